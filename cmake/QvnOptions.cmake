@@ -1,0 +1,37 @@
+# SPDX-License-Identifier: MIT
+# Every build option of the project, in one place.
+
+option(QVN_SANITIZE "Build everything with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(QVN_FUZZ "Build the fuzz targets with clang's libFuzzer (needs clang)" OFF)
+option(QVN_BENCH "Build the Google Benchmark programs under bench/" OFF)
+option(QVN_WERROR "Treat warnings as errors" OFF)
+set(QVN_MODULES "" CACHE STRING
+    "Semicolon list of top-level folders to build (empty: all). Handy while working on one module.")
+
+find_program(QVN_CCACHE ccache)
+if(QVN_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER ${QVN_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${QVN_CCACHE})
+endif()
+
+add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+if(QVN_WERROR)
+  add_compile_options(-Werror)
+endif()
+add_compile_definitions(QT_NO_FOREACH)
+
+if(QVN_SANITIZE)
+  # vptr and function checks misfire across the uninstrumented Qt libraries.
+  set(_qvn_san -fsanitize=address,undefined -fno-sanitize=vptr -fno-sanitize-recover=undefined
+      -fno-omit-frame-pointer)
+  add_compile_options(${_qvn_san})
+  add_link_options(${_qvn_san})
+endif()
+
+if(QVN_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "QVN_FUZZ needs clang (use the 'fuzz' preset)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=vptr)
+  add_link_options(-fsanitize=address,undefined -fno-sanitize=vptr)
+endif()

@@ -1,0 +1,4 @@
+// SPDX-License-Identifier: MIT
+#include "core/logging.h"
+
+Q_LOGGING_CATEGORY(lcCore, "qvn.core")
