@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+#include "platform/feedback/desktopfeedback.h"
+
+#include "platform/feedback/logging.h"
+
+namespace qvn {
+
+DesktopFeedback::DesktopFeedback()
+    : m_screenReaderRunning(qEnvironmentVariableIntValue("QVN_SCREEN_READER") == 1)
+{
+}
+
+void DesktopFeedback::impact(ImpactStyle style)
+{
+    static const char *const names[] = {"light", "medium", "rigid"};
+    qCDebug(lcFeedback) << "haptic impact" << names[static_cast<int>(style)];
+}
+
+void DesktopFeedback::notify(NotificationType type)
+{
+    qCDebug(lcFeedback) << "haptic notification"
+                        << (type == NotificationType::Success ? "success" : "error");
+}
+
+void DesktopFeedback::selection()
+{
+    qCDebug(lcFeedback) << "haptic selection";
+}
+
+void DesktopFeedback::setIdleTimerDisabled(bool disabled)
+{
+    if (disabled != m_idleTimerDisabled)
+        qCDebug(lcFeedback) << (disabled ? "keeping the screen awake" : "idle timer back");
+    m_idleTimerDisabled = disabled;
+}
+
+void DesktopFeedback::postAnnouncement(const QString &text)
+{
+    qCInfo(lcFeedback).noquote() << "announce:" << text;
+}
+
+} // namespace qvn

@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: MIT
+#include "platform/feedback/recordingfeedback.h"
+
+namespace qvn {
+
+QString FeedbackCall::toString() const
+{
+    switch (kind) {
+    case Kind::Impact:
+        switch (impact) {
+        case ImpactStyle::Light: return QStringLiteral("impact light");
+        case ImpactStyle::Medium: return QStringLiteral("impact medium");
+        case ImpactStyle::Rigid: return QStringLiteral("impact rigid");
+        }
+        break;
+    case Kind::Notification:
+        return notification == NotificationType::Success ? QStringLiteral("notify success")
+                                                         : QStringLiteral("notify error");
+    case Kind::Selection: return QStringLiteral("selection");
+    case Kind::Announcement: return QStringLiteral("announce ") + text;
+    case Kind::IdleTimer:
+        return idleTimerDisabled ? QStringLiteral("idle off") : QStringLiteral("idle on");
+    }
+    return QStringLiteral("unknown");
+}
+
+void RecordingFeedback::impact(ImpactStyle style)
+{
+    FeedbackCall call;
+    call.kind = FeedbackCall::Kind::Impact;
+    call.impact = style;
+    m_calls.append(call);
+}
+
+void RecordingFeedback::notify(NotificationType type)
+{
+    FeedbackCall call;
+    call.kind = FeedbackCall::Kind::Notification;
+    call.notification = type;
+    m_calls.append(call);
+}
+
+void RecordingFeedback::selection()
+{
+    FeedbackCall call;
+    call.kind = FeedbackCall::Kind::Selection;
+    m_calls.append(call);
+}
+
+void RecordingFeedback::setIdleTimerDisabled(bool disabled)
+{
+    m_idleTimerDisabled = disabled;
+    FeedbackCall call;
+    call.kind = FeedbackCall::Kind::IdleTimer;
+    call.idleTimerDisabled = disabled;
+    m_calls.append(call);
+}
+
+void RecordingFeedback::postAnnouncement(const QString &text)
+{
+    FeedbackCall call;
+    call.kind = FeedbackCall::Kind::Announcement;
+    call.text = text;
+    m_calls.append(call);
+}
+
+QStringList RecordingFeedback::log() const
+{
+    QStringList out;
+    out.reserve(m_calls.size());
+    for (const FeedbackCall &call : m_calls)
+        out.append(call.toString());
+    return out;
+}
+
+} // namespace qvn
