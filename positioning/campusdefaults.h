@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QLatin1StringView>
+
+namespace qvn {
+
+/// Deployment values of the one campus this build serves. They are configuration, not
+/// data: bundles carry their own origin and building code and only fall back to these.
+struct CampusDefaults
+{
+    /// Building code a localizer bundle takes when its meta.json names none.
+    static constexpr QLatin1StringView buildingCode{"main"};
+    /// Origin of the campus local frame (degrees, WGS 84): the campus reference point in
+    /// which contribution, placement and AR coordinates are given.
+    static constexpr double originLon = 11.5705;
+    static constexpr double originLat = 48.1500;
+};
+
+/// The proximity UUID every campus beacon shares (upper-case 8-4-4-4-12 form).
+inline constexpr QLatin1StringView qhvBeaconUUIDString{"19370641-142B-227B-ABAE-645ADA3EAC52"};
+
+} // namespace qvn

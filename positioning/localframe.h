@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <optional>
+#include <utility>
+
+namespace qvn {
+
+/// A flat metric frame about an origin: x metres east, y metres north.
+///
+/// An equirectangular projection with fixed scales: 111320 m per degree of longitude times
+/// the cosine of the ORIGIN latitude (never the point's), and 110574 m per degree of
+/// latitude. Bundle points, recorded contribution coordinates and AR anchors all use these
+/// scales, so they must not be "corrected" to the 111132 that route distances use.
+/// A plain value; safe to copy between threads.
+struct LocalFrame
+{
+    double originLon = 0; ///< degrees
+    double originLat = 0; ///< degrees
+
+    static constexpr double kEastMetresPerDegree = 111320.0;
+    static constexpr double kNorthMetresPerDegree = 110574.0;
+
+    /// Longitude/latitude (degrees) to (x, y) in metres.
+    [[nodiscard]] std::pair<double, double> toXY(double lon, double lat) const;
+    /// (x, y) in metres to (longitude, latitude) in degrees; the exact inverse of toXY.
+    [[nodiscard]] std::pair<double, double> toLonLat(double x, double y) const;
+
+    /// The campus frame whose origin is the configured campus reference point.
+    [[nodiscard]] static LocalFrame campusDefault();
+
+    /// JSON object {"originLon", "originLat"}.
+    [[nodiscard]] nlohmann::json toJson() const;
+    /// Both keys required and numeric; nothing otherwise.
+    [[nodiscard]] static std::optional<LocalFrame> fromJson(const nlohmann::json &json);
+
+    friend bool operator==(const LocalFrame &, const LocalFrame &) = default;
+
+private:
+    [[nodiscard]] double eastScale() const;
+};
+
+} // namespace qvn

@@ -1,0 +1,248 @@
+// SPDX-License-Identifier: MIT
+#include "positioning/positioningengine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace qvn {
+
+PositioningEngine::PositioningEngine(LocalizerBundle::Ptr bundle) : m_bundle(std::move(bundle))
+{
+    const size_t n = size_t(m_bundle->n());
+    m_belief.assign(n, 1.0 / double(n));
+    m_prior.assign(n, 0.0);
+    m_ll.assign(n, 0.0);
+    m_scratch.assign(n, 0.0);
+    m_scratch2.assign(n, 0.0);
+    m_heard.assign(size_t(m_bundle->b()), std::numeric_limits<double>::quiet_NaN());
+    m_heardList.reserve(size_t(m_bundle->b()));
+}
+
+void PositioningEngine::reset()
+{
+    std::fill(m_belief.begin(), m_belief.end(), 1.0 / double(m_belief.size()));
+    m_stepCount = 0;
+}
+
+PositionEstimate PositioningEngine::step(std::span<const BeaconReading> readings, std::span<const double> weights)
+{
+    predict();
+    likelihood(readings, weights);
+    update();
+    ++m_stepCount;
+    return estimate();
+}
+
+void PositioningEngine::predict()
+{
+    const LocalizerBundle &b = *m_bundle;
+    const auto indptr = b.tIndptr();
+    const auto indices = b.tIndices();
+    const auto data = b.tData();
+    const size_t n = m_prior.size();
+    const double u = b.meta().uniformMix;
+    const double floor = u / double(n);
+    const double keep = 1.0 - u;
+    for (size_t i = 0; i < n; ++i) {
+        double sum = 0;
+        // The loader guarantees rows within [0, nnz] and non-decreasing; the min() keeps the
+        // read in bounds even for a bundle built some other way.
+        const size_t end = std::min<size_t>(indptr[i + 1], indices.size());
+        for (size_t k = indptr[i]; k < end; ++k)
+            sum += m_belief[indices[k]] * double(data[k]);
+        m_prior[i] = floor + keep * sum;
+    }
+}
+
+void PositioningEngine::likelihood(std::span<const BeaconReading> readings, std::span<const double> weights)
+{
+    const LocalizerBundle &b = *m_bundle;
+    const auto logmissSum = b.logmissSum();
+    std::copy(logmissSum.begin(), logmissSum.end(), m_ll.begin());
+    const size_t n = m_ll.size();
+    const auto mu = b.mu();
+
+    const size_t weighted = std::min(size_t(b.b()), weights.size());
+    for (size_t j = 0; j < weighted; ++j) {
+        const double v = 1.0 - weights[j];
+        if (v <= 0) // NaN weights pass on purpose: they poison the window, which then resets
+            continue;
+        const int8_t *muRow = mu.data() + j * n;
+        if (b.usesLUT()) {
+            const double *lutMiss = b.lutLogmiss()->data();
+            for (size_t i = 0; i < n; ++i)
+                m_ll[i] -= v * lutMiss[-muRow[i]];
+        } else {
+            const float *miss = b.logmiss().data() + j * n;
+            for (size_t i = 0; i < n; ++i)
+                m_ll[i] -= v * double(miss[i]);
+        }
+    }
+
+    m_heardList.clear();
+    const auto &index = b.beaconIndex();
+    for (const BeaconReading &reading : readings) {
+        if (!(reading.rssi < 0))
+            continue;
+        const auto it = index.constFind(reading.key);
+        if (it == index.constEnd())
+            continue;
+        const int j = it.value();
+        if (std::isnan(m_heard[size_t(j)]))
+            m_heardList.push_back(j);
+        m_heard[size_t(j)] = reading.rssi;
+    }
+    std::sort(m_heardList.begin(), m_heardList.end());
+    for (const int j : m_heardList) {
+        const double r = m_heard[size_t(j)] - m_deviceOffsetDb;
+        const double w = size_t(j) < weights.size() ? weights[size_t(j)] : 1.0;
+        if (b.usesLUT())
+            heardLut(j, r, w);
+        else
+            heardFull(j, r, w);
+        m_heard[size_t(j)] = std::numeric_limits<double>::quiet_NaN();
+    }
+}
+
+void PositioningEngine::heardFull(int j, double r, double w)
+{
+    const LocalizerBundle &b = *m_bundle;
+    const size_t n = m_ll.size();
+    const int8_t *muRow = b.mu().data() + size_t(j) * n;
+    const float *dmm = b.detMinusMiss().data() + size_t(j) * n;
+    const double sigma = b.meta().sigmaDb;
+    const double zClamp = b.meta().zClamp;
+    // Whole-row passes over the scratch arrays: z², clipped, then the detection term. The
+    // compiler vectorises each loop; the values are those of the per-point formula.
+    for (size_t i = 0; i < n; ++i) {
+        const double z = (r - double(muRow[i])) / sigma;
+        m_scratch[i] = std::min(zClamp, z * z);
+    }
+    for (size_t i = 0; i < n; ++i)
+        m_scratch2[i] = double(dmm[i]) - 0.5 * m_scratch[i];
+    if (w == 1.0) {
+        for (size_t i = 0; i < n; ++i)
+            m_ll[i] += m_scratch2[i];
+    } else {
+        for (size_t i = 0; i < n; ++i)
+            m_ll[i] += w * m_scratch2[i];
+    }
+}
+
+void PositioningEngine::heardLut(int j, double r, double w)
+{
+    const LocalizerBundle &b = *m_bundle;
+    const size_t n = m_ll.size();
+    const int8_t *muRow = b.mu().data() + size_t(j) * n;
+    const auto &lutDmm = *b.lutDetMinusMiss();
+    const double sigma = b.meta().sigmaDb;
+    const double zClamp = b.meta().zClamp;
+    // One table per heard beacon: row k holds the term for mu = -k. The scratch array is
+    // at least as long as the table only when size ≤ n, so use a local buffer otherwise.
+    const size_t rows = lutDmm.size();
+    double *table = rows <= m_scratch.size() ? m_scratch.data() : nullptr;
+    std::vector<double> own;
+    if (!table) {
+        own.resize(rows);
+        table = own.data();
+    }
+    for (size_t k = 0; k < rows; ++k) {
+        const double z = (r + double(k)) / sigma;
+        const double t = lutDmm[k] - 0.5 * std::min(zClamp, z * z);
+        table[k] = w != 1.0 ? t * w : t;
+    }
+    for (size_t i = 0; i < n; ++i)
+        m_ll[i] += table[-muRow[i]];
+}
+
+void PositioningEngine::update()
+{
+    double m = -std::numeric_limits<double>::infinity();
+    for (const double v : m_ll) {
+        if (v > m)
+            m = v;
+    }
+    const size_t n = m_belief.size();
+    for (size_t i = 0; i < n; ++i)
+        m_belief[i] = m_prior[i] * std::exp(m_ll[i] - m);
+    normalise(m_belief);
+}
+
+void PositioningEngine::normalise(std::vector<double> &values)
+{
+    double sum = 0;
+    for (const double v : values)
+        sum += v;
+    if (sum > 0 && std::isfinite(sum)) {
+        const double scale = 1.0 / sum;
+        for (double &v : values)
+            v *= scale;
+    } else {
+        std::fill(values.begin(), values.end(), 1.0 / double(values.size()));
+    }
+}
+
+PositionEstimate PositioningEngine::estimate() const
+{
+    const LocalizerBundle &b = *m_bundle;
+    const auto level = b.level();
+    const size_t n = m_belief.size();
+
+    std::vector<double> mass(size_t(b.levelSlots()), 0.0);
+    for (size_t i = 0; i < n; ++i)
+        mass[level[i]] += m_belief[i];
+    int chosen = 0;
+    for (int s = 1; s < b.levelSlots(); ++s) {
+        if (mass[size_t(s)] > mass[size_t(chosen)])
+            chosen = s;
+    }
+
+    int anchor = -1;
+    for (size_t i = 0; i < n; ++i) {
+        if (level[i] == chosen && (anchor < 0 || m_belief[i] > m_belief[size_t(anchor)]))
+            anchor = int(i);
+    }
+    if (anchor < 0)
+        anchor = 0;
+    const double x0 = b.x(anchor);
+    const double y0 = b.y(anchor);
+    const double r2 = b.meta().estRadiusM * b.meta().estRadiusM;
+
+    double w = 0, sx = 0, sy = 0;
+    const auto inWindow = [&](size_t i) {
+        const double dx = b.x(int(i)) - x0;
+        const double dy = b.y(int(i)) - y0;
+        return level[i] == chosen && dx * dx + dy * dy < r2;
+    };
+    for (size_t i = 0; i < n; ++i) {
+        if (inWindow(i)) {
+            w += m_belief[i];
+            sx += m_belief[i] * b.x(int(i));
+            sy += m_belief[i] * b.y(int(i));
+        }
+    }
+    PositionEstimate e;
+    e.x = x0;
+    e.y = y0;
+    if (w > 0) {
+        e.x = sx / w;
+        e.y = sy / w;
+        double spread = 0;
+        for (size_t i = 0; i < n; ++i) {
+            if (inWindow(i)) {
+                const double dx = b.x(int(i)) - e.x;
+                const double dy = b.y(int(i)) - e.y;
+                spread += m_belief[i] * (dx * dx + dy * dy);
+            }
+        }
+        e.spreadM = std::sqrt(spread / w);
+    }
+    e.levelId = b.levelIdForSlot(chosen);
+    std::tie(e.lon, e.lat) = b.frame().toLonLat(e.x, e.y);
+    e.levelProbability = mass[size_t(chosen)];
+    e.building = b.building();
+    return e;
+}
+
+} // namespace qvn

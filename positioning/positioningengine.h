@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "positioning/beaconreading.h"
+#include "positioning/localizerbundle.h"
+#include "positioning/positionestimate.h"
+
+#include <span>
+#include <vector>
+
+namespace qvn {
+
+/// The fingerprint localizer: a discrete Bayes filter over a bundle's candidate points.
+///
+/// Each `step` moves the belief with the bundle's transition matrix (row i gathers what
+/// moves into point i), mixes in `uniformMix` of uniform probability, weighs every point by
+/// how well it explains the beacons heard and not heard in the window, and renormalises.
+/// A heard beacon j with strength s contributes logdet(j,i) − ½·min(z², zClamp) with
+/// z = (s − deviceOffsetDb − mu(j,i)) / sigmaDb; an unheard one contributes logmiss(j,i).
+///
+/// Invariant between calls: `belief()` has n entries, finite, ≥ 0, summing to 1 up to
+/// rounding. Not thread-safe: one owner (the fusion engine) calls everything from its own
+/// serial context. All working arrays are allocated once here and reused by every step.
+class PositioningEngine
+{
+public:
+    /// A new engine with a uniform belief. `bundle` must not be null.
+    explicit PositioningEngine(LocalizerBundle::Ptr bundle);
+
+    /// One filter step for a beacon window. `readings` in any order (may be empty; a later
+    /// reading of a key replaces an earlier one; strengths ≥ 0 or NaN and unknown keys are
+    /// skipped). `weights` per bundle beacon index, any length: missing entries count as 1,
+    /// extra ones are ignored; a weight below 1 scales the beacon's whole contribution.
+    /// Returns `estimate()` of the new belief.
+    PositionEstimate step(std::span<const BeaconReading> readings, std::span<const double> weights = {});
+
+    /// Belief back to uniform, `stepCount` to 0; `deviceOffsetDb` is kept.
+    void reset();
+
+    /// Rewrites the belief in place through `op(std::span<double>)` (the span cannot change
+    /// the length), then renormalises; a sum that is not positive and finite gives uniform.
+    template<typename Op>
+    void transformBelief(Op &&op)
+    {
+        op(std::span<double>(m_belief));
+        normalise(m_belief);
+    }
+
+    /// The estimate of the current belief: most likely level (lowest slot on ties), the
+    /// belief-weighted mean and spread within estRadiusM of that level's most likely point.
+    [[nodiscard]] PositionEstimate estimate() const;
+
+    [[nodiscard]] const LocalizerBundle &bundle() const { return *m_bundle; }
+    [[nodiscard]] const LocalizerBundle::Ptr &bundlePtr() const { return m_bundle; }
+    [[nodiscard]] std::span<const double> belief() const { return m_belief; }
+    [[nodiscard]] int stepCount() const { return m_stepCount; }
+    /// Decibels subtracted from every reading before comparing it with the bundle.
+    [[nodiscard]] double deviceOffsetDb() const { return m_deviceOffsetDb; }
+    void setDeviceOffsetDb(double offset) { m_deviceOffsetDb = offset; }
+
+private:
+    void predict();
+    void likelihood(std::span<const BeaconReading> readings, std::span<const double> weights);
+    void heardFull(int j, double r, double w);
+    void heardLut(int j, double r, double w);
+    void update();
+    static void normalise(std::vector<double> &values);
+
+    LocalizerBundle::Ptr m_bundle;
+    double m_deviceOffsetDb = 0;
+    std::vector<double> m_belief;
+    int m_stepCount = 0;
+    std::vector<double> m_prior;
+    std::vector<double> m_ll;
+    std::vector<double> m_scratch;
+    std::vector<double> m_scratch2;
+    std::vector<double> m_heard; ///< per beacon: recorded strength of this window, NaN = not heard
+    std::vector<int> m_heardList;
+};
+
+} // namespace qvn
