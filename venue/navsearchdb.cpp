@@ -1,0 +1,554 @@
+// SPDX-License-Identifier: MIT
+#include "venue/navsearchdb.h"
+
+#include "venue/logging.h"
+#include "venue/matchscore.h"
+#include "venue/searchtext.h"
+
+#include <QHash>
+#include <QUuid>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <locale.h>
+
+namespace qvn {
+
+namespace {
+
+constexpr int kExactCodes = 5;
+constexpr int kFewHits = 5;        // below this many hits the LIKE fallback runs
+constexpr int kEnoughHits = 10;    // from this many hits on the fuzzy stage may be skipped
+constexpr int kFuzzyCandidates = 400;
+constexpr int kFuzzyTermsUsed = 30;
+constexpr int kFuzzyRowsRead = 40;
+constexpr int kMaxLimit = 1 << 29; // keeps 2 x limit a 32-bit integer
+
+const QString kCampusClause = QStringLiteral(" AND (campus = 'tavrin' OR campus IS NULL OR campus = '')");
+
+// Parses the whole text as a signed decimal 32-bit integer ("+7", "-12"; no spaces, no overflow).
+std::optional<int> parseInt32(const QString &text)
+{
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    if (i == text.size())
+        return std::nullopt;
+    int64_t value = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c - u'0');
+        if (value > int64_t(INT32_MAX) + 1)
+            return std::nullopt;
+    }
+    value = negative ? -value : value;
+    if (value < INT32_MIN || value > INT32_MAX)
+        return std::nullopt;
+    return int(value);
+}
+
+std::optional<QString> columnText(sqlite3_stmt *stmt, int column)
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
+    if (!text)
+        return std::nullopt;
+    return QString::fromUtf8(text, sqlite3_column_bytes(stmt, column));
+}
+
+// Text numbers are read in the C locale whatever the process locale is.
+std::optional<double> parseCDouble(const QByteArray &text)
+{
+    static const locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", locale_t(nullptr));
+    if (text.isEmpty() || std::isspace(static_cast<unsigned char>(text.front())))
+        return std::nullopt;
+    char *end = nullptr;
+    const double value = strtod_l(text.constData(), &end, cLocale);
+    if (end != text.constData() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> columnDouble(sqlite3_stmt *stmt, int column)
+{
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_NULL:
+        return std::nullopt;
+    case SQLITE_TEXT: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
+        if (!text)
+            return std::nullopt;
+        return parseCDouble(QByteArray(text, sqlite3_column_bytes(stmt, column)));
+    }
+    default:
+        return sqlite3_column_double(stmt, column);
+    }
+}
+
+// The columns every hit shares, from column 0: id, [type,] title, subtitle, building, level_id,
+// lon, lat.
+SearchHitDTO readHit(sqlite3_stmt *stmt, bool hasType)
+{
+    SearchHitDTO hit;
+    int c = 0;
+    hit.id = columnText(stmt, c++).value_or(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    hit.type = hasType ? columnText(stmt, c++).value_or(QStringLiteral("poi")) : QStringLiteral("room");
+    hit.title = columnText(stmt, c++).value_or(QString());
+    hit.subtitle = columnText(stmt, c++);
+    hit.building = columnText(stmt, c++);
+    hit.levelId = columnText(stmt, c++);
+    if (hit.levelId && hit.levelId->isEmpty())
+        hit.levelId.reset();
+    hit.lon = columnDouble(stmt, c++);
+    hit.lat = columnDouble(stmt, c++);
+    return hit;
+}
+
+SearchHitDTO readCodeRow(sqlite3_stmt *stmt, double score)
+{
+    SearchHitDTO hit = readHit(stmt, false);
+    hit.score = score;
+    return hit;
+}
+
+SearchHitDTO readBuildingRow(sqlite3_stmt *stmt)
+{
+    SearchHitDTO hit = readHit(stmt, true);
+    hit.score = 150 + 10 * columnDouble(stmt, 8).value_or(0);
+    return hit;
+}
+
+SearchHitDTO readDocumentRow(sqlite3_stmt *stmt)
+{
+    SearchHitDTO hit = readHit(stmt, true);
+    hit.score = 10 * columnDouble(stmt, 8).value_or(0);
+    return hit;
+}
+
+SearchHitDTO readListingRow(sqlite3_stmt *stmt)
+{
+    SearchHitDTO hit = readHit(stmt, true);
+    hit.score = 0;
+    return hit;
+}
+
+// A LIKE pattern that finds the text anywhere: the user's "%", "_" and "\" are literal.
+QString containsPattern(const QString &text)
+{
+    QString escaped = text;
+    escaped.replace(u'\\', QLatin1String("\\\\"));
+    escaped.replace(u'%', QLatin1String("\\%"));
+    escaped.replace(u'_', QLatin1String("\\_"));
+    return u'%' + escaped + u'%';
+}
+
+int typeWeight(const QString &type)
+{
+    static const QHash<QString, int> weights = {
+        {QStringLiteral("building"), 30}, {QStringLiteral("canteen"), 26}, {QStringLiteral("poi"), 20},
+        {QStringLiteral("course"), 20},   {QStringLiteral("room"), 15},
+    };
+    return weights.value(type, 10);
+}
+
+// Case- and diacritic-insensitive, trimmed, without spaces: the form titles are compared in.
+QString matchKey(const QString &text)
+{
+    QString key = caseDiacriticFold(text).trimmed();
+    key.remove(u' ');
+    return key;
+}
+
+double rankOf(const SearchHitDTO &hit, const QString &key, const std::optional<NavLonLat> &ref)
+{
+    double rank = hit.score.value_or(0) + typeWeight(hit.type);
+    const QString title = matchKey(hit.title);
+    if (title == key)
+        rank += 200;
+    else if (title.startsWith(key))
+        rank += 40;
+    if (ref && hit.lon && hit.lat) {
+        constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
+        const double meanLat = (*hit.lat + ref->lat) / 2 * kDegToRad;
+        const double dx = (*hit.lon - ref->lon) * std::cos(meanLat) * 111320.0;
+        const double dy = (*hit.lat - ref->lat) * 111132.0;
+        rank -= std::min(std::sqrt(dx * dx + dy * dy) / 100.0, 30.0);
+    }
+    return rank;
+}
+
+// The full-text query for a term: its words of 3 or more characters as quoted phrases, all of
+// which must match. Quotes inside a word are dropped so the text stays one phrase.
+QString phraseQuery(const QString &term)
+{
+    QStringList phrases;
+    for (QString word : term.split(u' ', Qt::SkipEmptyParts)) {
+        if (graphemeCount(word) < 3)
+            continue;
+        word.remove(u'"');
+        phrases.append(u'"' + word + u'"');
+    }
+    return phrases.join(u' ');
+}
+
+double fuzzyStageScore(int s, double rowScore)
+{
+    return (s >= 90 ? s : s - 100) + rowScore;
+}
+
+} // namespace
+
+NavSearchDB::NavSearchDB() = default;
+
+NavSearchDB::~NavSearchDB()
+{
+    close();
+}
+
+void NavSearchDB::close()
+{
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+int NavSearchDB::codeIndexBuilds() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_codeIndexBuilds;
+}
+
+bool NavSearchDB::open(const QUrl &fileUrl)
+{
+    std::lock_guard lock(m_mutex);
+    // A file already open answers with what its schema said, so a file without documents is
+    // never reported ready on a repeated call.
+    if (m_db && m_path == fileUrl)
+        return !m_docColumns.empty();
+    close();
+    sqlite3 *db = nullptr;
+    const QByteArray file = fileUrl.toLocalFile().toUtf8();
+    const int rc = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    if (rc != SQLITE_OK) {
+        if (db)
+            sqlite3_close_v2(db);
+        qCDebug(lcVenue) << "search database does not open:" << fileUrl << rc;
+        return false;
+    }
+    m_db = db;
+    m_path = fileUrl;
+    m_codeFuzzy.reset();
+    m_docColumns.clear();
+    for (const QString &name : queryStrings(QStringLiteral("PRAGMA table_info(docs)"), {}, 1))
+        m_docColumns.insert(name);
+    const QStringList tables = queryStrings(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"), {}, 0);
+    m_hasCodes = tables.contains(QStringLiteral("codes"));
+    m_hasAliases = tables.contains(QStringLiteral("aliases"));
+    return !m_docColumns.empty();
+}
+
+void NavSearchDB::runStatement(const QString &sql, const QStringList &params, const RowReader &reader) const
+{
+    if (!m_db)
+        return;
+    sqlite3_stmt *stmt = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(m_db, text.constData(), -1, &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return;
+    }
+    // Limits travel as text and land as integers: only the last parameter of a statement with
+    // "LIMIT ?" is bound as a number. Everything else, user text included, is bound as text.
+    const bool hasLimit = sql.contains(QLatin1String("LIMIT ?"));
+    for (qsizetype i = 0; i < params.size(); ++i) {
+        const int index = int(i) + 1;
+        const std::optional<int> number = (hasLimit && i == params.size() - 1) ? parseInt32(params[i]) : std::nullopt;
+        if (number) {
+            sqlite3_bind_int(stmt, index, *number);
+        } else {
+            const QByteArray utf8 = params[i].toUtf8();
+            sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        }
+    }
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        reader(stmt);
+    sqlite3_finalize(stmt);
+}
+
+QList<SearchHitDTO> NavSearchDB::queryHits(const QString &sql, const QStringList &params,
+                                           const std::function<SearchHitDTO(sqlite3_stmt *)> &reader) const
+{
+    QList<SearchHitDTO> hits;
+    runStatement(sql, params, [&](sqlite3_stmt *stmt) { hits.append(reader(stmt)); });
+    return hits;
+}
+
+QStringList NavSearchDB::queryStrings(const QString &sql, const QStringList &params, int column) const
+{
+    QStringList out;
+    runStatement(sql, params, [&](sqlite3_stmt *stmt) { out.append(columnText(stmt, column).value_or(QString())); });
+    return out;
+}
+
+QList<std::optional<QString>> NavSearchDB::queryOptionalStrings(const QString &sql, const QStringList &params) const
+{
+    QList<std::optional<QString>> out;
+    runStatement(sql, params, [&](sqlite3_stmt *stmt) { out.append(columnText(stmt, 0)); });
+    return out;
+}
+
+std::vector<std::pair<int64_t, QString>> NavSearchDB::queryCodeKeys(const QString &sql, const QStringList &params) const
+{
+    std::vector<std::pair<int64_t, QString>> out;
+    runStatement(sql, params, [&](sqlite3_stmt *stmt) {
+        out.emplace_back(sqlite3_column_int64(stmt, 0), columnText(stmt, 1).value_or(QString()));
+    });
+    return out;
+}
+
+void NavSearchDB::appendUnique(const QList<SearchHitDTO> &hits, QSet<QString> &seen, QList<SearchHitDTO> &result)
+{
+    for (const SearchHitDTO &hit : hits) {
+        if (seen.contains(hit.id))
+            continue;
+        seen.insert(hit.id);
+        result.append(hit);
+    }
+}
+
+QList<SearchHitDTO> NavSearchDB::search(const QString &query, std::optional<NavLonLat> ref, int limit)
+{
+    std::lock_guard lock(m_mutex);
+    limit = std::clamp(limit, 0, kMaxLimit);
+    const QString q = query.trimmed();
+    if (!m_db || q.isEmpty() || limit == 0)
+        return {};
+    QList<SearchHitDTO> hits = gatherHits(q, limit);
+
+    const QString key = matchKey(q);
+    std::vector<std::pair<double, qsizetype>> ranked;
+    ranked.reserve(size_t(hits.size()));
+    for (qsizetype i = 0; i < hits.size(); ++i)
+        ranked.emplace_back(rankOf(hits[i], key, ref), i);
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    QList<SearchHitDTO> out;
+    for (size_t i = 0; i < ranked.size() && out.size() < limit; ++i)
+        out.append(hits[ranked[i].second]);
+    return out;
+}
+
+QList<SearchHitDTO> NavSearchDB::gatherHits(const QString &q, int limit)
+{
+    const QString prior = m_docColumns.count(QStringLiteral("prior")) ? QStringLiteral("prior") : QStringLiteral("0");
+    const QString head = QStringLiteral("SELECT id, type, title, subtitle, building, level_id, lon, lat, ") + prior
+        + QStringLiteral(" FROM docs");
+    const QString campus = m_docColumns.count(QStringLiteral("campus")) ? kCampusClause : QString();
+
+    QList<SearchHitDTO> result;
+    QSet<QString> seen;
+
+    if (m_hasCodes) {
+        QString compact = q;
+        compact.remove(u' ');
+        compact = upperCaseFull(compact);
+        const qsizetype length = graphemeCount(compact);
+        if (length >= 2) {
+            appendUnique(queryHits(QStringLiteral("SELECT id, title, subtitle, building, level_id, lon, lat FROM codes "
+                                                  "WHERE key = ? COLLATE NOCASE LIMIT %1").arg(kExactCodes),
+                                   {compact}, [](sqlite3_stmt *s) { return readCodeRow(s, 100); }),
+                         seen, result);
+        }
+        if (length >= 3 && containsDecimalDigit(compact)) {
+            appendUnique(queryHits(QStringLiteral("SELECT id, title, subtitle, building, level_id, lon, lat FROM codes "
+                                                  "WHERE key LIKE ? COLLATE NOCASE ESCAPE '\\' ORDER BY length(key) LIMIT 8"),
+                                   {containsPattern(compact).mid(1)}, [](sqlite3_stmt *s) { return readCodeRow(s, 60); }),
+                         seen, result);
+        }
+    }
+
+    appendUnique(queryHits(head + QStringLiteral(" WHERE type = 'building' AND (building = ? COLLATE NOCASE OR "
+                                                 "title = ? COLLATE NOCASE) LIMIT 3"),
+                           {q, q}, readBuildingRow),
+                 seen, result);
+
+    QString aliasTerm = q;
+    if (m_hasAliases) {
+        const QString aliasKey = caseDiacriticFold(q).trimmed();
+        for (const std::optional<QString> &target :
+             queryOptionalStrings(QStringLiteral("SELECT target FROM aliases WHERE alias = ? LIMIT 1"), {aliasKey})) {
+            if (target) {
+                aliasTerm = *target;
+                break;
+            }
+        }
+    }
+    QStringList terms{q};
+    if (aliasTerm != q)
+        terms.append(aliasTerm);
+
+    const bool hasKeys = m_docColumns.count(QStringLiteral("keys")) > 0;
+    const QString likeWhere = hasKeys ? QStringLiteral(" WHERE (title LIKE ? ESCAPE '\\' OR keys LIKE ? ESCAPE '\\')")
+                                      : QStringLiteral(" WHERE (title LIKE ? ESCAPE '\\')");
+    for (const QString &term : terms) {
+        const QString phrases = phraseQuery(term);
+        if (!phrases.isEmpty()) {
+            appendUnique(queryHits(head + QStringLiteral(" WHERE docs MATCH ?") + campus
+                                       + QStringLiteral(" ORDER BY rank LIMIT ?"),
+                                   {phrases, QString::number(2 * limit)}, readDocumentRow),
+                         seen, result);
+        }
+        if (result.size() < kFewHits) {
+            const QString pattern = containsPattern(term);
+            QStringList params{pattern};
+            if (hasKeys)
+                params.append(pattern);
+            params.append(QString::number(limit));
+            appendUnique(queryHits(head + likeWhere + campus + QStringLiteral(" LIMIT ?"), params, readDocumentRow),
+                         seen, result);
+        }
+    }
+
+    const std::string queryCode = normalizeCode(q);
+    const bool exactRoom = std::any_of(result.begin(), result.end(), [&](const SearchHitDTO &hit) {
+        return hit.type == QLatin1String("room") && normalizeCode(hit.title) == queryCode;
+    });
+    const bool runFuzzy = result.size() < kEnoughHits || (looksLikeRoomCode(q) && !exactRoom);
+    if (!runFuzzy)
+        return result;
+
+    QHash<QString, qsizetype> position;
+    for (qsizetype i = 0; i < result.size(); ++i)
+        position.insert(result[i].id, i);
+    for (const SearchHitDTO &fuzzy : fuzzyHits(q, campus, prior)) {
+        const auto it = position.constFind(fuzzy.id);
+        if (it != position.constEnd()) {
+            // A fuzzy hit never adds a second entry; it can only raise the listed score.
+            SearchHitDTO &listed = result[*it];
+            const double fuzzyScore = fuzzy.score.value_or(0);
+            if ((listed.score && *listed.score < fuzzyScore) || (!listed.score && fuzzyScore > 0))
+                listed.score = fuzzy.score;
+            continue;
+        }
+        seen.insert(fuzzy.id);
+        position.insert(fuzzy.id, result.size());
+        result.append(fuzzy);
+    }
+    return result;
+}
+
+void NavSearchDB::buildCodeFuzzy()
+{
+    std::map<std::string, std::vector<int64_t>> exact;
+    CodeFuzzy fuzzy;
+    for (const auto &[rowid, key] : queryCodeKeys(QStringLiteral("SELECT rowid, key FROM codes"), {})) {
+        const std::string n = normalizeCode(key);
+        if (n.empty())
+            continue;
+        exact[n].push_back(rowid);
+        std::string loose = n;
+        loose.erase(std::remove(loose.begin(), loose.end(), '.'), loose.end());
+        fuzzy.loose[loose].push_back(rowid);
+    }
+    std::vector<std::string> terms;
+    terms.reserve(exact.size());
+    for (auto &[term, rows] : exact) {
+        terms.push_back(term);
+        fuzzy.rows.push_back(std::move(rows));
+    }
+    fuzzy.index = FuzzyTermIndex::build(std::move(terms));
+    m_codeFuzzy = std::move(fuzzy);
+    ++m_codeIndexBuilds;
+}
+
+QList<SearchHitDTO> NavSearchDB::fuzzyHits(const QString &q, const QString &campusClause, const QString &prior)
+{
+    QList<SearchHitDTO> out;
+
+    if (m_hasCodes && looksLikeRoomCode(q)) {
+        if (!m_codeFuzzy)
+            buildCodeFuzzy();
+        const std::string nq = normalizeCode(q);
+        std::string lq = nq;
+        lq.erase(std::remove(lq.begin(), lq.end(), '.'), lq.end());
+        std::vector<int64_t> rowIds;
+        if (const auto it = m_codeFuzzy->loose.find(lq); it != m_codeFuzzy->loose.end())
+            rowIds = it->second;
+        const int k = nq.size() < 3 ? 0 : (nq.size() < 6 ? 1 : 2);
+        const auto candidates = m_codeFuzzy->index.search(nq, k, kFuzzyCandidates);
+        for (size_t i = 0; i < candidates.size() && i < size_t(kFuzzyTermsUsed); ++i) {
+            const auto &rows = m_codeFuzzy->rows[size_t(candidates[i].term)];
+            rowIds.insert(rowIds.end(), rows.begin(), rows.end());
+        }
+        const QString byRowid = QStringLiteral("SELECT id, title, subtitle, building, level_id, lon, lat FROM codes "
+                                               "WHERE rowid = CAST(? AS INTEGER)");
+        for (size_t i = 0; i < rowIds.size() && i < size_t(kFuzzyRowsRead); ++i) {
+            for (SearchHitDTO hit : queryHits(byRowid, {QString::number(rowIds[i])},
+                                              [](sqlite3_stmt *s) { return readCodeRow(s, 0); })) {
+                const int c = codeMatchScore(q, {hit.title});
+                const int t = textMatchScore(q, hit.title + u' ' + hit.subtitle.value_or(QString()));
+                const int s = std::max(c, t);
+                if (s <= 0)
+                    continue;
+                hit.score = fuzzyStageScore(s, hit.score.value_or(0));
+                out.append(hit);
+            }
+        }
+    }
+
+    QStringList grams;
+    for (const std::string &word : searchTokens(q)) {
+        if (word.size() < 3)
+            continue;
+        for (size_t i = 0; i + 3 <= word.size(); ++i) {
+            const QString gram = QString::fromLatin1(word.data() + i, 3);
+            if (!grams.contains(gram))
+                grams.append(gram);
+        }
+    }
+    if (grams.isEmpty())
+        return out;
+    QStringList quoted;
+    quoted.reserve(grams.size());
+    for (const QString &gram : grams)
+        quoted.append(u'"' + gram + u'"');
+    const QString keysColumn = m_docColumns.count(QStringLiteral("keys")) ? QStringLiteral("keys") : QStringLiteral("''");
+    const QString sql = QStringLiteral("SELECT id, type, title, subtitle, building, level_id, lon, lat, ") + prior
+        + QStringLiteral(", ") + keysColumn + QStringLiteral(" FROM docs WHERE docs MATCH ?") + campusClause
+        + QStringLiteral(" ORDER BY rank LIMIT ?");
+    runStatement(sql, {quoted.join(QLatin1String(" OR ")), QStringLiteral("300")}, [&](sqlite3_stmt *stmt) {
+        SearchHitDTO hit = readDocumentRow(stmt);
+        const QString keys = columnText(stmt, 9).value_or(QString());
+        const int c = hit.type == QLatin1String("room") ? codeMatchScore(q, {hit.title}) : 0;
+        const int t = textMatchScore(q, hit.title + u' ' + keys + u' ' + hit.subtitle.value_or(QString()));
+        const int s = std::max(c, t);
+        if (s <= 0)
+            return;
+        hit.score = fuzzyStageScore(s, hit.score.value_or(0));
+        out.append(hit);
+    });
+    return out;
+}
+
+QList<SearchHitDTO> NavSearchDB::allDocuments(int limit)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_db)
+        return {};
+    limit = std::clamp(limit, 0, kMaxLimit);
+    const QString campus = m_docColumns.count(QStringLiteral("campus")) ? kCampusClause : QString();
+    return queryHits(QStringLiteral("SELECT id, type, title, subtitle, building, level_id, lon, lat FROM docs "
+                                    "WHERE type IN ('room','building','canteen')")
+                         + campus + QStringLiteral(" LIMIT ?"),
+                     {QString::number(limit)}, readListingRow);
+}
+
+} // namespace qvn
