@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: MIT
+// Signing through OpenSSL's one-shot EVP_DigestSign (pure Ed25519, RFC 8032).
+#include "sharing/crypto/ed25519privatekey.h"
+
+#include "sharing/crypto/securerandom.h"
+
+#include <openssl/err.h>
+#include <openssl/evp.h>
+
+#include <memory>
+
+namespace qvn {
+
+namespace {
+
+struct PkeyDeleter
+{
+    void operator()(EVP_PKEY *key) const noexcept { EVP_PKEY_free(key); }
+};
+struct MdCtxDeleter
+{
+    void operator()(EVP_MD_CTX *ctx) const noexcept { EVP_MD_CTX_free(ctx); }
+};
+using PkeyPtr = std::unique_ptr<EVP_PKEY, PkeyDeleter>;
+using MdCtxPtr = std::unique_ptr<EVP_MD_CTX, MdCtxDeleter>;
+
+} // namespace
+
+CryptoResult<Ed25519PrivateKey> Ed25519PrivateKey::generate()
+{
+    SecretArray<kSeedSize> seed;
+    if (!SecureRandom::fill(seed.data(), seed.size()))
+        return CryptoError::randomFailed;
+    auto key = fromSeed(seed.view());
+    if (!key)
+        return CryptoError::badKey;
+    return std::move(*key);
+}
+
+std::optional<Ed25519PrivateKey> Ed25519PrivateKey::fromSeed(QByteArrayView seed)
+{
+    auto bytes = SecretArray<kSeedSize>::fromBytes(seed);
+    if (!bytes)
+        return std::nullopt;
+    PkeyPtr key(EVP_PKEY_new_raw_private_key(EVP_PKEY_ED25519, nullptr, bytes->data(), bytes->size()));
+    Ed25519PrivateKey out;
+    std::size_t length = out.m_public.bytes.size();
+    if (!key || EVP_PKEY_get_raw_public_key(key.get(), out.m_public.bytes.data(), &length) != 1
+        || length != Ed25519PublicKey::kSize) {
+        ERR_clear_error();
+        return std::nullopt;
+    }
+    out.m_seed = *bytes;
+    return out;
+}
+
+QByteArray Ed25519PrivateKey::sign(QByteArrayView message) const
+{
+    PkeyPtr key(EVP_PKEY_new_raw_private_key(EVP_PKEY_ED25519, nullptr, m_seed.data(), m_seed.size()));
+    MdCtxPtr ctx(EVP_MD_CTX_new());
+    QByteArray signature(qsizetype(Ed25519PublicKey::kSignatureSize), '\0');
+    std::size_t length = std::size_t(signature.size());
+    const bool signedOk = key && ctx && EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) == 1
+            && EVP_DigestSign(ctx.get(), reinterpret_cast<unsigned char *>(signature.data()), &length,
+                              reinterpret_cast<const unsigned char *>(message.data()), std::size_t(message.size()))
+                    == 1
+            && length == Ed25519PublicKey::kSignatureSize;
+    if (!signedOk) {
+        ERR_clear_error();
+        return {};
+    }
+    return signature;
+}
+
+} // namespace qvn
