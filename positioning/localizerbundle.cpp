@@ -215,8 +215,8 @@ private:
         checkFinite(kLogmiss, bundle.m_logmiss);
         checkFinite(kLogdet, bundle.m_detMinusMiss);
         if (bundle.m_lutDetMinusMiss) {
-            checkFinite(meta.lut->files[0], *bundle.m_lutDetMinusMiss);
             checkFinite(meta.lut->files[1], *bundle.m_lutLogmiss);
+            checkFinite(meta.lut->files[0], *bundle.m_lutDetMinusMiss);
         }
     }
 
