@@ -504,27 +504,14 @@ QList<SearchHitDTO> NavSearchDB::fuzzyHits(const QString &q, const QString &camp
         }
     }
 
-    QStringList grams;
-    for (const std::string &word : searchTokens(q)) {
-        if (word.size() < 3)
-            continue;
-        for (size_t i = 0; i + 3 <= word.size(); ++i) {
-            const QString gram = QString::fromLatin1(word.data() + i, 3);
-            if (!grams.contains(gram))
-                grams.append(gram);
-        }
-    }
-    if (grams.isEmpty())
+    const QString matchText = trigramMatchText(q);
+    if (matchText.isEmpty())
         return out;
-    QStringList quoted;
-    quoted.reserve(grams.size());
-    for (const QString &gram : grams)
-        quoted.append(u'"' + gram + u'"');
     const QString keysColumn = m_docColumns.count(QStringLiteral("keys")) ? QStringLiteral("keys") : QStringLiteral("''");
     const QString sql = QStringLiteral("SELECT id, type, title, subtitle, building, level_id, lon, lat, ") + prior
         + QStringLiteral(", ") + keysColumn + QStringLiteral(" FROM docs WHERE docs MATCH ?") + campusClause
         + QStringLiteral(" ORDER BY rank LIMIT ?");
-    runStatement(sql, {quoted.join(QLatin1String(" OR ")), QStringLiteral("300")}, [&](sqlite3_stmt *stmt) {
+    runStatement(sql, {matchText, QStringLiteral("300")}, [&](sqlite3_stmt *stmt) {
         SearchHitDTO hit = readDocumentRow(stmt);
         const QString keys = columnText(stmt, 9).value_or(QString());
         const int c = hit.type == QLatin1String("room") ? codeMatchScore(q, {hit.title}) : 0;
@@ -536,6 +523,33 @@ QList<SearchHitDTO> NavSearchDB::fuzzyHits(const QString &q, const QString &camp
         out.append(hit);
     });
     return out;
+}
+
+QString NavSearchDB::trigramMatchText(const QString &query)
+{
+    QStringList grams;
+    QSet<QString> seen;
+    for (const std::string &word : searchTokens(query)) {
+        if (word.size() < 3)
+            continue;
+        for (size_t i = 0; i + 3 <= word.size(); ++i) {
+            const QString gram = QString::fromLatin1(word.data() + i, 3);
+            if (!seen.contains(gram)) {
+                seen.insert(gram);
+                grams.append(gram);
+            }
+        }
+    }
+    QStringList quoted;
+    quoted.reserve(grams.size());
+    for (const QString &gram : grams)
+        quoted.append(u'"' + gram + u'"');
+    return quoted.join(QLatin1String(" OR "));
+}
+
+double NavSearchDB::rank(const SearchHitDTO &hit, const QString &query, std::optional<NavLonLat> ref)
+{
+    return rankOf(hit, matchKey(query.trimmed()), ref);
 }
 
 QList<SearchHitDTO> NavSearchDB::allDocuments(int limit)

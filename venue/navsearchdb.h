@@ -62,6 +62,15 @@ public:
     /// How many times the fuzzy room-code index was built since construction (diagnostics).
     int codeIndexBuilds() const;
 
+    /// The ranking value of a hit for a query: stage score + type weight + title bonus (200 when
+    /// the folded, space-free title equals the folded, space-free query, else 40 when it begins
+    /// with it) - distance from `ref` (1 per 100 m, at most 30). Pure.
+    static double rank(const SearchHitDTO &hit, const QString &query, std::optional<NavLonLat> ref);
+
+    /// The full-text query of the fuzzy word stage: every distinct 3-letter piece of the query's
+    /// search tokens, quoted, in the order first met, joined with " OR ". Empty without any. Pure.
+    static QString trigramMatchText(const QString &query);
+
 private:
     struct CodeFuzzy
     {
