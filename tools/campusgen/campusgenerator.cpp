@@ -1,0 +1,917 @@
+// SPDX-License-Identifier: MIT
+#include "tools/campusgen/campusgenerator.h"
+
+#include "tools/campusgen/campusrandom.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+
+namespace qvn::campus {
+namespace {
+
+// The campus sits on a plausible site on the edge of Bern; the frame origin is its centre.
+constexpr NavLonLat kCampusOrigin{7.4386, 46.9511};
+constexpr char kBeaconUuid[] = "19370641-142B-227B-ABAE-645ADA3EAC52";
+constexpr double kGroundElevationM = 542.0;
+constexpr double kCorridorWidthM = 2.6;
+constexpr double kStairsWidthM = 4.0;
+constexpr double kLiftSizeM = 2.6;
+constexpr double kGapM = 28.0;          // open space between buildings, paths run in its middle
+constexpr double kOutdoorStepM = 10.0;  // spacing of path nodes
+constexpr double kCorridorStepM = 4.0;  // spacing of corridor centre-line nodes
+constexpr double kBeaconStepM = 10.0;   // spacing of corridor beacons
+constexpr double kMinRoomWidthM = 3.0;
+
+// Rounds to a multiple of `unit`; sub-unit steps divide by the whole reciprocal so that the
+// result is the double nearest the decimal (3.9, not 3.9000000000000004).
+double roundTo(double v, double unit)
+{
+    if (unit < 1) {
+        const double inv = std::round(1 / unit);
+        return std::round(v * inv) / inv;
+    }
+    return std::round(v / unit) * unit;
+}
+double r7(double degrees) { return std::round(degrees * 1e7) / 1e7; }
+
+struct Rect
+{
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    [[nodiscard]] double cx() const { return (x0 + x1) / 2; }
+    [[nodiscard]] double cy() const { return (y0 + y1) / 2; }
+    [[nodiscard]] double area() const { return (x1 - x0) * (y1 - y0); }
+    [[nodiscard]] Rect shifted(double dx, double dy) const { return {x0 + dx, y0 + dy, x1 + dx, y1 + dy}; }
+};
+
+// What kind of rooms a building's levels get.
+enum class Flavour { Teaching, Science, Forum };
+
+struct BuildingPlan
+{
+    QString code;
+    QString name;
+    QStringList aliases;
+    QString address;
+    int levelCount = 3;
+    bool basement = false;
+    double width = 60;
+    double roomDepth = 7.5;
+    Flavour flavour = Flavour::Teaching;
+    QString canteenName; // ground-floor canteen, when set
+    QString canteenId;
+    QString cafeName;    // a small second food place on the ground floor, when set
+    QString cafeId;
+    bool library = false;
+    [[nodiscard]] double depth() const { return 2 * roomDepth + kCorridorWidthM; }
+};
+
+struct RoomSpec
+{
+    RoomKind kind;
+    double minW;
+    double maxW;
+};
+
+constexpr std::array<const char *, 15> kHallNames{
+    "Aurora", "Boreas", "Cassini", "Doppler", "Euler", "Faraday", "Gauss", "Hubble",
+    "Kepler", "Lorentz", "Maxwell", "Noether", "Planck", "Riemann", "Volta"};
+constexpr std::array<const char *, 8> kInstitutes{
+    "Institute of Informatics", "Institute of Mathematics", "Institute of Physics",
+    "Institute of Chemistry", "Institute of Economics", "Institute of History",
+    "Institute of Geography", "Student Services"};
+constexpr std::array<const char *, 4> kLabNames{"Physics Lab", "Chemistry Lab", "Computer Lab", "Electronics Lab"};
+
+QString useTypeOf(RoomKind k)
+{
+    switch (k) {
+    case RoomKind::Lecture: return QStringLiteral("Lecture hall");
+    case RoomKind::Seminar: return QStringLiteral("Seminar room");
+    case RoomKind::Office: return QStringLiteral("Office");
+    case RoomKind::Lab: return QStringLiteral("Laboratory");
+    case RoomKind::Toilet: return QStringLiteral("Toilets");
+    case RoomKind::Study: return QStringLiteral("Study room");
+    case RoomKind::Library: return QStringLiteral("Library");
+    case RoomKind::Canteen: return QStringLiteral("Canteen");
+    case RoomKind::Corridor: return QStringLiteral("Corridor");
+    case RoomKind::Stairs: return QStringLiteral("Stairs");
+    case RoomKind::Lift: return QStringLiteral("Lift");
+    case RoomKind::Other: return QStringLiteral("Storage");
+    }
+    return {};
+}
+
+Access accessOf(RoomKind k)
+{
+    switch (k) {
+    case RoomKind::Seminar:
+    case RoomKind::Lab: return Access::StudentDest;
+    case RoomKind::Office:
+    case RoomKind::Other: return Access::Staff;
+    case RoomKind::Corridor:
+    case RoomKind::Stairs:
+    case RoomKind::Lift: return Access::Open;
+    default: return Access::PublicDest;
+    }
+}
+
+int seatsOf(RoomKind k, double area)
+{
+    auto per = [area](double m2PerSeat, double unit) { return int(roundTo(area / m2PerSeat, unit)); };
+    switch (k) {
+    case RoomKind::Lecture: return per(1.2, 10);
+    case RoomKind::Seminar: return per(2.2, 2);
+    case RoomKind::Study: return per(3.0, 1);
+    case RoomKind::Library: return per(4.0, 5);
+    case RoomKind::Canteen: return per(1.6, 10);
+    case RoomKind::Lab: return per(4.0, 2);
+    default: return 0;
+    }
+}
+
+QString levelTag(int verticalOrder)
+{
+    if (verticalOrder < 0)
+        return QStringLiteral("U%1").arg(-verticalOrder);
+    if (verticalOrder == 0)
+        return QStringLiteral("E");
+    return QString::number(verticalOrder);
+}
+
+QString levelLongName(int verticalOrder)
+{
+    if (verticalOrder < 0)
+        return QStringLiteral("Basement %1").arg(-verticalOrder);
+    if (verticalOrder == 0)
+        return QStringLiteral("Ground floor");
+    return QStringLiteral("Floor %1").arg(verticalOrder);
+}
+
+// Letter codes for the extra buildings of large campuses: AA, AB, ..., ZZ, BAA, ...
+QString letterCode(int n)
+{
+    QString code;
+    int v = n;
+    do {
+        code.prepend(QChar(u'A' + v % 26));
+        v /= 26;
+    } while (v > 0);
+    if (code.size() == 1)
+        code.prepend(u'A');
+    return code;
+}
+
+class Builder
+{
+public:
+    explicit Builder(const CampusOptions &o)
+        : m_frame(kCampusOrigin)
+        , m_seed(o.seed)
+        , m_scale(std::max(1, o.scale))
+    {}
+
+    CampusData build()
+    {
+        CampusInfo &info = m_d.info;
+        info.name = QStringLiteral("QHV Campus Tavrin");
+        info.campusWord = QStringLiteral("tavrin");
+        info.sitePrefix = QStringLiteral("QHV");
+        info.beaconUuid = QLatin1StringView(kBeaconUuid);
+        info.origin = kCampusOrigin;
+        info.seed = m_seed;
+        info.scale = m_scale;
+        info.version = QStringLiteral("campusgen-1-s%1-x%2").arg(m_seed).arg(m_scale);
+
+        const QList<BuildingPlan> plans = makePlans();
+        layOut(plans);
+        return std::move(m_d);
+    }
+
+private:
+    // ---- plans ---------------------------------------------------------------------------
+
+    QList<BuildingPlan> makePlans()
+    {
+        CampusRandom rng = CampusRandom(m_seed).fork(1);
+        QList<BuildingPlan> plans;
+        BuildingPlan hg;
+        hg.code = QStringLiteral("HG");
+        hg.name = QStringLiteral("Main Building");
+        hg.aliases = {QStringLiteral("Hauptgebäude"), QStringLiteral("Main")};
+        hg.address = QStringLiteral("Campusweg 1, 3012 Bern");
+        hg.levelCount = 5;
+        hg.basement = true;
+        hg.width = roundTo(rng.uniform(68, 80), 0.5);
+        hg.roomDepth = roundTo(rng.uniform(7.5, 8.5), 0.1);
+        hg.cafeName = QStringLiteral("Café Lindenhof");
+        hg.cafeId = QStringLiteral("cafe-lindenhof");
+        plans.append(hg);
+
+        BuildingPlan nw;
+        nw.code = QStringLiteral("NW");
+        nw.name = QStringLiteral("Science Centre");
+        nw.aliases = {QStringLiteral("Naturwissenschaften")};
+        nw.address = QStringLiteral("Campusweg 3, 3012 Bern");
+        nw.levelCount = 4;
+        nw.width = roundTo(rng.uniform(54, 64), 0.5);
+        nw.roomDepth = roundTo(rng.uniform(7.0, 8.0), 0.1);
+        nw.flavour = Flavour::Science;
+        plans.append(nw);
+
+        BuildingPlan fo;
+        fo.code = QStringLiteral("FO");
+        fo.name = QStringLiteral("Forum");
+        fo.aliases = {QStringLiteral("Mensa"), QStringLiteral("Library building")};
+        fo.address = QStringLiteral("Campusweg 5, 3012 Bern");
+        fo.levelCount = 3;
+        fo.width = roundTo(rng.uniform(46, 52), 0.5);
+        fo.roomDepth = roundTo(rng.uniform(8.0, 9.0), 0.1);
+        fo.flavour = Flavour::Forum;
+        fo.canteenName = QStringLiteral("Mensa Forum");
+        fo.canteenId = QStringLiteral("mensa-forum");
+        fo.library = true;
+        plans.append(fo);
+
+        QStringList taken{hg.code, nw.code, fo.code};
+        int codeCounter = 0;
+        auto nextCode = [&] {
+            for (;;) {
+                const QString code = letterCode(codeCounter++);
+                if (!taken.contains(code))
+                    return code;
+            }
+        };
+        for (int i = 3; i < 3 * m_scale; ++i) {
+            BuildingPlan p;
+            p.code = nextCode();
+            p.name = QStringLiteral("Building %1").arg(p.code);
+            p.address = QStringLiteral("Campusweg %1, 3012 Bern").arg(2 * i + 1);
+            p.levelCount = rng.intIn(4, 7);
+            p.basement = rng.chance(0.3);
+            p.width = roundTo(rng.uniform(60, 110), 0.5);
+            p.roomDepth = roundTo(rng.uniform(6.5, 8.5), 0.1);
+            p.flavour = static_cast<Flavour>(rng.intIn(0, 2));
+            if (i % 4 == 0) {
+                p.canteenName = QStringLiteral("Mensa %1").arg(p.code);
+                p.canteenId = QStringLiteral("mensa-%1").arg(p.code.toLower());
+            }
+            p.library = (i % 6 == 0);
+            plans.append(p);
+        }
+        return plans;
+    }
+
+    // ---- campus layout ---------------------------------------------------------------------
+
+    void layOut(const QList<BuildingPlan> &plans)
+    {
+        double maxW = 0, maxD = 0;
+        for (const BuildingPlan &p : plans)
+            maxW = std::max(maxW, p.width), maxD = std::max(maxD, p.depth());
+        const int cols = int(std::ceil(std::sqrt(double(plans.size()))));
+        const int rows = int((plans.size() + cols - 1) / cols);
+        m_cellW = maxW + kGapM;
+        m_cellH = maxD + kGapM;
+        // Centre the whole campus on the frame origin.
+        m_x0 = -(cols * m_cellW - kGapM) / 2;
+        m_y0 = -(rows * m_cellH - kGapM) / 2;
+        m_cols = cols;
+        m_rows = rows;
+
+        for (qsizetype i = 0; i < plans.size(); ++i) {
+            const int col = int(i % cols);
+            const int row = int(i / cols);
+            buildBuilding(plans[i], int(i), m_x0 + col * m_cellW, m_y0 + row * m_cellH, col);
+        }
+        buildOutdoor();
+    }
+
+    // ---- geometry helpers --------------------------------------------------------------------
+
+    NavLonLat at(double x, double y) const
+    {
+        const NavLonLat p = m_frame.toLonLat({x, y});
+        return {r7(p.lon), r7(p.lat)};
+    }
+
+    CampusRing ring(const Rect &r) const
+    {
+        return {at(r.x0, r.y0), at(r.x1, r.y0), at(r.x1, r.y1), at(r.x0, r.y1), at(r.x0, r.y0)};
+    }
+
+    qint64 addNode(double x, double y, const QString &levelId, NodeRole role, const QString &roomId)
+    {
+        CampusNode n;
+        n.id = qint64(m_d.nodes.size()) + 1;
+        n.pos = at(x, y);
+        n.levelId = levelId;
+        n.role = role;
+        n.roomId = roomId;
+        m_d.nodes.append(n);
+        m_nodeXY.append({x, y});
+        return n.id;
+    }
+
+    CampusXY xyOf(qint64 id) const { return m_nodeXY[id - 1]; }
+
+    void addEdge(qint64 a, qint64 b, EdgeKind kind, CampusRandom &rng, const QString &roomId = {},
+                 Access access = Access::Open, const QString &shaftId = {}, double lengthM = -1)
+    {
+        CampusEdge e;
+        e.a = a;
+        e.b = b;
+        if (lengthM < 0) {
+            const CampusXY pa = xyOf(a), pb = xyOf(b);
+            lengthM = std::hypot(pb.x - pa.x, pb.y - pa.y);
+        }
+        e.lengthM = roundTo(lengthM, 0.01);
+        e.kind = kind;
+        // A few edges were drawn from plans and never walked: the router pays extra for them.
+        const double unverifiedShare = (kind == EdgeKind::Path || kind == EdgeKind::StepsOut) ? 0.12 : 0.04;
+        e.verified = !rng.chance(unverifiedShare);
+        e.confidence = e.verified ? 1.0 : roundTo(rng.uniform(0.5, 0.95), 0.01);
+        e.roomId = roomId;
+        e.access = access;
+        e.shaftId = shaftId;
+        m_d.edges.append(e);
+    }
+
+    // ---- buildings ---------------------------------------------------------------------------
+
+    struct LevelCtx
+    {
+        const CampusLevel *level = nullptr;
+        QString corridorId;
+        QList<qint64> corridorNodes; // west to east
+        QList<double> corridorXs;    // campus x of each corridor node
+        double corridorY = 0;
+        Rect corridor;
+    };
+
+    struct ShaftPlan
+    {
+        QString id;
+        ShaftKind kind;
+        QString name;
+        Rect rect;     // building-local
+        double doorX;  // building-local
+        bool north;    // door on the north wall of the corridor
+    };
+
+    void buildBuilding(const BuildingPlan &plan, int index, double bx, double by, int col)
+    {
+        CampusRandom rng = CampusRandom(m_seed).fork(1000 + quint64(index));
+        const double W = plan.width;
+        const double D = plan.depth();
+        const double cBottom = plan.roomDepth;
+        const double cTop = plan.roomDepth + kCorridorWidthM;
+
+        CampusBuilding b;
+        b.code = plan.code;
+        b.name = plan.name;
+        b.aliases = plan.aliases;
+        b.address = plan.address;
+        b.center = at(bx + W / 2, by + D / 2);
+        b.footprint = ring(Rect{bx, by, bx + W, by + D});
+        b.groundElevationM = roundTo(kGroundElevationM + rng.uniform(-1.5, 1.5), 0.1);
+        b.storeyHeightM = roundTo(rng.uniform(3.8, 4.4), 0.1);
+
+        // Shafts: the same footprint on every level.
+        QList<ShaftPlan> shafts;
+        shafts.append({plan.code + QStringLiteral(".S1"), ShaftKind::Stairs, QStringLiteral("Stairs West"),
+                       Rect{0, 0, kStairsWidthM, cBottom}, kStairsWidthM / 2, false});
+        shafts.append({plan.code + QStringLiteral(".L1"), ShaftKind::Lift, QStringLiteral("Lift A"),
+                       Rect{0, cTop, kLiftSizeM, cTop + kLiftSizeM}, kLiftSizeM / 2, true});
+        const bool eastStairs = W >= 52;
+        const bool eastLift = W >= 80;
+        if (eastStairs)
+            shafts.append({plan.code + QStringLiteral(".S2"), ShaftKind::Stairs, QStringLiteral("Stairs East"),
+                           Rect{W - kStairsWidthM, 0, W, cBottom}, W - kStairsWidthM / 2, false});
+        if (eastLift)
+            shafts.append({plan.code + QStringLiteral(".L2"), ShaftKind::Lift, QStringLiteral("Lift B"),
+                           Rect{W - kLiftSizeM, cTop, W, cTop + kLiftSizeM}, W - kLiftSizeM / 2, true});
+
+        const int lowest = plan.basement ? -1 : 0;
+        QList<LevelCtx> levels;
+        for (int k = 0; k < plan.levelCount; ++k) {
+            const int vo = lowest + k;
+            CampusLevel l;
+            l.building = plan.code;
+            l.name = levelTag(vo);
+            l.id = m_d.info.sitePrefix + u'.' + plan.code + u'.' + l.name;
+            l.longName = levelLongName(vo);
+            l.index = k;
+            l.verticalOrder = vo;
+            l.elevationM = roundTo(b.groundElevationM + vo * b.storeyHeightM, 0.01);
+            l.heightM = b.storeyHeightM;
+            b.levelIds.append(l.id);
+            m_d.levels.append(l);
+        }
+        const qsizetype firstLevel = m_d.levels.size() - plan.levelCount;
+        m_d.buildings.append(b);
+
+        QList<CampusShaft> shaftRecords;
+        for (const ShaftPlan &s : shafts) {
+            CampusShaft rec;
+            rec.id = s.id;
+            rec.building = plan.code;
+            rec.kind = s.kind;
+            rec.name = s.name;
+            shaftRecords.append(rec);
+        }
+        // Per shaft, the unit node of the level below (to join the flight or the lift ride).
+        QList<qint64> below(shafts.size(), 0);
+        int beaconMajor = 100 + index + 1;
+
+        for (int k = 0; k < plan.levelCount; ++k) {
+            const CampusLevel &lvl = std::as_const(m_d.levels)[firstLevel + k];
+            CampusRandom lrng = rng.fork(quint64(k) + 1);
+            LevelCtx ctx;
+            ctx.level = &lvl;
+            ctx.corridorId = lvl.id + QStringLiteral(".C");
+            ctx.corridor = Rect{0, cBottom, W, cTop}.shifted(bx, by);
+            ctx.corridorY = by + D / 2;
+
+            // Corridor first, so it is the first area of every level.
+            CampusRoom corridor;
+            corridor.id = ctx.corridorId;
+            corridor.levelId = lvl.id;
+            corridor.building = plan.code;
+            corridor.kind = RoomKind::Corridor;
+            corridor.name = QStringLiteral("Corridor");
+            corridor.useType = useTypeOf(RoomKind::Corridor);
+            corridor.areaM2 = roundTo(ctx.corridor.area(), 0.01);
+            corridor.footprint = ring(ctx.corridor);
+            corridor.center = at(ctx.corridor.cx(), ctx.corridor.cy());
+            corridor.access = Access::Open;
+            m_d.rooms.append(corridor);
+
+            // Rooms in the two bands, then their doors set the corridor nodes.
+            const double southStart = kStairsWidthM;
+            const double southEnd = eastStairs ? W - kStairsWidthM : W;
+            const double northStart = kLiftSizeM;
+            const double northEnd = eastLift ? W - kLiftSizeM : W;
+            QList<std::pair<RoomKind, Rect>> areas;
+            for (const auto &[kind, x0, x1] : fillBand(plan, lvl, southStart, southEnd, false, lrng))
+                areas.append({kind, Rect{x0, 0, x1, cBottom}});
+            for (const auto &[kind, x0, x1] : fillBand(plan, lvl, northStart, northEnd, true, lrng))
+                areas.append({kind, Rect{x0, cTop, x1, D}});
+
+            // Corridor centre-line positions: a regular step plus one in front of every door.
+            QList<double> xs;
+            for (double x = 1.0; x < W - 0.5; x += kCorridorStepM)
+                xs.append(x);
+            xs.append(W - 1.0);
+            for (const auto &[kind, r] : areas)
+                xs.append(r.cx());
+            for (const ShaftPlan &s : shafts)
+                xs.append(s.doorX);
+            std::sort(xs.begin(), xs.end());
+            for (double x : xs) {
+                if (ctx.corridorXs.isEmpty() || x - ctx.corridorXs.last() >= 0.5)
+                    ctx.corridorXs.append(x);
+            }
+            qint64 prev = 0;
+            for (double &x : ctx.corridorXs) {
+                x += bx;
+                const qint64 id = addNode(x, ctx.corridorY, lvl.id, NodeRole::Corridor, ctx.corridorId);
+                if (prev)
+                    addEdge(prev, id, EdgeKind::Corridor, lrng);
+                ctx.corridorNodes.append(id);
+                prev = id;
+            }
+
+            int number = 0;
+            int hall = 0;
+            for (const auto &[kind, local] : areas)
+                addRoom(plan, ctx, kind, local.shifted(bx, by), ++number, hall, lrng);
+
+            for (qsizetype s = 0; s < shafts.size(); ++s) {
+                const qint64 unitNode = addShaftUnit(plan, ctx, shafts[s], shaftRecords[s], bx, by, lrng);
+                if (below[s]) {
+                    const bool lift = shafts[s].kind == ShaftKind::Lift;
+                    const double len = lift ? b.storeyHeightM : std::hypot(b.storeyHeightM, 6.0);
+                    addEdge(below[s], unitNode, lift ? EdgeKind::Lift : EdgeKind::Stairs, lrng, {},
+                            Access::Open, shafts[s].id, len);
+                }
+                below[s] = unitNode;
+            }
+
+            if (lvl.verticalOrder == 0)
+                addEntrances(plan, ctx, bx, by, W, col, lrng);
+            addPois(plan, ctx, bx, by, W, lrng);
+            addBeacons(plan, ctx, beaconMajor, bx, by, W, D, lrng);
+        }
+        m_d.shafts.append(shaftRecords);
+    }
+
+    struct BandRoom
+    {
+        RoomKind kind;
+        double x0;
+        double x1;
+    };
+
+    // Splits one band [start, end) into rooms, west to east. The first rooms are fixed by the
+    // level's role (toilets next to the lift, the canteen and library where the plan puts
+    // them); the rest are drawn from the building's flavour.
+    QList<BandRoom> fillBand(const BuildingPlan &plan, const CampusLevel &lvl, double start, double end,
+                             bool north, CampusRandom &rng)
+    {
+        const int vo = lvl.verticalOrder;
+        QList<RoomSpec> fixed;
+        if (north)
+            fixed.append({RoomKind::Toilet, 4.0, 4.0});
+        if (vo == 0 && !north && !plan.canteenName.isEmpty())
+            fixed.append({RoomKind::Canteen, 16, 20});
+        if (vo == 0 && north && !plan.cafeName.isEmpty())
+            fixed.append({RoomKind::Canteen, 8, 10});
+        if (vo == 1 && !north && plan.library)
+            fixed.append({RoomKind::Library, 14, 20});
+        if (vo == 0 && !north && plan.flavour == Flavour::Teaching)
+            fixed.append({RoomKind::Lecture, 13, 16});
+
+        QList<RoomSpec> pool;
+        if (vo < 0) {
+            pool = {{RoomKind::Lab, 8, 10}, {RoomKind::Other, 4, 6}, {RoomKind::Other, 4, 6}, {RoomKind::Office, 3.6, 4.4}};
+        } else {
+            switch (plan.flavour) {
+            case Flavour::Teaching:
+                pool = {{RoomKind::Lecture, 12, 16}, {RoomKind::Seminar, 6, 8}, {RoomKind::Seminar, 6, 8},
+                        {RoomKind::Office, 3.6, 4.4}, {RoomKind::Office, 3.6, 4.4}, {RoomKind::Study, 6, 9}};
+                break;
+            case Flavour::Science:
+                pool = {{RoomKind::Lab, 8, 10}, {RoomKind::Lab, 8, 10}, {RoomKind::Seminar, 6, 8},
+                        {RoomKind::Office, 3.6, 4.4}, {RoomKind::Office, 3.6, 4.4}, {RoomKind::Lecture, 12, 14}};
+                break;
+            case Flavour::Forum:
+                pool = {{RoomKind::Study, 6, 9}, {RoomKind::Study, 6, 9}, {RoomKind::Seminar, 6, 8},
+                        {RoomKind::Office, 3.6, 4.4}, {RoomKind::Other, 4, 5}};
+                break;
+            }
+        }
+
+        QList<BandRoom> out;
+        double x = start;
+        qsizetype next = 0;
+        while (end - x >= kMinRoomWidthM) {
+            const RoomSpec spec = next < fixed.size() ? fixed[next++] : pool[rng.intIn(0, int(pool.size()) - 1)];
+            double w = roundTo(rng.uniform(spec.minW, spec.maxW), 0.1);
+            if (end - x - w < kMinRoomWidthM)
+                w = end - x; // the last room takes what is left
+            out.append({spec.kind, x, x + w});
+            x += w;
+        }
+        if (x < end && !out.isEmpty())
+            out.last().x1 = end; // a sliver too thin for a room widens its neighbour
+        return out;
+    }
+
+    QString roomName(const BuildingPlan &plan, RoomKind kind, int &hall, CampusRandom &rng, bool cafe)
+    {
+        switch (kind) {
+        case RoomKind::Lecture: {
+            const QString base = QString::fromUtf8(kHallNames[size_t(m_hallCounter++) % kHallNames.size()]);
+            ++hall;
+            return QStringLiteral("Lecture Hall %1").arg(base);
+        }
+        case RoomKind::Seminar: return QStringLiteral("Seminar Room");
+        case RoomKind::Office:
+            return QStringLiteral("Office, %1").arg(QString::fromUtf8(kInstitutes[size_t(rng.intIn(0, int(kInstitutes.size()) - 1))]));
+        case RoomKind::Lab: return QString::fromUtf8(kLabNames[size_t(rng.intIn(0, int(kLabNames.size()) - 1))]);
+        case RoomKind::Toilet: return QStringLiteral("Toilets");
+        case RoomKind::Study: return QStringLiteral("Study Room");
+        case RoomKind::Library: return QStringLiteral("Library");
+        case RoomKind::Canteen: return cafe ? plan.cafeName : plan.canteenName;
+        case RoomKind::Other: return QStringLiteral("Storage");
+        default: return useTypeOf(kind);
+        }
+    }
+
+    // Door node in the wall, a node inside the room, and the corridor node nearest the door.
+    qint64 nearestCorridorNode(const LevelCtx &ctx, double x) const
+    {
+        qsizetype best = 0;
+        for (qsizetype i = 1; i < ctx.corridorXs.size(); ++i) {
+            if (std::abs(ctx.corridorXs[i] - x) < std::abs(ctx.corridorXs[best] - x))
+                best = i;
+        }
+        return ctx.corridorNodes[best];
+    }
+
+    void addRoom(const BuildingPlan &plan, const LevelCtx &ctx, RoomKind kind, const Rect &r, int number,
+                 int &hall, CampusRandom &rng)
+    {
+        const CampusLevel &lvl = *ctx.level;
+        const bool north = r.y0 >= ctx.corridor.y1 - 1e-9;
+        // The café is the canteen in the north band; the main canteen sits in the south band.
+        const bool cafe = kind == RoomKind::Canteen && north;
+        CampusRoom room;
+        const QString num = QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
+        room.id = lvl.id + u'.' + num;
+        room.levelId = lvl.id;
+        room.building = plan.code;
+        room.kind = kind;
+        room.code = plan.code + u' ' + lvl.name + u'.' + num;
+        room.name = roomName(plan, kind, hall, rng, cafe);
+        room.useType = useTypeOf(kind);
+        room.areaM2 = roundTo(r.area(), 0.01);
+        room.seats = seatsOf(kind, r.area());
+        room.footprint = ring(r);
+        room.center = at(r.cx(), r.cy());
+        room.access = accessOf(kind);
+        if (kind == RoomKind::Canteen)
+            room.canteenId = cafe ? plan.cafeId : plan.canteenId;
+
+        const double wallY = north ? ctx.corridor.y1 : ctx.corridor.y0;
+        const qint64 doorNode = addNode(r.cx(), wallY, lvl.id, NodeRole::Door, room.id);
+        const qint64 roomNode = addNode(r.cx(), r.cy(), lvl.id, NodeRole::Room, room.id);
+        room.nodeId = roomNode;
+        addEdge(nearestCorridorNode(ctx, r.cx()), doorNode, EdgeKind::Corridor, rng);
+        addEdge(doorNode, roomNode, EdgeKind::RoomAccess, rng, room.id, room.access);
+
+        CampusDoor door;
+        door.id = room.id + QStringLiteral(".D");
+        door.roomId = room.id;
+        door.corridorId = ctx.corridorId;
+        door.levelId = lvl.id;
+        door.pos = at(r.cx(), wallY);
+        const bool wide = kind == RoomKind::Lecture || kind == RoomKind::Canteen || kind == RoomKind::Library;
+        door.widthM = wide ? 1.8 : 0.9;
+        door.nodeId = doorNode;
+        m_d.doors.append(door);
+        m_d.rooms.append(room);
+    }
+
+    qint64 addShaftUnit(const BuildingPlan &plan, const LevelCtx &ctx, const ShaftPlan &s, CampusShaft &rec,
+                        double bx, double by, CampusRandom &rng)
+    {
+        const CampusLevel &lvl = *ctx.level;
+        const Rect r = s.rect.shifted(bx, by);
+        const bool lift = s.kind == ShaftKind::Lift;
+        CampusRoom unit;
+        unit.id = lvl.id + u'.' + s.id.section(u'.', 1);
+        unit.levelId = lvl.id;
+        unit.building = plan.code;
+        unit.kind = lift ? RoomKind::Lift : RoomKind::Stairs;
+        unit.name = s.name;
+        unit.useType = useTypeOf(unit.kind);
+        unit.areaM2 = roundTo(r.area(), 0.01);
+        unit.footprint = ring(r);
+        unit.center = at(r.cx(), r.cy());
+        unit.access = Access::Open;
+        unit.shaftId = s.id;
+
+        // Shaft edges carry no room: stairs and lifts are passages, open to every route.
+        const double wallY = s.north ? ctx.corridor.y1 : ctx.corridor.y0;
+        const qint64 doorNode = addNode(bx + s.doorX, wallY, lvl.id, NodeRole::Door, unit.id);
+        const qint64 unitNode = addNode(r.cx(), r.cy(), lvl.id, NodeRole::Room, unit.id);
+        unit.nodeId = unitNode;
+        addEdge(nearestCorridorNode(ctx, bx + s.doorX), doorNode, EdgeKind::Corridor, rng);
+        addEdge(doorNode, unitNode, EdgeKind::Corridor, rng);
+
+        CampusDoor door;
+        door.id = unit.id + QStringLiteral(".D");
+        door.roomId = unit.id;
+        door.corridorId = ctx.corridorId;
+        door.levelId = lvl.id;
+        door.pos = at(bx + s.doorX, wallY);
+        door.widthM = lift ? 1.1 : 1.4;
+        door.nodeId = doorNode;
+        m_d.doors.append(door);
+        m_d.rooms.append(unit);
+        rec.levelIds.append(lvl.id);
+        rec.unitIds.append(unit.id);
+        return unitNode;
+    }
+
+    void addEntrances(const BuildingPlan &plan, const LevelCtx &ctx, double bx, double by, double W, int col,
+                      CampusRandom &rng)
+    {
+        const CampusLevel &lvl = *ctx.level;
+        const double y = ctx.corridorY;
+        // The west entrance is always step-free; the east one has steps outside in some buildings.
+        const bool eastStepFree = !rng.chance(0.4);
+        struct Side
+        {
+            QString suffix, name;
+            double wallX, outX;
+            int line;
+            bool stepFree;
+        };
+        const std::array<Side, 2> sides{{
+            {QStringLiteral("EN1"), QStringLiteral("West entrance"), bx, bx - 3.0, col, true},
+            {QStringLiteral("EN2"), QStringLiteral("East entrance"), bx + W, bx + W + 3.0, col + 1, eastStepFree},
+        }};
+        for (const Side &s : sides) {
+            CampusEntrance e;
+            e.id = plan.code + u'.' + s.suffix;
+            e.building = plan.code;
+            e.levelId = lvl.id;
+            e.name = s.name;
+            e.pos = at(s.wallX, y);
+            e.stepFree = s.stepFree;
+            e.indoorNodeId = addNode(s.wallX, y, lvl.id, NodeRole::Entrance, ctx.corridorId);
+            e.outdoorNodeId = addNode(s.outX, y, QStringLiteral("OUT"), NodeRole::Outdoor, {});
+            addEdge(nearestCorridorNode(ctx, s.wallX), e.indoorNodeId, EdgeKind::Corridor, rng);
+            addEdge(e.indoorNodeId, e.outdoorNodeId, EdgeKind::Entrance, rng);
+            m_attach.append({s.line, y, e.outdoorNodeId, s.stepFree});
+            m_d.entrances.append(e);
+        }
+        Q_UNUSED(by);
+    }
+
+    void addPois(const BuildingPlan &plan, const LevelCtx &ctx, double bx, double by, double W, CampusRandom &rng)
+    {
+        const CampusLevel &lvl = *ctx.level;
+        int n = 0;
+        auto poi = [&](const QString &kind, const QString &name, double x, double y) {
+            CampusPoi p;
+            p.id = lvl.id + QStringLiteral(".P%1").arg(++n);
+            p.kind = kind;
+            p.name = name;
+            p.levelId = lvl.id;
+            p.building = plan.code;
+            p.roomId = ctx.corridorId;
+            p.pos = at(x, y);
+            m_d.pois.append(p);
+        };
+        const double y = ctx.corridorY;
+        if (lvl.verticalOrder == 0) {
+            poi(QStringLiteral("info"), QStringLiteral("Information %1").arg(plan.code), bx + 3.0, y + 0.8);
+            poi(QStringLiteral("defibrillator"), QStringLiteral("Defibrillator"), bx + 1.5, y - 1.0);
+        }
+        poi(QStringLiteral("printer"), QStringLiteral("Printer %1 %2").arg(plan.code, lvl.name),
+            bx + roundTo(rng.uniform(6, W - 6), 0.1), y - 0.9);
+        if (plan.flavour == Flavour::Science && lvl.verticalOrder >= 0)
+            poi(QStringLiteral("water"), QStringLiteral("Water fountain"), bx + W / 2, y + 0.9);
+        Q_UNUSED(by);
+    }
+
+    void addBeacons(const BuildingPlan &plan, const LevelCtx &ctx, int major, double bx, double by, double W,
+                    double D, CampusRandom &rng)
+    {
+        const CampusLevel &lvl = *ctx.level;
+        int n = 0;
+        auto beacon = [&](const QString &roomId, double x, double y, double facing) {
+            CampusBeacon b;
+            b.uuid = m_d.info.beaconUuid;
+            b.major = major;
+            b.minor = lvl.index * 1000 + ++n;
+            b.building = plan.code;
+            b.levelId = lvl.id;
+            b.roomId = roomId;
+            b.pos = at(x, y);
+            b.mountHeightM = roundTo(rng.uniform(2.3, 2.8), 0.1);
+            b.facingDeg = facing;
+            b.txPowerDbm = -59 + rng.intIn(-3, 3);
+            m_d.beacons.append(b);
+        };
+        // Corridor walls, alternating sides, 0.1 m off the wall.
+        bool south = true;
+        for (double x = 3.0; x < W - 1.0; x += kBeaconStepM) {
+            const double y = south ? ctx.corridor.y0 + 0.1 : ctx.corridor.y1 - 0.1;
+            beacon(ctx.corridorId, bx + x, y, south ? 0.0 : 180.0);
+            south = !south;
+        }
+        // Large rooms get one on their outer wall.
+        for (const CampusRoom *room : roomsOfLevel(lvl.id)) {
+            const bool big = room->kind == RoomKind::Lecture || room->kind == RoomKind::Canteen
+                || room->kind == RoomKind::Library || room->kind == RoomKind::Study;
+            if (!big)
+                continue;
+            const CampusXY c = m_frame.toXY(room->center);
+            const bool north = c.y > ctx.corridorY;
+            const double y = north ? by + D - 0.1 : by + 0.1;
+            beacon(room->id, c.x, y, north ? 180.0 : 0.0);
+        }
+    }
+
+    QList<const CampusRoom *> roomsOfLevel(const QString &levelId) const
+    {
+        QList<const CampusRoom *> out;
+        for (auto it = m_d.rooms.crbegin(); it != m_d.rooms.crend() && it->levelId == levelId; ++it)
+            out.prepend(&*it);
+        return out;
+    }
+
+    // ---- outdoor paths -----------------------------------------------------------------------
+
+    struct Attach
+    {
+        int line;       // vertical path line index
+        double y;       // campus y where the entrance meets it
+        qint64 node;    // outdoor node in front of the entrance
+        bool stepFree;
+    };
+
+    qint64 pathNode(double x, double y)
+    {
+        const auto key = std::make_pair(qint64(std::llround(x * 100)), qint64(std::llround(y * 100)));
+        const auto it = m_pathNodes.find(key);
+        if (it != m_pathNodes.end())
+            return it->second;
+        const qint64 id = addNode(x, y, QStringLiteral("OUT"), NodeRole::Outdoor, {});
+        m_pathNodes.emplace(key, id);
+        return id;
+    }
+
+    // A lattice of paths in the gaps between buildings: vertical lines west of every column and
+    // east of the last, horizontal lines south of every row and north of the last.
+    void buildOutdoor()
+    {
+        CampusRandom rng = CampusRandom(m_seed).fork(2);
+        const double yBottom = m_y0 - kGapM / 2;
+        const double yTop = m_y0 + m_rows * m_cellH - kGapM / 2;
+        const double xLeft = m_x0 - kGapM / 2;
+        const double xRight = m_x0 + m_cols * m_cellW - kGapM / 2;
+        auto lineX = [&](int c) { return m_x0 + c * m_cellW - kGapM / 2; };
+        auto lineY = [&](int r) { return m_y0 + r * m_cellH - kGapM / 2; };
+
+        for (int c = 0; c <= m_cols; ++c) {
+            QList<double> ys;
+            for (double y = yBottom; y < yTop; y += kOutdoorStepM)
+                ys.append(y);
+            for (int r = 0; r <= m_rows; ++r)
+                ys.append(lineY(r));
+            for (const Attach &a : std::as_const(m_attach)) {
+                if (a.line == c)
+                    ys.append(a.y);
+            }
+            chain(lineX(c), ys, true, rng);
+        }
+        for (int r = 0; r <= m_rows; ++r) {
+            QList<double> xs;
+            for (double x = xLeft; x < xRight; x += kOutdoorStepM)
+                xs.append(x);
+            for (int c = 0; c <= m_cols; ++c)
+                xs.append(lineX(c));
+            chain(lineY(r), xs, false, rng);
+        }
+        for (const Attach &a : std::as_const(m_attach)) {
+            const qint64 on = pathNode(lineX(a.line), a.y);
+            addEdge(a.node, on, a.stepFree ? EdgeKind::Path : EdgeKind::StepsOut, rng);
+        }
+
+        // Bike parking by every building's west entrance line, one bus stop at the south-west corner.
+        int n = 0;
+        auto poi = [&](const QString &kind, const QString &name, double x, double y) {
+            CampusPoi p;
+            p.id = QStringLiteral("OUT.P%1").arg(++n);
+            p.kind = kind;
+            p.name = name;
+            p.levelId = QStringLiteral("OUT");
+            p.pos = at(x, y);
+            m_d.pois.append(p);
+        };
+        poi(QStringLiteral("bus"), QStringLiteral("Bus stop Campus Tavrin"), xLeft - 2.0, yBottom - 2.0);
+        for (const CampusBuilding &b : std::as_const(m_d.buildings)) {
+            const CampusXY c = m_frame.toXY(b.footprint.first());
+            poi(QStringLiteral("bike"), QStringLiteral("Bike parking %1").arg(b.code), c.x - kGapM / 2 + 2.0, c.y + 2.0);
+        }
+    }
+
+    void chain(double fixed, QList<double> coords, bool vertical, CampusRandom &rng)
+    {
+        std::sort(coords.begin(), coords.end());
+        qint64 prev = 0;
+        double last = -INFINITY;
+        for (double v : std::as_const(coords)) {
+            if (v - last < 0.01)
+                continue;
+            last = v;
+            const qint64 id = vertical ? pathNode(fixed, v) : pathNode(v, fixed);
+            if (prev && prev != id)
+                addEdge(prev, id, EdgeKind::Path, rng);
+            prev = id;
+        }
+    }
+
+    CampusData m_d;
+    CampusFrame m_frame;
+    quint64 m_seed;
+    int m_scale;
+    QList<CampusXY> m_nodeXY;   // campus metres of node id - 1, before rounding
+    QList<Attach> m_attach;
+    std::map<std::pair<qint64, qint64>, qint64> m_pathNodes;
+    double m_cellW = 0, m_cellH = 0, m_x0 = 0, m_y0 = 0;
+    int m_cols = 1, m_rows = 1;
+    int m_hallCounter = 0;
+};
+
+} // namespace
+
+CampusData CampusGenerator::generateData(const CampusOptions &options)
+{
+    return Builder(options).build();
+}
+
+CampusModel CampusGenerator::generate(const CampusOptions &options)
+{
+    return CampusModel(generateData(options));
+}
+
+} // namespace qvn::campus

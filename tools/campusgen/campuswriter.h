@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// Writers of the sample campus: each turns the one CampusModel into the files of one format
+// (campus.json, walk graph, venue index, floor plans, positioning bundles, search database, ...).
+//
+// Adding a writer is one new file in tools/campusgen/writers/:
+//
+//     #include "tools/campusgen/campuswriter.h"
+//     namespace {
+//     bool writeWalkGraph(const qvn::campus::CampusModel &model, const QString &outDir, QString *error)
+//     {
+//         return qvn::campus::writeCampusFile(outDir, QStringLiteral("graph/tavrin.v2.json"), bytes, error);
+//     }
+//     } // namespace
+//     QVN_CAMPUS_WRITER("graph", writeWalkGraph)
+//
+// The writers folder is compiled into the campusgen program (and its tests) as object files,
+// never into a static library, so the static registration cannot be dropped by the linker.
+
+#include "tools/campusgen/campusmodel.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace qvn::campus {
+
+/// Writes one format of `model` under the directory `outDir` (which exists). Returns false and
+/// sets `*error` on failure. Must be deterministic: same model, same bytes.
+using CampusWriteFn = bool (*)(const CampusModel &model, const QString &outDir, QString *error);
+
+struct CampusWriter
+{
+    QString name; // short, unique: "campus", "graph", "venue", ...
+    CampusWriteFn write = nullptr;
+};
+
+/// Process-wide list of writers, filled during static initialisation by QVN_CAMPUS_WRITER.
+class CampusWriterRegistry
+{
+public:
+    /// Registers a writer; returns true so it can initialise a static. A second writer with the
+    /// same name is refused (false) and reported by `all()`'s caller as a duplicate.
+    static bool add(const QString &name, CampusWriteFn write);
+    /// All writers, sorted by name (so runs are in a stable order).
+    [[nodiscard]] static std::vector<CampusWriter> all();
+    [[nodiscard]] static const CampusWriter *find(const QString &name);
+    /// Names registered twice (a mistake in the sources); empty normally.
+    [[nodiscard]] static QStringList duplicates();
+};
+
+/// Writes `bytes` to `outDir`/`relativePath` atomically (temporary file + rename), creating the
+/// sub-directories. Refuses absolute paths and paths that climb out of `outDir` ("..").
+bool writeCampusFile(const QString &outDir, const QString &relativePath, const QByteArray &bytes, QString *error);
+
+} // namespace qvn::campus
+
+#define QVN_CAMPUS_WRITER_CAT2(a, b) a##b
+#define QVN_CAMPUS_WRITER_CAT(a, b) QVN_CAMPUS_WRITER_CAT2(a, b)
+/// Registers `fn` (a CampusWriteFn) under `name` at program start.
+#define QVN_CAMPUS_WRITER(name, fn)                                                                   \
+    namespace {                                                                                       \
+    [[maybe_unused]] const bool QVN_CAMPUS_WRITER_CAT(qvnCampusWriter_, __LINE__) =                   \
+        ::qvn::campus::CampusWriterRegistry::add(QStringLiteral(name), fn);                            \
+    }
