@@ -40,7 +40,7 @@
 // at the east end of wide buildings.
 //
 // Sizes: scale 1 is the sample campus (3 buildings, 3–5 levels). Scale N has 3·N buildings with
-// 3–6 levels; about scale 40 gives ≥ 50k walk-graph nodes and ≥ 20k searchable documents.
+// 4–7 levels; scale 50 gives ≥ 50k walk-graph nodes and ≥ 20k searchable documents.
 //
 // A CampusModel is immutable after construction and may be read from any thread.
 
