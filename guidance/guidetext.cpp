@@ -26,7 +26,8 @@ QString GuideText::distance(double metres)
     }
     if (metres < 1000)
         return QString::number(10 * std::lround(metres / 10)) + QStringLiteral(" m");
-    return QString::asprintf("%.1f km", metres / 1000);
+    // One decimal of kilometres, halves rounded away from zero like every other text here.
+    return QString::number(std::round(metres / 100) / 10, 'f', 1) + QStringLiteral(" km");
 }
 
 } // namespace qvn
