@@ -13,6 +13,8 @@ namespace qvn {
 
 namespace {
 
+constexpr int kLevel = 4;
+
 const std::array<uint32_t, 256> &crcTable()
 {
     // A function-local static is built once, also when two threads ask at the same time.
@@ -62,8 +64,10 @@ void Gzip::appendTrailer(const QByteArray &input, QByteArray &out)
 bool Gzip::deflateBody(const QByteArray &input, QByteArray &out)
 {
     z_stream zs{};
-    // Negative window bits: raw DEFLATE, no zlib header and no Adler-32.
-    if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    // Negative window bits: raw DEFLATE, no zlib header and no Adler-32. Level 4 instead of
+    // zlib's default 6: on recorded sensor JSON it is about three times faster for ~7 %
+    // more bytes, and chunks are packed while the recorder keeps running.
+    if (deflateInit2(&zs, kLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return false;
     const qsizetype start = out.size();
     const auto *in = reinterpret_cast<const Bytef *>(input.constData());

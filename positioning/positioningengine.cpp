@@ -2,6 +2,7 @@
 #include "positioning/positioningengine.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -14,7 +15,6 @@ PositioningEngine::PositioningEngine(LocalizerBundle::Ptr bundle) : m_bundle(std
     m_prior.assign(n, 0.0);
     m_ll.assign(n, 0.0);
     m_scratch.assign(n, 0.0);
-    m_scratch2.assign(n, 0.0);
     m_heard.assign(size_t(m_bundle->b()), std::numeric_limits<double>::quiet_NaN());
     m_heardList.reserve(size_t(m_bundle->b()));
 }
@@ -113,20 +113,19 @@ void PositioningEngine::heardFull(int j, double r, double w)
     const float *dmm = b.detMinusMiss().data() + size_t(j) * n;
     const double sigma = b.meta().sigmaDb;
     const double zClamp = b.meta().zClamp;
-    // Whole-row passes over the scratch arrays: z², clipped, then the detection term. The
-    // compiler vectorises each loop; the values are those of the per-point formula.
-    for (size_t i = 0; i < n; ++i) {
-        const double z = (r - double(muRow[i])) / sigma;
-        m_scratch[i] = std::min(zClamp, z * z);
+    // mu is a signed byte, so the strength term takes at most 256 values: compute each once
+    // (the same expression, so the same bits as per point) and look it up per point.
+    std::array<double, 256> penalty;
+    for (int m = -128; m < 128; ++m) {
+        const double z = (r - double(m)) / sigma;
+        penalty[size_t(m + 128)] = 0.5 * std::min(zClamp, z * z);
     }
-    for (size_t i = 0; i < n; ++i)
-        m_scratch2[i] = double(dmm[i]) - 0.5 * m_scratch[i];
     if (w == 1.0) {
         for (size_t i = 0; i < n; ++i)
-            m_ll[i] += m_scratch2[i];
+            m_ll[i] += double(dmm[i]) - penalty[size_t(muRow[i] + 128)];
     } else {
         for (size_t i = 0; i < n; ++i)
-            m_ll[i] += w * m_scratch2[i];
+            m_ll[i] += w * (double(dmm[i]) - penalty[size_t(muRow[i] + 128)]);
     }
 }
 

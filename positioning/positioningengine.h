@@ -73,7 +73,6 @@ private:
     std::vector<double> m_prior;
     std::vector<double> m_ll;
     std::vector<double> m_scratch;
-    std::vector<double> m_scratch2;
     std::vector<double> m_heard; ///< per beacon: recorded strength of this window, NaN = not heard
     std::vector<int> m_heardList;
 };
