@@ -230,6 +230,58 @@ private slots:
             QVERIFY(e.lengthM > 0);
     }
 
+    // Areas of a level never overlap and stay inside the building; doors sit on the wall that
+    // the room shares with its corridor. Floor plans and the walkable grid rely on this.
+    void floorPlansAreSound_data() { addSeeds(); }
+    void floorPlansAreSound()
+    {
+        const CampusModel m = model();
+        const CampusFrame f = m.frame();
+        struct Box
+        {
+            double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+        };
+        auto box = [&](const CampusRing &ring) {
+            Box b;
+            for (const NavLonLat &p : ring) {
+                const CampusXY q = f.toXY(p);
+                b.x0 = std::min(b.x0, q.x), b.y0 = std::min(b.y0, q.y);
+                b.x1 = std::max(b.x1, q.x), b.y1 = std::max(b.y1, q.y);
+            }
+            return b;
+        };
+        constexpr double tol = 0.02; // metres; positions are rounded to about 1 cm
+        for (const CampusLevel &l : m.levels()) {
+            const Box building = box(m.building(l.building)->footprint);
+            const auto rooms = m.roomsOn(l.id);
+            QList<Box> boxes;
+            for (const CampusRoom *r : rooms) {
+                QCOMPARE(r->footprint.size(), 5);
+                QCOMPARE(r->footprint.first(), r->footprint.last());
+                const Box b = box(r->footprint);
+                QVERIFY2(b.x0 >= building.x0 - tol && b.x1 <= building.x1 + tol && b.y0 >= building.y0 - tol
+                             && b.y1 <= building.y1 + tol,
+                         qPrintable(r->id));
+                QVERIFY(std::abs((b.x1 - b.x0) * (b.y1 - b.y0) - r->areaM2) < 0.01 * r->areaM2 + 0.1);
+                for (qsizetype i = 0; i < boxes.size(); ++i) {
+                    const double ox = std::min(b.x1, boxes[i].x1) - std::max(b.x0, boxes[i].x0);
+                    const double oy = std::min(b.y1, boxes[i].y1) - std::max(b.y0, boxes[i].y0);
+                    QVERIFY2(ox < tol || oy < tol, qPrintable(r->id + u' ' + rooms[i]->id));
+                }
+                boxes.append(b);
+                if (r->kind == RoomKind::Corridor)
+                    continue;
+                const CampusDoor *door = m.doorOf(r->id);
+                const Box c = box(m.room(door->corridorId)->footprint);
+                const CampusXY d = f.toXY(door->pos);
+                const bool onSouthWall = std::abs(d.y - c.y0) < tol && std::abs(b.y1 - c.y0) < tol;
+                const bool onNorthWall = std::abs(d.y - c.y1) < tol && std::abs(b.y0 - c.y1) < tol;
+                QVERIFY2(onSouthWall || onNorthWall, qPrintable(door->id));
+                QVERIFY(d.x > b.x0 && d.x < b.x1 && d.x > c.x0 && d.x < c.x1);
+            }
+        }
+    }
+
     void gridPointsLieInRooms()
     {
         const CampusModel m = CampusGenerator::generate({1, 1});
