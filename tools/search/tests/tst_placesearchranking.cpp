@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: MIT
+// Place search on the generated sample campus: the venue files decode, and typical queries put
+// the intended place first.
+#include "tools/campusgen/campusgenerator.h"
+#include "tools/campusgen/campuswriter.h"
+#include "venue/navsearchdb.h"
+#include "venue/venueindex.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace qvn;
+using namespace qvn::campus;
+
+class TestPlaceSearchRanking : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    CampusModel m_model;
+    NavSearchDB m_db;
+
+    const CampusRoom &firstRoom(RoomKind kind) const
+    {
+        for (const CampusRoom &r : m_model.rooms()) {
+            if (r.kind == kind && !r.code.isEmpty())
+                return r;
+        }
+        qFatal("sample campus without a room of the kind");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_model = CampusGenerator::generate({1, 1});
+        for (const char *name : {"search", "venue-index"}) {
+            const CampusWriter *writer = CampusWriterRegistry::find(QString::fromLatin1(name));
+            QVERIFY2(writer, name);
+            QString error;
+            QVERIFY2(writer->write(m_model, m_dir.path(), &error), qPrintable(error));
+        }
+        QVERIFY(m_db.open(QUrl::fromLocalFile(m_dir.filePath("venue/search.sqlite"))));
+    }
+
+    void venueIndexDecodes()
+    {
+        QFile file(m_dir.filePath("venue/index.json"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const auto index = decodeVenueIndex(file.readAll());
+        QVERIFY(index);
+        QCOMPARE(index->version, m_model.info().version);
+        QCOMPARE(index->buildings.size(), m_model.buildings().size());
+        for (const auto &b : index->buildings) {
+            QCOMPARE(b.levels.size(), m_model.levelsOf(b.code).size());
+            QCOMPARE(b.bbox->size(), 4);
+            QVERIFY(std::any_of(b.levels.begin(), b.levels.end(), [](const auto &l) { return l.verticalOrder == 0; }));
+        }
+        QVERIFY(index->roomTypes && index->roomTypes->contains("lecture"));
+    }
+
+    void documentsCoverCampus()
+    {
+        const auto all = m_db.allDocuments(100000);
+        const qsizetype pois = std::count_if(m_model.pois().begin(), m_model.pois().end(),
+                                             [](const CampusPoi &p) { return !p.name.isEmpty(); });
+        QCOMPARE(all.size(), m_model.searchableCount() - pois); // listing holds no points of interest
+    }
+
+    void ranking_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("firstId");
+        QTest::addColumn<QString>("firstType");
+
+        const CampusRoom &lecture = firstRoom(RoomKind::Lecture);
+        const CampusRoom &seminar = firstRoom(RoomKind::Seminar);
+        QString compact = lecture.code;
+        compact.remove(u' ');
+        QString spaced = seminar.code.toLower();
+        spaced.replace(u'.', u' ');
+        QTest::newRow("exact code") << lecture.code << lecture.id << "room";
+        QTest::newRow("code without spaces") << compact << lecture.id << "room";
+        QTest::newRow("code lower case, dot as space") << spaced << seminar.id << "room";
+
+        const CampusBuilding *hg = m_model.building("HG");
+        const CampusBuilding *nw = m_model.building("NW");
+        QVERIFY(hg && nw);
+        QTest::newRow("building code") << "nw" << nw->code << "building";
+        QTest::newRow("building name") << nw->name << nw->code << "building";
+        QTest::newRow("partial building name") << nw->name.left(5) << nw->code << "building";
+        QString misspelt = nw->name; // "Science Centre" → "Sceince Centre"
+        std::swap(misspelt[2], misspelt[3]);
+        QTest::newRow("misspelt building name") << misspelt << nw->code << "building";
+        QTest::newRow("alias without umlaut") << "hauptgebaude" << hg->code << "building";
+
+        for (const CampusRoom &r : m_model.rooms()) {
+            if (r.kind != RoomKind::Canteen)
+                continue;
+            QTest::newRow(qPrintable("canteen " + r.name)) << r.name.toLower() << r.id << "canteen";
+            QString plain = r.name.toLower().normalized(QString::NormalizationForm_D);
+            plain.remove(QRegularExpression(QStringLiteral("\\p{Mn}")));
+            if (plain != r.name.toLower())
+                QTest::newRow(qPrintable("canteen without accents " + r.name)) << plain << r.id << "canteen";
+        }
+    }
+    void ranking()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, firstId);
+        QFETCH(QString, firstType);
+        const CampusBuilding *hg = m_model.building("HG");
+        const auto hits = m_db.search(query, hg->center, 40);
+        QVERIFY2(!hits.isEmpty(), qPrintable(query));
+        QVERIFY2(hits.first().id == firstId, qPrintable(query + " → " + hits.first().id + " " + hits.first().title));
+        QCOMPARE(hits.first().type, firstType);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPlaceSearchRanking)
+#include "tst_placesearchranking.moc"
