@@ -1,0 +1,128 @@
+// SPDX-License-Identifier: MIT
+#include "core/appconfig.h"
+
+#include "core/appsettings.h"
+
+#include <QFileInfo>
+#include <QSettings>
+
+namespace qvn {
+
+std::optional<QUrl> parseServerBaseURL(const QString &text)
+{
+    QString trimmed = text.trimmed();
+    while (trimmed.endsWith(u'/'))
+        trimmed.chop(1);
+    const QUrl url(trimmed, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty() || (url.scheme() != u"http" && url.scheme() != u"https")
+        || url.hasQuery() || url.hasFragment() || !url.userInfo().isEmpty()) {
+        return std::nullopt;
+    }
+    return url;
+}
+
+AppConfig AppConfig::make(const QString &apiBaseOverride, const QHash<QString, QString> &configKeys)
+{
+    AppConfig config;
+    if (auto url = parseServerBaseURL(apiBaseOverride))
+        config.baseURL = *url;
+    else if (auto configured = parseServerBaseURL(configKeys.value(QLatin1String(kApiBaseURLKey))))
+        config.baseURL = *configured;
+    else
+        config.baseURL = QUrl(QLatin1String(kDefaultBaseURL));
+    const QString user = configKeys.value(QLatin1String(kGatewayUserKey));
+    const QString password = configKeys.value(QLatin1String(kGatewayPasswordKey));
+    if (!user.isEmpty())
+        config.gatewayUser = user;
+    if (!password.isEmpty())
+        config.gatewayPassword = password;
+    return config;
+}
+
+QHash<QString, QString> AppConfig::readConfigKeys(const QString &configFilePath,
+                                                  const QProcessEnvironment &environment)
+{
+    QHash<QString, QString> keys;
+    const char *names[] = {kApiBaseURLKey, kGatewayUserKey, kGatewayPasswordKey};
+    std::optional<QSettings> file;
+    if (QFileInfo::exists(configFilePath))
+        file.emplace(configFilePath, QSettings::IniFormat);
+    for (const char *name : names) {
+        const QString key = QLatin1String(name);
+        if (environment.contains(key))
+            keys.insert(key, environment.value(key));
+        else if (file && file->contains(key))
+            keys.insert(key, file->value(key).toString());
+    }
+    return keys;
+}
+
+QString AppConfig::defaultConfigFilePath()
+{
+    return QFileInfo(AppSettings::defaultFilePath()).absolutePath() + QStringLiteral("/config.ini");
+}
+
+AppConfig AppConfig::load(const AppSettings &settings)
+{
+    return make(settings.apiBaseOverride(),
+                readConfigKeys(defaultConfigFilePath(), QProcessEnvironment::systemEnvironment()));
+}
+
+const AppConfig &AppConfig::current()
+{
+    static const AppConfig config = [] {
+        const AppSettings settings;
+        return load(settings);
+    }();
+    return config;
+}
+
+std::optional<QString> AppConfig::basicAuthorization() const
+{
+    if (!gatewayUser || !gatewayPassword)
+        return std::nullopt;
+    return QStringLiteral("Basic ")
+           + QString::fromLatin1((*gatewayUser + u':' + *gatewayPassword).toUtf8().toBase64());
+}
+
+std::optional<QUrl> AppConfig::resolveURL(const QString &text) const
+{
+    if (text.startsWith(u"http://") || text.startsWith(u"https://")) {
+        const QUrl url(text);
+        return url.isValid() ? std::optional(url) : std::nullopt;
+    }
+    const QString path = text.startsWith(u'/') ? text : u'/' + text;
+    const QUrl url(baseURL.toString() + path);
+    if (!url.isValid() || url.host().isEmpty())
+        return std::nullopt;
+    return url;
+}
+
+QUrl AppConfig::realtimeURL(const std::optional<QUrl> &directBaseURL) const
+{
+    QUrl url = directBaseURL.value_or(baseURL);
+    url.setScheme(url.scheme() == u"https" ? QStringLiteral("wss") : QStringLiteral("ws"));
+    QString path = url.path();
+    while (path.endsWith(u'/'))
+        path.chop(1);
+    url.setPath(path + QStringLiteral("/rt/connection/websocket"));
+    return url;
+}
+
+namespace {
+
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    const auto defaultPort = [](const QUrl &url) { return url.scheme() == u"https" ? 443 : 80; };
+    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
+           && a.port(defaultPort(a)) == b.port(defaultPort(b));
+}
+
+} // namespace
+
+bool AppConfig::sendsCredentialsTo(const QUrl &url, const std::optional<QUrl> &directBaseURL) const
+{
+    return sameOrigin(url, baseURL) || (directBaseURL && sameOrigin(url, *directBaseURL));
+}
+
+} // namespace qvn

@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QHash>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+namespace qvn {
+
+class AppSettings;
+
+/// Where the server is and how to pass its gateway. A plain value, read once per process
+/// (`current()`) and copied freely.
+///
+/// The base URL is the "qvn.apiBaseOverride" setting when it holds an http(s) URL, else the
+/// "QVNApiBaseURL" key, else the built-in default (the local development server). The keys
+/// "QVNApiBaseURL", "QVNGatewayUser" and "QVNGatewayPassword" come from environment variables
+/// of those names, else from "config.ini" next to the settings file. No credential is built in.
+struct AppConfig
+{
+    /// The built-in server: the local development server.
+    static constexpr const char *kDefaultBaseURL = "http://127.0.0.1:8787";
+    static constexpr const char *kApiBaseURLKey = "QVNApiBaseURL";
+    static constexpr const char *kGatewayUserKey = "QVNGatewayUser";
+    static constexpr const char *kGatewayPasswordKey = "QVNGatewayPassword";
+
+    QUrl baseURL; ///< http(s), without trailing "/"
+    std::optional<QString> gatewayUser;
+    std::optional<QString> gatewayPassword;
+
+    /// Builds a configuration from the override setting's text and the configuration keys.
+    /// Pure; an unusable URL text is passed over.
+    [[nodiscard]] static AppConfig make(const QString &apiBaseOverride,
+                                        const QHash<QString, QString> &configKeys);
+    /// The configuration keys: environment variables win over the config file's entries.
+    [[nodiscard]] static QHash<QString, QString> readConfigKeys(const QString &configFilePath,
+                                                                const QProcessEnvironment &environment);
+    /// "config.ini" beside the default settings file.
+    [[nodiscard]] static QString defaultConfigFilePath();
+    /// Reads the configuration from the given settings, the default config file and the
+    /// process environment.
+    [[nodiscard]] static AppConfig load(const AppSettings &settings);
+    /// The process's configuration, loaded on first use from the default settings.
+    [[nodiscard]] static const AppConfig &current();
+
+    /// "Basic " + Base64(user ":" password); nothing unless both are configured.
+    [[nodiscard]] std::optional<QString> basicAuthorization() const;
+
+    /// An http(s) URL text unchanged; any other text as a server path under the base URL
+    /// (one "/" between); nothing when no valid URL results.
+    [[nodiscard]] std::optional<QUrl> resolveURL(const QString &text) const;
+
+    /// The real-time relay: the direct base URL when given (it is only given while that route
+    /// is reachable), else the base URL, with ws/wss and "/rt/connection/websocket" appended.
+    [[nodiscard]] QUrl realtimeURL(const std::optional<QUrl> &directBaseURL = std::nullopt) const;
+
+    /// True when credentials may go to `url`: same scheme, host and port as the base URL or the
+    /// given direct base URL. Anything else (another host, plain http while the base is https,
+    /// another port) gets no credentials.
+    [[nodiscard]] bool sendsCredentialsTo(const QUrl &url,
+                                          const std::optional<QUrl> &directBaseURL = std::nullopt) const;
+
+    friend bool operator==(const AppConfig &, const AppConfig &) = default;
+};
+
+/// An http or https URL with a host, trailing "/" removed; nothing for any other text.
+[[nodiscard]] std::optional<QUrl> parseServerBaseURL(const QString &text);
+
+} // namespace qvn
