@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: MIT
+#include "ui/appfonts.h"
+
+#include "ui/logging.h"
+#include "ui/systemprefs.h"
+
+#include <QFontDatabase>
+#include <QJSEngine>
+
+#include <cmath>
+
+namespace qvn {
+
+namespace {
+
+// Families of the bundled files (see ui/CMakeLists.txt for where they come from).
+const QString kText = QStringLiteral("Inter");
+const QString kDisplay = QStringLiteral("Inter Display");
+const QString kSerif = QStringLiteral("EB Garamond");
+const QString kIcons = QStringLiteral("Material Icons");
+
+const char *const kFontFiles[] = {
+    ":/qvn/fonts/Inter-Regular.otf",       ":/qvn/fonts/Inter-SemiBold.otf",
+    ":/qvn/fonts/Inter-Bold.otf",          ":/qvn/fonts/InterDisplay-Bold.otf",
+    ":/qvn/fonts/InterDisplay-ExtraBold.otf", ":/qvn/fonts/EBGaramond12-Regular.otf",
+    ":/qvn/fonts/EBGaramond12-Italic.otf", ":/qvn/fonts/MaterialIcons-Regular.ttf",
+};
+
+} // namespace
+
+AppFonts::AppFonts(SystemPrefs *prefs, QObject *parent) : QObject(parent), m_prefs(prefs)
+{
+    registerBundledFonts();
+    connect(prefs, &SystemPrefs::textScaleChanged, this, &AppFonts::fontsChanged);
+}
+
+AppFonts *AppFonts::shared()
+{
+    static AppFonts *fonts = new AppFonts(SystemPrefs::shared());
+    return fonts;
+}
+
+AppFonts *AppFonts::create(QQmlEngine *, QJSEngine *)
+{
+    AppFonts *f = shared();
+    QJSEngine::setObjectOwnership(f, QJSEngine::CppOwnership);
+    return f;
+}
+
+bool AppFonts::registerBundledFonts()
+{
+    static const bool ok = [] {
+        bool all = true;
+        for (const char *file : kFontFiles) {
+            if (QFontDatabase::addApplicationFont(QString::fromLatin1(file)) < 0) {
+                qCWarning(lcUi) << "could not load the bundled font" << file;
+                all = false;
+            }
+        }
+        return all;
+    }();
+    return ok;
+}
+
+QFont AppFonts::make(const QString &family, double size, QFont::Weight weight) const
+{
+    QFont f(family);
+    f.setPixelSize(std::max(1, int(std::lround(size * textScale()))));
+    f.setWeight(weight);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+QFont AppFonts::buttonLabel() const { return make(kText, 15, QFont::DemiBold); }
+QFont AppFonts::captionLabel() const { return make(kText, 13, QFont::DemiBold); }
+QFont AppFonts::body() const { return make(kText, 17, QFont::Normal); }
+QFont AppFonts::subheadline() const { return make(kText, 15, QFont::Normal); }
+QFont AppFonts::footnote() const { return make(kText, 13, QFont::Normal); }
+QFont AppFonts::caption() const { return make(kText, 12, QFont::Normal); }
+
+QFont AppFonts::screenTitle() const
+{
+    QFont f = make(kDisplay, 22, QFont::Bold);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, -0.2);
+    return f;
+}
+
+QFont AppFonts::screenTitleParchment() const
+{
+    return make(kSerif, 24, QFont::Normal);
+}
+
+QString AppFonts::textFamily() const { return kText; }
+QString AppFonts::displayFamily() const { return kDisplay; }
+QString AppFonts::serifFamily() const { return kSerif; }
+QString AppFonts::iconFamily() const { return kIcons; }
+double AppFonts::textScale() const { return m_prefs->textScale(); }
+
+QFont AppFonts::scaled(const QString &family, double pixelSize, int weight) const
+{
+    return make(family, std::isfinite(pixelSize) ? pixelSize : 17,
+                QFont::Weight(std::clamp(weight, 100, 900)));
+}
+
+} // namespace qvn

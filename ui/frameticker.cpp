@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: MIT
+#include "ui/frameticker.h"
+
+namespace qvn {
+
+FrameTicker::FrameTicker(std::function<void(double)> onFrame, QObject *parent)
+    : QAbstractAnimation(parent), m_onFrame(std::move(onFrame))
+{
+    m_elapsed.start();
+}
+
+double FrameTicker::now() const
+{
+    return m_manual ? m_manualNow : m_elapsed.nsecsElapsed() / 1e9;
+}
+
+void FrameTicker::ensureRunning()
+{
+    if (!m_manual && state() != Running)
+        start();
+}
+
+void FrameTicker::halt()
+{
+    if (state() != Stopped)
+        stop();
+}
+
+void FrameTicker::setManual(bool manual)
+{
+    if (m_manual == manual)
+        return;
+    m_manualNow = now();
+    m_manual = manual;
+    if (manual)
+        halt();
+}
+
+void FrameTicker::advance(double seconds)
+{
+    if (!m_manual || !(seconds >= 0))
+        return;
+    m_manualNow += seconds;
+    m_onFrame(m_manualNow);
+}
+
+void FrameTicker::updateCurrentTime(int)
+{
+    if (!m_manual)
+        m_onFrame(now());
+}
+
+} // namespace qvn

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: MIT
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvane.Ui
+
+// The app's window on the desktop: phone-sized (390 x 844 logical pixels), painted with the
+// palette's background, the Basic controls style re-coloured from the palette, and the text
+// sans as the default font. Screens go into `content`, which the themed root rebuilds on a
+// theme switch.
+ApplicationWindow {
+    id: window
+
+    property alias content: themedRoot.content
+
+    width: 390
+    height: 844
+    minimumWidth: 320
+    minimumHeight: 568
+    title: "Quorvane"
+    color: AppPalette.background
+    font: AppFonts.body
+
+    palette.window: AppPalette.background
+    palette.windowText: AppPalette.textPrimary
+    palette.base: AppPalette.surface
+    palette.alternateBase: AppPalette.surfaceMuted
+    palette.text: AppPalette.textPrimary
+    palette.button: AppPalette.surfaceMuted
+    palette.buttonText: AppPalette.textPrimary
+    palette.highlight: AppPalette.accent
+    palette.highlightedText: AppPalette.onAccent
+    palette.placeholderText: AppPalette.textTertiary
+    palette.mid: AppPalette.hairline
+    palette.dark: AppPalette.textSecondary
+    palette.light: AppPalette.surface
+
+    ThemedRoot {
+        id: themedRoot
+        anchors.fill: parent
+    }
+}
