@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: MIT
+#include "sharing/backgroundderivation.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
+
+#include <openssl/crypto.h>
+
+#include <memory>
+
+namespace qvn {
+
+namespace {
+
+// UTF-8 bytes of a password, shared between the caller and the worker, wiped on release.
+struct WipedBytes
+{
+    explicit WipedBytes(const QString &text) : bytes(text.toUtf8()) { }
+    ~WipedBytes() { OPENSSL_cleanse(bytes.data(), std::size_t(bytes.size())); }
+    WipedBytes(const WipedBytes &) = delete;
+    WipedBytes &operator=(const WipedBytes &) = delete;
+    QByteArray bytes;
+};
+
+} // namespace
+
+QCoro::Task<CryptoResult<KeyDerivation::Keys>> BackgroundDerivation::passwordKeys(QString username, QString password,
+                                                                                  int rounds, QThreadPool *pool)
+{
+    auto secret = std::make_shared<WipedBytes>(password);
+    password.clear();
+    const QByteArray salt = KeyDerivation::passwordSalt(username);
+    // The future is a named local: GCC 12 mishandles temporaries inside a co_await expression.
+    auto future = QtConcurrent::run(pool, [secret, salt, rounds]() -> CryptoResult<KeyDerivation::Keys> {
+        const auto master = KeyDerivation::pbkdf2(QByteArrayView(secret->bytes), salt, rounds);
+        if (!master)
+            return master.error();
+        auto keys = KeyDerivation::Keys::fromMaster(master.value());
+        if (!keys)
+            return CryptoError::pbkdf2Failed;
+        return std::move(*keys);
+    });
+    auto result = co_await future;
+    co_return result;
+}
+
+QCoro::Task<CryptoResult<KeyDerivation::SymmetricKey>> BackgroundDerivation::ssoKey(QString userId, QString passphrase,
+                                                                                    int rounds, QThreadPool *pool)
+{
+    auto secret = std::make_shared<WipedBytes>(passphrase);
+    passphrase.clear();
+    const QByteArray salt = KeyDerivation::ssoSalt(userId);
+    auto future = QtConcurrent::run(pool, [secret, salt, rounds]() -> CryptoResult<KeyDerivation::SymmetricKey> {
+        const auto master = KeyDerivation::pbkdf2(QByteArrayView(secret->bytes), salt, rounds);
+        if (!master)
+            return master.error();
+        auto keys = KeyDerivation::Keys::fromMaster(master.value());
+        if (!keys)
+            return CryptoError::pbkdf2Failed;
+        return std::move(keys->encKey);
+    });
+    auto result = co_await future;
+    co_return result;
+}
+
+} // namespace qvn
