@@ -18,8 +18,9 @@ using Json = nlohmann::json;
 
 constexpr double kPi = 3.14159265358979323846;
 
-// Textual form of a node id element: text as is, numbers as decimal text, anything else as its
-// JSON text.
+// Textual form of a node id element: text as is, numbers as decimal text, true/false/null as
+// such. Arrays and objects are named by their type only: writing them out would recurse as deep
+// as a hostile file nests.
 std::string idText(const Json &value)
 {
     if (value.is_string())
@@ -32,6 +33,10 @@ std::string idText(const Json &value)
         const auto r = std::to_chars(buffer, buffer + sizeof buffer, value.get<double>());
         return std::string(buffer, r.ptr);
     }
+    if (value.is_array())
+        return "<array>";
+    if (value.is_object())
+        return "<object>";
     return value.dump();
 }
 
@@ -117,6 +122,9 @@ double travelTime(NavGraph::Kind kind, double len)
 
 bool failWith(std::string *error, std::string text)
 {
+    // Parser messages quote the input; keep hostile files from flooding the log.
+    if (text.size() > 240)
+        text = text.substr(0, 240) + "...";
     qCWarning(lcGuidance, "walk graph not built: %s", text.c_str());
     if (error)
         *error = std::move(text);

@@ -108,7 +108,7 @@ private slots:
         QTest::newRow("numeric ids") << QByteArray(R"([[12,1,2,"L"],[1.5,1,2,"L"],[-3,1,2,"L"]])")
                                      << QStringList{"12|1|2|L", "1.5|1|2|L", "-3|1|2|L"};
         QTest::newRow("other ids") << QByteArray(R"([[true,1,2,"L"],[null,1,2,"L"],[[1],1,2,"L"]])")
-                                   << QStringList{"true|1|2|L", "null|1|2|L", "[1]|1|2|L"};
+                                   << QStringList{"true|1|2|L", "null|1|2|L", "<array>|1|2|L"};
         QTest::newRow("null level is outdoors") << QByteArray(R"([["a",1,2,null],["b",1,2,7]])")
                                                 << QStringList{"a|1|2|OUT", "b|1|2|OUT"};
     }
