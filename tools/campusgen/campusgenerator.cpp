@@ -641,6 +641,7 @@ private:
         door.pos = at(r.cx(), wallY);
         const bool wide = kind == RoomKind::Lecture || kind == RoomKind::Canteen || kind == RoomKind::Library;
         door.widthM = wide ? 1.8 : 0.9;
+        door.wallBearingDeg = 90; // corridor walls run east-west
         door.nodeId = doorNode;
         m_d.doors.append(door);
         m_d.rooms.append(room);
@@ -680,6 +681,7 @@ private:
         door.levelId = lvl.id;
         door.pos = at(bx + s.doorX, wallY);
         door.widthM = lift ? 1.1 : 1.4;
+        door.wallBearingDeg = 90;
         door.nodeId = doorNode;
         m_d.doors.append(door);
         m_d.rooms.append(unit);

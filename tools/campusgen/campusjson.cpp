@@ -59,7 +59,8 @@ QJsonObject write(const CampusRoom &r)
 QJsonObject write(const CampusDoor &d)
 {
     return {{"id", d.id}, {"roomId", d.roomId}, {"corridorId", d.corridorId}, {"levelId", d.levelId},
-            {"pos", pos(d.pos)}, {"widthM", d.widthM}, {"nodeId", double(d.nodeId)}};
+            {"pos", pos(d.pos)}, {"widthM", d.widthM}, {"wallBearingDeg", d.wallBearingDeg},
+            {"nodeId", double(d.nodeId)}};
 }
 
 QJsonObject write(const CampusShaft &s)
@@ -320,6 +321,7 @@ void read(const Obj &o, CampusDoor &d)
     d.levelId = o.text("levelId");
     d.pos = o.position("pos");
     d.widthM = o.number("widthM");
+    d.wallBearingDeg = o.number("wallBearingDeg");
     d.nodeId = o.nodeId("nodeId");
 }
 

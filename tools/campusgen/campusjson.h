@@ -15,7 +15,7 @@
 //                  "wc", "study", "library", "food", "corridor", "stairs", "lift", "other"),
 //                  code, name, useType, seats, areaM2, footprint, center, access, shaftId,
 //                  canteenId, nodeId}]
-//   "doors":     [{id, roomId, corridorId, levelId, pos, widthM, nodeId}]
+//   "doors":     [{id, roomId, corridorId, levelId, pos, widthM, wallBearingDeg, nodeId}]
 //   "shafts":    [{id, building, kind ("stairs"|"lift"), name, levelIds, unitIds}]
 //   "entrances": [{id, building, levelId, name, pos, stepFree, indoorNodeId, outdoorNodeId}]
 //   "beacons":   [{uuid, major, minor, key ("major:minor"), building, levelId, roomId, pos,

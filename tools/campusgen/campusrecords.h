@@ -155,7 +155,8 @@ struct CampusDoor
     QString corridorId;
     QString levelId;
     NavLonLat pos;      // centre of the doorway, on the wall
-    double widthM = 0;
+    double widthM = 0;  // the doorway spans widthM along the wall, centred on pos
+    double wallBearingDeg = 90; // direction of the wall, degrees clockwise from north (0..180)
     qint64 nodeId = 0;  // the door node
 
     friend bool operator==(const CampusDoor &, const CampusDoor &) = default;

@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: MIT
+#include "tools/campusgen/beaconsignalmodel.h"
+
+#include "tools/campusgen/campusrandom.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qvn::campus {
+
+namespace {
+
+// FNV-1a over UTF-8: a hash that is the same in every process (qHash is seeded per run).
+quint64 stableHash(const QString &text, quint64 h = 0xcbf29ce484222325ULL)
+{
+    for (const char c : text.toUtf8()) {
+        h ^= quint8(c);
+        h *= 0x100000001b3ULL;
+    }
+    return h;
+}
+
+} // namespace
+
+BeaconSignalModel::BeaconSignalModel(const CampusModel &model) : BeaconSignalModel(model, Params{}) { }
+
+BeaconSignalModel::BeaconSignalModel(const CampusModel &model, Params params) : m_model(model), m_params(params)
+{
+    const CampusFrame frame = model.frame();
+    for (const CampusRoom &room : model.rooms()) {
+        if (room.footprint.isEmpty())
+            continue;
+        Box box{room.id, room.kind == RoomKind::Corridor, INFINITY, INFINITY, -INFINITY, -INFINITY};
+        for (const NavLonLat &p : room.footprint) {
+            const CampusXY q = frame.toXY(p);
+            box.x0 = std::min(box.x0, q.x), box.y0 = std::min(box.y0, q.y);
+            box.x1 = std::max(box.x1, q.x), box.y1 = std::max(box.y1, q.y);
+        }
+        m_boxes[room.levelId].append(box);
+    }
+}
+
+QString BeaconSignalModel::roomAt(const QString &levelId, CampusXY p) const
+{
+    // Rooms are axis-aligned rectangles; a point on a shared wall belongs to the first
+    // non-corridor area, so doorways count as the room they lead into.
+    QString corridor;
+    for (const Box &box : m_boxes.value(levelId)) {
+        if (p.x >= box.x0 && p.x <= box.x1 && p.y >= box.y0 && p.y <= box.y1) {
+            if (!box.corridor)
+                return box.roomId;
+            corridor = box.roomId;
+        }
+    }
+    return corridor;
+}
+
+bool BeaconSignalModel::isCorridor(const QString &roomId) const
+{
+    const CampusRoom *room = m_model.room(roomId);
+    return room && room->kind == RoomKind::Corridor;
+}
+
+double BeaconSignalModel::shadow(const CampusBeacon &beacon, const QString &levelId, CampusXY p) const
+{
+    const auto cx = qint64(std::floor(p.x / m_params.shadowCellM));
+    const auto cy = qint64(std::floor(p.y / m_params.shadowCellM));
+    quint64 h = stableHash(beacon.key());
+    h = stableHash(levelId, h);
+    h ^= quint64(cx) * 0x9E3779B97F4A7C15ULL;
+    h ^= quint64(cy) * 0xC2B2AE3D27D4EB4FULL;
+    CampusRandom rng(h);
+    const double u1 = std::max(rng.unit(), 1e-12);
+    const double u2 = rng.unit();
+    return m_params.shadowSigmaDb * std::sqrt(-2 * std::log(u1)) * std::cos(2 * M_PI * u2);
+}
+
+double BeaconSignalModel::meanRssi(const CampusBeacon &beacon, const QString &levelId, CampusXY p,
+                                   const QString &roomId) const
+{
+    const CampusLevel *phoneLevel = m_model.level(levelId);
+    const CampusLevel *beaconLevel = m_model.level(beacon.levelId);
+    if (!phoneLevel || !beaconLevel)
+        return -200;
+    const CampusXY b = m_model.frame().toXY(beacon.pos);
+    const double dz = (beaconLevel->elevationM + beacon.mountHeightM) - (phoneLevel->elevationM + m_params.phoneHeightM);
+    const double d = std::sqrt((b.x - p.x) * (b.x - p.x) + (b.y - p.y) * (b.y - p.y) + dz * dz);
+    double rssi = beacon.txPowerDbm - 10 * m_params.pathLossExponent * std::log10(std::max(d, 0.5));
+
+    if (beacon.building != phoneLevel->building) {
+        rssi -= m_params.buildingLossDb;
+        rssi -= m_params.floorLossDb * std::round(std::fabs(dz) / std::max(phoneLevel->heightM, 2.5));
+    } else {
+        rssi -= m_params.floorLossDb * std::abs(beaconLevel->index - phoneLevel->index);
+        if (beacon.levelId == levelId) {
+            const QString here = roomId.isEmpty() ? roomAt(levelId, p) : roomId;
+            if (here != beacon.roomId)
+                rssi -= m_params.wallLossDb * ((isCorridor(here) || isCorridor(beacon.roomId)) ? 1 : 2);
+        }
+    }
+    return rssi + shadow(beacon, levelId, p);
+}
+
+QStringList BeaconSignalModel::positioningBuildings(const CampusModel &model)
+{
+    QStringList codes;
+    for (const CampusBuilding &building : model.buildings()) {
+        if (codes.size() < 3 || model.info().scale <= 1)
+            codes.append(building.code);
+    }
+    return codes;
+}
+
+double BeaconSignalModel::detectionProbability(double meanRssi) const
+{
+    const double p = 1 / (1 + std::exp(-(meanRssi - m_params.sensitivityDbm) / m_params.detectionSlopeDb));
+    return std::clamp(p, m_params.pMin, m_params.pMax);
+}
+
+} // namespace qvn::campus

@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "tools/campusgen/campusmodel.h"
+
+#include <QHash>
+
+namespace qvn::campus {
+
+/// How strongly a phone hears the campus beacons: the one radio model behind both the
+/// localizer bundles (the surveyed map) and the beacon traces (what a walking phone hears),
+/// so that the two agree the way a good survey agrees with reality.
+///
+/// Mean strength (dBm) of beacon B at a phone at P (1.2 m above its floor):
+///   txPower − 10·n·log10(max(d, 0.5 m)) − walls − floors − building + shadow(B, cell of P)
+/// with d the 3-D distance, walls = wallLossDb when B and P are in different areas of a
+/// level (twice when neither is a corridor), floors = floorLossDb per storey between them,
+/// building = buildingLossDb when B hangs in another building, and a fixed log-normal
+/// shadowing per beacon and 2 m cell (σ = shadowSigmaDb) that the survey sees as well.
+/// A 1-s window hears the beacon with a logistic probability of its mean strength around
+/// the receiver sensitivity. Pure and deterministic; the model must outlive it; any thread.
+class BeaconSignalModel
+{
+public:
+    struct Params
+    {
+        double pathLossExponent = 2.2;
+        double wallLossDb = 5.0;
+        double floorLossDb = 15.0;
+        double buildingLossDb = 12.0;
+        double shadowSigmaDb = 3.0;
+        double shadowCellM = 2.0;
+        double phoneHeightM = 1.2;
+        double sensitivityDbm = -94.0; ///< strength heard in half of the windows
+        double detectionSlopeDb = 2.5;
+        double pMin = 0.005; ///< a beacon is never surely silent…
+        double pMax = 0.97;  ///< …nor surely heard
+        double noiseSigmaDb = 4.0; ///< fast fading of one window's reading around the mean
+    };
+
+    explicit BeaconSignalModel(const CampusModel &model);
+    BeaconSignalModel(const CampusModel &model, Params params);
+
+    [[nodiscard]] const Params &params() const { return m_params; }
+    [[nodiscard]] const CampusModel &model() const { return m_model; }
+
+    /// Mean strength of `beacon` at `p` (campus frame metres) on `levelId`, for a phone in
+    /// the area `roomId` (empty: looked up with roomAt).
+    [[nodiscard]] double meanRssi(const CampusBeacon &beacon, const QString &levelId, CampusXY p,
+                                  const QString &roomId = {}) const;
+    /// Probability that a 1-s window hears a beacon of this mean strength.
+    [[nodiscard]] double detectionProbability(double meanRssi) const;
+    /// Buildings that get localizer bundles and traces: all of the sample campus; at larger
+    /// scales only the first three, which keeps the benchmark campus to a sane size on disk.
+    [[nodiscard]] static QStringList positioningBuildings(const CampusModel &model);
+
+    /// The area (room, corridor, shaft unit) containing `p` on `levelId`; empty when none.
+    [[nodiscard]] QString roomAt(const QString &levelId, CampusXY p) const;
+
+private:
+    struct Box
+    {
+        QString roomId;
+        bool corridor = false;
+        double x0, y0, x1, y1;
+    };
+    [[nodiscard]] double shadow(const CampusBeacon &beacon, const QString &levelId, CampusXY p) const;
+    [[nodiscard]] bool isCorridor(const QString &roomId) const;
+
+    const CampusModel &m_model;
+    Params m_params;
+    QHash<QString, QList<Box>> m_boxes; // per level id
+};
+
+} // namespace qvn::campus
