@@ -159,7 +159,9 @@ std::optional<GuidePath::Projection> GuidePath::project(GuideXY p, double lo, do
         if (segLen > 0)
             u = std::min({std::max(u, (lo - s0) / segLen), (hi - s0) / segLen, 1.0});
         const double s = s0 + segLen * u;
-        const double offset = std::hypot(p.x - (a.x + u * bx), p.y - (a.y + u * by));
+        const double dx = p.x - (a.x + u * bx);
+        const double dy = p.y - (a.y + u * by);
+        const double offset = std::sqrt(dx * dx + dy * dy); // hypot's overflow care costs 3×
         const double score = offset + 0.05 * std::abs(s - near);
         if (!best || score < bestScore) {
             best = Projection{s, offset};
