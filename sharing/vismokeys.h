@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "core/sharingrecords.h"
+#include "platform/keychain/keychainstore.h"
+#include "sharing/crypto/ed25519privatekey.h"
+#include "sharing/crypto/x25519privatekey.h"
+
+#include <QLatin1StringView>
+#include <QString>
+
+#include <optional>
+
+namespace qvn {
+
+/// This device's own key material: the X25519 agreement key on which other devices seal
+/// messages for it, the Ed25519 identity key that signs the published agreement key, and the
+/// device id (a lower-case random UUID). All three live in the keychain, readable after the
+/// first unlock on this device only, and are never rotated or deleted by the app.
+///
+/// `shared()` is the process-wide instance, loaded (or created) once behind a once-guard on
+/// first use and immutable afterwards, so it may be read from any thread.
+class VismoKeys
+{
+public:
+    static constexpr QLatin1StringView kAgreementAccount{"qvn.vismo.x25519"};
+    static constexpr QLatin1StringView kSigningAccount{"qvn.identity.ed25519"};
+    static constexpr QLatin1StringView kDeviceIdAccount{"qvn.device.id"};
+    static constexpr qsizetype kDeviceIdLength = 36;
+
+    /// The process's keys, from the installed keychain store. Cannot fail: missing or invalid
+    /// items are replaced by new keys (the process stops only if the system has no randomness).
+    [[nodiscard]] static const VismoKeys &shared();
+
+    /// Loads the three items from `store`, creating and storing any that is missing, unreadable
+    /// or invalid (a key of the wrong length, an empty or non-UTF-8 id). Others stay as they are.
+    [[nodiscard]] static VismoKeys load(KeychainStore &store);
+
+    [[nodiscard]] const X25519PrivateKey &agreement() const { return m_agreement; }
+    [[nodiscard]] const Ed25519PrivateKey &signing() const { return m_signing; }
+    [[nodiscard]] const QString &deviceId() const { return m_deviceId; }
+
+    /// The body of PUT "/api/keys/devices": the device id, the Base64 of the agreement public
+    /// key's 32 raw bytes, and the Base64 of the Ed25519 signature over exactly those bytes.
+    /// None only when OpenSSL fails to sign.
+    [[nodiscard]] std::optional<DeviceKeyBody> deviceKeyBody() const;
+
+private:
+    VismoKeys(X25519PrivateKey agreement, Ed25519PrivateKey signing, QString deviceId);
+
+    X25519PrivateKey m_agreement;
+    Ed25519PrivateKey m_signing;
+    QString m_deviceId;
+};
+
+} // namespace qvn
