@@ -5,6 +5,7 @@
 #include "tools/campusgen/campuswriter.h"
 
 #include <charconv>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -35,21 +36,6 @@ void appendText(std::string &out, const QString &text)
         }
     }
     out += '"';
-}
-
-const char *accessText(Access access)
-{
-    switch (access) {
-    case Access::PublicDest:
-        return "public_dest";
-    case Access::StudentDest:
-        return "student_dest";
-    case Access::Staff:
-        return "staff";
-    case Access::Open:
-        break;
-    }
-    return "open";
 }
 
 QByteArray walkGraphJson(const CampusModel &model)
@@ -92,9 +78,8 @@ QByteArray walkGraphJson(const CampusModel &model)
         else
             appendText(out, edge.roomId);
         out += ',';
-        out += '"';
-        out += accessText(edge.access);
-        out += "\"]";
+        appendText(out, accessKey(edge.access));
+        out += ']';
     }
     out += "]}\n";
     return QByteArray::fromStdString(out);
