@@ -71,6 +71,8 @@ private slots:
         QTest::newRow("32 bytes") << QByteArray(32, 'x').toBase64() << CryptoError::tooShort;
         QTest::newRow("33 bytes") << QByteArray(33, 'x').toBase64() << CryptoError::hpke;
         QTest::newRow("48 bytes (tag only)") << QByteArray(48, 'x').toBase64() << CryptoError::hpke;
+        // An encapsulated key of small order makes the key agreement yield zeros: refused.
+        QTest::newRow("small-order enc") << (QByteArray(32, '\0') + QByteArray(17, 'c')).toBase64() << CryptoError::hpke;
         QTest::newRow("line break inside") << good.first(8) + "\n" + good.sliced(8) << CryptoError::badBase64;
         QTest::newRow("trailing line break") << good + "\n" << CryptoError::badBase64;
         QTest::newRow("leading space") << " " + good << CryptoError::badBase64;
