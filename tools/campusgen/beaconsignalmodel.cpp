@@ -61,18 +61,19 @@ bool BeaconSignalModel::isCorridor(const QString &roomId) const
     return room && room->kind == RoomKind::Corridor;
 }
 
-double BeaconSignalModel::shadow(const CampusBeacon &beacon, const QString &levelId, CampusXY p) const
+double BeaconSignalModel::shadow(const CampusBeacon &beacon, const QString &levelId, CampusXY p, quint64 salt,
+                                 double sigma) const
 {
     const auto cx = qint64(std::floor(p.x / m_params.shadowCellM));
     const auto cy = qint64(std::floor(p.y / m_params.shadowCellM));
-    quint64 h = stableHash(beacon.key());
+    quint64 h = stableHash(beacon.key(), 0xcbf29ce484222325ULL ^ salt);
     h = stableHash(levelId, h);
     h ^= quint64(cx) * 0x9E3779B97F4A7C15ULL;
     h ^= quint64(cy) * 0xC2B2AE3D27D4EB4FULL;
     CampusRandom rng(h);
     const double u1 = std::max(rng.unit(), 1e-12);
     const double u2 = rng.unit();
-    return m_params.shadowSigmaDb * std::sqrt(-2 * std::log(u1)) * std::cos(2 * M_PI * u2);
+    return sigma * std::sqrt(-2 * std::log(u1)) * std::cos(2 * M_PI * u2);
 }
 
 double BeaconSignalModel::meanRssi(const CampusBeacon &beacon, const QString &levelId, CampusXY p,
@@ -98,7 +99,22 @@ double BeaconSignalModel::meanRssi(const CampusBeacon &beacon, const QString &le
                 rssi -= m_params.wallLossDb * ((isCorridor(here) || isCorridor(beacon.roomId)) ? 1 : 2);
         }
     }
-    return rssi + shadow(beacon, levelId, p);
+    return rssi + shadow(beacon, levelId, p, 0, m_params.shadowSigmaDb);
+}
+
+double BeaconSignalModel::observedMeanRssi(const CampusBeacon &beacon, const QString &levelId, CampusXY p,
+                                           const QString &roomId, double headingDeg) const
+{
+    double rssi = meanRssi(beacon, levelId, p, roomId) + m_params.deviceOffsetDb
+        + shadow(beacon, levelId, p, 0x756e6d6170ULL /* "unmap" */, m_params.unmappedSigmaDb);
+    if (std::isfinite(headingDeg)) {
+        const CampusXY b = m_model.frame().toXY(beacon.pos);
+        const double bearing = std::atan2(b.x - p.x, b.y - p.y) * 180 / M_PI;
+        const double off = std::fabs(std::remainder(bearing - headingDeg, 360.0));
+        if (off > 110)
+            rssi -= m_params.bodyLossDb;
+    }
+    return rssi;
 }
 
 QStringList BeaconSignalModel::positioningBuildings(const CampusModel &model)

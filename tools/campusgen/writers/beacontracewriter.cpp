@@ -4,7 +4,8 @@
 // the trace format of beacontrace.h. The walk goes from a ground-floor room up to a room on
 // the top floor (shortest path, stairs allowed), then step-free (lift) down to another room
 // on the lowest floor, with short stops in the rooms. Windows are sampled from the same
-// signal model as the localizer bundles, plus per-window fading and detection chance.
+// signal model as the localizer bundles, plus what the survey did not see (changed
+// shadowing, the walker's body, a weaker phone), per-window fading and detection chance.
 #include "tools/campusgen/beaconsignalmodel.h"
 #include "tools/campusgen/beacontrace.h"
 #include "tools/campusgen/campuspathfinder.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -153,12 +155,15 @@ BeaconTrace simulate(const CampusModel &model, const QString &code, const QList<
         const double f = leg.duration > 0 ? std::clamp((second - legStart) / leg.duration, 0.0, 1.0) : 1.0;
         const CampusXY p{leg.a.x + f * (leg.b.x - leg.a.x), leg.a.y + f * (leg.b.y - leg.a.y)};
         const QString levelId = f < 0.5 ? leg.levelA : leg.levelB;
+        const double moved = std::hypot(leg.b.x - leg.a.x, leg.b.y - leg.a.y);
+        const double heading = moved > 0.1 ? std::atan2(leg.b.x - leg.a.x, leg.b.y - leg.a.y) * 180 / M_PI
+                                           : std::numeric_limits<double>::quiet_NaN();
 
         BeaconTrace::Window w;
         w.t = round3(t0 + second);
         w.truth.x = round3(p.x);
         w.truth.y = round3(p.y);
-        const NavLonLat ll = model.frame().toLonLat(p);
+        const qvn::NavLonLat ll = model.frame().toLonLat(p);
         w.truth.lon = std::round(ll.lon * 1e8) / 1e8;
         w.truth.lat = std::round(ll.lat * 1e8) / 1e8;
         w.truth.levelId = levelId;
@@ -168,7 +173,7 @@ BeaconTrace simulate(const CampusModel &model, const QString &code, const QList<
             const CampusXY b = model.frame().toXY(beacon.pos);
             if (beacon.building != code && (!level || std::hypot(b.x - p.x, b.y - p.y) > kHearingRangeM))
                 continue;
-            const double mean = signal.meanRssi(beacon, levelId, p, w.truth.room);
+            const double mean = signal.observedMeanRssi(beacon, levelId, p, w.truth.room, heading);
             if (!rng.chance(signal.detectionProbability(mean)))
                 continue;
             const double rssi = std::min(-30.0, std::round(mean + signal.params().noiseSigmaDb * gaussian(rng)));
