@@ -260,7 +260,12 @@ void SheetController::endDrag(double translationY, double velocityY)
 {
     if (!std::isfinite(translationY))
         translationY = m_drag;
-    const double velocity = std::isfinite(velocityY) ? velocityY : sampledVelocity();
+    // A finger that rested before letting go flings nothing, whatever the pointer reported.
+    const bool rested =
+        !m_samples.isEmpty() && m_ticker->now() - m_samples.last().time > kVelocityWindow;
+    const double velocity = rested                    ? 0.0
+                            : std::isfinite(velocityY) ? velocityY
+                                                       : sampledVelocity();
     const auto r = SheetMath::release(m_detent, m_goingUp, m_heights, m_headerHeight,
                                       translationY, velocity);
     m_samples.clear();

@@ -105,8 +105,9 @@ public:
     /// Pointer input from the header section. `translationY` is measured from the press.
     Q_INVOKABLE void beginDrag();
     Q_INVOKABLE void updateDrag(double translationY);
-    /// Release: the fling velocity comes from the recent `updateDrag` samples unless a
-    /// finite `velocityY` is given.
+    /// Release: the fling velocity is `velocityY` (the pointer's own estimate) when finite,
+    /// else estimated from the recent `updateDrag` samples; 0 when the finger rested for more
+    /// than 100 ms before letting go. A non-finite `translationY` keeps the last drag.
     Q_INVOKABLE void endDrag(double translationY, double velocityY = qQNaN());
     /// Tap on the header, and the grabber's default accessibility action.
     Q_INVOKABLE void cycleDetent();

@@ -35,6 +35,7 @@ public:
 
     Q_INVOKABLE QString glyphFor(const QString &name) const;
     Q_INVOKABLE bool has(const QString &name) const;
+    Q_INVOKABLE QStringList allNames() const { return names(); }
 };
 
 } // namespace qvn

@@ -23,15 +23,26 @@ Item {
     enabled: false
     Accessible.ignored: true
 
-    onDetentChanged: {
+    // The detent and its name change together; react once both have arrived.
+    onDetentChanged: Qt.callLater(label.refresh)
+    onNameChanged: Qt.callLater(label.refresh)
+    property string shownName
+    property int shownDetent: -1
+
+    function refresh() {
         if (showing) {
-            shownName = name;
-            enter.restart();
-        } else {
+            if (shownDetent !== detent || capsule.opacity === 0) {
+                shownName = name;
+                shownDetent = detent;
+                exit.stop();
+                enter.restart();
+            }
+        } else if (shownDetent !== -1) {
+            shownDetent = -1;
+            enter.stop();
             exit.restart();
         }
     }
-    property string shownName
 
     Rectangle {
         id: capsule
@@ -84,6 +95,7 @@ Item {
     Component.onCompleted: {
         if (showing) {
             shownName = name;
+            shownDetent = detent;
             capsule.opacity = 1;
         }
     }

@@ -115,15 +115,22 @@ Item {
                 // Screen coordinates: the header moves with the sheet while it is dragged.
                 readonly property real screenTranslation:
                     centroid.scenePosition.y - centroid.scenePressPosition.y
+                // The pointer's velocity (from event timestamps) of the latest move; the
+                // centroid is reset by the time the release is reported.
+                property real lastVelocity: NaN
                 onActiveChanged: {
-                    if (active)
+                    if (active) {
+                        lastVelocity = NaN;
                         sheetController.beginDrag();
-                    else
-                        sheetController.endDrag(screenTranslation, NaN);
+                    } else {
+                        sheetController.endDrag(NaN, lastVelocity);
+                    }
                 }
                 onScreenTranslationChanged: {
-                    if (active)
+                    if (active) {
+                        lastVelocity = centroid.velocity.y;
                         sheetController.updateDrag(screenTranslation);
+                    }
                 }
             }
         }

@@ -14,6 +14,7 @@ DraggableSheet {
     property bool backgroundInteraction: true
     property real topInset: 44
     property int start: PanelDetent.Half
+    readonly property alias landingLabel: landingLabel
 
     collapsedHeight: 130
     fullHeight: height - topInset
@@ -34,6 +35,7 @@ DraggableSheet {
     }
 
     DetentLandingLabel {
+        id: landingLabel
         parent: magnetic.panel
         z: 10
         anchors.horizontalCenter: parent.horizontalCenter

@@ -11,6 +11,8 @@ ApplicationWindow {
     id: window
 
     property alias content: themedRoot.content
+    // The current tree built from `content` (rebuilt on every theme switch).
+    readonly property Item root: themedRoot.item
 
     width: 390
     height: 844
