@@ -275,7 +275,8 @@ qsizetype CampusModel::searchableCount() const
 QList<CampusGridPoint> CampusModel::gridPoints(const QString &buildingCode, double spacingM, double marginM) const
 {
     QList<CampusGridPoint> out;
-    if (!(spacingM > 0))
+    // A finer lattice than 10 cm is a mistake, and would only exhaust memory.
+    if (!(spacingM >= 0.1) || !std::isfinite(spacingM) || !std::isfinite(marginM))
         return out;
     for (const CampusLevel *lvl : levelsOf(buildingCode)) {
         for (const CampusRoom *r : roomsOn(lvl->id)) {

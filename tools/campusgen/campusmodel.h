@@ -131,8 +131,9 @@ public:
     [[nodiscard]] qsizetype searchableCount() const;
 
     /// Grid of candidate points on every level of a building: inside every room, corridor and
-    /// unit, `spacingM` apart, at least `marginM` from the walls. Deterministic order: levels
-    /// bottom to top, rooms in list order, rows south to north, west to east.
+    /// unit, `spacingM` apart, at least `marginM` from the walls (rooms narrower than two margins
+    /// get their centre). Deterministic order: levels bottom to top, rooms in list order, rows
+    /// south to north, west to east. Empty for a spacing below 0.1 m or an unknown building.
     [[nodiscard]] QList<CampusGridPoint> gridPoints(const QString &buildingCode, double spacingM,
                                                     double marginM = 0.5) const;
 
