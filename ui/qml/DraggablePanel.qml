@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
-import QtQuick.Layouts
 import Quorvane.Ui
 
 // The titled list panel: a DraggableSheet whose heights come from the height it may occupy
@@ -24,24 +23,27 @@ DraggableSheet {
     scrollsOnlyWhenFull: false
     fillExtendsBelow: false
 
+    // Title row: the title and the trailing text share their first baseline; insets 16 left
+    // and right, 10 top, 8 bottom; at least 8 between them.
     header: Component {
-        RowLayout {
-            spacing: 8
+        Item {
+            implicitHeight: titleText.implicitHeight + 18
 
             ScreenTitle {
-                Layout.leftMargin: 16
-                Layout.topMargin: 10
-                Layout.bottomMargin: 8
-                Layout.fillWidth: true
-                Layout.alignment: Qt.AlignBaseline
+                id: titleText
+                x: 16
+                y: 10
+                width: parent.width - 32 - (trailingText.visible ? trailingText.implicitWidth + 8 : 8)
                 text: panelSheet.title
                 maximumLineCount: 2
                 fontSizeMode: Text.HorizontalFit
                 minimumPixelSize: Math.floor(font.pixelSize * 0.9)
             }
             Text {
-                Layout.rightMargin: 16
-                Layout.alignment: Qt.AlignBaseline
+                id: trailingText
+                anchors.right: parent.right
+                anchors.rightMargin: 16
+                anchors.baseline: titleText.baseline
                 visible: panelSheet.trailing !== ""
                 text: panelSheet.trailing
                 font: AppFonts.footnote

@@ -40,7 +40,7 @@ Item {
             anchors.fill: parent
             columns: 6
             Repeater {
-                model: 60
+                model: 78
                 Rectangle {
                     required property int index
                     width: 65
