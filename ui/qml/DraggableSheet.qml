@@ -18,7 +18,9 @@ import Quorvane.Ui
 //
 // `detent` is shared with the caller: assigning it moves the sheet at once and without a
 // landing; the sheet's own moves (drag, tap, accessibility actions) animate, land (haptic and
-// announcement) and update it.
+// announcement) and update it. To keep a model in step both ways:
+//     detent: model.detent
+//     onDetentChanged: model.detent = detent
 Item {
     id: sheet
 
@@ -123,7 +125,8 @@ Item {
                         lastVelocity = NaN;
                         sheetController.beginDrag();
                     } else {
-                        sheetController.endDrag(NaN, lastVelocity);
+                        // A zero reading carries no estimate: let the controller use its samples.
+                        sheetController.endDrag(NaN, lastVelocity !== 0 ? lastVelocity : NaN);
                     }
                 }
                 onScreenTranslationChanged: {

@@ -194,6 +194,11 @@ Item {
                         }
                     }
                 }
+                Row {
+                    spacing: 8
+                    Text { text: "Free seats"; font: AppFonts.subheadline; color: AppPalette.textSecondary }
+                    RollingNumber { value: 128; font: AppFonts.buttonLabel; color: AppPalette.accent }
+                }
                 Rectangle {
                     width: 200
                     height: 44
