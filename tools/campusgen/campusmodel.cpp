@@ -163,6 +163,14 @@ CampusModel::CampusModel(CampusData data)
     m_nodeIndex.reserve(m_data.nodes.size());
     for (qsizetype i = 0; i < m_data.nodes.size(); ++i)
         m_nodeIndex.insert(m_data.nodes[i].id, i);
+    for (qsizetype i = 0; i < m_data.rooms.size(); ++i)
+        m_roomsByLevel[m_data.rooms[i].levelId].append(i);
+    for (qsizetype i = 0; i < m_data.pois.size(); ++i)
+        m_poisByLevel[m_data.pois[i].levelId].append(i);
+    for (qsizetype i = 0; i < m_data.beacons.size(); ++i)
+        m_beaconsByBuilding[m_data.beacons[i].building].append(i);
+    for (qsizetype i = 0; i < m_data.shafts.size(); ++i)
+        m_shaftsByBuilding[m_data.shafts[i].building].append(i);
 }
 
 const CampusBuilding *CampusModel::building(const QString &code) const
@@ -218,44 +226,38 @@ QList<const CampusLevel *> CampusModel::levelsOf(const QString &buildingCode) co
     return out;
 }
 
+namespace {
+
+template<typename T>
+QList<const T *> pick(const QList<T> &items, const QList<qsizetype> &indices)
+{
+    QList<const T *> out;
+    out.reserve(indices.size());
+    for (qsizetype i : indices)
+        out.append(&items[i]);
+    return out;
+}
+
+} // namespace
+
 QList<const CampusRoom *> CampusModel::roomsOn(const QString &levelId) const
 {
-    QList<const CampusRoom *> out;
-    for (const CampusRoom &r : m_data.rooms) {
-        if (r.levelId == levelId)
-            out.append(&r);
-    }
-    return out;
+    return pick(m_data.rooms, m_roomsByLevel.value(levelId));
 }
 
 QList<const CampusShaft *> CampusModel::shaftsOf(const QString &buildingCode) const
 {
-    QList<const CampusShaft *> out;
-    for (const CampusShaft &s : m_data.shafts) {
-        if (s.building == buildingCode)
-            out.append(&s);
-    }
-    return out;
+    return pick(m_data.shafts, m_shaftsByBuilding.value(buildingCode));
 }
 
 QList<const CampusBeacon *> CampusModel::beaconsOf(const QString &buildingCode) const
 {
-    QList<const CampusBeacon *> out;
-    for (const CampusBeacon &b : m_data.beacons) {
-        if (b.building == buildingCode)
-            out.append(&b);
-    }
-    return out;
+    return pick(m_data.beacons, m_beaconsByBuilding.value(buildingCode));
 }
 
 QList<const CampusPoi *> CampusModel::poisOn(const QString &levelId) const
 {
-    QList<const CampusPoi *> out;
-    for (const CampusPoi &p : m_data.pois) {
-        if (p.levelId == levelId)
-            out.append(&p);
-    }
-    return out;
+    return pick(m_data.pois, m_poisByLevel.value(levelId));
 }
 
 bool CampusModel::isSearchable(const CampusRoom &room)

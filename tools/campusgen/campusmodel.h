@@ -154,6 +154,11 @@ private:
     QHash<QString, qsizetype> m_shaftIndex;
     QHash<QString, qsizetype> m_doorByRoom;
     QHash<qint64, qsizetype> m_nodeIndex;
+    // Groupings in list order, so per-level reads stay cheap on benchmark-sized campuses.
+    QHash<QString, QList<qsizetype>> m_roomsByLevel;
+    QHash<QString, QList<qsizetype>> m_poisByLevel;
+    QHash<QString, QList<qsizetype>> m_beaconsByBuilding;
+    QHash<QString, QList<qsizetype>> m_shaftsByBuilding;
 };
 
 } // namespace qvn::campus
