@@ -59,7 +59,7 @@ private:
     [[noreturn]] static void fail(LocalizerBundleError error) { throw Failure{std::move(error)}; }
 
     template<typename T>
-    std::vector<T> readArray(const QString &name, uint64_t expected) const
+    RawVector<T> readArray(const QString &name, uint64_t expected) const
     {
         const auto bytes = m_source.size(name);
         if (!bytes || *bytes < 0)
@@ -67,7 +67,7 @@ private:
         const auto count = uint64_t(*bytes);
         if (count % sizeof(T) != 0 || count / sizeof(T) != expected)
             fail(LocalizerBundleError::sizeMismatch(name, int64_t(expected), int64_t(count / sizeof(T))));
-        std::vector<T> values(expected);
+        RawVector<T> values(expected);
         if (!m_source.read(name, reinterpret_cast<char *>(values.data()), *bytes))
             fail(LocalizerBundleError::missingFile(name));
         return values;
@@ -220,10 +220,10 @@ private:
         }
     }
 
-    template<typename T>
-    static void checkFinite(const QString &name, const std::vector<T> &values)
+    template<typename Vector>
+    static void checkFinite(const QString &name, const Vector &values)
     {
-        const auto bad = std::find_if(values.begin(), values.end(), [](T v) { return !std::isfinite(v); });
+        const auto bad = std::find_if(values.begin(), values.end(), [](auto v) { return !std::isfinite(v); });
         if (bad != values.end())
             fail(LocalizerBundleError::badMeta(
                 QStringLiteral("%1 value %2 is not finite").arg(name).arg(bad - values.begin())));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "positioning/defaultinitallocator.h"
 #include "positioning/localframe.h"
 #include "positioning/localizerbundleerror.h"
 #include "positioning/localizermeta.h"
@@ -112,17 +113,17 @@ private:
     LocalFrame m_frame;
     int m_n = 0;
     int m_b = 0;
-    std::vector<float> m_points;
-    std::vector<uint8_t> m_level;
-    std::vector<int8_t> m_mu;
-    std::vector<float> m_detMinusMiss;
+    RawVector<float> m_points;
+    RawVector<uint8_t> m_level;
+    RawVector<int8_t> m_mu;
+    RawVector<float> m_detMinusMiss;
     std::optional<std::vector<double>> m_lutDetMinusMiss;
     std::optional<std::vector<double>> m_lutLogmiss;
-    std::vector<float> m_logmiss;
+    RawVector<float> m_logmiss;
     std::vector<double> m_logmissSum;
-    std::vector<uint32_t> m_tIndptr;
-    std::vector<uint32_t> m_tIndices;
-    std::vector<float> m_tData;
+    RawVector<uint32_t> m_tIndptr;
+    RawVector<uint32_t> m_tIndices;
+    RawVector<float> m_tData;
     QHash<QString, int> m_beaconIndex;
     std::map<int, QString> m_levelIds;
     int m_levelSlots = 1;
