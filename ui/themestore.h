@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -76,6 +77,11 @@ public:
     /// Process-wide mirror of the hidden-theme flag; on first read it comes from the setting.
     static bool marauderActive();
 
+    /// All appearances in their order: system, light, dark.
+    static QList<Appearance> allAppearances()
+    {
+        return {Appearance::System, Appearance::Light, Appearance::Dark};
+    }
     /// Raw values "system", "light", "dark"; anything else reads as `System`.
     static QString rawValue(Appearance appearance);
     static Appearance appearanceFromRaw(const QString &raw);

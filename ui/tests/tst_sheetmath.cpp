@@ -215,7 +215,10 @@ private slots:
         QCOMPARE(panelDetentFromRaw(2), std::optional(PanelDetent::Full));
         QCOMPARE(panelDetentFromRaw(3), std::nullopt);
         QCOMPARE(panelDetentFromRaw(-1), std::nullopt);
-        QCOMPARE(panelDetentName(PanelDetent::Half), QStringLiteral("Half"));
+        QStringList names;
+        for (PanelDetent d : kAllPanelDetents)
+            names.append(panelDetentName(d));
+        QCOMPARE(names, (QStringList{"Collapsed", "Half", "Full"}));
     }
 };
 

@@ -168,6 +168,16 @@ private slots:
         QCOMPARE(ThemeStore::matchPhrase(QStringLiteral("copper wind'mills")), Match());
     }
 
+    void appearanceRawValuesRoundTrip()
+    {
+        QStringList raws;
+        for (auto a : ThemeStore::allAppearances()) {
+            raws.append(ThemeStore::rawValue(a));
+            QCOMPARE(ThemeStore::appearanceFromRaw(ThemeStore::rawValue(a)), a);
+        }
+        QCOMPARE(raws, (QStringList{"system", "light", "dark"}));
+    }
+
     void qmlForm()
     {
         ThemeStore store(nullptr);
