@@ -107,6 +107,19 @@ private slots:
         QVERIFY2(CampusModel::fromJson(bytes, &error), qPrintable(error));
     }
 
+    // The hand-sized campus of the fuzz corpus stays a valid campus: one building, one level.
+    void smallCampusLoads()
+    {
+        const QString path = qEnvironmentVariable("QVN_SOURCE_DIR")
+            + QStringLiteral("/tools/campusgen/fuzz/corpus/small-campus.json");
+        QString error;
+        const auto model = CampusModel::load(path, &error);
+        QVERIFY2(model, qPrintable(error));
+        QCOMPARE(model->buildings().size(), 1);
+        QCOMPARE(model->levels().size(), 1);
+        QVERIFY(!model->edges().isEmpty());
+    }
+
     void loadReportsMissingFile()
     {
         QString error;
