@@ -119,19 +119,23 @@ std::vector<FuzzyTermIndex::Match> FuzzyTermIndex::search(std::string_view query
     if (k < 1 || limit <= 0)
         return result;
     const std::vector<uint64_t> queryGrams = gramKeys(query);
-    // Shared-gram counts of every term that shares at least one gram.
-    std::unordered_map<int, int> shared;
+    // Shared-gram counts of every term that shares at least one gram; a flat array indexed by
+    // term (posting lists of common grams are long, so this beats a hash map by far).
+    std::vector<uint32_t> shared(m_terms.size(), 0);
+    std::vector<int> touched;
     for (uint64_t key : queryGrams) {
         const auto it = m_post.find(key);
         if (it == m_post.end())
             continue;
-        for (int term : it->second)
-            ++shared[term];
+        for (int term : it->second) {
+            if (shared[size_t(term)]++ == 0)
+                touched.push_back(term);
+        }
     }
     const int minShared = std::max(int(queryGrams.size()) - 4 * k, 1);
     std::vector<std::pair<int, int>> ordered; // (term, count)
-    ordered.reserve(shared.size());
-    for (const auto &[term, count] : shared) {
+    for (int term : touched) {
+        const int count = shared[size_t(term)];
         if (count >= minShared)
             ordered.emplace_back(term, count);
     }

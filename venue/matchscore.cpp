@@ -62,13 +62,29 @@ bool isSplitCompound(std::string_view word, const std::vector<std::string> &toke
     return false;
 }
 
+PreparedQuery prepareQuery(const QString &query)
+{
+    PreparedQuery p;
+    p.codeLike = looksLikeRoomCode(query);
+    p.code = normalizeCode(query);
+    p.looseCode = withoutDots(p.code);
+    p.budget = budgetForLength(p.code.size());
+    p.tokens = searchTokens(query);
+    return p;
+}
+
 int codeMatchScore(const QString &query, const QStringList &candidates)
 {
-    if (!looksLikeRoomCode(query))
+    return codeMatchScore(prepareQuery(query), candidates);
+}
+
+int codeMatchScore(const PreparedQuery &query, const QStringList &candidates)
+{
+    if (!query.codeLike)
         return 0;
-    const std::string nq = normalizeCode(query);
-    const std::string lq = withoutDots(nq);
-    const int k = budgetForLength(nq.size());
+    const std::string &nq = query.code;
+    const std::string &lq = query.looseCode;
+    const int k = query.budget;
     int best = 0;
     for (const QString &candidate : candidates) {
         const std::string nc = normalizeCode(candidate);
@@ -90,7 +106,14 @@ int codeMatchScore(const QString &query, const QStringList &candidates)
 
 int textMatchScore(const QString &query, const QString &text)
 {
-    const std::vector<std::string> queryTokens = searchTokens(query);
+    return textMatchScore(prepareQuery(query), text);
+}
+
+int textMatchScore(const PreparedQuery &query, const QString &text)
+{
+    const std::vector<std::string> &queryTokens = query.tokens;
+    if (queryTokens.empty())
+        return 0;
     const std::vector<std::string> docTokens = searchTokens(text);
     if (queryTokens.empty() || docTokens.empty())
         return 0;

@@ -64,6 +64,29 @@ std::optional<QString> columnText(sqlite3_stmt *stmt, int column)
     return QString::fromUtf8(text, sqlite3_column_bytes(stmt, column));
 }
 
+// The raw UTF-8 of a TEXT column; absent for NULL and non-text values (which never equal a
+// text parameter in SQL either).
+std::optional<QByteArray> columnTextBytes(sqlite3_stmt *stmt, int column)
+{
+    if (sqlite3_column_type(stmt, column) != SQLITE_TEXT)
+        return std::nullopt;
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
+    return QByteArray(text ? text : "", sqlite3_column_bytes(stmt, column));
+}
+
+// SQLite's NOCASE collation: bytes equal after folding ASCII letters only.
+bool equalsIgnoringAsciiCase(const QByteArray &a, const QByteArray &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; };
+        if (fold(a[i]) != fold(b[i]))
+            return false;
+    }
+    return true;
+}
+
 // Text numbers are read in the C locale whatever the process locale is.
 std::optional<double> parseCDouble(const QByteArray &text)
 {
@@ -247,7 +270,11 @@ bool NavSearchDB::open(const QUrl &fileUrl)
     m_db = db;
     m_path = fileUrl;
     m_codeFuzzy.reset();
+    m_buildings.reset();
+    m_likeRows.reset();
     m_docColumns.clear();
+    // A larger page cache keeps the scans of a campus-sized file in memory between keystrokes.
+    runStatement(QStringLiteral("PRAGMA cache_size=-32768"), {}, [](sqlite3_stmt *) {});
     for (const QString &name : queryStrings(QStringLiteral("PRAGMA table_info(docs)"), {}, 1))
         m_docColumns.insert(name);
     const QStringList tables = queryStrings(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"), {}, 0);
@@ -375,10 +402,7 @@ QList<SearchHitDTO> NavSearchDB::gatherHits(const QString &q, int limit)
         }
     }
 
-    appendUnique(queryHits(head + QStringLiteral(" WHERE type = 'building' AND (building = ? COLLATE NOCASE OR "
-                                                 "title = ? COLLATE NOCASE) LIMIT 3"),
-                           {q, q}, readBuildingRow),
-                 seen, result);
+    appendUnique(buildingHits(q), seen, result);
 
     QString aliasTerm = q;
     if (m_hasAliases) {
@@ -395,9 +419,6 @@ QList<SearchHitDTO> NavSearchDB::gatherHits(const QString &q, int limit)
     if (aliasTerm != q)
         terms.append(aliasTerm);
 
-    const bool hasKeys = m_docColumns.count(QStringLiteral("keys")) > 0;
-    const QString likeWhere = hasKeys ? QStringLiteral(" WHERE (title LIKE ? ESCAPE '\\' OR keys LIKE ? ESCAPE '\\')")
-                                      : QStringLiteral(" WHERE (title LIKE ? ESCAPE '\\')");
     for (const QString &term : terms) {
         const QString phrases = phraseQuery(term);
         if (!phrases.isEmpty()) {
@@ -406,15 +427,8 @@ QList<SearchHitDTO> NavSearchDB::gatherHits(const QString &q, int limit)
                                    {phrases, QString::number(2 * limit)}, readDocumentRow),
                          seen, result);
         }
-        if (result.size() < kFewHits) {
-            const QString pattern = containsPattern(term);
-            QStringList params{pattern};
-            if (hasKeys)
-                params.append(pattern);
-            params.append(QString::number(limit));
-            appendUnique(queryHits(head + likeWhere + campus + QStringLiteral(" LIMIT ?"), params, readDocumentRow),
-                         seen, result);
-        }
+        if (result.size() < kFewHits)
+            appendUnique(likeHits(term, head, campus, limit), seen, result);
     }
 
     const std::string queryCode = normalizeCode(q);
@@ -445,6 +459,110 @@ QList<SearchHitDTO> NavSearchDB::gatherHits(const QString &q, int limit)
     return result;
 }
 
+// Buildings by code or name: the documents of type "building" whose building code or title
+// equals the query, ignoring ASCII case, at most 3, in table order. The documents table has no
+// index for this, so the building documents are read once per open and compared here.
+QList<SearchHitDTO> NavSearchDB::buildingHits(const QString &q)
+{
+    if (!m_buildings) {
+        const QString prior = m_docColumns.count(QStringLiteral("prior")) ? QStringLiteral("prior") : QStringLiteral("0");
+        std::vector<BuildingRow> rows;
+        runStatement(QStringLiteral("SELECT id, type, title, subtitle, building, level_id, lon, lat, ") + prior
+                         + QStringLiteral(" FROM docs WHERE type = 'building'"),
+                     {}, [&](sqlite3_stmt *stmt) {
+                         rows.push_back({readBuildingRow(stmt), columnTextBytes(stmt, 2), columnTextBytes(stmt, 4)});
+                     });
+        m_buildings = std::move(rows);
+    }
+    const QByteArray key = q.toUtf8();
+    QList<SearchHitDTO> out;
+    for (const BuildingRow &row : *m_buildings) {
+        if (out.size() == 3)
+            break;
+        if ((row.building && equalsIgnoringAsciiCase(*row.building, key)) || (row.title && equalsIgnoringAsciiCase(*row.title, key)))
+            out.append(row.hit);
+    }
+    return out;
+}
+
+// The texts the LIKE fallback looks at, in table order, read once per open: a full scan of the
+// documents table per keystroke is what a one- or two-letter query would otherwise cost.
+void NavSearchDB::buildLikeRows(const QString &campusClause)
+{
+    const bool hasKeys = m_docColumns.count(QStringLiteral("keys")) > 0;
+    const QString sql = QStringLiteral("SELECT rowid, title, ") + (hasKeys ? QStringLiteral("keys") : QStringLiteral("NULL"))
+        + QStringLiteral(", ") + (campusClause.isEmpty() ? QStringLiteral("1") : QStringLiteral("(1") + campusClause + u')')
+        + QStringLiteral(" FROM docs");
+    std::vector<LikeRow> rows;
+    runStatement(sql, {}, [&](sqlite3_stmt *stmt) {
+        LikeRow row;
+        row.rowid = sqlite3_column_int64(stmt, 0);
+        // LIKE reads numbers as their text, like sqlite3_column_text does.
+        for (auto [column, target] : {std::pair{1, &row.title}, std::pair{2, &row.keys}}) {
+            if (sqlite3_column_type(stmt, column) == SQLITE_NULL)
+                continue;
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
+            QByteArray bytes(text ? text : "", sqlite3_column_bytes(stmt, column));
+            for (char &c : bytes)
+                c = (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
+            *target = std::move(bytes);
+        }
+        row.home = sqlite3_column_int(stmt, 3) != 0;
+        rows.push_back(std::move(row));
+    });
+    m_likeRows = std::move(rows);
+}
+
+// Documents whose title or keys contain the term, at most `limit`, in table order: the result of
+// head + " WHERE (title LIKE ? OR keys LIKE ?)" + campus clause + " LIMIT ?" with the pattern
+// "%term%" and the term's own "%", "_" and "\\" escaped. LIKE folds ASCII letters only, so a
+// byte search over ASCII-lower-cased texts finds the same rows; they are then read by row id.
+QList<SearchHitDTO> NavSearchDB::likeHits(const QString &term, const QString &head, const QString &campusClause,
+                                          int limit)
+{
+    QByteArray needle = term.toUtf8();
+    if (needle.contains('\0')) {
+        // SQLite ends a LIKE pattern at a NUL byte; ask SQLite itself for this rare case.
+        const bool hasKeys = m_docColumns.count(QStringLiteral("keys")) > 0;
+        const QString pattern = containsPattern(term);
+        QStringList params{pattern};
+        if (hasKeys)
+            params.append(pattern);
+        params.append(QString::number(limit));
+        const QString where = hasKeys ? QStringLiteral(" WHERE (title LIKE ? ESCAPE '\\' OR keys LIKE ? ESCAPE '\\')")
+                                      : QStringLiteral(" WHERE (title LIKE ? ESCAPE '\\')");
+        return queryHits(head + where + campusClause + QStringLiteral(" LIMIT ?"), params, readDocumentRow);
+    }
+    if (!m_likeRows)
+        buildLikeRows(campusClause);
+    for (char &c : needle)
+        c = (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
+    QStringList rowids;
+    for (const LikeRow &row : *m_likeRows) {
+        if (rowids.size() >= limit)
+            break;
+        if (row.home && ((row.title && row.title->contains(needle)) || (row.keys && row.keys->contains(needle))))
+            rowids.append(QString::number(row.rowid));
+    }
+    // Read the rows in batches well below SQLite's limit on parameters per statement.
+    constexpr qsizetype kBatch = 200;
+    const QString select = head.left(head.size() - QStringLiteral(" FROM docs").size())
+        + QStringLiteral(", rowid FROM docs WHERE rowid IN (");
+    std::map<int64_t, SearchHitDTO> byRow;
+    for (qsizetype from = 0; from < rowids.size(); from += kBatch) {
+        const QStringList batch = rowids.mid(from, kBatch);
+        QStringList casts;
+        for (qsizetype i = 0; i < batch.size(); ++i)
+            casts.append(QStringLiteral("CAST(? AS INTEGER)"));
+        runStatement(select + casts.join(u',') + u')', batch,
+                     [&](sqlite3_stmt *stmt) { byRow.emplace(sqlite3_column_int64(stmt, 9), readDocumentRow(stmt)); });
+    }
+    QList<SearchHitDTO> out;
+    for (auto &[rowid, hit] : byRow)
+        out.append(std::move(hit));
+    return out;
+}
+
 void NavSearchDB::buildCodeFuzzy()
 {
     std::map<std::string, std::vector<int64_t>> exact;
@@ -472,6 +590,7 @@ void NavSearchDB::buildCodeFuzzy()
 QList<SearchHitDTO> NavSearchDB::fuzzyHits(const QString &q, const QString &campusClause, const QString &prior)
 {
     QList<SearchHitDTO> out;
+    const PreparedQuery query = prepareQuery(q);
 
     if (m_hasCodes && looksLikeRoomCode(q)) {
         if (!m_codeFuzzy)
@@ -488,19 +607,34 @@ QList<SearchHitDTO> NavSearchDB::fuzzyHits(const QString &q, const QString &camp
             const auto &rows = m_codeFuzzy->rows[size_t(candidates[i].term)];
             rowIds.insert(rowIds.end(), rows.begin(), rows.end());
         }
-        const QString byRowid = QStringLiteral("SELECT id, title, subtitle, building, level_id, lon, lat FROM codes "
-                                               "WHERE rowid = CAST(? AS INTEGER)");
-        for (size_t i = 0; i < rowIds.size() && i < size_t(kFuzzyRowsRead); ++i) {
-            for (SearchHitDTO hit : queryHits(byRowid, {QString::number(rowIds[i])},
-                                              [](sqlite3_stmt *s) { return readCodeRow(s, 0); })) {
-                const int c = codeMatchScore(q, {hit.title});
-                const int t = textMatchScore(q, hit.title + u' ' + hit.subtitle.value_or(QString()));
-                const int s = std::max(c, t);
-                if (s <= 0)
-                    continue;
-                hit.score = fuzzyStageScore(s, hit.score.value_or(0));
-                out.append(hit);
-            }
+        // The first 40 row ids, read in one statement and then taken in list order (an id may
+        // occur twice: once from the dot-free form, once as a fuzzy candidate).
+        rowIds.resize(std::min(rowIds.size(), size_t(kFuzzyRowsRead)));
+        QStringList params;
+        QStringList casts;
+        for (int64_t id : rowIds) {
+            params.append(QString::number(id));
+            casts.append(QStringLiteral("CAST(? AS INTEGER)"));
+        }
+        std::map<int64_t, SearchHitDTO> rows;
+        if (!rowIds.empty()) {
+            runStatement(QStringLiteral("SELECT id, title, subtitle, building, level_id, lon, lat, rowid FROM codes "
+                                        "WHERE rowid IN (")
+                             + casts.join(u',') + u')',
+                         params, [&](sqlite3_stmt *s) { rows.emplace(sqlite3_column_int64(s, 7), readCodeRow(s, 0)); });
+        }
+        for (int64_t id : rowIds) {
+            const auto it = rows.find(id);
+            if (it == rows.end())
+                continue;
+            SearchHitDTO hit = it->second;
+            const int c = codeMatchScore(query, {hit.title});
+            const int t = textMatchScore(query, hit.title + u' ' + hit.subtitle.value_or(QString()));
+            const int s = std::max(c, t);
+            if (s <= 0)
+                continue;
+            hit.score = fuzzyStageScore(s, hit.score.value_or(0));
+            out.append(hit);
         }
     }
 
@@ -514,8 +648,8 @@ QList<SearchHitDTO> NavSearchDB::fuzzyHits(const QString &q, const QString &camp
     runStatement(sql, {matchText, QStringLiteral("300")}, [&](sqlite3_stmt *stmt) {
         SearchHitDTO hit = readDocumentRow(stmt);
         const QString keys = columnText(stmt, 9).value_or(QString());
-        const int c = hit.type == QLatin1String("room") ? codeMatchScore(q, {hit.title}) : 0;
-        const int t = textMatchScore(q, hit.title + u' ' + keys + u' ' + hit.subtitle.value_or(QString()));
+        const int c = hit.type == QLatin1String("room") ? codeMatchScore(query, {hit.title}) : 0;
+        const int t = textMatchScore(query, hit.title + u' ' + keys + u' ' + hit.subtitle.value_or(QString()));
         const int s = std::max(c, t);
         if (s <= 0)
             return;

@@ -79,10 +79,12 @@ private:
         std::map<std::string, std::vector<int64_t>> loose; ///< code without dots → rows
     };
     using RowReader = std::function<void(sqlite3_stmt *)>;
-    struct KeyedHit
+    /// A building document with the raw texts the building stage compares.
+    struct BuildingRow
     {
         SearchHitDTO hit;
-        QString keys;
+        std::optional<QByteArray> title;
+        std::optional<QByteArray> building;
     };
 
     void close();
@@ -95,6 +97,9 @@ private:
     static void appendUnique(const QList<SearchHitDTO> &hits, QSet<QString> &seen, QList<SearchHitDTO> &result);
 
     QList<SearchHitDTO> gatherHits(const QString &q, int limit);
+    QList<SearchHitDTO> buildingHits(const QString &q);
+    QList<SearchHitDTO> likeHits(const QString &term, const QString &head, const QString &campusClause, int limit);
+    void buildLikeRows(const QString &campusClause);
     QList<SearchHitDTO> fuzzyHits(const QString &q, const QString &campusClause, const QString &prior);
     void buildCodeFuzzy();
 
@@ -103,6 +108,16 @@ private:
     bool m_hasCodes = false;
     bool m_hasAliases = false;
     std::optional<CodeFuzzy> m_codeFuzzy;
+    std::optional<std::vector<BuildingRow>> m_buildings; ///< building documents, read once per open
+    /// Title and keys of every document (ASCII letters lower-cased) for the LIKE fallback.
+    struct LikeRow
+    {
+        int64_t rowid = 0;
+        std::optional<QByteArray> title; ///< absent for NULL
+        std::optional<QByteArray> keys;  ///< absent for NULL or without the column
+        bool home = true; ///< passes the campus clause
+    };
+    std::optional<std::vector<LikeRow>> m_likeRows;
     std::optional<QUrl> m_path;
     int m_codeIndexBuilds = 0;
     mutable std::mutex m_mutex;

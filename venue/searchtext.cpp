@@ -79,10 +79,43 @@ QString dropCombiningMarks(const QString &text)
     return out;
 }
 
+bool isAscii(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// For ASCII text every fold below is plain ASCII case mapping: no decompositions, no combining
+// marks, no special casing. Search text is mostly ASCII, so this skips ICU most of the time.
+QString asciiLower(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out) {
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + 32);
+    }
+    return out;
+}
+
+QString asciiUpper(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out) {
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - 32);
+    }
+    return out;
+}
+
 } // namespace
 
 QString upperCaseFull(const QString &text)
 {
+    if (isAscii(text))
+        return asciiUpper(text);
     return transform(text, [&](UChar *dst, int32_t cap, UErrorCode *err) {
         return u_strToUpper(dst, cap, uchars(text), int32_t(text.size()), "", err);
     });
@@ -90,6 +123,8 @@ QString upperCaseFull(const QString &text)
 
 QString lowerCaseFull(const QString &text)
 {
+    if (isAscii(text))
+        return asciiLower(text);
     return transform(text, [&](UChar *dst, int32_t cap, UErrorCode *err) {
         return u_strToLower(dst, cap, uchars(text), int32_t(text.size()), "", err);
     });
@@ -97,6 +132,8 @@ QString lowerCaseFull(const QString &text)
 
 QString searchFold(const QString &text)
 {
+    if (isAscii(text))
+        return asciiLower(text);
     QString lower = lowerCaseFull(text);
     lower.replace(QChar(0x00DF), QLatin1String("ss"));
     return dropCombiningMarks(normalize(lower, nfkd()));
@@ -104,6 +141,8 @@ QString searchFold(const QString &text)
 
 QString caseDiacriticFold(const QString &text)
 {
+    if (isAscii(text))
+        return asciiLower(text);
     return normalize(dropCombiningMarks(normalize(lowerCaseFull(text), nfd())), nfc());
 }
 
@@ -196,6 +235,15 @@ std::vector<QString> graphemes(const QString &text)
 
 qsizetype graphemeCount(const QString &text)
 {
+    if (isAscii(text)) {
+        // In ASCII only CR LF forms a cluster of two.
+        qsizetype n = text.size();
+        for (qsizetype i = 1; i < text.size(); ++i) {
+            if (text[i - 1] == u'\r' && text[i] == u'\n')
+                --n;
+        }
+        return n;
+    }
     // Short texts decide the code stages; counting through the break iterator keeps
     // "é" written with a combining accent at one character.
     return qsizetype(graphemes(text).size());

@@ -324,6 +324,22 @@ private slots:
         QCOMPARE(codeMatchScore(query, candidates), expected);
     }
 
+    // The ASCII shortcuts give what ICU gives: one character per byte except CR LF.
+    void asciiShortcuts()
+    {
+        std::mt19937 rng(3);
+        const char pool[] = "aZ09 .-\r\n\t%_";
+        for (int i = 0; i < 2000; ++i) {
+            QString text;
+            for (int n = int(rng() % 10); n > 0; --n)
+                text.append(QLatin1Char(pool[rng() % (sizeof(pool) - 1)]));
+            QCOMPARE(graphemeCount(text), qsizetype(graphemes(text).size()));
+            QCOMPARE(searchFold(text), text.toLower());
+            QCOMPARE(upperCaseFull(text), text.toUpper());
+        }
+        QCOMPARE(graphemeCount("a\r\nb"), 3);
+    }
+
     void folds_data()
     {
         QTest::addColumn<QString>("text");
