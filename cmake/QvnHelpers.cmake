@@ -44,6 +44,8 @@ function(qvn_add_qtest target)
   add_test(NAME ${target} COMMAND ${target} ${ARG_ARGS})
   set(home ${CMAKE_BINARY_DIR}/testhome/${target})
   file(MAKE_DIRECTORY ${home}/runtime)
+  # Qt insists on a private runtime folder.
+  file(CHMOD ${home}/runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
   _qvn_test_environment(${target} ${home})
   if(ARG_ENV)
     set_property(TEST ${target} APPEND PROPERTY ENVIRONMENT ${ARG_ENV})
