@@ -186,6 +186,41 @@ private slots:
             QVERIFY(h.score.value_or(-1) >= 0 && h.score.value_or(-1) <= 20); // document scores only
     }
 
+    // The LIKE fallback finds exactly what the SQL scan "(title LIKE ? OR keys LIKE ?)" with the
+    // campus clause finds, first `limit` rows in table order. One-letter queries run no other stage.
+    void likeStageMatchesSql_data()
+    {
+        QTest::addColumn<QString>("letter");
+        QTest::addColumn<int>("limit");
+        for (const char *letter : {"a", "E", "o", "1", "2", "k", "z", ".", "%", "_"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 all").arg(letter))) << QString::fromUtf8(letter) << 1000;
+            QTest::newRow(qPrintable(QStringLiteral("%1 first 3").arg(letter))) << QString::fromUtf8(letter) << 3;
+        }
+        QTest::newRow("non-ascii case kept") << QString::fromUtf8("É") << 1000;
+        QTest::newRow("non-ascii") << QString::fromUtf8("é") << 1000;
+    }
+    void likeStageMatchesSql()
+    {
+        QFETCH(QString, letter);
+        QFETCH(int, limit);
+        sqlite3 *raw = nullptr;
+        QCOMPARE(sqlite3_open_v2(m_full.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(raw, "SELECT id FROM docs WHERE (title LIKE ?1 ESCAPE '\\' OR keys LIKE ?1 ESCAPE '\\') "
+                                "AND (campus = 'tavrin' OR campus IS NULL OR campus = '') LIMIT ?2", -1, &stmt, nullptr);
+        QString escaped = letter;
+        escaped.replace("%", "\\%").replace("_", "\\_");
+        const QByteArray pattern = ("%" + escaped + "%").toUtf8();
+        sqlite3_bind_text(stmt, 1, pattern.constData(), int(pattern.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(stmt, 2, limit);
+        QSet<QString> expected;
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            expected.insert(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0))));
+        sqlite3_finalize(stmt);
+        sqlite3_close(raw);
+        QCOMPARE(idSet(m_db.search(letter, std::nullopt, limit)), expected);
+    }
+
     void rankValues_data()
     {
         QTest::addColumn<QString>("type");
