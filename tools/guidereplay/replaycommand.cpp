@@ -1,0 +1,199 @@
+// SPDX-License-Identifier: MIT
+#include "tools/guidereplay/replaycommand.h"
+
+#include "guidance/routeplanner.h"
+#include "tools/guidereplay/guidereplay.h"
+
+#include <QFile>
+#include <QJsonDocument>
+
+#include <cmath>
+
+namespace qvn {
+
+namespace {
+
+struct Place
+{
+    double lon = 0;
+    double lat = 0;
+    std::optional<std::string> level;
+    std::optional<std::string> room;
+};
+
+// "lon,lat[,level[,room]]"; an empty or "OUT" level means outdoors.
+std::optional<Place> parsePlace(const QString &text, bool roomAllowed)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() < 2 || parts.size() > (roomAllowed ? 4 : 3))
+        return std::nullopt;
+    bool okLon = false, okLat = false;
+    Place place;
+    place.lon = parts[0].trimmed().toDouble(&okLon);
+    place.lat = parts[1].trimmed().toDouble(&okLat);
+    if (!okLon || !okLat || !std::isfinite(place.lon) || !std::isfinite(place.lat))
+        return std::nullopt;
+    if (parts.size() >= 3 && !parts[2].trimmed().isEmpty() && parts[2].trimmed() != QLatin1String("OUT"))
+        place.level = parts[2].trimmed().toStdString();
+    if (parts.size() == 4 && !parts[3].trimmed().isEmpty())
+        place.room = parts[3].trimmed().toStdString();
+    return place;
+}
+
+struct Options
+{
+    QString graph;
+    QString trace;
+    Place from;
+    Place to;
+    double noise = 3;
+    quint64 seed = 1;
+    bool stepFree = false;
+    NavGraph::Vertical vertical = NavGraph::Vertical::any;
+    std::set<std::string> avoid;
+};
+
+std::optional<Options> parseArguments(const QStringList &args, QString &error)
+{
+    Options options;
+    bool haveFrom = false, haveTo = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &arg = args[i];
+        if (arg == QLatin1String("--step-free")) {
+            options.stepFree = true;
+            continue;
+        }
+        if (i + 1 >= args.size()) {
+            error = arg.startsWith(QLatin1String("--")) ? arg + QStringLiteral(" needs a value")
+                                                        : QStringLiteral("unexpected ") + arg;
+            return std::nullopt;
+        }
+        const QString value = args[++i];
+        bool ok = true;
+        if (arg == QLatin1String("--graph")) {
+            options.graph = value;
+        } else if (arg == QLatin1String("--trace")) {
+            options.trace = value;
+        } else if (arg == QLatin1String("--from")) {
+            const auto place = parsePlace(value, false);
+            ok = haveFrom = place.has_value();
+            if (place)
+                options.from = *place;
+        } else if (arg == QLatin1String("--to")) {
+            const auto place = parsePlace(value, true);
+            ok = haveTo = place.has_value();
+            if (place)
+                options.to = *place;
+        } else if (arg == QLatin1String("--noise")) {
+            options.noise = value.toDouble(&ok);
+            ok = ok && std::isfinite(options.noise) && options.noise >= 0;
+        } else if (arg == QLatin1String("--seed")) {
+            options.seed = value.toULongLong(&ok);
+        } else if (arg == QLatin1String("--vertical")) {
+            if (value == QLatin1String("any"))
+                options.vertical = NavGraph::Vertical::any;
+            else if (value == QLatin1String("stairs"))
+                options.vertical = NavGraph::Vertical::stairs;
+            else if (value == QLatin1String("lift"))
+                options.vertical = NavGraph::Vertical::lift;
+            else
+                ok = false;
+        } else if (arg == QLatin1String("--avoid")) {
+            for (const QString &id : value.split(QLatin1Char(','), Qt::SkipEmptyParts))
+                options.avoid.insert(id.trimmed().toStdString());
+        } else {
+            error = QStringLiteral("unknown option ") + arg;
+            return std::nullopt;
+        }
+        if (!ok) {
+            error = QStringLiteral("bad value for %1: %2").arg(arg, value);
+            return std::nullopt;
+        }
+    }
+    if (options.graph.isEmpty() || options.trace.isEmpty() || !haveFrom || !haveTo) {
+        error = QStringLiteral("--graph, --from, --to and --trace are required");
+        return std::nullopt;
+    }
+    return options;
+}
+
+std::optional<QByteArray> readFile(const QString &path, QString &error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+        return std::nullopt;
+    }
+    return file.readAll();
+}
+
+} // namespace
+
+QString ReplayCommand::usage()
+{
+    return QStringLiteral(
+        "usage: qvn-guide-replay --graph FILE --from LON,LAT[,LEVEL] --to LON,LAT[,LEVEL[,ROOM]]\n"
+        "                        --trace FILE [--noise M] [--seed S] [--step-free]\n"
+        "                        [--vertical any|stairs|lift] [--avoid ID,...]\n");
+}
+
+int ReplayCommand::run(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    QString error;
+    const std::optional<Options> options = parseArguments(arguments, error);
+    if (!options) {
+        err << "qvn-guide-replay: " << error << "\n" << usage();
+        return 2;
+    }
+    const auto graphBytes = readFile(options->graph, error);
+    const auto traceBytes = graphBytes ? readFile(options->trace, error) : std::nullopt;
+    if (!graphBytes || !traceBytes) {
+        err << "qvn-guide-replay: " << error << "\n";
+        return 1;
+    }
+    std::string graphError;
+    const auto graph = NavGraph::fromJson(graphBytes->toStdString(), &graphError);
+    if (!graph) {
+        err << "qvn-guide-replay: " << options->graph << ": " << QString::fromStdString(graphError) << "\n";
+        return 1;
+    }
+    const auto fixes = FixTrace::parse(*traceBytes, &error);
+    if (!fixes) {
+        err << "qvn-guide-replay: " << options->trace << ": " << error << "\n";
+        return 1;
+    }
+
+    RouteQuery query;
+    query.startLon = options->from.lon;
+    query.startLat = options->from.lat;
+    query.startLevel = options->from.level;
+    query.destinationLon = options->to.lon;
+    query.destinationLat = options->to.lat;
+    query.destinationLevel = options->to.level;
+    query.destinationRoom = options->to.room;
+    query.stepFree = options->stepFree;
+    query.vertical = options->vertical;
+    query.avoid = options->avoid;
+    const QHash<QString, int> orders = FixTrace::verticalOrders(*traceBytes);
+    if (!orders.isEmpty()) {
+        query.verticalOrder = [orders](const std::string &level) -> std::optional<int> {
+            const auto it = orders.constFind(QString::fromStdString(level));
+            return it == orders.constEnd() ? std::nullopt : std::optional<int>(*it);
+        };
+    }
+    RoutePlanner::Failure failure = RoutePlanner::Failure::noRoute;
+    const std::optional<RoutePlan> plan = RoutePlanner::plan(*graph, query, &failure);
+    if (!plan) {
+        err << "qvn-guide-replay: " << RoutePlanner::failureText(failure) << "\n";
+        return 1;
+    }
+
+    GuideReplay replay(plan->route);
+    for (const TraceFix &fix : FixTrace::withNoise(*fixes, options->noise, options->seed))
+        out << QJsonDocument(replay.feed(fix)).toJson(QJsonDocument::Compact) << "\n";
+    out << QJsonDocument(replay.summary()).toJson(QJsonDocument::Compact) << "\n";
+    out.flush();
+    return 0;
+}
+
+} // namespace qvn

@@ -1,0 +1,265 @@
+// SPDX-License-Identifier: MIT
+#include "tools/guidereplay/fixtrace.h"
+#include "tools/guidereplay/replaycommand.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <numbers>
+
+using namespace qvn;
+
+namespace {
+
+constexpr double lon0 = 11.0;
+constexpr double lat0 = 48.0;
+const QString level = QStringLiteral("tavrin.A.1");
+
+QJsonArray lonLat(double x, double y)
+{
+    const double cosLat = std::cos(lat0 * std::numbers::pi / 180.0);
+    return {lon0 + x / (cosLat * 111320.0), lat0 + y / 111132.0};
+}
+
+// An L-shaped corridor: 60 m east, then 40 m north, nodes every 10 m.
+QByteArray graphJson()
+{
+    QJsonArray nodes, edges;
+    QList<std::pair<double, double>> points;
+    for (int x = 0; x <= 60; x += 10)
+        points.append({x, 0});
+    for (int y = 10; y <= 40; y += 10)
+        points.append({60, y});
+    for (int i = 0; i < points.size(); ++i) {
+        const QJsonArray c = lonLat(points[i].first, points[i].second);
+        nodes.append(QJsonArray{QString("n%1").arg(i), c[0], c[1], level});
+        if (i > 0)
+            edges.append(QJsonArray{QString("n%1").arg(i - 1), QString("n%1").arg(i), QJsonValue(), "corridor", true});
+    }
+    return QJsonDocument(QJsonObject{{"schema", 2}, {"nodes", nodes}, {"edges", edges}}).toJson();
+}
+
+// Fix lines along the L at 1.2 m/s; `detour` walks 30 m south at x = 30 and back.
+QByteArray walkTrace(bool detour)
+{
+    QList<std::pair<double, double>> path;
+    for (double s = 0; s <= 100; s += 1.2) {
+        path.append(s <= 60 ? std::pair{s, 0.0} : std::pair{60.0, s - 60});
+        if (detour && s >= 30 && s < 31.2) {
+            for (double y = -1.2; y >= -30; y -= 1.2)
+                path.append({s, y});
+            for (int wait = 0; wait < 10; ++wait)
+                path.append({s, -30});
+            for (double y = -30; y <= 0; y += 1.2)
+                path.append({s, y});
+        }
+    }
+    for (int i = 0; i < 5; ++i)
+        path.append({60, 40});
+    QByteArray out = R"({"type":"header","format":"qvn-trace","version":1})" "\n";
+    double t = 1767225600;
+    for (const auto &[x, y] : path) {
+        const QJsonArray c = lonLat(x, y);
+        QJsonObject fix{{"type", "fix"}, {"t", t}, {"lon", c[0]}, {"lat", c[1]}, {"level", level}, {"accuracy", 5}};
+        out += QJsonDocument(fix).toJson(QJsonDocument::Compact) + "\n";
+        t += 1;
+    }
+    return out;
+}
+
+struct Run
+{
+    int code = 0;
+    QList<QJsonObject> lines;
+    QString err;
+};
+
+Run runReplay(const QByteArray &trace, const QStringList &extra)
+{
+    QTemporaryDir dir;
+    QFile graph(dir.filePath("graph.json"));
+    graph.open(QIODevice::WriteOnly);
+    graph.write(graphJson());
+    graph.close();
+    QFile traceFile(dir.filePath("walk.ndjson"));
+    traceFile.open(QIODevice::WriteOnly);
+    traceFile.write(trace);
+    traceFile.close();
+    const QJsonArray from = lonLat(0, 0), to = lonLat(60, 40);
+    QStringList args{"--graph", graph.fileName(), "--trace", traceFile.fileName(),
+                     "--from", QString("%1,%2,%3").arg(from[0].toDouble(), 0, 'g', 12).arg(from[1].toDouble(), 0, 'g', 12).arg(level),
+                     "--to", QString("%1,%2,%3").arg(to[0].toDouble(), 0, 'g', 12).arg(to[1].toDouble(), 0, 'g', 12).arg(level)};
+    args += extra;
+    QString outText, errText;
+    QTextStream out(&outText), err(&errText);
+    Run run;
+    run.code = ReplayCommand::run(args, out, err);
+    out.flush();
+    err.flush();
+    run.err = errText;
+    for (const QString &line : outText.split('\n', Qt::SkipEmptyParts))
+        run.lines.append(QJsonDocument::fromJson(line.toUtf8()).object());
+    return run;
+}
+
+} // namespace
+
+class TstGuideReplay : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void parseTrace()
+    {
+        const QByteArray ndjson =
+            R"({"type":"header","format":"qvn-trace"})" "\n"
+            "\n"
+            R"({"type":"fix","t":10,"lon":11.5,"lat":48.25,"level":"L1","accuracy":4,"heading":90})" "\n"
+            R"({"t":11,"lon":11.5,"lat":48.25,"level":null})" "\n"
+            R"({"type":"beacons","t":12,"readings":[],"truth":{"x":1,"y":2,"lon":11.6,"lat":48.3,"levelId":"L2"}})" "\n"
+            R"({"type":"heading","t":13,"value":5})" "\n";
+        QString error;
+        const auto fixes = FixTrace::parse(ndjson, &error);
+        QVERIFY2(fixes, qPrintable(error));
+        QCOMPARE(fixes->size(), 3);
+        QCOMPARE(fixes->at(0), (TraceFix{10, 11.5, 48.25, QString("L1"), 4, 90.0}));
+        QCOMPARE(fixes->at(1), (TraceFix{11, 11.5, 48.25, std::nullopt, 5, std::nullopt}));
+        QCOMPARE(fixes->at(2), (TraceFix{12, 11.6, 48.3, QString("L2"), 5, std::nullopt}));
+    }
+
+    void headerLevels()
+    {
+        const QByteArray ndjson =
+            R"({"type":"header","levels":[{"id":"A.E","verticalOrder":0},{"id":"A.1","verticalOrder":1},{"id":"A.U1","verticalOrder":-1}]})" "\n"
+            R"({"t":11,"lon":11.5,"lat":48.25})" "\n";
+        const QHash<QString, int> want{{"A.E", 0}, {"A.1", 1}, {"A.U1", -1}};
+        QCOMPARE(FixTrace::verticalOrders(ndjson), want);
+        QVERIFY(FixTrace::verticalOrders("{\"t\":1}\n").isEmpty());
+    }
+
+    void badTrace_data()
+    {
+        QTest::addColumn<QByteArray>("ndjson");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("not JSON") << QByteArray("{\"t\":1,\"lon\":1,\"lat\":1}\nnope\n")
+                                  << "line 2: not a JSON object";
+        QTest::newRow("no lon") << QByteArray("{\"t\":1,\"lat\":1}\n")
+                                << "line 1: a fix needs finite \"t\", \"lon\" and \"lat\"";
+        QTest::newRow("text accuracy") << QByteArray("{\"t\":1,\"lon\":1,\"lat\":1,\"accuracy\":\"x\"}\n")
+                                       << "line 1: \"accuracy\" is not a finite number";
+        QTest::newRow("beacons without truth") << QByteArray("{\"type\":\"beacons\",\"t\":1}\n")
+                                               << "line 1: a fix needs finite \"t\", \"lon\" and \"lat\"";
+    }
+
+    void badTrace()
+    {
+        QFETCH(QByteArray, ndjson);
+        QFETCH(QString, error);
+        QString got;
+        QVERIFY(!FixTrace::parse(ndjson, &got));
+        QCOMPARE(got, error);
+    }
+
+    void noise()
+    {
+        QList<TraceFix> fixes(4000, TraceFix{0, lon0, lat0, {}, 5, {}});
+        QCOMPARE(FixTrace::withNoise(fixes, 0, 1), fixes);
+        const auto a = FixTrace::withNoise(fixes, 3, 9);
+        QCOMPARE(FixTrace::withNoise(fixes, 3, 9), a);
+        QVERIFY(FixTrace::withNoise(fixes, 3, 10) != a);
+        const double cosLat = std::cos(lat0 * std::numbers::pi / 180.0);
+        double sumE = 0, sumN = 0;
+        for (const TraceFix &f : a) {
+            sumE += std::pow((f.lon - lon0) * cosLat * 111320.0, 2);
+            sumN += std::pow((f.lat - lat0) * 111132.0, 2);
+        }
+        QVERIFY(std::abs(std::sqrt(sumE / a.size()) - 3) < 0.2);
+        QVERIFY(std::abs(std::sqrt(sumN / a.size()) - 3) < 0.2);
+    }
+
+    void replayArrives_data()
+    {
+        QTest::addColumn<QStringList>("extra");
+        QTest::newRow("fixes as they stand") << QStringList{"--noise", "0"};
+        QTest::newRow("3 m noise, seed 5") << QStringList{"--seed", "5"};
+        QTest::newRow("5 m noise, seed 6") << QStringList{"--noise", "5", "--seed", "6"};
+    }
+
+    void replayArrives()
+    {
+        QFETCH(QStringList, extra);
+        const Run run = runReplay(walkTrace(false), extra);
+        QCOMPARE(run.code, 0);
+        QVERIFY(run.lines.size() > 80);
+        const QJsonObject summary = run.lines.last();
+        QCOMPARE(summary.value("summary").toBool(), true);
+        QCOMPARE(summary.value("arrived").toBool(), true);
+        QCOMPARE(summary.value("offRoutePrompts").toInt(), 0);
+        QVERIFY(summary.value("timeToArrivalS").toDouble() > 70);
+        QVERIFY(std::abs(summary.value("routeM").toDouble() - 100) < 0.5);
+        double s = -1;
+        bool turnAnnounced = false;
+        for (qsizetype i = 0; i + 1 < run.lines.size(); ++i) {
+            const QJsonObject &line = run.lines[i];
+            QVERIFY(line.value("s").toDouble() >= s); // never back on a forward walk
+            s = line.value("s").toDouble();
+            turnAnnounced |= line.value("instruction").toString().startsWith("In ");
+            QVERIFY(line.contains("step") && line.contains("state") && line.contains("notice"));
+        }
+        QVERIFY(turnAnnounced);
+        QCOMPARE(run.lines[run.lines.size() - 2].value("state").toString(), QString("arrived"));
+    }
+
+    void detourPromptsOnce()
+    {
+        const Run run = runReplay(walkTrace(true), {"--noise", "0"});
+        QCOMPARE(run.code, 0);
+        QCOMPARE(run.lines.last().value("offRoutePrompts").toInt(), 1);
+        QCOMPARE(run.lines.last().value("arrived").toBool(), true);
+        bool prompted = false;
+        for (const QJsonObject &line : run.lines)
+            prompted |= line.value("notice").toString() == "You seem to be off the route. Reroute?";
+        QVERIFY(prompted);
+    }
+
+    void badArguments_data()
+    {
+        QTest::addColumn<QStringList>("extra");
+        QTest::addColumn<int>("code");
+        QTest::newRow("negative noise") << QStringList{"--noise", "-1"} << 2;
+        QTest::newRow("unknown option") << QStringList{"--fast"} << 2;
+        QTest::newRow("bad vertical") << QStringList{"--vertical", "rope"} << 2;
+        QTest::newRow("missing value") << QStringList{"--seed"} << 2;
+    }
+
+    void badArguments()
+    {
+        QFETCH(QStringList, extra);
+        QFETCH(int, code);
+        const Run run = runReplay(walkTrace(false), extra);
+        QCOMPARE(run.code, code);
+        QVERIFY(run.err.startsWith("qvn-guide-replay: "));
+        QVERIFY(run.lines.isEmpty());
+    }
+
+    void unreadableInput()
+    {
+        QString outText, errText;
+        QTextStream out(&outText), err(&errText);
+        QCOMPARE(ReplayCommand::run({"--graph", "/nonexistent/g.json", "--trace", "/nonexistent/t",
+                                     "--from", "11,48,L", "--to", "11.001,48,L"},
+                                    out, err),
+                 1);
+        out.flush();
+        err.flush();
+        QVERIFY(errText.contains("cannot read /nonexistent/g.json"));
+        QVERIFY(outText.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstGuideReplay)
+#include "tst_guidereplay.moc"
