@@ -4,12 +4,15 @@
 #include "tools/campusgen/campusgenerator.h"
 #include "tools/campusgen/campuswriter.h"
 #include "venue/navsearchdb.h"
+#include "venue/searchtext.h"
 #include "venue/venueindex.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <random>
 
 using namespace qvn;
 using namespace qvn::campus;
@@ -67,6 +70,51 @@ private slots:
         const qsizetype pois = std::count_if(m_model.pois().begin(), m_model.pois().end(),
                                              [](const CampusPoi &p) { return !p.name.isEmpty(); });
         QCOMPARE(all.size(), m_model.searchableCount() - pois); // listing holds no points of interest
+    }
+
+    // A room code typed with one wrong, missing, extra or swapped character still brings the
+    // intended room into the first five hits for nearly every query of 4 or more characters.
+    void misspeltCodeRecall()
+    {
+        QSet<QString> codes;
+        for (const CampusRoom &r : m_model.rooms()) {
+            if (!r.code.isEmpty())
+                codes.insert(QString::fromStdString(normalizeCode(r.code)));
+        }
+        std::mt19937 rng(11);
+        const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+        int asked = 0, found = 0;
+        for (const CampusRoom &r : m_model.rooms()) {
+            if (r.code.isEmpty())
+                continue;
+            QString typed = r.code;
+            typed.remove(u' ');
+            const qsizetype at = qsizetype(rng() % quint32(typed.size()));
+            switch (rng() % 4) {
+            case 0: typed[at] = alphabet[qsizetype(rng() % 36)]; break;
+            case 1: typed.insert(at, alphabet[qsizetype(rng() % 36)]); break;
+            case 2: typed.remove(at, 1); break;
+            default:
+                if (at + 1 < typed.size())
+                    std::swap(typed[at], typed[at + 1]);
+            }
+            const std::string normal = normalizeCode(typed);
+            QString loose = QString::fromStdString(normal);
+            loose.remove(u'.');
+            if (loose.size() < 4 || codes.contains(QString::fromStdString(normal)))
+                continue; // too short, or the typo is itself another room's code
+            ++asked;
+            const auto hits = m_db.search(typed, std::nullopt, 40);
+            for (qsizetype i = 0; i < hits.size() && i < 5; ++i) {
+                if (hits[i].id == r.id) {
+                    ++found;
+                    break;
+                }
+            }
+        }
+        QVERIFY(asked >= 100);
+        qInfo("misspelt codes: %d of %d in the first five", found, asked);
+        QVERIFY2(found >= 0.95 * asked, qPrintable(QStringLiteral("%1 of %2").arg(found).arg(asked)));
     }
 
     void ranking_data()
