@@ -29,18 +29,19 @@ public:
     explicit CampusFrame(NavLonLat origin)
         : m_origin(origin)
         , m_eastScale(std::cos(origin.lat * M_PI / 180.0) * kMetresPerDegreeLon)
-    {}
+    {
+    }
 
     [[nodiscard]] NavLonLat origin() const { return m_origin; }
 
     [[nodiscard]] CampusXY toXY(NavLonLat p) const
     {
-        return {(p.lon - m_origin.lon) * m_eastScale, (p.lat - m_origin.lat) * kMetresPerDegreeLat};
+        return { (p.lon - m_origin.lon) * m_eastScale, (p.lat - m_origin.lat) * kMetresPerDegreeLat };
     }
 
     [[nodiscard]] NavLonLat toLonLat(CampusXY p) const
     {
-        return {m_origin.lon + p.x / m_eastScale, p.y / kMetresPerDegreeLat + m_origin.lat};
+        return { m_origin.lon + p.x / m_eastScale, p.y / kMetresPerDegreeLat + m_origin.lat };
     }
 
     /// Straight-line distance in metres between two positions, measured in this frame.

@@ -4,7 +4,6 @@
 #include "tools/campusgen/campusrandom.h"
 
 #include <QHash>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -14,16 +13,16 @@ namespace qvn::campus {
 namespace {
 
 // The campus sits on a plausible site on the edge of Bern; the frame origin is its centre.
-constexpr NavLonLat kCampusOrigin{7.4386, 46.9511};
+constexpr NavLonLat kCampusOrigin { 7.4386, 46.9511 };
 constexpr char kBeaconUuid[] = "19370641-142B-227B-ABAE-645ADA3EAC52";
 constexpr double kGroundElevationM = 542.0;
 constexpr double kCorridorWidthM = 2.6;
 constexpr double kStairsWidthM = 4.0;
 constexpr double kLiftSizeM = 2.6;
-constexpr double kGapM = 28.0;          // open space between buildings, paths run in its middle
-constexpr double kOutdoorStepM = 10.0;  // spacing of path nodes
-constexpr double kCorridorStepM = 4.0;  // spacing of corridor centre-line nodes
-constexpr double kBeaconStepM = 10.0;   // spacing of corridor beacons
+constexpr double kGapM = 28.0; // open space between buildings, paths run in its middle
+constexpr double kOutdoorStepM = 10.0; // spacing of path nodes
+constexpr double kCorridorStepM = 4.0; // spacing of corridor centre-line nodes
+constexpr double kBeaconStepM = 10.0; // spacing of corridor beacons
 constexpr double kMinRoomWidthM = 3.0;
 
 // Rounds to a multiple of `unit`; sub-unit steps divide by the whole reciprocal so that the
@@ -36,7 +35,10 @@ double roundTo(double v, double unit)
     }
     return std::round(v / unit) * unit;
 }
-double r7(double degrees) { return std::round(degrees * 1e7) / 1e7; }
+double r7(double degrees)
+{
+    return std::round(degrees * 1e7) / 1e7;
+}
 
 struct Rect
 {
@@ -44,7 +46,7 @@ struct Rect
     [[nodiscard]] double cx() const { return (x0 + x1) / 2; }
     [[nodiscard]] double cy() const { return (y0 + y1) / 2; }
     [[nodiscard]] double area() const { return (x1 - x0) * (y1 - y0); }
-    [[nodiscard]] Rect shifted(double dx, double dy) const { return {x0 + dx, y0 + dy, x1 + dx, y1 + dy}; }
+    [[nodiscard]] Rect shifted(double dx, double dy) const { return { x0 + dx, y0 + dy, x1 + dx, y1 + dy }; }
 };
 
 // What kind of rooms a building's levels get.
@@ -63,7 +65,7 @@ struct BuildingPlan
     Flavour flavour = Flavour::Teaching;
     QString canteenName; // ground-floor canteen, when set
     QString canteenId;
-    QString cafeName;    // a small second food place on the ground floor, when set
+    QString cafeName; // a small second food place on the ground floor, when set
     QString cafeId;
     bool library = false;
     [[nodiscard]] double depth() const { return 2 * roomDepth + kCorridorWidthM; }
@@ -76,30 +78,41 @@ struct RoomSpec
     double maxW;
 };
 
-constexpr std::array<const char *, 15> kHallNames{
-    "Aurora", "Boreas", "Cassini", "Doppler", "Euler", "Faraday", "Gauss", "Hubble",
-    "Kepler", "Lorentz", "Maxwell", "Noether", "Planck", "Riemann", "Volta"};
-constexpr std::array<const char *, 8> kInstitutes{
-    "Institute of Informatics", "Institute of Mathematics", "Institute of Physics",
-    "Institute of Chemistry", "Institute of Economics", "Institute of History",
-    "Institute of Geography", "Student Services"};
-constexpr std::array<const char *, 4> kLabNames{"Physics Lab", "Chemistry Lab", "Computer Lab", "Electronics Lab"};
+constexpr std::array<const char *, 15> kHallNames { "Aurora", "Boreas", "Cassini", "Doppler", "Euler",
+    "Faraday", "Gauss", "Hubble", "Kepler", "Lorentz", "Maxwell", "Noether", "Planck", "Riemann", "Volta" };
+constexpr std::array<const char *, 8> kInstitutes { "Institute of Informatics", "Institute of Mathematics",
+    "Institute of Physics", "Institute of Chemistry", "Institute of Economics", "Institute of History",
+    "Institute of Geography", "Student Services" };
+constexpr std::array<const char *, 4> kLabNames { "Physics Lab", "Chemistry Lab", "Computer Lab",
+    "Electronics Lab" };
 
 QString useTypeOf(RoomKind k)
 {
     switch (k) {
-    case RoomKind::Lecture: return QStringLiteral("Lecture hall");
-    case RoomKind::Seminar: return QStringLiteral("Seminar room");
-    case RoomKind::Office: return QStringLiteral("Office");
-    case RoomKind::Lab: return QStringLiteral("Laboratory");
-    case RoomKind::Toilet: return QStringLiteral("Toilets");
-    case RoomKind::Study: return QStringLiteral("Study room");
-    case RoomKind::Library: return QStringLiteral("Library");
-    case RoomKind::Canteen: return QStringLiteral("Canteen");
-    case RoomKind::Corridor: return QStringLiteral("Corridor");
-    case RoomKind::Stairs: return QStringLiteral("Stairs");
-    case RoomKind::Lift: return QStringLiteral("Lift");
-    case RoomKind::Other: return QStringLiteral("Storage");
+    case RoomKind::Lecture:
+        return QStringLiteral("Lecture hall");
+    case RoomKind::Seminar:
+        return QStringLiteral("Seminar room");
+    case RoomKind::Office:
+        return QStringLiteral("Office");
+    case RoomKind::Lab:
+        return QStringLiteral("Laboratory");
+    case RoomKind::Toilet:
+        return QStringLiteral("Toilets");
+    case RoomKind::Study:
+        return QStringLiteral("Study room");
+    case RoomKind::Library:
+        return QStringLiteral("Library");
+    case RoomKind::Canteen:
+        return QStringLiteral("Canteen");
+    case RoomKind::Corridor:
+        return QStringLiteral("Corridor");
+    case RoomKind::Stairs:
+        return QStringLiteral("Stairs");
+    case RoomKind::Lift:
+        return QStringLiteral("Lift");
+    case RoomKind::Other:
+        return QStringLiteral("Storage");
     }
     return {};
 }
@@ -108,13 +121,17 @@ Access accessOf(RoomKind k)
 {
     switch (k) {
     case RoomKind::Seminar:
-    case RoomKind::Lab: return Access::StudentDest;
+    case RoomKind::Lab:
+        return Access::StudentDest;
     case RoomKind::Office:
-    case RoomKind::Other: return Access::Staff;
+    case RoomKind::Other:
+        return Access::Staff;
     case RoomKind::Corridor:
     case RoomKind::Stairs:
-    case RoomKind::Lift: return Access::Open;
-    default: return Access::PublicDest;
+    case RoomKind::Lift:
+        return Access::Open;
+    default:
+        return Access::PublicDest;
     }
 }
 
@@ -122,13 +139,20 @@ int seatsOf(RoomKind k, double area)
 {
     auto per = [area](double m2PerSeat, double unit) { return int(roundTo(area / m2PerSeat, unit)); };
     switch (k) {
-    case RoomKind::Lecture: return per(1.2, 10);
-    case RoomKind::Seminar: return per(2.2, 2);
-    case RoomKind::Study: return per(3.0, 1);
-    case RoomKind::Library: return per(4.0, 5);
-    case RoomKind::Canteen: return per(1.6, 10);
-    case RoomKind::Lab: return per(4.0, 2);
-    default: return 0;
+    case RoomKind::Lecture:
+        return per(1.2, 10);
+    case RoomKind::Seminar:
+        return per(2.2, 2);
+    case RoomKind::Study:
+        return per(3.0, 1);
+    case RoomKind::Library:
+        return per(4.0, 5);
+    case RoomKind::Canteen:
+        return per(1.6, 10);
+    case RoomKind::Lab:
+        return per(4.0, 2);
+    default:
+        return 0;
     }
 }
 
@@ -171,7 +195,8 @@ public:
         : m_frame(kCampusOrigin)
         , m_seed(o.seed)
         , m_scale(std::max(1, o.scale))
-    {}
+    {
+    }
 
     CampusData build()
     {
@@ -200,7 +225,7 @@ private:
         BuildingPlan hg;
         hg.code = QStringLiteral("HG");
         hg.name = QStringLiteral("Main Building");
-        hg.aliases = {QStringLiteral("Hauptgebäude"), QStringLiteral("Main")};
+        hg.aliases = { QStringLiteral("Hauptgebäude"), QStringLiteral("Main") };
         hg.address = QStringLiteral("Campusweg 1, 3012 Bern");
         hg.levelCount = 5;
         hg.basement = true;
@@ -213,7 +238,7 @@ private:
         BuildingPlan nw;
         nw.code = QStringLiteral("NW");
         nw.name = QStringLiteral("Science Centre");
-        nw.aliases = {QStringLiteral("Naturwissenschaften")};
+        nw.aliases = { QStringLiteral("Naturwissenschaften") };
         nw.address = QStringLiteral("Campusweg 3, 3012 Bern");
         nw.levelCount = 4;
         nw.width = roundTo(rng.uniform(54, 64), 0.5);
@@ -224,7 +249,7 @@ private:
         BuildingPlan fo;
         fo.code = QStringLiteral("FO");
         fo.name = QStringLiteral("Forum");
-        fo.aliases = {QStringLiteral("Mensa"), QStringLiteral("Library building")};
+        fo.aliases = { QStringLiteral("Mensa"), QStringLiteral("Library building") };
         fo.address = QStringLiteral("Campusweg 5, 3012 Bern");
         fo.levelCount = 3;
         fo.width = roundTo(rng.uniform(46, 52), 0.5);
@@ -235,7 +260,7 @@ private:
         fo.library = true;
         plans.append(fo);
 
-        QStringList taken{hg.code, nw.code, fo.code};
+        QStringList taken { hg.code, nw.code, fo.code };
         int codeCounter = 0;
         auto nextCode = [&] {
             for (;;) {
@@ -293,13 +318,13 @@ private:
 
     NavLonLat at(double x, double y) const
     {
-        const NavLonLat p = m_frame.toLonLat({x, y});
-        return {r7(p.lon), r7(p.lat)};
+        const NavLonLat p = m_frame.toLonLat({ x, y });
+        return { r7(p.lon), r7(p.lat) };
     }
 
     CampusRing ring(const Rect &r) const
     {
-        return {at(r.x0, r.y0), at(r.x1, r.y0), at(r.x1, r.y1), at(r.x0, r.y1), at(r.x0, r.y0)};
+        return { at(r.x0, r.y0), at(r.x1, r.y0), at(r.x1, r.y1), at(r.x0, r.y1), at(r.x0, r.y0) };
     }
 
     qint64 addNode(double x, double y, const QString &levelId, NodeRole role, const QString &roomId)
@@ -311,14 +336,14 @@ private:
         n.role = role;
         n.roomId = roomId;
         m_d.nodes.append(n);
-        m_nodeXY.append({x, y});
+        m_nodeXY.append({ x, y });
         return n.id;
     }
 
     CampusXY xyOf(qint64 id) const { return m_nodeXY[id - 1]; }
 
     void addEdge(qint64 a, qint64 b, EdgeKind kind, CampusRandom &rng, const QString &roomId = {},
-                 Access access = Access::Open, const QString &shaftId = {}, double lengthM = -1)
+        Access access = Access::Open, const QString &shaftId = {}, double lengthM = -1)
     {
         CampusEdge e;
         e.a = a;
@@ -346,7 +371,7 @@ private:
         const CampusLevel *level = nullptr;
         QString corridorId;
         QList<qint64> corridorNodes; // west to east
-        QList<double> corridorXs;    // campus x of each corridor node
+        QList<double> corridorXs; // campus x of each corridor node
         double corridorY = 0;
         Rect corridor;
     };
@@ -356,9 +381,9 @@ private:
         QString id;
         ShaftKind kind;
         QString name;
-        Rect rect;     // building-local
-        double doorX;  // building-local
-        bool north;    // door on the north wall of the corridor
+        Rect rect; // building-local
+        double doorX; // building-local
+        bool north; // door on the north wall of the corridor
     };
 
     void buildBuilding(const BuildingPlan &plan, int index, double bx, double by, int col)
@@ -375,24 +400,25 @@ private:
         b.aliases = plan.aliases;
         b.address = plan.address;
         b.center = at(bx + W / 2, by + D / 2);
-        b.footprint = ring(Rect{bx, by, bx + W, by + D});
+        b.footprint = ring(Rect { bx, by, bx + W, by + D });
         b.groundElevationM = roundTo(kGroundElevationM + rng.uniform(-1.5, 1.5), 0.1);
         b.storeyHeightM = roundTo(rng.uniform(3.8, 4.4), 0.1);
 
         // Shafts: the same footprint on every level.
         QList<ShaftPlan> shafts;
-        shafts.append({plan.code + QStringLiteral(".S1"), ShaftKind::Stairs, QStringLiteral("Stairs West"),
-                       Rect{0, 0, kStairsWidthM, cBottom}, kStairsWidthM / 2, false});
-        shafts.append({plan.code + QStringLiteral(".L1"), ShaftKind::Lift, QStringLiteral("Lift A"),
-                       Rect{0, cTop, kLiftSizeM, cTop + kLiftSizeM}, kLiftSizeM / 2, true});
+        shafts.append({ plan.code + QStringLiteral(".S1"), ShaftKind::Stairs, QStringLiteral("Stairs West"),
+            Rect { 0, 0, kStairsWidthM, cBottom }, kStairsWidthM / 2, false });
+        shafts.append({ plan.code + QStringLiteral(".L1"), ShaftKind::Lift, QStringLiteral("Lift A"),
+            Rect { 0, cTop, kLiftSizeM, cTop + kLiftSizeM }, kLiftSizeM / 2, true });
         const bool eastStairs = W >= 52;
         const bool eastLift = W >= 80;
         if (eastStairs)
-            shafts.append({plan.code + QStringLiteral(".S2"), ShaftKind::Stairs, QStringLiteral("Stairs East"),
-                           Rect{W - kStairsWidthM, 0, W, cBottom}, W - kStairsWidthM / 2, false});
+            shafts.append(
+                { plan.code + QStringLiteral(".S2"), ShaftKind::Stairs, QStringLiteral("Stairs East"),
+                    Rect { W - kStairsWidthM, 0, W, cBottom }, W - kStairsWidthM / 2, false });
         if (eastLift)
-            shafts.append({plan.code + QStringLiteral(".L2"), ShaftKind::Lift, QStringLiteral("Lift B"),
-                           Rect{W - kLiftSizeM, cTop, W, cTop + kLiftSizeM}, W - kLiftSizeM / 2, true});
+            shafts.append({ plan.code + QStringLiteral(".L2"), ShaftKind::Lift, QStringLiteral("Lift B"),
+                Rect { W - kLiftSizeM, cTop, W, cTop + kLiftSizeM }, W - kLiftSizeM / 2, true });
 
         const int lowest = plan.basement ? -1 : 0;
         QList<LevelCtx> levels;
@@ -432,7 +458,7 @@ private:
             LevelCtx ctx;
             ctx.level = &lvl;
             ctx.corridorId = lvl.id + QStringLiteral(".C");
-            ctx.corridor = Rect{0, cBottom, W, cTop}.shifted(bx, by);
+            ctx.corridor = Rect { 0, cBottom, W, cTop }.shifted(bx, by);
             ctx.corridorY = by + D / 2;
 
             // Corridor first, so it is the first area of every level.
@@ -456,9 +482,9 @@ private:
             const double northEnd = eastLift ? W - kLiftSizeM : W;
             QList<std::pair<RoomKind, Rect>> areas;
             for (const auto &[kind, x0, x1] : fillBand(plan, lvl, southStart, southEnd, false, lrng))
-                areas.append({kind, Rect{x0, 0, x1, cBottom}});
+                areas.append({ kind, Rect { x0, 0, x1, cBottom } });
             for (const auto &[kind, x0, x1] : fillBand(plan, lvl, northStart, northEnd, true, lrng))
-                areas.append({kind, Rect{x0, cTop, x1, D}});
+                areas.append({ kind, Rect { x0, cTop, x1, D } });
 
             // Corridor centre-line positions: a regular step plus one in front of every door.
             QList<double> xs;
@@ -495,7 +521,7 @@ private:
                     const bool lift = shafts[s].kind == ShaftKind::Lift;
                     const double len = lift ? b.storeyHeightM : std::hypot(b.storeyHeightM, 6.0);
                     addEdge(below[s], unitNode, lift ? EdgeKind::Lift : EdgeKind::Stairs, lrng, {},
-                            Access::Open, shafts[s].id, len);
+                        Access::Open, shafts[s].id, len);
                 }
                 below[s] = unitNode;
             }
@@ -519,37 +545,40 @@ private:
     // level's role (toilets next to the lift, the canteen and library where the plan puts
     // them); the rest are drawn from the building's flavour.
     QList<BandRoom> fillBand(const BuildingPlan &plan, const CampusLevel &lvl, double start, double end,
-                             bool north, CampusRandom &rng)
+        bool north, CampusRandom &rng)
     {
         const int vo = lvl.verticalOrder;
         QList<RoomSpec> fixed;
         if (north)
-            fixed.append({RoomKind::Toilet, 4.0, 4.0});
+            fixed.append({ RoomKind::Toilet, 4.0, 4.0 });
         if (vo == 0 && !north && !plan.canteenName.isEmpty())
-            fixed.append({RoomKind::Canteen, 16, 20});
+            fixed.append({ RoomKind::Canteen, 16, 20 });
         if (vo == 0 && north && !plan.cafeName.isEmpty())
-            fixed.append({RoomKind::Canteen, 8, 10});
+            fixed.append({ RoomKind::Canteen, 8, 10 });
         if (vo == 1 && !north && plan.library)
-            fixed.append({RoomKind::Library, 14, 20});
+            fixed.append({ RoomKind::Library, 14, 20 });
         if (vo == 0 && !north && plan.flavour == Flavour::Teaching)
-            fixed.append({RoomKind::Lecture, 13, 16});
+            fixed.append({ RoomKind::Lecture, 13, 16 });
 
         QList<RoomSpec> pool;
         if (vo < 0) {
-            pool = {{RoomKind::Lab, 8, 10}, {RoomKind::Other, 4, 6}, {RoomKind::Other, 4, 6}, {RoomKind::Office, 3.6, 4.4}};
+            pool = { { RoomKind::Lab, 8, 10 }, { RoomKind::Other, 4, 6 }, { RoomKind::Other, 4, 6 },
+                { RoomKind::Office, 3.6, 4.4 } };
         } else {
             switch (plan.flavour) {
             case Flavour::Teaching:
-                pool = {{RoomKind::Lecture, 12, 16}, {RoomKind::Seminar, 6, 8}, {RoomKind::Seminar, 6, 8},
-                        {RoomKind::Office, 3.6, 4.4}, {RoomKind::Office, 3.6, 4.4}, {RoomKind::Study, 6, 9}};
+                pool = { { RoomKind::Lecture, 12, 16 }, { RoomKind::Seminar, 6, 8 },
+                    { RoomKind::Seminar, 6, 8 }, { RoomKind::Office, 3.6, 4.4 },
+                    { RoomKind::Office, 3.6, 4.4 }, { RoomKind::Study, 6, 9 } };
                 break;
             case Flavour::Science:
-                pool = {{RoomKind::Lab, 8, 10}, {RoomKind::Lab, 8, 10}, {RoomKind::Seminar, 6, 8},
-                        {RoomKind::Office, 3.6, 4.4}, {RoomKind::Office, 3.6, 4.4}, {RoomKind::Lecture, 12, 14}};
+                pool = { { RoomKind::Lab, 8, 10 }, { RoomKind::Lab, 8, 10 }, { RoomKind::Seminar, 6, 8 },
+                    { RoomKind::Office, 3.6, 4.4 }, { RoomKind::Office, 3.6, 4.4 },
+                    { RoomKind::Lecture, 12, 14 } };
                 break;
             case Flavour::Forum:
-                pool = {{RoomKind::Study, 6, 9}, {RoomKind::Study, 6, 9}, {RoomKind::Seminar, 6, 8},
-                        {RoomKind::Office, 3.6, 4.4}, {RoomKind::Other, 4, 5}};
+                pool = { { RoomKind::Study, 6, 9 }, { RoomKind::Study, 6, 9 }, { RoomKind::Seminar, 6, 8 },
+                    { RoomKind::Office, 3.6, 4.4 }, { RoomKind::Other, 4, 5 } };
                 break;
             }
         }
@@ -558,11 +587,12 @@ private:
         double x = start;
         qsizetype next = 0;
         while (end - x >= kMinRoomWidthM) {
-            const RoomSpec spec = next < fixed.size() ? fixed[next++] : pool[rng.intIn(0, int(pool.size()) - 1)];
+            const RoomSpec spec
+                = next < fixed.size() ? fixed[next++] : pool[rng.intIn(0, int(pool.size()) - 1)];
             double w = roundTo(rng.uniform(spec.minW, spec.maxW), 0.1);
             if (end - x - w < kMinRoomWidthM)
                 w = end - x; // the last room takes what is left
-            out.append({spec.kind, x, x + w});
+            out.append({ spec.kind, x, x + w });
             x += w;
         }
         if (x < end && !out.isEmpty())
@@ -578,16 +608,25 @@ private:
             ++hall;
             return QStringLiteral("Lecture Hall %1").arg(base);
         }
-        case RoomKind::Seminar: return QStringLiteral("Seminar Room");
+        case RoomKind::Seminar:
+            return QStringLiteral("Seminar Room");
         case RoomKind::Office:
-            return QStringLiteral("Office, %1").arg(QString::fromUtf8(kInstitutes[size_t(rng.intIn(0, int(kInstitutes.size()) - 1))]));
-        case RoomKind::Lab: return QString::fromUtf8(kLabNames[size_t(rng.intIn(0, int(kLabNames.size()) - 1))]);
-        case RoomKind::Toilet: return QStringLiteral("Toilets");
-        case RoomKind::Study: return QStringLiteral("Study Room");
-        case RoomKind::Library: return QStringLiteral("Library");
-        case RoomKind::Canteen: return cafe ? plan.cafeName : plan.canteenName;
-        case RoomKind::Other: return QStringLiteral("Storage");
-        default: return useTypeOf(kind);
+            return QStringLiteral("Office, %1")
+                .arg(QString::fromUtf8(kInstitutes[size_t(rng.intIn(0, int(kInstitutes.size()) - 1))]));
+        case RoomKind::Lab:
+            return QString::fromUtf8(kLabNames[size_t(rng.intIn(0, int(kLabNames.size()) - 1))]);
+        case RoomKind::Toilet:
+            return QStringLiteral("Toilets");
+        case RoomKind::Study:
+            return QStringLiteral("Study Room");
+        case RoomKind::Library:
+            return QStringLiteral("Library");
+        case RoomKind::Canteen:
+            return cafe ? plan.cafeName : plan.canteenName;
+        case RoomKind::Other:
+            return QStringLiteral("Storage");
+        default:
+            return useTypeOf(kind);
         }
     }
 
@@ -603,7 +642,7 @@ private:
     }
 
     void addRoom(const BuildingPlan &plan, const LevelCtx &ctx, RoomKind kind, const Rect &r, int number,
-                 int &hall, CampusRandom &rng)
+        int &hall, CampusRandom &rng)
     {
         const CampusLevel &lvl = *ctx.level;
         const bool north = r.y0 >= ctx.corridor.y1 - 1e-9;
@@ -648,7 +687,7 @@ private:
     }
 
     qint64 addShaftUnit(const BuildingPlan &plan, const LevelCtx &ctx, const ShaftPlan &s, CampusShaft &rec,
-                        double bx, double by, CampusRandom &rng)
+        double bx, double by, CampusRandom &rng)
     {
         const CampusLevel &lvl = *ctx.level;
         const Rect r = s.rect.shifted(bx, by);
@@ -691,7 +730,7 @@ private:
     }
 
     void addEntrances(const BuildingPlan &plan, const LevelCtx &ctx, double bx, double by, double W, int col,
-                      CampusRandom &rng)
+        CampusRandom &rng)
     {
         const CampusLevel &lvl = *ctx.level;
         const double y = ctx.corridorY;
@@ -704,10 +743,11 @@ private:
             int line;
             bool stepFree;
         };
-        const std::array<Side, 2> sides{{
-            {QStringLiteral("EN1"), QStringLiteral("West entrance"), bx, bx - 3.0, col, true},
-            {QStringLiteral("EN2"), QStringLiteral("East entrance"), bx + W, bx + W + 3.0, col + 1, eastStepFree},
-        }};
+        const std::array<Side, 2> sides { {
+            { QStringLiteral("EN1"), QStringLiteral("West entrance"), bx, bx - 3.0, col, true },
+            { QStringLiteral("EN2"), QStringLiteral("East entrance"), bx + W, bx + W + 3.0, col + 1,
+                eastStepFree },
+        } };
         for (const Side &s : sides) {
             CampusEntrance e;
             e.id = plan.code + u'.' + s.suffix;
@@ -720,13 +760,14 @@ private:
             e.outdoorNodeId = addNode(s.outX, y, QStringLiteral("OUT"), NodeRole::Outdoor, {});
             addEdge(nearestCorridorNode(ctx, s.wallX), e.indoorNodeId, EdgeKind::Corridor, rng);
             addEdge(e.indoorNodeId, e.outdoorNodeId, EdgeKind::Entrance, rng);
-            m_attach.append({s.line, y, e.outdoorNodeId, s.stepFree});
+            m_attach.append({ s.line, y, e.outdoorNodeId, s.stepFree });
             m_d.entrances.append(e);
         }
         Q_UNUSED(by);
     }
 
-    void addPois(const BuildingPlan &plan, const LevelCtx &ctx, double bx, double by, double W, CampusRandom &rng)
+    void addPois(
+        const BuildingPlan &plan, const LevelCtx &ctx, double bx, double by, double W, CampusRandom &rng)
     {
         const CampusLevel &lvl = *ctx.level;
         int n = 0;
@@ -754,7 +795,7 @@ private:
     }
 
     void addBeacons(const BuildingPlan &plan, const LevelCtx &ctx, int major, double bx, double by, double W,
-                    double D, CampusRandom &rng)
+        double D, CampusRandom &rng)
     {
         const CampusLevel &lvl = *ctx.level;
         int n = 0;
@@ -804,9 +845,9 @@ private:
 
     struct Attach
     {
-        int line;       // vertical path line index
-        double y;       // campus y where the entrance meets it
-        qint64 node;    // outdoor node in front of the entrance
+        int line; // vertical path line index
+        double y; // campus y where the entrance meets it
+        qint64 node; // outdoor node in front of the entrance
         bool stepFree;
     };
 
@@ -872,7 +913,8 @@ private:
         poi(QStringLiteral("bus"), QStringLiteral("Bus stop Campus Tavrin"), xLeft - 2.0, yBottom - 2.0);
         for (const CampusBuilding &b : std::as_const(m_d.buildings)) {
             const CampusXY c = m_frame.toXY(b.footprint.first());
-            poi(QStringLiteral("bike"), QStringLiteral("Bike parking %1").arg(b.code), c.x - kGapM / 2 + 2.0, c.y + 2.0);
+            poi(QStringLiteral("bike"), QStringLiteral("Bike parking %1").arg(b.code), c.x - kGapM / 2 + 2.0,
+                c.y + 2.0);
         }
     }
 
@@ -896,7 +938,7 @@ private:
     CampusFrame m_frame;
     quint64 m_seed;
     int m_scale;
-    QList<CampusXY> m_nodeXY;   // campus metres of node id - 1, before rounding
+    QList<CampusXY> m_nodeXY; // campus metres of node id - 1, before rounding
     QList<Attach> m_attach;
     std::map<std::pair<qint64, qint64>, qint64> m_pathNodes;
     double m_cellW = 0, m_cellH = 0, m_x0 = 0, m_y0 = 0;

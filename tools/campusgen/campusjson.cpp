@@ -5,7 +5,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-
 #include <cmath>
 
 namespace qvn::campus {
@@ -13,7 +12,10 @@ namespace {
 
 // ---- writing ---------------------------------------------------------------------------
 
-QJsonArray pos(NavLonLat p) { return QJsonArray{p.lon, p.lat}; }
+QJsonArray pos(NavLonLat p)
+{
+    return QJsonArray { p.lon, p.lat };
+}
 
 QJsonArray ring(const CampusRing &r)
 {
@@ -23,85 +25,87 @@ QJsonArray ring(const CampusRing &r)
     return a;
 }
 
-QJsonArray texts(const QStringList &list) { return QJsonArray::fromStringList(list); }
+QJsonArray texts(const QStringList &list)
+{
+    return QJsonArray::fromStringList(list);
+}
 
 QJsonObject write(const CampusInfo &i)
 {
-    return {{"name", i.name}, {"campusWord", i.campusWord}, {"sitePrefix", i.sitePrefix},
-            {"beaconUuid", i.beaconUuid}, {"origin", pos(i.origin)},
-            {"seed", QString::number(i.seed)}, {"scale", i.scale}, {"version", i.version}};
+    return { { "name", i.name }, { "campusWord", i.campusWord }, { "sitePrefix", i.sitePrefix },
+        { "beaconUuid", i.beaconUuid }, { "origin", pos(i.origin) }, { "seed", QString::number(i.seed) },
+        { "scale", i.scale }, { "version", i.version } };
 }
 
 QJsonObject write(const CampusBuilding &b)
 {
-    return {{"code", b.code}, {"name", b.name}, {"aliases", texts(b.aliases)}, {"address", b.address},
-            {"center", pos(b.center)}, {"footprint", ring(b.footprint)},
-            {"groundElevationM", b.groundElevationM}, {"storeyHeightM", b.storeyHeightM},
-            {"levelIds", texts(b.levelIds)}};
+    return { { "code", b.code }, { "name", b.name }, { "aliases", texts(b.aliases) },
+        { "address", b.address }, { "center", pos(b.center) }, { "footprint", ring(b.footprint) },
+        { "groundElevationM", b.groundElevationM }, { "storeyHeightM", b.storeyHeightM },
+        { "levelIds", texts(b.levelIds) } };
 }
 
 QJsonObject write(const CampusLevel &l)
 {
-    return {{"id", l.id}, {"building", l.building}, {"name", l.name}, {"longName", l.longName},
-            {"index", l.index}, {"verticalOrder", l.verticalOrder}, {"elevationM", l.elevationM},
-            {"heightM", l.heightM}};
+    return { { "id", l.id }, { "building", l.building }, { "name", l.name }, { "longName", l.longName },
+        { "index", l.index }, { "verticalOrder", l.verticalOrder }, { "elevationM", l.elevationM },
+        { "heightM", l.heightM } };
 }
 
 QJsonObject write(const CampusRoom &r)
 {
-    return {{"id", r.id}, {"levelId", r.levelId}, {"building", r.building}, {"kind", roomKindKey(r.kind)},
-            {"code", r.code}, {"name", r.name}, {"useType", r.useType}, {"seats", r.seats},
-            {"areaM2", r.areaM2}, {"footprint", ring(r.footprint)}, {"center", pos(r.center)},
-            {"access", accessKey(r.access)}, {"shaftId", r.shaftId}, {"canteenId", r.canteenId},
-            {"nodeId", double(r.nodeId)}};
+    return { { "id", r.id }, { "levelId", r.levelId }, { "building", r.building },
+        { "kind", roomKindKey(r.kind) }, { "code", r.code }, { "name", r.name }, { "useType", r.useType },
+        { "seats", r.seats }, { "areaM2", r.areaM2 }, { "footprint", ring(r.footprint) },
+        { "center", pos(r.center) }, { "access", accessKey(r.access) }, { "shaftId", r.shaftId },
+        { "canteenId", r.canteenId }, { "nodeId", double(r.nodeId) } };
 }
 
 QJsonObject write(const CampusDoor &d)
 {
-    return {{"id", d.id}, {"roomId", d.roomId}, {"corridorId", d.corridorId}, {"levelId", d.levelId},
-            {"pos", pos(d.pos)}, {"widthM", d.widthM}, {"wallBearingDeg", d.wallBearingDeg},
-            {"nodeId", double(d.nodeId)}};
+    return { { "id", d.id }, { "roomId", d.roomId }, { "corridorId", d.corridorId }, { "levelId", d.levelId },
+        { "pos", pos(d.pos) }, { "widthM", d.widthM }, { "wallBearingDeg", d.wallBearingDeg },
+        { "nodeId", double(d.nodeId) } };
 }
 
 QJsonObject write(const CampusShaft &s)
 {
-    return {{"id", s.id}, {"building", s.building}, {"kind", shaftKindKey(s.kind)}, {"name", s.name},
-            {"levelIds", texts(s.levelIds)}, {"unitIds", texts(s.unitIds)}};
+    return { { "id", s.id }, { "building", s.building }, { "kind", shaftKindKey(s.kind) }, { "name", s.name },
+        { "levelIds", texts(s.levelIds) }, { "unitIds", texts(s.unitIds) } };
 }
 
 QJsonObject write(const CampusEntrance &e)
 {
-    return {{"id", e.id}, {"building", e.building}, {"levelId", e.levelId}, {"name", e.name},
-            {"pos", pos(e.pos)}, {"stepFree", e.stepFree}, {"indoorNodeId", double(e.indoorNodeId)},
-            {"outdoorNodeId", double(e.outdoorNodeId)}};
+    return { { "id", e.id }, { "building", e.building }, { "levelId", e.levelId }, { "name", e.name },
+        { "pos", pos(e.pos) }, { "stepFree", e.stepFree }, { "indoorNodeId", double(e.indoorNodeId) },
+        { "outdoorNodeId", double(e.outdoorNodeId) } };
 }
 
 QJsonObject write(const CampusBeacon &b)
 {
-    return {{"uuid", b.uuid}, {"major", b.major}, {"minor", b.minor}, {"key", b.key()},
-            {"building", b.building}, {"levelId", b.levelId}, {"roomId", b.roomId}, {"pos", pos(b.pos)},
-            {"mountHeightM", b.mountHeightM}, {"facingDeg", b.facingDeg}, {"txPowerDbm", b.txPowerDbm}};
+    return { { "uuid", b.uuid }, { "major", b.major }, { "minor", b.minor }, { "key", b.key() },
+        { "building", b.building }, { "levelId", b.levelId }, { "roomId", b.roomId }, { "pos", pos(b.pos) },
+        { "mountHeightM", b.mountHeightM }, { "facingDeg", b.facingDeg }, { "txPowerDbm", b.txPowerDbm } };
 }
 
 QJsonObject write(const CampusPoi &p)
 {
-    return {{"id", p.id}, {"kind", p.kind}, {"name", p.name}, {"levelId", p.levelId},
-            {"building", p.building}, {"roomId", p.roomId}, {"pos", pos(p.pos)}};
+    return { { "id", p.id }, { "kind", p.kind }, { "name", p.name }, { "levelId", p.levelId },
+        { "building", p.building }, { "roomId", p.roomId }, { "pos", pos(p.pos) } };
 }
 
 QJsonArray write(const CampusNode &n)
 {
-    return {double(n.id), n.pos.lon, n.pos.lat, n.levelId, nodeRoleKey(n.role), n.roomId};
+    return { double(n.id), n.pos.lon, n.pos.lat, n.levelId, nodeRoleKey(n.role), n.roomId };
 }
 
 QJsonArray write(const CampusEdge &e)
 {
-    return {double(e.a), double(e.b), e.lengthM, edgeKindKey(e.kind), e.verified, e.confidence,
-            e.roomId, accessKey(e.access), e.shaftId};
+    return { double(e.a), double(e.b), e.lengthM, edgeKindKey(e.kind), e.verified, e.confidence, e.roomId,
+        accessKey(e.access), e.shaftId };
 }
 
-template<typename T>
-QJsonArray writeAll(const QList<T> &items)
+template <typename T> QJsonArray writeAll(const QList<T> &items)
 {
     QJsonArray a;
     for (const T &item : items)
@@ -193,7 +197,7 @@ public:
         const double lat = number(a.at(1), path + QStringLiteral("[1]"));
         if (ok() && (std::abs(lon) > 180 || std::abs(lat) > 90))
             fail(path, QStringLiteral("not a position on earth"));
-        return {lon, lat};
+        return { lon, lat };
     }
 
     CampusRing ringOf(const QJsonValue &v, const QString &path)
@@ -214,16 +218,16 @@ public:
         return out;
     }
 
-    template<typename E>
+    template <typename E>
     E key(const QJsonValue &v, const QString &path, std::optional<E> (*parse)(const QString &))
     {
         const QString t = text(v, path);
         if (!ok())
-            return E{};
+            return E {};
         const std::optional<E> e = parse(t);
         if (!e) {
             fail(path, QStringLiteral("unknown value \"%1\"").arg(t));
-            return E{};
+            return E {};
         }
         return *e;
     }
@@ -245,7 +249,10 @@ struct Obj
     QString sub(const char *key) const { return path + u'.' + QLatin1StringView(key); }
     QString text(const char *key) const { return r.text(at(key), sub(key)); }
     double number(const char *key) const { return r.number(at(key), sub(key)); }
-    qint64 integer(const char *key, qint64 lo, qint64 hi) const { return r.integer(at(key), sub(key), lo, hi); }
+    qint64 integer(const char *key, qint64 lo, qint64 hi) const
+    {
+        return r.integer(at(key), sub(key), lo, hi);
+    }
     bool boolean(const char *key) const { return r.boolean(at(key), sub(key)); }
     NavLonLat position(const char *key) const { return r.position(at(key), sub(key)); }
     CampusRing ring(const char *key) const { return r.ringOf(at(key), sub(key)); }
@@ -372,8 +379,7 @@ void read(const Obj &o, CampusPoi &p)
     p.pos = o.position("pos");
 }
 
-template<typename T>
-QList<T> readObjects(Reader &r, const QJsonObject &top, const char *key)
+template <typename T> QList<T> readObjects(Reader &r, const QJsonObject &top, const char *key)
 {
     QList<T> out;
     const QString path = QLatin1StringView(key);
@@ -382,7 +388,7 @@ QList<T> readObjects(Reader &r, const QJsonObject &top, const char *key)
     for (qsizetype i = 0; r.ok() && i < a.size(); ++i) {
         const QString p = path + QStringLiteral("[%1]").arg(i);
         T item;
-        read(Obj{r, r.object(a.at(i), p), p}, item);
+        read(Obj { r, r.object(a.at(i), p), p }, item);
         out.append(std::move(item));
     }
     return out;
@@ -409,7 +415,8 @@ QList<CampusNode> readNodes(Reader &r, const QJsonObject &top)
             break;
         CampusNode n;
         n.id = r.integer(c.at(0), p + QStringLiteral("[0]"), 1, kMaxNodeId);
-        n.pos = {r.number(c.at(1), p + QStringLiteral("[1]")), r.number(c.at(2), p + QStringLiteral("[2]"))};
+        n.pos
+            = { r.number(c.at(1), p + QStringLiteral("[1]")), r.number(c.at(2), p + QStringLiteral("[2]")) };
         n.levelId = r.text(c.at(3), p + QStringLiteral("[3]"));
         n.role = r.key(c.at(4), p + QStringLiteral("[4]"), nodeRoleFromKey);
         n.roomId = r.text(c.at(5), p + QStringLiteral("[5]"));
@@ -447,20 +454,20 @@ QList<CampusEdge> readEdges(Reader &r, const QJsonObject &top)
 
 QByteArray campusDataToJson(const CampusData &d)
 {
-    QJsonObject top{
-        {"format", QLatin1StringView(kCampusJsonFormat)},
-        {"formatVersion", kCampusJsonFormatVersion},
-        {"info", write(d.info)},
-        {"buildings", writeAll(d.buildings)},
-        {"levels", writeAll(d.levels)},
-        {"rooms", writeAll(d.rooms)},
-        {"doors", writeAll(d.doors)},
-        {"shafts", writeAll(d.shafts)},
-        {"entrances", writeAll(d.entrances)},
-        {"beacons", writeAll(d.beacons)},
-        {"pois", writeAll(d.pois)},
-        {"nodes", writeAll(d.nodes)},
-        {"edges", writeAll(d.edges)},
+    QJsonObject top {
+        { "format", QLatin1StringView(kCampusJsonFormat) },
+        { "formatVersion", kCampusJsonFormatVersion },
+        { "info", write(d.info) },
+        { "buildings", writeAll(d.buildings) },
+        { "levels", writeAll(d.levels) },
+        { "rooms", writeAll(d.rooms) },
+        { "doors", writeAll(d.doors) },
+        { "shafts", writeAll(d.shafts) },
+        { "entrances", writeAll(d.entrances) },
+        { "beacons", writeAll(d.beacons) },
+        { "pois", writeAll(d.pois) },
+        { "nodes", writeAll(d.nodes) },
+        { "edges", writeAll(d.edges) },
     };
     return QJsonDocument(top).toJson(QJsonDocument::Compact);
 }
@@ -475,20 +482,24 @@ std::optional<CampusData> campusDataFromJson(const QByteArray &bytes, QString *e
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError)
-        return failWith(QStringLiteral("not JSON (%1 at offset %2)").arg(parseError.errorString()).arg(parseError.offset));
+        return failWith(QStringLiteral("not JSON (%1 at offset %2)")
+                            .arg(parseError.errorString())
+                            .arg(parseError.offset));
     if (!doc.isObject())
         return failWith(QStringLiteral("the top level is not an object"));
     const QJsonObject top = doc.object();
     if (top.value(QLatin1StringView("format")).toString() != QLatin1StringView(kCampusJsonFormat))
-        return failWith(QStringLiteral("not a campus file (format is not \"%1\")").arg(QLatin1StringView(kCampusJsonFormat)));
+        return failWith(QStringLiteral("not a campus file (format is not \"%1\")")
+                            .arg(QLatin1StringView(kCampusJsonFormat)));
     const QJsonValue version = top.value(QLatin1StringView("formatVersion"));
     if (!version.isDouble() || version.toDouble() != kCampusJsonFormatVersion)
-        return failWith(QStringLiteral("unsupported formatVersion (this reader knows %1)").arg(kCampusJsonFormatVersion));
+        return failWith(
+            QStringLiteral("unsupported formatVersion (this reader knows %1)").arg(kCampusJsonFormatVersion));
 
     Reader r;
     CampusData d;
     const QString infoPath = QStringLiteral("info");
-    read(Obj{r, r.object(r.member(top, QStringLiteral("campus"), "info"), infoPath), infoPath}, d.info);
+    read(Obj { r, r.object(r.member(top, QStringLiteral("campus"), "info"), infoPath), infoPath }, d.info);
     d.buildings = readObjects<CampusBuilding>(r, top, "buildings");
     d.levels = readObjects<CampusLevel>(r, top, "levels");
     d.rooms = readObjects<CampusRoom>(r, top, "rooms");

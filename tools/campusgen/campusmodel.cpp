@@ -3,15 +3,13 @@
 
 #include <QFile>
 #include <QSet>
-
 #include <algorithm>
 #include <cmath>
 
 namespace qvn::campus {
 namespace {
 
-template<typename T, typename Key>
-QString firstDuplicate(const QList<T> &items, Key key)
+template <typename T, typename Key> QString firstDuplicate(const QList<T> &items, Key key)
 {
     QSet<QString> seen;
     seen.reserve(items.size());
@@ -104,7 +102,10 @@ QString CampusData::integrityProblem() const
     }
     for (const auto &s : shafts) {
         if (s.levelIds.size() != s.unitIds.size())
-            return QStringLiteral("shaft %1 has %2 levels and %3 units").arg(s.id).arg(s.levelIds.size()).arg(s.unitIds.size());
+            return QStringLiteral("shaft %1 has %2 levels and %3 units")
+                .arg(s.id)
+                .arg(s.levelIds.size())
+                .arg(s.unitIds.size());
         for (const auto &u : s.unitIds) {
             if (QString p = known(roomIds, u, QStringLiteral("room")); !p.isEmpty())
                 return p;
@@ -228,8 +229,7 @@ QList<const CampusLevel *> CampusModel::levelsOf(const QString &buildingCode) co
 
 namespace {
 
-template<typename T>
-QList<const T *> pick(const QList<T> &items, const QList<qsizetype> &indices)
+template <typename T> QList<const T *> pick(const QList<T> &items, const QList<qsizetype> &indices)
 {
     QList<const T *> out;
     out.reserve(indices.size());
@@ -269,12 +269,13 @@ qsizetype CampusModel::searchableCount() const
 {
     qsizetype n = m_data.buildings.size();
     n += std::count_if(m_data.rooms.cbegin(), m_data.rooms.cend(), isSearchable);
-    n += std::count_if(m_data.pois.cbegin(), m_data.pois.cend(),
-                       [](const CampusPoi &p) { return !p.name.isEmpty(); });
+    n += std::count_if(
+        m_data.pois.cbegin(), m_data.pois.cend(), [](const CampusPoi &p) { return !p.name.isEmpty(); });
     return n;
 }
 
-QList<CampusGridPoint> CampusModel::gridPoints(const QString &buildingCode, double spacingM, double marginM) const
+QList<CampusGridPoint> CampusModel::gridPoints(
+    const QString &buildingCode, double spacingM, double marginM) const
 {
     QList<CampusGridPoint> out;
     // A finer lattice than 10 cm is a mistake, and would only exhaust memory.
@@ -293,7 +294,7 @@ QList<CampusGridPoint> CampusModel::gridPoints(const QString &buildingCode, doub
             }
             x0 += marginM, y0 += marginM, x1 -= marginM, y1 -= marginM;
             if (x0 > x1 || y0 > y1) {
-                out.append({lvl->id, r->id, r->center});
+                out.append({ lvl->id, r->id, r->center });
                 continue;
             }
             // Centre the lattice in the room so that narrow rooms still get a middle row.
@@ -303,7 +304,8 @@ QList<CampusGridPoint> CampusModel::gridPoints(const QString &buildingCode, doub
             const double oy = y0 + ((y1 - y0) - ny * spacingM) / 2;
             for (int j = 0; j <= ny; ++j) {
                 for (int i = 0; i <= nx; ++i)
-                    out.append({lvl->id, r->id, m_frame.toLonLat({ox + i * spacingM, oy + j * spacingM})});
+                    out.append(
+                        { lvl->id, r->id, m_frame.toLonLat({ ox + i * spacingM, oy + j * spacingM }) });
             }
         }
     }

@@ -49,7 +49,6 @@
 
 #include <QByteArray>
 #include <QHash>
-
 #include <optional>
 
 namespace qvn::campus {
@@ -117,7 +116,7 @@ public:
     [[nodiscard]] qsizetype nodeIndex(qint64 id) const;
 
     // Groupings, in list order.
-    [[nodiscard]] QList<const CampusLevel *> levelsOf(const QString &buildingCode) const;  // bottom to top
+    [[nodiscard]] QList<const CampusLevel *> levelsOf(const QString &buildingCode) const; // bottom to top
     [[nodiscard]] QList<const CampusRoom *> roomsOn(const QString &levelId) const;
     [[nodiscard]] QList<const CampusShaft *> shaftsOf(const QString &buildingCode) const;
     [[nodiscard]] QList<const CampusBeacon *> beaconsOf(const QString &buildingCode) const;
@@ -134,14 +133,15 @@ public:
     /// unit, `spacingM` apart, at least `marginM` from the walls (rooms narrower than two margins
     /// get their centre). Deterministic order: levels bottom to top, rooms in list order, rows
     /// south to north, west to east. Empty for a spacing below 0.1 m or an unknown building.
-    [[nodiscard]] QList<CampusGridPoint> gridPoints(const QString &buildingCode, double spacingM,
-                                                    double marginM = 0.5) const;
+    [[nodiscard]] QList<CampusGridPoint> gridPoints(
+        const QString &buildingCode, double spacingM, double marginM = 0.5) const;
 
     /// campus.json (format in campusjson.h). Same model, same bytes.
     [[nodiscard]] QByteArray toJson() const;
     /// Reads campus.json back; nothing and a reason in `error` when the bytes are not a coherent
     /// campus. Never crashes on bad input.
-    [[nodiscard]] static std::optional<CampusModel> fromJson(const QByteArray &bytes, QString *error = nullptr);
+    [[nodiscard]] static std::optional<CampusModel> fromJson(
+        const QByteArray &bytes, QString *error = nullptr);
     /// fromJson over a file.
     [[nodiscard]] static std::optional<CampusModel> load(const QString &path, QString *error = nullptr);
 

@@ -34,7 +34,8 @@ CampusPathFinder::CampusPathFinder(const CampusModel &model)
     }
 }
 
-QList<qint64> CampusPathFinder::path(qint64 fromNode, qint64 toNode, const Options &options, double *lengthM) const
+QList<qint64> CampusPathFinder::path(
+    qint64 fromNode, qint64 toNode, const Options &options, double *lengthM) const
 {
     const qsizetype from = m_model.nodeIndex(fromNode);
     const qsizetype to = m_model.nodeIndex(toNode);
@@ -58,7 +59,7 @@ QList<qint64> CampusPathFinder::path(qint64 fromNode, qint64 toNode, const Optio
     using Item = std::pair<double, qsizetype>;
     std::priority_queue<Item, std::vector<Item>, std::greater<>> queue;
     dist[from] = 0;
-    queue.push({0, from});
+    queue.push({ 0, from });
     while (!queue.empty()) {
         const auto [d, v] = queue.top();
         queue.pop();
@@ -76,7 +77,7 @@ QList<qint64> CampusPathFinder::path(qint64 fromNode, qint64 toNode, const Optio
             if (nd < dist[w]) {
                 dist[w] = nd;
                 prev[w] = v;
-                queue.push({nd, w});
+                queue.push({ nd, w });
             }
         }
     }

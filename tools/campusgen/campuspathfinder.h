@@ -14,22 +14,26 @@ class CampusPathFinder
 public:
     struct Options
     {
-        bool stepFree = false;   // no "stairs" or "steps_out" edges
-        bool roomsOpen = true;   // false: no edge with a room, except into the two end rooms
+        bool stepFree = false; // no "stairs" or "steps_out" edges
+        bool roomsOpen = true; // false: no edge with a room, except into the two end rooms
     };
 
     explicit CampusPathFinder(const CampusModel &model);
 
     /// Node ids from `fromNode` to `toNode` inclusive; empty when either is unknown or no walk
     /// exists. `lengthM`, when given, receives the walk's length.
-    [[nodiscard]] QList<qint64> path(qint64 fromNode, qint64 toNode, const Options &options, double *lengthM = nullptr) const;
-    [[nodiscard]] QList<qint64> path(qint64 fromNode, qint64 toNode) const { return path(fromNode, toNode, Options{}); }
+    [[nodiscard]] QList<qint64> path(
+        qint64 fromNode, qint64 toNode, const Options &options, double *lengthM = nullptr) const;
+    [[nodiscard]] QList<qint64> path(qint64 fromNode, qint64 toNode) const
+    {
+        return path(fromNode, toNode, Options {});
+    }
 
 private:
     const CampusModel &m_model;
-    QList<qsizetype> m_adjStart;  // n + 1 offsets into m_adjEdge
-    QList<qsizetype> m_adjEdge;   // edge indices per node
-    QList<qsizetype> m_edgeA;     // node index of each edge's ends
+    QList<qsizetype> m_adjStart; // n + 1 offsets into m_adjEdge
+    QList<qsizetype> m_adjEdge; // edge indices per node
+    QList<qsizetype> m_edgeA; // node index of each edge's ends
     QList<qsizetype> m_edgeB;
 };
 

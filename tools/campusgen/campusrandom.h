@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QtGlobal>
-
 #include <cstdint>
 
 namespace qvn::campus {
@@ -15,7 +14,8 @@ class CampusRandom
 public:
     explicit CampusRandom(quint64 seed)
         : m_state(seed)
-    {}
+    {
+    }
 
     /// A fresh, independent stream for one part of the campus (a building, a level), so that
     /// changing one part does not reshuffle everything after it.

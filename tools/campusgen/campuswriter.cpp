@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-
 #include <algorithm>
 
 namespace qvn::campus {
@@ -31,14 +30,15 @@ bool CampusWriterRegistry::add(const QString &name, CampusWriteFn write)
         duplicateNames().append(name);
         return false;
     }
-    writers().push_back({name, write});
+    writers().push_back({ name, write });
     return true;
 }
 
 std::vector<CampusWriter> CampusWriterRegistry::all()
 {
     std::vector<CampusWriter> list = writers();
-    std::sort(list.begin(), list.end(), [](const CampusWriter &a, const CampusWriter &b) { return a.name < b.name; });
+    std::sort(list.begin(), list.end(),
+        [](const CampusWriter &a, const CampusWriter &b) { return a.name < b.name; });
     return list;
 }
 
@@ -56,7 +56,8 @@ QStringList CampusWriterRegistry::duplicates()
     return duplicateNames();
 }
 
-bool writeCampusFile(const QString &outDir, const QString &relativePath, const QByteArray &bytes, QString *error)
+bool writeCampusFile(
+    const QString &outDir, const QString &relativePath, const QByteArray &bytes, QString *error)
 {
     auto fail = [&](const QString &why) {
         if (error)

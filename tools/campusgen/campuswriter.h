@@ -21,7 +21,6 @@
 #include "tools/campusgen/campusmodel.h"
 
 #include <QString>
-
 #include <vector>
 
 namespace qvn::campus {
@@ -52,15 +51,16 @@ public:
 
 /// Writes `bytes` to `outDir`/`relativePath` atomically (temporary file + rename), creating the
 /// sub-directories. Refuses absolute paths and paths that climb out of `outDir` ("..").
-bool writeCampusFile(const QString &outDir, const QString &relativePath, const QByteArray &bytes, QString *error);
+bool writeCampusFile(
+    const QString &outDir, const QString &relativePath, const QByteArray &bytes, QString *error);
 
 } // namespace qvn::campus
 
 #define QVN_CAMPUS_WRITER_CAT2(a, b) a##b
 #define QVN_CAMPUS_WRITER_CAT(a, b) QVN_CAMPUS_WRITER_CAT2(a, b)
 /// Registers `fn` (a CampusWriteFn) under `name` at program start.
-#define QVN_CAMPUS_WRITER(name, fn)                                                                   \
-    namespace {                                                                                       \
-    [[maybe_unused]] const bool QVN_CAMPUS_WRITER_CAT(qvnCampusWriter_, __LINE__) =                   \
-        ::qvn::campus::CampusWriterRegistry::add(QStringLiteral(name), fn);                            \
+#define QVN_CAMPUS_WRITER(name, fn)                                                                          \
+    namespace {                                                                                              \
+    [[maybe_unused]] const bool QVN_CAMPUS_WRITER_CAT(qvnCampusWriter_, __LINE__)                            \
+        = ::qvn::campus::CampusWriterRegistry::add(QStringLiteral(name), fn);                                \
     }

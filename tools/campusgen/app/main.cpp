@@ -19,7 +19,8 @@ QTextStream &err()
     return s;
 }
 
-bool parseNumber(const QCommandLineParser &parser, const QString &option, quint64 lo, quint64 hi, quint64 *out)
+bool parseNumber(
+    const QCommandLineParser &parser, const QString &option, quint64 lo, quint64 hi, quint64 *out)
 {
     if (!parser.isSet(option))
         return true;
@@ -43,13 +44,15 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Writes the sample campus in every registered format."));
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("out"), QStringLiteral("Output directory (created)."), QStringLiteral("dir")});
-    parser.addOption({QStringLiteral("seed"), QStringLiteral("Generator seed (default 1)."), QStringLiteral("n")});
-    parser.addOption({QStringLiteral("scale"), QStringLiteral("Campus size: 1 is the sample, N has 3·N buildings."),
-                      QStringLiteral("n")});
-    parser.addOption({QStringLiteral("only"), QStringLiteral("Comma-separated writers to run (default: all)."),
-                      QStringLiteral("writers")});
-    parser.addOption({QStringLiteral("list"), QStringLiteral("List the registered writers and exit.")});
+    parser.addOption(
+        { QStringLiteral("out"), QStringLiteral("Output directory (created)."), QStringLiteral("dir") });
+    parser.addOption(
+        { QStringLiteral("seed"), QStringLiteral("Generator seed (default 1)."), QStringLiteral("n") });
+    parser.addOption({ QStringLiteral("scale"),
+        QStringLiteral("Campus size: 1 is the sample, N has 3·N buildings."), QStringLiteral("n") });
+    parser.addOption({ QStringLiteral("only"),
+        QStringLiteral("Comma-separated writers to run (default: all)."), QStringLiteral("writers") });
+    parser.addOption({ QStringLiteral("list"), QStringLiteral("List the registered writers and exit.") });
     parser.process(app);
 
     if (const QStringList dups = CampusWriterRegistry::duplicates(); !dups.isEmpty()) {
@@ -83,7 +86,8 @@ int main(int argc, char **argv)
                 QStringList known;
                 for (const CampusWriter &k : writers)
                     known.append(k.name);
-                err() << "campusgen: unknown writer \"" << name << "\" (known: " << known.join(u',') << ")" << Qt::endl;
+                err() << "campusgen: unknown writer \"" << name << "\" (known: " << known.join(u',') << ")"
+                      << Qt::endl;
                 return 2;
             }
             chosen.push_back(*w);

@@ -4,7 +4,6 @@
 #include "tools/campusgen/campusmodel.h"
 
 #include <QByteArray>
-
 #include <cstdint>
 #include <cstdlib>
 
@@ -18,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort(); // a refusal always says why
         return 0;
     }
-    const std::optional<qvn::campus::CampusModel> again = qvn::campus::CampusModel::fromJson(model->toJson(), &error);
+    const std::optional<qvn::campus::CampusModel> again
+        = qvn::campus::CampusModel::fromJson(model->toJson(), &error);
     if (!again || !(again->data() == model->data()))
         std::abort();
     (void)model->gridPoints(model->buildings().isEmpty() ? QString() : model->buildings().first().code, 1.0);

@@ -6,14 +6,13 @@
 #include "tools/campusgen/campusmodel.h"
 
 #include <QSet>
-
 #include <functional>
 
 namespace qvn::campus::test {
 
 /// Indices of the nodes reachable from node index `start` over edges accepted by `usable`.
-inline QList<bool> reachable(const CampusModel &m, qsizetype start,
-                             const std::function<bool(const CampusEdge &)> &usable = {})
+inline QList<bool> reachable(
+    const CampusModel &m, qsizetype start, const std::function<bool(const CampusEdge &)> &usable = {})
 {
     const qsizetype n = m.nodes().size();
     QList<QList<qsizetype>> adj(n);
@@ -25,7 +24,7 @@ inline QList<bool> reachable(const CampusModel &m, qsizetype start,
         adj[b].append(a);
     }
     QList<bool> seen(n, false);
-    QList<qsizetype> stack{start};
+    QList<qsizetype> stack { start };
     seen[start] = true;
     while (!stack.isEmpty()) {
         const qsizetype v = stack.takeLast();

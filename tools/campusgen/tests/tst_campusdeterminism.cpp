@@ -44,16 +44,16 @@ private slots:
     {
         QFETCH(quint64, seed);
         QFETCH(int, scale);
-        const QByteArray a = CampusGenerator::generate({seed, scale}).toJson();
-        const QByteArray b = CampusGenerator::generate({seed, scale}).toJson();
+        const QByteArray a = CampusGenerator::generate({ seed, scale }).toJson();
+        const QByteArray b = CampusGenerator::generate({ seed, scale }).toJson();
         QVERIFY(a.size() > 1000);
         QCOMPARE(a, b);
     }
 
     void otherSeedOtherCampus()
     {
-        const CampusModel a = CampusGenerator::generate({1, 1});
-        const CampusModel b = CampusGenerator::generate({2, 1});
+        const CampusModel a = CampusGenerator::generate({ 1, 1 });
+        const CampusModel b = CampusGenerator::generate({ 2, 1 });
         QVERIFY(a.toJson() != b.toJson());
         // The sample's fixed facts do not depend on the seed.
         QCOMPARE(a.buildings().size(), b.buildings().size());
@@ -67,8 +67,8 @@ private slots:
         QVERIFY(CampusWriterRegistry::duplicates().isEmpty());
         QTemporaryDir one, two;
         QVERIFY(one.isValid() && two.isValid());
-        for (const QTemporaryDir *dir : {&one, &two}) {
-            const CampusModel model = CampusGenerator::generate({3, 1});
+        for (const QTemporaryDir *dir : { &one, &two }) {
+            const CampusModel model = CampusGenerator::generate({ 3, 1 });
             for (const CampusWriter &w : writers) {
                 QString error;
                 QVERIFY2(w.write(model, dir->path(), &error), qPrintable(w.name + u' ' + error));
@@ -84,7 +84,7 @@ private slots:
 
     void jsonRoundTripIsExact()
     {
-        const CampusModel model = CampusGenerator::generate({5, 1});
+        const CampusModel model = CampusGenerator::generate({ 5, 1 });
         QString error;
         const std::optional<CampusModel> back = CampusModel::fromJson(model.toJson(), &error);
         QVERIFY2(back, qPrintable(error));
@@ -101,7 +101,7 @@ private slots:
         QString error;
         const auto loaded = CampusModel::load(dir + QStringLiteral("/campus/campus.json"), &error);
         QVERIFY2(loaded, qPrintable(error));
-        QCOMPARE(loaded->toJson(), CampusGenerator::generate({1, 1}).toJson());
+        QCOMPARE(loaded->toJson(), CampusGenerator::generate({ 1, 1 }).toJson());
     }
 };
 

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // What every writer may rely on: the model's structural invariants, over several seeds.
 #include "campustestutil.h"
-
 #include "tools/campusgen/campusgenerator.h"
 
 #include <QRegularExpression>
@@ -28,7 +27,7 @@ private:
     {
         QFETCH(quint64, seed);
         QFETCH(int, scale);
-        return CampusGenerator::generate({seed, scale});
+        return CampusGenerator::generate({ seed, scale });
     }
 
 private slots:
@@ -49,7 +48,7 @@ private slots:
                 QVERIFY(b.levelIds.size() >= 3 && b.levelIds.size() <= 5);
         }
         QVERIFY(std::any_of(m.rooms().cbegin(), m.rooms().cend(),
-                            [](const CampusRoom &r) { return r.kind == RoomKind::Canteen && !r.canteenId.isEmpty(); }));
+            [](const CampusRoom &r) { return r.kind == RoomKind::Canteen && !r.canteenId.isEmpty(); }));
     }
 
     // Levels: ids "<site>.<code>.<name>", slots 0.. bottom to top, one ground level, rising floors.
@@ -99,7 +98,8 @@ private slots:
             bool toCorridor = false, toRoom = false;
             for (const CampusEdge *e : edgesAt.value(door->nodeId)) {
                 const CampusNode *n = m.node(other(e, door->nodeId));
-                toCorridor |= n->role == NodeRole::Corridor && n->roomId == corridor->id && e->roomId.isEmpty();
+                toCorridor
+                    |= n->role == NodeRole::Corridor && n->roomId == corridor->id && e->roomId.isEmpty();
                 toRoom |= n->id == r.nodeId;
                 if (n->id == r.nodeId && CampusModel::isSearchable(r)) {
                     QCOMPARE(e->kind, EdgeKind::RoomAccess);
@@ -111,9 +111,8 @@ private slots:
         }
         const auto all = test::reachable(m, 0);
         QVERIFY(std::all_of(all.cbegin(), all.cend(), [](bool b) { return b; }));
-        const auto stepFree = test::reachable(m, 0, [](const CampusEdge &e) {
-            return e.kind != EdgeKind::Stairs && e.kind != EdgeKind::StepsOut;
-        });
+        const auto stepFree = test::reachable(m, 0,
+            [](const CampusEdge &e) { return e.kind != EdgeKind::Stairs && e.kind != EdgeKind::StepsOut; });
         QVERIFY(std::all_of(stepFree.cbegin(), stepFree.cend(), [](bool b) { return b; }));
     }
 
@@ -125,12 +124,14 @@ private slots:
         QSet<QPair<qint64, qint64>> vertical;
         for (const CampusEdge &e : m.edges()) {
             if (!e.shaftId.isEmpty())
-                vertical.insert({std::min(e.a, e.b), std::max(e.a, e.b)});
+                vertical.insert({ std::min(e.a, e.b), std::max(e.a, e.b) });
         }
         for (const CampusBuilding &b : m.buildings()) {
             const auto shafts = m.shaftsOf(b.code);
-            QVERIFY(std::any_of(shafts.cbegin(), shafts.cend(), [](auto *s) { return s->kind == ShaftKind::Lift; }));
-            QVERIFY(std::any_of(shafts.cbegin(), shafts.cend(), [](auto *s) { return s->kind == ShaftKind::Stairs; }));
+            QVERIFY(std::any_of(
+                shafts.cbegin(), shafts.cend(), [](auto *s) { return s->kind == ShaftKind::Lift; }));
+            QVERIFY(std::any_of(
+                shafts.cbegin(), shafts.cend(), [](auto *s) { return s->kind == ShaftKind::Stairs; }));
             for (const CampusShaft *s : shafts) {
                 QCOMPARE(s->levelIds, b.levelIds);
                 for (qsizetype i = 0; i < s->unitIds.size(); ++i) {
@@ -141,7 +142,7 @@ private slots:
                     QCOMPARE(unit->kind, s->kind == ShaftKind::Lift ? RoomKind::Lift : RoomKind::Stairs);
                     if (i > 0) {
                         const qint64 lo = m.room(s->unitIds[i - 1])->nodeId, hi = unit->nodeId;
-                        QVERIFY(vertical.contains({std::min(lo, hi), std::max(lo, hi)}));
+                        QVERIFY(vertical.contains({ std::min(lo, hi), std::max(lo, hi) }));
                     }
                 }
             }
@@ -260,8 +261,8 @@ private slots:
                 QCOMPARE(r->footprint.first(), r->footprint.last());
                 const Box b = box(r->footprint);
                 QVERIFY2(b.x0 >= building.x0 - tol && b.x1 <= building.x1 + tol && b.y0 >= building.y0 - tol
-                             && b.y1 <= building.y1 + tol,
-                         qPrintable(r->id));
+                        && b.y1 <= building.y1 + tol,
+                    qPrintable(r->id));
                 QVERIFY(std::abs((b.x1 - b.x0) * (b.y1 - b.y0) - r->areaM2) < 0.01 * r->areaM2 + 0.1);
                 for (qsizetype i = 0; i < boxes.size(); ++i) {
                     const double ox = std::min(b.x1, boxes[i].x1) - std::max(b.x0, boxes[i].x0);
@@ -284,7 +285,7 @@ private slots:
 
     void gridPointsLieInRooms()
     {
-        const CampusModel m = CampusGenerator::generate({1, 1});
+        const CampusModel m = CampusGenerator::generate({ 1, 1 });
         const QString code = m.buildings().first().code;
         const QList<CampusGridPoint> grid = m.gridPoints(code, 2.0);
         QVERIFY(grid.size() > 100);
@@ -300,10 +301,10 @@ private slots:
 
     void frameRoundTrip()
     {
-        const CampusModel m = CampusGenerator::generate({1, 1});
+        const CampusModel m = CampusGenerator::generate({ 1, 1 });
         const CampusFrame f = m.frame();
-        QCOMPARE(f.toXY(m.info().origin), (CampusXY{0, 0}));
-        const NavLonLat p{m.info().origin.lon, m.info().origin.lat + 1};
+        QCOMPARE(f.toXY(m.info().origin), (CampusXY { 0, 0 }));
+        const NavLonLat p { m.info().origin.lon, m.info().origin.lat + 1 };
         QCOMPARE(f.toXY(p).y, 110574.0);
         const NavLonLat q = f.toLonLat(f.toXY(m.beacons().first().pos));
         QVERIFY(std::abs(q.lon - m.beacons().first().pos.lon) < 1e-12);

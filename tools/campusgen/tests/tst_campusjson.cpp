@@ -15,14 +15,14 @@ namespace {
 // The sample campus as a JSON object, edited by `edit`, serialised again.
 QByteArray edited(const std::function<void(QJsonObject &)> &edit)
 {
-    static const QByteArray sample = CampusGenerator::generate({1, 1}).toJson();
+    static const QByteArray sample = CampusGenerator::generate({ 1, 1 }).toJson();
     QJsonObject top = QJsonDocument::fromJson(sample).object();
     edit(top);
     return QJsonDocument(top).toJson(QJsonDocument::Compact);
 }
 
 // Replaces element `i` of array `key` after `edit` changed it.
-template<typename V>
+template <typename V>
 void editElement(QJsonObject &top, const char *key, qsizetype i, const std::function<void(V &)> &edit)
 {
     QJsonArray a = top.value(QLatin1StringView(key)).toArray();
@@ -46,13 +46,13 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("reason");
-        const QByteArray good = CampusGenerator::generate({1, 1}).toJson();
+        const QByteArray good = CampusGenerator::generate({ 1, 1 }).toJson();
         QTest::newRow("empty") << QByteArray() << "not JSON";
         QTest::newRow("truncated") << good.left(good.size() / 2) << "not JSON";
         QTest::newRow("array") << QByteArray("[]") << "not an object";
         QTest::newRow("other format") << QByteArray(R"({"format":"geojson"})") << "not a campus file";
-        QTest::newRow("newer version") << edited([](QJsonObject &t) { t.insert("formatVersion", 2); })
-                                       << "unsupported formatVersion";
+        QTest::newRow("newer version")
+            << edited([](QJsonObject &t) { t.insert("formatVersion", 2); }) << "unsupported formatVersion";
         QTest::newRow("no rooms") << edited([](QJsonObject &t) { t.remove("rooms"); }) << "missing \"rooms\"";
         QTest::newRow("room kind") << edited([](QJsonObject &t) {
             editElement<QJsonObject>(t, "rooms", 3, [](QJsonObject &r) { r.insert("kind", "ballroom"); });
@@ -61,7 +61,9 @@ private slots:
             editElement<QJsonObject>(t, "rooms", 1, [](QJsonObject &r) { r.insert("seats", "12"); });
         }) << "rooms[1].seats: not a number";
         QTest::newRow("latitude off earth") << edited([](QJsonObject &t) {
-            editElement<QJsonObject>(t, "doors", 0, [](QJsonObject &d) { d.insert("pos", QJsonArray{7.4, 200.0}); });
+            editElement<QJsonObject>(t, "doors", 0, [](QJsonObject &d) {
+                d.insert("pos", QJsonArray { 7.4, 200.0 });
+            });
         }) << "doors[0].pos: not a position on earth";
         QTest::newRow("short node row") << edited([](QJsonObject &t) {
             editElement<QJsonArray>(t, "nodes", 2, [](QJsonArray &n) { n.removeLast(); });

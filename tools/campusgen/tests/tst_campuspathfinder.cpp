@@ -11,7 +11,7 @@ namespace {
 
 const CampusModel &sample()
 {
-    static const CampusModel m = CampusGenerator::generate({1, 1});
+    static const CampusModel m = CampusGenerator::generate({ 1, 1 });
     return m;
 }
 
@@ -46,7 +46,7 @@ private slots:
         QVERIFY(from && to);
         CampusPathFinder finder(m);
         double length = 0;
-        const QList<qint64> walk = finder.path(from->nodeId, to->nodeId, {stepFree, true}, &length);
+        const QList<qint64> walk = finder.path(from->nodeId, to->nodeId, { stepFree, true }, &length);
         QVERIFY(walk.size() > 10);
         QCOMPARE(walk.first(), from->nodeId);
         QCOMPARE(walk.last(), to->nodeId);
@@ -72,8 +72,8 @@ private slots:
         const qint64 a = m.room(QStringLiteral("QHV.HG.3.01"))->nodeId;
         const qint64 b = m.room(QStringLiteral("QHV.HG.E.01"))->nodeId;
         double any = 0, stepFree = 0;
-        QVERIFY(!finder.path(a, b, {false, true}, &any).isEmpty());
-        QVERIFY(!finder.path(a, b, {true, true}, &stepFree).isEmpty());
+        QVERIFY(!finder.path(a, b, { false, true }, &any).isEmpty());
+        QVERIFY(!finder.path(a, b, { true, true }, &stepFree).isEmpty());
         QVERIFY(stepFree >= any);
     }
 
@@ -83,7 +83,7 @@ private slots:
         CampusPathFinder finder(m);
         const CampusRoom *from = m.room(QStringLiteral("QHV.FO.E.01"));
         const CampusRoom *to = m.room(QStringLiteral("QHV.HG.2.03"));
-        const QList<qint64> walk = finder.path(from->nodeId, to->nodeId, {false, false});
+        const QList<qint64> walk = finder.path(from->nodeId, to->nodeId, { false, false });
         QVERIFY(!walk.isEmpty());
         for (qint64 id : walk) {
             const QString &room = m.node(id)->roomId;
@@ -97,7 +97,7 @@ private slots:
         CampusPathFinder finder(sample());
         QVERIFY(finder.path(1, 999999).isEmpty());
         QVERIFY(finder.path(-4, 1).isEmpty());
-        QCOMPARE(finder.path(1, 1), QList<qint64>{1});
+        QCOMPARE(finder.path(1, 1), QList<qint64> { 1 });
     }
 };
 

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The scale option makes benchmark-sized campuses.
 #include "campustestutil.h"
-
 #include "tools/campusgen/campusgenerator.h"
 
 #include <QtTest>
@@ -14,21 +13,21 @@ class TestCampusScale : public QObject
 private slots:
     void growsWithScale()
     {
-        const CampusModel one = CampusGenerator::generate({1, 1});
-        const CampusModel four = CampusGenerator::generate({1, 4});
+        const CampusModel one = CampusGenerator::generate({ 1, 1 });
+        const CampusModel four = CampusGenerator::generate({ 1, 4 });
         QCOMPARE(four.buildings().size(), 12);
         QVERIFY(four.nodes().size() > 4 * one.nodes().size());
         QVERIFY(four.searchableCount() > 4 * one.searchableCount());
         // The sample's buildings open every scale.
         QCOMPARE(four.buildings().first().code, one.buildings().first().code);
-        QCOMPARE(CampusGenerator::generate({1, 0}).toJson(), one.toJson());
+        QCOMPARE(CampusGenerator::generate({ 1, 0 }).toJson(), one.toJson());
     }
 
     // The documented benchmark size: scale 50 holds ≥ 50k walk-graph nodes and ≥ 20k searchable
     // documents, and is still one coherent, connected campus.
     void benchmarkScaleReachesStatedSizes()
     {
-        const CampusModel m = CampusGenerator::generate({1, 50});
+        const CampusModel m = CampusGenerator::generate({ 1, 50 });
         QVERIFY2(m.nodes().size() >= 50000, qPrintable(QString::number(m.nodes().size())));
         QVERIFY2(m.searchableCount() >= 20000, qPrintable(QString::number(m.searchableCount())));
         QVERIFY(m.data().integrityProblem().isEmpty());

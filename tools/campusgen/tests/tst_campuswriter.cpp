@@ -63,10 +63,11 @@ private slots:
         QVERIFY(CampusWriterRegistry::find(QStringLiteral("campus")));
         QVERIFY(CampusWriterRegistry::duplicates().isEmpty());
         QVERIFY(!CampusWriterRegistry::add(QStringLiteral("campus"), failingWriter));
-        QCOMPARE(CampusWriterRegistry::duplicates(), QStringList{QStringLiteral("campus")});
+        QCOMPARE(CampusWriterRegistry::duplicates(), QStringList { QStringLiteral("campus") });
         QVERIFY(CampusWriterRegistry::find(QStringLiteral("campus"))->write != failingWriter);
         const auto all = CampusWriterRegistry::all();
-        QVERIFY(std::is_sorted(all.begin(), all.end(), [](const auto &a, const auto &b) { return a.name < b.name; }));
+        QVERIFY(std::is_sorted(
+            all.begin(), all.end(), [](const auto &a, const auto &b) { return a.name < b.name; }));
     }
 
     void commandLine_data()
@@ -74,10 +75,10 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<bool>("writesCampus");
-        QTest::newRow("only campus") << QStringList{"--only", "campus", "--seed", "4"} << 0 << true;
-        QTest::newRow("unknown writer") << QStringList{"--only", "campus,nope"} << 2 << false;
-        QTest::newRow("bad seed") << QStringList{"--seed", "-1"} << 2 << false;
-        QTest::newRow("bad scale") << QStringList{"--scale", "0"} << 2 << false;
+        QTest::newRow("only campus") << QStringList { "--only", "campus", "--seed", "4" } << 0 << true;
+        QTest::newRow("unknown writer") << QStringList { "--only", "campus,nope" } << 2 << false;
+        QTest::newRow("bad seed") << QStringList { "--seed", "-1" } << 2 << false;
+        QTest::newRow("bad scale") << QStringList { "--scale", "0" } << 2 << false;
     }
     void commandLine()
     {
@@ -91,7 +92,7 @@ private slots:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
         p.setProcessEnvironment(env);
-        p.start(campusgenPath(), QStringList{QStringLiteral("--out"), out.path()} + args);
+        p.start(campusgenPath(), QStringList { QStringLiteral("--out"), out.path() } + args);
         QVERIFY(p.waitForFinished(120000));
         QCOMPARE(p.exitCode(), exitCode);
         QCOMPARE(QFile::exists(out.filePath(QStringLiteral("campus.json"))), writesCampus);
