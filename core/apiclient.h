@@ -1,0 +1,227 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "core/appconfig.h"
+#include "core/directroute.h"
+#include "core/foodrecords.h"
+#include "core/itemsorarray.h"
+#include "core/placerecords.h"
+#include "core/portalloginrequired.h"
+#include "core/profilerecords.h"
+#include "core/qvnapierror.h"
+#include "core/routerecords.h"
+#include "core/sharingrecords.h"
+#include "core/timetablerecords.h"
+#include "core/transporterror.h"
+
+#include <QMap>
+#include <QMutex>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+#include <QObject>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <memory>
+
+namespace qvn {
+
+/// The HTTPS JSON client of the REST API. One shared instance per process (`shared()`), used
+/// on the main thread; it must outlive the calls it runs. The token is guarded by a lock and
+/// may be read from any thread.
+///
+/// Every call is a coroutine. Failures are thrown: `QVNAPIError` (bad URL, status outside
+/// 200–299, undecodable answer), `PortalLoginRequired` (the portal answered instead of the
+/// API), `TransportError` (no HTTP answer, time-out, cancellation). A failure never comes back
+/// as success.
+///
+/// Headers: "Accept: application/json" on API calls, "Content-Type: application/json" with
+/// JSON bodies, and the authorisation rule: "Authorization" = the gateway Basic value when
+/// configured; with a token (on authenticated calls) "X-QVN-Token" = the token and, only
+/// without the Basic value, "Authorization" = "Bearer " + token. Credentials go only to the
+/// configured base URL's (or the direct route's) scheme, host and port; redirects are never
+/// followed, so they cannot carry credentials elsewhere (a redirect counts as the portal).
+class APIClient : public QObject
+{
+    Q_OBJECT
+public:
+    /// Keychain account of the session token.
+    static constexpr const char *kTokenAccount = "qvn.auth.token";
+    /// Request time-out.
+    static constexpr int kTimeoutMs = 60'000;
+
+    /// A sent request's answer.
+    struct Response
+    {
+        QByteArray body;
+        int status = 0; ///< HTTP status, 0 when the answer was not HTTP
+        QList<QNetworkReply::RawHeaderPair> headers;
+    };
+
+    /// What the sign-in layer plugs in (all optional).
+    struct Hooks
+    {
+        std::shared_ptr<DirectRoute> directRoute; ///< none: every request goes to the base URL
+        /// Asked after an answer that set cookies, for a request to the base URL's host, while
+        /// a portal session is in use (`ssoActive`).
+        std::function<void(const QString &host)> saveCookies;
+        std::function<bool()> ssoActive;
+    };
+
+    explicit APIClient(AppConfig config, QObject *parent = nullptr);
+    ~APIClient() override;
+
+    /// The process's client, created on first use from `AppConfig::current()`.
+    [[nodiscard]] static APIClient &shared();
+
+    [[nodiscard]] const AppConfig &config() const { return m_config; }
+    void setHooks(Hooks hooks);
+    /// Shorter time-out for tests of the time-out path.
+    void setTimeoutMs(int timeoutMs) { m_timeoutMs = timeoutMs; }
+
+    [[nodiscard]] std::optional<QString> token() const;
+    void setToken(const std::optional<QString> &token);
+
+    [[nodiscard]] QNetworkAccessManager &network() { return m_network; }
+
+    // ---- building requests ----
+
+    /// An "http://"/"https://" path is the URL itself; any other path is appended to the current
+    /// base URL (the direct route while usable) with a "/" in front when missing. Query items
+    /// follow any the URL has, in ascending key order, fully percent-encoded ("+" too).
+    /// Throws QVNAPIError::badURL when no URL results.
+    [[nodiscard]] QUrl makeURL(const QString &path, const QMap<QString, QString> &query = {}) const;
+    /// Sets the authorisation headers (see the class comment) when the URL may get credentials.
+    void authorize(QNetworkRequest &request, bool authed) const;
+    /// A request with the time-out, "Accept: application/json" and authorisation.
+    [[nodiscard]] QNetworkRequest makeRequest(const QUrl &url, bool authed = true) const;
+
+    // ---- sending ----
+
+    /// Sends a prepared request and checks the answer (see the class comment). A transport
+    /// failure on the direct route marks it unreachable and retries once via the base URL.
+    /// A 401 while a token is held posts "qvn.sessionExpired" unless the path starts with
+    /// "/api/auth/"; a portal answer posts "qvn.ssoReauth" while a token is held.
+    QCoro::Task<Response> perform(QNetworkRequest request, QByteArray method = "GET", QByteArray body = {});
+
+    /// Authenticated GET, body bytes out.
+    QCoro::Task<QByteArray> getData(QString path, QMap<QString, QString> query = {});
+    /// Authenticated GET decoded as T.
+    template <typename T>
+    QCoro::Task<T> getJSON(QString path, QMap<QString, QString> query = {});
+    /// A request without body; the answer body out.
+    QCoro::Task<QByteArray> send(QByteArray method, QString path);
+    /// A JSON body (snake_case keys, absent optionals left out); the answer body out.
+    template <typename Body>
+    QCoro::Task<QByteArray> sendJSON(QByteArray method, QString path, Body body, bool authed = true);
+    /// Multipart upload of one file part; boundary "qvn-" + upper-case UUID.
+    QCoro::Task<QByteArray> uploadMultipart(QString path, QString field, QString fileName,
+                                            QString mimeType, QByteArray data);
+    /// The contribution interface's request: authenticated, extra headers replace same-named
+    /// ones, no status check, no portal check, no failover. Answer bytes and status (0 when
+    /// not HTTP); transport and URL failures are thrown.
+    QCoro::Task<Response> rawRequest(QByteArray method, QString path, std::optional<QByteArray> body,
+                                     QMap<QByteArray, QByteArray> headers);
+
+    /// Decodes an answer body as T; a mismatch is QVNAPIError::decoding.
+    template <typename T>
+    [[nodiscard]] static T decodeAnswer(const QByteArray &body);
+
+    // ---- endpoints ----
+
+    /// POST "/api/auth/login"; stores the token in the client and the keychain.
+    QCoro::Task<RegisterResponse> login(QString username, QString authKey, QString devicePubkeyB64);
+    /// POST "/api/auth/logout".
+    QCoro::Task<void> logout();
+    QCoro::Task<MeDTO> me();
+    /// PATCH "/api/me"; the answer when it decodes with a non-empty id, else nothing.
+    QCoro::Task<std::optional<MeDTO>> updateMe(MePatch patch);
+    /// POST "/api/me/photo"; the stored photo's address ("photo_url", else "url").
+    QCoro::Task<QString> uploadProfilePhoto(QByteArray jpeg);
+    QCoro::Task<void> deleteProfilePhoto();
+    QCoro::Task<QList<UserDTO>> friends();
+    QCoro::Task<QList<GroupDTO>> groups();
+    QCoro::Task<QList<UserDTO>> searchUsers(QString text);
+    QCoro::Task<void> addFriend(QString userId);
+    QCoro::Task<void> removeFriend(QString userId);
+    QCoro::Task<InviteDTO> createInvite();
+    QCoro::Task<void> acceptInvite(QString code);
+    QCoro::Task<GroupDTO> createGroup(QString name, QList<QString> memberIds);
+    QCoro::Task<void> updateGroup(QString groupId, GroupBody body);
+    QCoro::Task<void> deleteGroup(QString groupId);
+    /// GET "/api/search" with "q" and, when both are given, "lat" and "lon".
+    QCoro::Task<QList<SearchHitDTO>> search(QString text, std::optional<double> lat = std::nullopt,
+                                            std::optional<double> lon = std::nullopt);
+    QCoro::Task<RouteDTO> route(RouteRequestBody body);
+    QCoro::Task<RouteReportResponse> reportRoute(RouteReportBody body);
+    QCoro::Task<QList<DishDTO>> dishes(QDateTime date);
+    QCoro::Task<ManifestDTO> manifest();
+    QCoro::Task<SharingDTO> sharing();
+    QCoro::Task<void> setSharing(QList<SharingTarget> targets, bool enabled);
+    QCoro::Task<QList<InboxItemDTO>> inbox();
+    QCoro::Task<void> postBlobs(QList<BlobItem> items);
+    QCoro::Task<QList<DeviceKeyDTO>> deviceKeys(QString userId);
+    QCoro::Task<void> putDeviceKey(DeviceKeyBody body);
+    /// GET "/api/keys/account"; nothing when the server answers 404.
+    QCoro::Task<std::optional<AccountKeyDTO>> accountKey();
+    QCoro::Task<void> putAccountKey(AccountKeyBody body);
+    QCoro::Task<QList<CourseDTO>> myCourses();
+    QCoro::Task<QList<CourseDTO>> searchCourses(QString text);
+    QCoro::Task<void> removeCourse(QString number);
+    QCoro::Task<QList<ScheduleEventDTO>> schedule(QDateTime from, QDateTime to);
+    QCoro::Task<QByteArray> startFoodSession(std::optional<QString> groupId);
+    QCoro::Task<void> swipe(QString sessionId, QString dishId, bool like);
+    QCoro::Task<void> swipeBatch(QString sessionId, QList<SwipeBody> items, bool keepExisting);
+    QCoro::Task<void> setDestination(QString sessionId, QString canteenId);
+    QCoro::Task<void> decide(QString sessionId);
+
+    /// A path segment with every character but the unreserved ones percent-encoded, so an
+    /// identifier can never add path segments, a query or ".." (for "/api/friends/" + id).
+    [[nodiscard]] static QString pathSegment(const QString &text);
+
+    [[nodiscard]] static std::optional<QDateTime> parseServerDate(QStringView text);
+    [[nodiscard]] static QString dayString(const QDateTime &date);
+
+private:
+    QCoro::Task<QByteArray> get(QString path, QMap<QString, QString> query, bool acceptJson);
+    QCoro::Task<Response> performOnce(QNetworkRequest request, QByteArray method, QByteArray body,
+                                      bool checkAnswer);
+    [[nodiscard]] std::optional<QUrl> directBaseURL() const;
+    [[nodiscard]] bool isPortalAnswer(int status, const QNetworkReply &reply) const;
+
+    AppConfig m_config;
+    QNetworkAccessManager m_network;
+    Hooks m_hooks;
+    int m_timeoutMs = kTimeoutMs;
+    mutable QMutex m_lock; ///< guards m_token
+    std::optional<QString> m_token;
+};
+
+template <typename T>
+T APIClient::decodeAnswer(const QByteArray &body)
+{
+    try {
+        return decodeJsonBytes<T>(body);
+    } catch (const JsonDecodeError &error) {
+        throw QVNAPIError::decoding(error.message());
+    }
+}
+
+template <typename T>
+QCoro::Task<T> APIClient::getJSON(QString path, QMap<QString, QString> query)
+{
+    const QByteArray body = co_await get(path, query, true);
+    co_return decodeAnswer<T>(body);
+}
+
+template <typename Body>
+QCoro::Task<QByteArray> APIClient::sendJSON(QByteArray method, QString path, Body body, bool authed)
+{
+    QNetworkRequest request = makeRequest(makeURL(path), authed);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    const Response response = co_await perform(request, method, encodeJsonBytes(body));
+    co_return response.body;
+}
+
+} // namespace qvn

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "core/apifailure.h"
+
+namespace qvn {
+
+/// The REST error: an unusable URL, an answer status outside 200–299 (with the answer body as
+/// UTF-8 text, empty when it is not UTF-8), or an answer that does not decode.
+class QVNAPIError : public APIFailure
+{
+public:
+    enum class Kind { badURL, http, decoding };
+
+    [[nodiscard]] static QVNAPIError badURL();
+    [[nodiscard]] static QVNAPIError http(int status, const QString &body);
+    [[nodiscard]] static QVNAPIError decoding(const QString &message);
+
+    [[nodiscard]] Kind kind() const { return m_kind; }
+    [[nodiscard]] bool isHttp(int status) const { return m_kind == Kind::http && m_status == status; }
+    [[nodiscard]] int status() const { return m_status; } ///< 0 unless `http`
+    [[nodiscard]] QString body() const { return m_detail; } ///< the answer text for `http`
+    [[nodiscard]] QString message() const { return m_detail; } ///< the detail for `decoding`
+
+private:
+    QVNAPIError(Kind kind, int status, const QString &detail, const QString &text);
+
+    Kind m_kind;
+    int m_status = 0;
+    QString m_detail;
+};
+
+} // namespace qvn

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QUrlQuery>
+
+namespace qvn::dev {
+
+/// One request as the dev server's handlers see it.
+struct DevRequest
+{
+    QByteArray method; ///< "GET", "POST", …
+    QString path;      ///< decoded path, "/api/friends/u2"
+    QUrlQuery query;
+    QHash<QByteArray, QByteArray> headers; ///< names in lower case
+    QByteArray body;
+    QHash<QString, QString> args; ///< "{name}" segments of the matched route
+    QString userId;               ///< the signed-in user on authenticated routes
+
+    [[nodiscard]] QByteArray header(const QByteArray &name) const { return headers.value(name.toLower()); }
+    /// The body as a JSON object; empty when it is none.
+    [[nodiscard]] QJsonObject jsonBody() const;
+};
+
+/// One answer.
+struct DevResponse
+{
+    int status = 200;
+    QByteArray body;
+    QByteArray contentType = "application/json";
+    QList<QPair<QByteArray, QByteArray>> headers;
+
+    [[nodiscard]] static DevResponse json(const QJsonObject &object, int status = 200);
+    [[nodiscard]] static DevResponse json(const QJsonArray &array, int status = 200);
+    /// {"detail": text} with the status.
+    [[nodiscard]] static DevResponse error(int status, const QString &detail);
+    [[nodiscard]] static DevResponse empty(int status = 204);
+};
+
+} // namespace qvn::dev

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "tools/devserver/devhttp.h"
+
+#include <functional>
+
+namespace qvn::dev {
+
+/// Method + path pattern routing. Patterns are literal segments and "{name}" segments, which
+/// match one non-empty segment and land in DevRequest::args.
+class DevRouter
+{
+public:
+    using Handler = std::function<DevResponse(DevRequest &)>;
+
+    enum class Access { Public, SignedIn };
+
+    /// Adds a route; SignedIn routes answer 401 without a valid token and see `userId` set.
+    void add(const QByteArray &method, const QString &pattern, Access access, Handler handler);
+
+    struct Match
+    {
+        const Handler *handler = nullptr;
+        Access access = Access::Public;
+        bool pathKnown = false; ///< some route has this path (for 405 against 404)
+    };
+    /// Finds the route for the request and fills its args.
+    [[nodiscard]] Match match(DevRequest &request) const;
+
+private:
+    struct Route
+    {
+        QByteArray method;
+        QStringList segments;
+        Access access;
+        Handler handler;
+    };
+    QList<Route> m_routes;
+};
+
+} // namespace qvn::dev

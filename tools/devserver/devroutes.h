@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// Route groups of the dev server, one file each; a later feature adds its own group the same
+// way and registers it in DevServer's constructor.
+
+#include "tools/devserver/devrouter.h"
+#include "tools/devserver/devstate.h"
+
+namespace qvn::dev {
+
+class DevServer;
+
+/// "/api/auth/login", "/api/auth/logout", "/api/auth/mode", "/api/health".
+void addAuthRoutes(DevRouter &router, DevState &state);
+/// "/api/me" (GET, PATCH), "/api/me/photo" (POST, DELETE).
+void addMeRoutes(DevRouter &router, DevState &state);
+/// "/api/friends…", "/api/groups…", "/api/users/search".
+void addSocialRoutes(DevRouter &router, DevState &state);
+/// "/api/bundles/manifest".
+void addManifestRoutes(DevRouter &router, DevState &state);
+/// "/__dev/faults", "/__dev/reset", "/__dev/echo".
+void addAdminRoutes(DevRouter &router, DevServer &server);
+
+} // namespace qvn::dev

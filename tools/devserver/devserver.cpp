@@ -1,0 +1,149 @@
+// SPDX-License-Identifier: MIT
+#include "tools/devserver/devserver.h"
+
+#include "tools/devserver/devroutes.h"
+
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QMetaEnum>
+#include <QThread>
+
+namespace qvn::dev {
+
+namespace {
+
+QByteArray methodText(QHttpServerRequest::Method method)
+{
+    switch (method) {
+    case QHttpServerRequest::Method::Get: return "GET";
+    case QHttpServerRequest::Method::Put: return "PUT";
+    case QHttpServerRequest::Method::Delete: return "DELETE";
+    case QHttpServerRequest::Method::Post: return "POST";
+    case QHttpServerRequest::Method::Head: return "HEAD";
+    case QHttpServerRequest::Method::Options: return "OPTIONS";
+    case QHttpServerRequest::Method::Patch: return "PATCH";
+    default: return "OTHER";
+    }
+}
+
+/// The token from "X-QVN-Token", else from "Authorization: Bearer …".
+QString requestToken(const DevRequest &request)
+{
+    const QByteArray token = request.header("x-qvn-token");
+    if (!token.isEmpty())
+        return QString::fromUtf8(token);
+    const QByteArray authorization = request.header("authorization");
+    if (authorization.startsWith("Bearer "))
+        return QString::fromUtf8(authorization.mid(7));
+    return {};
+}
+
+const char kPortalPage[] =
+    "<!DOCTYPE html><html><head><title>QHV sign-in</title></head>"
+    "<body><form action=\"/auth/session\" method=\"post\"><input name=\"user\"><input "
+    "type=\"password\" name=\"password\"><button>Sign in</button></form></body></html>";
+
+} // namespace
+
+DevServer::DevServer(Options options, QObject *parent)
+    : QAbstractHttpServer(parent)
+{
+    addAuthRoutes(m_router, m_state);
+    addMeRoutes(m_router, m_state);
+    addSocialRoutes(m_router, m_state);
+    addManifestRoutes(m_router, m_state);
+    if (options.admin)
+        addAdminRoutes(m_router, *this);
+}
+
+DevServer::~DevServer() = default;
+
+quint16 DevServer::listenLocal(quint16 port)
+{
+    return listen(QHostAddress::LocalHost, port);
+}
+
+void DevServer::setFaults(const DevFaults &faults)
+{
+    QMutexLocker lock(&m_faultsMutex);
+    m_faults = faults;
+}
+
+DevFaults DevServer::faults() const
+{
+    QMutexLocker lock(&m_faultsMutex);
+    return m_faults;
+}
+
+std::optional<DevResponse> DevServer::applyFaults(const DevRequest &request)
+{
+    DevFaults faults;
+    {
+        QMutexLocker lock(&m_faultsMutex);
+        if (!m_faults.active() || m_faults.count == 0 || !request.path.startsWith(m_faults.pathPrefix))
+            return std::nullopt;
+        if (m_faults.count > 0)
+            --m_faults.count;
+        faults = m_faults;
+    }
+    if (faults.delayMs > 0)
+        QThread::msleep(ulong(faults.delayMs));
+    if (faults.portal == DevFaults::Portal::page)
+        return DevResponse{200, kPortalPage, "text/html; charset=utf-8", {}};
+    if (faults.portal == DevFaults::Portal::redirect)
+        return DevResponse{302, {}, "text/html", {{"Location", "/auth/session?client=ios"}}};
+    if (faults.errorStatus != 0)
+        return DevResponse{faults.errorStatus, faults.errorBody, "application/json", {}};
+    return std::nullopt;
+}
+
+DevResponse DevServer::dispatch(DevRequest &request)
+{
+    if (!request.path.startsWith(u"/__dev/")) {
+        if (auto faulted = applyFaults(request))
+            return *faulted;
+    }
+    const DevRouter::Match match = m_router.match(request);
+    if (!match.handler)
+        return DevResponse::error(match.pathKnown ? 405 : 404, QStringLiteral("Not found"));
+    QMutexLocker lock(&m_state.mutex);
+    if (match.access == DevRouter::Access::SignedIn) {
+        const auto user = m_state.userForToken(requestToken(request));
+        if (!user)
+            return DevResponse::error(401, QStringLiteral("Not signed in"));
+        request.userId = *user;
+    }
+    lock.unlock();
+    return (*match.handler)(request);
+}
+
+bool DevServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    ++m_requests;
+    DevRequest devRequest;
+    devRequest.method = methodText(request.method());
+    devRequest.path = request.url().path();
+    devRequest.query = request.query();
+    for (const auto &[name, value] : request.headers())
+        devRequest.headers.insert(name.toLower(), value);
+    devRequest.body = request.body();
+
+    const DevResponse response = dispatch(devRequest);
+
+    QHttpServerResponder responder = makeResponder(request, socket);
+    responder.writeStatusLine(QHttpServerResponder::StatusCode(response.status));
+    if (!response.contentType.isEmpty())
+        responder.writeHeader("Content-Type", response.contentType);
+    for (const auto &[name, value] : response.headers)
+        responder.writeHeader(name, value);
+    responder.writeHeader("Content-Length", QByteArray::number(response.body.size()));
+    responder.writeBody(response.body);
+    return true;
+}
+
+void DevServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    makeResponder(request, socket).write(QHttpServerResponder::StatusCode::NotFound);
+}
+
+} // namespace qvn::dev

@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "tools/devserver/devfaults.h"
+#include "tools/devserver/devrouter.h"
+#include "tools/devserver/devstate.h"
+
+#include <QAbstractHttpServer>
+#include <QMutex>
+
+#include <atomic>
+
+namespace qvn::dev {
+
+/// Options of a DevServer.
+struct DevServerOptions
+{
+    /// Serve "/__dev/…": faults, reset and a request echo. For tests and demos only.
+    bool admin = false;
+};
+
+/// The local development server: the app's REST API on 127.0.0.1 with in-memory state and
+/// seeded demo users. Handlers run on the thread the server lives on; a fault's delay blocks
+/// that thread (tests run the server on a thread of its own, see DevServerThread).
+/// Faults and state may be changed from any thread.
+class DevServer : public QAbstractHttpServer
+{
+    Q_OBJECT
+public:
+    using Options = DevServerOptions;
+
+    explicit DevServer(Options options = {}, QObject *parent = nullptr);
+    ~DevServer() override;
+
+    /// Listens on 127.0.0.1 only; port 0 picks a free one. The port, or 0 on failure.
+    quint16 listenLocal(quint16 port);
+
+    void setFaults(const DevFaults &faults);
+    [[nodiscard]] DevFaults faults() const;
+    [[nodiscard]] DevState &state() { return m_state; }
+    /// Requests answered so far (admin requests included).
+    [[nodiscard]] int requestCount() const { return m_requests.load(); }
+
+    /// Adds routes of a later endpoint group.
+    [[nodiscard]] DevRouter &router() { return m_router; }
+
+protected:
+    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
+    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
+
+private:
+    DevResponse dispatch(DevRequest &request);
+    /// The response a fault calls for, if any (after its delay).
+    std::optional<DevResponse> applyFaults(const DevRequest &request);
+
+    DevState m_state;
+    DevRouter m_router;
+    mutable QMutex m_faultsMutex;
+    DevFaults m_faults;
+    std::atomic<int> m_requests{0};
+};
+
+} // namespace qvn::dev

@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QHash>
+#include <QJsonObject>
+#include <QMap>
+#include <QMutex>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+namespace qvn::dev {
+
+/// A user of the dev server. `profile` holds the optional profile fields in wire form.
+struct DevUser
+{
+    QString id;
+    QString username;
+    QString displayName;
+    QString authKey; ///< Base64 text the client must send to sign in
+    bool discoverable = true;
+    QJsonObject profile;
+};
+
+struct DevGroup
+{
+    QString id;
+    QString name;
+    QString ownerId;
+    QStringList memberIds;
+};
+
+/// The dev server's in-memory world, seeded with demo users. All access holds `mutex`.
+/// Nothing is persisted: a restart gives the seed again.
+class DevState
+{
+public:
+    /// The demo users' sign-in key: Base64 of "demo". Development data only.
+    static constexpr const char *kDemoAuthKey = "ZGVtbw==";
+
+    DevState();
+
+    /// Back to the seed.
+    void reset();
+
+    /// A fresh random session token for the user.
+    [[nodiscard]] QString issueToken(const QString &userId);
+    [[nodiscard]] std::optional<QString> userForToken(const QString &token) const;
+    [[nodiscard]] QString newId(const QString &prefix);
+
+    [[nodiscard]] QJsonObject userJson(const QString &userId) const;
+    [[nodiscard]] QJsonObject meJson(const QString &userId) const;
+    [[nodiscard]] QJsonObject groupJson(const DevGroup &group) const;
+    [[nodiscard]] std::optional<QString> userIdByName(const QString &username) const;
+
+    mutable QMutex mutex;
+    QMap<QString, DevUser> users; ///< by id
+    QHash<QString, QString> tokens; ///< token → user id
+    QHash<QString, QSet<QString>> friends; ///< user id → friend ids (kept symmetric)
+    QMap<QString, DevGroup> groups;
+    QHash<QString, QString> invites; ///< code → inviting user id
+
+private:
+    void seed();
+    int m_nextId = 1;
+};
+
+} // namespace qvn::dev

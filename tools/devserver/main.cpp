@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+// quorvane-devserver: the app's REST API on 127.0.0.1 with seeded demo users.
+//   --port N    port to listen on (default 8787; 0 picks a free one)
+//   --admin     serve /__dev/faults, /__dev/reset and /__dev/echo (tests and demos)
+// Prints "QVN_DEVSERVER_PORT=<port>" on stdout once it listens.
+#include "tools/devserver/devserver.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("quorvane-devserver"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Local development server of the Quorvane REST API"));
+    parser.addHelpOption();
+    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port (0: any free port)."),
+                                        QStringLiteral("port"), QStringLiteral("8787"));
+    const QCommandLineOption adminOption(QStringLiteral("admin"), QStringLiteral("Serve the /__dev/ test endpoints."));
+    parser.addOption(portOption);
+    parser.addOption(adminOption);
+    parser.process(app);
+
+    bool portOk = false;
+    const uint port = parser.value(portOption).toUInt(&portOk);
+    if (!portOk || port > 65535) {
+        std::fprintf(stderr, "quorvane-devserver: bad port\n");
+        return 2;
+    }
+    qvn::dev::DevServer server(qvn::dev::DevServer::Options{parser.isSet(adminOption)});
+    const quint16 listening = server.listenLocal(quint16(port));
+    if (listening == 0) {
+        std::fprintf(stderr, "quorvane-devserver: cannot listen on 127.0.0.1:%u\n", port);
+        return 1;
+    }
+    std::printf("QVN_DEVSERVER_PORT=%u\n", unsigned(listening));
+    std::fflush(stdout);
+    return app.exec();
+}

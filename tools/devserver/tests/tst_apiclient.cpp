@@ -1,0 +1,367 @@
+// SPDX-License-Identifier: MIT
+// The API client against the dev server over loopback sockets.
+#include "core/apiclient.h"
+#include "core/invitecode.h"
+#include "core/waitfortask.h"
+#include "core/notificationcenter.h"
+#include "platform/keychain/keychainstore.h"
+#include "platform/keychain/memorykeychainstore.h"
+#include "tools/devserver/devserverthread.h"
+
+#include <QTcpServer>
+#include <QtTest>
+
+using namespace qvn;
+using namespace qvn::dev;
+
+namespace {
+
+template <typename T>
+T run(QCoro::Task<T> task)
+{
+    return waitForTask(std::move(task));
+}
+
+/// A direct route that is always "reachable" at a fixed URL and records the failover.
+class StubDirectRoute : public DirectRoute
+{
+public:
+    explicit StubDirectRoute(QUrl url) : m_url(std::move(url)) {}
+    std::optional<QUrl> usableBaseURL() const override { return m_reachable ? std::optional(m_url) : std::nullopt; }
+    void markUnreachable() override
+    {
+        m_reachable = false;
+        ++marks;
+    }
+    int marks = 0;
+
+private:
+    QUrl m_url;
+    bool m_reachable = true;
+};
+
+/// A loopback port nobody listens on.
+quint16 closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort(); // closed again when probe goes
+}
+
+AppConfig configFor(const QUrl &base, const QString &user = {}, const QString &password = {})
+{
+    AppConfig config;
+    config.baseURL = base;
+    if (!user.isEmpty())
+        config.gatewayUser = user;
+    if (!password.isEmpty())
+        config.gatewayPassword = password;
+    return config;
+}
+
+template <typename Failure, typename T>
+Failure expectFailure(QCoro::Task<T> task)
+{
+    try {
+        run(std::move(task));
+    } catch (const Failure &failure) {
+        return failure;
+    } catch (const std::exception &other) {
+        qWarning() << "unexpected failure:" << other.what();
+        throw;
+    }
+    throw std::runtime_error("the call succeeded, a failure was expected");
+}
+
+} // namespace
+
+class TestAPIClient : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_server.emplace();
+        m_keychain = std::make_shared<MemoryKeychainStore>();
+        setKeychainStore(m_keychain);
+    }
+    void cleanup() { m_server.reset(); }
+
+    void headerRule_data()
+    {
+        QTest::addColumn<bool>("gateway");
+        QTest::addColumn<bool>("token");
+        QTest::addColumn<QString>("authorization");
+        QTest::addColumn<QString>("qvnToken");
+        const QString basic = "Basic " + QByteArray("gw:secret").toBase64();
+        QTest::newRow("none") << false << false << QString() << QString();
+        QTest::newRow("gateway") << true << false << basic << QString();
+        QTest::newRow("token") << false << true << "Bearer tok123" << "tok123";
+        QTest::newRow("both: Basic stays, token only in X-QVN-Token") << true << true << basic << "tok123";
+    }
+    void headerRule()
+    {
+        QFETCH(bool, gateway);
+        QFETCH(bool, token);
+        QFETCH(QString, authorization);
+        QFETCH(QString, qvnToken);
+        APIClient client(configFor(m_server->baseURL(), gateway ? "gw" : "", gateway ? "secret" : ""));
+        if (token)
+            client.setToken(QStringLiteral("tok123"));
+        const auto echo = run(client.getJSON<QJsonObject>(QStringLiteral("/__dev/echo")));
+        const QJsonObject headers = echo.value("headers").toObject();
+        QCOMPARE(headers.value("authorization").toString(), authorization);
+        QCOMPARE(headers.value("x-qvn-token").toString(), qvnToken);
+        QCOMPARE(headers.value("accept").toString(), QStringLiteral("application/json"));
+    }
+
+    void noCredentialsToOtherOrigins()
+    {
+        APIClient client(configFor(m_server->baseURL(), "gw", "secret"));
+        client.setToken(QStringLiteral("tok123"));
+        // Same server, but "localhost" is another origin than the configured "127.0.0.1".
+        const QString elsewhere = QStringLiteral("http://localhost:%1/__dev/echo").arg(m_server->port());
+        const auto echo = run(client.getJSON<QJsonObject>(elsewhere));
+        const QJsonObject headers = echo.value("headers").toObject();
+        QVERIFY(!headers.contains("authorization"));
+        QVERIFY(!headers.contains("x-qvn-token"));
+    }
+
+    void makeURL_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QStringList>("query"); // key, value, key, value…
+        QTest::addColumn<QString>("url");
+        QTest::newRow("leading slash") << "/api/me" << QStringList{} << "https://api.example/v1/api/me";
+        QTest::newRow("slash added") << "api/me" << QStringList{} << "https://api.example/v1/api/me";
+        QTest::newRow("absolute kept") << "https://cdn.example/x.jpg" << QStringList{} << "https://cdn.example/x.jpg";
+        QTest::newRow("query sorted") << "/api/search" << QStringList{"q", "mensa", "lon", "8.5", "lat", "47.4"}
+                                      << "https://api.example/v1/api/search?lat=47.4&lon=8.5&q=mensa";
+        QTest::newRow("query encoded") << "/api/search" << QStringList{"q", "a+b c&d=é"}
+                                       << "https://api.example/v1/api/search?q=a%2Bb%20c%26d%3D%C3%A9";
+        QTest::newRow("after existing query") << "/api/x?page=2" << QStringList{"q", "1"} << "https://api.example/v1/api/x?page=2&q=1";
+    }
+    void makeURL()
+    {
+        QFETCH(QString, path);
+        QFETCH(QStringList, query);
+        QFETCH(QString, url);
+        APIClient client(configFor(QUrl("https://api.example/v1")));
+        QMap<QString, QString> items;
+        for (qsizetype i = 0; i + 1 < query.size(); i += 2)
+            items.insert(query[i], query[i + 1]);
+        QCOMPARE(client.makeURL(path, items).toString(QUrl::FullyEncoded), url);
+    }
+
+    void makeURLUsesDirectRouteAndRefusesBadURLs()
+    {
+        APIClient client(configFor(QUrl("https://api.example")));
+        auto direct = std::make_shared<StubDirectRoute>(QUrl("http://10.1.2.3:8080"));
+        client.setHooks({direct, {}, {}});
+        QCOMPARE(client.makeURL("/api/me").toString(), QStringLiteral("http://10.1.2.3:8080/api/me"));
+        direct->markUnreachable();
+        QCOMPARE(client.makeURL("/api/me").toString(), QStringLiteral("https://api.example/api/me"));
+        QVERIFY_THROWS_EXCEPTION(QVNAPIError, (void)client.makeURL("http://"));
+        QCOMPARE(APIClient::pathSegment("a/../b?c#d"), QStringLiteral("a%2F..%2Fb%3Fc%23d"));
+    }
+
+    void portalInterception_data()
+    {
+        QTest::addColumn<int>("portal");
+        QTest::addColumn<bool>("signedIn");
+        QTest::newRow("sign-in page, signed in") << int(DevFaults::Portal::page) << true;
+        QTest::newRow("redirect, signed in") << int(DevFaults::Portal::redirect) << true;
+        QTest::newRow("sign-in page, signed out") << int(DevFaults::Portal::page) << false;
+    }
+    void portalInterception()
+    {
+        QFETCH(int, portal);
+        QFETCH(bool, signedIn);
+        APIClient client(configFor(m_server->baseURL()));
+        if (signedIn)
+            client.setToken(signIn(client));
+        DevFaults faults;
+        faults.portal = DevFaults::Portal(portal);
+        m_server->server().setFaults(faults);
+        QSignalSpy posted(&NotificationCenter::instance(), &NotificationCenter::posted);
+        const auto failure = expectFailure<PortalLoginRequired>(client.me());
+        QVERIFY(!failure.userText().isEmpty());
+        QCOMPARE(posted.count(), signedIn ? 1 : 0);
+        if (signedIn)
+            QCOMPARE(posted.at(0).at(0).toString(), QStringLiteral("qvn.ssoReauth"));
+    }
+
+    void failoverOnce()
+    {
+        APIClient client(configFor(m_server->baseURL()));
+        client.setToken(signIn(client));
+        auto direct = std::make_shared<StubDirectRoute>(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort())));
+        client.setHooks({direct, {}, {}});
+        const int before = m_server->server().requestCount();
+        const MeDTO me = run(client.me());
+        QCOMPARE(me.username, QStringLiteral("ada"));
+        QCOMPARE(direct->marks, 1);
+        QCOMPARE(m_server->server().requestCount() - before, 1);
+    }
+
+    void noFailoverOffTheDirectRoute()
+    {
+        APIClient client(configFor(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort()))));
+        const auto failure = expectFailure<TransportError>(client.me());
+        QVERIFY(!failure.isCancellation());
+        QCOMPARE(failure.userText(), QStringLiteral("The server could not be reached. Check your connection."));
+    }
+
+    void unauthorized()
+    {
+        APIClient client(configFor(m_server->baseURL()));
+        client.setToken(QStringLiteral("expired-token"));
+        QSignalSpy posted(&NotificationCenter::instance(), &NotificationCenter::posted);
+        const auto failure = expectFailure<QVNAPIError>(client.me());
+        QVERIFY(failure.isHttp(401));
+        QCOMPARE(posted.count(), 1);
+        QCOMPARE(posted.at(0).at(0).toString(), QStringLiteral("qvn.sessionExpired"));
+
+        // A rejected sign-in is an answer, not an expired session.
+        posted.clear();
+        const auto rejected = expectFailure<QVNAPIError>(client.login("ada", "d3Jvbmc=", "cHVi"));
+        QVERIFY(rejected.isHttp(401));
+        QCOMPARE(posted.count(), 0);
+        QCOMPARE(client.token(), std::optional<QString>(QStringLiteral("expired-token")));
+    }
+
+    void statusAndDecodingTexts_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("status with body") << 503 << QByteArray("{\"detail\":\"down\"}") << "Server error 503: {\"detail\":\"down\"}";
+        QTest::newRow("status without body") << 500 << QByteArray() << "Server error 500";
+        QTest::newRow("not UTF-8 body") << 502 << QByteArray("\xff\xfe\xfd") << "Server error 502";
+        QTest::newRow("long body cut at 160") << 500 << QByteArray(400, 'x') << "Server error 500: " + QString(160, u'x');
+        QTest::newRow("hostile answer") << 200 << QByteArray("[1,2,3]") << "Unexpected server answer (expected an object).";
+        QTest::newRow("truncated answer") << 200 << QByteArray("{\"id\":\"u-ada\",\"user") << "Unexpected server answer (not JSON";
+        QTest::newRow("wrong field type") << 200 << QByteArray("{\"id\":\"u\",\"username\":{}}") << "Unexpected server answer (username: expected text).";
+    }
+    void statusAndDecodingTexts()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, text);
+        APIClient client(configFor(m_server->baseURL()));
+        client.setToken(signIn(client));
+        DevFaults faults;
+        faults.errorStatus = status;
+        faults.errorBody = body;
+        m_server->server().setFaults(faults);
+        const auto failure = expectFailure<QVNAPIError>(client.me());
+        QVERIFY2(failure.userText().startsWith(text), qPrintable(failure.userText()));
+        QCOMPARE(failure.kind(), status == 200 ? QVNAPIError::Kind::decoding : QVNAPIError::Kind::http);
+    }
+
+    void timeout()
+    {
+        APIClient client(configFor(m_server->baseURL()));
+        client.setTimeoutMs(200);
+        DevFaults faults;
+        faults.delayMs = 1500;
+        faults.count = 1;
+        m_server->server().setFaults(faults);
+        const auto failure = expectFailure<TransportError>(client.me());
+        QVERIFY(failure.isTimeout());
+        QVERIFY(!isCancellationError(failure));
+    }
+
+    void signInAndSocialFlow()
+    {
+        APIClient client(configFor(m_server->baseURL()));
+        const auto answer = run(client.login("ada", DevState::kDemoAuthKey, "cHVi"));
+        QCOMPARE(answer.userId, QStringLiteral("u-ada"));
+        QCOMPARE(client.token(), std::optional(answer.token));
+        QCOMPARE(keychainRead("qvn.auth.token"), std::optional(answer.token.toUtf8()));
+        QCOMPARE(m_keychain->accessibility("qvn.auth.token"), std::optional(KeychainAccessibility::AfterFirstUnlockThisDeviceOnly));
+
+        const MeDTO me = run(client.me());
+        QCOMPARE(me.displayName, std::optional<QString>(QStringLiteral("Ada Lovelace")));
+        QCOMPARE(me.avatar->presetId, std::optional<QString>(QStringLiteral("owl")));
+        const auto friends = run(client.friends());
+        QCOMPARE(friends.size(), 2);
+        QCOMPARE(friends[0].username, QStringLiteral("grace"));
+        const auto groups = run(client.groups());
+        QCOMPARE(groups.size(), 1);
+        QCOMPARE(groups[0].members.size(), 3);
+
+        // Invite: emmy accepts ada's code and both see each other.
+        const InviteDTO invite = run(client.createInvite());
+        QCOMPARE(parseInviteCode(*invite.url), std::optional(invite.code));
+        APIClient emmy(configFor(m_server->baseURL()));
+        run(emmy.login("emmy", DevState::kDemoAuthKey, "cHVi"));
+        run(emmy.acceptInvite(invite.code));
+        QCOMPARE(run(client.friends()).size(), 3);
+
+        const GroupDTO created = run(client.createGroup("Study", {"u-emmy"}));
+        QCOMPARE(created.memberIds, (QList<QString>{"u-ada", "u-emmy"}));
+        run(client.updateGroup(created.id, GroupBody{"Study group", {"u-ada", "u-emmy", "u-grace"}}));
+        QCOMPARE(run(client.groups()).size(), 2);
+        run(client.deleteGroup(created.id));
+        QCOMPARE(run(client.groups()).size(), 1);
+
+        const auto found = run(client.searchUsers("emm"));
+        QCOMPARE(found.size(), 1);
+        run(client.removeFriend("u-emmy"));
+        QCOMPARE(run(client.friends()).size(), 2);
+    }
+
+    void profileCalls()
+    {
+        APIClient client(configFor(m_server->baseURL()));
+        client.setToken(signIn(client));
+        MePatch patch;
+        patch.displayName = QStringLiteral("Countess");
+        patch.routeVertical = QStringLiteral("lift");
+        const auto updated = run(client.updateMe(patch));
+        QVERIFY(updated);
+        QCOMPARE(updated->displayName, std::optional<QString>(QStringLiteral("Countess")));
+        QCOMPARE(updated->routeVertical, std::optional<QString>(QStringLiteral("lift")));
+        const QString photo = run(client.uploadProfilePhoto(QByteArray("\xff\xd8\xff\xe0 jpeg", 9)));
+        QCOMPARE(photo, QStringLiteral("/media/photos/u-ada.jpg"));
+        QCOMPARE(run(client.me()).photoUrl, std::optional(photo));
+        run(client.deleteProfilePhoto());
+        QCOMPARE(run(client.me()).photoUrl, std::nullopt);
+        // An endpoint the server lacks answers 404: the account key is then nothing.
+        QCOMPARE(run(client.accountKey()), std::nullopt);
+        const ManifestDTO manifest = run(client.manifest());
+        QCOMPARE(manifest.venue->index, QStringLiteral("/venue/index.json"));
+    }
+
+    void rawRequestReportsStatusWithoutJudging()
+    {
+        APIClient client(configFor(m_server->baseURL()));
+        client.setToken(signIn(client));
+        const auto missing = run(client.rawRequest("GET", "/api/nothing-here", std::nullopt, {}));
+        QCOMPARE(missing.status, 404);
+        const auto echo = run(client.rawRequest("GET", "/__dev/echo?x=1", std::nullopt, {{"Accept", "text/plain"}, {"X-Extra", "1"}}));
+        QCOMPARE(echo.status, 200);
+        const QJsonObject seen = parseJsonBytes(echo.body).toObject();
+        QCOMPARE(seen.value("query").toString(), QStringLiteral("x=1"));
+        QCOMPARE(seen.value("headers").toObject().value("accept").toString(), QStringLiteral("text/plain"));
+        QCOMPARE(seen.value("headers").toObject().value("x-qvn-token").toString(), *client.token());
+        // The portal is not looked for either.
+        DevFaults faults;
+        faults.portal = DevFaults::Portal::page;
+        m_server->server().setFaults(faults);
+        QCOMPARE(run(client.rawRequest("GET", "/api/me", std::nullopt, {})).status, 200);
+    }
+
+private:
+    QString signIn(APIClient &client)
+    {
+        return run(client.login("ada", DevState::kDemoAuthKey, "cHVi")).token;
+    }
+
+    std::optional<DevServerThread> m_server;
+    std::shared_ptr<MemoryKeychainStore> m_keychain;
+};
+
+QTEST_GUILESS_MAIN(TestAPIClient)
+#include "tst_apiclient.moc"
