@@ -575,6 +575,14 @@ void NavGraph::buildDerived()
         nodeOutdoor[v] = level == "OUT" ? 1 : 0;
         nodePos[v] = nodes[v].pos;
     }
+    arcs.resize(adjEdge.size());
+    for (std::size_t v = 0; v < nodes.size(); ++v) {
+        for (auto i = std::size_t(adjStart[v]); i < std::size_t(adjStart[v + 1]); ++i) {
+            const auto e = std::size_t(adjEdge[i]);
+            arcs[i] = Arc{edgeCost[e], edgeLen[e], std::int32_t(e), otherEnd(int(e), int(v)), edgeShaft[e], edgeRoom[e],
+                          edgeKind[e], edgeClass[0][e], edgeClass[1][e], bool(edgeVerified[e])};
+        }
+    }
     shaftBldIndex.resize(shaftBld.size());
     for (std::size_t s = 0; s < shaftBld.size(); ++s)
         shaftBldIndex[s] = intern(shaftBld[s]);

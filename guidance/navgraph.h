@@ -201,6 +201,23 @@ public:
     std::vector<std::int32_t> shaftBldIndex; ///< per shaft: index of its `shaftBld` text
     std::vector<NavLonLat> nodePos;          ///< positions, packed for the heuristic
 
+    /// One entry of `adjEdge` with what the search reads of its edge, side by side, so that
+    /// relaxing an edge touches one cache line instead of a dozen arrays.
+    struct Arc
+    {
+        double cost;          ///< `edgeCost`
+        double len;           ///< `edgeLen`
+        std::int32_t edge;    ///< edge index
+        std::int32_t other;   ///< the edge's other end
+        std::int32_t shaft;   ///< `edgeShaft`
+        std::int32_t room;    ///< `edgeRoom`
+        Kind kind;
+        std::int8_t class0;   ///< `edgeClass[0]`
+        std::int8_t class1;   ///< `edgeClass[1]`
+        bool verified;
+    };
+    std::vector<Arc> arcs; ///< parallel to `adjEdge`
+
     [[nodiscard]] int nodeCount() const { return int(nodes.size()); }
     [[nodiscard]] int edgeCount() const { return int(edgeA.size()); }
     [[nodiscard]] int shaftSlots() const { return int(shaftIsLift.size()); }

@@ -20,74 +20,6 @@ double snapDistance(double lon, double lat, const NavLonLat &node)
     return std::sqrt(dx * dx + dy * dy);
 }
 
-// Open-addressing map from state key to slot; the search's only dictionary.
-class SlotMap
-{
-public:
-    explicit SlotMap(std::size_t capacity)
-    {
-        std::size_t size = 16;
-        while (size < capacity * 2)
-            size *= 2;
-        m_keys.assign(size, kEmpty);
-        m_slots.resize(size);
-        m_mask = size - 1;
-    }
-
-    /// Slot of `key`, or -1.
-    [[nodiscard]] std::int32_t find(std::int64_t key) const
-    {
-        for (std::size_t i = hash(key);; i = (i + 1) & m_mask) {
-            if (m_keys[i] == key)
-                return m_slots[i];
-            if (m_keys[i] == kEmpty)
-                return -1;
-        }
-    }
-
-    void insert(std::int64_t key, std::int32_t slot)
-    {
-        if ((m_count + 1) * 2 > m_keys.size())
-            grow();
-        place(key, slot);
-        ++m_count;
-    }
-
-private:
-    static constexpr std::int64_t kEmpty = -1;
-
-    [[nodiscard]] std::size_t hash(std::int64_t key) const
-    {
-        return std::size_t((std::uint64_t(key) * 0x9E3779B97F4A7C15ull) >> 20) & m_mask;
-    }
-
-    void place(std::int64_t key, std::int32_t slot)
-    {
-        std::size_t i = hash(key);
-        while (m_keys[i] != kEmpty)
-            i = (i + 1) & m_mask;
-        m_keys[i] = key;
-        m_slots[i] = slot;
-    }
-
-    void grow()
-    {
-        std::vector<std::int64_t> keys = std::move(m_keys);
-        std::vector<std::int32_t> oldSlots = std::move(m_slots);
-        m_keys.assign(keys.size() * 2, kEmpty);
-        m_slots.assign(keys.size() * 2, 0);
-        m_mask = m_keys.size() - 1;
-        for (std::size_t i = 0; i < keys.size(); ++i)
-            if (keys[i] != kEmpty)
-                place(keys[i], oldSlots[i]);
-    }
-
-    std::vector<std::int64_t> m_keys;
-    std::vector<std::int32_t> m_slots;
-    std::size_t m_mask = 0;
-    std::size_t m_count = 0;
-};
-
 struct HeapItem
 {
     double f;
@@ -112,6 +44,10 @@ inline bool before(const HeapItem &a, const HeapItem &b)
     return a.state < b.state;
 }
 
+// The open list. No two live items are equal under `before` (an item is only pushed for a state
+// with a strictly lower g than any item pushed for it before), so the pop sequence is fully
+// determined by the order and any correct min-heap yields the same search. A 4-ary heap keeps
+// the tree shallow and a node's children on two cache lines.
 class OpenList
 {
 public:
@@ -123,37 +59,44 @@ public:
         std::size_t i = m_items.size();
         m_items.push_back(item);
         while (i > 0) {
-            const std::size_t parent = (i - 1) / 2;
-            if (!before(m_items[i], m_items[parent]))
+            const std::size_t parent = (i - 1) / kArity;
+            if (!before(item, m_items[parent]))
                 break;
-            std::swap(m_items[i], m_items[parent]);
+            m_items[i] = m_items[parent];
             i = parent;
         }
+        m_items[i] = item;
     }
 
     HeapItem pop()
     {
         const HeapItem top = m_items.front();
-        m_items.front() = m_items.back();
+        const HeapItem last = m_items.back();
         m_items.pop_back();
         const std::size_t n = m_items.size();
+        if (n == 0)
+            return top;
         std::size_t i = 0;
         for (;;) {
-            const std::size_t left = 2 * i + 1;
-            if (left >= n)
+            const std::size_t first = kArity * i + 1;
+            if (first >= n)
                 break;
-            std::size_t child = left;
-            if (left + 1 < n && before(m_items[left + 1], m_items[left]))
-                child = left + 1;
-            if (!before(m_items[child], m_items[i]))
+            std::size_t child = first;
+            const std::size_t end = std::min(first + kArity, n);
+            for (std::size_t c = first + 1; c < end; ++c)
+                if (before(m_items[c], m_items[child]))
+                    child = c;
+            if (!before(m_items[child], last))
                 break;
-            std::swap(m_items[i], m_items[child]);
+            m_items[i] = m_items[child];
             i = child;
         }
+        m_items[i] = last;
         return top;
     }
 
 private:
+    static constexpr std::size_t kArity = 4;
     std::vector<HeapItem> m_items;
 };
 
@@ -322,10 +265,8 @@ std::optional<NavGraph::SearchResult> NavGraph::search(const SearchRequest &requ
     constexpr double shaftRadiusSq = 900.0;
     const std::int32_t startRoom = nodeRoom[std::size_t(start)];
     const std::int32_t goalRoom = nodeRoom[std::size_t(goal)];
-    const auto &classes = edgeClass[request.roomPassageClasses ? 1 : 0];
     const std::vector<bool> *avoid = request.avoid;
     const int S = shaftSlots();
-    const std::int64_t stateCount = S + 2;
     const NavLonLat goalPos = nodePos[std::size_t(goal)];
     const double invVmax = 1.0 / vmax;
     auto heuristic = [&](int v) {
@@ -335,23 +276,27 @@ std::optional<NavGraph::SearchResult> NavGraph::search(const SearchRequest &requ
         return std::sqrt(dx * dx + dy * dy) * invVmax;
     };
 
-    // Per-slot records.
+    // Per-slot records. The states of one node are chained from `head` (a node has only a few
+    // shaft states), which serves as the map from state key node·(S + 2) + q to slot.
     std::vector<double> slotG;
-    std::vector<std::int32_t> slotParent, slotEdge, slotState;
+    std::vector<std::int32_t> slotParent, slotEdge, slotState, slotNext;
     slotG.reserve(4096);
     slotParent.reserve(4096);
     slotEdge.reserve(4096);
     slotState.reserve(4096);
-    SlotMap slotOf(4096);
+    slotNext.reserve(4096);
+    std::vector<std::int32_t> head(std::size_t(nodeCount()), -1);
     OpenList open;
 
     slotG.push_back(0);
     slotParent.push_back(-1);
     slotEdge.push_back(-1);
     slotState.push_back(0);
-    slotOf.insert(std::int64_t(start) * stateCount, 0);
+    slotNext.push_back(-1);
+    head[std::size_t(start)] = 0;
     open.push(HeapItem{heuristic(start), 0.0, start, -1, 0, 0});
 
+    const bool roomTable = request.roomPassageClasses;
     int expanded = 0;
     while (!open.empty()) {
         const HeapItem item = open.pop();
@@ -375,20 +320,22 @@ std::optional<NavGraph::SearchResult> NavGraph::search(const SearchRequest &requ
         const bool inRealShaft = q != 0 && q < S;
         const int v = item.node;
 
-        for (auto i = adjStart[std::size_t(v)]; i < adjStart[std::size_t(v) + 1]; ++i) {
-            const int e = adjEdge[std::size_t(i)];
-            const Kind k = edgeKind[std::size_t(e)];
+        const Arc *arc = arcs.data() + adjStart[std::size_t(v)];
+        const Arc *const arcEnd = arcs.data() + adjStart[std::size_t(v) + 1];
+        for (; arc != arcEnd; ++arc) {
+            const Kind k = arc->kind;
             if (stepFree && (k == Kind::stairs || k == Kind::stepsOut))
                 continue;
+            const int e = arc->edge;
             if (avoid && (*avoid)[std::size_t(e)])
                 continue;
-            const int w = otherEnd(e, v);
-            const int sh = edgeShaft[std::size_t(e)];
+            const int w = arc->other;
+            const int sh = arc->shaft;
 
             double multiplier = 1.0;
-            const std::int32_t room = edgeRoom[std::size_t(e)];
+            const std::int32_t room = arc->room;
             if (!(room >= 0 && (room == startRoom || room == goalRoom))) {
-                const int c = classes[std::size_t(e)];
+                const int c = roomTable ? arc->class1 : arc->class0;
                 if (c > 0) {
                     if (c >= tier)
                         continue;
@@ -400,9 +347,9 @@ std::optional<NavGraph::SearchResult> NavGraph::search(const SearchRequest &requ
 
             double weight;
             if (k == Kind::stairs && sh != 0 && sh == q)
-                weight = 2.0 * edgeLen[std::size_t(e)] * (edgeVerified[std::size_t(e)] ? 1.0 : 1.5);
+                weight = 2.0 * arc->len * (arc->verified ? 1.0 : 1.5);
             else
-                weight = edgeCost[std::size_t(e)] + (k == Kind::entrance ? entrancePenalty : 0.0);
+                weight = arc->cost + (k == Kind::entrance ? entrancePenalty : 0.0);
 
             int next = q;
             if (sh != 0) {
@@ -436,8 +383,9 @@ std::optional<NavGraph::SearchResult> NavGraph::search(const SearchRequest &requ
             }
 
             const double cost = item.g + multiplier * weight;
-            const std::int64_t key = std::int64_t(w) * stateCount + next;
-            std::int32_t slot = slotOf.find(key);
+            std::int32_t slot = head[std::size_t(w)];
+            while (slot >= 0 && slotState[std::size_t(slot)] != next)
+                slot = slotNext[std::size_t(slot)];
             if (slot >= 0) {
                 if (!(slotG[std::size_t(slot)] > cost))
                     continue;
@@ -450,7 +398,8 @@ std::optional<NavGraph::SearchResult> NavGraph::search(const SearchRequest &requ
                 slotParent.push_back(item.slot);
                 slotEdge.push_back(e);
                 slotState.push_back(next);
-                slotOf.insert(key, slot);
+                slotNext.push_back(head[std::size_t(w)]);
+                head[std::size_t(w)] = slot;
             }
             open.push(HeapItem{cost + heuristic(w), cost, w, e, next, slot});
         }
