@@ -10,15 +10,18 @@ namespace qvn {
 /// per display frame). A value; the owner serialises access.
 struct AngleSpring
 {
-    explicit AngleSpring(double omega) : omega(omega) {}
+    explicit AngleSpring(double omega)
+        : omega(omega)
+    {
+    }
 
-    static constexpr double settleAngle = 0.1;        ///< degrees
+    static constexpr double settleAngle = 0.1; ///< degrees
     static constexpr double settleAngularSpeed = 0.5; ///< degrees per second
 
-    double omega;                 ///< stiffness, 1/s
-    std::optional<double> value;  ///< current angle
+    double omega; ///< stiffness, 1/s
+    std::optional<double> value; ///< current angle
     std::optional<double> target;
-    double velocity = 0;          ///< degrees per second
+    double velocity = 0; ///< degrees per second
 
     /// Absent empties the spring. Otherwise the target becomes the normalised angle; with
     /// `snap` or without a value the spring jumps there at rest. An angle that is not finite

@@ -9,9 +9,12 @@ namespace qvn {
 /// arc, so 350° and 10° average to 0°, never 180°. A value; the owner serialises access.
 struct CircularEMA
 {
-    explicit CircularEMA(double alpha) : alpha(alpha) {}
+    explicit CircularEMA(double alpha)
+        : alpha(alpha)
+    {
+    }
 
-    double alpha = 0.25;         ///< weight of a new sample, 0…1
+    double alpha = 0.25; ///< weight of a new sample, 0…1
     std::optional<double> value; ///< the current average in [0, 360); absent before a sample
 
     /// Feeds one heading and returns the new average. A heading that is not finite is

@@ -11,11 +11,15 @@ namespace qvn {
 struct CompassFilter
 {
     CompassFilter(double maxAccuracyDeg, double tau, double staleS)
-        : maxAccuracyDeg(maxAccuracyDeg), tau(tau), staleS(staleS) {}
+        : maxAccuracyDeg(maxAccuracyDeg)
+        , tau(tau)
+        , staleS(staleS)
+    {
+    }
 
     double maxAccuracyDeg; ///< readings with a larger accuracy (degrees) are rejected
-    double tau;            ///< smoothing time constant, seconds; ≤ 0 means no smoothing
-    double staleS;         ///< how long the last good heading stays valid
+    double tau; ///< smoothing time constant, seconds; ≤ 0 means no smoothing
+    double staleS; ///< how long the last good heading stays valid
     std::optional<double> heading;
     std::optional<double> lastValidT;
 

@@ -13,12 +13,12 @@ struct GuideEvent
     Kind kind = Kind::Start;
     RouteProgress progress; ///< for Progress only
 
-    static GuideEvent progressed(const RouteProgress &p) { return {Kind::Progress, p}; }
-    static GuideEvent start() { return {Kind::Start, {}}; }
-    static GuideEvent userPanned() { return {Kind::UserPanned, {}}; }
-    static GuideEvent recenter() { return {Kind::Recenter, {}}; }
-    static GuideEvent rerouted() { return {Kind::Rerouted, {}}; }
-    static GuideEvent end() { return {Kind::End, {}}; }
+    static GuideEvent progressed(const RouteProgress &p) { return { Kind::Progress, p }; }
+    static GuideEvent start() { return { Kind::Start, {} }; }
+    static GuideEvent userPanned() { return { Kind::UserPanned, {} }; }
+    static GuideEvent recenter() { return { Kind::Recenter, {} }; }
+    static GuideEvent rerouted() { return { Kind::Rerouted, {} }; }
+    static GuideEvent end() { return { Kind::End, {} }; }
 
     friend bool operator==(const GuideEvent &, const GuideEvent &) = default;
 };

@@ -5,10 +5,12 @@
 
 namespace qvn {
 
-GuideFix::GuideFix(double lon, double lat, std::optional<QString> levelId, double accuracyM,
-                   double timestamp)
-    : lon(lon), lat(lat), levelId(GuideLevel::normalize(levelId)), accuracyM(accuracyM),
-      timestamp(timestamp)
+GuideFix::GuideFix(double lon, double lat, std::optional<QString> levelId, double accuracyM, double timestamp)
+    : lon(lon)
+    , lat(lat)
+    , levelId(GuideLevel::normalize(levelId))
+    , accuracyM(accuracyM)
+    , timestamp(timestamp)
 {
 }
 

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 
 namespace qvn {
@@ -16,11 +15,10 @@ struct GuideFix
 
     GuideFix() = default;
     /// Stores the level normalised (see `GuideLevel::normalize`).
-    GuideFix(double lon, double lat, std::optional<QString> levelId, double accuracyM,
-             double timestamp);
+    GuideFix(double lon, double lat, std::optional<QString> levelId, double accuracyM, double timestamp);
 
-    double lon = 0;       ///< degrees east
-    double lat = 0;       ///< degrees north
+    double lon = 0; ///< degrees east
+    double lat = 0; ///< degrees north
     std::optional<QString> levelId;
     double accuracyM = 0; ///< radius, metres
     double timestamp = 0; ///< seconds since 1970

@@ -6,7 +6,9 @@
 namespace qvn {
 
 GuideLeg::GuideLeg(std::optional<QString> levelId, QString kind, std::vector<GuideCoord> coords)
-    : levelId(GuideLevel::normalize(levelId)), kind(std::move(kind)), coords(std::move(coords))
+    : levelId(GuideLevel::normalize(levelId))
+    , kind(std::move(kind))
+    , coords(std::move(coords))
 {
 }
 

@@ -4,7 +4,6 @@
 #include "guidance/guidecoord.h"
 
 #include <QString>
-
 #include <optional>
 #include <vector>
 

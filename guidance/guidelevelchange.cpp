@@ -6,7 +6,9 @@
 namespace qvn {
 
 GuideLevelChange::GuideLevelChange(QString kind, std::optional<QString> toLevelId, double distanceM)
-    : kind(std::move(kind)), toLevelId(GuideLevel::normalize(toLevelId)), distanceM(distanceM)
+    : kind(std::move(kind))
+    , toLevelId(GuideLevel::normalize(toLevelId))
+    , distanceM(distanceM)
 {
 }
 

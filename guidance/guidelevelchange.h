@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 
 namespace qvn {
@@ -14,9 +13,9 @@ struct GuideLevelChange
     /// Stores the level normalised (see `GuideLevel::normalize`).
     GuideLevelChange(QString kind, std::optional<QString> toLevelId, double distanceM);
 
-    QString kind;                     ///< "lift" (also for elevators), "stairs" or "escalator"
+    QString kind; ///< "lift" (also for elevators), "stairs" or "escalator"
     std::optional<QString> toLevelId; ///< the level the movement arrives on; absent outdoors
-    double distanceM = 0;             ///< metres until the movement starts; 0 while on it
+    double distanceM = 0; ///< metres until the movement starts; 0 while on it
 
     friend bool operator==(const GuideLevelChange &, const GuideLevelChange &) = default;
 };

@@ -30,10 +30,13 @@ double sanitised(double s)
 
 } // namespace
 
-GuidePath::GuidePath() : d(std::make_shared<Data>()) {}
+GuidePath::GuidePath()
+    : d(std::make_shared<Data>())
+{
+}
 
-GuidePath::GuidePath(std::vector<GuideLeg> legs, std::vector<GuideStep> steps,
-                     std::optional<double> distanceM)
+GuidePath::GuidePath(
+    std::vector<GuideLeg> legs, std::vector<GuideStep> steps, std::optional<double> distanceM)
 {
     auto data = std::make_shared<Data>();
     data->legs = std::move(legs);
@@ -53,8 +56,8 @@ GuidePath::GuidePath(std::vector<GuideLeg> legs, std::vector<GuideStep> steps,
 
 GuideXY GuidePath::xyIn(const Data &data, GuideCoord c) const
 {
-    return {data.cosLat0 * ((c.lon - data.origin.lon) * metresPerDegLon),
-            (c.lat - data.origin.lat) * metresPerDegLat};
+    return { data.cosLat0 * ((c.lon - data.origin.lon) * metresPerDegLon),
+        (c.lat - data.origin.lat) * metresPerDegLat };
 }
 
 GuideXY GuidePath::xy(GuideCoord c) const
@@ -64,8 +67,7 @@ GuideXY GuidePath::xy(GuideCoord c) const
 
 GuideCoord GuidePath::coord(GuideXY p) const
 {
-    return {d->origin.lon + p.x / (d->cosLat0 * metresPerDegLon),
-            d->origin.lat + p.y / metresPerDegLat};
+    return { d->origin.lon + p.x / (d->cosLat0 * metresPerDegLon), d->origin.lat + p.y / metresPerDegLat };
 }
 
 void GuidePath::appendVertex(Data &data, GuideXY p, double cumulative, int leg) const
@@ -96,8 +98,7 @@ void GuidePath::buildVertices(Data &data) const
                 double m = dist(data.points.back(), xs.front());
                 for (size_t k = 1; k < xs.size(); ++k)
                     m += dist(xs[k - 1], xs[k]);
-                appendVertex(data, xs.back(), data.cumulative.back() + std::max(m, minVerticalLegM),
-                             i);
+                appendVertex(data, xs.back(), data.cumulative.back() + std::max(m, minVerticalLegM), i);
             } else {
                 for (const GuideXY &p : xs) {
                     const double step = dist(data.points.back(), p);
@@ -117,9 +118,8 @@ void GuidePath::buildVertices(Data &data) const
 
 void GuidePath::anchorSteps(Data &data, std::optional<double> distanceM) const
 {
-    const bool allStarts = std::all_of(data.steps.begin(), data.steps.end(), [](const GuideStep &s) {
-        return s.startM && std::isfinite(*s.startM);
-    });
+    const bool allStarts = std::all_of(data.steps.begin(), data.steps.end(),
+        [](const GuideStep &s) { return s.startM && std::isfinite(*s.startM); });
     if (allStarts)
         anchorByStart(data, distanceM);
     else
@@ -159,7 +159,7 @@ void GuidePath::anchorByLegs(Data &data) const
             const std::vector<QString> kinds = anchorKinds(step.icon);
             size_t j = cursor;
             while (!kinds.empty() && j < legCount
-                   && std::find(kinds.begin(), kinds.end(), data.legs[j].kind) == kinds.end())
+                && std::find(kinds.begin(), kinds.end(), data.legs[j].kind) == kinds.end())
                 ++j;
             if (!kinds.empty() && j < legCount) {
                 size_t k = j;
@@ -171,7 +171,7 @@ void GuidePath::anchorByLegs(Data &data) const
             } else {
                 candidate = running;
                 while (cursor < legCount && data.legEnd[cursor] <= running + eps
-                       && data.legStart[cursor] < data.legEnd[cursor])
+                    && data.legStart[cursor] < data.legEnd[cursor])
                     ++cursor;
                 if (step.distanceM && *step.distanceM >= 0 && std::isfinite(*step.distanceM))
                     running += *step.distanceM;
@@ -187,13 +187,13 @@ std::vector<QString> GuidePath::anchorKinds(const std::optional<QString> &icon)
     if (!icon)
         return {};
     if (icon->startsWith(QLatin1String("stairs")) || icon->startsWith(QLatin1String("escalator")))
-        return {QStringLiteral("stairs"), QStringLiteral("escalator")};
+        return { QStringLiteral("stairs"), QStringLiteral("escalator") };
     if (*icon == QLatin1String("lift") || *icon == QLatin1String("elevator"))
-        return {QStringLiteral("lift"), QStringLiteral("elevator")};
+        return { QStringLiteral("lift"), QStringLiteral("elevator") };
     if (*icon == QLatin1String("outdoor"))
-        return {QStringLiteral("outdoor")};
+        return { QStringLiteral("outdoor") };
     if (*icon == QLatin1String("elink") || *icon == QLatin1String("bus"))
-        return {QStringLiteral("elink")};
+        return { QStringLiteral("elink") };
     return {};
 }
 
@@ -214,7 +214,7 @@ GuideXY GuidePath::point(double s) const
     const auto &pts = d->points;
     const auto &cum = d->cumulative;
     if (pts.size() < 2 || s <= 0)
-        return pts.empty() ? GuideXY{} : pts.front();
+        return pts.empty() ? GuideXY {} : pts.front();
     if (s >= length())
         return pts.back();
     const int i = segmentIndex(s);
@@ -222,7 +222,7 @@ GuideXY GuidePath::point(double s) const
     const double t = span > 0 ? (s - cum[size_t(i) - 1]) / span : 0.0;
     const GuideXY a = pts[size_t(i) - 1];
     const GuideXY b = pts[size_t(i)];
-    return {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
+    return { a.x + t * (b.x - a.x), a.y + t * (b.y - a.y) };
 }
 
 int GuidePath::legIndex(double s) const
@@ -248,17 +248,17 @@ double GuidePath::bearing(double s, double lookAhead) const
     s = sanitised(s);
     const GuideXY a = point(s);
     const GuideXY b = point(std::min(s + lookAhead, length()));
-    GuideXY v{b.x - a.x, b.y - a.y};
+    GuideXY v { b.x - a.x, b.y - a.y };
     if (std::hypot(v.x, v.y) < 0.5) {
         const GuideXY behind = point(std::max(s - lookAhead, 0.0));
-        v = {a.x - behind.x, a.y - behind.y};
+        v = { a.x - behind.x, a.y - behind.y };
     }
     const auto &pts = d->points;
     if (std::hypot(v.x, v.y) < 1e-6 && pts.size() >= 2) {
-        v = {0, 0};
+        v = { 0, 0 };
         for (size_t i = pts.size() - 1; i >= 1; --i) {
             if (dist(pts[i - 1], pts[i]) > 0.1) {
-                v = {pts[i].x - pts[i - 1].x, pts[i].y - pts[i - 1].y};
+                v = { pts[i].x - pts[i - 1].x, pts[i].y - pts[i - 1].y };
                 break;
             }
         }
@@ -290,7 +290,7 @@ std::vector<GuidePath::Slice> GuidePath::slice(double from, double to) const
         if (!current || current->legIndex != leg) {
             if (current)
                 out.push_back(std::move(*current));
-            current = Slice{};
+            current = Slice {};
             current->legIndex = leg;
             if (d->legs.empty()) {
                 current->kind = QStringLiteral("walk");

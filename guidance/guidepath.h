@@ -55,7 +55,7 @@ public:
     /// Builds the path from the route's legs and steps. `distanceM` is the route's length as
     /// reported by whoever computed it; it only scales the steps' own start distances.
     GuidePath(std::vector<GuideLeg> legs, std::vector<GuideStep> steps,
-              std::optional<double> distanceM = std::nullopt);
+        std::optional<double> distanceM = std::nullopt);
 
     const std::vector<GuideLeg> &legs() const { return d->legs; }
     const std::vector<GuideStep> &steps() const { return d->steps; }
@@ -92,9 +92,8 @@ public:
     /// `accept(legIndex)` takes, scored by offset + 0.05 m per metre away from `near` along
     /// the path. `accept` is called synchronously and not kept. Absent when nothing qualifies,
     /// when lo > hi, or when `p` is not finite. Runs in one pass over the segments.
-    template<typename Accept>
-    std::optional<Projection> project(GuideXY p, double lo, double hi, double near,
-                                      Accept &&accept) const;
+    template <typename Accept>
+    std::optional<Projection> project(GuideXY p, double lo, double hi, double near, Accept &&accept) const;
 
     /// The pieces of [from, to] per leg, in path order (clamped to the path); empty for a path
     /// with fewer than two vertices.
@@ -131,9 +130,9 @@ private:
     std::shared_ptr<const Data> d;
 };
 
-template<typename Accept>
-std::optional<GuidePath::Projection> GuidePath::project(GuideXY p, double lo, double hi,
-                                                        double near, Accept &&accept) const
+template <typename Accept>
+std::optional<GuidePath::Projection> GuidePath::project(
+    GuideXY p, double lo, double hi, double near, Accept &&accept) const
 {
     const auto &pts = d->points;
     const auto &cum = d->cumulative;
@@ -157,14 +156,14 @@ std::optional<GuidePath::Projection> GuidePath::project(GuideXY p, double lo, do
         }
         const double segLen = s1 - s0;
         if (segLen > 0)
-            u = std::min({std::max(u, (lo - s0) / segLen), (hi - s0) / segLen, 1.0});
+            u = std::min({ std::max(u, (lo - s0) / segLen), (hi - s0) / segLen, 1.0 });
         const double s = s0 + segLen * u;
         const double dx = p.x - (a.x + u * bx);
         const double dy = p.y - (a.y + u * by);
         const double offset = std::sqrt(dx * dx + dy * dy); // hypot's overflow care costs 3×
         const double score = offset + 0.05 * std::abs(s - near);
         if (!best || score < bestScore) {
-            best = Projection{s, offset};
+            best = Projection { s, offset };
             bestScore = score;
         }
     }

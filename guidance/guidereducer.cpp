@@ -22,10 +22,14 @@ GuideState fromProgress(const RouteProgress &p, bool follow)
 GuideState withFollow(const GuideState &state, bool follow)
 {
     switch (state.kind()) {
-    case Kind::Guiding: return GuideState::guiding(follow);
-    case Kind::FloorChange: return GuideState::floorChange(*state.levelChange(), follow);
-    case Kind::OffRoute: return GuideState::offRoute(follow);
-    default: return state;
+    case Kind::Guiding:
+        return GuideState::guiding(follow);
+    case Kind::FloorChange:
+        return GuideState::floorChange(*state.levelChange(), follow);
+    case Kind::OffRoute:
+        return GuideState::offRoute(follow);
+    default:
+        return state;
     }
 }
 

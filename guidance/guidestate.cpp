@@ -4,38 +4,40 @@
 namespace qvn {
 
 GuideState::GuideState(Kind kind, bool follow, std::optional<GuideLevelChange> change)
-    : m_kind(kind), m_follow(follow), m_levelChange(std::move(change))
+    : m_kind(kind)
+    , m_follow(follow)
+    , m_levelChange(std::move(change))
 {
 }
 
 GuideState GuideState::guiding(bool follow)
 {
-    return {Kind::Guiding, follow, std::nullopt};
+    return { Kind::Guiding, follow, std::nullopt };
 }
 
 GuideState GuideState::floorChange(GuideLevelChange change, bool follow)
 {
-    return {Kind::FloorChange, follow, std::move(change)};
+    return { Kind::FloorChange, follow, std::move(change) };
 }
 
 GuideState GuideState::offRoute(bool follow)
 {
-    return {Kind::OffRoute, follow, std::nullopt};
+    return { Kind::OffRoute, follow, std::nullopt };
 }
 
 GuideState GuideState::overview()
 {
-    return {Kind::Overview, false, std::nullopt};
+    return { Kind::Overview, false, std::nullopt };
 }
 
 GuideState GuideState::arrived()
 {
-    return {Kind::Arrived, false, std::nullopt};
+    return { Kind::Arrived, false, std::nullopt };
 }
 
 GuideState GuideState::ended()
 {
-    return {Kind::Ended, false, std::nullopt};
+    return { Kind::Ended, false, std::nullopt };
 }
 
 bool GuideState::isActive() const

@@ -6,12 +6,12 @@
 namespace qvn {
 
 GuideStep::GuideStep(QString text, std::optional<QString> levelId, std::optional<double> distanceM,
-                     std::optional<double> startM, std::optional<QString> icon)
-    : text(std::move(text)),
-      levelId(GuideLevel::normalize(levelId)),
-      distanceM(distanceM),
-      startM(startM),
-      icon(std::move(icon))
+    std::optional<double> startM, std::optional<QString> icon)
+    : text(std::move(text))
+    , levelId(GuideLevel::normalize(levelId))
+    , distanceM(distanceM)
+    , startM(startM)
+    , icon(std::move(icon))
 {
 }
 

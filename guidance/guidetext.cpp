@@ -2,7 +2,6 @@
 #include "guidance/guidetext.h"
 
 #include <QRegularExpression>
-
 #include <cmath>
 
 namespace qvn {

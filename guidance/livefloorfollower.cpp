@@ -10,8 +10,7 @@ void LiveFloorFollower::reset()
 }
 
 std::optional<QString> LiveFloorFollower::update(const std::optional<QString> &shown,
-                                                 const std::optional<QString> &estimated,
-                                                 std::optional<double> levelP, double now)
+    const std::optional<QString> &estimated, std::optional<double> levelP, double now)
 {
     if (!estimated) {
         reset();

@@ -4,7 +4,6 @@
 #include "guidance/livetrackpolicy.h"
 
 #include <QString>
-
 #include <optional>
 
 namespace qvn {
@@ -16,13 +15,15 @@ namespace qvn {
 class LiveFloorFollower
 {
 public:
-    explicit LiveFloorFollower(LiveTrackPolicy policy = LiveTrackPolicy()) : policy(policy) {}
+    explicit LiveFloorFollower(LiveTrackPolicy policy = LiveTrackPolicy())
+        : policy(policy)
+    {
+    }
 
     /// Returns the floor to switch to, or absent to keep the shown one. `levelP` is the
     /// probability of the estimate when known.
     std::optional<QString> update(const std::optional<QString> &shown,
-                                  const std::optional<QString> &estimated,
-                                  std::optional<double> levelP, double now);
+        const std::optional<QString> &estimated, std::optional<double> levelP, double now);
     /// Forgets the waiting candidate.
     void reset();
 

@@ -11,17 +11,20 @@ using Kind = LiveTrackState::Kind;
 Reason pauseReason(LiveTrackEvent event)
 {
     switch (event) {
-    case LiveTrackEvent::UserGesture: return Reason::UserMoved;
-    case LiveTrackEvent::FloorPicked: return Reason::FloorPicked;
-    case LiveTrackEvent::RouteStarted: return Reason::RouteStarted;
-    default: return Reason::PositionLost;
+    case LiveTrackEvent::UserGesture:
+        return Reason::UserMoved;
+    case LiveTrackEvent::FloorPicked:
+        return Reason::FloorPicked;
+    case LiveTrackEvent::RouteStarted:
+        return Reason::RouteStarted;
+    default:
+        return Reason::PositionLost;
     }
 }
 
 } // namespace
 
-LiveTrackState LiveTrackReducer::reduce(const LiveTrackState &state, LiveTrackEvent event,
-                                        bool hasFix)
+LiveTrackState LiveTrackReducer::reduce(const LiveTrackState &state, LiveTrackEvent event, bool hasFix)
 {
     switch (state.kind()) {
     case Kind::Off:
@@ -30,15 +33,20 @@ LiveTrackState LiveTrackReducer::reduce(const LiveTrackState &state, LiveTrackEv
         switch (event) {
         case LiveTrackEvent::LocateTapped:
             return hasFix ? state : LiveTrackState::paused(Reason::PositionLost);
-        case LiveTrackEvent::BackToLive: return state;
-        default: return LiveTrackState::paused(pauseReason(event));
+        case LiveTrackEvent::BackToLive:
+            return state;
+        default:
+            return LiveTrackState::paused(pauseReason(event));
         }
     case Kind::Paused:
         switch (event) {
         case LiveTrackEvent::LocateTapped:
-        case LiveTrackEvent::BackToLive: return hasFix ? LiveTrackState::live() : state;
-        case LiveTrackEvent::RouteStarted: return LiveTrackState::paused(Reason::RouteStarted);
-        default: return state;
+        case LiveTrackEvent::BackToLive:
+            return hasFix ? LiveTrackState::live() : state;
+        case LiveTrackEvent::RouteStarted:
+            return LiveTrackState::paused(Reason::RouteStarted);
+        default:
+            return state;
         }
     }
     return state;

@@ -13,9 +13,9 @@ class LiveTrackState
 public:
     enum class Kind { Paused, Off, Live };
 
-    static LiveTrackState off() { return {Kind::Off, LiveTrackPauseReason::UserMoved}; }
-    static LiveTrackState live() { return {Kind::Live, LiveTrackPauseReason::UserMoved}; }
-    static LiveTrackState paused(LiveTrackPauseReason reason) { return {Kind::Paused, reason}; }
+    static LiveTrackState off() { return { Kind::Off, LiveTrackPauseReason::UserMoved }; }
+    static LiveTrackState live() { return { Kind::Live, LiveTrackPauseReason::UserMoved }; }
+    static LiveTrackState paused(LiveTrackPauseReason reason) { return { Kind::Paused, reason }; }
 
     Kind kind() const { return m_kind; }
     /// The reason of a paused state.
@@ -25,7 +25,11 @@ public:
     friend bool operator==(const LiveTrackState &, const LiveTrackState &) = default;
 
 private:
-    LiveTrackState(Kind kind, LiveTrackPauseReason reason) : m_kind(kind), m_reason(reason) {}
+    LiveTrackState(Kind kind, LiveTrackPauseReason reason)
+        : m_kind(kind)
+        , m_reason(reason)
+    {
+    }
 
     Kind m_kind = Kind::Off;
     LiveTrackPauseReason m_reason = LiveTrackPauseReason::UserMoved;

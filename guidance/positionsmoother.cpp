@@ -9,7 +9,11 @@
 
 namespace qvn {
 
-PositionSmoother::PositionSmoother(double omega) : m_omega(omega), m_heading(omega) {}
+PositionSmoother::PositionSmoother(double omega)
+    : m_omega(omega)
+    , m_heading(omega)
+{
+}
 
 void PositionSmoother::setOmega(double omega)
 {
@@ -29,8 +33,8 @@ double PositionSmoother::distance(GuideCoord a, GuideCoord b)
     return std::sqrt(dx * dx + dy * dy);
 }
 
-std::optional<PositionSmoother::SnapReason>
-PositionSmoother::snapReason(const SmoothedFix &fix, double t, bool snap) const
+std::optional<PositionSmoother::SnapReason> PositionSmoother::snapReason(
+    const SmoothedFix &fix, double t, bool snap) const
 {
     if (snap)
         return SnapReason::Forced;
@@ -45,12 +49,10 @@ PositionSmoother::snapReason(const SmoothedFix &fix, double t, bool snap) const
     return std::nullopt;
 }
 
-std::optional<PositionSmoother::SnapReason> PositionSmoother::setTarget(SmoothedFix fix, double t,
-                                                                        bool snap)
+std::optional<PositionSmoother::SnapReason> PositionSmoother::setTarget(SmoothedFix fix, double t, bool snap)
 {
     // A broken fix would leave the dot (and the display link) chasing not-a-number forever.
-    if (!std::isfinite(fix.coord.lon) || !std::isfinite(fix.coord.lat)
-        || !std::isfinite(fix.accuracyM))
+    if (!std::isfinite(fix.coord.lon) || !std::isfinite(fix.coord.lat) || !std::isfinite(fix.accuracyM))
         return std::nullopt;
     if (fix.heading && !std::isfinite(*fix.heading))
         fix.heading.reset();
@@ -86,18 +88,18 @@ void PositionSmoother::step(double dt)
     const double mx = metersPerDegLon(m_target->coord.lat);
     const double my = metersPerDegLat;
 
-    const auto east = CriticalSpring::step((m_display->coord.lon - m_target->coord.lon) * mx,
-                                           m_velocity.east, 0.0, m_omega, dt);
+    const auto east = CriticalSpring::step(
+        (m_display->coord.lon - m_target->coord.lon) * mx, m_velocity.east, 0.0, m_omega, dt);
     m_display->coord.lon = m_target->coord.lon + east.x / mx;
     m_velocity.east = east.v;
 
-    const auto north = CriticalSpring::step((m_display->coord.lat - m_target->coord.lat) * my,
-                                            m_velocity.north, 0.0, m_omega, dt);
+    const auto north = CriticalSpring::step(
+        (m_display->coord.lat - m_target->coord.lat) * my, m_velocity.north, 0.0, m_omega, dt);
     m_display->coord.lat = m_target->coord.lat + north.x / my;
     m_velocity.north = north.v;
 
-    const auto accuracy = CriticalSpring::step(m_display->accuracyM, m_accuracyVelocity,
-                                               m_target->accuracyM, m_omega, dt);
+    const auto accuracy
+        = CriticalSpring::step(m_display->accuracyM, m_accuracyVelocity, m_target->accuracyM, m_omega, dt);
     m_display->accuracyM = accuracy.x;
     m_accuracyVelocity = accuracy.v;
 

@@ -20,18 +20,18 @@ public:
 
     struct Velocity
     {
-        double east = 0;  ///< metres per second
+        double east = 0; ///< metres per second
         double north = 0;
         friend bool operator==(const Velocity &, const Velocity &) = default;
     };
 
     static constexpr double defaultOmega = 4.0;
     static constexpr double snapDistanceM = 25.0;
-    static constexpr double staleAfter = 5.0;        ///< seconds
+    static constexpr double staleAfter = 5.0; ///< seconds
     static constexpr double settleDistanceM = 0.02;
-    static constexpr double settleSpeed = 0.01;      ///< metres per second
+    static constexpr double settleSpeed = 0.01; ///< metres per second
     static constexpr double settleAccuracyM = 0.05;
-    static constexpr double settleAngle = 0.1;       ///< degrees
+    static constexpr double settleAngle = 0.1; ///< degrees
     static constexpr double settleAngularSpeed = 0.5; ///< degrees per second
     static constexpr double metersPerDegLat = 111132.0;
 

@@ -9,7 +9,7 @@ namespace qvn {
 namespace {
 
 constexpr double eps = 1e-6;
-constexpr double clusterM = 10.0;       // pending candidates within this count as consistent
+constexpr double clusterM = 10.0; // pending candidates within this count as consistent
 constexpr double bearingLookAheadM = 8.0;
 constexpr double doorArrivalRemainingM = 40.0;
 
@@ -29,12 +29,13 @@ RouteProgressTracker::RouteProgressTracker(GuidePath path)
 }
 
 RouteProgressTracker::RouteProgressTracker(GuidePath path, Config config)
-    : m_path(std::move(path)), m_config(config)
+    : m_path(std::move(path))
+    , m_config(config)
 {
     RouteProgress start;
     start.remainingM = m_path.length();
-    start.snapped = m_path.points().empty() ? m_path.coord(GuideXY{})
-                                            : m_path.coord(m_path.points().front());
+    start.snapped
+        = m_path.points().empty() ? m_path.coord(GuideXY {}) : m_path.coord(m_path.points().front());
     m_progress = derive(start, 0.0);
 }
 
@@ -102,8 +103,8 @@ std::optional<GuideLevelChange> RouteProgressTracker::levelChangeAhead(int legIn
     return GuideLevelChange(kind, legs[size_t(destination)].levelId, distance);
 }
 
-std::optional<double> RouteProgressTracker::levelJumpTarget(const std::optional<QString> &level,
-                                                            double s, double accuracy) const
+std::optional<double> RouteProgressTracker::levelJumpTarget(
+    const std::optional<QString> &level, double s, double accuracy) const
 {
     const auto &legs = m_path.legs();
     const int n = int(legs.size());
@@ -175,8 +176,8 @@ void RouteProgressTracker::applyReportedLevel(const GuideFix &fix, double &s, do
 
 // Windowed then global match. Moves s (possibly through the pending state), returns the
 // fix's distance from the route when anything matched, and tells whether the fix is off it.
-std::optional<double> RouteProgressTracker::matchFix(const GuideFix &fix, GuideXY p, double &s,
-                                                     double acc, bool &offRoute)
+std::optional<double> RouteProgressTracker::matchFix(
+    const GuideFix &fix, GuideXY p, double &s, double acc, bool &offRoute)
 {
     offRoute = false;
     const std::optional<QString> active = m_path.levelId(s);
@@ -224,8 +225,7 @@ std::optional<double> RouteProgressTracker::matchFix(const GuideFix &fix, GuideX
         if (std::abs(global->s - s) <= m_config.backwardMinM)
             clearPending();
         else
-            confirmPending(s, global->s,
-                           global->s < s ? m_config.backwardFixes : m_config.confirmFixes);
+            confirmPending(s, global->s, global->s < s ? m_config.backwardFixes : m_config.confirmFixes);
         return nearest;
     }
     const double offR = std::max(m_config.offRouteMinM, acc * m_config.offRouteAccuracyFactor);
@@ -233,8 +233,8 @@ std::optional<double> RouteProgressTracker::matchFix(const GuideFix &fix, GuideX
     return nearest;
 }
 
-void RouteProgressTracker::applyOffRoute(const GuideFix &fix, bool offRoute,
-                                         const std::optional<QString> &levelAtS)
+void RouteProgressTracker::applyOffRoute(
+    const GuideFix &fix, bool offRoute, const std::optional<QString> &levelAtS)
 {
     if (!offRoute) {
         m_firstOffAt.reset();
@@ -248,8 +248,7 @@ void RouteProgressTracker::applyOffRoute(const GuideFix &fix, bool offRoute,
     if (!m_firstOffAt)
         m_firstOffAt = fix.timestamp;
     ++m_offFixes;
-    if (fix.timestamp - *m_firstOffAt >= m_config.offRouteSeconds
-        && m_offFixes >= m_config.offRouteMinFixes)
+    if (fix.timestamp - *m_firstOffAt >= m_config.offRouteSeconds && m_offFixes >= m_config.offRouteMinFixes)
         m_progress.offRouteSince = m_firstOffAt;
 }
 
@@ -257,8 +256,8 @@ bool RouteProgressTracker::hasArrived(const GuideFix &fix, GuideXY p, double s, 
 {
     const auto &legs = m_path.legs();
     const double remaining = m_path.length() - s;
-    const bool levelOk = legs.empty() || !legs.back().levelId
-        || (fix.levelId && fix.levelId == legs.back().levelId);
+    const bool levelOk
+        = legs.empty() || !legs.back().levelId || (fix.levelId && fix.levelId == legs.back().levelId);
     if (!levelOk)
         return false;
     if (remaining < m_config.arrivalM)
@@ -266,8 +265,7 @@ bool RouteProgressTracker::hasArrived(const GuideFix &fix, GuideXY p, double s, 
     if (legs.back().coords.empty() || remaining >= doorArrivalRemainingM)
         return false;
     const GuideXY door = m_path.xy(legs.back().coords.back());
-    const double radius =
-        std::max(m_config.arrivalRadiusMinM, std::min(m_config.arrivalRadiusMaxM, acc));
+    const double radius = std::max(m_config.arrivalRadiusMinM, std::min(m_config.arrivalRadiusMaxM, acc));
     return std::hypot(p.x - door.x, p.y - door.y) <= radius;
 }
 
@@ -280,8 +278,8 @@ RouteProgress RouteProgressTracker::update(const GuideFix &fix, std::optional<do
     if (std::isnan(acc) || acc < 0)
         acc = 0;
     // A fix without a usable position or time cannot be trusted any more than a vague one.
-    const bool unusable = !std::isfinite(fix.lon) || !std::isfinite(fix.lat)
-        || !std::isfinite(fix.timestamp) || (now && std::isnan(*now));
+    const bool unusable = !std::isfinite(fix.lon) || !std::isfinite(fix.lat) || !std::isfinite(fix.timestamp)
+        || (now && std::isnan(*now));
     if (unusable || std::isinf(acc) || acc > m_config.lowAccuracyM
         || (now && *now - fix.timestamp > GuideFix::staleAfter)) {
         m_progress.frozen = true;
@@ -291,7 +289,7 @@ RouteProgress RouteProgressTracker::update(const GuideFix &fix, std::optional<do
     double s = m_progress.s;
     applyReportedLevel(fix, s, acc);
     const std::optional<QString> levelAtS = m_path.levelId(s);
-    const GuideXY p = m_path.xy(GuideCoord{fix.lon, fix.lat});
+    const GuideXY p = m_path.xy(GuideCoord { fix.lon, fix.lat });
     bool offRoute = false;
     const std::optional<double> distanceFromRoute = matchFix(fix, p, s, acc, offRoute);
     applyOffRoute(fix, offRoute, levelAtS);

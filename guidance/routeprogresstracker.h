@@ -28,25 +28,25 @@ class RouteProgressTracker
 public:
     struct Config
     {
-        double windowBackM = 5;          ///< the windowed match starts this far behind s
-        double windowAheadM = 40;        ///< … and ends this far plus the accuracy ahead
-        double snapMinM = 10;            ///< least snap radius
-        double snapAccuracyFactor = 2;   ///< snap radius = max(snapMinM, accuracy × this)
-        double backwardMinM = 8;         ///< backward moves up to this are ignored
-        int backwardFixes = 3;           ///< consistent fixes before moving backwards
-        int confirmFixes = 2;            ///< consistent fixes for level jumps and forward global jumps
-        double offRouteMinM = 15;        ///< least off-route distance
+        double windowBackM = 5; ///< the windowed match starts this far behind s
+        double windowAheadM = 40; ///< … and ends this far plus the accuracy ahead
+        double snapMinM = 10; ///< least snap radius
+        double snapAccuracyFactor = 2; ///< snap radius = max(snapMinM, accuracy × this)
+        double backwardMinM = 8; ///< backward moves up to this are ignored
+        int backwardFixes = 3; ///< consistent fixes before moving backwards
+        int confirmFixes = 2; ///< consistent fixes for level jumps and forward global jumps
+        double offRouteMinM = 15; ///< least off-route distance
         double offRouteAccuracyFactor = 1.5;
-        double offRouteSeconds = 5;      ///< seconds of off-route streak before the route counts as left
-        int offRouteMinFixes = 3;        ///< … and fixes
-        int maxOffRouteReroutes = 3;     ///< read by the guidance banner, not by the tracker
-        double lowAccuracyM = 25;        ///< a vaguer fix freezes progress
-        double stepLeadM = 3;            ///< a step becomes current this far before its anchor
-        double arrivalM = 5;             ///< remaining distance that counts as arrived
-        double arrivalRadiusMinM = 8;    ///< arrival radius around the destination point …
-        double arrivalRadiusMaxM = 10;   ///< … = max(min, min(max, accuracy))
-        double levelChangePromptM = 12;  ///< a vertical leg ahead is announced from this distance
-        double levelJumpAheadM = 80;     ///< reach of a reported level along the route ahead
+        double offRouteSeconds = 5; ///< seconds of off-route streak before the route counts as left
+        int offRouteMinFixes = 3; ///< … and fixes
+        int maxOffRouteReroutes = 3; ///< read by the guidance banner, not by the tracker
+        double lowAccuracyM = 25; ///< a vaguer fix freezes progress
+        double stepLeadM = 3; ///< a step becomes current this far before its anchor
+        double arrivalM = 5; ///< remaining distance that counts as arrived
+        double arrivalRadiusMinM = 8; ///< arrival radius around the destination point …
+        double arrivalRadiusMaxM = 10; ///< … = max(min, min(max, accuracy))
+        double levelChangePromptM = 12; ///< a vertical leg ahead is announced from this distance
+        double levelJumpAheadM = 80; ///< reach of a reported level along the route ahead
 
         friend bool operator==(const Config &, const Config &) = default;
     };
@@ -73,16 +73,15 @@ public:
     std::optional<GuideLevelChange> levelChangeAhead(int legIndex, double s) const;
     /// Where the route arrives on `level` by a vertical run starting within accuracy + 80 m
     /// ahead of s; absent otherwise.
-    std::optional<double> levelJumpTarget(const std::optional<QString> &level, double s,
-                                          double accuracy) const;
+    std::optional<double> levelJumpTarget(
+        const std::optional<QString> &level, double s, double accuracy) const;
 
 private:
     bool confirmPending(double &s, double v, int needed);
     void clearPending();
     void clearPendingLevel();
     void applyReportedLevel(const GuideFix &fix, double &s, double acc);
-    std::optional<double> matchFix(const GuideFix &fix, GuideXY p, double &s, double acc,
-                                   bool &offRoute);
+    std::optional<double> matchFix(const GuideFix &fix, GuideXY p, double &s, double acc, bool &offRoute);
     void applyOffRoute(const GuideFix &fix, bool offRoute, const std::optional<QString> &levelAtS);
     bool hasArrived(const GuideFix &fix, GuideXY p, double s, double acc) const;
     const std::optional<QString> &legLevel(int leg) const;

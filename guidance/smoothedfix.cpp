@@ -5,9 +5,12 @@
 
 namespace qvn {
 
-SmoothedFix::SmoothedFix(GuideCoord coord, std::optional<double> heading, double accuracyM,
-                         std::optional<QString> levelId)
-    : coord(coord), heading(heading), accuracyM(accuracyM), levelId(GuideLevel::normalize(levelId))
+SmoothedFix::SmoothedFix(
+    GuideCoord coord, std::optional<double> heading, double accuracyM, std::optional<QString> levelId)
+    : coord(coord)
+    , heading(heading)
+    , accuracyM(accuracyM)
+    , levelId(GuideLevel::normalize(levelId))
 {
 }
 

@@ -4,7 +4,6 @@
 #include "guidance/guidecoord.h"
 
 #include <QString>
-
 #include <optional>
 
 namespace qvn {
@@ -15,8 +14,8 @@ struct SmoothedFix
 {
     SmoothedFix() = default;
     /// Stores the level normalised (see `GuideLevel::normalize`).
-    SmoothedFix(GuideCoord coord, std::optional<double> heading, double accuracyM,
-                std::optional<QString> levelId);
+    SmoothedFix(
+        GuideCoord coord, std::optional<double> heading, double accuracyM, std::optional<QString> levelId);
 
     GuideCoord coord;
     std::optional<double> heading;

@@ -9,7 +9,6 @@
 #include "guidance/routeprogresstracker.h"
 
 #include <benchmark/benchmark.h>
-
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -25,7 +24,7 @@ constexpr double lat0 = 50.0;
 GuideCoord at(double x, double y)
 {
     const double cosLat = std::cos(lat0 * std::numbers::pi / 180.0);
-    return {lon0 + x / (cosLat * 111320.0), lat0 + y / 111132.0};
+    return { lon0 + x / (cosLat * 111320.0), lat0 + y / 111132.0 };
 }
 
 // A winding corridor route of `vertices` points about 2 m apart, split into legs of 50
@@ -47,9 +46,9 @@ GuidePath longRoute(int vertices, bool oneLevel = false)
         if (coords.size() == 50) {
             legs.emplace_back(QString::number(level), QStringLiteral("corridor"), coords);
             legs.emplace_back(QString::number(level), QStringLiteral("stairs"),
-                              std::vector<GuideCoord>{coords.back(), coords.back()});
+                std::vector<GuideCoord> { coords.back(), coords.back() });
             level += oneLevel ? 0 : 1;
-            coords = {coords.back()};
+            coords = { coords.back() };
         }
     }
     legs.emplace_back(QString::number(level), QStringLiteral("corridor"), coords);
@@ -66,13 +65,13 @@ struct Walk
 // `offset` metres to the side puts every fix off the route.
 Walk walk(double offset, bool oneLevel)
 {
-    Walk w{longRoute(2000, oneLevel), {}};
+    Walk w { longRoute(2000, oneLevel), {} };
     std::mt19937_64 rng(7);
     std::normal_distribution<double> noise(0, 3);
     double t = 0;
     for (double s = 0; s < 0.95 * w.path.length(); s += 1.2) {
         const GuideXY p = w.path.point(s);
-        const GuideCoord c = w.path.coord({p.x + noise(rng) + offset, p.y + noise(rng)});
+        const GuideCoord c = w.path.coord({ p.x + noise(rng) + offset, p.y + noise(rng) });
         w.fixes.emplace_back(c.lon, c.lat, w.path.levelId(s), 5.0, t);
         t += 1;
     }
@@ -120,13 +119,13 @@ void BM_ProjectWholeRoute(benchmark::State &state)
     constexpr double inf = std::numeric_limits<double>::infinity();
     const GuideXY p = path.point(path.length() / 3);
     for (auto _ : state)
-        benchmark::DoNotOptimize(path.project({p.x + 4, p.y - 2}, -inf, inf, 0, [](int) { return true; }));
+        benchmark::DoNotOptimize(path.project({ p.x + 4, p.y - 2 }, -inf, inf, 0, [](int) { return true; }));
 }
 BENCHMARK(BM_ProjectWholeRoute);
 
 void BM_CriticalSpringStep(benchmark::State &state)
 {
-    CriticalSpring::State s{10, 0};
+    CriticalSpring::State s { 10, 0 };
     double target = 0;
     for (auto _ : state) {
         s = CriticalSpring::step(s.x, s.v, target, 4, 1.0 / 60);

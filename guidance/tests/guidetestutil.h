@@ -22,7 +22,7 @@ constexpr double originLat = 50.0;
 inline GuideCoord at(double x, double y)
 {
     const double cosLat = std::cos(originLat * std::numbers::pi / 180.0);
-    return {originLon + x / (cosLat * 111320.0), originLat + y / 111132.0};
+    return { originLon + x / (cosLat * 111320.0), originLat + y / 111132.0 };
 }
 
 inline std::vector<GuideCoord> line(std::initializer_list<std::pair<double, double>> xy)
@@ -44,7 +44,10 @@ inline GuideFix fixAt(double x, double y, std::optional<QString> level, double a
 class Gaussian
 {
 public:
-    explicit Gaussian(uint64_t seed) : m_engine(seed) {}
+    explicit Gaussian(uint64_t seed)
+        : m_engine(seed)
+    {
+    }
     double next()
     {
         const double u1 = (double(m_engine() >> 11) + 0.5) / 9007199254740992.0;

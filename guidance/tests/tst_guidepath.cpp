@@ -4,7 +4,6 @@
 #include "guidance/tests/guidetestutil.h"
 
 #include <QtTest>
-
 #include <limits>
 
 using namespace qvn;
@@ -18,7 +17,7 @@ constexpr double inf = std::numeric_limits<double>::infinity();
 // between them, some with repeated points.
 GuidePath randomPath(Gaussian &rng, int legCount, int pointsPerLeg)
 {
-    static const QString kinds[] = {"corridor", "stairs", "corridor", "lift", "outdoor", "room_access"};
+    static const QString kinds[] = { "corridor", "stairs", "corridor", "lift", "outdoor", "room_access" };
     std::vector<GuideLeg> legs;
     double x = 0, y = 0;
     for (int i = 0; i < legCount; ++i) {
@@ -50,8 +49,8 @@ struct Candidate
 
 // Nearest point of every accepted segment inside [lo, hi] by dense sampling, then the best
 // score: the independent reference for the projection.
-Candidate bruteForce(const GuidePath &path, GuideXY p, double lo, double hi, double near,
-                     const std::vector<char> &accept)
+Candidate bruteForce(
+    const GuidePath &path, GuideXY p, double lo, double hi, double near, const std::vector<char> &accept)
 {
     Candidate best;
     const auto &pts = path.points();
@@ -73,7 +72,7 @@ Candidate bruteForce(const GuidePath &path, GuideXY p, double lo, double hi, dou
             const double y = pts[i].y + u * (pts[i + 1].y - pts[i].y);
             const double offset = std::hypot(p.x - x, p.y - y);
             if (offset < segBest.offset)
-                segBest = {cum[i] + segLen * u, offset, 0};
+                segBest = { cum[i] + segLen * u, offset, 0 };
         }
         segBest.score = segBest.offset + 0.05 * std::abs(segBest.s - near);
         if (segBest.score < best.score)
@@ -97,7 +96,7 @@ private slots:
             const GuidePath path = randomPath(rng, 2 + round % 5, 2 + round % 4);
             const double length = path.length();
             for (int q = 0; q < 25; ++q) {
-                const GuideXY p{rng.uniform(-150, 150), rng.uniform(-150, 150)};
+                const GuideXY p { rng.uniform(-150, 150), rng.uniform(-150, 150) };
                 const double near = rng.uniform(0, length);
                 double lo = rng.uniform(-20, length);
                 double hi = lo + rng.uniform(0, 80);
@@ -108,8 +107,8 @@ private slots:
                 std::vector<char> accept(path.legs().size());
                 for (auto &a : accept)
                     a = rng.uniform(0, 1) < 0.7;
-                const auto got = path.project(p, lo, hi, near,
-                                              [&](int leg) { return accept[size_t(leg)] != 0; });
+                const auto got
+                    = path.project(p, lo, hi, near, [&](int leg) { return accept[size_t(leg)] != 0; });
                 const Candidate want = bruteForce(path, p, lo, hi, near, accept);
                 QCOMPARE(got.has_value(), std::isfinite(want.score));
                 if (!got)
@@ -117,7 +116,7 @@ private slots:
                 ++compared;
                 const double gotScore = got->distance + 0.05 * std::abs(got->s - near);
                 QVERIFY2(std::abs(gotScore - want.score) < 0.01,
-                         qPrintable(QString("score %1 vs %2").arg(gotScore).arg(want.score)));
+                    qPrintable(QString("score %1 vs %2").arg(gotScore).arg(want.score)));
                 QVERIFY(got->s >= std::max(lo, 0.0) - 1e-9 && got->s <= std::min(hi, length) + 1e-9);
                 // The offset is the distance to the point of the path at s (vertical rides
                 // are straight lines in the frame, so this holds for them too).
@@ -176,10 +175,11 @@ private slots:
     {
         QFETCH(double, extent);
         QFETCH(double, counted);
-        const GuidePath path({GuideLeg("1", "corridor", line({{0, 0}, {20, 0}})),
-                              GuideLeg("1", "stairs", line({{20, 0}, {20, extent / 2}, {20, extent}})),
-                              GuideLeg("2", "corridor", line({{20, extent}, {40, extent}}))},
-                             {});
+        const GuidePath path(
+            { GuideLeg("1", "corridor", line({ { 0, 0 }, { 20, 0 } })),
+                GuideLeg("1", "stairs", line({ { 20, 0 }, { 20, extent / 2 }, { 20, extent } })),
+                GuideLeg("2", "corridor", line({ { 20, extent }, { 40, extent } })) },
+            {});
         QCOMPARE(path.points().size(), size_t(4)); // inner stair points are no vertices
         QVERIFY(std::abs(path.legEnd()[1] - path.legStart()[1] - counted) < 1e-6);
         QVERIFY(std::abs(path.length() - (40 + counted)) < 1e-6);
@@ -187,31 +187,31 @@ private slots:
 
     void joinsAndGaps()
     {
-        const GuidePath touching({GuideLeg("1", "corridor", line({{0, 0}, {10, 0}})),
-                                  GuideLeg("1", "corridor", line({{10, 0}, {10, 10}}))},
-                                 {});
+        const GuidePath touching({ GuideLeg("1", "corridor", line({ { 0, 0 }, { 10, 0 } })),
+                                     GuideLeg("1", "corridor", line({ { 10, 0 }, { 10, 10 } })) },
+            {});
         QCOMPARE(touching.points().size(), size_t(3));
         QVERIFY(std::abs(touching.length() - 20) < 1e-6);
-        const GuidePath gap({GuideLeg("1", "corridor", line({{0, 0}, {10, 0}})),
-                             GuideLeg("1", "corridor", line({{13, 4}, {23, 4}}))},
-                            {});
+        const GuidePath gap({ GuideLeg("1", "corridor", line({ { 0, 0 }, { 10, 0 } })),
+                                GuideLeg("1", "corridor", line({ { 13, 4 }, { 23, 4 } })) },
+            {});
         QVERIFY(std::abs(gap.length() - 25) < 1e-6); // the 5 m bridge counts
-        QCOMPARE(gap.vertexLeg(), (std::vector<int>{0, 0, 1, 1}));
+        QCOMPARE(gap.vertexLeg(), (std::vector<int> { 0, 0, 1, 1 }));
     }
 
     void emptyAndSinglePoint()
     {
-        const GuidePath empty({GuideLeg("1", "corridor", {})},
-                              {GuideStep("Go"), GuideStep("Arrive", {}, {}, {}, "arrive")});
+        const GuidePath empty({ GuideLeg("1", "corridor", {}) },
+            { GuideStep("Go"), GuideStep("Arrive", {}, {}, {}, "arrive") });
         QCOMPARE(empty.length(), 0.0);
-        QCOMPARE(empty.point(12), (GuideXY{0, 0}));
-        QVERIFY(!empty.project({1, 1}, -inf, inf, 0, [](int) { return true; }));
+        QCOMPARE(empty.point(12), (GuideXY { 0, 0 }));
+        QVERIFY(!empty.project({ 1, 1 }, -inf, inf, 0, [](int) { return true; }));
         QVERIFY(empty.slice(0, 10).empty());
-        QCOMPARE(empty.stepAnchors(), (std::vector<double>{0, 0}));
+        QCOMPARE(empty.stepAnchors(), (std::vector<double> { 0, 0 }));
 
-        const GuidePath single({GuideLeg("1", "corridor", line({{0, 0}}))}, {});
+        const GuidePath single({ GuideLeg("1", "corridor", line({ { 0, 0 } })) }, {});
         QCOMPARE(single.points().size(), size_t(2));
-        QCOMPARE(single.cumulative(), (std::vector<double>{0, 0}));
+        QCOMPARE(single.cumulative(), (std::vector<double> { 0, 0 }));
         const auto slices = single.slice(0, 0);
         QCOMPARE(slices.size(), size_t(1));
         QCOMPARE(slices[0].coords.size(), size_t(2));
@@ -221,12 +221,13 @@ private slots:
     void nonFiniteInput()
     {
         const double nan = std::numeric_limits<double>::quiet_NaN();
-        const GuidePath path({GuideLeg("1", "corridor", {GuideCoord{nan, 50}, at(0, 0), GuideCoord{10, inf}, at(10, 0)})},
-                             {});
+        const GuidePath path({ GuideLeg("1", "corridor",
+                                 { GuideCoord { nan, 50 }, at(0, 0), GuideCoord { 10, inf }, at(10, 0) }) },
+            {});
         QCOMPARE(path.origin(), at(0, 0));
         QVERIFY(std::abs(path.length() - 10) < 1e-6);
         QCOMPARE(path.point(nan), path.points().front());
-        QVERIFY(!path.project({nan, 0}, -inf, inf, 0, [](int) { return true; }));
+        QVERIFY(!path.project({ nan, 0 }, -inf, inf, 0, [](int) { return true; }));
         QCOMPARE(path.slice(nan, nan).size(), size_t(1));
     }
 
@@ -254,11 +255,11 @@ private slots:
     void anchorsFromStartDistances()
     {
         // length 110, route distance 100: start distances scale by 1.1.
-        const std::vector<GuideLeg> legs{GuideLeg("1", "corridor", line({{0, 0}, {110, 0}}))};
+        const std::vector<GuideLeg> legs { GuideLeg("1", "corridor", line({ { 0, 0 }, { 110, 0 } })) };
         const GuidePath path(legs,
-                             {GuideStep("a", {}, {}, 0.0), GuideStep("b", {}, {}, 50.0),
-                              GuideStep("c", {}, {}, 40.0), GuideStep("d", {}, {}, 500.0)},
-                             100.0);
+            { GuideStep("a", {}, {}, 0.0), GuideStep("b", {}, {}, 50.0), GuideStep("c", {}, {}, 40.0),
+                GuideStep("d", {}, {}, 500.0) },
+            100.0);
         const auto &a = path.stepAnchors();
         QCOMPARE(a.size(), size_t(4));
         QCOMPARE(a[0], 0.0);
@@ -269,26 +270,24 @@ private slots:
 
     void anchorsByLegs()
     {
-        const GuidePath path({GuideLeg("1", "corridor", line({{0, 0}, {30, 0}})),
-                              GuideLeg("1", "lift", line({{30, 0}, {30, 1}})),
-                              GuideLeg("2", "lift", line({{30, 1}, {30, 2}})),
-                              GuideLeg("3", "corridor", line({{30, 2}, {30, 42}}))},
-                             {GuideStep("Walk", {}, 30.0, {}, "straight"),
-                              GuideStep("Take the lift", {}, {}, {}, "lift"),
-                              GuideStep("Arrive", {}, {}, {}, "arrive"),
-                              GuideStep("After", {}, 5.0, {}, "straight")});
+        const GuidePath path({ GuideLeg("1", "corridor", line({ { 0, 0 }, { 30, 0 } })),
+                                 GuideLeg("1", "lift", line({ { 30, 0 }, { 30, 1 } })),
+                                 GuideLeg("2", "lift", line({ { 30, 1 }, { 30, 2 } })),
+                                 GuideLeg("3", "corridor", line({ { 30, 2 }, { 30, 42 } })) },
+            { GuideStep("Walk", {}, 30.0, {}, "straight"), GuideStep("Take the lift", {}, {}, {}, "lift"),
+                GuideStep("Arrive", {}, {}, {}, "arrive"), GuideStep("After", {}, 5.0, {}, "straight") });
         const auto &a = path.stepAnchors();
         QCOMPARE(a[0], 0.0);
         QCOMPARE(a[1], path.legStart()[1]); // first lift leg
-        QCOMPARE(a[2], path.length());      // "arrive" at the end …
-        QCOMPARE(a[3], path.length());      // … and everything after it
+        QCOMPARE(a[2], path.length()); // "arrive" at the end …
+        QCOMPARE(a[3], path.length()); // … and everything after it
     }
 
     void legLevelAndBearing()
     {
-        const GuidePath path({GuideLeg("1", "corridor", line({{0, 0}, {0, 10}})),
-                              GuideLeg("1", "corridor", line({{0, 10}, {10, 10}}))},
-                             {});
+        const GuidePath path({ GuideLeg("1", "corridor", line({ { 0, 0 }, { 0, 10 } })),
+                                 GuideLeg("1", "corridor", line({ { 0, 10 }, { 10, 10 } })) },
+            {});
         QCOMPARE(path.legIndex(5), 0);
         QCOMPARE(path.legIndex(10), 1); // the later leg at a boundary
         QCOMPARE(path.levelId(15), std::optional<QString>("1"));
@@ -296,20 +295,20 @@ private slots:
         QVERIFY(std::abs(path.bearing(12, 8) - 90) < 1e-6);
         QVERIFY(std::abs(path.bearing(20, 8) - 90) < 1e-6); // looks behind at the end
         // Nothing to look along: a single point, or a short path looked at from both ends at once.
-        const GuidePath single({GuideLeg("1", "corridor", line({{3, 3}}))}, {});
+        const GuidePath single({ GuideLeg("1", "corridor", line({ { 3, 3 } })) }, {});
         QCOMPARE(single.bearing(0, 8), 0.0);
-        const GuidePath tiny({GuideLeg("1", "corridor", line({{0, 0}, {0.05, 0.05}}))}, {});
+        const GuidePath tiny({ GuideLeg("1", "corridor", line({ { 0, 0 }, { 0.05, 0.05 } })) }, {});
         QCOMPARE(tiny.bearing(0.0, 8), 0.0); // every segment under 0.1 m
-        const GuidePath shortPath({GuideLeg("1", "corridor", line({{0, 0}, {0.3, 0}}))}, {});
+        const GuidePath shortPath({ GuideLeg("1", "corridor", line({ { 0, 0 }, { 0.3, 0 } })) }, {});
         QVERIFY(std::abs(shortPath.bearing(0.0, 8) - 90) < 1e-6); // falls back to a segment
     }
 
     void slices()
     {
-        const GuidePath path({GuideLeg("1", "corridor", line({{0, 0}, {10, 0}})),
-                              GuideLeg("1", "stairs", line({{10, 0}, {10, 1}})),
-                              GuideLeg("2", "corridor", line({{10, 1}, {20, 1}}))},
-                             {});
+        const GuidePath path({ GuideLeg("1", "corridor", line({ { 0, 0 }, { 10, 0 } })),
+                                 GuideLeg("1", "stairs", line({ { 10, 0 }, { 10, 1 } })),
+                                 GuideLeg("2", "corridor", line({ { 10, 1 }, { 20, 1 } })) },
+            {});
         const auto parts = path.slice(5, 15);
         QCOMPARE(parts.size(), size_t(3));
         QCOMPARE(parts[0].legIndex, 0);
@@ -321,13 +320,13 @@ private slots:
 
     void windowAndPredicateRefusals()
     {
-        const GuidePath path({GuideLeg("1", "corridor", line({{0, 0}, {10, 0}, {20, 0}}))}, {});
-        QVERIFY(!path.project({5, 1}, 30, 40, 0, [](int) { return true; }));
-        QVERIFY(!path.project({5, 1}, 5, 4, 0, [](int) { return true; }));
-        QVERIFY(!path.project({5, 1}, -inf, inf, 0, [](int) { return false; }));
+        const GuidePath path({ GuideLeg("1", "corridor", line({ { 0, 0 }, { 10, 0 }, { 20, 0 } })) }, {});
+        QVERIFY(!path.project({ 5, 1 }, 30, 40, 0, [](int) { return true; }));
+        QVERIFY(!path.project({ 5, 1 }, 5, 4, 0, [](int) { return true; }));
+        QVERIFY(!path.project({ 5, 1 }, -inf, inf, 0, [](int) { return false; }));
         // Back and forth over the same line: the copy nearer to `near` wins by the pull.
-        const GuidePath twice({GuideLeg("1", "corridor", line({{0, 0}, {20, 0}, {0, 0}}))}, {});
-        const auto got = twice.project({5, 2}, -inf, inf, 36, [](int) { return true; });
+        const GuidePath twice({ GuideLeg("1", "corridor", line({ { 0, 0 }, { 20, 0 }, { 0, 0 } })) }, {});
+        const auto got = twice.project({ 5, 2 }, -inf, inf, 36, [](int) { return true; });
         QVERIFY(got);
         QVERIFY(std::abs(got->s - 35) < 1e-9);
     }

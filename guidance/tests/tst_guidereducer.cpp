@@ -4,7 +4,6 @@
 #include "guidance/guidetext.h"
 
 #include <QtTest>
-
 #include <limits>
 
 using namespace qvn;
@@ -28,13 +27,18 @@ RouteProgress progressWith(bool arrived, bool offRoute, bool levelChange)
 QString name(const GuideState &s)
 {
     switch (s.kind()) {
-    case GuideState::Kind::Guiding: return QString("guiding(%1)").arg(s.follow());
+    case GuideState::Kind::Guiding:
+        return QString("guiding(%1)").arg(s.follow());
     case GuideState::Kind::FloorChange:
         return QString("floorChange(%1,%2)").arg(s.levelChange()->kind).arg(s.follow());
-    case GuideState::Kind::OffRoute: return QString("offRoute(%1)").arg(s.follow());
-    case GuideState::Kind::Overview: return "overview";
-    case GuideState::Kind::Arrived: return "arrived";
-    case GuideState::Kind::Ended: return "ended";
+    case GuideState::Kind::OffRoute:
+        return QString("offRoute(%1)").arg(s.follow());
+    case GuideState::Kind::Overview:
+        return "overview";
+    case GuideState::Kind::Arrived:
+        return "arrived";
+    case GuideState::Kind::Ended:
+        return "ended";
     }
     return "?";
 }
@@ -57,9 +61,9 @@ private slots:
         QTest::addColumn<GuideState>("expected");
 
         using S = GuideState;
-        const S states[] = {S::guiding(true), S::guiding(false), S::floorChange(lc, true),
-                            S::floorChange(lc, false), S::offRoute(true), S::offRoute(false),
-                            S::overview(), S::arrived(), S::ended()};
+        const S states[]
+            = { S::guiding(true), S::guiding(false), S::floorChange(lc, true), S::floorChange(lc, false),
+                  S::offRoute(true), S::offRoute(false), S::overview(), S::arrived(), S::ended() };
         const GuideEvent plain = GuideEvent::progressed(progressWith(false, false, false));
         const GuideEvent arrival = GuideEvent::progressed(progressWith(true, true, true));
         const GuideEvent off = GuideEvent::progressed(progressWith(false, true, true));
@@ -85,8 +89,7 @@ private slots:
             row("start", GuideEvent::start(), active ? withFollow(true) : S::guiding(true));
             row("userPanned", GuideEvent::userPanned(), withFollow(false));
             row("recenter", GuideEvent::recenter(), withFollow(true));
-            row("rerouted", GuideEvent::rerouted(),
-                s.kind() == S::Kind::Ended ? s : S::guiding(true));
+            row("rerouted", GuideEvent::rerouted(), s.kind() == S::Kind::Ended ? s : S::guiding(true));
             row("end", GuideEvent::end(), S::ended());
         }
     }
@@ -158,12 +161,18 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("comma space 120 space m") << "Turn left, 120 m" << "Turn left";
-        QTest::newRow("comma 120m") << "Turn left,120m" << "Turn left";
-        QTest::newRow("no comma") << "Walk 120 m" << "Walk 120 m";
-        QTest::newRow("something after m") << "Turn left, 120 m." << "Turn left, 120 m.";
-        QTest::newRow("only the last distance") << "Go, 5 m, then left, 20 m" << "Go, 5 m, then left";
-        QTest::newRow("plain") << "Take the lift" << "Take the lift";
+        QTest::newRow("comma space 120 space m") << "Turn left, 120 m"
+                                                 << "Turn left";
+        QTest::newRow("comma 120m") << "Turn left,120m"
+                                    << "Turn left";
+        QTest::newRow("no comma") << "Walk 120 m"
+                                  << "Walk 120 m";
+        QTest::newRow("something after m") << "Turn left, 120 m."
+                                           << "Turn left, 120 m.";
+        QTest::newRow("only the last distance") << "Go, 5 m, then left, 20 m"
+                                                << "Go, 5 m, then left";
+        QTest::newRow("plain") << "Take the lift"
+                               << "Take the lift";
     }
 
     void maneuver()

@@ -3,7 +3,6 @@
 #include "guidance/tests/guidetestutil.h"
 
 #include <QtTest>
-
 #include <limits>
 
 using namespace qvn;
@@ -16,7 +15,7 @@ const QString L1 = QStringLiteral("1");
 
 GuidePath corridor(double length, const QString &level = QStringLiteral("1"))
 {
-    return GuidePath({GuideLeg(level, "corridor", line({{0, 0}, {length, 0}}))}, {});
+    return GuidePath({ GuideLeg(level, "corridor", line({ { 0, 0 }, { length, 0 } })) }, {});
 }
 
 // A walker's true position at distance s along a polyline given in metres.
@@ -36,8 +35,8 @@ struct Polyline
             const double d = std::hypot(pts[i].first - pts[i - 1].first, pts[i].second - pts[i - 1].second);
             if (s <= d) {
                 const double t = d > 0 ? s / d : 0;
-                return {pts[i - 1].first + t * (pts[i].first - pts[i - 1].first),
-                        pts[i - 1].second + t * (pts[i].second - pts[i - 1].second)};
+                return { pts[i - 1].first + t * (pts[i].first - pts[i - 1].first),
+                    pts[i - 1].second + t * (pts[i].second - pts[i - 1].second) };
             }
             s -= d;
         }
@@ -45,30 +44,30 @@ struct Polyline
     }
 };
 
-const Polyline campusWalk{{{0, 0}, {120, 0}, {120, 60}, {40, 60}, {40, 140}, {90, 140}}};
+const Polyline campusWalk { { { 0, 0 }, { 120, 0 }, { 120, 60 }, { 40, 60 }, { 40, 140 }, { 90, 140 } } };
 
 GuidePath pathOf(const Polyline &walk)
 {
     std::vector<GuideCoord> coords;
     for (const auto &[x, y] : walk.pts)
         coords.push_back(at(x, y));
-    return GuidePath({GuideLeg(L1, "corridor", coords)},
-                     {GuideStep("Walk", L1, 120.0, {}, "straight"), GuideStep("Turn left", L1, 60.0, {}, "left"),
-                      GuideStep("Turn left", L1, 80.0, {}, "left"), GuideStep("Turn right", L1, 80.0, {}, "right"),
-                      GuideStep("Turn right", L1, 50.0, {}, "right"), GuideStep("Arrive", L1, {}, {}, "arrive")});
+    return GuidePath({ GuideLeg(L1, "corridor", coords) },
+        { GuideStep("Walk", L1, 120.0, {}, "straight"), GuideStep("Turn left", L1, 60.0, {}, "left"),
+            GuideStep("Turn left", L1, 80.0, {}, "left"), GuideStep("Turn right", L1, 80.0, {}, "right"),
+            GuideStep("Turn right", L1, 50.0, {}, "right"), GuideStep("Arrive", L1, {}, {}, "arrive") });
 }
 
 struct Sample
 {
-    double trueS = 0;   // where the walker really is along the route
+    double trueS = 0; // where the walker really is along the route
     GuideFix fix;
 };
 
 // 1 Hz fixes of a walk along `walk` at 1.2 m/s following the along-route distances `legs`
 // (walked in turn, so a smaller value walks back), with Gaussian noise of sigma metres per
 // axis, then `dwell` seconds standing at the last point.
-std::vector<Sample> replay(const Polyline &walk, std::vector<double> waypoints, double sigma,
-                           uint64_t seed, int dwell)
+std::vector<Sample> replay(
+    const Polyline &walk, std::vector<double> waypoints, double sigma, uint64_t seed, int dwell)
 {
     Gaussian noise(seed);
     std::vector<Sample> out;
@@ -78,13 +77,13 @@ std::vector<Sample> replay(const Polyline &walk, std::vector<double> waypoints, 
         while (std::abs(target - s) > 1e-9) {
             s += std::clamp(target - s, -1.2, 1.2);
             const auto [x, y] = walk.at(s);
-            out.push_back({s, fixAt(x + sigma * noise.next(), y + sigma * noise.next(), L1, 5, t)});
+            out.push_back({ s, fixAt(x + sigma * noise.next(), y + sigma * noise.next(), L1, 5, t) });
             t += 1;
         }
     }
     for (int i = 0; i < dwell; ++i) {
         const auto [x, y] = walk.at(s);
-        out.push_back({s, fixAt(x + sigma * noise.next(), y + sigma * noise.next(), L1, 5, t)});
+        out.push_back({ s, fixAt(x + sigma * noise.next(), y + sigma * noise.next(), L1, 5, t) });
         t += 1;
     }
     return out;
@@ -117,9 +116,9 @@ private slots:
         const GuidePath path = pathOf(campusWalk);
         const double length = campusWalk.length();
         QVERIFY(std::abs(path.length() - length) < 1e-6);
-        std::vector<double> waypoints{length};
+        std::vector<double> waypoints { length };
         if (walkBack)
-            waypoints = {170, 130, length};
+            waypoints = { 170, 130, length };
         const auto samples = replay(campusWalk, waypoints, 3.0, seed, 15);
 
         RouteProgressTracker tracker(path);
@@ -130,11 +129,10 @@ private slots:
         std::optional<double> arrivalTrueRemaining;
         for (const Sample &sample : samples) {
             const double before = tracker.progress().s;
-            const GuideXY p = path.xy({sample.fix.lon, sample.fix.lat});
+            const GuideXY p = path.xy({ sample.fix.lon, sample.fix.lat });
             // The fix's own match: inside the window when close enough, else anywhere.
             auto own = path.project(p, before - cfg.windowBackM,
-                                    before + cfg.windowAheadM + sample.fix.accuracyM, before,
-                                    [](int) { return true; });
+                before + cfg.windowAheadM + sample.fix.accuracyM, before, [](int) { return true; });
             if (!own || own->distance > std::max(cfg.snapMinM, sample.fix.accuracyM * cfg.snapAccuracyFactor))
                 own = path.project(p, -inf, inf, before, [](int) { return true; });
             QVERIFY(own);
@@ -149,15 +147,17 @@ private slots:
                 const size_t k = behind.size() - 1;
                 QVERIFY2(k >= 2, "moved back on the first fixes");
                 for (size_t j = k - 2; j <= k; ++j)
-                    QVERIFY2(behind[j] > cfg.backwardMinM, qPrintable(QString("fix %1 only %2 m behind").arg(j).arg(behind[j])));
-                QVERIFY(std::abs(matched[k] - matched[k - 1]) < 10 && std::abs(matched[k - 1] - matched[k - 2]) < 10);
+                    QVERIFY2(behind[j] > cfg.backwardMinM,
+                        qPrintable(QString("fix %1 only %2 m behind").arg(j).arg(behind[j])));
+                QVERIFY(std::abs(matched[k] - matched[k - 1]) < 10
+                    && std::abs(matched[k - 1] - matched[k - 2]) < 10);
                 QCOMPARE(progress.s, matched[k]);
             }
             // Walking back, progress follows only after three fixes beyond 8 m: it lags more.
             const double tolerance = walkBack ? 22 : 18; // corners are cut by noisy fixes
             if (!progress.arrived)
                 QVERIFY2(std::abs(progress.s - sample.trueS) < tolerance,
-                         qPrintable(QString("tracked %1, truly %2").arg(progress.s).arg(sample.trueS)));
+                    qPrintable(QString("tracked %1, truly %2").arg(progress.s).arg(sample.trueS)));
             if (progress.arrived && !arrivalTrueRemaining)
                 arrivalTrueRemaining = length - sample.trueS;
         }
@@ -167,7 +167,7 @@ private slots:
         // Arrival fires on the tracked distance (under 5 m) or at the door (8 m radius at
         // accuracy 5 m); with 3 m of noise the walker is then truly close to the end.
         QVERIFY2(*arrivalTrueRemaining <= cfg.arrivalRadiusMinM + 3 * 3.0,
-                 qPrintable(QString::number(*arrivalTrueRemaining)));
+            qPrintable(QString::number(*arrivalTrueRemaining)));
         if (walkBack)
             QVERIFY(backwardMoves >= 1); // walking back 40 m is followed, after evidence
     }
@@ -184,15 +184,16 @@ private slots:
     void detour()
     {
         QFETCH(uint64_t, seed);
-        const Polyline route{{{0, 0}, {200, 0}}};
+        const Polyline route { { { 0, 0 }, { 200, 0 } } };
         const GuidePath path = pathOf(route);
         // The walker leaves the route at 60 m, goes 30 m north, waits, comes back.
-        const Polyline walk{{{0, 0}, {60, 0}, {60, 30}, {60, 30}, {60, 0}, {200, 0}}};
-        std::vector<Sample> samples = replay(walk, {60, 90}, 3.0, seed, 20);
-        const auto back = replay(walk, {walk.length()}, 3.0, seed + 1000, 0);
+        const Polyline walk { { { 0, 0 }, { 60, 0 }, { 60, 30 }, { 60, 30 }, { 60, 0 }, { 200, 0 } } };
+        std::vector<Sample> samples = replay(walk, { 60, 90 }, 3.0, seed, 20);
+        const auto back = replay(walk, { walk.length() }, 3.0, seed + 1000, 0);
         for (const Sample &s : back)
             if (s.trueS > 90)
-                samples.push_back({s.trueS, GuideFix(s.fix.lon, s.fix.lat, L1, 5, samples.back().fix.timestamp + 1)});
+                samples.push_back(
+                    { s.trueS, GuideFix(s.fix.lon, s.fix.lat, L1, 5, samples.back().fix.timestamp + 1) });
 
         RouteProgressTracker tracker(path);
         std::optional<double> streakStart;
@@ -200,7 +201,7 @@ private slots:
         bool everLeft = false;
         bool backOn = false;
         for (const Sample &sample : samples) {
-            const GuideXY p = path.xy({sample.fix.lon, sample.fix.lat});
+            const GuideXY p = path.xy({ sample.fix.lon, sample.fix.lat });
             const auto nearest = path.project(p, -inf, inf, tracker.progress().s, [](int) { return true; });
             const bool off = nearest->distance > 15;
             if (off) {
@@ -232,10 +233,10 @@ private slots:
     {
         QTest::addColumn<QList<double>>("times");
         QTest::addColumn<int>("leftAt");
-        QTest::newRow("1 Hz: sixth fix, 5 s") << QList<double>{0, 1, 2, 3, 4, 5, 6} << 5;
-        QTest::newRow("2.5 s apart: third fix") << QList<double>{0, 2.5, 5} << 2;
-        QTest::newRow("5 s but two fixes") << QList<double>{0, 6} << -1;
-        QTest::newRow("3 fixes in 4.9 s") << QList<double>{0, 2, 4.9} << -1;
+        QTest::newRow("1 Hz: sixth fix, 5 s") << QList<double> { 0, 1, 2, 3, 4, 5, 6 } << 5;
+        QTest::newRow("2.5 s apart: third fix") << QList<double> { 0, 2.5, 5 } << 2;
+        QTest::newRow("5 s but two fixes") << QList<double> { 0, 6 } << -1;
+        QTest::newRow("3 fixes in 4.9 s") << QList<double> { 0, 2, 4.9 } << -1;
     }
 
     void offRouteStreak()
@@ -256,7 +257,7 @@ private slots:
     void nearFixEndsStreakWithoutMoving()
     {
         RouteProgressTracker tracker(corridor(200));
-        for (double t : {0.0, 1.0, 2.0, 3.0, 4.0, 5.0})
+        for (double t : { 0.0, 1.0, 2.0, 3.0, 4.0, 5.0 })
             tracker.update(fixAt(50, 30, L1, 5, t));
         QVERIFY(tracker.progress().isOffRoute());
         const RouteProgress p = tracker.update(fixAt(50, 12, L1, 5, 6));
@@ -264,7 +265,7 @@ private slots:
         QCOMPARE(p.s, 0.0);
         QVERIFY(std::abs(*p.distanceFromRoute - 12) < 1e-6);
         // The streak starts again from scratch.
-        for (double t : {7.0, 8.0, 9.0, 10.0, 11.0})
+        for (double t : { 7.0, 8.0, 9.0, 10.0, 11.0 })
             QVERIFY(!tracker.update(fixAt(50, 30, L1, 5, t)).isOffRoute());
         QVERIFY(tracker.update(fixAt(50, 30, L1, 5, 12)).isOffRoute());
     }
@@ -319,14 +320,14 @@ private slots:
     {
         QTest::addColumn<QList<double>>("xs");
         QTest::addColumn<QList<double>>("expected");
-        QTest::newRow("forward 20 m at once") << QList<double>{20, 40} << QList<double>{20, 40};
-        QTest::newRow("6 m behind ignored") << QList<double>{40, 34} << QList<double>{40, 40};
+        QTest::newRow("forward 20 m at once") << QList<double> { 20, 40 } << QList<double> { 20, 40 };
+        QTest::newRow("6 m behind ignored") << QList<double> { 40, 34 } << QList<double> { 40, 40 };
         QTest::newRow("20 m behind needs three fixes")
-            << QList<double>{20, 40, 20, 21, 19} << QList<double>{20, 40, 40, 40, 19};
+            << QList<double> { 20, 40, 20, 21, 19 } << QList<double> { 20, 40, 40, 40, 19 };
         QTest::newRow("inconsistent backward fixes never move")
-            << QList<double>{20, 40, 20, 31, 20, 31} << QList<double>{20, 40, 40, 40, 40, 40};
+            << QList<double> { 20, 40, 20, 31, 20, 31 } << QList<double> { 20, 40, 40, 40, 40, 40 };
         QTest::newRow("far ahead needs two fixes (global match)")
-            << QList<double>{100, 101, 102} << QList<double>{0, 101, 102};
+            << QList<double> { 100, 101, 102 } << QList<double> { 0, 101, 102 };
     }
 
     void alongTheRoute()
@@ -342,10 +343,10 @@ private slots:
 
     void otherLevelAheadNeedsSecondFix()
     {
-        const GuidePath path({GuideLeg("1", "corridor", line({{0, 0}, {30, 0}})),
-                              GuideLeg("1", "stairs", line({{30, 0}, {30, 2}})),
-                              GuideLeg("2", "corridor", line({{30, 2}, {80, 2}}))},
-                             {});
+        const GuidePath path({ GuideLeg("1", "corridor", line({ { 0, 0 }, { 30, 0 } })),
+                                 GuideLeg("1", "stairs", line({ { 30, 0 }, { 30, 2 } })),
+                                 GuideLeg("2", "corridor", line({ { 30, 2 }, { 80, 2 } })) },
+            {});
         RouteProgressTracker tracker(path);
         QCOMPARE(tracker.update(fixAt(36, 2, "2", 5, 0)).s, 0.0);
         const RouteProgress p = tracker.update(fixAt(36, 2, "2", 5, 1));
@@ -366,10 +367,10 @@ private slots:
     {
         QFETCH(double, liftAt);
         QFETCH(bool, jumps);
-        const GuidePath path({GuideLeg("1", "corridor", line({{0, 0}, {liftAt, 0}})),
-                              GuideLeg("1", "lift", line({{liftAt, 0}, {liftAt, 0}})),
-                              GuideLeg("3", "corridor", line({{liftAt, 0}, {liftAt, 50}}))},
-                             {});
+        const GuidePath path({ GuideLeg("1", "corridor", line({ { 0, 0 }, { liftAt, 0 } })),
+                                 GuideLeg("1", "lift", line({ { liftAt, 0 }, { liftAt, 0 } })),
+                                 GuideLeg("3", "corridor", line({ { liftAt, 0 }, { liftAt, 50 } })) },
+            {});
         RouteProgressTracker tracker(path);
         QCOMPARE(tracker.update(fixAt(0, 0, "3", 5, 0)).s, 0.0);
         const RouteProgress p = tracker.update(fixAt(0, 0, "3", 5, 1));
@@ -397,9 +398,9 @@ private slots:
 
     void outdoorLegsMatchLevelLessFixes()
     {
-        const GuidePath path({GuideLeg("OUT", "outdoor", line({{0, 0}, {50, 0}})),
-                              GuideLeg("1", "corridor", line({{50, 0}, {100, 0}}))},
-                             {});
+        const GuidePath path({ GuideLeg("OUT", "outdoor", line({ { 0, 0 }, { 50, 0 } })),
+                                 GuideLeg("1", "corridor", line({ { 50, 0 }, { 100, 0 } })) },
+            {});
         RouteProgressTracker tracker(path);
         QVERIFY(std::abs(tracker.update(fixAt(20, 0, {}, 5, 0)).s - 20) < 1e-6);
         // An indoor fix while outdoors matches its own level and outdoor legs.
@@ -418,10 +419,10 @@ private slots:
     {
         QFETCH(QString, level);
         QFETCH(bool, arrives);
-        const GuidePath path({GuideLeg("1", "corridor", line({{0, 0}, {30, 0}})),
-                              GuideLeg("1", "stairs", line({{30, 0}, {30, 1}})),
-                              GuideLeg("2", "corridor", line({{30, 1}, {60, 1}}))},
-                             {});
+        const GuidePath path({ GuideLeg("1", "corridor", line({ { 0, 0 }, { 30, 0 } })),
+                                 GuideLeg("1", "stairs", line({ { 30, 0 }, { 30, 1 } })),
+                                 GuideLeg("2", "corridor", line({ { 30, 1 }, { 60, 1 } })) },
+            {});
         RouteProgressTracker tracker(path);
         tracker.update(fixAt(20, 0, "1", 5, 0));
         tracker.update(fixAt(30, 1, "2", 5, 1));
@@ -455,9 +456,10 @@ private slots:
         QFETCH(double, loopNorth);
         QFETCH(double, accuracy);
         QFETCH(bool, arrives);
-        const GuidePath path({GuideLeg("1", "corridor",
-                                       line({{0, 0}, {60, 0}, {60, loopNorth}, {50, loopNorth}, {50, -1}}))},
-                             {});
+        const GuidePath path(
+            { GuideLeg("1", "corridor",
+                line({ { 0, 0 }, { 60, 0 }, { 60, loopNorth }, { 50, loopNorth }, { 50, -1 } })) },
+            {});
         RouteProgressTracker tracker(path);
         tracker.update(fixAt(30, 0, L1, 5, 0));
         tracker.update(fixAt(60, 0, L1, 5, 1));
@@ -487,12 +489,12 @@ private slots:
         QFETCH(QString, firstIcon);
         QFETCH(double, s);
         QFETCH(int, step);
-        const GuidePath path({GuideLeg("1", "corridor", line({{0, 0}, {30, 0}})),
-                              GuideLeg("1", "lift", line({{30, 0}, {30, 0}})),
-                              GuideLeg("3", "corridor", line({{30, 0}, {60, 0}}))},
-                             {GuideStep("Walk", {}, 30.0, {}, "straight"), GuideStep("Take the lift", {}, {}, {}, firstIcon),
-                              GuideStep("Walk", {}, 30.0, {}, "straight"), GuideStep("Arrive", {}, {}, {}, "arrive")});
-        const std::vector<double> anchors{0, 30, 33, 63};
+        const GuidePath path({ GuideLeg("1", "corridor", line({ { 0, 0 }, { 30, 0 } })),
+                                 GuideLeg("1", "lift", line({ { 30, 0 }, { 30, 0 } })),
+                                 GuideLeg("3", "corridor", line({ { 30, 0 }, { 60, 0 } })) },
+            { GuideStep("Walk", {}, 30.0, {}, "straight"), GuideStep("Take the lift", {}, {}, {}, firstIcon),
+                GuideStep("Walk", {}, 30.0, {}, "straight"), GuideStep("Arrive", {}, {}, {}, "arrive") });
+        const std::vector<double> anchors { 0, 30, 33, 63 };
         for (size_t i = 0; i < anchors.size(); ++i)
             QVERIFY(std::abs(path.stepAnchors()[i] - anchors[i]) < 1e-6);
         const RouteProgressTracker tracker(path);
@@ -507,9 +509,8 @@ private slots:
     // An "arrive" step anchored early (by its start distance) shows only in the last 8 m.
     void arriveShowsLate()
     {
-        const GuidePath path({GuideLeg("1", "corridor", line({{0, 0}, {100, 0}}))},
-                             {GuideStep("Walk", {}, {}, 0.0), GuideStep("Arrive", {}, {}, 10.0, "arrive")},
-                             100.0);
+        const GuidePath path({ GuideLeg("1", "corridor", line({ { 0, 0 }, { 100, 0 } })) },
+            { GuideStep("Walk", {}, {}, 0.0), GuideStep("Arrive", {}, {}, 10.0, "arrive") }, 100.0);
         const RouteProgressTracker tracker(path);
         QCOMPARE(tracker.derive(tracker.progress(), 50).stepIndex, 0);
         QCOMPARE(tracker.derive(tracker.progress(), 91.9).stepIndex, 0);
@@ -518,11 +519,11 @@ private slots:
 
     void levelChangeAhead()
     {
-        const GuidePath path({GuideLeg("1", "corridor", line({{0, 0}, {30, 0}})),
-                              GuideLeg("1", "elevator", line({{30, 0}, {30, 0}})),
-                              GuideLeg("2", "lift", line({{30, 0}, {30, 0}})),
-                              GuideLeg("4", "corridor", line({{30, 0}, {60, 0}}))},
-                             {});
+        const GuidePath path({ GuideLeg("1", "corridor", line({ { 0, 0 }, { 30, 0 } })),
+                                 GuideLeg("1", "elevator", line({ { 30, 0 }, { 30, 0 } })),
+                                 GuideLeg("2", "lift", line({ { 30, 0 }, { 30, 0 } })),
+                                 GuideLeg("4", "corridor", line({ { 30, 0 }, { 60, 0 } })) },
+            {});
         const RouteProgressTracker tracker(path);
         QVERIFY(!tracker.derive(tracker.progress(), 17).levelChange); // 13 m ahead
         const auto soon = tracker.derive(tracker.progress(), 18.1).levelChange;
@@ -537,9 +538,9 @@ private slots:
 
     void advanceManually()
     {
-        const GuidePath path({GuideLeg("1", "corridor", line({{0, 0}, {100, 0}}))},
-                             {GuideStep("a", {}, 40.0), GuideStep("b", {}, 40.0), GuideStep("c", {}, 20.0),
-                              GuideStep("Arrive", {}, {}, {}, "arrive")});
+        const GuidePath path({ GuideLeg("1", "corridor", line({ { 0, 0 }, { 100, 0 } })) },
+            { GuideStep("a", {}, 40.0), GuideStep("b", {}, 40.0), GuideStep("c", {}, 20.0),
+                GuideStep("Arrive", {}, {}, {}, "arrive") });
         RouteProgressTracker tracker(path);
         tracker.update(fixAt(60, 0, L1, 5, 0));
         tracker.update(fixAt(61, 0, L1, 5, 1));
@@ -569,12 +570,12 @@ private slots:
     {
         QFETCH(QString, level);
         QFETCH(bool, arrives);
-        RouteProgressTracker tracker(GuidePath({GuideLeg("1", "corridor", {})}, {GuideStep("Go")}));
+        RouteProgressTracker tracker(GuidePath({ GuideLeg("1", "corridor", {}) }, { GuideStep("Go") }));
         QCOMPARE(tracker.progress().remainingM, 0.0);
         const RouteProgress p = tracker.update(fixAt(3, 4, level, 5, 0));
         QCOMPARE(p.arrived, arrives);
         QVERIFY(!p.distanceFromRoute);
-        RouteProgressTracker none(GuidePath{});
+        RouteProgressTracker none(GuidePath {});
         QVERIFY(none.update(fixAt(3, 4, level, 5, 0)).arrived); // no legs: any level arrives
     }
 };

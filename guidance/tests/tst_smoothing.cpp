@@ -7,7 +7,6 @@
 #include "guidance/tests/guidetestutil.h"
 
 #include <QtTest>
-
 #include <limits>
 
 using namespace qvn;
@@ -23,10 +22,10 @@ private slots:
     void springExample()
     {
         const auto same = CriticalSpring::step(10, 0, 0, 4, 0);
-        QCOMPARE(same, (CriticalSpring::State{10, 0}));
+        QCOMPARE(same, (CriticalSpring::State { 10, 0 }));
         const auto next = CriticalSpring::step(10, 0, 0, 4, 0.25);
-        QVERIFY(std::abs(next.x - 20 * std::exp(-1.0)) < 1e-12);  // ≈ 7.358
-        QVERIFY(std::abs(next.v + 40 * std::exp(-1.0)) < 1e-12);  // ≈ −14.715
+        QVERIFY(std::abs(next.x - 20 * std::exp(-1.0)) < 1e-12); // ≈ 7.358
+        QVERIFY(std::abs(next.v + 40 * std::exp(-1.0)) < 1e-12); // ≈ −14.715
         QVERIFY(std::abs(next.x - 7.358) < 5e-4 && std::abs(next.v + 14.715) < 5e-4);
     }
 
@@ -42,20 +41,23 @@ private slots:
             const auto two = CriticalSpring::step(first.x, first.v, target, omega, b);
             const auto one = CriticalSpring::step(x, v, target, omega, a + b);
             const double scale = 1 + std::abs(x) + std::abs(v) * (a + b) + std::abs(target);
-            QVERIFY2(std::abs(two.x - one.x) <= 1e-12 * scale
-                         && std::abs(two.v - one.v) <= 1e-12 * scale * omega,
-                     qPrintable(QString("x %1 vs %2, v %3 vs %4").arg(two.x, 0, 'g', 17)
-                                    .arg(one.x, 0, 'g', 17).arg(two.v, 0, 'g', 17).arg(one.v, 0, 'g', 17)));
+            QVERIFY2(
+                std::abs(two.x - one.x) <= 1e-12 * scale && std::abs(two.v - one.v) <= 1e-12 * scale * omega,
+                qPrintable(QString("x %1 vs %2, v %3 vs %4")
+                               .arg(two.x, 0, 'g', 17)
+                               .arg(one.x, 0, 'g', 17)
+                               .arg(two.v, 0, 'g', 17)
+                               .arg(one.v, 0, 'g', 17)));
         }
     }
 
     void springBadSteps()
     {
         const double nan = std::numeric_limits<double>::quiet_NaN();
-        QCOMPARE(CriticalSpring::step(3, 1, 0, 4, nan), (CriticalSpring::State{3, 1}));
-        QCOMPARE(CriticalSpring::step(3, 1, 0, 4, -1), (CriticalSpring::State{3, 1}));
+        QCOMPARE(CriticalSpring::step(3, 1, 0, 4, nan), (CriticalSpring::State { 3, 1 }));
+        QCOMPARE(CriticalSpring::step(3, 1, 0, 4, -1), (CriticalSpring::State { 3, 1 }));
         QCOMPARE(CriticalSpring::step(3, 1, 7, 4, std::numeric_limits<double>::infinity()),
-                 (CriticalSpring::State{7, 0}));
+            (CriticalSpring::State { 7, 0 }));
     }
 
     // From rest the spring closes the wrapped gap monotonically: never the long way round,
@@ -164,7 +166,8 @@ private slots:
         QTest::addColumn<std::optional<R>>("reason");
         QTest::newRow("3 m, 1 s later: animate") << 3.0 << "1" << 1.0 << false << std::optional<R>();
         QTest::newRow("another floor") << 3.0 << "2" << 1.0 << false << std::optional(R::FloorChange);
-        QTest::newRow("outdoors is another floor") << 3.0 << "OUT" << 1.0 << false << std::optional(R::FloorChange);
+        QTest::newRow("outdoors is another floor")
+            << 3.0 << "OUT" << 1.0 << false << std::optional(R::FloorChange);
         QTest::newRow("30 m away") << 30.0 << "1" << 1.0 << false << std::optional(R::Jump);
         QTest::newRow("6 s later") << 3.0 << "1" << 6.0 << false << std::optional(R::Stale);
         QTest::newRow("forced") << 3.0 << "1" << 1.0 << true << std::optional(R::Forced);
@@ -180,8 +183,8 @@ private slots:
         QFETCH(bool, forced);
         QFETCH(std::optional<R>, reason);
         PositionSmoother smoother;
-        QCOMPARE(smoother.setTarget(SmoothedFix(at(0, 0), 90.0, 5, QString("1")), 0),
-                 std::optional(R::FirstFix));
+        QCOMPARE(
+            smoother.setTarget(SmoothedFix(at(0, 0), 90.0, 5, QString("1")), 0), std::optional(R::FirstFix));
         const SmoothedFix next(at(east, 0), 100.0, 4, level);
         QCOMPARE(smoother.setTarget(next, t, forced), reason);
         if (reason)
@@ -208,7 +211,7 @@ private slots:
         }
         QVERIFY(frames > 10 && frames < 1000);
         QCOMPARE(*smoother.display(), target);
-        QCOMPARE(smoother.velocity(), (PositionSmoother::Velocity{0, 0}));
+        QCOMPARE(smoother.velocity(), (PositionSmoother::Velocity { 0, 0 }));
     }
 
     void headingCleared()
@@ -228,9 +231,10 @@ private slots:
         PositionSmoother smoother;
         smoother.setTarget(SmoothedFix(at(0, 0), 10.0, 5, {}), 0);
         const auto before = smoother.display();
-        QCOMPARE(smoother.setTarget(SmoothedFix(GuideCoord{nan, 50}, 10.0, 5, {}), 1), std::nullopt);
-        QCOMPARE(smoother.setTarget(SmoothedFix(at(1, 0), 10.0, std::numeric_limits<double>::infinity(), {}), 1),
-                 std::nullopt);
+        QCOMPARE(smoother.setTarget(SmoothedFix(GuideCoord { nan, 50 }, 10.0, 5, {}), 1), std::nullopt);
+        QCOMPARE(
+            smoother.setTarget(SmoothedFix(at(1, 0), 10.0, std::numeric_limits<double>::infinity(), {}), 1),
+            std::nullopt);
         QCOMPARE(smoother.display(), before);
         QCOMPARE(smoother.target(), before);
         smoother.step(nan);
@@ -245,7 +249,7 @@ private slots:
         QVERIFY(!smoother.display() && !smoother.target());
         QVERIFY(smoother.isSettled());
         QCOMPARE(smoother.setTarget(SmoothedFix(at(0, 0), 10.0, 5, {}), 100),
-                 std::optional(PositionSmoother::SnapReason::FirstFix));
+            std::optional(PositionSmoother::SnapReason::FirstFix));
     }
 };
 

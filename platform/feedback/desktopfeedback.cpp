@@ -12,14 +12,13 @@ DesktopFeedback::DesktopFeedback()
 
 void DesktopFeedback::impact(ImpactStyle style)
 {
-    static const char *const names[] = {"light", "medium", "rigid"};
+    static const char *const names[] = { "light", "medium", "rigid" };
     qCDebug(lcFeedback) << "haptic impact" << names[static_cast<int>(style)];
 }
 
 void DesktopFeedback::notify(NotificationType type)
 {
-    qCDebug(lcFeedback) << "haptic notification"
-                        << (type == NotificationType::Success ? "success" : "error");
+    qCDebug(lcFeedback) << "haptic notification" << (type == NotificationType::Success ? "success" : "error");
 }
 
 void DesktopFeedback::selection()

@@ -8,16 +8,21 @@ QString FeedbackCall::toString() const
     switch (kind) {
     case Kind::Impact:
         switch (impact) {
-        case ImpactStyle::Light: return QStringLiteral("impact light");
-        case ImpactStyle::Medium: return QStringLiteral("impact medium");
-        case ImpactStyle::Rigid: return QStringLiteral("impact rigid");
+        case ImpactStyle::Light:
+            return QStringLiteral("impact light");
+        case ImpactStyle::Medium:
+            return QStringLiteral("impact medium");
+        case ImpactStyle::Rigid:
+            return QStringLiteral("impact rigid");
         }
         break;
     case Kind::Notification:
         return notification == NotificationType::Success ? QStringLiteral("notify success")
                                                          : QStringLiteral("notify error");
-    case Kind::Selection: return QStringLiteral("selection");
-    case Kind::Announcement: return QStringLiteral("announce ") + text;
+    case Kind::Selection:
+        return QStringLiteral("selection");
+    case Kind::Announcement:
+        return QStringLiteral("announce ") + text;
     case Kind::IdleTimer:
         return idleTimerDisabled ? QStringLiteral("idle off") : QStringLiteral("idle on");
     }

@@ -14,10 +14,10 @@ struct FeedbackCall
     enum class Kind { Impact, Notification, Selection, Announcement, IdleTimer };
 
     Kind kind = Kind::Selection;
-    ImpactStyle impact = ImpactStyle::Light;          ///< for Impact
+    ImpactStyle impact = ImpactStyle::Light; ///< for Impact
     NotificationType notification = NotificationType::Success; ///< for Notification
-    QString text;                                     ///< for Announcement
-    bool idleTimerDisabled = false;                   ///< for IdleTimer
+    QString text; ///< for Announcement
+    bool idleTimerDisabled = false; ///< for IdleTimer
 
     /// Short stable text for assertions: "impact light", "impact medium", "impact rigid",
     /// "notify success", "notify error", "selection", "announce <text>", "idle off"

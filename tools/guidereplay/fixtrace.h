@@ -10,15 +10,14 @@
 //   north, optional.
 // Campus walk traces (campusgen's "beacons" records) are read too: their "truth" becomes a
 // fix at "t" with the default accuracy, and their header's "levels" give each level's
-// vertical order (so a route's stairs read "up" or "down" correctly). Blank lines, the "header" line and other types are
-// skipped; a line that is not a JSON object, or a fix without finite t, lon and lat, is an
+// vertical order (so a route's stairs read "up" or "down" correctly). Blank lines, the "header" line and
+// other types are skipped; a line that is not a JSON object, or a fix without finite t, lon and lat, is an
 // error naming its line.
 
 #include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
-
 #include <optional>
 
 namespace qvn {

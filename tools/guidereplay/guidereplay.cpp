@@ -4,7 +4,6 @@
 #include "guidance/guidetext.h"
 
 #include <QJsonValue>
-
 #include <cmath>
 
 namespace qvn {
@@ -26,8 +25,8 @@ QJsonValue text(const std::optional<QString> &value)
 } // namespace
 
 GuideReplay::GuideReplay(const RouteDTO &route)
-    : m_tracker(pathFromRoute(route)),
-      m_state(GuideReducer::reduce(GuideState::overview(), GuideEvent::start()))
+    : m_tracker(pathFromRoute(route))
+    , m_state(GuideReducer::reduce(GuideState::overview(), GuideEvent::start()))
 {
 }
 
@@ -38,7 +37,7 @@ GuidePath GuideReplay::pathFromRoute(const RouteDTO &route)
         std::vector<GuideCoord> coords;
         for (const QList<double> &entry : leg.coords) {
             if (entry.size() >= 2)
-                coords.push_back({entry[0], entry[1]});
+                coords.push_back({ entry[0], entry[1] });
         }
         legs.emplace_back(leg.levelId, leg.kind, std::move(coords));
     }
@@ -58,8 +57,8 @@ QString GuideReplay::instruction(const GuidePath &path, const RouteProgress &pro
     if (i + 1 < n) {
         const GuideStep &next = steps[size_t(i) + 1];
         const QString what = GuideText::maneuver(next.text);
-        const bool turn = next.icon && *next.icon != QLatin1String("straight")
-            && *next.icon != QLatin1String("walk");
+        const bool turn
+            = next.icon && *next.icon != QLatin1String("straight") && *next.icon != QLatin1String("walk");
         if (turn && progress.distToNextManeuver && *progress.distToNextManeuver >= 3)
             return QStringLiteral("In ") + GuideText::distance(*progress.distToNextManeuver)
                 + QStringLiteral(", ") + what;
@@ -77,20 +76,26 @@ std::optional<QString> GuideReplay::notice(const GuideState &state)
     const GuideLevelChange &change = *state.levelChange();
     const QString how = change.kind == QLatin1String("lift") ? QStringLiteral("Take the lift")
                                                              : QStringLiteral("Take the stairs");
-    const QString where = change.toLevelId ? QStringLiteral("floor ") + *change.toLevelId
-                                           : QStringLiteral("the exit");
+    const QString where
+        = change.toLevelId ? QStringLiteral("floor ") + *change.toLevelId : QStringLiteral("the exit");
     return how + QStringLiteral(" to ") + where;
 }
 
 QString GuideReplay::stateName(GuideState::Kind kind)
 {
     switch (kind) {
-    case GuideState::Kind::Guiding: return QStringLiteral("guiding");
-    case GuideState::Kind::FloorChange: return QStringLiteral("floorChange");
-    case GuideState::Kind::OffRoute: return QStringLiteral("offRoute");
-    case GuideState::Kind::Overview: return QStringLiteral("overview");
-    case GuideState::Kind::Arrived: return QStringLiteral("arrived");
-    case GuideState::Kind::Ended: return QStringLiteral("ended");
+    case GuideState::Kind::Guiding:
+        return QStringLiteral("guiding");
+    case GuideState::Kind::FloorChange:
+        return QStringLiteral("floorChange");
+    case GuideState::Kind::OffRoute:
+        return QStringLiteral("offRoute");
+    case GuideState::Kind::Overview:
+        return QStringLiteral("overview");
+    case GuideState::Kind::Arrived:
+        return QStringLiteral("arrived");
+    case GuideState::Kind::Ended:
+        return QStringLiteral("ended");
     }
     return {};
 }
@@ -100,8 +105,8 @@ QJsonObject GuideReplay::feed(const TraceFix &fix)
     ++m_fixes;
     if (!m_firstT)
         m_firstT = fix.t;
-    const RouteProgress progress =
-        m_tracker.update(GuideFix(fix.lon, fix.lat, fix.level, fix.accuracy, fix.t), fix.t);
+    const RouteProgress progress
+        = m_tracker.update(GuideFix(fix.lon, fix.lat, fix.level, fix.accuracy, fix.t), fix.t);
     const GuideState previous = m_state;
     m_state = GuideReducer::reduce(m_state, GuideEvent::progressed(progress));
     if (m_state.kind() == GuideState::Kind::OffRoute && previous.kind() != GuideState::Kind::OffRoute)

@@ -3,7 +3,6 @@
 #include "tools/guidereplay/replaycommand.h"
 
 #include <QCoreApplication>
-
 #include <cstdio>
 
 int main(int argc, char *argv[])

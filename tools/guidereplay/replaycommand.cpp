@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QJsonDocument>
-
 #include <cmath>
 
 namespace qvn {

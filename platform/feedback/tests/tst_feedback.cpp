@@ -26,9 +26,8 @@ private slots:
         api.notify(NotificationType::Success);
         api.setIdleTimerDisabled(false);
         QCOMPARE(feedback.log(),
-                 (QStringList{"impact medium", "idle off", "selection", "impact light",
-                              "impact rigid", "announce New route", "notify error",
-                              "notify success", "idle on"}));
+            (QStringList { "impact medium", "idle off", "selection", "impact light", "impact rigid",
+                "announce New route", "notify error", "notify success", "idle on" }));
         QCOMPARE(feedback.calls().at(5).text, QStringLiteral("New route"));
         feedback.clear();
         QVERIFY(feedback.calls().isEmpty());
@@ -52,7 +51,7 @@ private slots:
         RecordingFeedback feedback;
         feedback.setScreenReaderRunning(running);
         QCOMPARE(feedback.announce(text), posted);
-        QCOMPARE(feedback.log(), posted ? QStringList{"announce " + text} : QStringList{});
+        QCOMPARE(feedback.log(), posted ? QStringList { "announce " + text } : QStringList {});
     }
 
     void idleTimerFlag()

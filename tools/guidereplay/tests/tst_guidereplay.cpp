@@ -7,7 +7,6 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
-
 #include <cmath>
 #include <numbers>
 
@@ -22,7 +21,7 @@ const QString level = QStringLiteral("tavrin.A.1");
 QJsonArray lonLat(double x, double y)
 {
     const double cosLat = std::cos(lat0 * std::numbers::pi / 180.0);
-    return {lon0 + x / (cosLat * 111320.0), lat0 + y / 111132.0};
+    return { lon0 + x / (cosLat * 111320.0), lat0 + y / 111132.0 };
 }
 
 // An L-shaped corridor: 60 m east, then 40 m north, nodes every 10 m.
@@ -31,16 +30,17 @@ QByteArray graphJson()
     QJsonArray nodes, edges;
     QList<std::pair<double, double>> points;
     for (int x = 0; x <= 60; x += 10)
-        points.append({x, 0});
+        points.append({ x, 0 });
     for (int y = 10; y <= 40; y += 10)
-        points.append({60, y});
+        points.append({ 60, y });
     for (int i = 0; i < points.size(); ++i) {
         const QJsonArray c = lonLat(points[i].first, points[i].second);
-        nodes.append(QJsonArray{QString("n%1").arg(i), c[0], c[1], level});
+        nodes.append(QJsonArray { QString("n%1").arg(i), c[0], c[1], level });
         if (i > 0)
-            edges.append(QJsonArray{QString("n%1").arg(i - 1), QString("n%1").arg(i), QJsonValue(), "corridor", true});
+            edges.append(QJsonArray {
+                QString("n%1").arg(i - 1), QString("n%1").arg(i), QJsonValue(), "corridor", true });
     }
-    return QJsonDocument(QJsonObject{{"schema", 2}, {"nodes", nodes}, {"edges", edges}}).toJson();
+    return QJsonDocument(QJsonObject { { "schema", 2 }, { "nodes", nodes }, { "edges", edges } }).toJson();
 }
 
 // Fix lines along the L at 1.2 m/s; `detour` walks 30 m south at x = 30 and back.
@@ -48,23 +48,25 @@ QByteArray walkTrace(bool detour)
 {
     QList<std::pair<double, double>> path;
     for (double s = 0; s <= 100; s += 1.2) {
-        path.append(s <= 60 ? std::pair{s, 0.0} : std::pair{60.0, s - 60});
+        path.append(s <= 60 ? std::pair { s, 0.0 } : std::pair { 60.0, s - 60 });
         if (detour && s >= 30 && s < 31.2) {
             for (double y = -1.2; y >= -30; y -= 1.2)
-                path.append({s, y});
+                path.append({ s, y });
             for (int wait = 0; wait < 10; ++wait)
-                path.append({s, -30});
+                path.append({ s, -30 });
             for (double y = -30; y <= 0; y += 1.2)
-                path.append({s, y});
+                path.append({ s, y });
         }
     }
     for (int i = 0; i < 5; ++i)
-        path.append({60, 40});
-    QByteArray out = R"({"type":"header","format":"qvn-trace","version":1})" "\n";
+        path.append({ 60, 40 });
+    QByteArray out = R"({"type":"header","format":"qvn-trace","version":1})"
+                     "\n";
     double t = 1767225600;
     for (const auto &[x, y] : path) {
         const QJsonArray c = lonLat(x, y);
-        QJsonObject fix{{"type", "fix"}, {"t", t}, {"lon", c[0]}, {"lat", c[1]}, {"level", level}, {"accuracy", 5}};
+        QJsonObject fix { { "type", "fix" }, { "t", t }, { "lon", c[0] }, { "lat", c[1] }, { "level", level },
+            { "accuracy", 5 } };
         out += QJsonDocument(fix).toJson(QJsonDocument::Compact) + "\n";
         t += 1;
     }
@@ -90,9 +92,13 @@ Run runReplay(const QByteArray &trace, const QStringList &extra)
     traceFile.write(trace);
     traceFile.close();
     const QJsonArray from = lonLat(0, 0), to = lonLat(60, 40);
-    QStringList args{"--graph", graph.fileName(), "--trace", traceFile.fileName(),
-                     "--from", QString("%1,%2,%3").arg(from[0].toDouble(), 0, 'g', 12).arg(from[1].toDouble(), 0, 'g', 12).arg(level),
-                     "--to", QString("%1,%2,%3").arg(to[0].toDouble(), 0, 'g', 12).arg(to[1].toDouble(), 0, 'g', 12).arg(level)};
+    QStringList args { "--graph", graph.fileName(), "--trace", traceFile.fileName(), "--from",
+        QString("%1,%2,%3")
+            .arg(from[0].toDouble(), 0, 'g', 12)
+            .arg(from[1].toDouble(), 0, 'g', 12)
+            .arg(level),
+        "--to",
+        QString("%1,%2,%3").arg(to[0].toDouble(), 0, 'g', 12).arg(to[1].toDouble(), 0, 'g', 12).arg(level) };
     args += extra;
     QString outText, errText;
     QTextStream out(&outText), err(&errText);
@@ -115,28 +121,35 @@ class TstGuideReplay : public QObject
 private slots:
     void parseTrace()
     {
-        const QByteArray ndjson =
-            R"({"type":"header","format":"qvn-trace"})" "\n"
-            "\n"
-            R"({"type":"fix","t":10,"lon":11.5,"lat":48.25,"level":"L1","accuracy":4,"heading":90})" "\n"
-            R"({"t":11,"lon":11.5,"lat":48.25,"level":null})" "\n"
-            R"({"type":"beacons","t":12,"readings":[],"truth":{"x":1,"y":2,"lon":11.6,"lat":48.3,"levelId":"L2"}})" "\n"
-            R"({"type":"heading","t":13,"value":5})" "\n";
+        const QByteArray ndjson
+            = R"({"type":"header","format":"qvn-trace"})"
+              "\n"
+              "\n"
+              R"({"type":"fix","t":10,"lon":11.5,"lat":48.25,"level":"L1","accuracy":4,"heading":90})"
+              "\n"
+              R"({"t":11,"lon":11.5,"lat":48.25,"level":null})"
+              "\n"
+              R"({"type":"beacons","t":12,"readings":[],"truth":{"x":1,"y":2,"lon":11.6,"lat":48.3,"levelId":"L2"}})"
+              "\n"
+              R"({"type":"heading","t":13,"value":5})"
+              "\n";
         QString error;
         const auto fixes = FixTrace::parse(ndjson, &error);
         QVERIFY2(fixes, qPrintable(error));
         QCOMPARE(fixes->size(), 3);
-        QCOMPARE(fixes->at(0), (TraceFix{10, 11.5, 48.25, QString("L1"), 4, 90.0}));
-        QCOMPARE(fixes->at(1), (TraceFix{11, 11.5, 48.25, std::nullopt, 5, std::nullopt}));
-        QCOMPARE(fixes->at(2), (TraceFix{12, 11.6, 48.3, QString("L2"), 5, std::nullopt}));
+        QCOMPARE(fixes->at(0), (TraceFix { 10, 11.5, 48.25, QString("L1"), 4, 90.0 }));
+        QCOMPARE(fixes->at(1), (TraceFix { 11, 11.5, 48.25, std::nullopt, 5, std::nullopt }));
+        QCOMPARE(fixes->at(2), (TraceFix { 12, 11.6, 48.3, QString("L2"), 5, std::nullopt }));
     }
 
     void headerLevels()
     {
-        const QByteArray ndjson =
-            R"({"type":"header","levels":[{"id":"A.E","verticalOrder":0},{"id":"A.1","verticalOrder":1},{"id":"A.U1","verticalOrder":-1}]})" "\n"
-            R"({"t":11,"lon":11.5,"lat":48.25})" "\n";
-        const QHash<QString, int> want{{"A.E", 0}, {"A.1", 1}, {"A.U1", -1}};
+        const QByteArray ndjson
+            = R"({"type":"header","levels":[{"id":"A.E","verticalOrder":0},{"id":"A.1","verticalOrder":1},{"id":"A.U1","verticalOrder":-1}]})"
+              "\n"
+              R"({"t":11,"lon":11.5,"lat":48.25})"
+              "\n";
+        const QHash<QString, int> want { { "A.E", 0 }, { "A.1", 1 }, { "A.U1", -1 } };
         QCOMPARE(FixTrace::verticalOrders(ndjson), want);
         QVERIFY(FixTrace::verticalOrders("{\"t\":1}\n").isEmpty());
     }
@@ -166,7 +179,7 @@ private slots:
 
     void noise()
     {
-        QList<TraceFix> fixes(4000, TraceFix{0, lon0, lat0, {}, 5, {}});
+        QList<TraceFix> fixes(4000, TraceFix { 0, lon0, lat0, {}, 5, {} });
         QCOMPARE(FixTrace::withNoise(fixes, 0, 1), fixes);
         const auto a = FixTrace::withNoise(fixes, 3, 9);
         QCOMPARE(FixTrace::withNoise(fixes, 3, 9), a);
@@ -184,9 +197,9 @@ private slots:
     void replayArrives_data()
     {
         QTest::addColumn<QStringList>("extra");
-        QTest::newRow("fixes as they stand") << QStringList{"--noise", "0"};
-        QTest::newRow("3 m noise, seed 5") << QStringList{"--seed", "5"};
-        QTest::newRow("5 m noise, seed 6") << QStringList{"--noise", "5", "--seed", "6"};
+        QTest::newRow("fixes as they stand") << QStringList { "--noise", "0" };
+        QTest::newRow("3 m noise, seed 5") << QStringList { "--seed", "5" };
+        QTest::newRow("5 m noise, seed 6") << QStringList { "--noise", "5", "--seed", "6" };
     }
 
     void replayArrives()
@@ -216,7 +229,7 @@ private slots:
 
     void detourPromptsOnce()
     {
-        const Run run = runReplay(walkTrace(true), {"--noise", "0"});
+        const Run run = runReplay(walkTrace(true), { "--noise", "0" });
         QCOMPARE(run.code, 0);
         QCOMPARE(run.lines.last().value("offRoutePrompts").toInt(), 1);
         QCOMPARE(run.lines.last().value("arrived").toBool(), true);
@@ -230,10 +243,10 @@ private slots:
     {
         QTest::addColumn<QStringList>("extra");
         QTest::addColumn<int>("code");
-        QTest::newRow("negative noise") << QStringList{"--noise", "-1"} << 2;
-        QTest::newRow("unknown option") << QStringList{"--fast"} << 2;
-        QTest::newRow("bad vertical") << QStringList{"--vertical", "rope"} << 2;
-        QTest::newRow("missing value") << QStringList{"--seed"} << 2;
+        QTest::newRow("negative noise") << QStringList { "--noise", "-1" } << 2;
+        QTest::newRow("unknown option") << QStringList { "--fast" } << 2;
+        QTest::newRow("bad vertical") << QStringList { "--vertical", "rope" } << 2;
+        QTest::newRow("missing value") << QStringList { "--seed" } << 2;
     }
 
     void badArguments()
@@ -250,10 +263,10 @@ private slots:
     {
         QString outText, errText;
         QTextStream out(&outText), err(&errText);
-        QCOMPARE(ReplayCommand::run({"--graph", "/nonexistent/g.json", "--trace", "/nonexistent/t",
-                                     "--from", "11,48,L", "--to", "11.001,48,L"},
-                                    out, err),
-                 1);
+        QCOMPARE(ReplayCommand::run({ "--graph", "/nonexistent/g.json", "--trace", "/nonexistent/t", "--from",
+                                        "11,48,L", "--to", "11.001,48,L" },
+                     out, err),
+            1);
         out.flush();
         err.flush();
         QVERIFY(errText.contains("cannot read /nonexistent/g.json"));
