@@ -391,9 +391,19 @@ std::shared_ptr<const NavGraph> NavGraph::fromJson(std::string_view text, std::s
 
     g->buildShafts(); // 6
 
-    // 7. Levels.
-    for (std::size_t v = 0; v < n; ++v)
-        g->byLevel[g->nodes[v].level].push_back(int(v));
+    // 7. Levels. Files list the nodes of one level together: remember the last list.
+    {
+        const std::string *lastLevel = nullptr;
+        std::vector<int> *list = nullptr;
+        for (std::size_t v = 0; v < n; ++v) {
+            const std::string &level = g->nodes[v].level;
+            if (!lastLevel || *lastLevel != level) {
+                list = &g->byLevel[level];
+                lastLevel = &level;
+            }
+            list->push_back(int(v));
+        }
+    }
 
     g->buildRooms(); // 8
 
@@ -566,12 +576,18 @@ void NavGraph::buildDerived()
     nodeOutdoor.resize(nodes.size());
     nodePos.resize(nodes.size());
     nodeShaftBld.resize(nodes.size());
+    const std::string *lastLevel = nullptr;
+    std::int32_t lastCode = 0;
     for (std::size_t v = 0; v < nodes.size(); ++v) {
         const std::string &level = nodes[v].level;
-        auto it = levelCode.find(level);
-        if (it == levelCode.end())
-            it = levelCode.emplace(level, intern(shaftBuildingCode(level))).first;
-        nodeShaftBld[v] = it->second;
+        if (!lastLevel || *lastLevel != level) {
+            auto it = levelCode.find(level);
+            if (it == levelCode.end())
+                it = levelCode.emplace(level, intern(shaftBuildingCode(level))).first;
+            lastLevel = &level;
+            lastCode = it->second;
+        }
+        nodeShaftBld[v] = lastCode;
         nodeOutdoor[v] = level == "OUT" ? 1 : 0;
         nodePos[v] = nodes[v].pos;
     }
