@@ -19,6 +19,8 @@ void addMeRoutes(DevRouter &router, DevState &state);
 void addSocialRoutes(DevRouter &router, DevState &state);
 /// "/api/bundles/manifest".
 void addManifestRoutes(DevRouter &router, DevState &state);
+/// "/api/keys/account" (GET, PUT), "/api/keys/devices" (PUT), "/api/keys/users/{id}" (GET).
+void addKeyRoutes(DevRouter &router, DevState &state);
 /// "/__dev/faults", "/__dev/reset", "/__dev/echo".
 void addAdminRoutes(DevRouter &router, DevServer &server);
 

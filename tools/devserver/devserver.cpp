@@ -52,6 +52,7 @@ DevServer::DevServer(Options options, QObject *parent)
     addMeRoutes(m_router, m_state);
     addSocialRoutes(m_router, m_state);
     addManifestRoutes(m_router, m_state);
+    addKeyRoutes(m_router, m_state);
     if (options.admin)
         addAdminRoutes(m_router, *this);
 }

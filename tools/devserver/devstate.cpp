@@ -18,6 +18,10 @@ void DevState::reset()
     friends.clear();
     groups.clear();
     invites.clear();
+    accountKeys.clear();
+    deviceKeys.clear();
+    accountKeyRace.clear();
+    accountKeyUploadStatus = 0;
     m_nextId = 1;
     seed();
 }

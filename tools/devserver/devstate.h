@@ -61,6 +61,15 @@ public:
     QMap<QString, DevGroup> groups;
     QHash<QString, QString> invites; ///< code → inviting user id
 
+    // The key directory ("/api/keys/…") and its fault switches.
+    QHash<QString, QJsonObject> accountKeys;       ///< user id → {"pubkey_b64", "key_blob"}
+    QHash<QString, QList<QJsonObject>> deviceKeys; ///< user id → published device keys, in upload order
+    /// Fault switch: stored as the user's account key just before their next upload is handled,
+    /// as if another device had uploaded first.
+    QHash<QString, QJsonObject> accountKeyRace;
+    /// Fault switch: the next account-key upload is answered with this status and stores nothing.
+    int accountKeyUploadStatus = 0;
+
 private:
     void seed();
     int m_nextId = 1;
