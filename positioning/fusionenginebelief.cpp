@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: MIT
+// FusionEngine: feedback into the fingerprint localizer. The belief shift moves the grid
+// belief by the steps walked (over a small mixture of directions around the compass
+// heading, each share landing on a walkable point of its own level); the reputation learns
+// which beacons disagree with the fingerprint around a confidently known position.
+#include "positioning/fusionengine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace qvn {
+
+void FusionEngine::shiftBelief(double dx, double dy)
+{
+    if (!m_engine || !m_index)
+        return;
+    struct Component
+    {
+        double dx;
+        double dy;
+        double w;
+    };
+    std::vector<Component> components;
+    double stay = 1;
+    for (const auto &[deg, w] : m_opts.pdrMixture) {
+        const double th = deg * M_PI / 180;
+        // Clockwise on the map, the way compass offsets turn.
+        components.push_back({dx * std::cos(th) + dy * std::sin(th), dy * std::cos(th) - dx * std::sin(th), w});
+        stay -= w;
+    }
+    const WalkableIndex &index = *m_index;
+    const auto level = m_engine->bundle().level();
+    const double minBelief = m_opts.pdrMinBelief;
+    const double snap = m_opts.pdrSnapRadiusM;
+    m_engine->transformBelief([&](std::span<double> belief) {
+        m_shiftScratch.assign(belief.size(), 0.0);
+        std::vector<double> &next = m_shiftScratch;
+        for (size_t i = 0; i < belief.size(); ++i) {
+            const double u = belief[i];
+            if (!(u >= minBelief)) {
+                next[i] += u;
+                continue;
+            }
+            next[i] += stay * u;
+            const double x = index.px()[i];
+            const double y = index.py()[i];
+            for (const Component &c : components) {
+                const int j = index.nearest(level[i], x + c.dx, y + c.dy, snap);
+                next[j >= 0 ? size_t(j) : i] += u * c.w;
+            }
+        }
+        std::copy(next.begin(), next.end(), belief.begin());
+    });
+}
+
+void FusionEngine::updateReputation(std::span<const BeaconReading> readings, const FusedEstimate &estimate,
+                                    double t, double deviceOffsetDb)
+{
+    for (double &w : m_beaconWeights) {
+        if (w < 1)
+            w = std::min(w + m_opts.repForgive, 1.0);
+    }
+    if (!m_index || !m_engine || m_shownLevel < 0)
+        return;
+    if (estimate.accuracyM > m_opts.repMaxAccM || t - m_lastGatedT < 3 || t < m_catchUntil)
+        return;
+    std::vector<int> nbhd;
+    m_index->within(m_shownLevel, estimate.x, estimate.y, std::max(m_opts.repNbhdM, estimate.accuracyM),
+                    [&](int i) { nbhd.push_back(i); });
+    if (nbhd.empty())
+        return;
+    const LocalizerBundle &b = m_engine->bundle();
+    std::map<int, double> heard;
+    for (const BeaconReading &r : readings) {
+        if (!(r.rssi < 0))
+            continue;
+        const auto it = b.beaconIndex().constFind(r.key);
+        if (it != b.beaconIndex().constEnd() && *it >= 0 && *it < b.b())
+            heard[*it] = r.rssi;
+    }
+    const auto mu = b.mu();
+    const size_t n = size_t(b.n());
+    for (const auto &[beacon, rssi] : heard) {
+        const double v = rssi - deviceOffsetDb;
+        int lo = 127;
+        int hi = -128;
+        for (int i : nbhd) {
+            const int m = mu[size_t(beacon) * n + size_t(i)];
+            lo = std::min(lo, m);
+            hi = std::max(hi, m);
+        }
+        const double consistent = (lo - m_opts.repResidDb <= v && v <= hi + m_opts.repResidDb) ? 1.0 : 0.0;
+        double &w = m_beaconWeights[size_t(beacon)];
+        w += m_opts.repAlpha * (consistent - w);
+        if (w < m_opts.repMin)
+            w = m_opts.repMin;
+    }
+}
+
+} // namespace qvn
