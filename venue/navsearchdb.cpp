@@ -27,6 +27,10 @@ constexpr int kFuzzyCandidates = 400;
 constexpr int kFuzzyTermsUsed = 30;
 constexpr int kFuzzyRowsRead = 40;
 constexpr int kMaxLimit = 1 << 29; // keeps 2 x limit a 32-bit integer
+// Each piece of the fuzzy word query is one more posting list for the full-text engine to merge
+// and rank: a pasted page of text (thousands of pieces) would hold the search for seconds.
+// Place names stay far below this (a 40-letter query has about 40 pieces).
+constexpr int kMaxFuzzyGrams = 128;
 
 const QString kCampusClause = QStringLiteral(" AND (campus = 'tavrin' OR campus IS NULL OR campus = '')");
 
@@ -668,7 +672,7 @@ QString NavSearchDB::trigramMatchText(const QString &query)
             continue;
         for (size_t i = 0; i + 3 <= word.size(); ++i) {
             const QString gram = QString::fromLatin1(word.data() + i, 3);
-            if (!seen.contains(gram)) {
+            if (!seen.contains(gram) && grams.size() < kMaxFuzzyGrams) {
                 seen.insert(gram);
                 grams.append(gram);
             }

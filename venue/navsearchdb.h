@@ -68,7 +68,8 @@ public:
     static double rank(const SearchHitDTO &hit, const QString &query, std::optional<NavLonLat> ref);
 
     /// The full-text query of the fuzzy word stage: every distinct 3-letter piece of the query's
-    /// search tokens, quoted, in the order first met, joined with " OR ". Empty without any. Pure.
+    /// search tokens, quoted, in the order first met, joined with " OR "; at most the first 128
+    /// pieces. Empty without any. Pure.
     static QString trigramMatchText(const QString &query);
 
 private:

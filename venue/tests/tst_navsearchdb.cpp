@@ -295,6 +295,12 @@ private slots:
         QCOMPARE(NavSearchDB::trigramMatchText("library"), "\"lib\" OR \"ibr\" OR \"bra\" OR \"rar\" OR \"ary\"");
         QCOMPARE(NavSearchDB::trigramMatchText("lib lib ab"), "\"lib\"");
         QCOMPARE(NavSearchDB::trigramMatchText("ab c"), QString());
+        QString pasted; // many distinct pieces: only the first 128 are asked for
+        for (char a = 'a'; a <= 'z'; ++a)
+            for (char b = 'a'; b <= 'j'; ++b)
+                pasted += QString("x%1%2 ").arg(a).arg(b);
+        QCOMPARE(NavSearchDB::trigramMatchText(pasted).count(" OR "), 127);
+        QVERIFY(NavSearchDB::trigramMatchText(pasted).startsWith("\"xaa\" OR \"xab\""));
         QCOMPARE(NavSearchDB::trigramMatchText("x\"y OR\" z"), QString());
     }
 
