@@ -158,8 +158,18 @@ private slots:
             if (!progress.arrived)
                 QVERIFY2(std::abs(progress.s - sample.trueS) < tolerance,
                     qPrintable(QString("tracked %1, truly %2").arg(progress.s).arg(sample.trueS)));
-            if (progress.arrived && !arrivalTrueRemaining)
+            // Arrival exactly when allowed: under 5 m left, or within the door radius (8 m at
+            // accuracy 5) of the destination with under 40 m left.
+            const GuideXY door = path.xy(path.legs().back().coords.back());
+            const double doorDistance = std::hypot(p.x - door.x, p.y - door.y);
+            if (!progress.arrived) {
+                QVERIFY(length - progress.s >= cfg.arrivalM);
+                QVERIFY(doorDistance > cfg.arrivalRadiusMinM || length - progress.s >= 40);
+            } else if (!arrivalTrueRemaining) {
+                QVERIFY(doorDistance <= cfg.arrivalRadiusMinM
+                    || length - std::max(before, own->s) < cfg.arrivalM);
                 arrivalTrueRemaining = length - sample.trueS;
+            }
         }
         QVERIFY(tracker.progress().arrived);
         QCOMPARE(tracker.progress().s, length);
