@@ -188,7 +188,7 @@ PositionEstimate PositioningEngine::estimate() const
     const auto level = b.level();
     const size_t n = m_belief.size();
 
-    std::vector<double> mass(size_t(b.levelSlots()), 0.0);
+    std::array<double, 256> mass{}; // level slots are bytes
     for (size_t i = 0; i < n; ++i)
         mass[level[i]] += m_belief[i];
     int chosen = 0;
