@@ -1,0 +1,407 @@
+// SPDX-License-Identifier: MIT
+#include "core/appmodel.h"
+
+#include "core/apiclient.h"
+#include "core/apifailure.h"
+#include "core/appsettings.h"
+#include "core/invitecode.h"
+#include "core/jsoncodec.h"
+#include "core/logging.h"
+#include "core/notificationcenter.h"
+#include "core/realtime/realtimeclient.h"
+#include "platform/feedback/feedback.h"
+#include "platform/keychain/keychainstore.h"
+
+#include <QPointer>
+#include <QUrl>
+
+namespace qvn {
+
+AppModel::AppModel(APIClient &api, AppSettings &settings, RealtimeClient &realtime, Feedback &feedback,
+                   AppServices services, QObject *parent)
+    : QObject(parent)
+    , m_api(api)
+    , m_settings(settings)
+    , m_realtime(realtime)
+    , m_feedback(feedback)
+    , m_services(std::move(services))
+{
+    m_services.fillMissingWithNull();
+    m_isOnboarded = m_api.token().has_value() && m_settings.onboarded();
+    restoreCachedProfile();
+    connect(&NotificationCenter::instance(), &NotificationCenter::posted, this, &AppModel::onNotification);
+}
+
+AppModel::~AppModel() = default;
+
+void AppModel::restoreCachedProfile()
+{
+    const QByteArray cached = m_settings.meCache();
+    if (cached.isEmpty())
+        return;
+    try {
+        m_me = decodeJsonBytes<MeDTO>(cached);
+    } catch (const std::exception &) {
+        qCWarning(lcCore) << "ignoring an unreadable cached profile";
+    }
+}
+
+void AppModel::onNotification(const QString &name)
+{
+    if (name == QLatin1String(NotificationCenter::kSsoReauth))
+        setNeedsSSOReauth(true);
+    else if (name == QLatin1String(NotificationCenter::kSessionExpired))
+        signOut(false);
+    else if (name == QLatin1String(NotificationCenter::kCampusEntered))
+        m_services.sharing->campusEntered();
+}
+
+// ---- setters: notify only on a real change ----
+
+void AppModel::setOnboarded(bool onboarded)
+{
+    if (m_isOnboarded == onboarded)
+        return;
+    m_isOnboarded = onboarded;
+    Q_EMIT isOnboardedChanged();
+}
+
+void AppModel::setNeedsSSOReauth(bool needed)
+{
+    if (m_needsSSOReauth == needed)
+        return;
+    m_needsSSOReauth = needed;
+    Q_EMIT needsSSOReauthChanged();
+}
+
+void AppModel::setSelectedTab(AppTab tab)
+{
+    if (m_selectedTab == tab)
+        return;
+    m_selectedTab = tab;
+    Q_EMIT selectedTabChanged();
+}
+
+void AppModel::setShowProfile(bool show)
+{
+    if (m_showProfile == show)
+        return;
+    m_showProfile = show;
+    Q_EMIT showProfileChanged();
+}
+
+void AppModel::setGuidingTo(const std::optional<QString> &title)
+{
+    if (m_guidingTo == title)
+        return;
+    m_guidingTo = title;
+    Q_EMIT guidingToChanged();
+}
+
+void AppModel::setPendingGroupId(const std::optional<QString> &groupId)
+{
+    if (m_pendingGroupId == groupId)
+        return;
+    m_pendingGroupId = groupId;
+    Q_EMIT pendingGroupIdChanged();
+}
+
+void AppModel::setPendingDestination(const std::optional<Destination> &destination)
+{
+    if (m_pendingDestination == destination)
+        return;
+    m_pendingDestination = destination;
+    Q_EMIT pendingDestinationChanged();
+}
+
+void AppModel::setPendingFocus(const std::optional<Destination> &destination)
+{
+    if (m_pendingFocus == destination)
+        return;
+    m_pendingFocus = destination;
+    Q_EMIT pendingFocusChanged();
+}
+
+void AppModel::setPendingInviteCode(const std::optional<QString> &code)
+{
+    if (m_pendingInviteCode == code)
+        return;
+    m_pendingInviteCode = code;
+    Q_EMIT pendingInviteCodeChanged();
+}
+
+void AppModel::setMeValue(const std::optional<MeDTO> &me)
+{
+    if (m_me == me)
+        return;
+    m_me = me;
+    Q_EMIT meChanged();
+}
+
+void AppModel::setFriends(const QList<UserDTO> &friends)
+{
+    if (m_friends == friends)
+        return;
+    m_friends = friends;
+    Q_EMIT friendsChanged();
+}
+
+void AppModel::setGroups(const QList<GroupDTO> &groups)
+{
+    if (m_groups == groups)
+        return;
+    m_groups = groups;
+    Q_EMIT groupsChanged();
+}
+
+void AppModel::setSocialError(const std::optional<QString> &error)
+{
+    if (m_socialError == error)
+        return;
+    m_socialError = error;
+    Q_EMIT socialErrorChanged();
+}
+
+void AppModel::setLoadingSocial(bool loading)
+{
+    if (m_isLoadingSocial == loading)
+        return;
+    m_isLoadingSocial = loading;
+    Q_EMIT isLoadingSocialChanged();
+}
+
+// ---- lookups ----
+
+void AppModel::setMe(const MeDTO &me)
+{
+    setMeValue(me);
+    m_settings.setMeCache(encodeJsonBytes(me, JsonKeyStyle::FieldNames));
+}
+
+UserDTO AppModel::userFromMe() const
+{
+    UserDTO user;
+    user.id = m_me->id;
+    user.username = m_me->username;
+    user.displayName = m_me->displayName;
+    user.avatar = m_me->avatar;
+    return user;
+}
+
+std::optional<UserDTO> AppModel::user(const QString &id) const
+{
+    if (m_me && m_me->id == id)
+        return userFromMe();
+    for (const UserDTO &friendUser : m_friends) {
+        if (friendUser.id == id)
+            return friendUser;
+    }
+    for (const GroupDTO &group : m_groups) {
+        for (const UserDTO &member : group.members) {
+            if (member.id == id)
+                return member;
+        }
+    }
+    return std::nullopt;
+}
+
+QList<UserDTO> AppModel::members(const GroupDTO &group) const
+{
+    QList<UserDTO> result;
+    for (const QString &id : group.effectiveMemberIds()) {
+        if (m_me && m_me->id == id) {
+            result.append(userFromMe());
+            continue;
+        }
+        const auto friendIt = std::find_if(m_friends.cbegin(), m_friends.cend(),
+                                           [&](const UserDTO &u) { return u.id == id; });
+        if (friendIt != m_friends.cend()) {
+            result.append(*friendIt);
+            continue;
+        }
+        const auto memberIt = std::find_if(group.members.cbegin(), group.members.cend(),
+                                           [&](const UserDTO &u) { return u.id == id; });
+        if (memberIt != group.members.cend())
+            result.append(*memberIt);
+    }
+    return result;
+}
+
+void AppModel::navigate(const Destination &destination)
+{
+    setPendingDestination(destination);
+    setShowProfile(false);
+    setSelectedTab(AppTab::navigate);
+}
+
+void AppModel::focus(const Destination &destination)
+{
+    setPendingFocus(destination);
+    setShowProfile(false);
+    setSelectedTab(AppTab::navigate);
+}
+
+// ---- server calls ----
+
+QCoro::Task<void> AppModel::refreshMe()
+{
+    QPointer<AppModel> self(this);
+    try {
+        const MeDTO answer = co_await m_api.me();
+        if (!self)
+            co_return;
+        setMe(answer);
+        const auto vertical = routeVerticalFromText(answer.routeVertical.value_or(QString()));
+        if (vertical && *vertical != m_settings.routeVertical())
+            m_settings.setRouteVertical(*vertical);
+    } catch (const std::exception &error) {
+        qCDebug(lcCore) << "profile refresh failed:" << userText(error);
+    }
+}
+
+QCoro::Task<void> AppModel::refreshSocial()
+{
+    QPointer<AppModel> self(this);
+    setLoadingSocial(true);
+    // Both requests go out before either is awaited, so they run at the same time.
+    auto friendsTask = m_api.friends();
+    auto groupsTask = m_api.groups();
+    std::optional<QList<UserDTO>> friends;
+    std::optional<QList<GroupDTO>> groups;
+    std::exception_ptr failure;
+    try {
+        friends = co_await std::move(friendsTask);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        groups = co_await std::move(groupsTask);
+    } catch (...) {
+        if (!failure || isCancellationError(failure))
+            failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (!failure) {
+        setFriends(*friends);
+        setGroups(*groups);
+        setSocialError(std::nullopt);
+    } else if (!isCancellationError(failure)) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception &error) {
+            setSocialError(userText(error));
+        }
+    }
+    setLoadingSocial(false);
+}
+
+QCoro::Task<void> AppModel::acceptInvite(QString code)
+{
+    if (!m_isOnboarded) {
+        setPendingInviteCode(code);
+        co_return;
+    }
+    QPointer<AppModel> self(this);
+    std::optional<QString> failureText;
+    try {
+        co_await m_api.acceptInvite(code);
+    } catch (const std::exception &error) {
+        failureText = userText(error);
+    }
+    if (!self)
+        co_return;
+    if (failureText) {
+        setSocialError(QStringLiteral("Couldn't accept invite: ") + *failureText);
+        co_return;
+    }
+    m_feedback.notify(NotificationType::Success);
+    co_await refreshSocial();
+}
+
+void AppModel::handleDeepLink(const QUrl &url)
+{
+    const QString text = url.toString();
+    if (!text.contains(QLatin1String("invite")))
+        return;
+    const std::optional<QString> code = parseInviteCode(text);
+    if (!code || code->isEmpty())
+        return;
+    acceptInvite(*code); // runs on; the caller gets neither a result nor an error
+}
+
+QCoro::Task<void> AppModel::saveRouteVertical(RouteVertical vertical)
+{
+    MePatch patch;
+    patch.routeVertical = routeVerticalText(vertical);
+    try {
+        co_await m_api.updateMe(patch);
+    } catch (const std::exception &) {
+        // The choice is stored locally already; the server copy catches up next time.
+    }
+}
+
+QCoro::Task<void> AppModel::startServices()
+{
+    QPointer<AppModel> self(this);
+    if (m_settings.ssoActive()) {
+        try {
+            co_await m_services.portal->refreshDirectRouteReachability(m_api);
+        } catch (const std::exception &) {
+        }
+        if (!self)
+            co_return;
+    }
+    co_await refreshMe();
+    if (!self)
+        co_return;
+    m_services.presence->setOwner(m_me ? std::optional<QString>(m_me->id) : std::nullopt);
+    if (!m_sessionServicesStarted) {
+        m_sessionServicesStarted = true;
+        m_services.location->startUpdates();
+        if (!m_motionUploadsStarted) {
+            m_motionUploadsStarted = true;
+            m_services.motionUploads->resumePendingUploads();
+        }
+        m_realtime.connect();
+        m_services.presence->start(*this);
+        m_services.sharing->start(*this);
+    }
+    co_await refreshSocial();
+}
+
+void AppModel::signOut(bool full)
+{
+    if (full) {
+        // Sent without waiting: the local sign-out must not depend on the server.
+        [](APIClient &api) -> QCoro::Task<void> {
+            try {
+                co_await api.logout();
+            } catch (const std::exception &) {
+            }
+        }(m_api);
+    }
+    m_api.setToken(std::nullopt);
+    keychainDelete(QString::fromLatin1(APIClient::kTokenAccount));
+    m_services.portal->clearCookies(m_api.config().baseURL.host(), full);
+    m_settings.remove(QLatin1String(AppSettings::kSsoActive));
+    m_settings.remove(QLatin1String(AppSettings::kSsoDirectBaseURL));
+    m_services.portal->resetDirectRouteReachability();
+    setNeedsSSOReauth(false);
+    m_settings.remove(QLatin1String(AppSettings::kOnboarded));
+    m_settings.remove(QLatin1String(AppSettings::kMeCache));
+    m_sessionServicesStarted = false;
+    m_services.photos->reset();
+    m_services.sharing->stop();
+    m_services.presence->cancelSampling();
+    m_services.presence->save();
+    m_services.presence->setOwner(std::nullopt);
+    m_realtime.disconnect();
+    m_services.location->stopUpdates();
+    setMeValue(std::nullopt);
+    setFriends({});
+    setGroups({});
+    setOnboarded(false);
+}
+
+} // namespace qvn

@@ -1,0 +1,164 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "core/appservices.h"
+#include "core/apptab.h"
+#include "core/placerecords.h"
+#include "core/profilerecords.h"
+#include "core/routevertical.h"
+
+#include <QObject>
+
+#include <QCoroTask>
+
+#include <optional>
+
+namespace qvn {
+
+class APIClient;
+class AppSettings;
+class Feedback;
+class RealtimeClient;
+
+/// The app-wide observable model: the signed-in user's state every screen reads, and the
+/// owner of the long-lived services (handed in by the program's composition root).
+///
+/// One per process, main thread only. Creation starts no service: it takes over the token
+/// the API client holds, counts as onboarded only with a token and "qvn.onboarded", and
+/// restores the cached profile ("qvn.me.cache"). Every setter notifies only on a real change.
+/// Session notifications: "qvn.ssoReauth" asks for the re-authentication sheet,
+/// "qvn.sessionExpired" signs out locally, "qvn.campusEntered" goes to location sharing.
+class AppModel : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool isOnboarded READ isOnboarded WRITE setOnboarded NOTIFY isOnboardedChanged)
+    Q_PROPERTY(bool needsSSOReauth READ needsSSOReauth WRITE setNeedsSSOReauth NOTIFY needsSSOReauthChanged)
+    Q_PROPERTY(qvn::AppTab selectedTab READ selectedTab WRITE setSelectedTab NOTIFY selectedTabChanged)
+    Q_PROPERTY(bool showProfile READ showProfile WRITE setShowProfile NOTIFY showProfileChanged)
+    Q_PROPERTY(bool isLoadingSocial READ isLoadingSocial NOTIFY isLoadingSocialChanged)
+    Q_PROPERTY(QString socialErrorText READ socialErrorText NOTIFY socialErrorChanged)
+    Q_PROPERTY(QString guidingToText READ guidingToText NOTIFY guidingToChanged)
+
+public:
+    AppModel(APIClient &api, AppSettings &settings, RealtimeClient &realtime, Feedback &feedback,
+             AppServices services, QObject *parent = nullptr);
+    ~AppModel() override;
+
+    [[nodiscard]] APIClient &api() const { return m_api; }
+    [[nodiscard]] AppSettings &settings() const { return m_settings; }
+    [[nodiscard]] RealtimeClient &realtime() const { return m_realtime; }
+    [[nodiscard]] LocationControl &location() const { return *m_services.location; }
+    [[nodiscard]] SharingControl &vismo() const { return *m_services.sharing; }
+    [[nodiscard]] PresenceControl &presence() const { return *m_services.presence; }
+
+    // ---- observable state ----
+
+    [[nodiscard]] const std::optional<MeDTO> &me() const { return m_me; }
+    [[nodiscard]] const QList<UserDTO> &friends() const { return m_friends; }
+    [[nodiscard]] const QList<GroupDTO> &groups() const { return m_groups; }
+
+    [[nodiscard]] bool isOnboarded() const { return m_isOnboarded; }
+    void setOnboarded(bool onboarded);
+    [[nodiscard]] bool needsSSOReauth() const { return m_needsSSOReauth; }
+    void setNeedsSSOReauth(bool needed);
+    [[nodiscard]] AppTab selectedTab() const { return m_selectedTab; }
+    void setSelectedTab(AppTab tab);
+    [[nodiscard]] bool showProfile() const { return m_showProfile; }
+    void setShowProfile(bool show);
+    [[nodiscard]] const std::optional<QString> &guidingTo() const { return m_guidingTo; }
+    void setGuidingTo(const std::optional<QString> &title);
+    [[nodiscard]] QString guidingToText() const { return m_guidingTo.value_or(QString()); }
+    [[nodiscard]] const std::optional<QString> &socialError() const { return m_socialError; }
+    [[nodiscard]] QString socialErrorText() const { return m_socialError.value_or(QString()); }
+    [[nodiscard]] bool isLoadingSocial() const { return m_isLoadingSocial; }
+    [[nodiscard]] const std::optional<QString> &pendingGroupId() const { return m_pendingGroupId; }
+    void setPendingGroupId(const std::optional<QString> &groupId);
+    [[nodiscard]] const std::optional<Destination> &pendingDestination() const { return m_pendingDestination; }
+    void setPendingDestination(const std::optional<Destination> &destination);
+    [[nodiscard]] const std::optional<Destination> &pendingFocus() const { return m_pendingFocus; }
+    void setPendingFocus(const std::optional<Destination> &destination);
+    [[nodiscard]] const std::optional<QString> &pendingInviteCode() const { return m_pendingInviteCode; }
+    void setPendingInviteCode(const std::optional<QString> &code);
+
+    // ---- operations ----
+
+    /// Sets `me` and caches it as JSON with the record's own field names ("qvn.me.cache").
+    void setMe(const MeDTO &me);
+    /// The signed-in user (built from `me`), else the first friend, else the first member of
+    /// a group, group by group, with that id.
+    [[nodiscard]] std::optional<UserDTO> user(const QString &id) const;
+    /// The group's known users in member order; ids that match nobody are left out.
+    [[nodiscard]] QList<UserDTO> members(const GroupDTO &group) const;
+    /// Stores the route target, closes the profile and selects the navigate tab.
+    Q_INVOKABLE void navigate(const qvn::Destination &destination);
+    /// Like `navigate`, for a place to show rather than route to.
+    void focus(const Destination &destination);
+
+    /// GET "/api/me": stores the answer and adopts its stairs-or-lift choice. Never throws.
+    QCoro::Task<void> refreshMe();
+    /// Friends and groups at once; both or neither are replaced. Never throws.
+    QCoro::Task<void> refreshSocial();
+    /// Accepts an invite after onboarding; before it only keeps the code. Never throws.
+    QCoro::Task<void> acceptInvite(QString code);
+    /// Invite links start accepting the invite; every other URL is ignored.
+    void handleDeepLink(const QUrl &url);
+    /// PATCH "/api/me" with only the stairs-or-lift choice. Failures are ignored.
+    QCoro::Task<void> saveRouteVertical(RouteVertical vertical);
+    /// Starts the services after sign-in (the first call after launch or sign-out also
+    /// starts the long-lived ones), then reloads friends and groups. Never throws.
+    QCoro::Task<void> startServices();
+    /// Signs out locally (and on the server with `full`), in a fixed order.
+    void signOut(bool full);
+
+Q_SIGNALS:
+    void meChanged();
+    void friendsChanged();
+    void groupsChanged();
+    void isOnboardedChanged();
+    void needsSSOReauthChanged();
+    void selectedTabChanged();
+    void showProfileChanged();
+    void guidingToChanged();
+    void socialErrorChanged();
+    void isLoadingSocialChanged();
+    void pendingGroupIdChanged();
+    void pendingDestinationChanged();
+    void pendingFocusChanged();
+    void pendingInviteCodeChanged();
+
+private:
+    void onNotification(const QString &name);
+    void restoreCachedProfile();
+    void setMeValue(const std::optional<MeDTO> &me);
+    void setFriends(const QList<UserDTO> &friends);
+    void setGroups(const QList<GroupDTO> &groups);
+    void setSocialError(const std::optional<QString> &error);
+    void setLoadingSocial(bool loading);
+    [[nodiscard]] UserDTO userFromMe() const;
+
+    APIClient &m_api;
+    AppSettings &m_settings;
+    RealtimeClient &m_realtime;
+    Feedback &m_feedback;
+    AppServices m_services;
+
+    std::optional<MeDTO> m_me;
+    QList<UserDTO> m_friends;
+    QList<GroupDTO> m_groups;
+    bool m_isOnboarded = false;
+    bool m_needsSSOReauth = false;
+    AppTab m_selectedTab = AppTab::navigate;
+    bool m_showProfile = false;
+    std::optional<QString> m_guidingTo;
+    std::optional<QString> m_socialError;
+    bool m_isLoadingSocial = false;
+    std::optional<QString> m_pendingGroupId;
+    std::optional<Destination> m_pendingDestination;
+    std::optional<Destination> m_pendingFocus;
+    std::optional<QString> m_pendingInviteCode;
+
+    bool m_sessionServicesStarted = false; ///< cleared by sign-out
+    bool m_motionUploadsStarted = false;   ///< once per process
+};
+
+} // namespace qvn

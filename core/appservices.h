@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+
+#include <QCoroTask>
+
+#include <memory>
+#include <optional>
+
+namespace qvn {
+
+class AppModel;
+class APIClient;
+
+// What the app model asks of the long-lived services that higher modules build. Each is a
+// small interface so that the app core depends on no higher module: the program's
+// composition root hands the real services in; until a service exists its null version
+// (below) stands in. All calls are made on the main thread.
+
+/// The location service: where the user is.
+class LocationControl
+{
+public:
+    virtual ~LocationControl() = default;
+    /// Starts location updates (and with them positioning where the user is).
+    virtual void startUpdates() = 0;
+    /// Stops location and heading updates and the positioning engine.
+    virtual void stopUpdates() = 0;
+};
+
+/// Location sharing with friends.
+class SharingControl
+{
+public:
+    virtual ~SharingControl() = default;
+    virtual void start(AppModel &app) = 0;
+    virtual void stop() = 0;
+    /// The user arrived on campus with sharing on (notification "qvn.campusEntered").
+    virtual void campusEntered() = 0;
+};
+
+/// The on-device presence log.
+class PresenceControl
+{
+public:
+    virtual ~PresenceControl() = default;
+    virtual void setOwner(const std::optional<QString> &userId) = 0;
+    virtual void start(AppModel &app) = 0;
+    /// Cancels the sampling task and forgets it.
+    virtual void cancelSampling() = 0;
+    virtual void save() = 0;
+};
+
+/// Uploads of lift and stairs recordings left over from earlier runs.
+class MotionUploadControl
+{
+public:
+    virtual ~MotionUploadControl() = default;
+    virtual void resumePendingUploads() = 0;
+};
+
+/// The university portal session: cookies and the direct route past the portal.
+class PortalControl
+{
+public:
+    virtual ~PortalControl() = default;
+    virtual QCoro::Task<void> refreshDirectRouteReachability(APIClient &api) = 0;
+    /// The direct route's reachability becomes unknown.
+    virtual void resetDirectRouteReachability() = 0;
+    virtual void clearCookies(const QString &host, bool includingWebData) = 0;
+};
+
+/// The profile photo kept on the device.
+class PhotoStoreControl
+{
+public:
+    virtual ~PhotoStoreControl() = default;
+    virtual void reset() = 0;
+};
+
+/// The services the app model owns for the life of the process.
+struct AppServices
+{
+    std::shared_ptr<LocationControl> location;
+    std::shared_ptr<SharingControl> sharing;
+    std::shared_ptr<PresenceControl> presence;
+    std::shared_ptr<MotionUploadControl> motionUploads;
+    std::shared_ptr<PortalControl> portal;
+    std::shared_ptr<PhotoStoreControl> photos;
+
+    /// Fills every missing service with its null version.
+    void fillMissingWithNull();
+};
+
+} // namespace qvn

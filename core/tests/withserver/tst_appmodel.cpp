@@ -1,0 +1,475 @@
+// SPDX-License-Identifier: MIT
+// The app model against the dev server over loopback.
+#include "core/apiclient.h"
+#include "core/appmodel.h"
+#include "core/appsettings.h"
+#include "core/jsoncodec.h"
+#include "core/notificationcenter.h"
+#include "core/realtime/realtimeclient.h"
+#include "platform/feedback/recordingfeedback.h"
+#include "platform/keychain/keychainstore.h"
+#include "platform/keychain/memorykeychainstore.h"
+#include "tools/devserver/devserverthread.h"
+#include "tools/devserver/devserver.h"
+
+#include <QNetworkReply>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace qvn;
+
+namespace {
+
+/// Every service call lands in one shared log, so the order across services is visible.
+struct CallLog
+{
+    QStringList calls;
+};
+
+class LoggedLocation final : public LocationControl
+{
+public:
+    explicit LoggedLocation(CallLog &log) : m_log(log) {}
+    void startUpdates() override { m_log.calls << QStringLiteral("location.start"); }
+    void stopUpdates() override { m_log.calls << QStringLiteral("location.stop"); }
+private:
+    CallLog &m_log;
+};
+
+class LoggedSharing final : public SharingControl
+{
+public:
+    explicit LoggedSharing(CallLog &log) : m_log(log) {}
+    void start(AppModel &) override { m_log.calls << QStringLiteral("vismo.start"); }
+    void stop() override { m_log.calls << QStringLiteral("vismo.stop"); }
+    void campusEntered() override { m_log.calls << QStringLiteral("vismo.campusEntered"); }
+private:
+    CallLog &m_log;
+};
+
+class LoggedPresence final : public PresenceControl
+{
+public:
+    explicit LoggedPresence(CallLog &log) : m_log(log) {}
+    void setOwner(const std::optional<QString> &id) override
+    {
+        m_log.calls << QStringLiteral("presence.setOwner(%1)").arg(id.value_or(QStringLiteral("none")));
+    }
+    void start(AppModel &) override { m_log.calls << QStringLiteral("presence.start"); }
+    void cancelSampling() override { m_log.calls << QStringLiteral("presence.cancel"); }
+    void save() override { m_log.calls << QStringLiteral("presence.save"); }
+private:
+    CallLog &m_log;
+};
+
+class LoggedMotion final : public MotionUploadControl
+{
+public:
+    explicit LoggedMotion(CallLog &log) : m_log(log) {}
+    void resumePendingUploads() override { m_log.calls << QStringLiteral("motion.resume"); }
+private:
+    CallLog &m_log;
+};
+
+class LoggedPortal final : public PortalControl
+{
+public:
+    explicit LoggedPortal(CallLog &log) : m_log(log) {}
+    QCoro::Task<void> refreshDirectRouteReachability(APIClient &) override
+    {
+        m_log.calls << QStringLiteral("portal.refresh");
+        co_return;
+    }
+    void resetDirectRouteReachability() override { m_log.calls << QStringLiteral("portal.reset"); }
+    void clearCookies(const QString &host, bool web) override
+    {
+        m_log.calls << QStringLiteral("portal.clearCookies(%1,%2)").arg(host).arg(web);
+    }
+private:
+    CallLog &m_log;
+};
+
+class LoggedPhotos final : public PhotoStoreControl
+{
+public:
+    explicit LoggedPhotos(CallLog &log) : m_log(log) {}
+    void reset() override { m_log.calls << QStringLiteral("photos.reset"); }
+private:
+    CallLog &m_log;
+};
+
+QCoro::Task<std::optional<QString>> noRelayToken()
+{
+    co_return std::nullopt;
+}
+
+// A free function, not a capturing lambda: the coroutine frame must not point into a
+// closure object that dies at the end of the statement that started it.
+QCoro::Task<void> awaitThenFlag(QCoro::Task<void> task, bool *done)
+{
+    co_await std::move(task);
+    *done = true;
+}
+
+void runToEnd(QCoro::Task<void> task)
+{
+    bool done = false;
+    auto watcher = awaitThenFlag(std::move(task), &done);
+    QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+}
+
+/// A signed-in app model wired to a private dev server, settings file and keychain.
+struct Fixture
+{
+    dev::DevServerThread server;
+    QTemporaryDir dir;
+    std::unique_ptr<AppSettings> settings;
+    std::unique_ptr<APIClient> api;
+    std::unique_ptr<RealtimeClient> realtime;
+    RecordingFeedback feedback;
+    CallLog log;
+    std::unique_ptr<AppModel> app;
+
+    explicit Fixture(bool withToken = true, bool onboarded = true)
+    {
+        setKeychainStore(std::make_shared<MemoryKeychainStore>());
+        settings = std::make_unique<AppSettings>(dir.filePath(QStringLiteral("settings.ini")));
+        settings->setOnboarded(onboarded);
+        AppConfig config;
+        config.baseURL = server.baseURL();
+        api = std::make_unique<APIClient>(config);
+        if (withToken) {
+            const QString token = server.server().state().issueToken(QStringLiteral("u-ada"));
+            api->setToken(token);
+            keychainWriteString(token, QString::fromLatin1(APIClient::kTokenAccount));
+        }
+        RealtimeClient::Hooks hooks;
+        hooks.hasSessionToken = [this] { return api->token().has_value(); };
+        hooks.fetchConnectionToken = [] { return noRelayToken(); };
+        hooks.webSocketUrl = [] { return QUrl(); };
+        realtime = std::make_unique<RealtimeClient>(hooks);
+        AppServices services;
+        services.location = std::make_shared<LoggedLocation>(log);
+        services.sharing = std::make_shared<LoggedSharing>(log);
+        services.presence = std::make_shared<LoggedPresence>(log);
+        services.motionUploads = std::make_shared<LoggedMotion>(log);
+        services.portal = std::make_shared<LoggedPortal>(log);
+        services.photos = std::make_shared<LoggedPhotos>(log);
+        app = std::make_unique<AppModel>(*api, *settings, *realtime, feedback, services);
+    }
+
+    void addStudyGroup()
+    {
+        auto &state = server.server().state();
+        QMutexLocker lock(&state.mutex);
+        state.groups.insert(QStringLiteral("g-study"),
+                            dev::DevGroup{QStringLiteral("g-study"), QStringLiteral("Study"),
+                                          QStringLiteral("u-emmy"),
+                                          {QStringLiteral("u-emmy"), QStringLiteral("u-ada")}});
+    }
+};
+
+QStringList ids(const QList<UserDTO> &users)
+{
+    QStringList out;
+    for (const UserDTO &u : users)
+        out << u.id;
+    return out;
+}
+
+} // namespace
+
+class TestAppModel : public QObject
+{
+    Q_OBJECT
+private slots:
+    void signedInStateIsRestored_data()
+    {
+        QTest::addColumn<bool>("token");
+        QTest::addColumn<bool>("onboardedSetting");
+        QTest::addColumn<bool>("onboarded");
+        QTest::newRow("token and setting") << true << true << true;
+        QTest::newRow("token only") << true << false << false;
+        QTest::newRow("setting only") << false << true << false;
+        QTest::newRow("neither") << false << false << false;
+    }
+    void signedInStateIsRestored()
+    {
+        QFETCH(bool, token);
+        QFETCH(bool, onboardedSetting);
+        QFETCH(bool, onboarded);
+        Fixture f(token, onboardedSetting);
+        QCOMPARE(f.app->isOnboarded(), onboarded);
+        QCOMPARE(f.app->selectedTab(), AppTab::navigate);
+        QVERIFY(!f.app->showProfile());
+        QVERIFY(!f.app->needsSSOReauth());
+        QVERIFY(f.log.calls.isEmpty()); // creation starts no service
+    }
+
+    void cachedProfileIsRestoredAtCreation()
+    {
+        Fixture f;
+        MeDTO me;
+        me.id = QStringLiteral("u-ada");
+        me.username = QStringLiteral("ada");
+        me.displayName = QStringLiteral("Ada");
+        f.app->setMe(me);
+        AppModel again(*f.api, *f.settings, *f.realtime, f.feedback, AppServices{});
+        QVERIFY(again.me());
+        QCOMPARE(*again.me(), me);
+    }
+
+    void refreshSocialReplacesBothLists()
+    {
+        Fixture f;
+        QSignalSpy loading(f.app.get(), &AppModel::isLoadingSocialChanged);
+        runToEnd(f.app->refreshSocial());
+        QCOMPARE(ids(f.app->friends()), (QStringList{"u-grace", "u-linus"}));
+        QCOMPARE(f.app->groups().size(), 1);
+        QVERIFY(!f.app->socialError());
+        QVERIFY(!f.app->isLoadingSocial());
+        QCOMPARE(loading.size(), 2);
+    }
+
+    void refreshSocialWithOneFailureChangesNeitherList()
+    {
+        Fixture f;
+        runToEnd(f.app->refreshSocial());
+        const auto friendsBefore = f.app->friends();
+        {
+            auto &state = f.server.server().state();
+            QMutexLocker lock(&state.mutex);
+            state.friends[QStringLiteral("u-ada")].insert(QStringLiteral("u-emmy"));
+        }
+        dev::DevFaults faults;
+        faults.errorStatus = 500;
+        faults.pathPrefix = QStringLiteral("/api/groups");
+        f.server.server().setFaults(faults);
+        runToEnd(f.app->refreshSocial());
+        QCOMPARE(f.app->friends(), friendsBefore); // the friends answer succeeded but is not used
+        QVERIFY(f.app->socialError());
+        QVERIFY(!f.app->socialError()->isEmpty());
+        QVERIFY(!f.app->isLoadingSocial());
+
+        f.server.server().setFaults({});
+        runToEnd(f.app->refreshSocial());
+        QVERIFY(!f.app->socialError());
+        QCOMPARE(f.app->friends().size(), 3);
+    }
+
+    void cancelledRefreshChangesNothing()
+    {
+        Fixture f;
+        dev::DevFaults slow;
+        slow.delayMs = 2000;
+        f.server.server().setFaults(slow);
+        QSignalSpy friendsSpy(f.app.get(), &AppModel::friendsChanged);
+        QSignalSpy errorSpy(f.app.get(), &AppModel::socialErrorChanged);
+        bool done = false;
+        auto watcher = awaitThenFlag(f.app->refreshSocial(), &done);
+        QTRY_VERIFY(!f.api->network().findChildren<QNetworkReply *>().isEmpty());
+        for (QNetworkReply *reply : f.api->network().findChildren<QNetworkReply *>())
+            reply->abort();
+        QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+        QCOMPARE(friendsSpy.size(), 0);
+        QCOMPARE(errorSpy.size(), 0);
+        QVERIFY(!f.app->isLoadingSocial());
+    }
+
+    void acceptInviteBeforeOnboardingOnlyKeepsTheCode()
+    {
+        Fixture f(true, false);
+        const int before = f.server.server().requestCount();
+        runToEnd(f.app->acceptInvite(QStringLiteral("ABCD2345")));
+        QCOMPARE(f.app->pendingInviteCode(), std::optional<QString>(QStringLiteral("ABCD2345")));
+        QCOMPARE(f.server.server().requestCount(), before);
+        QVERIFY(f.feedback.calls().isEmpty());
+    }
+
+    void acceptInviteAfterOnboardingBefriendsAndRefreshes()
+    {
+        Fixture f;
+        {
+            auto &state = f.server.server().state();
+            QMutexLocker lock(&state.mutex);
+            state.invites.insert(QStringLiteral("EMMY2345"), QStringLiteral("u-emmy"));
+        }
+        runToEnd(f.app->acceptInvite(QStringLiteral("EMMY2345")));
+        QVERIFY(ids(f.app->friends()).contains(QStringLiteral("u-emmy")));
+        QCOMPARE(f.feedback.log(), QStringList{QStringLiteral("notify success")});
+        QVERIFY(!f.app->socialError());
+    }
+
+    void failedInviteSetsTheSocialError()
+    {
+        Fixture f;
+        runToEnd(f.app->acceptInvite(QStringLiteral("NOSUCHCODE")));
+        QVERIFY(f.app->socialError());
+        QVERIFY(f.app->socialError()->startsWith(QStringLiteral("Couldn't accept invite: ")));
+        QVERIFY(f.feedback.calls().isEmpty());
+    }
+
+    void deepLinks_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("code"); // empty: ignored
+        QTest::newRow("scheme with code") << "quorvane://invite?code=ABCD2345" << "ABCD2345";
+        QTest::newRow("code in path") << "quorvane://invite/WXYZ6789" << "WXYZ6789";
+        QTest::newRow("web link") << "https://quorvane.example/invite?code=K2K2K2K2" << "K2K2K2K2";
+        QTest::newRow("tab link") << "quorvane://navigate" << "";
+        QTest::newRow("other web page") << "https://quorvane.example/help" << "";
+    }
+    void deepLinks()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, code);
+        Fixture f(true, false); // before onboarding the code is only kept, which shows it was read
+        f.app->handleDeepLink(QUrl(url));
+        if (code.isEmpty())
+            QVERIFY(!f.app->pendingInviteCode());
+        else
+            QTRY_COMPARE(f.app->pendingInviteCode(), std::optional<QString>(code));
+    }
+
+    void userLookup_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("username"); // empty: nobody
+        QTest::newRow("me") << "u-ada" << "ada";
+        QTest::newRow("friend") << "u-grace" << "grace";
+        QTest::newRow("group member only") << "u-emmy" << "emmy";
+        QTest::newRow("unknown") << "u-nobody" << "";
+    }
+    void userLookup()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, username);
+        Fixture f;
+        f.addStudyGroup();
+        runToEnd(f.app->refreshMe());
+        runToEnd(f.app->refreshSocial());
+        const auto user = f.app->user(id);
+        QCOMPARE(user.has_value(), !username.isEmpty());
+        if (user) {
+            QCOMPARE(user->username, username);
+            if (id == u"u-ada")
+                QVERIFY(!user->photoUrl); // built from the profile, without the photo
+        }
+    }
+
+    void membersInMemberOrder()
+    {
+        Fixture f;
+        f.addStudyGroup();
+        runToEnd(f.app->refreshMe());
+        runToEnd(f.app->refreshSocial());
+        GroupDTO group;
+        group.id = QStringLiteral("x");
+        group.memberIds = {QStringLiteral("u-emmy"), QStringLiteral("u-ghost"), QStringLiteral("u-ada"),
+                           QStringLiteral("u-linus")};
+        UserDTO emmy;
+        emmy.id = QStringLiteral("u-emmy");
+        emmy.username = QStringLiteral("emmy-from-group");
+        group.members = {emmy};
+        const QList<UserDTO> members = f.app->members(group);
+        QCOMPARE(ids(members), (QStringList{"u-emmy", "u-ada", "u-linus"}));
+        QCOMPARE(members.first().username, QStringLiteral("emmy-from-group"));
+
+        group.memberIds.clear(); // falls back to the members' ids
+        QCOMPARE(ids(f.app->members(group)), QStringList{"u-emmy"});
+    }
+
+    void startServicesRunsTheOneTimePartOnce()
+    {
+        Fixture f;
+        runToEnd(f.app->startServices());
+        QCOMPARE(f.log.calls, (QStringList{"presence.setOwner(u-ada)", "location.start", "motion.resume",
+                                           "presence.start", "vismo.start"}));
+        QCOMPARE(f.app->friends().size(), 2);
+        f.log.calls.clear();
+        runToEnd(f.app->startServices());
+        QCOMPARE(f.log.calls, QStringList{"presence.setOwner(u-ada)"});
+    }
+
+    void signOutRunsItsStepsInOrder()
+    {
+        Fixture f;
+        f.settings->setSsoActive(true);
+        runToEnd(f.app->startServices());
+        f.log.calls.clear();
+        f.app->setNeedsSSOReauth(true);
+        QSignalSpy onboarded(f.app.get(), &AppModel::isOnboardedChanged);
+
+        f.app->signOut(false);
+
+        const QString host = f.server.baseURL().host();
+        QCOMPARE(f.log.calls,
+                 (QStringList{QStringLiteral("portal.clearCookies(%1,0)").arg(host), "portal.reset", "photos.reset",
+                              "vismo.stop", "presence.cancel", "presence.save", "presence.setOwner(none)",
+                              "location.stop"}));
+        QVERIFY(!f.api->token());
+        QVERIFY(!keychainRead(QString::fromLatin1(APIClient::kTokenAccount)));
+        QVERIFY(!f.settings->ssoActive());
+        QVERIFY(!f.settings->onboarded());
+        QVERIFY(f.settings->meCache().isEmpty());
+        QVERIFY(!f.app->me());
+        QVERIFY(f.app->friends().isEmpty() && f.app->groups().isEmpty());
+        QVERIFY(!f.app->needsSSOReauth());
+        QVERIFY(!f.app->isOnboarded());
+        QCOMPARE(onboarded.size(), 1);
+        QVERIFY(!f.realtime->isConnected());
+
+        // The next session runs the one-time part again; motion uploads stay once per process.
+        f.api->setToken(f.server.server().state().issueToken(QStringLiteral("u-ada")));
+        f.log.calls.clear();
+        runToEnd(f.app->startServices());
+        QVERIFY(f.log.calls.contains(QStringLiteral("location.start")));
+        QVERIFY(!f.log.calls.contains(QStringLiteral("motion.resume")));
+    }
+
+    void sessionNotifications()
+    {
+        Fixture f;
+        NotificationCenter::instance().post(QString::fromLatin1(NotificationCenter::kSsoReauth));
+        QTRY_VERIFY(f.app->needsSSOReauth());
+        NotificationCenter::instance().post(QString::fromLatin1(NotificationCenter::kCampusEntered));
+        QTRY_VERIFY(f.log.calls.contains(QStringLiteral("vismo.campusEntered")));
+        NotificationCenter::instance().post(QString::fromLatin1(NotificationCenter::kSessionExpired));
+        QTRY_VERIFY(!f.app->isOnboarded());
+        QVERIFY(!f.api->token());
+    }
+
+    void navigateNotifiesOnlyOnChange()
+    {
+        Fixture f;
+        f.app->setSelectedTab(AppTab::socials);
+        f.app->setShowProfile(true);
+        QSignalSpy destination(f.app.get(), &AppModel::pendingDestinationChanged);
+        QSignalSpy tab(f.app.get(), &AppModel::selectedTabChanged);
+        QSignalSpy profile(f.app.get(), &AppModel::showProfileChanged);
+        Destination library;
+        library.title = QStringLiteral("Library");
+        library.roomCode = QStringLiteral("HG E.04");
+
+        f.app->navigate(library);
+        QCOMPARE(destination.size(), 1);
+        QCOMPARE(tab.size(), 1);
+        QCOMPARE(profile.size(), 1);
+        QCOMPARE(f.app->selectedTab(), AppTab::navigate);
+
+        f.app->navigate(library);
+        QCOMPARE(destination.size(), 1);
+        QCOMPARE(tab.size(), 1);
+        QCOMPARE(profile.size(), 1);
+
+        QSignalSpy focus(f.app.get(), &AppModel::pendingFocusChanged);
+        f.app->focus(library);
+        QCOMPARE(focus.size(), 1);
+        QCOMPARE(destination.size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAppModel)
+#include "tst_appmodel.moc"
