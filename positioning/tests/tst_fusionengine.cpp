@@ -1,0 +1,242 @@
+// SPDX-License-Identifier: MIT
+#include "positioning/fusionengine.h"
+
+#include "corridorbundle.h"
+
+#include <QtTest>
+
+#include <nlohmann/json.hpp>
+
+using namespace qvn;
+using qvn::test::CorridorBundle;
+
+Q_DECLARE_METATYPE(std::vector<int>)
+
+namespace {
+
+constexpr double kT0 = 1767261600;
+
+// Walks east along the corridor of `slot` at 1.2 m/s for `seconds`, one scan a second,
+// with accelerometer steps and a compass heading in the samples of every batch.
+std::vector<FusedEstimate> walk(FusionEngine &engine, const CorridorBundle &building, int slot, int seconds,
+                                uint32_t seed, double t0 = kT0, double x0 = 2)
+{
+    std::mt19937 rng(seed);
+    std::vector<FusedEstimate> out;
+    for (int s = 1; s <= seconds; ++s) {
+        std::vector<FusionSample> samples;
+        for (int k = 0; k < 25; ++k) {
+            const double t = t0 + s - 1 + k * 0.04;
+            samples.push_back(FusionSample::accel(t, 1.5 * std::sin(2 * M_PI * 1.7 * (t - t0))));
+            if (k % 5 == 0)
+                samples.push_back(FusionSample::heading(t, 90, 10));
+        }
+        const double x = std::min(x0 + 1.2 * s, double(building.lengthM));
+        const auto readings = building.readings(x, 0, slot, rng);
+        if (auto e = engine.addScan(t0 + s, readings, samples))
+            out.push_back(*e);
+    }
+    return out;
+}
+
+} // namespace
+
+class TestFusionEngine : public QObject
+{
+    Q_OBJECT
+private slots:
+    // Level indexes 0 and 2: slot 2 must show as its own level, never as the level that a
+    // sorted list would put in position 1.
+    void levelSlotsWithGaps_data()
+    {
+        QTest::addColumn<std::vector<int>>("indexes");
+        QTest::addColumn<int>("walkSlot");
+        QTest::addColumn<QString>("expectedLevel");
+        QTest::newRow("contiguous, upper") << std::vector<int>{0, 1} << 1 << "T.1";
+        QTest::newRow("gap, upper") << std::vector<int>{0, 2} << 2 << "T.2";
+        QTest::newRow("gap, lower") << std::vector<int>{0, 2} << 0 << "T.G";
+    }
+    void levelSlotsWithGaps()
+    {
+        QFETCH(std::vector<int>, indexes);
+        QFETCH(int, walkSlot);
+        QFETCH(QString, expectedLevel);
+        CorridorBundle building;
+        building.levelIndexes = indexes;
+        const auto bundle = building.build();
+        QVERIFY(bundle);
+        FusionEngine engine(bundle);
+        QCOMPARE(int(engine.levelIdList().size()), indexes.back() + 1);
+        const auto out = walk(engine, building, walkSlot, 12, 3);
+        QVERIFY(!out.empty());
+        QCOMPARE(out.back().levelId, std::optional(expectedLevel));
+        QCOMPARE(out.back().raw->levelId, expectedLevel);
+        QCOMPARE(engine.estimateOnLevel(walkSlot).levelId, expectedLevel);
+        QVERIFY(engine.estimateOnLevel(walkSlot).levelProbability > 0.9);
+        if (indexes == std::vector<int>{0, 2})
+            QCOMPARE(engine.levelIdList()[1], QStringLiteral("T.1")); // unnamed slot: building.slot
+    }
+
+    void withoutLocalizer()
+    {
+        FusionEngine engine(LocalizerBundle::Ptr{});
+        const std::vector<BeaconReading> readings{{QStringLiteral("7:1"), -60}};
+        QVERIFY(!engine.addScan(kT0, readings));
+        QVERIFY(!engine.environment());
+        const auto first = engine.addGps(kT0 + 1, 46.95, 7.44, 5);
+        QVERIFY(first);
+        QCOMPARE(first->source, FusionSource::Gps);
+        QCOMPARE(first->environment, FusionEnvironment::Outdoor);
+        QCOMPARE(first->x, 0.0); // the first fix is the origin
+        QCOMPARE(first->lat, 46.95);
+        QVERIFY(!first->levelId);
+        QCOMPARE(first->accuracyM, 5.0);
+        const auto second = engine.addGps(kT0 + 2, 46.95 + 10 / 110574.0, 7.44, 5);
+        QVERIFY(second && second->y > 0 && second->y <= 10);
+        QVERIFY(!engine.addGps(kT0 + 3, std::nan(""), 7.44, 5));
+        QVERIFY(!engine.addGps(kT0 + 3, 46.95, 7.44, 0));
+        QVERIFY(!engine.addGps(kT0 + 3, 46.95, 7.44, 150)); // worse than 100 m
+    }
+
+    // Outdoors the scan hands back the GPS output; a caller that compares with the last
+    // output it reported must still see every new GPS output as new.
+    void outdoorOutputIsPublished()
+    {
+        CorridorBundle building;
+        const auto bundle = building.build();
+        FusionEngine engine(bundle);
+        double lastReported = -std::numeric_limits<double>::infinity();
+        int published = 0;
+        for (const FusedEstimate &e : walk(engine, building, 0, 10, 5)) {
+            QVERIFY(e.t > lastReported);
+            lastReported = e.t;
+            ++published;
+        }
+        QCOMPARE(published, 10);
+        QCOMPARE(engine.environment(), std::optional(EnvGate::State::Indoor));
+        // 120 m north of the building, good fixes every second, no beacons.
+        const double lat = bundle->meta().origin.lat + 120 / 110574.0;
+        const double lon = bundle->meta().origin.lon;
+        int outdoorPublished = 0;
+        for (int s = 11; s <= 40; ++s) {
+            const std::vector<FusionSample> samples{FusionSample::gps(kT0 + s - 0.5, lat, lon, 5)};
+            const auto scan = engine.addScan(kT0 + s, {}, samples);
+            const auto fresh = engine.estimateNewerThan(lastReported);
+            QVERIFY2(fresh, qPrintable(QString::number(s)));
+            lastReported = fresh->t;
+            if (fresh->environment == FusionEnvironment::Outdoor) {
+                ++outdoorPublished;
+                QCOMPARE(fresh->source, FusionSource::Gps);
+                QVERIFY(!fresh->levelId);
+                QVERIFY(std::abs(fresh->y - 120) < 3);
+                // Carried over by the outdoor scan, with the fix's own time.
+                QCOMPARE(scan->t, kT0 + s - 0.5);
+            }
+        }
+        QCOMPARE(engine.environment(), std::optional(EnvGate::State::Outdoor));
+        QVERIFY(outdoorPublished >= 20);
+        QVERIFY(!engine.estimateNewerThan(lastReported)); // nothing new without input
+    }
+
+    void samplesSplitAtHalfASecond_data()
+    {
+        QTest::addColumn<double>("headingAt");
+        QTest::addColumn<bool>("seenByScan");
+        QTest::newRow("100.4 before the scan") << 0.4 << true;
+        QTest::newRow("100.5 before the scan") << 0.5 << true;
+        QTest::newRow("100.6 after the scan") << 0.6 << false;
+    }
+    void samplesSplitAtHalfASecond()
+    {
+        QFETCH(double, headingAt);
+        QFETCH(bool, seenByScan);
+        CorridorBundle building;
+        FusionEngine engine(building.build());
+        std::mt19937 rng(1);
+        const double t = kT0 + 100;
+        const std::vector<FusionSample> samples{FusionSample::heading(t + headingAt, 45, 5)};
+        const auto out = engine.addScan(t, building.readings(10, 0, 0, rng), samples);
+        QVERIFY(out);
+        QCOMPARE(out->heading.has_value(), seenByScan);
+        if (seenByScan)
+            QVERIFY(std::abs(*out->heading - 45) < 1e-9);
+        QCOMPARE(engine.estimate()->t, t);
+    }
+
+    void outputSpeedIsLimited()
+    {
+        CorridorBundle building;
+        FusionEngine engine(building.build());
+        const auto out = walk(engine, building, 0, 30, 9);
+        QCOMPARE(int(out.size()), 30);
+        for (size_t k = 1; k < out.size(); ++k) {
+            const double d = std::hypot(out[k].x - out[k - 1].x, out[k].y - out[k - 1].y);
+            QVERIFY2(d <= 2.5 * (out[k].t - out[k - 1].t) + 1e-9, qPrintable(QString::number(k)));
+            QCOMPARE(out[k].source, FusionSource::Fused);
+        }
+        // Tracking a noiseless model, the shown position stays near the walker.
+        const double truth = std::min(2 + 1.2 * 30, 40.0);
+        QVERIFY2(std::abs(out.back().x - truth) < 4, qPrintable(QString::number(out.back().x)));
+    }
+
+    void nonFiniteInputsChangeNothing()
+    {
+        CorridorBundle building;
+        FusionEngine engine(building.build());
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        engine.addAltitude(kT0, nan);
+        engine.addHeading(kT0, nan, 5);
+        engine.addHeading(kT0, 90, 75); // accuracy outside [0, 60]
+        engine.addAccel(kT0, nan);
+        QVERIFY(!engine.addGps(kT0, nan, nan, nan));
+        std::mt19937 rng(2);
+        const auto out = engine.addScan(kT0 + 1, building.readings(5, 0, 0, rng));
+        QVERIFY(out);
+        QVERIFY(std::isfinite(out->x) && std::isfinite(out->y) && std::isfinite(out->accuracyM));
+        QVERIFY(!out->heading);
+    }
+
+    void inconsistentBeaconLosesWeight()
+    {
+        CorridorBundle building;
+        FusionEngine engine(building.build());
+        walk(engine, building, 0, 8, 4);
+        QVERIFY(engine.estimate() && engine.estimate()->accuracyM <= 8);
+        std::mt19937 rng(4);
+        auto readings = building.readings(10, 0, 0, rng);
+        // Beacon 7:5 hangs at x = 40; it now reads as if it were next to the phone.
+        for (BeaconReading &r : readings) {
+            if (r.key == QStringLiteral("7:5"))
+                r.rssi = -40;
+        }
+        const double before = engine.beaconWeights()[4];
+        QCOMPARE(before, 1.0);
+        const double t = engine.estimate()->t + 1;
+        engine.addScan(t, readings);
+        QCOMPARE(engine.beaconWeights()[4], 0.8);
+        QCOMPARE(engine.beaconWeights()[0], 1.0);
+        engine.reset();
+        QCOMPARE(engine.beaconWeights()[4], 0.8); // weights survive a reset
+    }
+
+    void sameInputsSameOutputs()
+    {
+        CorridorBundle building;
+        const auto bundle = building.build();
+        auto run = [&] {
+            FusionEngine engine(bundle);
+            std::string text;
+            for (const FusedEstimate &e : walk(engine, building, 1, 25, 8))
+                text += e.toJson().dump() + '\n';
+            return text;
+        };
+        const std::string first = run();
+        QVERIFY(!first.empty());
+        QCOMPARE(run(), first);
+    }
+};
+
+
+
+QTEST_APPLESS_MAIN(TestFusionEngine)
+#include "tst_fusionengine.moc"
