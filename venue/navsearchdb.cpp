@@ -262,8 +262,12 @@ bool NavSearchDB::open(const QUrl &fileUrl)
     if (m_db && m_path == fileUrl)
         return !m_docColumns.empty();
     close();
+    // An empty name would make SQLite open a private temporary database instead of a file.
+    const QString localPath = fileUrl.isLocalFile() ? fileUrl.toLocalFile() : QString();
+    if (localPath.isEmpty())
+        return false;
     sqlite3 *db = nullptr;
-    const QByteArray file = fileUrl.toLocalFile().toUtf8();
+    const QByteArray file = localPath.toUtf8();
     const int rc = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     if (rc != SQLITE_OK) {
         if (db)

@@ -58,9 +58,14 @@ Fixture &fixture()
         }
         fx->path = fx->dir.filePath(QStringLiteral("venue/search.sqlite"));
         fx->ref = fx->model.buildings().first().center;
-        NavSearchDB db;
-        db.open(QUrl::fromLocalFile(fx->path));
-        fx->documents = db.allDocuments(1 << 20).size();
+        sqlite3 *raw = nullptr;
+        sqlite3_open_v2(fx->path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt *count = nullptr;
+        sqlite3_prepare_v2(raw, "SELECT count(*) FROM docs", -1, &count, nullptr);
+        if (sqlite3_step(count) == SQLITE_ROW)
+            fx->documents = sqlite3_column_int64(count, 0);
+        sqlite3_finalize(count);
+        sqlite3_close(raw);
 
         // Names as typed, misspelt names and room codes (as printed, compact, misspelt).
         const CampusBuilding &last = fx->model.buildings().last();

@@ -91,6 +91,8 @@ private slots:
         QTest::newRow("empty file") << "empty" << false;
         QTest::newRow("no docs table") << "nodocs" << false;
         QTest::newRow("good") << "good" << true;
+        QTest::newRow("web url") << "web" << false;
+        QTest::newRow("empty url") << "emptyurl" << false;
     }
     // A file that is not a usable search database is never reported ready, also not on a
     // repeated open of the same file.
@@ -111,10 +113,12 @@ private slots:
         } else if (kind == "good") {
             path = m_full;
         }
+        const QUrl url = kind == "web" ? QUrl("https://example.invalid/search.sqlite")
+                                       : (kind == "emptyurl" ? QUrl() : QUrl::fromLocalFile(path));
         NavSearchDB db;
-        QCOMPARE(db.open(QUrl::fromLocalFile(path)), ready);
-        QCOMPARE(db.open(QUrl::fromLocalFile(path)), ready);
-        QCOMPARE(db.open(QUrl::fromLocalFile(path)), ready);
+        QCOMPARE(db.open(url), ready);
+        QCOMPARE(db.open(url), ready);
+        QCOMPARE(db.open(url), ready);
         const auto hits = db.search("AB 12", std::nullopt, 10);
         // Only files with a codes table can answer code queries.
         QCOMPARE(!hits.isEmpty(), kind == "good" || kind == "nodocs");
