@@ -150,6 +150,10 @@ void BM_BundleLoad(benchmark::State &state)
     bundleDirectory();
     for (auto _ : state) {
         auto result = LocalizerBundle::load(bundleDirectory(), lut);
+        if (!result.bundle || result.bundle->usesLUT() != lut) {
+            state.SkipWithError("bundle did not load as asked");
+            break;
+        }
         benchmark::DoNotOptimize(result.bundle);
     }
     state.SetLabel(lut ? "LUT" : "full tables");
