@@ -2,8 +2,7 @@
 #include "guidance/navgraph.h"
 
 #include "guidance/logging.h"
-
-#include <nlohmann/json.hpp>
+#include "guidance/navgraphreader.h"
 
 #include <algorithm>
 #include <charconv>
@@ -14,33 +13,7 @@ namespace qvn {
 
 namespace {
 
-using Json = nlohmann::json;
-
 constexpr double kPi = 3.14159265358979323846;
-
-// Textual form of a node id element: text as is, numbers as decimal text, true/false/null as
-// such. Arrays and objects are named by their type only: writing them out would recurse as deep
-// as a hostile file nests.
-std::string idText(const Json &value)
-{
-    if (value.is_string())
-        return value.get_ref<const std::string &>();
-    if (value.is_number_integer())
-        return value.is_number_unsigned() ? std::to_string(value.get<std::uint64_t>())
-                                          : std::to_string(value.get<std::int64_t>());
-    if (value.is_number_float()) {
-        char buffer[64];
-        const auto r = std::to_chars(buffer, buffer + sizeof buffer, value.get<double>());
-        return std::string(buffer, r.ptr);
-    }
-    if (value.is_array())
-        return "<array>";
-    if (value.is_object())
-        return "<object>";
-    return value.dump();
-}
-
-bool isNumber(const Json &value) { return value.is_number(); }
 
 // Union-find over node indices with path halving.
 struct UnionFind
@@ -226,144 +199,48 @@ std::string NavGraph::edgeId(int a, int b) const
 std::shared_ptr<const NavGraph> NavGraph::fromJson(std::string_view text, std::string *error,
                                                    double referenceLat)
 {
-    Json doc;
-    try {
-        doc = Json::parse(text.begin(), text.end());
-    } catch (const Json::exception &e) {
-        failWith(error, std::string("not JSON (") + e.what() + ")");
+    NavGraphReader reader;
+    if (!reader.read(text)) {
+        failWith(error, reader.error());
         return nullptr;
-    }
-    if (!doc.is_object()) {
-        failWith(error, "the top level is not an object");
-        return nullptr;
-    }
-    for (const char *key : {"nodes", "edges"}) {
-        const auto it = doc.find(key);
-        if (it == doc.end()) {
-            failWith(error, std::string("\"") + key + "\" is missing");
-            return nullptr;
-        }
-        if (!it->is_array()) {
-            failWith(error, std::string("\"") + key + "\" is not an array");
-            return nullptr;
-        }
-        for (const Json &row : *it)
-            if (!row.is_array()) {
-                failWith(error, std::string("\"") + key + "\" has an element that is not an array");
-                return nullptr;
-            }
     }
 
     std::shared_ptr<NavGraph> g(new NavGraph);
+    // 1.-2. Schema and the accepted node rows.
+    g->schema = reader.schema();
+    g->nodes = std::move(reader.nodes());
+    g->nodeIndex = std::move(reader.nodeIndex());
 
-    // 1. Schema: "schema", else "version".
-    {
-        const Json *version = nullptr;
-        if (auto it = doc.find("schema"); it != doc.end() && it->is_number())
-            version = &*it;
-        else if (auto it2 = doc.find("version"); it2 != doc.end() && it2->is_number())
-            version = &*it2;
-        g->schema = (version && version->get<double>() == 2.0) ? 2 : 1;
+    // 3. Edges (matched to their nodes by the reader, rooms numbered in order of appearance).
+    const auto &edges = reader.edges();
+    const std::size_t m = edges.size();
+    g->edgeA.resize(m);
+    g->edgeB.resize(m);
+    g->edgeLen.resize(m);
+    g->edgeKind.resize(m);
+    g->edgeVerified.resize(m);
+    g->edgeConf.resize(m);
+    g->edgeRoom.resize(m);
+    g->edgeAccess.resize(m);
+    for (std::size_t e = 0; e < m; ++e) {
+        const NavGraphReader::Edge &row = edges[e];
+        g->edgeA[e] = row.a;
+        g->edgeB[e] = row.b;
+        g->edgeLen[e] = row.len;
+        g->edgeKind[e] = row.kind;
+        g->edgeVerified[e] = row.verified;
+        g->edgeConf[e] = row.conf;
+        g->edgeRoom[e] = row.room;
+        g->edgeAccess[e] = row.access;
     }
-
-    // 2. Nodes.
-    const Json &nodeRows = doc["nodes"];
-    g->nodes.reserve(nodeRows.size());
-    g->nodeIndex.reserve(nodeRows.size());
-    for (const Json &row : nodeRows) {
-        if (row.size() < 4 || !isNumber(row[1]) || !isNumber(row[2]))
-            continue;
-        const double lon = row[1].get<double>();
-        const double lat = row[2].get<double>();
-        // A position off the globe is as unusable as a missing one; accepting it would poison
-        // distances, the mean latitude and the search heuristic.
-        if (!(std::abs(lon) <= 180.0) || !(std::abs(lat) <= 90.0))
-            continue;
-        std::string id = idText(row[0]);
-        if (g->nodeIndex.count(id))
-            continue;
-        const Json &level = row[3];
-        g->nodeIndex.emplace(id, int(g->nodes.size()));
-        g->nodes.push_back(Node{std::move(id), NavLonLat{lon, lat},
-                                level.is_string() ? level.get<std::string>() : std::string("OUT")});
-    }
-
-    // 3. Edges.
-    const Json &edgeRows = doc["edges"];
-    const std::size_t edgeReserve = edgeRows.size();
-    g->edgeA.reserve(edgeReserve);
-    g->edgeB.reserve(edgeReserve);
-    g->edgeLen.reserve(edgeReserve);
-    g->edgeKind.reserve(edgeReserve);
-    g->edgeVerified.reserve(edgeReserve);
-    g->edgeConf.reserve(edgeReserve);
-    g->edgeRoom.reserve(edgeReserve);
-    g->edgeAccess.reserve(edgeReserve);
-    std::string idBuffer;
-    for (const Json &row : edgeRows) {
-        if (row.size() < 4)
-            continue;
-        const auto ia = g->nodeIndex.find(idText(row[0]));
-        if (ia == g->nodeIndex.end())
-            continue;
-        const auto ib = g->nodeIndex.find(idText(row[1]));
-        if (ib == g->nodeIndex.end())
-            continue;
-        const int a = ia->second;
-        const int b = ib->second;
-        double len;
-        // A negative length would make the search cycle for ever; it is as unusable as null.
-        if (isNumber(row[2]) && row[2].get<double>() >= 0.0)
-            len = row[2].get<double>();
-        else
-            len = distanceM(g->nodes[std::size_t(a)].pos, g->nodes[std::size_t(b)].pos);
-        const Json &kindValue = row[3];
-        const Kind kind = kindValue.is_string() ? kindFromText(kindValue.get_ref<const std::string &>())
-                                                : Kind::corridor;
-        bool verified = false;
-        if (row.size() > 4) {
-            const Json &v = row[4];
-            verified = v.is_boolean() ? v.get<bool>() : (v.is_number() && v.get<double>() != 0.0);
-        }
-        double conf = 0.5;
-        if (verified)
-            conf = 1.0;
-        else if (row.size() > 5 && row[5].is_number())
-            conf = row[5].get<double>();
-        std::int32_t room = -1;
-        if (row.size() > 6 && row[6].is_string() && !row[6].get_ref<const std::string &>().empty()) {
-            const std::string &roomId = row[6].get_ref<const std::string &>();
-            auto [it, inserted] = g->roomIndex.emplace(roomId, std::int32_t(g->roomIds.size()));
-            if (inserted)
-                g->roomIds.push_back(roomId);
-            room = it->second;
-        }
-        Access access = Access::open;
-        if (row.size() > 7 && row[7].is_string()) {
-            const std::string &text = row[7].get_ref<const std::string &>();
-            if (text == "public_dest")
-                access = Access::publicDest;
-            else if (text == "student_dest")
-                access = Access::studentDest;
-            else if (text == "staff")
-                access = Access::staff;
-        }
-        g->edgeA.push_back(a);
-        g->edgeB.push_back(b);
-        g->edgeLen.push_back(len);
-        g->edgeKind.push_back(kind);
-        g->edgeVerified.push_back(verified);
-        g->edgeConf.push_back(conf);
-        g->edgeRoom.push_back(room);
-        g->edgeAccess.push_back(access);
-    }
+    g->roomIds = std::move(reader.roomIds());
+    g->roomIndex = std::move(reader.roomIndex());
     if (g->edgeA.size() > std::size_t(INT32_MAX / 2) || g->nodes.size() > std::size_t(INT32_MAX / 4)) {
         failWith(error, "the graph is too large");
         return nullptr;
     }
 
     // 4. Times and weights.
-    const std::size_t m = g->edgeA.size();
     g->edgeTime.resize(m);
     g->edgeCost.resize(m);
     for (std::size_t e = 0; e < m; ++e) {
@@ -409,8 +286,8 @@ std::shared_ptr<const NavGraph> NavGraph::fromJson(std::string_view text, std::s
 
     // 9. Flags, campus, heuristic speed bound and longitude scale.
     g->hasElink = std::find(g->edgeKind.begin(), g->edgeKind.end(), Kind::elink) != g->edgeKind.end();
-    if (auto it = doc.find("campus"); it != doc.end() && it->is_string())
-        g->campus = it->get<std::string>();
+    if (reader.campus())
+        g->campus = *reader.campus();
     g->vmax = g->hasElink ? 8.0 : 1.339;
     double meanLat = referenceLat;
     if (n > 0) {

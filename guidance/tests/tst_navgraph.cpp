@@ -82,6 +82,9 @@ private slots:
         QTest::newRow("edge not row") << QByteArray(R"({"nodes":[],"edges":[[],3]})")
                                       << "\"edges\" has an element that is not an array";
         QTest::newRow("number overflow") << QByteArray(R"({"nodes":[["a",1e400,0,"L"]],"edges":[]})") << "not JSON";
+        QTest::newRow("nodes not array, edges missing") << QByteArray(R"({"nodes":3})") << "\"nodes\" is not an array";
+        QTest::newRow("repeated key, last counts") << QByteArray(R"({"nodes":[],"edges":[],"nodes":3})")
+                                                   << "\"nodes\" is not an array";
         QTest::newRow("truncated") << QByteArray(R"({"nodes":[["a",1,2,"L"]],"edges":[["a")") << "not JSON";
     }
 
@@ -125,6 +128,33 @@ private slots:
         QCOMPARE(got, expected);
         for (int v = 0; v < g->nodeCount(); ++v)
             QCOMPARE(g->nodeIndex.at(g->nodes[std::size_t(v)].id), v);
+    }
+
+    void repeatedListsAndDeepNesting()
+    {
+        // The last "nodes" list counts; containers nested in rows are single elements.
+        auto g = load(R"({"nodes":[["a",1,2,"L"]],"edges":[],"nodes":[["b",1,2,"L",{"x":[1,[2]]}],[{"id":1},1,2,"L"]]})");
+        QVERIFY(g);
+        QCOMPARE(g->nodeCount(), 2);
+        QCOMPARE(g->nodes[0].id, std::string("b"));
+        QCOMPARE(g->nodes[1].id, std::string("<object>"));
+        // Edges before nodes, and nodes replaced after the edges: the same graph as in order.
+        const auto ordered = load(R"({"nodes":[["a",1,2,"L"],["b",1,2.001,"L"]],"edges":[["a","b",null,"corridor",true,1,"R"],["b","x",1,"corridor"]]})");
+        const auto edgesFirst = load(R"({"edges":[["a","b",null,"corridor",true,1,"R"],["b","x",1,"corridor"]],"nodes":[["a",1,2,"L"],["b",1,2.001,"L"]]})");
+        const auto replaced = load(R"({"nodes":[["x",0,0,"L"],["b",0,0,"M"]],"edges":[["a","b",null,"corridor",true,1,"R"],["b","x",1,"corridor"]],"nodes":[["a",1,2,"L"],["b",1,2.001,"L"]]})");
+        QVERIFY(ordered && edgesFirst && replaced);
+        for (const auto &other : {edgesFirst, replaced}) {
+            QCOMPARE(other->edgeCount(), 1);
+            QCOMPARE(other->edgeLen, ordered->edgeLen);
+            QCOMPARE(other->roomIds, ordered->roomIds);
+            QCOMPARE(other->nodeRoom, ordered->nodeRoom);
+        }
+        // Nesting far deeper than any stack allows is read without recursion.
+        const int depth = 200000;
+        const QByteArray deep = "{\"nodes\":[" + QByteArray(depth, '[') + QByteArray(depth, ']') + "],\"edges\":[]}";
+        g = load(deep);
+        QVERIFY(g);
+        QCOMPARE(g->nodeCount(), 0);
     }
 
     void edgeRows_data()
@@ -277,6 +307,8 @@ private slots:
         QTest::newRow("schema 3") << QByteArray(R"({"nodes":[],"edges":[],"schema":3})") << 1 << "tavrin";
         QTest::newRow("campus") << QByteArray(R"({"nodes":[],"edges":[],"campus":"north"})") << 1 << "north";
         QTest::newRow("campus not text") << QByteArray(R"({"nodes":[],"edges":[],"campus":4})") << 1 << "tavrin";
+        QTest::newRow("campus repeated") << QByteArray(R"({"campus":"north","nodes":[],"edges":[],"campus":null})") << 1 << "tavrin";
+        QTest::newRow("schema object") << QByteArray(R"({"schema":{"v":2},"version":2,"nodes":[],"edges":[]})") << 2 << "tavrin";
     }
 
     void schemaCampusAndEmpty()
