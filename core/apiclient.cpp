@@ -61,6 +61,8 @@ APIClient &APIClient::shared()
 void APIClient::setHooks(Hooks hooks)
 {
     m_hooks = std::move(hooks);
+    if (m_hooks.restoreCookies && m_hooks.ssoActive && m_hooks.ssoActive())
+        m_hooks.restoreCookies(m_config.baseURL.host());
 }
 
 std::optional<QString> APIClient::token() const

@@ -66,6 +66,9 @@ public:
         /// Asked after an answer that set cookies, for a request to the base URL's host, while
         /// a portal session is in use (`ssoActive`).
         std::function<void(const QString &host)> saveCookies;
+        /// Asked once when the hooks are installed while a portal session is in use: put the
+        /// stored portal cookies for the base URL's host back.
+        std::function<void(const QString &host)> restoreCookies;
         std::function<bool()> ssoActive;
     };
 

@@ -157,7 +157,7 @@ private slots:
     {
         APIClient client(configFor(QUrl("https://api.example")));
         auto direct = std::make_shared<StubDirectRoute>(QUrl("http://10.1.2.3:8080"));
-        client.setHooks({direct, {}, {}});
+        client.setHooks({direct, {}, {}, {}});
         QCOMPARE(client.makeURL("/api/me").toString(), QStringLiteral("http://10.1.2.3:8080/api/me"));
         direct->markUnreachable();
         QCOMPARE(client.makeURL("/api/me").toString(), QStringLiteral("https://api.example/api/me"));
@@ -196,7 +196,7 @@ private slots:
         APIClient client(configFor(m_server->baseURL()));
         client.setToken(signIn(client));
         auto direct = std::make_shared<StubDirectRoute>(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort())));
-        client.setHooks({direct, {}, {}});
+        client.setHooks({direct, {}, {}, {}});
         const int before = m_server->server().requestCount();
         const MeDTO me = run(client.me());
         QCOMPARE(me.username, QStringLiteral("ada"));
@@ -332,6 +332,33 @@ private slots:
         QCOMPARE(run(client.accountKey()), std::nullopt);
         const ManifestDTO manifest = run(client.manifest());
         QCOMPARE(manifest.venue->index, QStringLiteral("/venue/index.json"));
+    }
+
+    void portalCookieHooks_data()
+    {
+        QTest::addColumn<bool>("ssoActive");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("saves");
+        QTest::newRow("portal session, base host") << true << "127.0.0.1" << 1;
+        QTest::newRow("no portal session") << false << "127.0.0.1" << 0;
+        QTest::newRow("portal session, other host") << true << "localhost" << 0;
+    }
+    void portalCookieHooks()
+    {
+        QFETCH(bool, ssoActive);
+        QFETCH(QString, host);
+        QFETCH(int, saves);
+        APIClient client(configFor(m_server->baseURL()));
+        QStringList saved;
+        QStringList restored;
+        client.setHooks({nullptr, [&](const QString &h) { saved.append(h); },
+                         [&](const QString &h) { restored.append(h); }, [=] { return ssoActive; }});
+        QCOMPARE(restored, ssoActive ? QStringList{"127.0.0.1"} : QStringList{});
+        const QString url = QStringLiteral("http://%1:%2/__dev/echo?set_cookie=1").arg(host).arg(m_server->port());
+        (void)run(client.getJSON<QJsonObject>(url));
+        QCOMPARE(saved.size(), saves);
+        if (saves)
+            QCOMPARE(saved.first(), QStringLiteral("127.0.0.1"));
     }
 
     void rawRequestReportsStatusWithoutJudging()
