@@ -1,0 +1,473 @@
+// SPDX-License-Identifier: MIT
+#include "tools/campusgen/scenariosimulator.h"
+
+#include "tools/campusgen/beaconsignalmodel.h"
+#include "tools/campusgen/campusrandom.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace qvn::campus {
+
+namespace {
+
+constexpr double kWalkSpeed = 1.25;   // m/s
+constexpr double kCadenceHz = 1.8;    // steps per second while walking
+constexpr double kStairsCadenceHz = 1.5;
+constexpr double kStepSwing = 1.5;    // m/s², amplitude of the vertical swing per step
+constexpr double kMotionHz = 25;
+constexpr double kHeadingHz = 5;
+constexpr double kLiftSpeed = 1.0;    // m/s vertical
+constexpr double kCabinLossDb = 20;   // the lift cabin shields the beacons
+constexpr double kOuterWallLossDb = 10;
+constexpr double kHearingRangeM = 60;
+constexpr double kReceiverFloorDbm = -105;
+constexpr double kBaroDriftMps = 0.0025; // weather drift of the barometer, m/s
+constexpr double kBaroNoiseM = 0.05;
+
+enum class Activity { Stand, Walk, Stairs, LiftStand, LiftRide, OutdoorWalk, OutdoorStand };
+
+QString activityName(Activity a)
+{
+    switch (a) {
+    case Activity::Stand:
+        return QStringLiteral("stand");
+    case Activity::Walk:
+        return QStringLiteral("walk");
+    case Activity::Stairs:
+        return QStringLiteral("stairs");
+    case Activity::LiftStand:
+    case Activity::LiftRide:
+        return QStringLiteral("lift");
+    case Activity::OutdoorWalk:
+    case Activity::OutdoorStand:
+        return QStringLiteral("outdoor");
+    }
+    return {};
+}
+
+bool isOutdoor(Activity a)
+{
+    return a == Activity::OutdoorWalk || a == Activity::OutdoorStand;
+}
+
+bool isWalking(Activity a)
+{
+    return a == Activity::Walk || a == Activity::Stairs || a == Activity::OutdoorWalk;
+}
+
+/// One piece of the script: from a on levelA to b on levelB.
+struct Segment
+{
+    CampusXY a, b;
+    QString levelA, levelB;
+    double duration = 0;
+    Activity activity = Activity::Stand;
+};
+
+/// Where the walker is at one moment.
+struct Pose
+{
+    CampusXY p;
+    QString levelId;    // level whose beacons and floor apply ("OUT" never: outdoors keeps the ground level)
+    double elevationM = 0;
+    double headingDeg = std::numeric_limits<double>::quiet_NaN(); // NaN while standing
+    Activity activity = Activity::Stand;
+};
+
+double gaussian(CampusRandom &rng)
+{
+    const double u1 = std::max(rng.unit(), 1e-12);
+    return std::sqrt(-2 * std::log(u1)) * std::cos(2 * M_PI * rng.unit());
+}
+
+double round(double v, double scale)
+{
+    return std::round(v * scale) / scale;
+}
+
+class Script
+{
+public:
+    Script(const CampusModel &model, const QString &building) : m_model(model), m_building(building) { }
+
+    [[nodiscard]] const CampusLevel *ground() const
+    {
+        const auto levels = m_model.levelsOf(m_building);
+        for (const CampusLevel *l : levels) {
+            if (l->verticalOrder == 0)
+                return l;
+        }
+        return levels.isEmpty() ? nullptr : levels.first();
+    }
+    [[nodiscard]] const CampusLevel *above(const CampusLevel *level, int storeys) const
+    {
+        const auto levels = m_model.levelsOf(m_building);
+        for (const CampusLevel *l : levels) {
+            if (l->index == level->index + storeys)
+                return l;
+        }
+        return nullptr;
+    }
+    /// West end, east end and centre line of the level's corridor (2.5 m inside its ends).
+    [[nodiscard]] std::optional<std::pair<CampusXY, CampusXY>> corridor(const QString &levelId) const
+    {
+        for (const CampusRoom *r : m_model.roomsOn(levelId)) {
+            if (r->kind != RoomKind::Corridor || r->footprint.isEmpty())
+                continue;
+            double x0 = std::numeric_limits<double>::infinity(), x1 = -x0, y0 = x0, y1 = -x0;
+            for (const NavLonLat &ll : r->footprint) {
+                const CampusXY p = m_model.frame().toXY(ll);
+                x0 = std::min(x0, p.x);
+                x1 = std::max(x1, p.x);
+                y0 = std::min(y0, p.y);
+                y1 = std::max(y1, p.y);
+            }
+            const double y = (y0 + y1) / 2;
+            return std::make_pair(CampusXY{x0 + 2.5, y}, CampusXY{x1 - 2.5, y});
+        }
+        return std::nullopt;
+    }
+    /// The unit of the building's first shaft of `kind` on a level: its centre and door.
+    [[nodiscard]] std::optional<std::pair<CampusXY, CampusXY>> unit(ShaftKind kind, const QString &levelId) const
+    {
+        for (const CampusShaft *s : m_model.shaftsOf(m_building)) {
+            if (s->kind != kind)
+                continue;
+            const qsizetype k = s->levelIds.indexOf(levelId);
+            if (k < 0)
+                continue;
+            const CampusRoom *room = m_model.room(s->unitIds.value(k));
+            const CampusDoor *door = room ? m_model.doorOf(room->id) : nullptr;
+            if (!room || !door)
+                return std::nullopt;
+            return std::make_pair(m_model.frame().toXY(room->center), m_model.frame().toXY(door->pos));
+        }
+        return std::nullopt;
+    }
+
+    void stand(CampusXY p, const QString &level, double seconds, Activity a = Activity::Stand)
+    {
+        m_segments.append({p, p, level, level, seconds, a});
+    }
+    void walk(CampusXY a, CampusXY b, const QString &level, Activity activity = Activity::Walk)
+    {
+        const double d = std::hypot(b.x - a.x, b.y - a.y);
+        if (d > 0.01)
+            m_segments.append({a, b, level, level, d / kWalkSpeed, activity});
+    }
+    void climb(CampusXY p, const QString &from, const QString &to, double seconds, Activity a)
+    {
+        m_segments.append({p, p, from, to, seconds, a});
+    }
+    [[nodiscard]] const QList<Segment> &segments() const { return m_segments; }
+
+private:
+    const CampusModel &m_model;
+    QString m_building;
+    QList<Segment> m_segments;
+};
+
+CampusXY along(CampusXY a, CampusXY b, double metres)
+{
+    const double d = std::hypot(b.x - a.x, b.y - a.y);
+    if (d <= 0)
+        return a;
+    const double f = std::clamp(metres / d, 0.0, 1.0);
+    return {a.x + f * (b.x - a.x), a.y + f * (b.y - a.y)};
+}
+
+/// Corridor point level with a door (same x, on the centre line).
+CampusXY onCorridor(const std::pair<CampusXY, CampusXY> &corridor, CampusXY door)
+{
+    return {std::clamp(door.x, corridor.first.x, corridor.second.x), corridor.first.y};
+}
+
+} // namespace
+
+ScenarioSimulator::ScenarioSimulator(const CampusModel &model) : m_model(model) { }
+
+QStringList ScenarioSimulator::scenarioNames()
+{
+    return {QStringLiteral("corridor-walk"), QStringLiteral("stair-climb"), QStringLiteral("lift-ride"),
+            QStringLiteral("outdoor-and-back"), QStringLiteral("moved-beacon")};
+}
+
+std::optional<ScenarioTrace> ScenarioSimulator::simulate(const QString &scenario, const QString &building, quint64 seed,
+                                                         double t0) const
+{
+    Script script(m_model, building);
+    const CampusLevel *ground = script.ground();
+    if (!ground)
+        return std::nullopt;
+    const auto groundCorridor = script.corridor(ground->id);
+    if (!groundCorridor)
+        return std::nullopt;
+    const auto &[west, east] = *groundCorridor;
+    QString description;
+    QString movedKey;
+    CampusXY movedTo;
+
+    if (scenario == QLatin1String("corridor-walk")) {
+        description = QStringLiteral("Stand at the west end of the ground-floor corridor, walk to its east end, "
+                                     "stand, walk half way back.");
+        script.stand(west, ground->id, 6);
+        script.walk(west, east, ground->id);
+        script.stand(east, ground->id, 4);
+        script.walk(east, along(east, west, 28), ground->id);
+    } else if (scenario == QLatin1String("stair-climb")) {
+        const CampusLevel *up = script.above(ground, 1);
+        const auto unitA = script.unit(ShaftKind::Stairs, ground->id);
+        const auto unitB = up ? script.unit(ShaftKind::Stairs, up->id) : std::nullopt;
+        const auto upper = up ? script.corridor(up->id) : std::nullopt;
+        if (!up || !unitA || !unitB || !upper)
+            return std::nullopt;
+        description = QStringLiteral("Walk along the ground-floor corridor to the west stairs, climb one storey, "
+                                     "walk on along the corridor above.");
+        const CampusXY doorA = onCorridor(*groundCorridor, unitA->second);
+        const CampusXY start = along(doorA, east, 30);
+        script.stand(start, ground->id, 6);
+        script.walk(start, doorA, ground->id);
+        script.walk(doorA, unitA->second, ground->id);
+        script.walk(unitA->second, unitA->first, ground->id);
+        script.climb(unitA->first, ground->id, up->id, 14, Activity::Stairs);
+        const CampusXY doorB = onCorridor(*upper, unitB->second);
+        script.walk(unitB->first, unitB->second, up->id);
+        script.walk(unitB->second, doorB, up->id);
+        script.walk(doorB, along(doorB, upper->second, 35), up->id);
+        script.stand(along(doorB, upper->second, 35), up->id, 4);
+    } else if (scenario == QLatin1String("lift-ride")) {
+        const CampusLevel *up = script.above(ground, 2);
+        const auto unitA = script.unit(ShaftKind::Lift, ground->id);
+        const auto unitB = up ? script.unit(ShaftKind::Lift, up->id) : std::nullopt;
+        const auto upper = up ? script.corridor(up->id) : std::nullopt;
+        if (!up || !unitA || !unitB || !upper)
+            return std::nullopt;
+        description = QStringLiteral("Walk along the ground-floor corridor into the lift, ride two storeys up, "
+                                     "walk out and along the corridor.");
+        const CampusXY doorA = onCorridor(*groundCorridor, unitA->second);
+        const CampusXY start = along(doorA, east, 25);
+        script.stand(start, ground->id, 6);
+        script.walk(start, doorA, ground->id);
+        script.walk(doorA, unitA->second, ground->id);
+        script.walk(unitA->second, unitA->first, ground->id, Activity::Walk);
+        script.stand(unitA->first, ground->id, 5, Activity::LiftStand);
+        const double rise = std::abs(up->elevationM - ground->elevationM);
+        script.climb(unitA->first, ground->id, up->id, rise / kLiftSpeed, Activity::LiftRide);
+        script.stand(unitB->first, up->id, 3, Activity::LiftStand);
+        const CampusXY doorB = onCorridor(*upper, unitB->second);
+        script.walk(unitB->first, unitB->second, up->id);
+        script.walk(unitB->second, doorB, up->id);
+        script.walk(doorB, along(doorB, upper->second, 25), up->id);
+        script.stand(along(doorB, upper->second, 25), up->id, 4);
+    } else if (scenario == QLatin1String("outdoor-and-back")) {
+        const CampusEntrance *entrance = nullptr;
+        for (const CampusEntrance &e : m_model.entrances()) {
+            if (e.building == building && !entrance)
+                entrance = &e;
+        }
+        const CampusNode *inside = entrance ? m_model.node(entrance->indoorNodeId) : nullptr;
+        const CampusNode *outside = entrance ? m_model.node(entrance->outdoorNodeId) : nullptr;
+        if (!inside || !outside)
+            return std::nullopt;
+        description = QStringLiteral("Walk along the ground-floor corridor out of the entrance, 45 m away from the "
+                                     "building, stand, and walk back in.");
+        const CampusXY in = m_model.frame().toXY(inside->pos);
+        const CampusXY door = m_model.frame().toXY(entrance->pos);
+        const CampusXY out = m_model.frame().toXY(outside->pos);
+        const CampusXY far = along(door, {door.x + 100 * (out.x - door.x), door.y + 100 * (out.y - door.y)}, 45);
+        const CampusXY start = along(onCorridor(*groundCorridor, in), east, 20);
+        const CampusXY corridorIn = onCorridor(*groundCorridor, in);
+        script.stand(start, ground->id, 6);
+        script.walk(start, corridorIn, ground->id);
+        script.walk(corridorIn, in, ground->id);
+        script.walk(in, door, ground->id);
+        script.walk(door, far, ground->id, Activity::OutdoorWalk);
+        script.stand(far, ground->id, 10, Activity::OutdoorStand);
+        script.walk(far, door, ground->id, Activity::OutdoorWalk);
+        script.walk(door, in, ground->id);
+        script.walk(in, corridorIn, ground->id);
+        script.walk(corridorIn, start, ground->id);
+        script.stand(start, ground->id, 5);
+    } else if (scenario == QLatin1String("moved-beacon")) {
+        // The corridor beacon nearest the corridor's middle now hangs 20 m further east.
+        const CampusXY mid{(west.x + east.x) / 2, west.y};
+        double best = std::numeric_limits<double>::infinity();
+        for (const CampusBeacon *b : m_model.beaconsOf(building)) {
+            const CampusRoom *room = m_model.room(b->roomId);
+            if (b->levelId != ground->id || !room || room->kind != RoomKind::Corridor)
+                continue;
+            const CampusXY p = m_model.frame().toXY(b->pos);
+            const double d = std::hypot(p.x - mid.x, p.y - mid.y);
+            if (d < best) {
+                best = d;
+                movedKey = b->key();
+                movedTo = {p.x + 20, p.y};
+            }
+        }
+        if (movedKey.isEmpty())
+            return std::nullopt;
+        description = QStringLiteral("Walk the ground-floor corridor to the east end and back to the west end; "
+                                     "one corridor beacon hangs 20 m east of where the survey saw it.");
+        script.stand(west, ground->id, 6);
+        script.walk(west, east, ground->id);
+        script.stand(east, ground->id, 3);
+        script.walk(east, west, ground->id);
+        script.stand(west, ground->id, 3);
+    } else {
+        return std::nullopt;
+    }
+
+    // --- simulate the sensors along the script ---
+    const BeaconSignalModel signal(m_model);
+    CampusRandom rng = CampusRandom(seed ^ 0x5ce7a710ULL);
+    CampusRandom beaconRng = rng.fork(1);
+    CampusRandom motionRng = rng.fork(2);
+    CampusRandom baroRng = rng.fork(3);
+    CampusRandom compassRng = rng.fork(4);
+    CampusRandom gpsRng = rng.fork(5);
+
+    ScenarioTrace trace;
+    trace.scenario = scenario;
+    trace.description = description;
+    trace.movedBeacon = movedKey;
+    BeaconTrace::Header &header = trace.beacons.header;
+    header.campus = m_model.info().campusWord;
+    header.building = building;
+    header.originLon = m_model.info().origin.lon;
+    header.originLat = m_model.info().origin.lat;
+    header.t0 = t0;
+    header.seed = seed;
+    for (const CampusLevel *l : m_model.levelsOf(building))
+        header.levels.append({l->id, l->index, l->verticalOrder, l->elevationM});
+    for (const CampusShaft *s : m_model.shaftsOf(building)) {
+        if (s->kind != ShaftKind::Lift)
+            continue;
+        for (const QString &unitId : s->unitIds) {
+            if (const CampusRoom *r = m_model.room(unitId))
+                trace.lifts.append({r->levelId, r->center.lon, r->center.lat, r->areaM2});
+        }
+    }
+
+    const QList<Segment> &segments = script.segments();
+    double total = 0;
+    for (const Segment &s : segments)
+        total += s.duration;
+    auto elevationOf = [&](const QString &levelId) {
+        const CampusLevel *l = m_model.level(levelId);
+        return l ? l->elevationM : ground->elevationM;
+    };
+    auto poseAt = [&](double tau) {
+        double start = 0;
+        qsizetype k = 0;
+        while (k + 1 < segments.size() && start + segments[k].duration < tau) {
+            start += segments[k].duration;
+            ++k;
+        }
+        const Segment &s = segments[k];
+        const double f = s.duration > 0 ? std::clamp((tau - start) / s.duration, 0.0, 1.0) : 1.0;
+        Pose pose;
+        pose.p = {s.a.x + f * (s.b.x - s.a.x), s.a.y + f * (s.b.y - s.a.y)};
+        pose.activity = s.activity;
+        const double ea = elevationOf(s.levelA);
+        const double eb = elevationOf(s.levelB);
+        pose.elevationM = ea + f * (eb - ea);
+        pose.levelId = f < 0.5 ? s.levelA : s.levelB;
+        if (std::hypot(s.b.x - s.a.x, s.b.y - s.a.y) > 0.1)
+            pose.headingDeg = std::atan2(s.b.x - s.a.x, s.b.y - s.a.y) * 180 / M_PI;
+        return pose;
+    };
+
+    const double startElevation = poseAt(0).elevationM;
+    double phase = 0;
+    double lastHeading = 90;
+    double gpsErrX = 0, gpsErrY = 0;
+    const int motionSamples = int(std::floor(total * kMotionHz));
+    for (int k = 0; k <= motionSamples; ++k) {
+        const double tau = k / kMotionHz;
+        const Pose pose = poseAt(tau);
+        const double t = round(t0 + tau, 1000);
+        // Vertical acceleration: a swing per step while walking, sensor noise always, and a
+        // short push when a lift starts or stops.
+        double a = 0.05 * gaussian(motionRng);
+        if (isWalking(pose.activity)) {
+            const double cadence = pose.activity == Activity::Stairs ? kStairsCadenceHz : kCadenceHz;
+            phase += 2 * M_PI * cadence / kMotionHz;
+            a += kStepSwing * std::sin(phase) + 0.15 * gaussian(motionRng);
+        }
+        if (pose.activity == Activity::LiftRide)
+            a += 0.02 * gaussian(motionRng);
+        trace.sensors.append({ScenarioTrace::Sensor::Kind::Motion, t, round(a, 1000)});
+
+        if (k % int(kMotionHz / kHeadingHz) == 0) {
+            if (!std::isnan(pose.headingDeg))
+                lastHeading = pose.headingDeg;
+            // Steel and wiring bend the compass indoors, a little more than the noise.
+            const double bias = isOutdoor(pose.activity) ? 0 : 8 * std::sin(pose.p.x / 9.0);
+            double deg = std::fmod(lastHeading + bias + 6 * gaussian(compassRng) + 720, 360.0);
+            ScenarioTrace::Sensor h{ScenarioTrace::Sensor::Kind::Heading, t};
+            h.deg = round(deg, 10);
+            h.accuracy = isOutdoor(pose.activity) ? 10 : 20;
+            trace.sensors.append(h);
+        }
+        if (k % int(kMotionHz) == 0) {
+            ScenarioTrace::Sensor alt{ScenarioTrace::Sensor::Kind::Altimeter, t};
+            alt.relAltM = round(pose.elevationM - startElevation + kBaroDriftMps * tau + kBaroNoiseM * gaussian(baroRng), 100);
+            trace.sensors.append(alt);
+        }
+        if (scenario == QLatin1String("outdoor-and-back") && k % int(kMotionHz) == int(kMotionHz) / 2) {
+            // Fixes wander slowly around the truth: a few metres outdoors, tens of metres inside.
+            const bool out = isOutdoor(pose.activity);
+            const double sigma = out ? 2.5 : 18;
+            gpsErrX = 0.8 * gpsErrX + 0.6 * sigma * gaussian(gpsRng);
+            gpsErrY = 0.8 * gpsErrY + 0.6 * sigma * gaussian(gpsRng);
+            const NavLonLat ll = m_model.frame().toLonLat({pose.p.x + gpsErrX, pose.p.y + gpsErrY});
+            ScenarioTrace::Sensor g{ScenarioTrace::Sensor::Kind::Gps, t};
+            g.lat = round(ll.lat, 1e7);
+            g.lon = round(ll.lon, 1e7);
+            g.accuracy = round(out ? 4 + 3 * gpsRng.unit() : 30 + 35 * gpsRng.unit(), 10);
+            trace.sensors.append(g);
+        }
+    }
+
+    for (int second = 1; second <= int(std::floor(total)); ++second) {
+        const Pose pose = poseAt(second);
+        BeaconTrace::Window w;
+        w.t = round(t0 + second, 1000);
+        w.truth.x = round(pose.p.x, 1000);
+        w.truth.y = round(pose.p.y, 1000);
+        const NavLonLat ll = m_model.frame().toLonLat(pose.p);
+        w.truth.lon = round(ll.lon, 1e8);
+        w.truth.lat = round(ll.lat, 1e8);
+        const bool outdoor = isOutdoor(pose.activity);
+        w.truth.levelId = outdoor ? QStringLiteral("OUT") : pose.levelId;
+        w.truth.room = outdoor ? QString() : signal.roomAt(pose.levelId, pose.p);
+        const bool cabin = pose.activity == Activity::LiftStand || pose.activity == Activity::LiftRide;
+        for (CampusBeacon beacon : m_model.beacons()) {
+            if (beacon.key() == movedKey)
+                beacon.pos = m_model.frame().toLonLat(movedTo);
+            const CampusXY b = m_model.frame().toXY(beacon.pos);
+            if (beacon.building != building && std::hypot(b.x - pose.p.x, b.y - pose.p.y) > kHearingRangeM)
+                continue;
+            double mean = signal.observedMeanRssi(beacon, pose.levelId, pose.p, w.truth.room, pose.headingDeg);
+            if (cabin)
+                mean -= kCabinLossDb;
+            if (outdoor)
+                mean -= kOuterWallLossDb;
+            if (!beaconRng.chance(signal.detectionProbability(mean)))
+                continue;
+            const double rssi = std::min(-30.0, std::round(mean + signal.params().noiseSigmaDb * gaussian(beaconRng)));
+            if (rssi >= kReceiverFloorDbm) // a phone reports nothing weaker
+                w.readings.append({beacon.key(), rssi});
+        }
+        std::sort(w.readings.begin(), w.readings.end(), [](const auto &x, const auto &y) {
+            return x.rssi != y.rssi ? x.rssi > y.rssi : x.key < y.key;
+        });
+        trace.beacons.windows.append(w);
+        trace.activities.append(activityName(pose.activity));
+    }
+    return trace;
+}
+
+} // namespace qvn::campus
