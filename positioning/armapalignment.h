@@ -10,10 +10,10 @@ namespace qvn {
 struct ARMapAlignment
 {
     double theta = 0; ///< rotation AR → map, radians, counter-clockwise
-    double tx = 0;    ///< shift along map x, metres
-    double ty = 0;    ///< shift along map y, metres
-    int anchors = 0;  ///< anchors held for the segment when the fit was made
-    double rmsM = 0;  ///< weighted RMS residual, metres; 0 with fewer than three pairs
+    double tx = 0; ///< shift along map x, metres
+    double ty = 0; ///< shift along map y, metres
+    int anchors = 0; ///< anchors held for the segment when the fit was made
+    double rmsM = 0; ///< weighted RMS residual, metres; 0 with fewer than three pairs
 
     /// AR point to map point.
     [[nodiscard]] PlanarPoint toMap(const PlanarPoint &p) const;

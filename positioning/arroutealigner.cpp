@@ -12,13 +12,14 @@ void ARRouteAligner::reset()
     m_segment = -1;
 }
 
-void ARRouteAligner::addAnchor(const PlanarPoint &ar, const PlanarPoint &map, double t, int segment, double weight)
+void ARRouteAligner::addAnchor(
+    const PlanarPoint &ar, const PlanarPoint &map, double t, int segment, double weight)
 {
     if (segment != m_segment) {
         m_anchors.clear();
         m_segment = segment;
     }
-    m_anchors.push_back({ar, map, weight, t});
+    m_anchors.push_back({ ar, map, weight, t });
     const size_t keep = size_t(std::max(0, m_maxAnchors));
     if (m_anchors.size() > keep)
         m_anchors.erase(m_anchors.begin(), m_anchors.end() - ptrdiff_t(keep));
@@ -79,7 +80,7 @@ std::optional<ARMapAlignment> ARRouteAligner::fit(const std::vector<Pair> &pairs
 
 std::optional<ARMapAlignment> ARRouteAligner::solve(int segment, const std::optional<Pair> &soft) const
 {
-    std::vector<Pair> pairs = segment == m_segment ? m_anchors : std::vector<Pair>{};
+    std::vector<Pair> pairs = segment == m_segment ? m_anchors : std::vector<Pair> {};
     const int held = int(pairs.size());
     if (held < 2) {
         if (!soft)

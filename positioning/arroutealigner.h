@@ -21,7 +21,7 @@ public:
         PlanarPoint ar;
         PlanarPoint map;
         double weight = 1; ///< weight in the fit
-        double t = 0;      ///< caller's time, seconds; stored, never used by the fit
+        double t = 0; ///< caller's time, seconds; stored, never used by the fit
         friend bool operator==(const Pair &, const Pair &) = default;
     };
 
@@ -36,10 +36,12 @@ public:
     /// outlier is dropped when the fit's RMS exceeds half of `outlierM` and the worst
     /// residual exceeds `outlierM`. Nothing when fewer than two pairs, no positive weight or
     /// too short a baseline. `anchors` of the result counts held anchors only.
-    [[nodiscard]] std::optional<ARMapAlignment> solve(int segment, const std::optional<Pair> &soft = std::nullopt) const;
+    [[nodiscard]] std::optional<ARMapAlignment> solve(
+        int segment, const std::optional<Pair> &soft = std::nullopt) const;
     /// Weighted least-squares rigid fit of `pairs`; nothing when there is no pair, no
     /// positive total weight, or the AR points spread less than `minBaseline` metres.
-    [[nodiscard]] static std::optional<ARMapAlignment> fit(const std::vector<Pair> &pairs, double minBaseline);
+    [[nodiscard]] static std::optional<ARMapAlignment> fit(
+        const std::vector<Pair> &pairs, double minBaseline);
 
     [[nodiscard]] const std::vector<Pair> &anchors() const { return m_anchors; }
     [[nodiscard]] int segment() const { return m_segment; }

@@ -2,12 +2,15 @@
 #include "positioning/beaconreading.h"
 
 #include <QHashFunctions>
-
 #include <nlohmann/json.hpp>
 
 namespace qvn {
 
-BeaconReading::BeaconReading(int major, int minor, double rssi) : key(makeKey(major, minor)), rssi(rssi) { }
+BeaconReading::BeaconReading(int major, int minor, double rssi)
+    : key(makeKey(major, minor))
+    , rssi(rssi)
+{
+}
 
 QString BeaconReading::makeKey(int major, int minor)
 {
@@ -16,7 +19,7 @@ QString BeaconReading::makeKey(int major, int minor)
 
 nlohmann::json BeaconReading::toJson() const
 {
-    return {{"key", key.toStdString()}, {"rssi", rssi}};
+    return { { "key", key.toStdString() }, { "rssi", rssi } };
 }
 
 std::optional<BeaconReading> BeaconReading::fromJson(const nlohmann::json &json)

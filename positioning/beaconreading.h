@@ -2,10 +2,8 @@
 #pragma once
 
 #include <QString>
-
-#include <nlohmann/json_fwd.hpp>
-
 #include <cstddef>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 
 namespace qvn {
@@ -22,7 +20,11 @@ struct BeaconReading
     double rssi = 0;
 
     BeaconReading() = default;
-    BeaconReading(QString key, double rssi) : key(std::move(key)), rssi(rssi) { }
+    BeaconReading(QString key, double rssi)
+        : key(std::move(key))
+        , rssi(rssi)
+    {
+    }
     /// Builds the key from the two beacon numbers.
     BeaconReading(int major, int minor, double rssi);
 
@@ -42,8 +44,7 @@ struct BeaconReading
 
 } // namespace qvn
 
-template<>
-struct std::hash<qvn::BeaconReading>
+template <> struct std::hash<qvn::BeaconReading>
 {
     size_t operator()(const qvn::BeaconReading &reading) const noexcept { return qvn::qHash(reading); }
 };

@@ -10,7 +10,7 @@ namespace qvn {
 struct CampusDefaults
 {
     /// Building code a localizer bundle takes when its meta.json names none.
-    static constexpr QLatin1StringView buildingCode{"main"};
+    static constexpr QLatin1StringView buildingCode { "main" };
     /// Origin of the campus local frame (degrees, WGS 84): the campus reference point in
     /// which contribution, placement and AR coordinates are given.
     static constexpr double originLon = 11.5705;
@@ -18,6 +18,6 @@ struct CampusDefaults
 };
 
 /// The proximity UUID every campus beacon shares (upper-case 8-4-4-4-12 form).
-inline constexpr QLatin1StringView qhvBeaconUUIDString{"19370641-142B-227B-ABAE-645ADA3EAC52"};
+inline constexpr QLatin1StringView qhvBeaconUUIDString { "19370641-142B-227B-ABAE-645ADA3EAC52" };
 
 } // namespace qvn

@@ -3,13 +3,11 @@
 
 #include <QByteArray>
 #include <QString>
-
-#include <nlohmann/json.hpp>
-
 #include <atomic>
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
@@ -69,7 +67,7 @@ private:
     std::map<std::string, Value::array_t> m_streams;
     Object m_objects;
     bool m_enabled = true;
-    std::atomic<uint64_t> m_nonFinite{0};
+    std::atomic<uint64_t> m_nonFinite { 0 };
 };
 
 } // namespace qvn

@@ -7,7 +7,10 @@
 
 namespace qvn {
 
-DirectoryBundleSource::DirectoryBundleSource(QString directory) : m_directory(std::move(directory)) { }
+DirectoryBundleSource::DirectoryBundleSource(QString directory)
+    : m_directory(std::move(directory))
+{
+}
 
 QString DirectoryBundleSource::path(const QString &name) const
 {

@@ -3,11 +3,10 @@
 
 #include "positioning/logging.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <zlib.h>
 
 namespace qvn {
 
@@ -19,7 +18,7 @@ const std::array<uint32_t, 256> &crcTable()
 {
     // A function-local static is built once, also when two threads ask at the same time.
     static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> t{};
+        std::array<uint32_t, 256> t {};
         for (uint32_t i = 0; i < 256; ++i) {
             uint32_t c = i;
             for (int k = 0; k < 8; ++k)
@@ -33,7 +32,8 @@ const std::array<uint32_t, 256> &crcTable()
 
 void appendLe32(QByteArray &out, uint32_t v)
 {
-    const char bytes[4] = {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char((v >> 24) & 0xFF)};
+    const char bytes[4]
+        = { char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char((v >> 24) & 0xFF) };
     out.append(bytes, 4);
 }
 
@@ -51,7 +51,7 @@ uint32_t Gzip::crc32(const char *data, size_t size)
 
 void Gzip::appendHeader(QByteArray &out)
 {
-    static constexpr char header[10] = {'\x1f', '\x8b', '\x08', 0, 0, 0, 0, 0, 0, '\xff'};
+    static constexpr char header[10] = { '\x1f', '\x8b', '\x08', 0, 0, 0, 0, 0, 0, '\xff' };
     out.append(header, sizeof header);
 }
 
@@ -63,7 +63,7 @@ void Gzip::appendTrailer(const QByteArray &input, QByteArray &out)
 
 bool Gzip::deflateBody(const QByteArray &input, QByteArray &out)
 {
-    z_stream zs{};
+    z_stream zs {};
     // Negative window bits: raw DEFLATE, no zlib header and no Adler-32. Level 4 instead of
     // zlib's default 6: on recorded sensor JSON it is about three times faster for ~7 %
     // more bytes, and chunks are packed while the recorder keeps running.
@@ -113,7 +113,8 @@ void Gzip::storedBody(const QByteArray &input, QByteArray &out)
         const bool last = offset + len >= input.size();
         const auto l = uint16_t(len);
         const auto nl = uint16_t(~l);
-        const char head[5] = {char(last ? 1 : 0), char(l & 0xFF), char(l >> 8), char(nl & 0xFF), char(nl >> 8)};
+        const char head[5]
+            = { char(last ? 1 : 0), char(l & 0xFF), char(l >> 8), char(nl & 0xFF), char(nl >> 8) };
         out.append(head, 5);
         out.append(input.constData() + offset, len);
         offset += len;

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QByteArray>
-
 #include <cstdint>
 
 namespace qvn {
@@ -21,7 +20,10 @@ public:
     [[nodiscard]] static QByteArray compress(const QByteArray &input);
     /// CRC-32 (ISO 3309 / ITU-T V.42, as gzip and zlib compute it); 0 for no bytes.
     [[nodiscard]] static uint32_t crc32(const char *data, size_t size);
-    [[nodiscard]] static uint32_t crc32(const QByteArray &input) { return crc32(input.constData(), size_t(input.size())); }
+    [[nodiscard]] static uint32_t crc32(const QByteArray &input)
+    {
+        return crc32(input.constData(), size_t(input.size()));
+    }
     /// The member with a stored-block body (blocks of at most 65535 bytes, the last marked
     /// final; an empty input gives 01 00 00 FF FF). What `compress` falls back to.
     [[nodiscard]] static QByteArray compressStored(const QByteArray &input);

@@ -3,9 +3,8 @@
 
 #include "positioning/campusdefaults.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <numbers>
 
 namespace qvn {
@@ -19,22 +18,22 @@ double LocalFrame::eastScale() const
 
 std::pair<double, double> LocalFrame::toXY(double lon, double lat) const
 {
-    return {(lon - originLon) * eastScale(), (lat - originLat) * kNorthMetresPerDegree};
+    return { (lon - originLon) * eastScale(), (lat - originLat) * kNorthMetresPerDegree };
 }
 
 std::pair<double, double> LocalFrame::toLonLat(double x, double y) const
 {
-    return {originLon + x / eastScale(), y / kNorthMetresPerDegree + originLat};
+    return { originLon + x / eastScale(), y / kNorthMetresPerDegree + originLat };
 }
 
 LocalFrame LocalFrame::campusDefault()
 {
-    return {CampusDefaults::originLon, CampusDefaults::originLat};
+    return { CampusDefaults::originLon, CampusDefaults::originLat };
 }
 
 nlohmann::json LocalFrame::toJson() const
 {
-    return {{"originLon", originLon}, {"originLat", originLat}};
+    return { { "originLon", originLon }, { "originLat", originLat } };
 }
 
 std::optional<LocalFrame> LocalFrame::fromJson(const nlohmann::json &json)
@@ -45,7 +44,7 @@ std::optional<LocalFrame> LocalFrame::fromJson(const nlohmann::json &json)
     const auto lat = json.find("originLat");
     if (lon == json.end() || lat == json.end() || !lon->is_number() || !lat->is_number())
         return std::nullopt;
-    return LocalFrame{lon->get<double>(), lat->get<double>()};
+    return LocalFrame { lon->get<double>(), lat->get<double>() };
 }
 
 } // namespace qvn

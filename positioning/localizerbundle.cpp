@@ -40,7 +40,11 @@ struct Failure
 class LocalizerBundleLoader
 {
 public:
-    LocalizerBundleLoader(const BundleFileSource &source, bool preferLUT) : m_source(source), m_preferLUT(preferLUT) { }
+    LocalizerBundleLoader(const BundleFileSource &source, bool preferLUT)
+        : m_source(source)
+        , m_preferLUT(preferLUT)
+    {
+    }
 
     void run(LocalizerBundle &bundle)
     {
@@ -56,10 +60,9 @@ public:
     }
 
 private:
-    [[noreturn]] static void fail(LocalizerBundleError error) { throw Failure{std::move(error)}; }
+    [[noreturn]] static void fail(LocalizerBundleError error) { throw Failure { std::move(error) }; }
 
-    template<typename T>
-    RawVector<T> readArray(const QString &name, uint64_t expected) const
+    template <typename T> RawVector<T> readArray(const QString &name, uint64_t expected) const
     {
         const auto bytes = m_source.size(name);
         if (!bytes || *bytes < 0)
@@ -92,12 +95,14 @@ private:
         if (meta->nPoints < 1)
             fail(LocalizerBundleError::badMeta(QStringLiteral("n_points must be > 0")));
         if (meta->nBeacons != meta->beacons.size())
-            fail(LocalizerBundleError::badMeta(
-                QStringLiteral("beacons has %1 keys, n_beacons %2").arg(meta->beacons.size()).arg(meta->nBeacons)));
+            fail(LocalizerBundleError::badMeta(QStringLiteral("beacons has %1 keys, n_beacons %2")
+                                                   .arg(meta->beacons.size())
+                                                   .arg(meta->nBeacons)));
         // Counts are held as int; a point count beyond that cannot be a real building and
         // would only make the size arithmetic below overflow.
         if (meta->nPoints > std::numeric_limits<int32_t>::max())
-            fail(LocalizerBundleError::badMeta(QStringLiteral("n_points %1 is too large").arg(meta->nPoints)));
+            fail(
+                LocalizerBundleError::badMeta(QStringLiteral("n_points %1 is too large").arg(meta->nPoints)));
         bundle.m_meta = std::move(*meta);
         bundle.m_n = int(bundle.m_meta.nPoints);
         bundle.m_b = int(bundle.m_meta.nBeacons);
@@ -197,14 +202,17 @@ private:
             fail(LocalizerBundleError::badMeta(QStringLiteral("uniform_mix must be within 0 and 1")));
         for (const auto &level : meta.levels) {
             if (level.index < 0 || level.index > 255)
-                fail(LocalizerBundleError::badMeta(QStringLiteral("level index %1 out of range").arg(level.index)));
+                fail(LocalizerBundleError::badMeta(
+                    QStringLiteral("level index %1 out of range").arg(level.index)));
         }
         const auto &indptr = bundle.m_tIndptr;
         if (indptr.front() != 0)
-            fail(LocalizerBundleError::badMeta(QStringLiteral("T_indptr starts at %1, not 0").arg(indptr.front())));
+            fail(LocalizerBundleError::badMeta(
+                QStringLiteral("T_indptr starts at %1, not 0").arg(indptr.front())));
         for (size_t i = 1; i < indptr.size(); ++i) {
             if (indptr[i] < indptr[i - 1])
-                fail(LocalizerBundleError::badMeta(QStringLiteral("T_indptr decreases at row %1").arg(i - 1)));
+                fail(
+                    LocalizerBundleError::badMeta(QStringLiteral("T_indptr decreases at row %1").arg(i - 1)));
         }
         checkFinite(kPoints, bundle.m_points);
         checkFinite(kData, bundle.m_tData);
@@ -220,8 +228,7 @@ private:
         }
     }
 
-    template<typename Vector>
-    static void checkFinite(const QString &name, const Vector &values)
+    template <typename Vector> static void checkFinite(const QString &name, const Vector &values)
     {
         const auto bad = std::find_if(values.begin(), values.end(), [](auto v) { return !std::isfinite(v); });
         if (bad != values.end())
@@ -243,7 +250,7 @@ private:
         for (const uint8_t slot : bundle.m_level)
             largest = std::max(largest, int(slot));
         bundle.m_levelSlots = largest + 1;
-        bundle.m_frame = LocalFrame{meta.origin.lon, meta.origin.lat};
+        bundle.m_frame = LocalFrame { meta.origin.lon, meta.origin.lat };
     }
 
     const BundleFileSource &m_source;
@@ -255,8 +262,8 @@ LocalizerBundle::LoadResult LocalizerBundle::load(const QString &directory, bool
     return load(DirectoryBundleSource(directory), directory, preferLUT);
 }
 
-LocalizerBundle::LoadResult LocalizerBundle::load(const BundleFileSource &source, const QString &directory,
-                                                  bool preferLUT)
+LocalizerBundle::LoadResult LocalizerBundle::load(
+    const BundleFileSource &source, const QString &directory, bool preferLUT)
 {
     auto bundle = std::shared_ptr<LocalizerBundle>(new LocalizerBundle);
     bundle->m_directory = directory;
@@ -264,21 +271,21 @@ LocalizerBundle::LoadResult LocalizerBundle::load(const BundleFileSource &source
         LocalizerBundleLoader(source, preferLUT).run(*bundle);
     } catch (const Failure &failure) {
         qCWarning(lcPositioning) << "bundle" << directory << "rejected:" << failure.error.description();
-        return {nullptr, failure.error};
+        return { nullptr, failure.error };
     } catch (const std::bad_alloc &) {
-        return {nullptr, LocalizerBundleError::badMeta(QStringLiteral("bundle too large for memory"))};
+        return { nullptr, LocalizerBundleError::badMeta(QStringLiteral("bundle too large for memory")) };
     }
-    return {std::move(bundle), std::nullopt};
+    return { std::move(bundle), std::nullopt };
 }
 
 QList<QString> LocalizerBundle::coreFiles()
 {
-    return {kMeta, kPoints, kLevel, kMu, kIndptr, kIndices, kData};
+    return { kMeta, kPoints, kLevel, kMu, kIndptr, kIndices, kData };
 }
 
 QList<QString> LocalizerBundle::fullTableFiles()
 {
-    return {kLogdet, kLogmiss};
+    return { kLogdet, kLogmiss };
 }
 
 QList<QString> LocalizerBundle::fileNames()

@@ -9,7 +9,6 @@
 #include <QHash>
 #include <QList>
 #include <QString>
-
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -54,7 +53,8 @@ public:
     /// off the main thread.
     [[nodiscard]] static LoadResult load(const QString &directory, bool preferLUT);
     /// Loads from any file source; `directory` is only recorded.
-    [[nodiscard]] static LoadResult load(const BundleFileSource &source, const QString &directory, bool preferLUT);
+    [[nodiscard]] static LoadResult load(
+        const BundleFileSource &source, const QString &directory, bool preferLUT);
 
     /// "meta.json", "points.f32", "level.u8", "mu.i8", "T_indptr.u32", "T_indices.u32", "T_data.f32".
     [[nodiscard]] static QList<QString> coreFiles();
@@ -77,7 +77,10 @@ public:
     /// Full variant: logdet − logmiss per pair (n·b, 32-bit); LUT variant: empty.
     [[nodiscard]] std::span<const float> detMinusMiss() const { return m_detMinusMiss; }
     /// LUT variant: first LUT − second LUT per row (`lut.size` rows); full variant: absent.
-    [[nodiscard]] const std::optional<std::vector<double>> &lutDetMinusMiss() const { return m_lutDetMinusMiss; }
+    [[nodiscard]] const std::optional<std::vector<double>> &lutDetMinusMiss() const
+    {
+        return m_lutDetMinusMiss;
+    }
     /// LUT variant: the second LUT (log P(not heard)) per row; full variant: absent.
     [[nodiscard]] const std::optional<std::vector<double>> &lutLogmiss() const { return m_lutLogmiss; }
     /// Full variant: log P(not heard) per pair (n·b); LUT variant: empty.

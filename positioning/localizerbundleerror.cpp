@@ -37,7 +37,10 @@ QString LocalizerBundleError::description() const
     case Kind::badMeta:
         return QStringLiteral("localizer bundle: bad meta.json (") + text + QLatin1Char(')');
     case Kind::sizeMismatch:
-        return QStringLiteral("localizer bundle: %1 has %2 values, expected %3").arg(file).arg(got).arg(expected);
+        return QStringLiteral("localizer bundle: %1 has %2 values, expected %3")
+            .arg(file)
+            .arg(got)
+            .arg(expected);
     }
     return {};
 }

@@ -3,10 +3,9 @@
 
 #include "positioning/campusdefaults.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 namespace qvn {
 
@@ -36,7 +35,7 @@ const json &required(const json &object, const char *key, const QString &where =
 {
     const json *value = find(object, key);
     if (!value || value->is_null())
-        throw DecodeError{where + QStringLiteral("key %1 not found").arg(quoted(key))};
+        throw DecodeError { where + QStringLiteral("key %1 not found").arg(quoted(key)) };
     return *value;
 }
 
@@ -63,21 +62,21 @@ int64_t integer(const json &value, const QString &what)
 {
     const auto i = asInteger(value);
     if (!i)
-        throw DecodeError{what + QStringLiteral(" is not an integer")};
+        throw DecodeError { what + QStringLiteral(" is not an integer") };
     return *i;
 }
 
 double number(const json &value, const QString &what)
 {
     if (!value.is_number())
-        throw DecodeError{what + QStringLiteral(" is not a number")};
+        throw DecodeError { what + QStringLiteral(" is not a number") };
     return value.get<double>();
 }
 
 QString text(const json &value, const QString &what)
 {
     if (!value.is_string())
-        throw DecodeError{what + QStringLiteral(" is not a string")};
+        throw DecodeError { what + QStringLiteral(" is not a string") };
     return QString::fromStdString(value.get<std::string>());
 }
 
@@ -146,7 +145,7 @@ std::optional<std::map<QString, QString>> decodeDerived(const json *value)
 LocalizerMeta decodeObject(const json &root)
 {
     if (!root.is_object())
-        throw DecodeError{QStringLiteral("top level is not an object")};
+        throw DecodeError { QStringLiteral("top level is not an object") };
     LocalizerMeta meta;
     meta.version = versionText(find(root, "version"));
 
@@ -158,22 +157,23 @@ LocalizerMeta decodeObject(const json &root)
 
     const json &origin = required(root, "origin");
     if (!origin.is_object())
-        throw DecodeError{QStringLiteral("\"origin\" is not an object")};
+        throw DecodeError { QStringLiteral("\"origin\" is not an object") };
     const QString originAt = QStringLiteral("\"origin\": ");
     meta.origin.lon = number(required(origin, "lon", originAt), QStringLiteral("\"origin.lon\""));
     meta.origin.lat = number(required(origin, "lat", originAt), QStringLiteral("\"origin.lat\""));
 
     const json &levels = required(root, "levels");
     if (!levels.is_array())
-        throw DecodeError{QStringLiteral("\"levels\" is not an array")};
+        throw DecodeError { QStringLiteral("\"levels\" is not an array") };
     for (size_t i = 0; i < levels.size(); ++i) {
         const json &entry = levels[i];
         const QString at = QStringLiteral("\"levels\"[%1]").arg(i);
         if (!entry.is_object())
-            throw DecodeError{at + QStringLiteral(" is not an object")};
+            throw DecodeError { at + QStringLiteral(" is not an object") };
         LocalizerMeta::Level level;
         level.id = text(required(entry, "id", at + QStringLiteral(": ")), at + QStringLiteral(".id"));
-        level.index = integer(required(entry, "index", at + QStringLiteral(": ")), at + QStringLiteral(".index"));
+        level.index
+            = integer(required(entry, "index", at + QStringLiteral(": ")), at + QStringLiteral(".index"));
         level.slab = optionalNumber(entry, "slab", at + QStringLiteral("."));
         level.verticalOrder = optionalNumber(entry, "vertical_order", at + QStringLiteral("."));
         meta.levels.append(level);
@@ -184,7 +184,7 @@ LocalizerMeta decodeObject(const json &root)
 
     const json &beacons = required(root, "beacons");
     if (!beacons.is_array())
-        throw DecodeError{QStringLiteral("\"beacons\" is not an array")};
+        throw DecodeError { QStringLiteral("\"beacons\" is not an array") };
     meta.beacons.reserve(qsizetype(beacons.size()));
     for (size_t i = 0; i < beacons.size(); ++i)
         meta.beacons.append(text(beacons[i], QStringLiteral("\"beacons\"[%1]").arg(i)));
@@ -196,10 +196,10 @@ LocalizerMeta decodeObject(const json &root)
 
     if (const json *offsets = find(root, "device_offsets_db"); offsets && !offsets->is_null()) {
         if (!offsets->is_object())
-            throw DecodeError{QStringLiteral("\"device_offsets_db\" is not an object")};
+            throw DecodeError { QStringLiteral("\"device_offsets_db\" is not an object") };
         for (const auto &[key, value] : offsets->items())
-            meta.deviceOffsetsDb[QString::fromStdString(key)] =
-                number(value, QStringLiteral("\"device_offsets_db.%1\"").arg(QString::fromStdString(key)));
+            meta.deviceOffsetsDb[QString::fromStdString(key)]
+                = number(value, QStringLiteral("\"device_offsets_db.%1\"").arg(QString::fromStdString(key)));
     }
 
     meta.lut = decodeLut(find(root, "lut"));
@@ -239,10 +239,10 @@ QByteArray LocalizerMeta::encode() const
     root["version"] = version.toStdString();
     root["building"] = building.toStdString();
     root["uuid"] = uuid.toStdString();
-    root["origin"] = {{"lon", origin.lon}, {"lat", origin.lat}};
+    root["origin"] = { { "lon", origin.lon }, { "lat", origin.lat } };
     json levelList = json::array();
     for (const Level &level : levels) {
-        json entry = {{"id", level.id.toStdString()}, {"index", level.index}};
+        json entry = { { "id", level.id.toStdString() }, { "index", level.index } };
         if (level.slab)
             entry["slab"] = *level.slab;
         if (level.verticalOrder)
@@ -268,7 +268,7 @@ QByteArray LocalizerMeta::encode() const
         json files = json::array();
         for (const QString &file : lut->files)
             files.push_back(file.toStdString());
-        json entry = {{"files", std::move(files)}, {"size", lut->size}};
+        json entry = { { "files", std::move(files) }, { "size", lut->size } };
         if (lut->index)
             entry["index"] = lut->index->toStdString();
         root["lut"] = std::move(entry);

@@ -4,7 +4,6 @@
 #include "positioning/bundlefilesource.h"
 
 #include <QByteArray>
-
 #include <map>
 
 namespace qvn {
@@ -14,7 +13,10 @@ class MemoryBundleSource final : public BundleFileSource
 {
 public:
     MemoryBundleSource() = default;
-    explicit MemoryBundleSource(std::map<QString, QByteArray> files) : m_files(std::move(files)) { }
+    explicit MemoryBundleSource(std::map<QString, QByteArray> files)
+        : m_files(std::move(files))
+    {
+    }
 
     void setFile(const QString &name, QByteArray bytes) { m_files[name] = std::move(bytes); }
     void removeFile(const QString &name) { m_files.erase(name); }

@@ -14,7 +14,7 @@ struct PlanarPoint
 
     /// From an AR world position: x = arX, y = −arZ (the AR z axis points back toward the
     /// viewer, so −z is forward).
-    [[nodiscard]] static PlanarPoint fromAR(double arX, double arZ) { return {arX, -arZ}; }
+    [[nodiscard]] static PlanarPoint fromAR(double arX, double arZ) { return { arX, -arZ }; }
 
     /// Euclidean distance, metres.
     [[nodiscard]] double dist(const PlanarPoint &other) const { return std::hypot(x - other.x, y - other.y); }

@@ -1,31 +1,25 @@
 // SPDX-License-Identifier: MIT
 #include "positioning/positionestimate.h"
 
-#include <nlohmann/json.hpp>
-
 #include <array>
+#include <nlohmann/json.hpp>
 
 namespace qvn {
 
 nlohmann::json PositionEstimate::toJson() const
 {
-    return {{"levelId", levelId.toStdString()},
-            {"x", x},
-            {"y", y},
-            {"lon", lon},
-            {"lat", lat},
-            {"levelProbability", levelProbability},
-            {"spreadM", spreadM},
-            {"building", building.toStdString()}};
+    return { { "levelId", levelId.toStdString() }, { "x", x }, { "y", y }, { "lon", lon }, { "lat", lat },
+        { "levelProbability", levelProbability }, { "spreadM", spreadM },
+        { "building", building.toStdString() } };
 }
 
 std::optional<PositionEstimate> PositionEstimate::fromJson(const nlohmann::json &json)
 {
     if (!json.is_object())
         return std::nullopt;
-    static constexpr std::array<const char *, 6> numberKeys{"x", "y", "lon", "lat", "levelProbability",
-                                                            "spreadM"};
-    for (const char *key : {"levelId", "building"}) {
+    static constexpr std::array<const char *, 6> numberKeys { "x", "y", "lon", "lat", "levelProbability",
+        "spreadM" };
+    for (const char *key : { "levelId", "building" }) {
         const auto it = json.find(key);
         if (it == json.end() || !it->is_string())
             return std::nullopt;

@@ -2,9 +2,7 @@
 #pragma once
 
 #include <QString>
-
 #include <nlohmann/json_fwd.hpp>
-
 #include <optional>
 
 namespace qvn {
@@ -17,13 +15,13 @@ struct PositionEstimate
     /// Level the estimate lies on, as the bundle's level list names it; when the bundle
     /// names no level for the chosen slot, "<building>.<slot>".
     QString levelId;
-    double x = 0;                ///< metres east of the bundle frame's origin
-    double y = 0;                ///< metres north of the bundle frame's origin
-    double lon = 0;              ///< degrees, from (x, y) through the bundle's LocalFrame
-    double lat = 0;              ///< degrees
+    double x = 0; ///< metres east of the bundle frame's origin
+    double y = 0; ///< metres north of the bundle frame's origin
+    double lon = 0; ///< degrees, from (x, y) through the bundle's LocalFrame
+    double lat = 0; ///< degrees
     double levelProbability = 0; ///< share of the belief on the chosen level, 0…1
-    double spreadM = 0;          ///< belief spread around (x, y), metres; 0 when none can be formed
-    QString building;            ///< building code of the bundle
+    double spreadM = 0; ///< belief spread around (x, y), metres; 0 when none can be formed
+    QString building; ///< building code of the bundle
 
     /// JSON object with the field names as keys ("levelId", "x", …, "building").
     [[nodiscard]] nlohmann::json toJson() const;

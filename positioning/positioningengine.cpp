@@ -8,7 +8,8 @@
 
 namespace qvn {
 
-PositioningEngine::PositioningEngine(LocalizerBundle::Ptr bundle) : m_bundle(std::move(bundle))
+PositioningEngine::PositioningEngine(LocalizerBundle::Ptr bundle)
+    : m_bundle(std::move(bundle))
 {
     const size_t n = size_t(m_bundle->n());
     m_belief.assign(n, 1.0 / double(n));
@@ -25,7 +26,8 @@ void PositioningEngine::reset()
     m_stepCount = 0;
 }
 
-PositionEstimate PositioningEngine::step(std::span<const BeaconReading> readings, std::span<const double> weights)
+PositionEstimate PositioningEngine::step(
+    std::span<const BeaconReading> readings, std::span<const double> weights)
 {
     predict();
     likelihood(readings, weights);
@@ -188,7 +190,7 @@ PositionEstimate PositioningEngine::estimate() const
     const auto level = b.level();
     const size_t n = m_belief.size();
 
-    std::array<double, 256> mass{}; // level slots are bytes
+    std::array<double, 256> mass {}; // level slots are bytes
     for (size_t i = 0; i < n; ++i)
         mass[level[i]] += m_belief[i];
     int chosen = 0;

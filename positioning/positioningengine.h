@@ -39,8 +39,7 @@ public:
 
     /// Rewrites the belief in place through `op(std::span<double>)` (the span cannot change
     /// the length), then renormalises; a sum that is not positive and finite gives uniform.
-    template<typename Op>
-    void transformBelief(Op &&op)
+    template <typename Op> void transformBelief(Op &&op)
     {
         op(std::span<double>(m_belief));
         normalise(m_belief);

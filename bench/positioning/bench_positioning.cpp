@@ -11,9 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <benchmark/benchmark.h>
-
 #include <cmath>
 #include <random>
 
@@ -25,8 +23,7 @@ constexpr int kPoints = 20000; // 200 × 100 grid, 1 m apart, 1 level
 constexpr int kBeacons = 300;
 constexpr int kLutRows = 128;
 
-template<typename T>
-void writeArray(const QDir &dir, const QString &name, const std::vector<T> &values)
+template <typename T> void writeArray(const QDir &dir, const QString &name, const std::vector<T> &values)
 {
     QFile file(dir.filePath(name));
     if (!file.open(QIODevice::WriteOnly))
@@ -56,7 +53,8 @@ const QString &bundleDirectory()
         std::vector<int8_t> mu(size_t(kPoints) * kBeacons);
         for (int j = 0; j < kBeacons; ++j) {
             for (int i = 0; i < kPoints; ++i) {
-                const double d = std::hypot(points[2 * i] - beaconXY[2 * j], points[2 * i + 1] - beaconXY[2 * j + 1]);
+                const double d
+                    = std::hypot(points[2 * i] - beaconXY[2 * j], points[2 * i + 1] - beaconXY[2 * j + 1]);
                 const double rssi = -59 - 20 * std::log10(std::max(d, 1.0)) + shadow(rng);
                 mu[size_t(j) * kPoints + i] = int8_t(std::clamp<long>(std::lround(rssi), -(kLutRows - 1), 0));
             }
@@ -72,7 +70,7 @@ const QString &bundleDirectory()
             logdet[p] = lutDet[size_t(-mu[p])];
             logmiss[p] = lutMiss[size_t(-mu[p])];
         }
-        std::vector<uint32_t> indptr{0}, indices;
+        std::vector<uint32_t> indptr { 0 }, indices;
         std::vector<float> data;
         for (int i = 0; i < kPoints; ++i) {
             const int x = i % 200, y = i / 200;
@@ -89,13 +87,14 @@ const QString &bundleDirectory()
         LocalizerMeta meta;
         meta.version = QStringLiteral("bench");
         meta.building = QStringLiteral("B1");
-        meta.origin = {11.57, 48.15};
-        meta.levels = {{QStringLiteral("B1.L0"), 0, std::nullopt, 0.0}};
+        meta.origin = { 11.57, 48.15 };
+        meta.levels = { { QStringLiteral("B1.L0"), 0, std::nullopt, 0.0 } };
         meta.nPoints = kPoints;
         meta.nBeacons = kBeacons;
         for (int j = 0; j < kBeacons; ++j)
             meta.beacons.append(QStringLiteral("7:%1").arg(j));
-        meta.lut = LocalizerMeta::LUT{{QStringLiteral("lut_det.f32"), QStringLiteral("lut_miss.f32")}, std::nullopt, kLutRows};
+        meta.lut = LocalizerMeta::LUT { { QStringLiteral("lut_det.f32"), QStringLiteral("lut_miss.f32") },
+            std::nullopt, kLutRows };
         QFile metaFile(d.filePath(QStringLiteral("meta.json")));
         if (!metaFile.open(QIODevice::WriteOnly))
             qFatal("cannot write meta.json");
@@ -173,7 +172,7 @@ void fillMotion(ChunkBuffer &buffer)
     std::normal_distribution<double> noise(0, 1);
     for (int k = 0; k < 60 * 25; ++k) {
         const double t = 1765500000.0 + k * 0.04;
-        nlohmann::json record = nlohmann::json::array({round(t, 3)});
+        nlohmann::json record = nlohmann::json::array({ round(t, 3) });
         for (int c = 0; c < 4; ++c)
             record.push_back(round(0.5 * noise(rng), 6)); // attitude quaternion
         for (int c = 0; c < 3; ++c)
@@ -182,7 +181,7 @@ void fillMotion(ChunkBuffer &buffer)
             record.push_back(round(c == 2 ? -1 + 0.01 * noise(rng) : 0.05 * noise(rng), 4)); // gravity, g
         for (int c = 0; c < 3; ++c)
             record.push_back(round(30 * noise(rng), 2)); // magnetic field, µT
-        record.push_back(2);                              // calibration accuracy
+        record.push_back(2); // calibration accuracy
         buffer.append("motion", std::move(record));
     }
 }

@@ -10,15 +10,13 @@
 #include "positioning/positioningengine.h"
 
 #include <QLoggingCategory>
-
 #include <cstdint>
 #include <cstdlib>
 
 namespace {
 
-const char *const kNames[] = {"meta.json",     "points.f32", "level.u8",   "mu.i8",
-                              "T_indptr.u32",  "T_indices.u32", "T_data.f32", "logdet.f32",
-                              "logmiss.f32",   "lut_det.f32", "lut_miss.f32"};
+const char *const kNames[] = { "meta.json", "points.f32", "level.u8", "mu.i8", "T_indptr.u32",
+    "T_indices.u32", "T_data.f32", "logdet.f32", "logmiss.f32", "lut_det.f32", "lut_miss.f32" };
 constexpr size_t kNameCount = sizeof kNames / sizeof kNames[0];
 
 } // namespace
@@ -37,10 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     size_t pos = 1;
     while (pos + 4 <= size) {
         const char *name = kNames[data[pos] % kNameCount];
-        const size_t length = size_t(data[pos + 1]) | size_t(data[pos + 2]) << 8 | size_t(data[pos + 3]) << 16;
+        const size_t length
+            = size_t(data[pos + 1]) | size_t(data[pos + 2]) << 8 | size_t(data[pos + 3]) << 16;
         pos += 4;
         const size_t take = std::min(length, size - pos);
-        source.setFile(QString::fromLatin1(name), QByteArray(reinterpret_cast<const char *>(data + pos), qsizetype(take)));
+        source.setFile(QString::fromLatin1(name),
+            QByteArray(reinterpret_cast<const char *>(data + pos), qsizetype(take)));
         pos += take;
     }
     const auto result = qvn::LocalizerBundle::load(source, QStringLiteral("fuzz"), preferLUT);
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const auto &beacons = result.bundle->meta().beacons;
     for (int j = 0; j < beacons.size() && j < 4; ++j)
         readings.emplace_back(beacons[j], -60.0 - 7 * j);
-    const std::vector<double> weights{0.5, 1.5};
+    const std::vector<double> weights { 0.5, 1.5 };
     (void)engine.step(readings, weights);
     (void)engine.step({}, {});
     return 0;

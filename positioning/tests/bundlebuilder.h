@@ -7,7 +7,6 @@
 #include "positioning/memorybundlesource.h"
 
 #include <QByteArray>
-
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -15,8 +14,7 @@
 
 namespace qvn::test {
 
-template<typename T>
-QByteArray bytesOf(const std::vector<T> &values)
+template <typename T> QByteArray bytesOf(const std::vector<T> &values)
 {
     return QByteArray(reinterpret_cast<const char *>(values.data()), qsizetype(values.size() * sizeof(T)));
 }
@@ -46,7 +44,12 @@ struct BundleBuilder
     {
         std::mt19937 rng(seed);
         std::uniform_real_distribution<double> unit(0.0, 1.0);
-        points.clear(); level.clear(); mu.clear(); indptr.clear(); indices.clear(); data.clear();
+        points.clear();
+        level.clear();
+        mu.clear();
+        indptr.clear();
+        indices.clear();
+        data.clear();
         for (int i = 0; i < n; ++i) {
             points.push_back(float(std::round(unit(rng) * 400) / 8));
             points.push_back(float(std::round(unit(rng) * 240) / 8));
@@ -77,20 +80,20 @@ struct BundleBuilder
             logdet[p] = lutDet[size_t(-mu[p])];
             logmiss[p] = lutMiss[size_t(-mu[p])];
         }
-        meta = LocalizerMeta{};
+        meta = LocalizerMeta {};
         meta.version = QStringLiteral("test");
         meta.building = QStringLiteral("B1");
         meta.uuid = QStringLiteral("19370641-142B-227B-ABAE-645ADA3EAC52");
-        meta.origin = {11.57, 48.15};
+        meta.origin = { 11.57, 48.15 };
         for (int l = 0; l < levels; ++l)
-            meta.levels.append({QStringLiteral("B1.L%1").arg(l), l, std::nullopt, double(l)});
+            meta.levels.append({ QStringLiteral("B1.L%1").arg(l), l, std::nullopt, double(l) });
         meta.nPoints = n;
         meta.nBeacons = b;
         for (int j = 0; j < b; ++j)
             meta.beacons.append(QStringLiteral("1:%1").arg(j + 1));
         meta.uniformMix = 0.01;
-        meta.lut = LocalizerMeta::LUT{{QStringLiteral("lut_det.f32"), QStringLiteral("lut_miss.f32")},
-                                      QStringLiteral("neg_mu"), lutSize};
+        meta.lut = LocalizerMeta::LUT { { QStringLiteral("lut_det.f32"), QStringLiteral("lut_miss.f32") },
+            QStringLiteral("neg_mu"), lutSize };
     }
 
     /// The bundle's files: core plus the full tables and/or the LUT.

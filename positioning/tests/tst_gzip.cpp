@@ -2,10 +2,8 @@
 #include "positioning/gzip.h"
 
 #include <QtTest>
-
-#include <zlib.h>
-
 #include <random>
+#include <zlib.h>
 
 using namespace qvn;
 
@@ -14,7 +12,7 @@ namespace {
 /// Decodes one gzip member with zlib's own gzip reader; nothing on any error.
 std::optional<QByteArray> gunzip(const QByteArray &member)
 {
-    z_stream zs{};
+    z_stream zs {};
     if (inflateInit2(&zs, 31) != Z_OK)
         return std::nullopt;
     QByteArray out;
@@ -64,7 +62,7 @@ private slots:
     {
         QTest::addColumn<qsizetype>("size");
         QTest::addColumn<bool>("stored");
-        for (const qsizetype size : {0, 1, 65535, 65536, 131070, 1 << 20}) {
+        for (const qsizetype size : { 0, 1, 65535, 65536, 131070, 1 << 20 }) {
             QTest::addRow("deflate %lld", qlonglong(size)) << size << false;
             QTest::addRow("stored %lld", qlonglong(size)) << size << true;
         }
@@ -76,7 +74,8 @@ private slots:
         const QByteArray input = randomBytes(size, uint32_t(size) + 1);
         const QByteArray member = stored ? Gzip::compressStored(input) : Gzip::compress(input);
         QCOMPARE(member.left(10), kHeader);
-        QCOMPARE(le32(member, member.size() - 8), uint32_t(::crc32(0, reinterpret_cast<const Bytef *>(input.constData()), uInt(input.size()))));
+        QCOMPARE(le32(member, member.size() - 8),
+            uint32_t(::crc32(0, reinterpret_cast<const Bytef *>(input.constData()), uInt(input.size()))));
         QCOMPARE(le32(member, member.size() - 4), uint32_t(size));
         const auto out = gunzip(member);
         QVERIFY(out);
@@ -117,7 +116,8 @@ private slots:
         QCOMPARE(Gzip::crc32(QByteArray("123456789")), 0xCBF43926u);
         for (uint32_t seed = 1; seed < 20; ++seed) {
             const QByteArray data = randomBytes(qsizetype(seed * 977), seed);
-            QCOMPARE(Gzip::crc32(data), uint32_t(::crc32(0, reinterpret_cast<const Bytef *>(data.constData()), uInt(data.size()))));
+            QCOMPARE(Gzip::crc32(data),
+                uint32_t(::crc32(0, reinterpret_cast<const Bytef *>(data.constData()), uInt(data.size()))));
         }
     }
 };

@@ -1,17 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "bundlebuilder.h"
-
 #include "positioning/directorybundlesource.h"
 #include "positioning/localizerbundle.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <nlohmann/json.hpp>
-
 #include <functional>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 using namespace qvn;
 using Maker = std::function<MemoryBundleSource(test::BundleBuilder &)>;
@@ -19,8 +16,7 @@ Q_DECLARE_METATYPE(Maker)
 
 namespace {
 
-template<typename T>
-std::vector<T> valuesOf(const MemoryBundleSource &s, const QString &name)
+template <typename T> std::vector<T> valuesOf(const MemoryBundleSource &s, const QString &name)
 {
     const QByteArray bytes = s.files().at(name);
     std::vector<T> values(size_t(bytes.size()) / sizeof(T));
@@ -39,8 +35,9 @@ MemoryBundleSource withMeta(test::BundleBuilder &b, const std::function<void(nlo
     return s;
 }
 
-template<typename T>
-MemoryBundleSource withArray(test::BundleBuilder &b, const QString &name, const std::function<void(std::vector<T> &)> &edit)
+template <typename T>
+MemoryBundleSource withArray(
+    test::BundleBuilder &b, const QString &name, const std::function<void(std::vector<T> &)> &edit)
 {
     auto s = b.source();
     auto values = valuesOf<T>(s, name);
@@ -64,89 +61,107 @@ private slots:
         using B = test::BundleBuilder;
         const auto nan = std::numeric_limits<float>::quiet_NaN();
 
-        QTest::newRow("no meta") << 4 << Maker([](B &b) { auto s = b.source(); s.removeFile("meta.json"); return s; })
-                                 << false << "localizer bundle: missing meta.json";
-        QTest::newRow("no origin") << 4 << Maker([](B &b) { return withMeta(b, [](auto &j) { j.erase("origin"); }); })
-                                   << false << R"(localizer bundle: bad meta.json (key "origin" not found))";
-        QTest::newRow("n_points text") << 4 << Maker([](B &b) { return withMeta(b, [](auto &j) { j["n_points"] = "4"; }); })
-                                       << false << R"(localizer bundle: bad meta.json ("n_points" is not an integer))";
+        QTest::newRow("no meta") << 4 << Maker([](B &b) {
+            auto s = b.source();
+            s.removeFile("meta.json");
+            return s;
+        }) << false << "localizer bundle: missing meta.json";
+        QTest::newRow("no origin") << 4 << Maker([](B &b) {
+            return withMeta(b, [](auto &j) { j.erase("origin"); });
+        }) << false << R"(localizer bundle: bad meta.json (key "origin" not found))";
+        QTest::newRow("n_points text")
+            << 4 << Maker([](B &b) { return withMeta(b, [](auto &j) { j["n_points"] = "4"; }); }) << false
+            << R"(localizer bundle: bad meta.json ("n_points" is not an integer))";
         QTest::newRow("level without id")
-            << 4 << Maker([](B &b) { return withMeta(b, [](auto &j) { j["levels"][0].erase("id"); }); }) << false
-            << R"(localizer bundle: bad meta.json ("levels"[0]: key "id" not found))";
-        QTest::newRow("n_points 0") << 4 << Maker([](B &b) { return withMeta(b, [](auto &j) { j["n_points"] = 0; }); })
-                                    << false << "localizer bundle: bad meta.json (n_points must be > 0)";
-        QTest::newRow("2 keys, n_beacons 3") << 4 << Maker([](B &b) { return withMeta(b, [](auto &j) { j["n_beacons"] = 3; }); })
-                                             << false << "localizer bundle: bad meta.json (beacons has 2 keys, n_beacons 3)";
-        QTest::newRow("points 12 bytes for n 2")
-            << 2 << Maker([](B &b) { return withArray<float>(b, "points.f32", [](auto &v) { v.pop_back(); }); }) << false
-            << "localizer bundle: points.f32 has 3 values, expected 4";
+            << 4 << Maker([](B &b) { return withMeta(b, [](auto &j) { j["levels"][0].erase("id"); }); })
+            << false << R"(localizer bundle: bad meta.json ("levels"[0]: key "id" not found))";
+        QTest::newRow("n_points 0") << 4 << Maker([](B &b) {
+            return withMeta(b, [](auto &j) { j["n_points"] = 0; });
+        }) << false << "localizer bundle: bad meta.json (n_points must be > 0)";
+        QTest::newRow("2 keys, n_beacons 3")
+            << 4 << Maker([](B &b) { return withMeta(b, [](auto &j) { j["n_beacons"] = 3; }); }) << false
+            << "localizer bundle: bad meta.json (beacons has 2 keys, n_beacons 3)";
+        QTest::newRow("points 12 bytes for n 2") << 2 << Maker([](B &b) {
+            return withArray<float>(b, "points.f32", [](auto &v) { v.pop_back(); });
+        }) << false << "localizer bundle: points.f32 has 3 values, expected 4";
         QTest::newRow("points stray byte") << 2 << Maker([](B &b) {
             auto s = b.source();
             s.setFile("points.f32", test::bytesOf(b.points) + QByteArray(1, '\0'));
             return s;
         }) << false << "localizer bundle: points.f32 has 4 values, expected 4";
-        QTest::newRow("level 5 bytes for n 4")
-            << 4 << Maker([](B &b) { return withArray<uint8_t>(b, "level.u8", [](auto &v) { v.push_back(0); }); }) << false
-            << "localizer bundle: level.u8 has 5 values, expected 4";
-        QTest::newRow("no mu") << 4 << Maker([](B &b) { auto s = b.source(); s.removeFile("mu.i8"); return s; }) << false
-                               << "localizer bundle: missing mu.i8";
-        QTest::newRow("indptr truncated")
-            << 4 << Maker([](B &b) { return withArray<uint32_t>(b, "T_indptr.u32", [](auto &v) { v.pop_back(); }); })
-            << false << "localizer bundle: T_indptr.u32 has 4 values, expected 5";
+        QTest::newRow("level 5 bytes for n 4") << 4 << Maker([](B &b) {
+            return withArray<uint8_t>(b, "level.u8", [](auto &v) { v.push_back(0); });
+        }) << false << "localizer bundle: level.u8 has 5 values, expected 4";
+        QTest::newRow("no mu") << 4 << Maker([](B &b) {
+            auto s = b.source();
+            s.removeFile("mu.i8");
+            return s;
+        }) << false << "localizer bundle: missing mu.i8";
+        QTest::newRow("indptr truncated") << 4 << Maker([](B &b) {
+            return withArray<uint32_t>(b, "T_indptr.u32", [](auto &v) { v.pop_back(); });
+        }) << false << "localizer bundle: T_indptr.u32 has 4 values, expected 5";
         QTest::newRow("indices oversize") << 4 << Maker([](B &b) {
             return withArray<uint32_t>(b, "T_indices.u32", [](auto &v) { v.push_back(0); });
         }) << false << QStringLiteral("localizer bundle: T_indices.u32 has %1 values, expected %2");
-        QTest::newRow("T index n")
-            << 4 << Maker([](B &b) { return withArray<uint32_t>(b, "T_indices.u32", [](auto &v) { v.back() = 4; }); })
-            << false << "localizer bundle: bad meta.json (T index 4 out of range)";
-        QTest::newRow("indptr not from 0")
-            << 4 << Maker([](B &b) { return withArray<uint32_t>(b, "T_indptr.u32", [](auto &v) { v[0] = 1; }); }) << false
-            << "localizer bundle: bad meta.json (T_indptr starts at 1, not 0)";
+        QTest::newRow("T index n") << 4 << Maker([](B &b) {
+            return withArray<uint32_t>(b, "T_indices.u32", [](auto &v) { v.back() = 4; });
+        }) << false << "localizer bundle: bad meta.json (T index 4 out of range)";
+        QTest::newRow("indptr not from 0") << 4 << Maker([](B &b) {
+            return withArray<uint32_t>(b, "T_indptr.u32", [](auto &v) { v[0] = 1; });
+        }) << false << "localizer bundle: bad meta.json (T_indptr starts at 1, not 0)";
         QTest::newRow("indptr decreasing") << 4 << Maker([](B &b) {
-            return withArray<uint32_t>(b, "T_indptr.u32", [](auto &v) { v[1] = v[4]; v[2] = 0; });
+            return withArray<uint32_t>(b, "T_indptr.u32", [](auto &v) {
+                v[1] = v[4];
+                v[2] = 0;
+            });
         }) << false << "localizer bundle: bad meta.json (T_indptr decreases at row 1)";
         QTest::newRow("mu +1 in LUT")
-            << 4 << Maker([](B &b) { return withArray<int8_t>(b, "mu.i8", [](auto &v) { v[5] = 1; }); }) << true
-            << "localizer bundle: bad meta.json (mu 1 outside LUT range)";
+            << 4 << Maker([](B &b) { return withArray<int8_t>(b, "mu.i8", [](auto &v) { v[5] = 1; }); })
+            << true << "localizer bundle: bad meta.json (mu 1 outside LUT range)";
         QTest::newRow("mu -size in LUT")
-            << 4 << Maker([](B &b) { return withArray<int8_t>(b, "mu.i8", [](auto &v) { v[0] = -100; }); }) << true
-            << "localizer bundle: bad meta.json (mu -100 outside LUT range)";
+            << 4 << Maker([](B &b) { return withArray<int8_t>(b, "mu.i8", [](auto &v) { v[0] = -100; }); })
+            << true << "localizer bundle: bad meta.json (mu -100 outside LUT range)";
         QTest::newRow("neither variant") << 4 << Maker([](B &b) { return b.source(false, false); }) << true
                                          << "localizer bundle: missing logdet.f32";
-        QTest::newRow("only logmiss missing")
-            << 4 << Maker([](B &b) { auto s = b.source(true, false); s.removeFile("logmiss.f32"); return s; }) << false
-            << "localizer bundle: missing logmiss.f32";
+        QTest::newRow("only logmiss missing") << 4 << Maker([](B &b) {
+            auto s = b.source(true, false);
+            s.removeFile("logmiss.f32");
+            return s;
+        }) << false << "localizer bundle: missing logmiss.f32";
         QTest::newRow("lut escaping the folder") << 4 << Maker([](B &b) {
             b.meta.lut->files[0] = QStringLiteral("../lut_det.f32");
             auto s = b.source(false, true);
             s.setFile("../lut_det.f32", test::bytesOf(b.lutDet));
             return s;
         }) << true << "localizer bundle: missing logdet.f32";
-        QTest::newRow("NaN point")
-            << 4 << Maker([nan](B &b) { return withArray<float>(b, "points.f32", [nan](auto &v) { v[1] = nan; }); })
-            << false << "localizer bundle: bad meta.json (points.f32 value 1 is not finite)";
+        QTest::newRow("NaN point") << 4 << Maker([nan](B &b) {
+            return withArray<float>(b, "points.f32", [nan](auto &v) { v[1] = nan; });
+        }) << false << "localizer bundle: bad meta.json (points.f32 value 1 is not finite)";
         QTest::newRow("infinite weight") << 4 << Maker([](B &b) {
-            return withArray<float>(b, "T_data.f32", [](auto &v) { v[0] = std::numeric_limits<float>::infinity(); });
+            return withArray<float>(
+                b, "T_data.f32", [](auto &v) { v[0] = std::numeric_limits<float>::infinity(); });
         }) << false << "localizer bundle: bad meta.json (T_data.f32 value 0 is not finite)";
-        QTest::newRow("negative weight")
-            << 4 << Maker([](B &b) { return withArray<float>(b, "T_data.f32", [](auto &v) { v[0] = -0.5f; }); })
-            << false << "localizer bundle: bad meta.json (T_data.f32 value 0 is negative)";
-        QTest::newRow("NaN logmiss")
-            << 4 << Maker([nan](B &b) { return withArray<float>(b, "logmiss.f32", [nan](auto &v) { v[2] = nan; }); })
-            << false << "localizer bundle: bad meta.json (logmiss.f32 value 2 is not finite)";
-        QTest::newRow("NaN in LUT")
-            << 4 << Maker([nan](B &b) { return withArray<float>(b, "lut_miss.f32", [nan](auto &v) { v[7] = nan; }); })
-            << true << "localizer bundle: bad meta.json (lut_miss.f32 value 7 is not finite)";
+        QTest::newRow("negative weight") << 4 << Maker([](B &b) {
+            return withArray<float>(b, "T_data.f32", [](auto &v) { v[0] = -0.5f; });
+        }) << false << "localizer bundle: bad meta.json (T_data.f32 value 0 is negative)";
+        QTest::newRow("NaN logmiss") << 4 << Maker([nan](B &b) {
+            return withArray<float>(b, "logmiss.f32", [nan](auto &v) { v[2] = nan; });
+        }) << false << "localizer bundle: bad meta.json (logmiss.f32 value 2 is not finite)";
+        QTest::newRow("NaN in LUT") << 4 << Maker([nan](B &b) {
+            return withArray<float>(b, "lut_miss.f32", [nan](auto &v) { v[7] = nan; });
+        }) << true << "localizer bundle: bad meta.json (lut_miss.f32 value 7 is not finite)";
         QTest::newRow("level index 300")
-            << 4 << Maker([](B &b) { return withMeta(b, [](auto &j) { j["levels"][1]["index"] = 300; }); }) << false
-            << "localizer bundle: bad meta.json (level index 300 out of range)";
+            << 4 << Maker([](B &b) { return withMeta(b, [](auto &j) { j["levels"][1]["index"] = 300; }); })
+            << false << "localizer bundle: bad meta.json (level index 300 out of range)";
         QTest::newRow("level index -1")
-            << 4 << Maker([](B &b) { return withMeta(b, [](auto &j) { j["levels"][0]["index"] = -1; }); }) << false
-            << "localizer bundle: bad meta.json (level index -1 out of range)";
-        QTest::newRow("sigma 0") << 4 << Maker([](B &b) { return withMeta(b, [](auto &j) { j["sigma_db"] = 0; }); })
-                                 << false << "localizer bundle: bad meta.json (sigma_db must be > 0)";
-        QTest::newRow("uniform_mix 2") << 4 << Maker([](B &b) { return withMeta(b, [](auto &j) { j["uniform_mix"] = 2; }); })
-                                       << false << "localizer bundle: bad meta.json (uniform_mix must be within 0 and 1)";
+            << 4 << Maker([](B &b) { return withMeta(b, [](auto &j) { j["levels"][0]["index"] = -1; }); })
+            << false << "localizer bundle: bad meta.json (level index -1 out of range)";
+        QTest::newRow("sigma 0") << 4 << Maker([](B &b) {
+            return withMeta(b, [](auto &j) { j["sigma_db"] = 0; });
+        }) << false << "localizer bundle: bad meta.json (sigma_db must be > 0)";
+        QTest::newRow("uniform_mix 2")
+            << 4 << Maker([](B &b) { return withMeta(b, [](auto &j) { j["uniform_mix"] = 2; }); }) << false
+            << "localizer bundle: bad meta.json (uniform_mix must be within 0 and 1)";
     }
     void malformedBundles()
     {
@@ -176,7 +191,8 @@ private slots:
         const auto result = LocalizerBundle::load(source, {}, true);
         QVERIFY(result.error);
         QCOMPARE(result.error->kind, LocalizerBundleError::Kind::badMeta);
-        QVERIFY(result.error->description().startsWith(QLatin1String("localizer bundle: bad meta.json (not valid JSON: ")));
+        QVERIFY(result.error->description().startsWith(
+            QLatin1String("localizer bundle: bad meta.json (not valid JSON: ")));
     }
 
     void lastValidIndexAccepted()
@@ -200,7 +216,8 @@ private slots:
         QTest::newRow("LUT only, prefer full") << false << true << 2 << false << "lut";
         QTest::newRow("full only, prefer LUT") << true << false << 2 << true << "full";
         QTest::newRow("one-file LUT") << true << true << 1 << true << "full";
-        QTest::newRow("three-file LUT, no tables") << false << true << 3 << true << "localizer bundle: missing logdet.f32";
+        QTest::newRow("three-file LUT, no tables")
+            << false << true << 3 << true << "localizer bundle: missing logdet.f32";
     }
     void variantChoice()
     {
@@ -232,7 +249,7 @@ private slots:
         test::BundleBuilder builder;
         builder.build();
         const QList<QString> withLut = LocalizerBundle::coreFiles()
-            + QList<QString>{QStringLiteral("lut_det.f32"), QStringLiteral("lut_miss.f32")};
+            + QList<QString> { QStringLiteral("lut_det.f32"), QStringLiteral("lut_miss.f32") };
         QCOMPARE(LocalizerBundle::requiredFiles(builder.meta), withLut);
         builder.meta.lut->files.removeLast();
         QCOMPARE(LocalizerBundle::requiredFiles(builder.meta), LocalizerBundle::fileNames());
@@ -246,16 +263,26 @@ private slots:
         QTest::addColumn<QString>("uuid");
         QTest::addColumn<bool>("hasLut");
         const QString uuid = QStringLiteral("19370641-142B-227B-ABAE-645ADA3EAC52");
-        QTest::newRow("nothing") << QByteArray() << "unknown" << "main" << uuid << false;
-        QTest::newRow("integer version") << QByteArray(R"("version": 3,)") << "3" << "main" << uuid << false;
-        QTest::newRow("text version") << QByteArray(R"("version": "2024-05",)") << "2024-05" << "main" << uuid << false;
-        QTest::newRow("float version") << QByteArray(R"("version": 1.5,)") << "1.5" << "main" << uuid << false;
-        QTest::newRow("list version") << QByteArray(R"("version": [1],)") << "unknown" << "main" << uuid << false;
-        QTest::newRow("building and uuid") << QByteArray(R"("building": "B7", "uuid": "X",)") << "unknown" << "B7" << "X" << false;
-        QTest::newRow("malformed lut") << QByteArray(R"("lut": {"files": "a"}, "format": 3, "derived": [1],)")
-                                       << "unknown" << "main" << uuid << false;
-        QTest::newRow("null lut") << QByteArray(R"("lut": null, "sigma_db": null,)") << "unknown" << "main" << uuid << false;
-        QTest::newRow("good lut") << QByteArray(R"("lut": {"files": ["a", "b"], "size": 3},)") << "unknown" << "main" << uuid << true;
+        QTest::newRow("nothing") << QByteArray() << "unknown"
+                                 << "main" << uuid << false;
+        QTest::newRow("integer version") << QByteArray(R"("version": 3,)") << "3"
+                                         << "main" << uuid << false;
+        QTest::newRow("text version") << QByteArray(R"("version": "2024-05",)") << "2024-05"
+                                      << "main" << uuid << false;
+        QTest::newRow("float version") << QByteArray(R"("version": 1.5,)") << "1.5"
+                                       << "main" << uuid << false;
+        QTest::newRow("list version") << QByteArray(R"("version": [1],)") << "unknown"
+                                      << "main" << uuid << false;
+        QTest::newRow("building and uuid") << QByteArray(R"("building": "B7", "uuid": "X",)") << "unknown"
+                                           << "B7"
+                                           << "X" << false;
+        QTest::newRow("malformed lut")
+            << QByteArray(R"("lut": {"files": "a"}, "format": 3, "derived": [1],)") << "unknown"
+            << "main" << uuid << false;
+        QTest::newRow("null lut") << QByteArray(R"("lut": null, "sigma_db": null,)") << "unknown"
+                                  << "main" << uuid << false;
+        QTest::newRow("good lut") << QByteArray(R"("lut": {"files": ["a", "b"], "size": 3},)") << "unknown"
+                                  << "main" << uuid << true;
     }
     void metaDefaults()
     {
@@ -287,7 +314,7 @@ private slots:
         builder.build();
         auto meta = builder.meta;
         QVERIFY(meta.hasFullTables());
-        meta.derived = std::map<QString, QString>{{QStringLiteral("logdet.f32"), QStringLiteral("lut")}};
+        meta.derived = std::map<QString, QString> { { QStringLiteral("logdet.f32"), QStringLiteral("lut") } };
         QVERIFY(!meta.hasFullTables());
         meta.lut.reset();
         QVERIFY(meta.hasFullTables());
@@ -300,10 +327,10 @@ private slots:
         QTest::addColumn<QList<int>>("indexes");
         QTest::addColumn<int>("maxLevelValue");
         QTest::addColumn<int>("slotCount");
-        QTest::newRow("0,1 with values to 3") << QList<int>{0, 1} << 3 << 4;
-        QTest::newRow("no levels, values to 2") << QList<int>{} << 2 << 3;
-        QTest::newRow("gap 0,2") << QList<int>{0, 2} << 2 << 3;
-        QTest::newRow("index beyond values") << QList<int>{0, 5} << 1 << 6;
+        QTest::newRow("0,1 with values to 3") << QList<int> { 0, 1 } << 3 << 4;
+        QTest::newRow("no levels, values to 2") << QList<int> {} << 2 << 3;
+        QTest::newRow("gap 0,2") << QList<int> { 0, 2 } << 2 << 3;
+        QTest::newRow("index beyond values") << QList<int> { 0, 5 } << 1 << 6;
     }
     void levelSlots()
     {
@@ -316,12 +343,14 @@ private slots:
         builder.build();
         builder.meta.levels.clear();
         for (int index : indexes)
-            builder.meta.levels.append({QStringLiteral("B1.F%1").arg(index), index, std::nullopt, std::nullopt});
+            builder.meta.levels.append(
+                { QStringLiteral("B1.F%1").arg(index), index, std::nullopt, std::nullopt });
         const auto result = LocalizerBundle::load(builder.source(), {}, true);
         QVERIFY(result.bundle);
         QCOMPARE(result.bundle->levelSlots(), slotCount);
         for (int slot = 0; slot < slotCount; ++slot) {
-            const QString expected = indexes.contains(slot) ? QStringLiteral("B1.F%1").arg(slot) : QStringLiteral("B1.%1").arg(slot);
+            const QString expected = indexes.contains(slot) ? QStringLiteral("B1.F%1").arg(slot)
+                                                            : QStringLiteral("B1.%1").arg(slot);
             QCOMPARE(result.bundle->levelIdForSlot(slot), expected);
         }
     }
@@ -331,8 +360,8 @@ private slots:
         test::BundleBuilder builder;
         builder.b = 3;
         builder.build();
-        builder.meta.beacons = {QStringLiteral("1:1"), QStringLiteral("1:2"), QStringLiteral("1:1")};
-        builder.meta.levels.append({QStringLiteral("again"), 0, std::nullopt, std::nullopt});
+        builder.meta.beacons = { QStringLiteral("1:1"), QStringLiteral("1:2"), QStringLiteral("1:1") };
+        builder.meta.levels.append({ QStringLiteral("again"), 0, std::nullopt, std::nullopt });
         const auto result = LocalizerBundle::load(builder.source(), {}, true);
         QVERIFY(result.bundle);
         QCOMPARE(result.bundle->beaconIndex().value(QStringLiteral("1:1")), 2);
@@ -343,7 +372,7 @@ private slots:
     {
         test::BundleBuilder builder;
         builder.build();
-        for (const bool preferLUT : {false, true}) {
+        for (const bool preferLUT : { false, true }) {
             const auto result = LocalizerBundle::load(builder.source(), {}, preferLUT);
             QVERIFY(result.bundle);
             const auto &bundle = *result.bundle;
@@ -353,7 +382,7 @@ private slots:
                     sum += double(builder.logmiss[size_t(j * bundle.n() + i)]);
                 QCOMPARE(bundle.logmissSum()[size_t(i)], sum);
             }
-            QCOMPARE(bundle.frame(), (LocalFrame{11.57, 48.15}));
+            QCOMPARE(bundle.frame(), (LocalFrame { 11.57, 48.15 }));
             QCOMPARE(bundle.building(), QStringLiteral("B1"));
         }
     }
@@ -375,8 +404,9 @@ private slots:
         QCOMPARE(result.bundle->directory(), dir.path());
         QVERIFY(QFile::remove(dir.filePath(QStringLiteral("T_data.f32"))));
         QCOMPARE(LocalizerBundle::load(dir.path(), true).error->description(),
-                 QStringLiteral("localizer bundle: missing T_data.f32"));
-        QVERIFY(!DirectoryBundleSource(dir.path()).size(QStringLiteral("../") + QFileInfo(dir.path()).fileName()));
+            QStringLiteral("localizer bundle: missing T_data.f32"));
+        QVERIFY(!DirectoryBundleSource(dir.path())
+                     .size(QStringLiteral("../") + QFileInfo(dir.path()).fileName()));
     }
 };
 

@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "bundlebuilder.h"
-
 #include "positioning/positioningengine.h"
 
 #include <QtTest>
-
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -19,7 +17,11 @@ namespace {
 class NaiveLocalizer
 {
 public:
-    NaiveLocalizer(const test::BundleBuilder &model) : m(model), belief(size_t(model.n), 1.0 / model.n) { }
+    NaiveLocalizer(const test::BundleBuilder &model)
+        : m(model)
+        , belief(size_t(model.n), 1.0 / model.n)
+    {
+    }
 
     void step(const std::vector<BeaconReading> &readings, const std::vector<double> &weights)
     {
@@ -134,7 +136,7 @@ private slots:
         std::mt19937 rng(seed * 7919);
         for (int s = 0; s < 8; ++s) {
             const auto window = randomWindow(model, rng);
-            const auto weights = s % 2 ? randomWeights(model, rng) : std::vector<double>{};
+            const auto weights = s % 2 ? randomWeights(model, rng) : std::vector<double> {};
             if (s == 5) {
                 engine.setDeviceOffsetDb(4.5);
                 naive.offset = 4.5;
@@ -142,7 +144,7 @@ private slots:
             engine.step(window, weights);
             naive.step(window, weights);
             QVERIFY2(maxDiff(engine.belief(), naive.belief) <= 1e-12,
-                     qPrintable(QStringLiteral("step %1: %2").arg(s).arg(maxDiff(engine.belief(), naive.belief))));
+                qPrintable(QStringLiteral("step %1: %2").arg(s).arg(maxDiff(engine.belief(), naive.belief))));
         }
         QCOMPARE(engine.stepCount(), 8);
     }
@@ -162,7 +164,7 @@ private slots:
         std::mt19937 rng(99);
         for (int s = 0; s < 10; ++s) {
             const auto window = randomWindow(model, rng);
-            const auto weights = s % 3 == 2 ? randomWeights(model, rng) : std::vector<double>{};
+            const auto weights = s % 3 == 2 ? randomWeights(model, rng) : std::vector<double> {};
             const auto a = full.step(window, weights);
             const auto b = lut.step(window, weights);
             QCOMPARE(a, b);
@@ -178,14 +180,14 @@ private slots:
         m.levels = 1;
         m.build();
         m.meta.uniformMix = 0;
-        m.mu = {-60, -72};
-        m.logdet = {-0.5f, -0.5f};
-        m.logmiss = {-1.0f, -1.0f};
-        m.indptr = {0, 1, 2};
-        m.indices = {0, 1};
-        m.data = {1.0f, 1.0f};
+        m.mu = { -60, -72 };
+        m.logdet = { -0.5f, -0.5f };
+        m.logmiss = { -1.0f, -1.0f };
+        m.indptr = { 0, 1, 2 };
+        m.indices = { 0, 1 };
+        m.data = { 1.0f, 1.0f };
         PositioningEngine engine(load(m, false));
-        engine.step(std::vector<BeaconReading>{{QStringLiteral("1:1"), -60.0}});
+        engine.step(std::vector<BeaconReading> { { QStringLiteral("1:1"), -60.0 } });
         const double e2 = std::exp(-2.0);
         QVERIFY(std::fabs(engine.belief()[0] - 1 / (1 + e2)) < 1e-15);
         QVERIFY(std::fabs(engine.belief()[1] - e2 / (1 + e2)) < 1e-15);
@@ -193,12 +195,13 @@ private slots:
         // A reading of −70 with a device offset of 5 is evaluated as −75.
         PositioningEngine offset(engine.bundlePtr()), plain(engine.bundlePtr());
         offset.setDeviceOffsetDb(5);
-        offset.step(std::vector<BeaconReading>{{QStringLiteral("1:1"), -70.0}});
-        plain.step(std::vector<BeaconReading>{{QStringLiteral("1:1"), -75.0}});
+        offset.step(std::vector<BeaconReading> { { QStringLiteral("1:1"), -70.0 } });
+        plain.step(std::vector<BeaconReading> { { QStringLiteral("1:1"), -75.0 } });
         QVERIFY(std::equal(offset.belief().begin(), offset.belief().end(), plain.belief().begin()));
         // Of two readings with one key only the later counts.
         PositioningEngine twice(engine.bundlePtr());
-        twice.step(std::vector<BeaconReading>{{QStringLiteral("1:1"), -40.0}, {QStringLiteral("1:1"), -75.0}});
+        twice.step(std::vector<BeaconReading> {
+            { QStringLiteral("1:1"), -40.0 }, { QStringLiteral("1:1"), -75.0 } });
         QVERIFY(std::equal(twice.belief().begin(), twice.belief().end(), plain.belief().begin()));
     }
 
@@ -209,7 +212,7 @@ private slots:
         m.b = 1;
         m.levels = 2; // points 0, 2 on slot 0; 1, 3 on slot 1
         m.build();
-        m.points = {0, 0, 10, 0, 3, 4, 10, 1};
+        m.points = { 0, 0, 10, 0, 3, 4, 10, 1 };
         m.meta.levels.removeLast(); // slot 1 unnamed
         PositioningEngine engine(load(m, true));
         for (double p : engine.belief())
@@ -226,7 +229,10 @@ private slots:
         QCOMPARE(e.lon, lon);
         QCOMPARE(e.lat, lat);
 
-        engine.transformBelief([](std::span<double> b) { b[0] = 0; b[2] = 0; });
+        engine.transformBelief([](std::span<double> b) {
+            b[0] = 0;
+            b[2] = 0;
+        });
         e = engine.estimate();
         QCOMPARE(e.levelId, QStringLiteral("B1.1"));
         QCOMPARE(e.levelProbability, 1.0);
@@ -245,7 +251,7 @@ private slots:
         m.b = 1;
         m.levels = 1;
         m.build();
-        m.points = {1, 2, 1.5, 2, 9, 9};
+        m.points = { 1, 2, 1.5, 2, 9, 9 };
         m.meta.estRadiusM = 0;
         PositioningEngine engine(load(m, true));
         const auto e = engine.estimate();
@@ -260,7 +266,7 @@ private slots:
         m.build();
         PositioningEngine engine(load(m, true));
         engine.setDeviceOffsetDb(3);
-        engine.step(std::vector<BeaconReading>{{QStringLiteral("1:2"), -61.0}});
+        engine.step(std::vector<BeaconReading> { { QStringLiteral("1:2"), -61.0 } });
         engine.step({});
         engine.reset();
         QCOMPARE(engine.stepCount(), 0);
@@ -275,8 +281,8 @@ private slots:
         test::BundleBuilder m;
         m.build();
         PositioningEngine engine(load(m, false));
-        const std::vector<double> weights{std::nan("")};
-        engine.step(std::vector<BeaconReading>{{QStringLiteral("1:1"), -50.0}}, weights);
+        const std::vector<double> weights { std::nan("") };
+        engine.step(std::vector<BeaconReading> { { QStringLiteral("1:1"), -50.0 } }, weights);
         for (double p : engine.belief())
             QCOMPARE(p, 1.0 / m.n);
     }

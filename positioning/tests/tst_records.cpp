@@ -5,9 +5,7 @@
 #include "positioning/positionestimate.h"
 
 #include <QtTest>
-
 #include <nlohmann/json.hpp>
-
 #include <random>
 
 using namespace qvn;
@@ -35,7 +33,7 @@ private slots:
         QFETCH(double, dLat);
         QFETCH(double, x);
         QFETCH(double, y);
-        const LocalFrame frame{11.5, originLat};
+        const LocalFrame frame { 11.5, originLat };
         const auto [gx, gy] = frame.toXY(11.5 + dLon, originLat + dLat);
         QVERIFY(std::fabs(gx - x) < 1e-6);
         QVERIFY(std::fabs(gy - y) < 1e-6);
@@ -57,7 +55,7 @@ private slots:
             QVERIFY(std::fabs(lon2 - lon) < 1e-9 && std::fabs(lat2 - lat) < 1e-9);
         }
         QCOMPARE(LocalFrame::fromJson(frame.toJson()), frame);
-        QVERIFY(!LocalFrame::fromJson(nlohmann::json{{"originLon", 1}}));
+        QVERIFY(!LocalFrame::fromJson(nlohmann::json { { "originLon", 1 } }));
     }
 
     void beaconReadings()
@@ -70,15 +68,17 @@ private slots:
         QVERIFY(!(a == c));
         QCOMPARE(qHash(BeaconReading(1, 2, 0.0)), qHash(BeaconReading(1, 2, -0.0)));
         QCOMPARE(BeaconReading::fromJson(a.toJson()), a);
-        QVERIFY(!BeaconReading::fromJson(nlohmann::json{{"key", "1:2"}}));
+        QVERIFY(!BeaconReading::fromJson(nlohmann::json { { "key", "1:2" } }));
         QCOMPARE(a.toJson().dump(), std::string(R"({"key":"1:2","rssi":-70.0})"));
     }
 
     void estimateJson()
     {
-        const PositionEstimate e{QStringLiteral("B1.L2"), 1.5, -2, 11.6, 48.2, 0.75, 3.25, QStringLiteral("B1")};
+        const PositionEstimate e { QStringLiteral("B1.L2"), 1.5, -2, 11.6, 48.2, 0.75, 3.25,
+            QStringLiteral("B1") };
         const auto json = e.toJson();
-        for (const char *key : {"levelId", "x", "y", "lon", "lat", "levelProbability", "spreadM", "building"})
+        for (const char *key :
+            { "levelId", "x", "y", "lon", "lat", "levelProbability", "spreadM", "building" })
             QVERIFY2(json.contains(key), key);
         QCOMPARE(PositionEstimate::fromJson(json), e);
         auto missing = json;

@@ -22,15 +22,20 @@ quint64 stableHash(const QString &text, quint64 h = 0xcbf29ce484222325ULL)
 
 } // namespace
 
-BeaconSignalModel::BeaconSignalModel(const CampusModel &model) : BeaconSignalModel(model, Params{}) { }
+BeaconSignalModel::BeaconSignalModel(const CampusModel &model)
+    : BeaconSignalModel(model, Params {})
+{
+}
 
-BeaconSignalModel::BeaconSignalModel(const CampusModel &model, Params params) : m_model(model), m_params(params)
+BeaconSignalModel::BeaconSignalModel(const CampusModel &model, Params params)
+    : m_model(model)
+    , m_params(params)
 {
     const CampusFrame frame = model.frame();
     for (const CampusRoom &room : model.rooms()) {
         if (room.footprint.isEmpty())
             continue;
-        Box box{room.id, room.kind == RoomKind::Corridor, INFINITY, INFINITY, -INFINITY, -INFINITY};
+        Box box { room.id, room.kind == RoomKind::Corridor, INFINITY, INFINITY, -INFINITY, -INFINITY };
         for (const NavLonLat &p : room.footprint) {
             const CampusXY q = frame.toXY(p);
             box.x0 = std::min(box.x0, q.x), box.y0 = std::min(box.y0, q.y);
@@ -61,8 +66,8 @@ bool BeaconSignalModel::isCorridor(const QString &roomId) const
     return room && room->kind == RoomKind::Corridor;
 }
 
-double BeaconSignalModel::shadow(const CampusBeacon &beacon, const QString &levelId, CampusXY p, quint64 salt,
-                                 double sigma) const
+double BeaconSignalModel::shadow(
+    const CampusBeacon &beacon, const QString &levelId, CampusXY p, quint64 salt, double sigma) const
 {
     const auto cx = qint64(std::floor(p.x / m_params.shadowCellM));
     const auto cy = qint64(std::floor(p.y / m_params.shadowCellM));
@@ -76,15 +81,16 @@ double BeaconSignalModel::shadow(const CampusBeacon &beacon, const QString &leve
     return sigma * std::sqrt(-2 * std::log(u1)) * std::cos(2 * M_PI * u2);
 }
 
-double BeaconSignalModel::meanRssi(const CampusBeacon &beacon, const QString &levelId, CampusXY p,
-                                   const QString &roomId) const
+double BeaconSignalModel::meanRssi(
+    const CampusBeacon &beacon, const QString &levelId, CampusXY p, const QString &roomId) const
 {
     const CampusLevel *phoneLevel = m_model.level(levelId);
     const CampusLevel *beaconLevel = m_model.level(beacon.levelId);
     if (!phoneLevel || !beaconLevel)
         return -200;
     const CampusXY b = m_model.frame().toXY(beacon.pos);
-    const double dz = (beaconLevel->elevationM + beacon.mountHeightM) - (phoneLevel->elevationM + m_params.phoneHeightM);
+    const double dz
+        = (beaconLevel->elevationM + beacon.mountHeightM) - (phoneLevel->elevationM + m_params.phoneHeightM);
     const double d = std::sqrt((b.x - p.x) * (b.x - p.x) + (b.y - p.y) * (b.y - p.y) + dz * dz);
     double rssi = beacon.txPowerDbm - 10 * m_params.pathLossExponent * std::log10(std::max(d, 0.5));
 
@@ -103,7 +109,7 @@ double BeaconSignalModel::meanRssi(const CampusBeacon &beacon, const QString &le
 }
 
 double BeaconSignalModel::observedMeanRssi(const CampusBeacon &beacon, const QString &levelId, CampusXY p,
-                                           const QString &roomId, double headingDeg) const
+    const QString &roomId, double headingDeg) const
 {
     double rssi = meanRssi(beacon, levelId, p, roomId) + m_params.deviceOffsetDb
         + shadow(beacon, levelId, p, 0x756e6d6170ULL /* "unmap" */, m_params.unmappedSigmaDb);

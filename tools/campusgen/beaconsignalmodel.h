@@ -34,11 +34,11 @@ public:
         double sensitivityDbm = -94.0; ///< strength heard in half of the windows
         double detectionSlopeDb = 2.5;
         double pMin = 0.005; ///< a beacon is never surely silent…
-        double pMax = 0.97;  ///< …nor surely heard
+        double pMax = 0.97; ///< …nor surely heard
         double noiseSigmaDb = 4.0; ///< fast fading of one window's reading around the mean
         // What a walking phone meets and the survey did not see:
         double unmappedSigmaDb = 2.5; ///< shadowing that changed since the survey (2 m cells)
-        double bodyLossDb = 6.0;      ///< the walker's body between phone and beacon
+        double bodyLossDb = 6.0; ///< the walker's body between phone and beacon
         double deviceOffsetDb = -2.0; ///< this phone reads weaker than the survey phone
     };
 
@@ -50,13 +50,13 @@ public:
 
     /// Mean strength of `beacon` at `p` (campus frame metres) on `levelId`, for a phone in
     /// the area `roomId` (empty: looked up with roomAt).
-    [[nodiscard]] double meanRssi(const CampusBeacon &beacon, const QString &levelId, CampusXY p,
-                                  const QString &roomId = {}) const;
+    [[nodiscard]] double meanRssi(
+        const CampusBeacon &beacon, const QString &levelId, CampusXY p, const QString &roomId = {}) const;
     /// Mean strength a walking phone really sees: meanRssi plus the unmapped shadowing, the
     /// body loss for beacons behind the walker (more than 110° off `headingDeg`, degrees
     /// clockwise from north; NaN when standing: no body loss) and the device offset.
     [[nodiscard]] double observedMeanRssi(const CampusBeacon &beacon, const QString &levelId, CampusXY p,
-                                          const QString &roomId, double headingDeg) const;
+        const QString &roomId, double headingDeg) const;
     /// Probability that a 1-s window hears a beacon of this mean strength.
     [[nodiscard]] double detectionProbability(double meanRssi) const;
     /// Buildings that get localizer bundles and traces: all of the sample campus; at larger
@@ -73,8 +73,8 @@ private:
         bool corridor = false;
         double x0, y0, x1, y1;
     };
-    [[nodiscard]] double shadow(const CampusBeacon &beacon, const QString &levelId, CampusXY p, quint64 salt,
-                                double sigma) const;
+    [[nodiscard]] double shadow(
+        const CampusBeacon &beacon, const QString &levelId, CampusXY p, quint64 salt, double sigma) const;
     [[nodiscard]] bool isCorridor(const QString &roomId) const;
 
     const CampusModel &m_model;

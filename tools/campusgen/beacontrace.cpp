@@ -26,25 +26,20 @@ QByteArray BeaconTrace::toNdjson() const
 {
     QJsonArray levels;
     for (const Level &l : header.levels)
-        levels.append(QJsonObject{{"id", l.id}, {"index", l.index}, {"verticalOrder", l.verticalOrder},
-                                  {"elevationM", l.elevationM}});
-    QByteArray out = line(QJsonObject{{"type", "header"},
-                                      {"format", "qvn-trace"},
-                                      {"version", header.version},
-                                      {"campus", header.campus},
-                                      {"building", header.building},
-                                      {"origin", QJsonObject{{"lon", header.originLon}, {"lat", header.originLat}}},
-                                      {"t0", header.t0},
-                                      {"seed", QJsonValue(qint64(header.seed))},
-                                      {"levels", levels}});
+        levels.append(QJsonObject { { "id", l.id }, { "index", l.index },
+            { "verticalOrder", l.verticalOrder }, { "elevationM", l.elevationM } });
+    QByteArray out = line(QJsonObject { { "type", "header" }, { "format", "qvn-trace" },
+        { "version", header.version }, { "campus", header.campus }, { "building", header.building },
+        { "origin", QJsonObject { { "lon", header.originLon }, { "lat", header.originLat } } },
+        { "t0", header.t0 }, { "seed", QJsonValue(qint64(header.seed)) }, { "levels", levels } });
     for (const Window &w : windows) {
         QJsonArray readings;
         for (const Reading &r : w.readings)
-            readings.append(QJsonObject{{"key", r.key}, {"rssi", r.rssi}});
-        const QJsonObject truth{{"x", w.truth.x},         {"y", w.truth.y},
-                                {"lon", w.truth.lon},     {"lat", w.truth.lat},
-                                {"levelId", w.truth.levelId}, {"room", w.truth.room}};
-        out += line(QJsonObject{{"type", "beacons"}, {"t", w.t}, {"readings", readings}, {"truth", truth}});
+            readings.append(QJsonObject { { "key", r.key }, { "rssi", r.rssi } });
+        const QJsonObject truth { { "x", w.truth.x }, { "y", w.truth.y }, { "lon", w.truth.lon },
+            { "lat", w.truth.lat }, { "levelId", w.truth.levelId }, { "room", w.truth.room } };
+        out += line(QJsonObject {
+            { "type", "beacons" }, { "t", w.t }, { "readings", readings }, { "truth", truth } });
     }
     return out;
 }
@@ -66,12 +61,14 @@ std::optional<BeaconTrace> BeaconTrace::fromNdjson(const QByteArray &text, QStri
         QJsonParseError parseError;
         const QJsonDocument doc = QJsonDocument::fromJson(raw, &parseError);
         if (!doc.isObject())
-            return fail(lineNo, parseError.error != QJsonParseError::NoError ? parseError.errorString()
-                                                                             : QStringLiteral("not an object"));
+            return fail(lineNo,
+                parseError.error != QJsonParseError::NoError ? parseError.errorString()
+                                                             : QStringLiteral("not an object"));
         const QJsonObject o = doc.object();
         const QString type = o.value(QLatin1String("type")).toString();
         if (!haveHeader) {
-            if (type != QLatin1String("header") || o.value(QLatin1String("format")).toString() != QLatin1String("qvn-trace"))
+            if (type != QLatin1String("header")
+                || o.value(QLatin1String("format")).toString() != QLatin1String("qvn-trace"))
                 return fail(lineNo, QStringLiteral("the first record must be a qvn-trace header"));
             trace.header.version = o.value(QLatin1String("version")).toInt();
             if (trace.header.version != 1)
@@ -87,9 +84,9 @@ std::optional<BeaconTrace> BeaconTrace::fromNdjson(const QByteArray &text, QStri
             trace.header.seed = quint64(o.value(QLatin1String("seed")).toInteger());
             for (const QJsonValue &v : o.value(QLatin1String("levels")).toArray()) {
                 const QJsonObject l = v.toObject();
-                trace.header.levels.append({l.value(QLatin1String("id")).toString(), l.value(QLatin1String("index")).toInt(),
-                                            l.value(QLatin1String("verticalOrder")).toInt(),
-                                            l.value(QLatin1String("elevationM")).toDouble()});
+                trace.header.levels.append({ l.value(QLatin1String("id")).toString(),
+                    l.value(QLatin1String("index")).toInt(), l.value(QLatin1String("verticalOrder")).toInt(),
+                    l.value(QLatin1String("elevationM")).toDouble() });
             }
             haveHeader = true;
             continue;
@@ -106,11 +103,12 @@ std::optional<BeaconTrace> BeaconTrace::fromNdjson(const QByteArray &text, QStri
             const QJsonObject r = v.toObject();
             if (!r.value(QLatin1String("key")).isString() || !isNumber(r, "rssi"))
                 return fail(lineNo, QStringLiteral("reading without key or rssi"));
-            w.readings.append({r.value(QLatin1String("key")).toString(), r.value(QLatin1String("rssi")).toDouble()});
+            w.readings.append(
+                { r.value(QLatin1String("key")).toString(), r.value(QLatin1String("rssi")).toDouble() });
         }
-        w.truth = {truth.value(QLatin1String("x")).toDouble(),   truth.value(QLatin1String("y")).toDouble(),
-                   truth.value(QLatin1String("lon")).toDouble(), truth.value(QLatin1String("lat")).toDouble(),
-                   truth.value(QLatin1String("levelId")).toString(), truth.value(QLatin1String("room")).toString()};
+        w.truth = { truth.value(QLatin1String("x")).toDouble(), truth.value(QLatin1String("y")).toDouble(),
+            truth.value(QLatin1String("lon")).toDouble(), truth.value(QLatin1String("lat")).toDouble(),
+            truth.value(QLatin1String("levelId")).toString(), truth.value(QLatin1String("room")).toString() };
         trace.windows.append(w);
     }
     if (!haveHeader)

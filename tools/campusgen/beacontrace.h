@@ -27,7 +27,6 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
-
 #include <optional>
 
 namespace qvn::campus {
@@ -84,7 +83,8 @@ public:
     /// Reads a trace; unknown record types and members are skipped. Nothing, with the line
     /// number and reason in `error`, when a line is not JSON, the first line is no header of a
     /// known version, or a "beacons" record lacks a member it needs.
-    [[nodiscard]] static std::optional<BeaconTrace> fromNdjson(const QByteArray &text, QString *error = nullptr);
+    [[nodiscard]] static std::optional<BeaconTrace> fromNdjson(
+        const QByteArray &text, QString *error = nullptr);
     [[nodiscard]] static std::optional<BeaconTrace> load(const QString &path, QString *error = nullptr);
 
     friend bool operator==(const BeaconTrace &, const BeaconTrace &) = default;

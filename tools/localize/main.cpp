@@ -7,11 +7,9 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-
-#include <nlohmann/json.hpp>
-
 #include <cstdio>
 #include <iostream>
+#include <nlohmann/json.hpp>
 
 using namespace qvn;
 
@@ -21,10 +19,13 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Runs the fingerprint localizer over a beacon trace."));
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("bundle"), QStringLiteral("Localizer bundle directory."), QStringLiteral("DIR")});
-    parser.addOption({QStringLiteral("trace"), QStringLiteral("Beacon trace (NDJSON)."), QStringLiteral("FILE")});
-    parser.addOption({QStringLiteral("prefer-full"), QStringLiteral("Load full tables even when a LUT is present.")});
-    parser.addOption({QStringLiteral("summary-only"), QStringLiteral("Print only the summary line.")});
+    parser.addOption(
+        { QStringLiteral("bundle"), QStringLiteral("Localizer bundle directory."), QStringLiteral("DIR") });
+    parser.addOption(
+        { QStringLiteral("trace"), QStringLiteral("Beacon trace (NDJSON)."), QStringLiteral("FILE") });
+    parser.addOption(
+        { QStringLiteral("prefer-full"), QStringLiteral("Load full tables even when a LUT is present.") });
+    parser.addOption({ QStringLiteral("summary-only"), QStringLiteral("Print only the summary line.") });
     parser.process(app);
     if (!parser.isSet(QStringLiteral("bundle")) || !parser.isSet(QStringLiteral("trace"))) {
         std::fprintf(stderr, "qvn-localize: --bundle DIR and --trace FILE are required\n");
@@ -46,23 +47,18 @@ int main(int argc, char **argv)
     const auto windows = TraceEvaluation::run(loaded.bundle, *trace);
     if (!parser.isSet(QStringLiteral("summary-only"))) {
         for (const auto &w : windows) {
-            const nlohmann::json line{{"t", w.t},
-                                      {"estimate", w.estimate.toJson()},
-                                      {"truth", {{"x", w.truthX}, {"y", w.truthY}, {"levelId", w.truthLevelId.toStdString()}}},
-                                      {"errorM", w.errorM},
-                                      {"levelOk", w.levelOk},
-                                      {"heard", w.heard}};
+            const nlohmann::json line { { "t", w.t }, { "estimate", w.estimate.toJson() },
+                { "truth",
+                    { { "x", w.truthX }, { "y", w.truthY }, { "levelId", w.truthLevelId.toStdString() } } },
+                { "errorM", w.errorM }, { "levelOk", w.levelOk }, { "heard", w.heard } };
             std::cout << line.dump() << '\n';
         }
     }
     const auto s = TraceEvaluation::summarise(windows);
-    const nlohmann::json summary{{"summary",
-                                  {{"windows", s.windows},
-                                   {"medianErrorM", s.medianErrorM},
-                                   {"p90ErrorM", s.p90ErrorM},
-                                   {"levelAccuracy", s.levelAccuracy},
-                                   {"variant", loaded.bundle->usesLUT() ? "lut" : "full"},
-                                   {"building", loaded.bundle->building().toStdString()}}}};
+    const nlohmann::json summary { { "summary",
+        { { "windows", s.windows }, { "medianErrorM", s.medianErrorM }, { "p90ErrorM", s.p90ErrorM },
+            { "levelAccuracy", s.levelAccuracy }, { "variant", loaded.bundle->usesLUT() ? "lut" : "full" },
+            { "building", loaded.bundle->building().toStdString() } } } };
     std::cout << summary.dump() << std::endl;
     return 0;
 }

@@ -8,7 +8,8 @@
 
 namespace qvn {
 
-QList<TraceEvaluation::Window> TraceEvaluation::run(const LocalizerBundle::Ptr &bundle, const campus::BeaconTrace &trace)
+QList<TraceEvaluation::Window> TraceEvaluation::run(
+    const LocalizerBundle::Ptr &bundle, const campus::BeaconTrace &trace)
 {
     PositioningEngine engine(bundle);
     QList<Window> out;

@@ -31,11 +31,12 @@ public:
     {
         int windows = 0;
         double medianErrorM = 0;
-        double p90ErrorM = 0;      ///< nearest rank
-        double levelAccuracy = 0;  ///< share of windows on the true level, 0…1
+        double p90ErrorM = 0; ///< nearest rank
+        double levelAccuracy = 0; ///< share of windows on the true level, 0…1
     };
 
-    [[nodiscard]] static QList<Window> run(const LocalizerBundle::Ptr &bundle, const campus::BeaconTrace &trace);
+    [[nodiscard]] static QList<Window> run(
+        const LocalizerBundle::Ptr &bundle, const campus::BeaconTrace &trace);
     [[nodiscard]] static Summary summarise(const QList<Window> &windows);
 };
 

@@ -20,9 +20,9 @@ namespace {
 
 using namespace qvn::campus;
 
-constexpr double kWalkSpeed = 1.25;  // m/s
+constexpr double kWalkSpeed = 1.25; // m/s
 constexpr double kStairsPerStorey = 12; // s
-constexpr double kLiftBase = 10;     // s, doors and waiting
+constexpr double kLiftBase = 10; // s, doors and waiting
 constexpr double kLiftPerStorey = 4; // s
 constexpr double kDwellS = 8;
 constexpr double kHearingRangeM = 60; // beacons of other buildings farther away are silent
@@ -39,7 +39,11 @@ struct Leg
 class WalkBuilder
 {
 public:
-    explicit WalkBuilder(const CampusModel &model) : m_model(model), m_paths(model) { }
+    explicit WalkBuilder(const CampusModel &model)
+        : m_model(model)
+        , m_paths(model)
+    {
+    }
 
     /// The legs of the building's sample walk; empty when the building has no usable rooms.
     QList<Leg> walk(const QString &code)
@@ -76,7 +80,8 @@ private:
     {
         QList<const CampusRoom *> rooms;
         for (const CampusRoom *r : m_model.roomsOn(levelId)) {
-            if (r->nodeId > 0 && r->kind != RoomKind::Corridor && r->kind != RoomKind::Stairs && r->kind != RoomKind::Lift)
+            if (r->nodeId > 0 && r->kind != RoomKind::Corridor && r->kind != RoomKind::Stairs
+                && r->kind != RoomKind::Lift)
                 rooms.append(r);
         }
         return rooms;
@@ -85,7 +90,7 @@ private:
     void dwell(QList<Leg> &legs, const CampusNode &node) const
     {
         const CampusXY p = m_model.frame().toXY(node.pos);
-        legs.append({p, p, node.levelId, node.levelId, kDwellS});
+        legs.append({ p, p, node.levelId, node.levelId, kDwellS });
     }
 
     bool appendPath(QList<Leg> &legs, qint64 from, qint64 to, const CampusPathFinder::Options &options) const
@@ -108,7 +113,7 @@ private:
                 duration = lift ? kLiftBase + kLiftPerStorey * storeys : kStairsPerStorey * storeys;
             }
             if (duration > 0)
-                legs.append({pa, pb, a->levelId, b->levelId, duration});
+                legs.append({ pa, pb, a->levelId, b->levelId, duration });
         }
         return true;
     }
@@ -128,7 +133,8 @@ double round3(double v)
     return std::round(v * 1000) / 1000;
 }
 
-BeaconTrace simulate(const CampusModel &model, const QString &code, const QList<Leg> &legs, double t0, CampusRandom rng)
+BeaconTrace simulate(
+    const CampusModel &model, const QString &code, const QList<Leg> &legs, double t0, CampusRandom rng)
 {
     const BeaconSignalModel signal(model);
     BeaconTrace trace;
@@ -139,7 +145,7 @@ BeaconTrace simulate(const CampusModel &model, const QString &code, const QList<
     trace.header.t0 = t0;
     trace.header.seed = model.info().seed;
     for (const CampusLevel *l : model.levelsOf(code))
-        trace.header.levels.append({l->id, l->index, l->verticalOrder, l->elevationM});
+        trace.header.levels.append({ l->id, l->index, l->verticalOrder, l->elevationM });
 
     double total = 0;
     for (const Leg &leg : legs)
@@ -153,7 +159,7 @@ BeaconTrace simulate(const CampusModel &model, const QString &code, const QList<
         }
         const Leg &leg = legs[legIndex];
         const double f = leg.duration > 0 ? std::clamp((second - legStart) / leg.duration, 0.0, 1.0) : 1.0;
-        const CampusXY p{leg.a.x + f * (leg.b.x - leg.a.x), leg.a.y + f * (leg.b.y - leg.a.y)};
+        const CampusXY p { leg.a.x + f * (leg.b.x - leg.a.x), leg.a.y + f * (leg.b.y - leg.a.y) };
         const QString levelId = f < 0.5 ? leg.levelA : leg.levelB;
         const double moved = std::hypot(leg.b.x - leg.a.x, leg.b.y - leg.a.y);
         const double heading = moved > 0.1 ? std::atan2(leg.b.x - leg.a.x, leg.b.y - leg.a.y) * 180 / M_PI
@@ -176,12 +182,12 @@ BeaconTrace simulate(const CampusModel &model, const QString &code, const QList<
             const double mean = signal.observedMeanRssi(beacon, levelId, p, w.truth.room, heading);
             if (!rng.chance(signal.detectionProbability(mean)))
                 continue;
-            const double rssi = std::min(-30.0, std::round(mean + signal.params().noiseSigmaDb * gaussian(rng)));
-            w.readings.append({beacon.key(), rssi});
+            const double rssi
+                = std::min(-30.0, std::round(mean + signal.params().noiseSigmaDb * gaussian(rng)));
+            w.readings.append({ beacon.key(), rssi });
         }
-        std::sort(w.readings.begin(), w.readings.end(), [](const auto &x, const auto &y) {
-            return x.rssi != y.rssi ? x.rssi > y.rssi : x.key < y.key;
-        });
+        std::sort(w.readings.begin(), w.readings.end(),
+            [](const auto &x, const auto &y) { return x.rssi != y.rssi ? x.rssi > y.rssi : x.key < y.key; });
         trace.windows.append(w);
     }
     return trace;
@@ -196,8 +202,10 @@ bool writeBeaconTraces(const CampusModel &model, const QString &outDir, QString 
         const QList<Leg> legs = walks.walk(codes[k]);
         if (legs.isEmpty())
             continue;
-        const BeaconTrace trace = simulate(model, codes[k], legs, kStartTime + 3600.0 * double(k), root.fork(quint64(k) + 1));
-        if (!writeCampusFile(outDir, QStringLiteral("traces/beacons-%1.ndjson").arg(codes[k]), trace.toNdjson(), error))
+        const BeaconTrace trace
+            = simulate(model, codes[k], legs, kStartTime + 3600.0 * double(k), root.fork(quint64(k) + 1));
+        if (!writeCampusFile(
+                outDir, QStringLiteral("traces/beacons-%1.ndjson").arg(codes[k]), trace.toNdjson(), error))
             return false;
     }
     return true;

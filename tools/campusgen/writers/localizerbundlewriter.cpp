@@ -17,7 +17,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -39,8 +38,7 @@ constexpr double kStairsShare = 0.05;
 constexpr double kLiftShare = 0.03;
 constexpr int kLutRows = 128; // mu from 0 down to −127 dBm
 
-template<typename T>
-QByteArray bytesOf(const std::vector<T> &values)
+template <typename T> QByteArray bytesOf(const std::vector<T> &values)
 {
     return QByteArray(reinterpret_cast<const char *>(values.data()), qsizetype(values.size() * sizeof(T)));
 }
@@ -73,7 +71,12 @@ struct Bundle
 class BundleBuilder
 {
 public:
-    BundleBuilder(const CampusModel &model, const QString &code) : m_model(model), m_signal(model), m_code(code) { }
+    BundleBuilder(const CampusModel &model, const QString &code)
+        : m_model(model)
+        , m_signal(model)
+        , m_code(code)
+    {
+    }
 
     Bundle build()
     {
@@ -97,7 +100,7 @@ private:
         const CampusFrame frame = m_model.frame();
         for (const CampusGridPoint &g : m_model.gridPoints(m_code, kSpacingM, kMarginM)) {
             const CampusLevel *level = m_model.level(g.levelId);
-            m_points.push_back({frame.toXY(g.pos), level ? level->index : 0, g.levelId, g.roomId});
+            m_points.push_back({ frame.toXY(g.pos), level ? level->index : 0, g.levelId, g.roomId });
         }
     }
 
@@ -135,7 +138,8 @@ private:
         if (!door)
             return false;
         const CampusXY d = m_model.frame().toXY(door->pos);
-        return std::hypot(a.x - d.x, a.y - d.y) <= kDoorRadiusM && std::hypot(b.x - d.x, b.y - d.y) <= kDoorRadiusM;
+        return std::hypot(a.x - d.x, a.y - d.y) <= kDoorRadiusM
+            && std::hypot(b.x - d.x, b.y - d.y) <= kDoorRadiusM;
     }
 
     [[nodiscard]] bool walkable(const Point &a, const Point &b) const
@@ -172,7 +176,8 @@ private:
     {
         // Buckets of 2 m cells per level find the neighbours of a point quickly.
         const auto cellOf = [](const CampusXY &p) {
-            return std::pair<qint64, qint64>(qint64(std::floor(p.x / kMoveRadiusM)), qint64(std::floor(p.y / kMoveRadiusM)));
+            return std::pair<qint64, qint64>(
+                qint64(std::floor(p.x / kMoveRadiusM)), qint64(std::floor(p.y / kMoveRadiusM)));
         };
         QHash<QString, QList<uint32_t>> buckets;
         QHash<QString, QList<uint32_t>> shaftPoints;
@@ -190,7 +195,8 @@ private:
             std::vector<std::pair<uint32_t, double>> targets;
             for (qint64 dx = -1; dx <= 1; ++dx) {
                 for (qint64 dy = -1; dy <= 1; ++dy) {
-                    for (const uint32_t t : buckets.value(QStringLiteral("%1/%2/%3").arg(a.level).arg(cx + dx).arg(cy + dy))) {
+                    for (const uint32_t t :
+                        buckets.value(QStringLiteral("%1/%2/%3").arg(a.level).arg(cx + dx).arg(cy + dy))) {
                         const Point &b = m_points[t];
                         const double d = std::hypot(a.xy.x - b.xy.x, a.xy.y - b.xy.y);
                         if (d <= kMoveRadiusM && walkable(a, b))
@@ -232,42 +238,38 @@ QJsonObject metaFor(const CampusModel &model, const QString &code, const Bundle 
 {
     QJsonArray levels;
     for (const CampusLevel *level : model.levelsOf(code))
-        levels.append(QJsonObject{{"id", level->id},
-                                  {"index", level->index},
-                                  {"slab", level->elevationM},
-                                  {"vertical_order", level->verticalOrder}});
-    QJsonObject meta{{"version", model.info().version},
-                     {"building", code},
-                     {"uuid", model.info().beaconUuid},
-                     {"origin", QJsonObject{{"lon", model.info().origin.lon}, {"lat", model.info().origin.lat}}},
-                     {"levels", levels},
-                     {"n_points", qint64(bundle.level.size())},
-                     {"n_beacons", bundle.beaconKeys.size()},
-                     {"beacons", QJsonArray::fromStringList(bundle.beaconKeys)},
-                     {"sigma_db", 6.0},
-                     {"z_clamp", 9.0},
-                     {"uniform_mix", 0.001},
-                     {"est_radius_m", 6.0},
-                     {"device_offsets_db", QJsonObject{}},
-                     {"format", "qvn-localizer/1"}};
+        levels.append(QJsonObject { { "id", level->id }, { "index", level->index },
+            { "slab", level->elevationM }, { "vertical_order", level->verticalOrder } });
+    QJsonObject meta { { "version", model.info().version }, { "building", code },
+        { "uuid", model.info().beaconUuid },
+        { "origin", QJsonObject { { "lon", model.info().origin.lon }, { "lat", model.info().origin.lat } } },
+        { "levels", levels }, { "n_points", qint64(bundle.level.size()) },
+        { "n_beacons", bundle.beaconKeys.size() },
+        { "beacons", QJsonArray::fromStringList(bundle.beaconKeys) }, { "sigma_db", 6.0 }, { "z_clamp", 9.0 },
+        { "uniform_mix", 0.001 }, { "est_radius_m", 6.0 }, { "device_offsets_db", QJsonObject {} },
+        { "format", "qvn-localizer/1" } };
     if (lut) {
-        meta.insert("lut", QJsonObject{{"files", QJsonArray{"lut_logdet.f32", "lut_logmiss.f32"}},
-                                       {"index", "neg_mu"},
-                                       {"size", kLutRows}});
-        meta.insert("derived", QJsonObject{{"logdet.f32", "lut_logdet.f32[-mu]"}, {"logmiss.f32", "lut_logmiss.f32[-mu]"}});
+        meta.insert("lut",
+            QJsonObject { { "files", QJsonArray { "lut_logdet.f32", "lut_logmiss.f32" } },
+                { "index", "neg_mu" }, { "size", kLutRows } });
+        meta.insert("derived",
+            QJsonObject {
+                { "logdet.f32", "lut_logdet.f32[-mu]" }, { "logmiss.f32", "lut_logmiss.f32[-mu]" } });
     }
     return meta;
 }
 
 bool writeBundle(const CampusModel &model, const QString &outDir, const QString &folder, const QString &code,
-                 const Bundle &bundle, bool lut, QString *error)
+    const Bundle &bundle, bool lut, QString *error)
 {
     const auto put = [&](const QString &name, const QByteArray &bytes) {
         return writeCampusFile(outDir, folder + QLatin1Char('/') + name, bytes, error);
     };
     const QByteArray meta = QJsonDocument(metaFor(model, code, bundle, lut)).toJson(QJsonDocument::Indented);
-    bool ok = put(QStringLiteral("meta.json"), meta) && put(QStringLiteral("points.f32"), bytesOf(bundle.points))
-        && put(QStringLiteral("level.u8"), bytesOf(bundle.level)) && put(QStringLiteral("mu.i8"), bytesOf(bundle.mu))
+    bool ok = put(QStringLiteral("meta.json"), meta)
+        && put(QStringLiteral("points.f32"), bytesOf(bundle.points))
+        && put(QStringLiteral("level.u8"), bytesOf(bundle.level))
+        && put(QStringLiteral("mu.i8"), bytesOf(bundle.mu))
         && put(QStringLiteral("T_indptr.u32"), bytesOf(bundle.indptr))
         && put(QStringLiteral("T_indices.u32"), bytesOf(bundle.indices))
         && put(QStringLiteral("T_data.f32"), bytesOf(bundle.data));
@@ -275,7 +277,8 @@ bool writeBundle(const CampusModel &model, const QString &outDir, const QString 
         ok = put(QStringLiteral("lut_logdet.f32"), bytesOf(bundle.lutDet))
             && put(QStringLiteral("lut_logmiss.f32"), bytesOf(bundle.lutMiss));
     if (ok && !lut)
-        ok = put(QStringLiteral("logdet.f32"), bytesOf(bundle.logdet)) && put(QStringLiteral("logmiss.f32"), bytesOf(bundle.logmiss));
+        ok = put(QStringLiteral("logdet.f32"), bytesOf(bundle.logdet))
+            && put(QStringLiteral("logmiss.f32"), bytesOf(bundle.logmiss));
     return ok;
 }
 
@@ -287,8 +290,8 @@ bool writeLocalizerBundles(const CampusModel &model, const QString &outDir, QStr
         if (bundle.level.empty())
             continue;
         if (!writeBundle(model, outDir, QStringLiteral("localizer/") + code, code, bundle, true, error)
-            || !writeBundle(model, outDir, QStringLiteral("localizer/") + code + QStringLiteral("-full"), code, bundle,
-                            false, error))
+            || !writeBundle(model, outDir, QStringLiteral("localizer/") + code + QStringLiteral("-full"),
+                code, bundle, false, error))
             return false;
     }
     return true;

@@ -19,8 +19,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        m_model = campus::CampusGenerator::generate({1, 1});
-        for (const char *name : {"localizer", "beacontraces"}) {
+        m_model = campus::CampusGenerator::generate({ 1, 1 });
+        for (const char *name : { "localizer", "beacontraces" }) {
             const auto *writer = campus::CampusWriterRegistry::find(QLatin1String(name));
             QVERIFY2(writer, name);
             QString error;
@@ -38,7 +38,8 @@ private slots:
     {
         QFETCH(QString, building);
         const auto lut = LocalizerBundle::load(m_dir.filePath(QStringLiteral("localizer/") + building), true);
-        const auto full = LocalizerBundle::load(m_dir.filePath(QStringLiteral("localizer/%1-full").arg(building)), true);
+        const auto full
+            = LocalizerBundle::load(m_dir.filePath(QStringLiteral("localizer/%1-full").arg(building)), true);
         QVERIFY2(lut.bundle, qPrintable(lut.error ? lut.error->description() : QString()));
         QVERIFY2(full.bundle, qPrintable(full.error ? full.error->description() : QString()));
         QVERIFY(lut.bundle->usesLUT());
@@ -47,7 +48,8 @@ private slots:
         QCOMPARE(lut.bundle->levelSlots(), int(m_model.levelsOf(building).size()));
 
         QString error;
-        const auto trace = campus::BeaconTrace::load(m_dir.filePath(QStringLiteral("traces/beacons-%1.ndjson").arg(building)), &error);
+        const auto trace = campus::BeaconTrace::load(
+            m_dir.filePath(QStringLiteral("traces/beacons-%1.ndjson").arg(building)), &error);
         QVERIFY2(trace, qPrintable(error));
         QVERIFY(trace->windows.size() > 60);
         QCOMPARE(trace->header.building, building);
@@ -60,15 +62,18 @@ private slots:
         // it catches frames, slots or signs that do not line up, not small regressions.
         const auto s = TraceEvaluation::summarise(a);
         QVERIFY2(s.medianErrorM < 5 && s.levelAccuracy > 0.9,
-                 qPrintable(QStringLiteral("median %1 m, level %2").arg(s.medianErrorM).arg(s.levelAccuracy)));
+            qPrintable(QStringLiteral("median %1 m, level %2").arg(s.medianErrorM).arg(s.levelAccuracy)));
     }
 
     void traceRoundTrip()
     {
-        const auto trace = campus::BeaconTrace::load(m_dir.filePath(QStringLiteral("traces/beacons-HG.ndjson")));
+        const auto trace
+            = campus::BeaconTrace::load(m_dir.filePath(QStringLiteral("traces/beacons-HG.ndjson")));
         QVERIFY(trace);
         // A later sensor record is skipped by this reader, not rejected.
-        const QByteArray text = trace->toNdjson() + R"({"type":"altimeter","t":1,"relM":0.5})" "\n";
+        const QByteArray text = trace->toNdjson()
+            + R"({"type":"altimeter","t":1,"relM":0.5})"
+              "\n";
         QCOMPARE(campus::BeaconTrace::fromNdjson(text), trace);
     }
 
@@ -76,17 +81,23 @@ private slots:
     {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QString>("error");
-        const QByteArray header = R"({"type":"header","format":"qvn-trace","version":1,"origin":{"lon":7,"lat":46}})" "\n";
+        const QByteArray header
+            = R"({"type":"header","format":"qvn-trace","version":1,"origin":{"lon":7,"lat":46}})"
+              "\n";
         QTest::newRow("empty") << QByteArray() << "line 1: empty trace";
-        QTest::newRow("no header") << QByteArray(R"({"type":"beacons"})") << "line 1: the first record must be a qvn-trace header";
+        QTest::newRow("no header") << QByteArray(R"({"type":"beacons"})")
+                                   << "line 1: the first record must be a qvn-trace header";
         QTest::newRow("version 2") << QByteArray(R"({"type":"header","format":"qvn-trace","version":2})")
                                    << "line 1: unknown trace version 2";
         QTest::newRow("not json") << header + "{oops\n" << QString();
-        QTest::newRow("no truth") << header + R"({"type":"beacons","t":1,"readings":[]})" "\n"
+        QTest::newRow("no truth") << header
+                + R"({"type":"beacons","t":1,"readings":[]})"
+                  "\n"
                                   << "line 2: beacons record without t, readings or truth";
-        QTest::newRow("bad reading")
-            << header + R"({"type":"beacons","t":1,"readings":[{"key":5}],"truth":{"x":0,"y":0,"levelId":"L"}})" "\n"
-            << "line 2: reading without key or rssi";
+        QTest::newRow("bad reading") << header
+                + R"({"type":"beacons","t":1,"readings":[{"key":5}],"truth":{"x":0,"y":0,"levelId":"L"}})"
+                  "\n"
+                                     << "line 2: reading without key or rssi";
     }
     void badTraces()
     {
