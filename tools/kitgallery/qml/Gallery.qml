@@ -7,7 +7,9 @@ PhoneWindow {
 
     property string page: "palette"
     readonly property var pages: ["palette", "typography", "icons", "sheet-collapsed",
-        "sheet-half", "sheet-full", "sheet-dragging", "panel", "magnetic"]
+        "sheet-half", "sheet-full", "sheet-dragging", "panel", "magnetic", "buttons", "surfaces",
+        "pills", "brand", "placeholders", "empty", "remote", "parchment", "ink", "markers",
+        "confetti"]
 
     // Called by the renderer once the page is shown: plays the page's interaction, if any.
     function preparePage() {

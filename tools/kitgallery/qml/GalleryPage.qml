@@ -29,7 +29,14 @@ Item {
             case "panel": return panelPage;
             case "magnetic": return magneticPage;
             }
-            return null;
+            return kitPages;
+        }
+    }
+
+    Component {
+        id: kitPages
+        KitPages {
+            page: galleryPage.page
         }
     }
 

@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: MIT
+import QtQuick
+import Quorvane.Ui
+
+// The backdrop behind a screen's content (fill the whole window, under the safe areas): the
+// palette background; in the parchment theme also the ink-speck grain and a vignette
+// (clear at 180 points to black 0.45 in the dark scheme, #6B3F1D at 0.22 in the light one, at
+// 620 points).
+Item {
+    id: backdrop
+
+    readonly property bool parchment: ThemeStore.marauder
+
+    Rectangle {
+        anchors.fill: parent
+        color: AppPalette.background
+    }
+    ParchmentGrain {
+        objectName: "grain"
+        anchors.fill: parent
+        visible: backdrop.parchment
+        dark: AppPalette.dark
+    }
+    InkVignette {
+        objectName: "vignette"
+        anchors.fill: parent
+        visible: backdrop.parchment
+        color: AppPalette.dark ? Qt.rgba(0, 0, 0, 0.45) : Qt.rgba(0x6B / 255, 0x3F / 255, 0x1D / 255, 0.22)
+    }
+}
