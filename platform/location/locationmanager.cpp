@@ -1,0 +1,8 @@
+// SPDX-License-Identifier: MIT
+#include "platform/location/locationmanager.h"
+
+namespace qvn {
+
+LocationManager::~LocationManager() = default;
+
+} // namespace qvn

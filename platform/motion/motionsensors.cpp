@@ -1,0 +1,8 @@
+// SPDX-License-Identifier: MIT
+#include "platform/motion/motionsensors.h"
+
+namespace qvn {
+
+MotionSensors::~MotionSensors() = default;
+
+} // namespace qvn

@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: MIT
+#include "platform/replay/replaylocationmanager.h"
+
+#include "platform/replay/sensorreplay.h"
+
+#include <QTimer>
+
+namespace qvn {
+
+ReplayLocationManager::ReplayLocationManager(SensorReplay *replay, QObject *parent)
+    : LocationManager(parent)
+    , m_replay(replay)
+{
+    connect(replay, &SensorReplay::authorizationChanged, this, &LocationManager::authorizationChanged);
+    connect(replay, &SensorReplay::rangingBatch, this, [this](const RangingBatch &batch) {
+        // A copy: a receiver may stop ranging while the batch is delivered.
+        const QSet<QUuid> ranged = m_ranged;
+        for (const QUuid &uuid : ranged)
+            emit rangedBeacons(uuid, batch);
+    });
+    connect(replay, &SensorReplay::rangingFailure, this, [this](const QString &message) {
+        const QSet<QUuid> ranged = m_ranged;
+        for (const QUuid &uuid : ranged)
+            emit rangingFailed(uuid, message);
+    });
+    connect(replay, &SensorReplay::locationFix, this, [this](const LocationFix &fix) {
+        if (m_location)
+            emit locationsUpdated({fix});
+    });
+    connect(replay, &SensorReplay::heading, this, [this](const HeadingReading &heading) {
+        if (m_heading)
+            emit headingUpdated(heading);
+    });
+}
+
+AuthorizationStatus ReplayLocationManager::authorizationStatus() const
+{
+    return m_replay ? m_replay->authorization() : AuthorizationStatus::Denied;
+}
+
+void ReplayLocationManager::requestWhenInUseAuthorization()
+{
+    if (!m_replay || m_replay->authorization() != AuthorizationStatus::NotDetermined || !m_replay->autoGrant())
+        return;
+    // The answer comes later, as a user's would.
+    QTimer::singleShot(0, m_replay, [replay = m_replay] {
+        if (replay && replay->authorization() == AuthorizationStatus::NotDetermined)
+            replay->setAuthorization(AuthorizationStatus::AuthorizedWhenInUse);
+    });
+}
+
+void ReplayLocationManager::requestTemporaryFullAccuracy(const QString &purposeKey)
+{
+    m_purposeKey = purposeKey;
+    m_accuracy = AccuracyAuthorization::Full;
+}
+
+} // namespace qvn

@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: MIT
+#include "platform/replay/sensorreplay.h"
+
+#include "platform/replay/replaylocationmanager.h"
+#include "platform/replay/replaymotionsensors.h"
+
+#include <cmath>
+
+namespace qvn {
+
+namespace {
+constexpr double kStandardGravity = 9.80665;
+// The replayed phone "booted" an hour before the trace starts.
+constexpr double kUptimeAtStart = 3600.0;
+} // namespace
+
+SensorReplay::SensorReplay(SensorTrace trace, ReplayClock *clock, QObject *parent)
+    : QObject(parent)
+    , m_trace(std::move(trace))
+    , m_clock(clock)
+    , m_motionAvailable(m_trace.has(SensorTrace::Record::Kind::Motion))
+    , m_altimeterAvailable(m_trace.has(SensorTrace::Record::Kind::Altimeter))
+    , m_pedometerAvailable(m_trace.has(SensorTrace::Record::Kind::Pedometer))
+    , m_bootTime(m_trace.t0 - kUptimeAtStart)
+{
+    connect(clock, &ReplayClock::advanced, this, &SensorReplay::play);
+}
+
+LocationManagerFactory SensorReplay::locationManagerFactory()
+{
+    return [this] { return std::make_unique<ReplayLocationManager>(this); };
+}
+
+MotionSensorsFactory SensorReplay::motionSensorsFactory()
+{
+    return [this] { return std::make_unique<ReplayMotionSensors>(this); };
+}
+
+void SensorReplay::setAuthorization(AuthorizationStatus status)
+{
+    if (m_status == status)
+        return;
+    m_status = status;
+    emit authorizationChanged(status);
+}
+
+void SensorReplay::injectRanging(const RangingBatch &batch)
+{
+    emit rangingBatch(batch);
+}
+
+void SensorReplay::injectRangingFailure(const QString &message)
+{
+    emit rangingFailure(message);
+}
+
+void SensorReplay::play(double from, double to)
+{
+    const auto begin = std::upper_bound(m_trace.records.cbegin(), m_trace.records.cend(), from,
+                                        [](double t, const SensorTrace::Record &r) { return t < r.t; });
+    for (auto it = begin; it != m_trace.records.cend() && it->t <= to; ++it)
+        deliver(*it);
+}
+
+void SensorReplay::deliver(const SensorTrace::Record &r)
+{
+    using Kind = SensorTrace::Record::Kind;
+    switch (r.kind) {
+    case Kind::Beacons: {
+        if (isRefused(m_status))
+            return; // no ranging without permission
+        RangingBatch batch{r.t, {}};
+        for (const auto &b : r.beacons) {
+            RangedBeacon beacon;
+            beacon.major = b.major;
+            beacon.minor = b.minor;
+            beacon.rssi = b.rssi;
+            batch.beacons.append(beacon);
+        }
+        emit rangingBatch(batch);
+        break;
+    }
+    case Kind::Gps: {
+        if (isRefused(m_status))
+            return;
+        LocationFix fix;
+        fix.t = r.t;
+        fix.lat = r.lat;
+        fix.lon = r.lon;
+        fix.horizontalAccuracy = r.accuracy;
+        emit locationFix(fix);
+        break;
+    }
+    case Kind::Heading:
+        emit heading(HeadingReading{r.t, r.value, -1, r.accuracy});
+        break;
+    case Kind::Motion: {
+        DeviceMotionSample s;
+        s.t = r.t - m_bootTime;
+        // Gravity points along -z, so +z is up: the vertical acceleration goes there, in g.
+        s.userZ = r.value / kStandardGravity;
+        emit deviceMotion(s);
+        break;
+    }
+    case Kind::Altimeter:
+        emit altitude(AltitudeSample{r.t - m_bootTime, r.value,
+                                     101.325 * std::pow(1.0 - r.value / 44330.0, 5.255)});
+        break;
+    case Kind::Pedometer:
+        emit pedometer(PedometerSample{r.t, r.steps, r.distanceM, std::nullopt, std::nullopt});
+        break;
+    }
+}
+
+} // namespace qvn

@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "platform/beacons/rangedbeacon.h"
+#include "platform/location/locationmanager.h"
+#include "platform/location/locationrecords.h"
+#include "platform/motion/motionsensors.h"
+#include "platform/replay/replayclock.h"
+#include "platform/replay/sensortrace.h"
+
+#include <QObject>
+
+namespace qvn {
+
+/// Plays a SensorTrace on a ReplayClock: whenever the clock moves, every record whose time lies
+/// in (from, to] is delivered in order, through every location manager and motion source made
+/// by `locationManagerFactory()` / `motionSensorsFactory()` whose matching updates are started.
+/// Beacon windows become ranging batches (for every ranged UUID), GPS records location fixes,
+/// heading records compass readings, motion records device-motion samples (gravity straight
+/// down, the vertical acceleration as user acceleration), altimeter records altitude samples.
+///
+/// The permission is scripted: `setAuthorization` reports a change to every manager; with
+/// `autoGrant` (the default) a request while not determined is granted when-in-use. Tests can
+/// also inject batches and failures directly. The replay must outlive the objects it made.
+/// Main thread; every signal is emitted synchronously while the clock moves.
+class SensorReplay : public QObject
+{
+    Q_OBJECT
+public:
+    SensorReplay(SensorTrace trace, ReplayClock *clock, QObject *parent = nullptr);
+
+    [[nodiscard]] const SensorTrace &trace() const { return m_trace; }
+    [[nodiscard]] ReplayClock *clock() const { return m_clock; }
+
+    [[nodiscard]] LocationManagerFactory locationManagerFactory();
+    [[nodiscard]] MotionSensorsFactory motionSensorsFactory();
+
+    [[nodiscard]] AuthorizationStatus authorization() const { return m_status; }
+    void setAuthorization(AuthorizationStatus status);
+    void setAutoGrant(bool autoGrant) { m_autoGrant = autoGrant; }
+    [[nodiscard]] bool autoGrant() const { return m_autoGrant; }
+
+    /// Overrides what the trace implies (e.g. a trace without motion records offers none).
+    void setDeviceMotionAvailable(bool available) { m_motionAvailable = available; }
+    void setAltimeterAvailable(bool available) { m_altimeterAvailable = available; }
+    void setPedometerAvailable(bool available) { m_pedometerAvailable = available; }
+    [[nodiscard]] bool deviceMotionAvailable() const { return m_motionAvailable; }
+    [[nodiscard]] bool altimeterAvailable() const { return m_altimeterAvailable; }
+    [[nodiscard]] bool pedometerAvailable() const { return m_pedometerAvailable; }
+
+    /// Seconds since 1970 at uptime zero: what the replayed motion clock counts from.
+    [[nodiscard]] double bootTime() const { return m_bootTime; }
+
+    /// Delivers one batch now to every ranging manager, as the trace would.
+    void injectRanging(const RangingBatch &batch);
+    void injectRangingFailure(const QString &message);
+
+signals:
+    // Internal fan-out to the managers and sources made by this replay.
+    void rangingBatch(const qvn::RangingBatch &batch);
+    void rangingFailure(const QString &message);
+    void locationFix(const qvn::LocationFix &fix);
+    void heading(const qvn::HeadingReading &heading);
+    void deviceMotion(const qvn::DeviceMotionSample &sample);
+    void altitude(const qvn::AltitudeSample &sample);
+    void pedometer(const qvn::PedometerSample &sample);
+    void authorizationChanged(qvn::AuthorizationStatus status);
+
+private:
+    void play(double from, double to);
+    void deliver(const SensorTrace::Record &record);
+
+    SensorTrace m_trace;
+    ReplayClock *m_clock;
+    AuthorizationStatus m_status = AuthorizationStatus::NotDetermined;
+    bool m_autoGrant = true;
+    bool m_motionAvailable;
+    bool m_altimeterAvailable;
+    bool m_pedometerAvailable;
+    double m_bootTime;
+};
+
+} // namespace qvn

@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: MIT
+#include "platform/replay/replaymotionsensors.h"
+#include "platform/replay/sensorreplay.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace qvn;
+
+namespace {
+const QByteArray kTrace = R"({"type":"header","building":"HG","origin":{"lon":7.4,"lat":46.9},"t0":1000}
+{"type":"motion","t":1000.04,"a":1.5}
+{"type":"beacons","t":1001,"readings":[{"key":"101:3","rssi":-71},{"key":"bad","rssi":-50},{"key":"101:4","rssi":-80}]}
+{"type":"altimeter","t":1001,"relAltM":0.5}
+{"type":"gps","t":1001.5,"lat":46.9,"lon":7.4,"accuracy":12}
+{"type":"future","t":1001.7}
+{"type":"beacons","t":1002,"readings":[]}
+)";
+const QUuid kCampus("19370641-142B-227B-ABAE-645ADA3EAC52");
+} // namespace
+
+class TestSensorReplay : public QObject
+{
+    Q_OBJECT
+private slots:
+    void parsesTrace()
+    {
+        QString error;
+        const auto trace = SensorTrace::parse(kTrace, &error);
+        QVERIFY2(trace, qPrintable(error));
+        QCOMPARE(trace->building, QStringLiteral("HG"));
+        QCOMPARE(trace->records.size(), 5);
+        QCOMPARE(trace->records[1].beacons.size(), 2); // the bad key is skipped
+        QVERIFY(!SensorTrace::parse("{\"type\":\"beacons\"}\n", &error));
+        QVERIFY(error.contains(u"line 1"));
+        QVERIFY(!SensorTrace::parse("not json\n", &error));
+    }
+
+    // Records come out in time order as the clock passes them, only through started streams.
+    void playsOnTheClock()
+    {
+        ReplayClock clock(1000);
+        SensorReplay replay(*SensorTrace::parse(kTrace), &clock);
+        auto manager = replay.locationManagerFactory()();
+        auto motion = replay.motionSensorsFactory()();
+        QSignalSpy batches(manager.get(), &LocationManager::rangedBeacons);
+        QSignalSpy fixes(manager.get(), &LocationManager::locationsUpdated);
+        QSignalSpy samples(motion.get(), &MotionSensors::deviceMotion);
+        QSignalSpy auth(manager.get(), &LocationManager::authorizationChanged);
+
+        QCOMPARE(manager->authorizationStatus(), AuthorizationStatus::NotDetermined);
+        manager->requestWhenInUseAuthorization();
+        QVERIFY(auth.wait(1000));
+        QCOMPARE(manager->authorizationStatus(), AuthorizationStatus::AuthorizedWhenInUse);
+
+        manager->startRangingBeacons(kCampus);
+        motion->startDeviceMotion(0.04);
+        clock.setNow(1001);
+        QCOMPARE(batches.count(), 1);
+        const auto batch = batches.first().at(1).value<RangingBatch>();
+        QCOMPARE(batch.t, 1001.0);
+        QCOMPARE(batch.beacons.first().minor, 3);
+        QCOMPARE(samples.count(), 1);
+        const auto sample = samples.first().first().value<DeviceMotionSample>();
+        // The vertical acceleration comes back through the gravity projection.
+        const double a = (sample.userX * sample.gravityX + sample.userY * sample.gravityY + sample.userZ * sample.gravityZ)
+                         * -9.80665;
+        QVERIFY(qAbs(a - 1.5) < 1e-9);
+        QCOMPARE(motion->now() - motion->uptime() + sample.t, 1000.04);
+        QCOMPARE(fixes.count(), 0); // location updates not started
+        clock.setNow(999);          // never backwards
+        clock.setNow(1002);
+        QCOMPARE(batches.count(), 2);
+        QCOMPARE(batches.last().at(1).value<RangingBatch>().beacons.size(), 0);
+    }
+
+    void refusedPermissionStopsRanging()
+    {
+        ReplayClock clock(1000);
+        SensorReplay replay(*SensorTrace::parse(kTrace), &clock);
+        replay.setAuthorization(AuthorizationStatus::Denied);
+        auto manager = replay.locationManagerFactory()();
+        QSignalSpy batches(manager.get(), &LocationManager::rangedBeacons);
+        manager->startRangingBeacons(kCampus);
+        clock.setNow(1003);
+        QCOMPARE(batches.count(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSensorReplay)
+#include "tst_sensorreplay.moc"
