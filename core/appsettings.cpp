@@ -33,7 +33,7 @@ void AppSettings::load()
     m_mapStyle = text(kMapStyle) == u"apple" ? MapStyle::apple : MapStyle::olvex;
     m_routingMode = text(kRoutingMode) == u"server" ? RoutingMode::server : RoutingMode::onDevice;
     m_stepFree = boolValue(QLatin1String(kStepFree), false);
-    const auto vertical = routeVerticalFromText(text(kRouteVertical));
+    const auto vertical = qvn::routeVerticalFromText(text(kRouteVertical));
     m_routeVertical = vertical.value_or(RouteVertical::any);
     m_guideOrientation = text(kGuideOrientation) == u"headingUp" ? GuideOrientation::headingUp
                                                                   : GuideOrientation::northUp;
@@ -72,8 +72,14 @@ void AppSettings::setRouteVertical(RouteVertical vertical)
     if (vertical == m_routeVertical)
         return;
     m_routeVertical = vertical;
-    setValue(QLatin1String(kRouteVertical), routeVerticalText(vertical));
+    setValue(QLatin1String(kRouteVertical), qvn::routeVerticalText(vertical));
     emit routeVerticalChanged();
+}
+
+void AppSettings::setRouteVerticalText(const QString &text)
+{
+    if (const auto vertical = routeVerticalFromText(text))
+        setRouteVertical(*vertical);
 }
 
 void AppSettings::setGuideOrientation(GuideOrientation orientation)

@@ -20,6 +20,8 @@ class AppSettings : public QObject
     Q_PROPERTY(MapStyle mapStyle READ mapStyle WRITE setMapStyle NOTIFY mapStyleChanged)
     Q_PROPERTY(RoutingMode routingMode READ routingMode WRITE setRoutingMode NOTIFY routingModeChanged)
     Q_PROPERTY(bool stepFree READ stepFree WRITE setStepFree NOTIFY stepFreeChanged)
+    /// The route vertical as its raw text for QML: "any", "stairs" or "lift" (others ignored).
+    Q_PROPERTY(QString routeVerticalText READ routeVerticalText WRITE setRouteVerticalText NOTIFY routeVerticalChanged)
     Q_PROPERTY(GuideOrientation guideOrientation READ guideOrientation WRITE setGuideOrientation NOTIFY guideOrientationChanged)
     Q_PROPERTY(bool notificationsEnabled READ notificationsEnabled WRITE setNotificationsEnabled NOTIFY notificationsEnabledChanged)
 
@@ -64,6 +66,8 @@ public:
     void setStepFree(bool stepFree);
     [[nodiscard]] RouteVertical routeVertical() const { return m_routeVertical; }
     void setRouteVertical(RouteVertical vertical);
+    [[nodiscard]] QString routeVerticalText() const { return qvn::routeVerticalText(m_routeVertical); }
+    void setRouteVerticalText(const QString &text);
     [[nodiscard]] GuideOrientation guideOrientation() const { return m_guideOrientation; }
     void setGuideOrientation(GuideOrientation orientation);
     [[nodiscard]] bool notificationsEnabled() const { return m_notificationsEnabled; }

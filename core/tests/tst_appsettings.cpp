@@ -91,6 +91,10 @@ private slots:
             QCOMPARE(stepSpy.count(), 1);
             settings.setRouteVertical(RouteVertical::lift);
             QCOMPARE(verticalSpy.count(), 1);
+            QVERIFY(settings.setProperty("routeVerticalText", QStringLiteral("escalator"))); // ignored
+            QVERIFY(settings.setProperty("routeVerticalText", QStringLiteral("lift")));    // unchanged
+            QCOMPARE(verticalSpy.count(), 1);
+            QCOMPARE(settings.property("routeVerticalText").toString(), QStringLiteral("lift"));
             settings.setNotificationsEnabled(true); // default, unchanged
             QCOMPARE(notifySpy.count(), 0);
             settings.setRoutingMode(AppSettings::RoutingMode::server);
