@@ -19,7 +19,7 @@ constexpr double kStepSwing = 1.5;    // m/s², amplitude of the vertical swing 
 constexpr double kMotionHz = 25;
 constexpr double kHeadingHz = 5;
 constexpr double kLiftSpeed = 1.0;    // m/s vertical
-constexpr double kCabinLossDb = 20;   // the lift cabin shields the beacons
+constexpr double kCabinLossDb = 12;   // the lift cabin shields the beacons
 constexpr double kOuterWallLossDb = 10;
 constexpr double kHearingRangeM = 60;
 constexpr double kReceiverFloorDbm = -105;
@@ -252,7 +252,7 @@ std::optional<ScenarioTrace> ScenarioSimulator::simulate(const QString &scenario
         script.walk(start, doorA, ground->id);
         script.walk(doorA, unitA->second, ground->id);
         script.walk(unitA->second, unitA->first, ground->id, Activity::Walk);
-        script.stand(unitA->first, ground->id, 5, Activity::LiftStand);
+        script.stand(unitA->first, ground->id, 2, Activity::LiftStand); // doors close
         const double rise = std::abs(up->elevationM - ground->elevationM);
         script.climb(unitA->first, ground->id, up->id, rise / kLiftSpeed, Activity::LiftRide);
         script.stand(unitB->first, up->id, 3, Activity::LiftStand);
@@ -291,8 +291,8 @@ std::optional<ScenarioTrace> ScenarioSimulator::simulate(const QString &scenario
         script.walk(corridorIn, start, ground->id);
         script.stand(start, ground->id, 5);
     } else if (scenario == QLatin1String("moved-beacon")) {
-        // The corridor beacon nearest the corridor's middle now hangs 20 m further east.
-        const CampusXY mid{(west.x + east.x) / 2, west.y};
+        // The corridor beacon nearest the corridor's west end now hangs 40 m further east.
+        const CampusXY mid = west;
         double best = std::numeric_limits<double>::infinity();
         for (const CampusBeacon *b : m_model.beaconsOf(building)) {
             const CampusRoom *room = m_model.room(b->roomId);
@@ -303,13 +303,13 @@ std::optional<ScenarioTrace> ScenarioSimulator::simulate(const QString &scenario
             if (d < best) {
                 best = d;
                 movedKey = b->key();
-                movedTo = {p.x + 20, p.y};
+                movedTo = {p.x + 40, p.y};
             }
         }
         if (movedKey.isEmpty())
             return std::nullopt;
         description = QStringLiteral("Walk the ground-floor corridor to the east end and back to the west end; "
-                                     "one corridor beacon hangs 20 m east of where the survey saw it.");
+                                     "one corridor beacon hangs 40 m east of where the survey saw it.");
         script.stand(west, ground->id, 6);
         script.walk(west, east, ground->id);
         script.stand(east, ground->id, 3);

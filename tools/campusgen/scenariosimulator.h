@@ -17,7 +17,7 @@ namespace qvn::campus {
 ///  - "stair-climb": along the corridor, one storey up the west stairs, on along the corridor;
 ///  - "lift-ride": along the corridor into the lift, two storeys up, out and along the corridor;
 ///  - "outdoor-and-back": out of the west entrance, 45 m away, and back in;
-///  - "moved-beacon": a corridor walk where one corridor beacon hangs 20 m from its surveyed place.
+///  - "moved-beacon": a corridor walk where one corridor beacon hangs 40 m from its surveyed place.
 /// Deterministic for a given model, building, scenario and seed. The model must outlive it.
 class ScenarioSimulator
 {

@@ -66,6 +66,7 @@ FusionReplay::Result FusionReplay::run(const LocalizerBundle::Ptr &bundle, const
     const auto &windows = trace.beacons.windows;
     const double tStart = windows.isEmpty() ? 0 : windows.first().t;
     std::vector<double> errors;
+    const int moved = trace.movedBeacon.isEmpty() ? -1 : bundle->beaconIndex().value(trace.movedBeacon, -1);
     int levelTotal = 0, levelRight = 0;
     for (qsizetype w = 0; w < windows.size(); ++w) {
         const auto &window = windows[w];
@@ -109,6 +110,11 @@ FusionReplay::Result FusionReplay::run(const LocalizerBundle::Ptr &bundle, const
         step.activity = trace.activities.value(w);
         step.heard = int(window.readings.size());
         step.inLift = engine.inLiftMode();
+        const auto &weights = engine.beaconWeights();
+        for (size_t j = 0; j < weights.size(); ++j) {
+            double &lowest = int(j) == moved ? result.summary.movedBeaconWeight : result.summary.minOtherBeaconWeight;
+            lowest = std::min(lowest, weights[j]);
+        }
         if (wasInLift && !step.inLift)
             ++result.summary.liftExits;
         wasInLift = step.inLift;
@@ -134,14 +140,6 @@ FusionReplay::Result FusionReplay::run(const LocalizerBundle::Ptr &bundle, const
     s.levelAccuracy = levelTotal ? double(levelRight) / levelTotal : 0;
     s.liftEntries = engine.liftEntries();
     s.reacquisitions = engine.reacquisitions();
-    const auto &weights = engine.beaconWeights();
-    const int moved = bundle->beaconIndex().value(trace.movedBeacon, -1);
-    for (size_t j = 0; j < weights.size(); ++j) {
-        if (int(j) == moved)
-            s.movedBeaconWeight = weights[j];
-        else
-            s.minOtherBeaconWeight = std::min(s.minOtherBeaconWeight, weights[j]);
-    }
     return result;
 }
 

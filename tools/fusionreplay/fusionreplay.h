@@ -52,8 +52,8 @@ public:
         int outputsGps = 0;
         int outputsFused = 0;
         int outputsBle = 0;
-        double movedBeaconWeight = 1; ///< final reputation weight of the trace's moved beacon
-        double minOtherBeaconWeight = 1; ///< smallest final weight of every other beacon
+        double movedBeaconWeight = 1; ///< lowest reputation weight the trace's moved beacon reached
+        double minOtherBeaconWeight = 1; ///< lowest weight any other beacon reached
     };
     struct Result
     {
