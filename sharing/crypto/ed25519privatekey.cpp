@@ -13,15 +13,10 @@ namespace qvn {
 
 namespace {
 
-struct PkeyDeleter
-{
-    void operator()(EVP_PKEY *key) const noexcept { EVP_PKEY_free(key); }
-};
 struct MdCtxDeleter
 {
     void operator()(EVP_MD_CTX *ctx) const noexcept { EVP_MD_CTX_free(ctx); }
 };
-using PkeyPtr = std::unique_ptr<EVP_PKEY, PkeyDeleter>;
 using MdCtxPtr = std::unique_ptr<EVP_MD_CTX, MdCtxDeleter>;
 
 } // namespace
@@ -42,10 +37,11 @@ std::optional<Ed25519PrivateKey> Ed25519PrivateKey::fromSeed(QByteArrayView seed
     auto bytes = SecretArray<kSeedSize>::fromBytes(seed);
     if (!bytes)
         return std::nullopt;
-    PkeyPtr key(EVP_PKEY_new_raw_private_key(EVP_PKEY_ED25519, nullptr, bytes->data(), bytes->size()));
     Ed25519PrivateKey out;
+    out.m_pkey.reset(EVP_PKEY_new_raw_private_key(EVP_PKEY_ED25519, nullptr, bytes->data(), bytes->size()),
+                     EVP_PKEY_free);
     std::size_t length = out.m_public.bytes.size();
-    if (!key || EVP_PKEY_get_raw_public_key(key.get(), out.m_public.bytes.data(), &length) != 1
+    if (!out.m_pkey || EVP_PKEY_get_raw_public_key(out.m_pkey.get(), out.m_public.bytes.data(), &length) != 1
         || length != Ed25519PublicKey::kSize) {
         ERR_clear_error();
         return std::nullopt;
@@ -56,11 +52,10 @@ std::optional<Ed25519PrivateKey> Ed25519PrivateKey::fromSeed(QByteArrayView seed
 
 QByteArray Ed25519PrivateKey::sign(QByteArrayView message) const
 {
-    PkeyPtr key(EVP_PKEY_new_raw_private_key(EVP_PKEY_ED25519, nullptr, m_seed.data(), m_seed.size()));
     MdCtxPtr ctx(EVP_MD_CTX_new());
     QByteArray signature(qsizetype(Ed25519PublicKey::kSignatureSize), '\0');
     std::size_t length = std::size_t(signature.size());
-    const bool signedOk = key && ctx && EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) == 1
+    const bool signedOk = m_pkey && ctx && EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, m_pkey.get()) == 1
             && EVP_DigestSign(ctx.get(), reinterpret_cast<unsigned char *>(signature.data()), &length,
                               reinterpret_cast<const unsigned char *>(message.data()), std::size_t(message.size()))
                     == 1

@@ -8,12 +8,16 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <openssl/types.h>
+
+#include <memory>
 #include <optional>
 
 namespace qvn {
 
 /// An Ed25519 private key, kept as its 32-byte RFC 8032 seed in a wiped buffer. The public key
-/// is computed when the key is made. Value type; const members may be used from any thread.
+/// and OpenSSL's key object are made once, when the key is made; copies share the (immutable)
+/// key object. Value type; const members may be used from any thread.
 class Ed25519PrivateKey
 {
 public:
@@ -36,6 +40,7 @@ private:
 
     SecretArray<kSeedSize> m_seed;
     Ed25519PublicKey m_public;
+    std::shared_ptr<EVP_PKEY> m_pkey; ///< OpenSSL wipes its private bytes when it is freed
 };
 
 } // namespace qvn

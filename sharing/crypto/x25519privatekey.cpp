@@ -26,19 +26,6 @@ using PkeyCtxPtr = std::unique_ptr<EVP_PKEY_CTX, PkeyCtxDeleter>;
 
 } // namespace
 
-std::optional<X25519PublicKey> X25519PrivateKey::publicKeyOf(const SecretArray<kSize> &raw)
-{
-    PkeyPtr key(EVP_PKEY_new_raw_private_key(EVP_PKEY_X25519, nullptr, raw.data(), kSize));
-    X25519PublicKey out;
-    std::size_t length = out.bytes.size();
-    if (!key || EVP_PKEY_get_raw_public_key(key.get(), out.bytes.data(), &length) != 1
-        || length != X25519PublicKey::kSize) {
-        ERR_clear_error();
-        return std::nullopt;
-    }
-    return out;
-}
-
 CryptoResult<X25519PrivateKey> X25519PrivateKey::generate()
 {
     SecretArray<kSize> raw;
@@ -55,24 +42,27 @@ std::optional<X25519PrivateKey> X25519PrivateKey::fromRaw(QByteArrayView raw)
     auto bytes = SecretArray<kSize>::fromBytes(raw);
     if (!bytes)
         return std::nullopt;
-    auto publicKey = publicKeyOf(*bytes);
-    if (!publicKey)
-        return std::nullopt;
     X25519PrivateKey key;
+    // Making the key object derives the public key: the one scalar multiplication of a new key.
+    key.m_pkey.reset(EVP_PKEY_new_raw_private_key(EVP_PKEY_X25519, nullptr, bytes->data(), kSize), EVP_PKEY_free);
+    std::size_t length = key.m_public.bytes.size();
+    if (!key.m_pkey || EVP_PKEY_get_raw_public_key(key.m_pkey.get(), key.m_public.bytes.data(), &length) != 1
+        || length != X25519PublicKey::kSize) {
+        ERR_clear_error();
+        return std::nullopt;
+    }
     key.m_raw = *bytes;
-    key.m_public = *publicKey;
     return key;
 }
 
 std::optional<X25519PrivateKey::SharedSecret> X25519PrivateKey::agree(const X25519PublicKey &peer) const
 {
-    PkeyPtr self(EVP_PKEY_new_raw_private_key(EVP_PKEY_X25519, nullptr, m_raw.data(), kSize));
     PkeyPtr other(EVP_PKEY_new_raw_public_key(EVP_PKEY_X25519, nullptr, peer.bytes.data(), peer.bytes.size()));
-    if (!self || !other) {
+    if (!m_pkey || !other) {
         ERR_clear_error();
         return std::nullopt;
     }
-    PkeyCtxPtr ctx(EVP_PKEY_CTX_new(self.get(), nullptr));
+    PkeyCtxPtr ctx(EVP_PKEY_CTX_new(m_pkey.get(), nullptr));
     SharedSecret secret;
     std::size_t length = secret.size();
     const bool derived = ctx && EVP_PKEY_derive_init(ctx.get()) == 1

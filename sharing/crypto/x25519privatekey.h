@@ -7,12 +7,17 @@
 
 #include <QByteArrayView>
 
+#include <openssl/types.h>
+
+#include <memory>
 #include <optional>
 
 namespace qvn {
 
-/// An X25519 private key (RFC 7748): 32 raw bytes, held in a wiped buffer. The public key is
-/// computed once when the key is made. Value type; const members may be used from any thread.
+/// An X25519 private key (RFC 7748): 32 raw bytes, held in a wiped buffer. The public key and
+/// OpenSSL's key object are made once, when the key is made, so a key agreement costs one
+/// scalar multiplication. Copies share the (immutable) OpenSSL key object. Value type; const
+/// members may be used from any thread.
 class X25519PrivateKey
 {
 public:
@@ -33,15 +38,12 @@ public:
     /// exactly for peer keys of small order (RFC 7748 section 6.1, RFC 9180 section 7.1.4).
     [[nodiscard]] std::optional<SharedSecret> agree(const X25519PublicKey &peer) const;
 
-    /// The public key of the raw private bytes, without making a key object: one scalar
-    /// multiplication. None when OpenSSL fails.
-    [[nodiscard]] static std::optional<X25519PublicKey> publicKeyOf(const SecretArray<kSize> &raw);
-
 private:
     X25519PrivateKey() = default;
 
     SecretArray<kSize> m_raw;
     X25519PublicKey m_public;
+    std::shared_ptr<EVP_PKEY> m_pkey; ///< OpenSSL wipes its private bytes when it is freed
 };
 
 } // namespace qvn
