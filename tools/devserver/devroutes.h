@@ -10,6 +10,7 @@
 namespace qvn::dev {
 
 class DevServer;
+class DevRelay;
 
 /// "/api/auth/login", "/api/auth/logout", "/api/auth/mode", "/api/health".
 void addAuthRoutes(DevRouter &router, DevState &state);
@@ -21,6 +22,8 @@ void addSocialRoutes(DevRouter &router, DevState &state);
 void addManifestRoutes(DevRouter &router, DevState &state);
 /// "/api/keys/account" (GET, PUT), "/api/keys/devices" (PUT), "/api/keys/users/{id}" (GET).
 void addKeyRoutes(DevRouter &router, DevState &state);
+/// "/api/realtime/token"; with admin also "/__dev/publish" and "/__dev/relay".
+void addRealtimeRoutes(DevRouter &router, DevRelay &relay, bool admin);
 /// "/__dev/faults", "/__dev/reset", "/__dev/echo".
 void addAdminRoutes(DevRouter &router, DevServer &server);
 

@@ -38,6 +38,8 @@ QString requestToken(const DevRequest &request)
     return {};
 }
 
+const char kRelayPath[] = "/rt/connection/websocket";
+
 const char kPortalPage[] =
     "<!DOCTYPE html><html><head><title>QHV sign-in</title></head>"
     "<body><form action=\"/auth/session\" method=\"post\"><input name=\"user\"><input "
@@ -47,17 +49,35 @@ const char kPortalPage[] =
 
 DevServer::DevServer(Options options, QObject *parent)
     : QAbstractHttpServer(parent)
+    , m_relay(this)
 {
     addAuthRoutes(m_router, m_state);
     addMeRoutes(m_router, m_state);
     addSocialRoutes(m_router, m_state);
     addManifestRoutes(m_router, m_state);
     addKeyRoutes(m_router, m_state);
+    addRealtimeRoutes(m_router, m_relay, options.admin);
+    connect(this, &QAbstractHttpServer::newWebSocketConnection, this, [this] {
+        while (hasPendingWebSocketConnections()) {
+            if (auto socket = nextPendingWebSocketConnection())
+                m_relay.hub().addConnection(socket.release());
+        }
+    });
     if (options.admin)
         addAdminRoutes(m_router, *this);
 }
 
 DevServer::~DevServer() = default;
+
+int DevServer::publish(const QString &channel, const QByteArray &data)
+{
+    if (QThread::currentThread() == thread())
+        return m_relay.hub().publish(channel, data);
+    int receivers = 0;
+    QMetaObject::invokeMethod(
+        this, [&] { receivers = m_relay.hub().publish(channel, data); }, Qt::BlockingQueuedConnection);
+    return receivers;
+}
 
 quint16 DevServer::listenLocal(quint16 port)
 {
@@ -120,6 +140,11 @@ DevResponse DevServer::dispatch(DevRequest &request)
 
 bool DevServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
+    // Claiming a WebSocket upgrade on the relay path without answering it is how the HTTP
+    // server is told to hand the connection to its WebSocket side (newWebSocketConnection).
+    if (request.url().path() == QLatin1String(kRelayPath)
+        && request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0)
+        return true;
     ++m_requests;
     DevRequest devRequest;
     devRequest.method = methodText(request.method());

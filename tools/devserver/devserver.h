@@ -2,6 +2,7 @@
 #pragma once
 
 #include "tools/devserver/devfaults.h"
+#include "tools/devserver/devrelay.h"
 #include "tools/devserver/devrouter.h"
 #include "tools/devserver/devstate.h"
 
@@ -41,6 +42,11 @@ public:
     /// Requests answered so far (admin requests included).
     [[nodiscard]] int requestCount() const { return m_requests.load(); }
 
+    /// The real-time relay on this server's port ("/rt/connection/websocket" upgrades).
+    /// Use it on the server's thread only (handlers, or through `publish`).
+    [[nodiscard]] DevRelay &relay() { return m_relay; }
+    /// Publishes on a channel from any thread; returns how many subscribers got it.
+    int publish(const QString &channel, const QByteArray &data);
     /// Adds routes of a later endpoint group.
     [[nodiscard]] DevRouter &router() { return m_router; }
 
@@ -54,6 +60,7 @@ private:
     std::optional<DevResponse> applyFaults(const DevRequest &request);
 
     DevState m_state;
+    DevRelay m_relay;
     DevRouter m_router;
     mutable QMutex m_faultsMutex;
     DevFaults m_faults;

@@ -7,11 +7,18 @@ DevServerThread::DevServerThread(DevServerOptions options)
 {
     m_thread.setObjectName(QStringLiteral("devserver"));
     m_thread.start();
-    m_server = new DevServer(options);
-    m_server->moveToThread(&m_thread);
-    // The listening sockets are created on the server's own thread.
+    // Created on its own thread, not moved there: the HTTP server keeps inner objects (its
+    // WebSocket upgrade handling) that moveToThread would leave behind on this thread.
+    auto *anchor = new QObject;
+    anchor->moveToThread(&m_thread);
     QMetaObject::invokeMethod(
-        m_server, [this] { m_port = m_server->listenLocal(0); }, Qt::BlockingQueuedConnection);
+        anchor,
+        [this, options] {
+            m_server = new DevServer(options);
+            m_port = m_server->listenLocal(0);
+        },
+        Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(anchor, &QObject::deleteLater);
 }
 
 DevServerThread::~DevServerThread()
