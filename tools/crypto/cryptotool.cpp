@@ -280,12 +280,12 @@ CryptoTool::Outcome CryptoTool::run(const QStringList &arguments, QByteArray inp
     const QStringList rest = arguments.mid(1);
     QString error;
 
-    struct Spec
+    struct CommandOptions
     {
         QSet<QString> withValue;
         QSet<QString> flags;
     };
-    const QHash<QString, Spec> specs{
+    const QHash<QString, CommandOptions> commands{
             {QStringLiteral("seal"), {names({"--to"}), {}}},
             {QStringLiteral("open"), {names({"--key"}), {}}},
             {QStringLiteral("device-body"), {names({"--agreement", "--signing", "--device-id"}), {}}},
@@ -293,12 +293,12 @@ CryptoTool::Outcome CryptoTool::run(const QStringList &arguments, QByteArray inp
             {QStringLiteral("wrap"), {names({"--enc-key", "--user-id", "--account-key", "--nonce"}), {}}},
             {QStringLiteral("unwrap"), {names({"--enc-key", "--user-id"}), {}}},
     };
-    const auto spec = specs.constFind(command);
-    if (spec == specs.constEnd()) {
+    const auto known = commands.constFind(command);
+    if (known == commands.constEnd()) {
         OPENSSL_cleanse(input.data(), std::size_t(input.size()));
         return usageError(QLatin1String("unknown command ") + command);
     }
-    const auto options = Options::parse(rest, spec->withValue, spec->flags, &error);
+    const auto options = Options::parse(rest, known->withValue, known->flags, &error);
     if (!options) {
         OPENSSL_cleanse(input.data(), std::size_t(input.size()));
         return usageError(error);
