@@ -11,7 +11,7 @@ deps:
 run: deps
 	cmake --preset dev
 	cmake --build --preset dev -j $(JOBS)
-	./scripts/run-demo build/dev
+	QVN_DEMO_SECONDS=$${QVN_DEMO_SECONDS:-15} ./scripts/run-demo build/dev
 
 test: deps
 	cmake --preset asan

@@ -1,19 +1,30 @@
 // SPDX-License-Identifier: MIT
-// quorvane: signs in, fetches the profile, friends and groups through the API client and
-// prints them. The server comes from AppConfig (settings override, QVNApiBaseURL, default).
-// Sign-in uses the token kept in the keychain, else the account given by the environment
-// variables QVN_DEMO_USER and QVN_DEMO_AUTH_KEY (scripts/run-demo sets them for the dev
-// server's demo user); the program has no account of its own built in.
+// quorvane: the program's composition root. It creates the long-lived services (settings,
+// API client, real-time client, feedback, keychain) and the app model, restores the signed-in
+// state, starts the services and, until the app window exists, prints what the model holds
+// and what arrives on the real-time "bundles" channel.
+//
+// The server comes from AppConfig (settings override, QVNApiBaseURL, default). Sign-in uses
+// the token kept in the keychain, else the account given by the environment variables
+// QVN_DEMO_USER and QVN_DEMO_AUTH_KEY (scripts/run-demo sets them for the dev server's demo
+// user); the program has no account of its own built in.
+//   --seconds N   quit after N seconds (default: run until interrupted)
 #include "core/apiclient.h"
 #include "core/appconfig.h"
+#include "core/appmodel.h"
+#include "core/appsettings.h"
 #include "core/bundleidentifier.h"
+#include "core/realtimehooks.h"
 #include "core/waitfortask.h"
+#include "platform/feedback/desktopfeedback.h"
 #include "platform/keychain/keychainstore.h"
 #include "platform/keychain/secretservicekeychainstore.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QProcessEnvironment>
 #include <QTextStream>
+#include <QTimer>
 
 using namespace qvn;
 
@@ -25,18 +36,15 @@ QTextStream &out()
     return stream;
 }
 
-QString userLine(const UserDTO &user)
-{
-    return user.shownName() + QStringLiteral(" (@") + user.username + u')';
-}
-
-/// Signs in with the kept token when the server still accepts it, else with the demo account.
-MeDTO signIn(APIClient &api, const QProcessEnvironment &environment)
+/// Makes sure the API client holds a session: the kept token when the server still accepts
+/// it, else a sign-in with the demo account. Marks the user onboarded for the demo.
+void ensureSignedIn(APIClient &api, AppSettings &settings, const QProcessEnvironment &environment)
 {
     if (const auto kept = keychainRead(QLatin1String(APIClient::kTokenAccount))) {
         api.setToken(QString::fromUtf8(*kept));
         try {
-            return waitForTask(api.me());
+            waitForTask(api.me());
+            return;
         } catch (const QVNAPIError &error) {
             if (!error.isHttp(401))
                 throw;
@@ -49,38 +57,50 @@ MeDTO signIn(APIClient &api, const QProcessEnvironment &environment)
     if (user.isEmpty() || authKey.isEmpty())
         throw std::runtime_error("not signed in: set QVN_DEMO_USER and QVN_DEMO_AUTH_KEY (see scripts/run-demo)");
     waitForTask(api.login(user, authKey, QString()));
-    return waitForTask(api.me());
+    settings.setOnboarded(true);
+}
+
+void printSocial(const AppModel &app)
+{
+    if (const auto &me = app.me())
+        out() << "Signed in as " << me->displayName.value_or(me->username) << " (@" << me->username << ") at "
+              << app.api().config().baseURL.toString() << Qt::endl;
+    out() << "Friends (" << app.friends().size() << "):" << Qt::endl;
+    for (const UserDTO &user : app.friends())
+        out() << "  - " << user.shownName() << " (@" << user.username << ')' << Qt::endl;
+    out() << "Groups (" << app.groups().size() << "):" << Qt::endl;
+    for (const GroupDTO &group : app.groups()) {
+        QStringList names;
+        for (const UserDTO &member : app.members(group))
+            names.append(member.shownName());
+        out() << "  - " << group.name << ": " << names.join(QStringLiteral(", ")) << Qt::endl;
+    }
+    if (const auto &error = app.socialError())
+        out() << "Friends and groups could not be loaded: " << *error << Qt::endl;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quorvane"));
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption secondsOption(QStringLiteral("seconds"), QStringLiteral("Quit after N seconds."),
+                                           QStringLiteral("N"));
+    parser.addOption(secondsOption);
+    parser.process(application);
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
 
     // The desktop keychain when a session bus is there; otherwise secrets stay in memory.
     if (environment.contains(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")))
         setKeychainStore(std::make_shared<SecretServiceKeychainStore>(QString(kBundleIdentifier)));
 
+    AppSettings settings;
     APIClient &api = APIClient::shared();
     try {
-        const MeDTO me = signIn(api, environment);
-        out() << "Signed in as " << me.displayName.value_or(me.username) << " (@" << me.username << ") at "
-              << api.config().baseURL.toString() << Qt::endl;
-        const QList<UserDTO> friends = waitForTask(api.friends());
-        out() << "Friends (" << friends.size() << "):" << Qt::endl;
-        for (const UserDTO &user : friends)
-            out() << "  - " << userLine(user) << Qt::endl;
-        const QList<GroupDTO> groups = waitForTask(api.groups());
-        out() << "Groups (" << groups.size() << "):" << Qt::endl;
-        for (const GroupDTO &group : groups) {
-            QStringList names;
-            for (const UserDTO &member : group.members)
-                names.append(member.shownName());
-            out() << "  - " << group.name << ": " << names.join(QStringLiteral(", ")) << Qt::endl;
-        }
+        ensureSignedIn(api, settings, environment);
     } catch (const APIFailure &failure) {
         QTextStream(stderr) << "quorvane: " << failure.userText() << Qt::endl;
         return 1;
@@ -88,5 +108,25 @@ int main(int argc, char **argv)
         QTextStream(stderr) << "quorvane: " << error.what() << Qt::endl;
         return 1;
     }
-    return 0;
+
+    RealtimeClient realtime(realtimeHooks(api));
+    DesktopFeedback feedback;
+    AppModel app(api, settings, realtime, feedback, AppServices{});
+    if (!app.isOnboarded())
+        app.setOnboarded(true);
+
+    QObject::connect(&realtime, &RealtimeClient::isConnectedChanged, &app, [&realtime] {
+        out() << "Real-time: " << (realtime.isConnected() ? "connected" : "disconnected") << Qt::endl;
+    });
+    realtime.subscribe(
+        QStringLiteral("bundles"),
+        [](const QByteArray &payload) { out() << "Real-time: bundles " << QString::fromUtf8(payload) << Qt::endl; },
+        [] { out() << "Real-time: subscribed to bundles" << Qt::endl; });
+
+    waitForTask(app.startServices());
+    printSocial(app);
+
+    if (parser.isSet(secondsOption))
+        QTimer::singleShot(parser.value(secondsOption).toInt() * 1000, &application, &QCoreApplication::quit);
+    return application.exec();
 }

@@ -2,11 +2,15 @@
 // quorvane-devserver: the app's REST API on 127.0.0.1 with seeded demo users.
 //   --port N    port to listen on (default 8787; 0 picks a free one)
 //   --admin     serve /__dev/faults, /__dev/reset and /__dev/echo (tests and demos)
+//   --announce-every S   publish a demo bundle announcement on the "bundles" channel every S s
 // Prints "QVN_DEVSERVER_PORT=<port>" on stdout once it listens.
 #include "tools/devserver/devserver.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -22,6 +26,10 @@ int main(int argc, char **argv)
     const QCommandLineOption adminOption(QStringLiteral("admin"), QStringLiteral("Serve the /__dev/ test endpoints."));
     parser.addOption(portOption);
     parser.addOption(adminOption);
+    const QCommandLineOption announceOption(QStringLiteral("announce-every"),
+                                            QStringLiteral("Publish a demo message on \"bundles\" every S seconds."),
+                                            QStringLiteral("seconds"));
+    parser.addOption(announceOption);
     parser.process(app);
 
     bool portOk = false;
@@ -35,6 +43,21 @@ int main(int argc, char **argv)
     if (listening == 0) {
         std::fprintf(stderr, "quorvane-devserver: cannot listen on 127.0.0.1:%u\n", port);
         return 1;
+    }
+    QTimer announcer;
+    int sequence = 0;
+    if (parser.isSet(announceOption)) {
+        const int seconds = parser.value(announceOption).toInt();
+        if (seconds <= 0) {
+            std::fprintf(stderr, "quorvane-devserver: bad --announce-every\n");
+            return 2;
+        }
+        QObject::connect(&announcer, &QTimer::timeout, &server, [&server, &sequence] {
+            const QJsonObject message{{QStringLiteral("kind"), QStringLiteral("demo")},
+                                      {QStringLiteral("sequence"), ++sequence}};
+            server.publish(QStringLiteral("bundles"), QJsonDocument(message).toJson(QJsonDocument::Compact));
+        });
+        announcer.start(seconds * 1000);
     }
     std::printf("QVN_DEVSERVER_PORT=%u\n", unsigned(listening));
     std::fflush(stdout);
