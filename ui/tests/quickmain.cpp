@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: MIT
 // Qt Quick tests of the kit. The harness gives the QML tests a recording feedback (with the
-// screen reader on) and fails the run on any warning printed while QML loads or runs.
+// screen reader on), a tiny HTTP server on 127.0.0.1 for the remote images, and fails the run on
+// any warning printed while QML loads or runs.
 #include "platform/feedback/recordingfeedback.h"
 #include "ui/kitfeedback.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
+#include <QImage>
 #include <QMutex>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest>
 
@@ -28,14 +33,84 @@ void failOnWarnings(QtMsgType type, const QMessageLogContext &context, const QSt
 
 } // namespace
 
+/// Serves "/dish.png" (a 40 x 30 green picture), "/broken.png" (200 with bytes that are no
+/// picture) and 404 for anything else, one request per connection.
+class PictureServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    PictureServer()
+    {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(QColor(0x20, 0xA0, 0x40));
+        QBuffer buffer(&m_png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        connect(&m_server, &QTcpServer::newConnection, this, &PictureServer::accept);
+    }
+
+    QString base()
+    {
+        if (!m_server.isListening())
+            m_server.listen(QHostAddress::LocalHost, 0);
+        return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort());
+    }
+    int requests() const { return m_requests; }
+
+private:
+    void accept()
+    {
+        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { answer(socket); });
+        }
+    }
+
+    void answer(QTcpSocket *socket)
+    {
+        QByteArray &buffer = m_pending[socket];
+        buffer += socket->readAll();
+        if (!buffer.contains("\r\n\r\n"))
+            return;
+        ++m_requests;
+        const QByteArray path = buffer.split(' ').value(1);
+        m_pending.remove(socket);
+        QByteArray status = "200 OK", type = "image/png", body;
+        if (path == "/dish.png") {
+            body = m_png;
+        } else if (path == "/broken.png") {
+            body = "this is not a picture";
+        } else {
+            status = "404 Not Found";
+            type = "text/plain";
+            body = "not found";
+        }
+        socket->write("HTTP/1.1 " + status + "\r\nContent-Type: " + type
+                      + "\r\nContent-Length: " + QByteArray::number(body.size())
+                      + "\r\nConnection: close\r\n\r\n" + body);
+        socket->disconnectFromHost();
+    }
+
+    QTcpServer m_server;
+    QByteArray m_png;
+    QHash<QTcpSocket *, QByteArray> m_pending;
+    int m_requests = 0;
+};
+
 /// What the QML tests see as `harness`.
 class Harness : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(int warningCount READ warningCount)
+    Q_PROPERTY(QString httpBase READ httpBase CONSTANT)
 
 public:
     qvn::RecordingFeedback feedback;
+    PictureServer server;
+
+    QString httpBase() { return server.base(); }
+    Q_INVOKABLE int httpRequests() const { return server.requests(); }
 
     int warningCount() const { return g_warnings.loadRelaxed(); }
     Q_INVOKABLE QStringList log() const { return feedback.log(); }
