@@ -102,6 +102,8 @@ std::optional<EnvGate::State> FusionEngine::environment() const
 
 void FusionEngine::addAccel(double t, double a)
 {
+    if (!std::isfinite(t))
+        return;
     m_lastMotionT = t;
     if (m_steps.add(t, a) && !m_lastPedCount)
         addSteps(t, 1);
@@ -109,7 +111,7 @@ void FusionEngine::addAccel(double t, double a)
 
 void FusionEngine::addSteps(double t, int count)
 {
-    if (count <= 0)
+    if (count <= 0 || !std::isfinite(t))
         return;
     m_lastMotionT = std::max(t, m_lastMotionT);
     m_pendSteps += count;
@@ -124,6 +126,8 @@ void FusionEngine::addSteps(double t, int count)
 
 void FusionEngine::addPedometer(double t, int64_t total)
 {
+    if (!std::isfinite(t))
+        return;
     const std::optional<int64_t> previous = m_lastPedCount;
     m_lastPedCount = total;
     if (previous && total > *previous)
@@ -132,7 +136,7 @@ void FusionEngine::addPedometer(double t, int64_t total)
 
 void FusionEngine::addHeading(double t, double deg, double accuracy)
 {
-    if (!std::isfinite(deg) || !(accuracy >= 0 && accuracy <= 60))
+    if (!std::isfinite(t) || !std::isfinite(deg) || !(accuracy >= 0 && accuracy <= 60))
         return;
     const double rad = deg * M_PI / 180;
     const double s = std::sin(rad);
@@ -155,7 +159,7 @@ void FusionEngine::addHeading(double t, double deg, double accuracy)
 
 void FusionEngine::addAltitude(double t, double m)
 {
-    if (!std::isfinite(m))
+    if (!std::isfinite(m) || !std::isfinite(t))
         return;
     if (m_alt && t - m_altT <= 10)
         *m_alt += (m - *m_alt) * 0.3;
@@ -180,6 +184,9 @@ std::optional<FusedEstimate> FusionEngine::addScan(double t, std::span<const Bea
 {
     if (!m_engine)
         return std::nullopt;
+    // A window without a usable time would poison every timer; it changes nothing.
+    if (!std::isfinite(t))
+        return m_estimate;
 
     std::vector<BeaconReading> usable;
     usable.reserve(readings.size());

@@ -195,9 +195,9 @@ FusedEstimate FusionEngine::liftEstimate(const PositionEstimate &raw, int n, dou
         m_shownConfirmed = 3;
     }
     const LiftStop *stop = liftStop(m_liftShaft, m_shownLevel);
-    const auto &stops = m_opts.lifts[size_t(m_liftShaft)].stops;
-    if (!stop && !stops.empty())
-        stop = &stops.front();
+    if (!stop && m_liftShaft >= 0 && m_liftShaft < int(m_opts.lifts.size())
+        && !m_opts.lifts[size_t(m_liftShaft)].stops.empty())
+        stop = &m_opts.lifts[size_t(m_liftShaft)].stops.front();
     const double sx = stop ? stop->x : m_kx.p;
     const double sy = stop ? stop->y : m_ky.p;
     restartFilter(sx, sy, m_opts.liftAccM * m_opts.liftAccM, t);

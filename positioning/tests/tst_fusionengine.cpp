@@ -194,6 +194,14 @@ private slots:
         QVERIFY(out);
         QVERIFY(std::isfinite(out->x) && std::isfinite(out->y) && std::isfinite(out->accuracyM));
         QVERIFY(!out->heading);
+        // A window without a usable time hands back the last output and changes nothing.
+        const auto again = engine.addScan(nan, building.readings(5, 0, 0, rng));
+        QCOMPARE(again, out);
+        engine.addAccel(nan, 1.0);
+        engine.addSteps(nan, 3);
+        engine.addPedometer(nan, 10);
+        const auto next = engine.addScan(kT0 + 2, building.readings(6, 0, 0, rng));
+        QVERIFY(next && std::isfinite(next->x) && next->t == kT0 + 2);
     }
 
     void inconsistentBeaconLosesWeight()
