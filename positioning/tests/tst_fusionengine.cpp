@@ -138,6 +138,63 @@ private slots:
         QVERIFY(!engine.estimateNewerThan(lastReported)); // nothing new without input
     }
 
+    // GPS indoors: blended only where the beacons are weak, ignored where they are strong,
+    // and taking over (outdoor output) once the beacons are stale.
+    void gpsIndoors_data()
+    {
+        QTest::addColumn<int>("heard");      // readings kept per scan (strongest first), -1 all
+        QTest::addColumn<double>("delayS");  // fix time after the last scan
+        QTest::addColumn<double>("accuracy");
+        QTest::addColumn<QString>("expected"); // "" no output, else the output's source
+        QTest::newRow("many beacons heard: ignored") << -1 << 0.5 << 15.0 << "";
+        QTest::newRow("two beacons heard: blended") << 2 << 0.5 << 15.0 << "fused";
+        QTest::newRow("two heard but worse than 20 m: ignored") << 2 << 0.5 << 25.0 << "";
+        QTest::newRow("accuracy 0: ignored") << 2 << 0.5 << 0.0 << "";
+        QTest::newRow("beacons stale: GPS output") << -1 << 11.0 << 30.0 << "gps";
+        QTest::newRow("beacons stale, worse than 100 m: ignored") << -1 << 11.0 << 120.0 << "";
+    }
+    void gpsIndoors()
+    {
+        QFETCH(int, heard);
+        QFETCH(double, delayS);
+        QFETCH(double, accuracy);
+        QFETCH(QString, expected);
+        CorridorBundle building;
+        const auto bundle = building.build();
+        FusionEngine engine(bundle);
+        std::mt19937 rng(6);
+        double t = kT0;
+        for (int s = 0; s < 8; ++s) {
+            auto readings = building.readings(20, 0, 0, rng);
+            std::sort(readings.begin(), readings.end(), [](const auto &a, const auto &b) { return a.rssi > b.rssi; });
+            if (heard >= 0 && int(readings.size()) > heard)
+                readings.resize(size_t(heard));
+            t += 1;
+            QVERIFY(engine.addScan(t, readings));
+        }
+        const auto [lon, lat] = bundle->frame().toLonLat(21, 0);
+        const auto out = engine.addGps(t + delayS, lat, lon, accuracy);
+        QCOMPARE(out.has_value(), !expected.isEmpty());
+        if (!out)
+            return;
+        QCOMPARE(fusionSourceName(out->source), expected);
+        const bool gps = expected == QLatin1String("gps");
+        QCOMPARE(out->environment, gps ? FusionEnvironment::Outdoor : FusionEnvironment::Indoor);
+        QCOMPARE(out->levelId.has_value(), !gps);
+        QCOMPARE(out->raw.has_value(), !gps);
+        if (gps) {
+            // Near, but the gate measures only fixes it accepts (accuracy ≤ 8 m).
+            QCOMPARE(out->nearBuilding, std::nullopt);
+            QCOMPARE(out->accuracyM, 30.0);
+            // The next usable scan takes over again from the beacons.
+            const auto back = engine.addScan(t + delayS + 1, building.readings(20, 0, 0, rng));
+            QVERIFY(back);
+            QCOMPARE(back->environment, FusionEnvironment::Indoor);
+            QVERIFY(back->levelId.has_value());
+            QVERIFY(std::abs(back->x - 20) < 4);
+        }
+    }
+
     void samplesSplitAtHalfASecond_data()
     {
         QTest::addColumn<double>("headingAt");
