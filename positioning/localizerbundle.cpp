@@ -28,6 +28,7 @@ const QString kLogmiss = QStringLiteral("logmiss.f32");
 
 // meta.json is read whole; anything this large is not a meta record.
 constexpr qint64 kMaxMetaBytes = 64 * 1024 * 1024;
+constexpr uint32_t kExponentBits = 0x7f800000u;
 
 struct Failure
 {
@@ -174,21 +175,28 @@ private:
         bundle.m_logmiss = readArray<float>(kLogmiss, pairs(bundle));
         const size_t n = size_t(bundle.m_n);
         bundle.m_logmissSum.assign(n, 0.0);
+        // A float is not finite exactly when its exponent bits are all ones. Folding those bits
+        // with an integer max checks the tables in the same (vectorised) pass, so the usual,
+        // clean bundle is read only once.
+        uint32_t exponents = 0;
         for (size_t j = 0; j < size_t(bundle.m_b); ++j) {
             float *det = detMinusMiss.data() + j * n;
             const float *miss = bundle.m_logmiss.data() + j * n;
             for (size_t i = 0; i < n; ++i) {
                 bundle.m_logmissSum[i] += double(miss[i]);
                 det[i] = det[i] - miss[i]; // 32-bit difference, like the bundle tools
+                exponents = std::max(exponents, std::bit_cast<uint32_t>(det[i]) & kExponentBits);
+                exponents = std::max(exponents, std::bit_cast<uint32_t>(miss[i]) & kExponentBits);
             }
         }
+        m_tablesFinite = exponents != kExponentBits;
         bundle.m_detMinusMiss = std::move(detMinusMiss);
     }
 
     // What the format itself does not rule out but the localizer cannot survive: row starts
     // that run backwards (out-of-bounds reads in the predict step), level indexes that are no
     // slot, and values that turn every belief into NaN.
-    static void checkContents(const LocalizerBundle &bundle)
+    void checkContents(const LocalizerBundle &bundle) const
     {
         const auto &meta = bundle.m_meta;
         const auto finite = [](double v) { return std::isfinite(v); };
@@ -220,8 +228,10 @@ private:
             if (bundle.m_tData[k] < 0)
                 fail(LocalizerBundleError::badMeta(QStringLiteral("T_data.f32 value %1 is negative").arg(k)));
         }
-        checkFinite(kLogmiss, bundle.m_logmiss);
-        checkFinite(kLogdet, bundle.m_detMinusMiss);
+        if (!m_tablesFinite) { // find and name the culprit
+            checkFinite(kLogmiss, bundle.m_logmiss);
+            checkFinite(kLogdet, bundle.m_detMinusMiss);
+        }
         if (bundle.m_lutDetMinusMiss) {
             checkFinite(meta.lut->files[1], *bundle.m_lutLogmiss);
             checkFinite(meta.lut->files[0], *bundle.m_lutDetMinusMiss);
@@ -255,6 +265,7 @@ private:
 
     const BundleFileSource &m_source;
     bool m_preferLUT;
+    mutable bool m_tablesFinite = false;
 };
 
 LocalizerBundle::LoadResult LocalizerBundle::load(const QString &directory, bool preferLUT)
