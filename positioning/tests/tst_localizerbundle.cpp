@@ -147,6 +147,10 @@ private slots:
         QTest::newRow("NaN logmiss") << 4 << Maker([nan](B &b) {
             return withArray<float>(b, "logmiss.f32", [nan](auto &v) { v[2] = nan; });
         }) << false << "localizer bundle: bad meta.json (logmiss.f32 value 2 is not finite)";
+        QTest::newRow("infinite logdet") << 4 << Maker([](B &b) {
+            return withArray<float>(
+                b, "logdet.f32", [](auto &v) { v[5] = -std::numeric_limits<float>::infinity(); });
+        }) << false << "localizer bundle: bad meta.json (logdet.f32 value 5 is not finite)";
         QTest::newRow("NaN in LUT") << 4 << Maker([nan](B &b) {
             return withArray<float>(b, "lut_miss.f32", [nan](auto &v) { v[7] = nan; });
         }) << true << "localizer bundle: bad meta.json (lut_miss.f32 value 7 is not finite)";
