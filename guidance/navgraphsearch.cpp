@@ -276,23 +276,23 @@ std::optional<NavGraph::SearchResult> NavGraph::search(const SearchRequest &requ
         return std::sqrt(dx * dx + dy * dy) * invVmax;
     };
 
-    // Per-slot records. The states of one node are chained from `head` (a node has only a few
-    // shaft states), which serves as the map from state key node·(S + 2) + q to slot.
-    std::vector<double> slotG;
-    std::vector<std::int32_t> slotParent, slotEdge, slotState, slotNext;
-    slotG.reserve(4096);
-    slotParent.reserve(4096);
-    slotEdge.reserve(4096);
-    slotState.reserve(4096);
-    slotNext.reserve(4096);
+    // Per-slot records, one struct per slot so that a look-up touches one cache line. The states
+    // of one node are chained from `head` (a node has only a few shaft states), which serves as
+    // the map from state key node·(S + 2) + q to slot.
+    struct Slot
+    {
+        double g;
+        std::int32_t parent;
+        std::int32_t edge;
+        std::int32_t state;
+        std::int32_t next;
+    };
+    std::vector<Slot> records;
+    records.reserve(4096);
     std::vector<std::int32_t> head(std::size_t(nodeCount()), -1);
     OpenList open;
 
-    slotG.push_back(0);
-    slotParent.push_back(-1);
-    slotEdge.push_back(-1);
-    slotState.push_back(0);
-    slotNext.push_back(-1);
+    records.push_back(Slot{0.0, -1, -1, 0, -1});
     head[std::size_t(start)] = 0;
     open.push(HeapItem{heuristic(start), 0.0, start, -1, 0, 0});
 
@@ -300,15 +300,15 @@ std::optional<NavGraph::SearchResult> NavGraph::search(const SearchRequest &requ
     int expanded = 0;
     while (!open.empty()) {
         const HeapItem item = open.pop();
-        if (item.g > slotG[std::size_t(item.slot)])
+        if (item.g > records[std::size_t(item.slot)].g)
             continue; // a better path reached this state after the item was pushed
         if (item.node == goal) {
             SearchResult result;
-            result.cost = slotG[std::size_t(item.slot)];
+            result.cost = records[std::size_t(item.slot)].g;
             result.expanded = expanded;
-            for (std::int32_t s = item.slot; slotParent[std::size_t(s)] != -1; s = slotParent[std::size_t(s)]) {
-                result.edges.push_back(slotEdge[std::size_t(s)]);
-                result.states.push_back(slotState[std::size_t(s)]);
+            for (std::int32_t s = item.slot; records[std::size_t(s)].parent != -1; s = records[std::size_t(s)].parent) {
+                result.edges.push_back(records[std::size_t(s)].edge);
+                result.states.push_back(records[std::size_t(s)].state);
             }
             std::reverse(result.edges.begin(), result.edges.end());
             std::reverse(result.states.begin(), result.states.end());
@@ -384,21 +384,18 @@ std::optional<NavGraph::SearchResult> NavGraph::search(const SearchRequest &requ
 
             const double cost = item.g + multiplier * weight;
             std::int32_t slot = head[std::size_t(w)];
-            while (slot >= 0 && slotState[std::size_t(slot)] != next)
-                slot = slotNext[std::size_t(slot)];
+            while (slot >= 0 && records[std::size_t(slot)].state != next)
+                slot = records[std::size_t(slot)].next;
             if (slot >= 0) {
-                if (!(slotG[std::size_t(slot)] > cost))
+                Slot &record = records[std::size_t(slot)];
+                if (!(record.g > cost))
                     continue;
-                slotG[std::size_t(slot)] = cost;
-                slotParent[std::size_t(slot)] = item.slot;
-                slotEdge[std::size_t(slot)] = e;
+                record.g = cost;
+                record.parent = item.slot;
+                record.edge = e;
             } else {
-                slot = std::int32_t(slotG.size());
-                slotG.push_back(cost);
-                slotParent.push_back(item.slot);
-                slotEdge.push_back(e);
-                slotState.push_back(next);
-                slotNext.push_back(head[std::size_t(w)]);
+                slot = std::int32_t(records.size());
+                records.push_back(Slot{cost, item.slot, e, next, head[std::size_t(w)]});
                 head[std::size_t(w)] = slot;
             }
             open.push(HeapItem{cost + heuristic(w), cost, w, e, next, slot});
