@@ -20,10 +20,14 @@ void addMeRoutes(DevRouter &router, DevState &state);
 void addSocialRoutes(DevRouter &router, DevState &state);
 /// "/api/bundles/manifest".
 void addManifestRoutes(DevRouter &router, DevState &state);
+/// "/bundles/{folder}/{revision}/{file}"; with admin also "/__dev/bundles".
+void addBundleRoutes(DevRouter &router, DevState &state, bool admin);
 /// "/api/keys/account" (GET, PUT), "/api/keys/devices" (PUT), "/api/keys/users/{id}" (GET).
 void addKeyRoutes(DevRouter &router, DevState &state);
 /// "/api/realtime/token"; with admin also "/__dev/publish" and "/__dev/relay".
 void addRealtimeRoutes(DevRouter &router, DevRelay &relay, bool admin);
+/// "/venue/…": the venue bundle files of the sample campus (DevVenueFiles, a child of the server).
+void addVenueRoutes(DevRouter &router, DevServer &server);
 /// "/__dev/faults", "/__dev/reset", "/__dev/echo".
 void addAdminRoutes(DevRouter &router, DevServer &server);
 

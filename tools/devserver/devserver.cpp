@@ -55,8 +55,10 @@ DevServer::DevServer(Options options, QObject *parent)
     addMeRoutes(m_router, m_state);
     addSocialRoutes(m_router, m_state);
     addManifestRoutes(m_router, m_state);
+    addBundleRoutes(m_router, m_state, options.admin);
     addKeyRoutes(m_router, m_state);
     addRealtimeRoutes(m_router, m_relay, options.admin);
+    addVenueRoutes(m_router, *this);
     connect(this, &QAbstractHttpServer::newWebSocketConnection, this, [this] {
         while (hasPendingWebSocketConnections()) {
             if (auto socket = nextPendingWebSocketConnection())

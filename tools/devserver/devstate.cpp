@@ -22,6 +22,9 @@ void DevState::reset()
     deviceKeys.clear();
     accountKeyRace.clear();
     accountKeyUploadStatus = 0;
+    bundles->reset();
+    venueIndexPath.reset();
+    venueSearchPath.reset();
     m_nextId = 1;
     seed();
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "tools/devserver/devbundlecatalog.h"
+
 #include <QHash>
 #include <QJsonObject>
 #include <QMap>
@@ -8,6 +10,7 @@
 #include <QSet>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace qvn::dev {
@@ -55,6 +58,8 @@ public:
     [[nodiscard]] std::optional<QString> userIdByName(const QString &username) const;
 
     mutable QMutex mutex;
+    /// Positioning bundles served from the sample campus (its own lock; see DevBundleCatalog).
+    std::shared_ptr<DevBundleCatalog> bundles = std::make_shared<DevBundleCatalog>();
     QMap<QString, DevUser> users; ///< by id
     QHash<QString, QString> tokens; ///< token → user id
     QHash<QString, QSet<QString>> friends; ///< user id → friend ids (kept symmetric)
@@ -69,6 +74,11 @@ public:
     QHash<QString, QJsonObject> accountKeyRace;
     /// Fault switch: the next account-key upload is answered with this status and stores nothing.
     int accountKeyUploadStatus = 0;
+
+    // What the bundle manifest names for the venue bundle (nothing: the sample campus's fixed
+    // paths "/venue/index.json" and "/venue/search.sqlite"; an empty text: the key is left out).
+    std::optional<QString> venueIndexPath;
+    std::optional<QString> venueSearchPath;
 
 private:
     void seed();

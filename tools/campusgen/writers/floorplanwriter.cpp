@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: MIT
+// venue/buildings/<code>/<level id>.geojson: the floor plan of every level (rooms, corridors,
+// stairs and lift units, toilets, study places, canteens as polygons; points of interest as
+// points), and venue/qhv-footprints.json: the outline of every building.
+//
+// Ids, codes and names are the walk graph's room ids and the search database's codes, so a
+// search hit, a route and a highlighted room name the same place. Lecture halls carry a pillar
+// as a hole (kept clear of the room's walk-graph node); toilets are two cubicle blocks written
+// as one MultiPolygon.
+#include "tools/campusgen/campuswriter.h"
+
+#include "venue/navfeature.h"
+
+#include <QJsonObject>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using namespace qvn;
+using namespace qvn::campus;
+
+struct Box
+{
+    double minLon, minLat, maxLon, maxLat;
+};
+
+Box boxOf(const CampusRing &ring)
+{
+    Box box{ring.first().lon, ring.first().lat, ring.first().lon, ring.first().lat};
+    for (const NavLonLat &p : ring) {
+        box.minLon = std::min(box.minLon, p.lon), box.maxLon = std::max(box.maxLon, p.lon);
+        box.minLat = std::min(box.minLat, p.lat), box.maxLat = std::max(box.maxLat, p.lat);
+    }
+    return box;
+}
+
+/// Counter-clockwise closed rectangle, rounded like every model position (1e-7°).
+NavRing rectangle(double minLon, double minLat, double maxLon, double maxLat)
+{
+    auto r = [](double v) { return std::round(v * 1e7) / 1e7; };
+    return {{r(minLon), r(minLat)}, {r(maxLon), r(minLat)}, {r(maxLon), r(maxLat)}, {r(minLon), r(maxLat)}, {r(minLon), r(minLat)}};
+}
+
+/// A 0.6 m square pillar a quarter of the way along the room, on its middle line; the room's
+/// node sits at its centre, so the pillar never covers it.
+NavRing pillarHole(const CampusRoom &room)
+{
+    const Box box = boxOf(room.footprint);
+    const double lat = (box.minLat + box.maxLat) / 2;
+    const double lon = box.minLon + (box.maxLon - box.minLon) / 4;
+    const double halfLat = 0.3 / 111132.0;
+    const double halfLon = 0.3 / (111320.0 * std::cos(lat * M_PI / 180));
+    NavRing hole = rectangle(lon - halfLon, lat - halfLat, lon + halfLon, lat + halfLat);
+    std::reverse(hole.begin(), hole.end()); // holes run clockwise
+    return hole;
+}
+
+QList<NavPolygon> roomPolygons(const CampusRoom &room)
+{
+    if (room.footprint.size() < 4)
+        return {};
+    if (room.kind == RoomKind::Lecture && room.areaM2 >= 40)
+        return {NavPolygon{room.footprint, pillarHole(room)}};
+    if (room.kind == RoomKind::Toilet) {
+        const Box box = boxOf(room.footprint);
+        const double mid = (box.minLon + box.maxLon) / 2;
+        const double gap = (box.maxLon - box.minLon) / 20; // a thin partition wall
+        return {NavPolygon{rectangle(box.minLon, box.minLat, mid - gap, box.maxLat)},
+                NavPolygon{rectangle(mid + gap, box.minLat, box.maxLon, box.maxLat)}};
+    }
+    return {NavPolygon{room.footprint}};
+}
+
+QJsonObject roomProperties(const CampusRoom &room)
+{
+    QJsonObject properties{{QStringLiteral("id"), room.id},
+                           {QStringLiteral("type_key"), roomKindKey(room.kind)},
+                           {QStringLiteral("area_m2"), std::round(room.areaM2 * 10) / 10}};
+    if (!room.name.isEmpty())
+        properties.insert(QStringLiteral("name"), room.name);
+    if (!room.code.isEmpty())
+        properties.insert(QStringLiteral("code"), room.code);
+    if (room.seats > 0)
+        properties.insert(QStringLiteral("seats"), room.seats);
+    if (!room.useType.isEmpty())
+        properties.insert(QStringLiteral("use_type"), room.useType);
+    return properties;
+}
+
+QByteArray floorPlanJson(const CampusModel &model, const QString &levelId)
+{
+    QList<QJsonObject> features;
+    for (const CampusRoom *room : model.roomsOn(levelId)) {
+        const QList<NavPolygon> polygons = roomPolygons(*room);
+        if (!polygons.isEmpty())
+            features.append(geoJSONPolygonFeature(polygons, roomProperties(*room)));
+    }
+    for (const CampusPoi *poi : model.poisOn(levelId)) {
+        QJsonObject properties{{QStringLiteral("id"), poi->id},
+                               {QStringLiteral("type_key"), QStringLiteral("poi")},
+                               {QStringLiteral("kind"), poi->kind}};
+        if (!poi->name.isEmpty())
+            properties.insert(QStringLiteral("name"), poi->name);
+        features.append(geoJSONPointFeature(poi->pos, properties));
+    }
+    return geoJSONFeatureCollectionData(features);
+}
+
+bool writeFloorPlans(const CampusModel &model, const QString &outDir, QString *error)
+{
+    QList<QJsonObject> footprints;
+    for (const CampusBuilding &building : model.buildings()) {
+        for (const CampusLevel *level : model.levelsOf(building.code)) {
+            const QString path = QStringLiteral("venue/buildings/%1/%2.geojson").arg(building.code, level->id);
+            if (!writeCampusFile(outDir, path, floorPlanJson(model, level->id), error))
+                return false;
+        }
+        if (building.footprint.size() >= 4) {
+            footprints.append(geoJSONPolygonFeature({NavPolygon{building.footprint}},
+                                                    {{QStringLiteral("code"), building.code},
+                                                     {QStringLiteral("name"), building.name}}));
+        }
+    }
+    return writeCampusFile(outDir, QStringLiteral("venue/qhv-footprints.json"),
+                           geoJSONFeatureCollectionData(footprints), error);
+}
+
+} // namespace
+
+QVN_CAMPUS_WRITER("floorplans", writeFloorPlans)
