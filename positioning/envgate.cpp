@@ -5,13 +5,16 @@
 
 namespace qvn {
 
-EnvGate::EnvGate(EnvGateOptions options) : m_opts(options) { }
+EnvGate::EnvGate(EnvGateOptions options)
+    : m_opts(options)
+{
+}
 
 EnvGate::State EnvGate::gps(double t, double accuracy, double distIndoor)
 {
     if (accuracy > 0 && accuracy <= m_opts.gpsGoodAccM) {
         const bool out = distIndoor > std::max(m_opts.outsideMarginM, accuracy * m_opts.outsideAccFactor);
-        m_fixes.push_back({t, 1.0 / (accuracy * accuracy), out});
+        m_fixes.push_back({ t, 1.0 / (accuracy * accuracy), out });
         m_lastDistM = distIndoor;
         if (distIndoor <= m_opts.nearBuildingM)
             m_lastNearT = t;
@@ -32,7 +35,8 @@ bool EnvGate::outdoorEvidence(double t)
 {
     while (!m_fixes.empty() && t - m_fixes.front().t > m_opts.gpsWinS)
         m_fixes.pop_front();
-    if (int(m_fixes.size()) < m_opts.gpsMinFixes || m_fixes.empty() || t - m_fixes.back().t > m_opts.gpsStaleS)
+    if (int(m_fixes.size()) < m_opts.gpsMinFixes || m_fixes.empty()
+        || t - m_fixes.back().t > m_opts.gpsStaleS)
         return false;
     double w = 0;
     double o = 0;

@@ -29,7 +29,7 @@ QString fusionSourceName(FusionSource source)
 
 std::optional<FusionSource> fusionSourceFromName(const QString &name)
 {
-    for (FusionSource s : {FusionSource::Ble, FusionSource::Fused, FusionSource::Gps}) {
+    for (FusionSource s : { FusionSource::Ble, FusionSource::Fused, FusionSource::Gps }) {
         if (fusionSourceName(s) == name)
             return s;
     }

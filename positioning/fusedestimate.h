@@ -4,9 +4,7 @@
 #include "positioning/positionestimate.h"
 
 #include <QString>
-
 #include <nlohmann/json_fwd.hpp>
-
 #include <optional>
 
 namespace qvn {
@@ -33,13 +31,13 @@ struct FusedEstimate
     double y = 0;
     double lon = 0;
     double lat = 0;
-    std::optional<QString> levelId;  ///< shown level; nothing for GPS output or before a level is chosen
+    std::optional<QString> levelId; ///< shown level; nothing for GPS output or before a level is chosen
     std::optional<QString> building; ///< bundle's building code; nothing for GPS output
     double levelProbability = 0;
-    double spreadM = 0;   ///< spread of the measurement behind this output, metres
+    double spreadM = 0; ///< spread of the measurement behind this output, metres
     double accuracyM = 0; ///< reported accuracy, metres (≥ 1.5 indoors, ≥ 3 for GPS)
     std::optional<double> heading; ///< degrees in [0, 360): compass, else course, else nothing
-    double speedMps = 0;  ///< 0 while stationary
+    double speedMps = 0; ///< 0 while stationary
     bool stationary = false;
     FusionSource source = FusionSource::Ble;
     double t = 0; ///< time of the input that produced this output

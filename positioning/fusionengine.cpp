@@ -12,13 +12,15 @@
 namespace qvn {
 
 FusionEngine::FusionEngine(std::unique_ptr<PositioningEngine> engine, FusionOptions options)
-    : m_engine(std::move(engine)), m_opts(std::move(options))
+    : m_engine(std::move(engine))
+    , m_opts(std::move(options))
 {
     init();
 }
 
 FusionEngine::FusionEngine(LocalizerBundle::Ptr bundle, FusionOptions options)
-    : m_engine(bundle ? std::make_unique<PositioningEngine>(std::move(bundle)) : nullptr), m_opts(std::move(options))
+    : m_engine(bundle ? std::make_unique<PositioningEngine>(std::move(bundle)) : nullptr)
+    , m_opts(std::move(options))
 {
     init();
 }
@@ -115,7 +117,7 @@ void FusionEngine::addSteps(double t, int count)
         return;
     m_lastMotionT = std::max(t, m_lastMotionT);
     m_pendSteps += count;
-    m_stepHist.push_back({t, count});
+    m_stepHist.push_back({ t, count });
     while (!m_stepHist.empty() && t - m_stepHist.front().t > 10)
         m_stepHist.pop_front();
     if (t - m_headingT < 5) {
@@ -166,10 +168,10 @@ void FusionEngine::addAltitude(double t, double m)
     else
         m_alt = m;
     m_altT = t;
-    m_altHist.push_back({t, *m_alt});
+    m_altHist.push_back({ t, *m_alt });
     while (!m_altHist.empty() && t - m_altHist.front().t > m_opts.baroLedWinS + 5)
         m_altHist.pop_front();
-    m_altRaw.push_back({t, m});
+    m_altRaw.push_back({ t, m });
     while (!m_altRaw.empty() && t - m_altRaw.front().t > 10)
         m_altRaw.pop_front();
 }
@@ -211,10 +213,12 @@ std::optional<FusedEstimate> FusionEngine::addScan(double t, std::span<const Bea
     const int stepsTaken = m_pendSteps;
     m_pendDx = m_pendDy = 0;
     m_pendSteps = 0;
-    if (m_mode == Mode::Ble && !m_inLift && std::hypot(dx, dy) > 0.05 && dtScan > 0 && dtScan < m_opts.resetGapS)
+    if (m_mode == Mode::Ble && !m_inLift && std::hypot(dx, dy) > 0.05 && dtScan > 0
+        && dtScan < m_opts.resetGapS)
         shiftBelief(dx, dy);
 
-    const PositionEstimate raw = m_opts.repOn ? m_engine->step(readings, m_beaconWeights) : m_engine->step(readings);
+    const PositionEstimate raw
+        = m_opts.repOn ? m_engine->step(readings, m_beaconWeights) : m_engine->step(readings);
     m_lastRaw = raw;
     const int n = slotOf(raw.levelId);
 
@@ -255,10 +259,10 @@ std::optional<FusedEstimate> FusionEngine::addScan(double t, std::span<const Bea
     const int k = baroLedLevel(n, t, raw.levelProbability);
     const bool switched = k >= 0 ? switchLevel(k) : decideLevel(n, far, t, raw.levelProbability);
 
-    Measurement meas{raw.x, raw.y, raw.spreadM, raw.levelProbability};
+    Measurement meas { raw.x, raw.y, raw.spreadM, raw.levelProbability };
     if (n != m_shownLevel && m_shownLevel >= 0) {
         const PositionEstimate onLevel = estimateOnLevel(m_shownLevel);
-        meas = {onLevel.x, onLevel.y, onLevel.spreadM, onLevel.levelProbability};
+        meas = { onLevel.x, onLevel.y, onLevel.spreadM, onLevel.levelProbability };
     }
     filterScan(t, meas, switched, dtScan, dx, dy, stepsTaken);
 
@@ -292,8 +296,8 @@ std::optional<FusedEstimate> FusionEngine::apply(const FusionSample &sample)
     return std::nullopt;
 }
 
-std::optional<FusedEstimate> FusionEngine::addScan(double t, std::span<const BeaconReading> readings,
-                                                   std::span<const FusionSample> samples)
+std::optional<FusedEstimate> FusionEngine::addScan(
+    double t, std::span<const BeaconReading> readings, std::span<const FusionSample> samples)
 {
     for (const FusionSample &s : samples) {
         if (s.t <= t + 0.5)
@@ -370,7 +374,8 @@ PositionEstimate FusionEngine::estimateOnLevel(int slot) const
     const auto [lon, lat] = b.frame().toLonLat(e.x, e.y);
     e.lon = lon;
     e.lat = lat;
-    e.levelId = slot >= 0 && size_t(slot) < m_levelIdList.size() ? m_levelIdList[size_t(slot)] : QString::number(slot);
+    e.levelId = slot >= 0 && size_t(slot) < m_levelIdList.size() ? m_levelIdList[size_t(slot)]
+                                                                 : QString::number(slot);
     e.levelProbability = mass;
     e.building = b.building();
     return e;

@@ -68,8 +68,8 @@ public:
     std::optional<FusedEstimate> apply(const FusionSample &sample);
     /// A scan with the samples drained since the last one (sorted by time): samples up to
     /// t + 0.5 s are applied before the scan, later ones after it. Returns the scan's output.
-    std::optional<FusedEstimate> addScan(double t, std::span<const BeaconReading> readings,
-                                         std::span<const FusionSample> samples);
+    std::optional<FusedEstimate> addScan(
+        double t, std::span<const BeaconReading> readings, std::span<const FusionSample> samples);
 
     /// The current output when it is newer than `lastReportedT` (strictly): the way a caller
     /// learns of every fresh output, including GPS outputs made by the samples of a batch,
@@ -163,10 +163,11 @@ private:
     [[nodiscard]] double innovation(double x, double y, double r) const;
     void softUpdate(double x, double y, double r);
     void gatedUpdate(double t, double x, double y, double r, double rInit);
-    void filterScan(double t, const Measurement &meas, bool switched, double dtScan, double dx, double dy, int steps);
+    void filterScan(
+        double t, const Measurement &meas, bool switched, double dtScan, double dx, double dy, int steps);
     [[nodiscard]] double distToWalkable(double x, double y) const;
-    FusedEstimate makeEstimate(const std::optional<PositionEstimate> &raw, FusionSource source, double spreadM,
-                               double levelP, double t, bool gpsOutput);
+    FusedEstimate makeEstimate(const std::optional<PositionEstimate> &raw, FusionSource source,
+        double spreadM, double levelP, double t, bool gpsOutput);
     void restartFilter(double x, double y, double variance, double t);
 
     // Lift detection and lift mode.
@@ -183,7 +184,7 @@ private:
     // Belief shift and reputation.
     void shiftBelief(double dx, double dy);
     void updateReputation(std::span<const BeaconReading> readings, const FusedEstimate &estimate, double t,
-                          double deviceOffsetDb);
+        double deviceOffsetDb);
 
     std::unique_ptr<PositioningEngine> m_engine;
     FusionOptions m_opts;

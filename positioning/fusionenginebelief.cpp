@@ -26,7 +26,8 @@ void FusionEngine::shiftBelief(double dx, double dy)
     for (const auto &[deg, w] : m_opts.pdrMixture) {
         const double th = deg * M_PI / 180;
         // Clockwise on the map, the way compass offsets turn.
-        components.push_back({dx * std::cos(th) + dy * std::sin(th), dy * std::cos(th) - dx * std::sin(th), w});
+        components.push_back(
+            { dx * std::cos(th) + dy * std::sin(th), dy * std::cos(th) - dx * std::sin(th), w });
         stay -= w;
     }
     const WalkableIndex &index = *m_index;
@@ -54,8 +55,8 @@ void FusionEngine::shiftBelief(double dx, double dy)
     });
 }
 
-void FusionEngine::updateReputation(std::span<const BeaconReading> readings, const FusedEstimate &estimate,
-                                    double t, double deviceOffsetDb)
+void FusionEngine::updateReputation(
+    std::span<const BeaconReading> readings, const FusedEstimate &estimate, double t, double deviceOffsetDb)
 {
     for (double &w : m_beaconWeights) {
         if (w < 1)
@@ -67,7 +68,7 @@ void FusionEngine::updateReputation(std::span<const BeaconReading> readings, con
         return;
     std::vector<int> nbhd;
     m_index->within(m_shownLevel, estimate.x, estimate.y, std::max(m_opts.repNbhdM, estimate.accuracyM),
-                    [&](int i) { nbhd.push_back(i); });
+        [&](int i) { nbhd.push_back(i); });
     if (nbhd.empty())
         return;
     const LocalizerBundle &b = m_engine->bundle();

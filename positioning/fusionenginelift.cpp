@@ -114,7 +114,8 @@ bool FusionEngine::liftSignals(std::span<const BeaconReading> usable, double t)
         }
         const double nMed = median(ns);
         const double mMed = median(ms);
-        const bool collapse = (nMed >= 4 && k <= nMed * m_opts.liftRssiFrac) || c <= mMed - m_opts.liftRssiDropDb;
+        const bool collapse
+            = (nMed >= 4 && k <= nMed * m_opts.liftRssiFrac) || c <= mMed - m_opts.liftRssiDropDb;
         if (collapse) {
             if (!m_collapseSince)
                 m_collapseSince = t;
@@ -127,7 +128,7 @@ bool FusionEngine::liftSignals(std::span<const BeaconReading> usable, double t)
     if (m_collapseSince)
         m_rssiHist.clear();
     m_collapseSince.reset();
-    m_rssiHist.push_back({k, c});
+    m_rssiHist.push_back({ k, c });
     while (int(m_rssiHist.size()) > window)
         m_rssiHist.pop_front();
     return false;
@@ -218,7 +219,7 @@ bool FusionEngine::shouldExitLift(const PositionEstimate &raw, double t)
     const bool fresh = motionFresh(t);
     if (m_vertMoving && fresh && recentSteps(t, m_opts.liftStepWinS, m_liftEnterT) >= m_opts.liftWalkSteps)
         return true; // walking while the height changes: stairs, not a lift
-    m_awayHist.push_back({raw.x, raw.y, raw.levelId});
+    m_awayHist.push_back({ raw.x, raw.y, raw.levelId });
     while (!m_awayHist.empty() && int(m_awayHist.size()) > std::max(m_opts.liftAwayN, 0))
         m_awayHist.pop_front();
 
@@ -239,8 +240,8 @@ bool FusionEngine::shouldExitLift(const PositionEstimate &raw, double t)
                 && l == m_levelIdList[size_t(m_liftEnterLevel)])
                 away = false;
             away = away && std::any_of(shaft.stops.begin(), shaft.stops.end(), [&](const LiftStop &s) {
-                       return s.levelId == l;
-                   });
+                return s.levelId == l;
+            });
             double mx = 0, my = 0;
             for (const AwayEntry &e : m_awayHist) {
                 const double d = std::hypot(e.x - cx, e.y - cy);

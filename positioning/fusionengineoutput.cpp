@@ -19,8 +19,8 @@ constexpr double kWalkableSearchM = 60;
 
 void FusionEngine::restartFilter(double x, double y, double variance, double t)
 {
-    m_kx = {x, 0, variance, 0, 1};
-    m_ky = {y, 0, variance, 0, 1};
+    m_kx = { x, 0, variance, 0, 1 };
+    m_ky = { y, 0, variance, 0, 1 };
     m_kfOn = true;
     m_kfT = t;
 }
@@ -31,7 +31,7 @@ void FusionEngine::predictTo(double t, bool still)
     if (gap > 2) {
         // After a pause the uncertainty grows at least like walking at gapVelMps.
         const double g = (gap * m_opts.gapVelMps) * (gap * m_opts.gapVelMps);
-        for (KalmanAxis *axis : {&m_kx, &m_ky}) {
+        for (KalmanAxis *axis : { &m_kx, &m_ky }) {
             if (axis->a < g) {
                 axis->a = g;
                 axis->b = 0;
@@ -67,7 +67,7 @@ void FusionEngine::gatedUpdate(double t, double x, double y, double r, double rI
     const bool gated = d2 > m_opts.gateChi2;
     if (int(m_gateHist.size()) >= m_opts.reacqWin && !m_gateHist.empty())
         m_gateHist.pop_front();
-    m_gateHist.push_back({gated, x, y, t});
+    m_gateHist.push_back({ gated, x, y, t });
     if (gated) {
         m_lastGatedT = t;
         int count = 0;
@@ -102,8 +102,8 @@ void FusionEngine::gatedUpdate(double t, double x, double y, double r, double rI
     m_ky.update(y, r);
 }
 
-void FusionEngine::filterScan(double t, const Measurement &meas, bool switched, double dtScan, double dx, double dy,
-                              int steps)
+void FusionEngine::filterScan(
+    double t, const Measurement &meas, bool switched, double dtScan, double dx, double dy, int steps)
 {
     const double sigma = m_opts.posNoiseFactor * std::max(m_opts.minSpreadM, meas.spreadM);
     const double r = sigma * sigma;
@@ -146,7 +146,7 @@ double FusionEngine::distToWalkable(double x, double y) const
 }
 
 FusedEstimate FusionEngine::makeEstimate(const std::optional<PositionEstimate> &raw, FusionSource source,
-                                         double spreadM, double levelP, double t, bool gpsOutput)
+    double spreadM, double levelP, double t, bool gpsOutput)
 {
     double x = m_kx.p;
     double y = m_ky.p;

@@ -5,7 +5,6 @@
 #include "positioning/liftshaft.h"
 
 #include <QString>
-
 #include <map>
 #include <utility>
 #include <vector>
@@ -19,7 +18,7 @@ struct FusionOptions
 {
     double stepLengthM = 0.7;
     /// Belief shift components (heading offset in degrees, weight); 1 − Σ weights stays put.
-    std::vector<std::pair<double, double>> pdrMixture{{0, 0.5}, {30, 0.15}, {-30, 0.15}};
+    std::vector<std::pair<double, double>> pdrMixture { { 0, 0.5 }, { 30, 0.15 }, { -30, 0.15 } };
     double pdrSnapRadiusM = 1.0;
     double pdrMinBelief = 1e-9;
     double maxSpeedMps = 2.5;

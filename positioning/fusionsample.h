@@ -11,11 +11,11 @@ namespace qvn {
 struct FusionSample
 {
     enum class Kind : uint8_t {
-        Accel,     ///< a: vertical user acceleration, m/s², positive up
-        Heading,   ///< deg: compass degrees clockwise from north; accuracy: degrees
-        Altitude,  ///< m: relative barometric altitude, metres
+        Accel, ///< a: vertical user acceleration, m/s², positive up
+        Heading, ///< deg: compass degrees clockwise from north; accuracy: degrees
+        Altitude, ///< m: relative barometric altitude, metres
         Pedometer, ///< total: cumulative step count
-        Gps,       ///< lat, lon: degrees; accuracy: horizontal, metres
+        Gps, ///< lat, lon: degrees; accuracy: horizontal, metres
     };
 
     Kind kind = Kind::Accel;
@@ -28,29 +28,29 @@ struct FusionSample
     double accuracy = 0;
     int64_t total = 0;
 
-    [[nodiscard]] static FusionSample accel(double t, double a) { return {Kind::Accel, t, a}; }
+    [[nodiscard]] static FusionSample accel(double t, double a) { return { Kind::Accel, t, a }; }
     [[nodiscard]] static FusionSample heading(double t, double deg, double accuracy)
     {
-        FusionSample s{Kind::Heading, t};
+        FusionSample s { Kind::Heading, t };
         s.deg = deg;
         s.accuracy = accuracy;
         return s;
     }
     [[nodiscard]] static FusionSample altitude(double t, double m)
     {
-        FusionSample s{Kind::Altitude, t};
+        FusionSample s { Kind::Altitude, t };
         s.m = m;
         return s;
     }
     [[nodiscard]] static FusionSample pedometer(double t, int64_t total)
     {
-        FusionSample s{Kind::Pedometer, t};
+        FusionSample s { Kind::Pedometer, t };
         s.total = total;
         return s;
     }
     [[nodiscard]] static FusionSample gps(double t, double lat, double lon, double accuracy)
     {
-        FusionSample s{Kind::Gps, t};
+        FusionSample s { Kind::Gps, t };
         s.lat = lat;
         s.lon = lon;
         s.accuracy = accuracy;

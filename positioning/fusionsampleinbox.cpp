@@ -5,7 +5,11 @@
 
 namespace qvn {
 
-FusionSampleInbox::FusionSampleInbox(int capacity) : m_capacity(std::max(capacity, 1)), m_ring(size_t(m_capacity)) { }
+FusionSampleInbox::FusionSampleInbox(int capacity)
+    : m_capacity(std::max(capacity, 1))
+    , m_ring(size_t(m_capacity))
+{
+}
 
 bool FusionSampleInbox::append(const FusionSample &sample)
 {
@@ -45,7 +49,8 @@ std::vector<FusionSample> FusionSampleInbox::drain()
     out.reserve(size);
     for (size_t k = 0; k < size; ++k)
         out.push_back(taken[(head + k) % taken.size()]);
-    std::stable_sort(out.begin(), out.end(), [](const FusionSample &x, const FusionSample &y) { return x.t < y.t; });
+    std::stable_sort(
+        out.begin(), out.end(), [](const FusionSample &x, const FusionSample &y) { return x.t < y.t; });
     return out;
 }
 

@@ -41,10 +41,10 @@ private:
     const int m_capacity;
     mutable std::mutex m_lock;
     std::vector<FusionSample> m_ring; // guarded by m_lock; always m_capacity entries
-    size_t m_head = 0;                // guarded: index of the oldest sample
-    size_t m_size = 0;                // guarded
-    uint64_t m_overflowed = 0;        // guarded
-    std::atomic<uint64_t> m_rejected{0};
+    size_t m_head = 0; // guarded: index of the oldest sample
+    size_t m_size = 0; // guarded
+    uint64_t m_overflowed = 0; // guarded
+    std::atomic<uint64_t> m_rejected { 0 };
 };
 
 } // namespace qvn

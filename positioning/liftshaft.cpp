@@ -29,8 +29,8 @@ struct Group
 
 } // namespace
 
-std::vector<LiftShaft> LiftShaft::fromUnits(const std::vector<LiftUnit> &units, double originLon, double originLat,
-                                            double stackM)
+std::vector<LiftShaft> LiftShaft::fromUnits(
+    const std::vector<LiftUnit> &units, double originLon, double originLat, double stackM)
 {
     const double c = std::cos(originLat * M_PI / 180);
     std::vector<Group> groups;
@@ -61,7 +61,7 @@ std::vector<LiftShaft> LiftShaft::fromUnits(const std::vector<LiftUnit> &units, 
     std::vector<LiftShaft> shafts;
     shafts.reserve(groups.size());
     for (size_t i = 0; i < groups.size(); ++i)
-        shafts.push_back({QStringLiteral("lift-%1").arg(i), std::move(groups[i].stops)});
+        shafts.push_back({ QStringLiteral("lift-%1").arg(i), std::move(groups[i].stops) });
     return shafts;
 }
 

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 #include <vector>
 
@@ -39,13 +38,13 @@ struct LiftShaft
     /// centre lies within `stackM` and that has no stop on its level yet; otherwise it starts
     /// a new shaft. Units with non-finite coordinates are skipped (they take no number).
     /// Radius: √(area/π) for a positive area, else 1; never below 0.5.
-    [[nodiscard]] static std::vector<LiftShaft> fromUnits(const std::vector<LiftUnit> &units, double originLon,
-                                                          double originLat, double stackM);
+    [[nodiscard]] static std::vector<LiftShaft> fromUnits(
+        const std::vector<LiftUnit> &units, double originLon, double originLat, double stackM);
 };
 
 /// Free-function spelling of LiftShaft::fromUnits.
-[[nodiscard]] inline std::vector<LiftShaft> liftShaftsFromUnits(const std::vector<LiftUnit> &units, double originLon,
-                                                                double originLat, double stackM)
+[[nodiscard]] inline std::vector<LiftShaft> liftShaftsFromUnits(
+    const std::vector<LiftUnit> &units, double originLon, double originLat, double stackM)
 {
     return LiftShaft::fromUnits(units, originLon, originLat, stackM);
 }

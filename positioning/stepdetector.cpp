@@ -16,7 +16,7 @@ bool StepDetector::add(double t, double a)
     if (dt > 0)
         m_s += dt / (dt + tau) * (a - m_s);
 
-    m_win.push_back({t, a});
+    m_win.push_back({ t, a });
     m_sum += a;
     m_sum2 += a * a;
     while (m_winStart + 1 < m_win.size() && t - m_win[m_winStart].t > stillWindowS) {

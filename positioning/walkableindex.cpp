@@ -51,7 +51,8 @@ WalkableIndex::WalkableIndex(std::span<const float> points, std::span<const uint
     m_levels = maxLevel + 1;
     m_nx = std::min<int64_t>(int64_t(std::floor((maxX - m_minX) / m_cell)) + 1, kCells);
     m_ny = std::min<int64_t>(int64_t(std::floor((maxY - m_minY) / m_cell)) + 1, kCells);
-    m_dense = std::isfinite(maxX) && std::isfinite(maxY) && int64_t(m_levels) * m_nx * m_ny <= kDenseCellLimit;
+    m_dense
+        = std::isfinite(maxX) && std::isfinite(maxY) && int64_t(m_levels) * m_nx * m_ny <= kDenseCellLimit;
 
     if (m_dense) {
         const size_t cells = size_t(int64_t(m_levels) * m_nx * m_ny);
@@ -87,7 +88,7 @@ std::span<const int32_t> WalkableIndex::bucket(int level, int64_t cx, int64_t cy
         if (level >= m_levels || cx >= m_nx || cy >= m_ny)
             return {};
         const size_t c = size_t((int64_t(level) * m_nx + cx) * m_ny + cy);
-        return {m_order.data() + m_cellStart[c], m_cellStart[c + 1] - m_cellStart[c]};
+        return { m_order.data() + m_cellStart[c], m_cellStart[c + 1] - m_cellStart[c] };
     }
     const auto it = m_buckets.find(key(level, cx, cy));
     if (it == m_buckets.end())

@@ -28,8 +28,7 @@ public:
 
     /// Calls `body(i)` for every point of `level` within distance r (inclusive) of (x, y),
     /// cell by cell (x outer, y inner), ascending index inside a cell.
-    template<typename Body>
-    void within(int level, double x, double y, double r, Body &&body) const
+    template <typename Body> void within(int level, double x, double y, double r, Body &&body) const
     {
         forEachCandidate(level, x, y, r, [&](int32_t i) {
             const double dx = m_px[size_t(i)] - x;
@@ -55,8 +54,7 @@ private:
     static constexpr int64_t kCells = 4096;
 
     /// Calls `fn(i)` for every point index in the cells a query of radius r visits.
-    template<typename Fn>
-    void forEachCandidate(int level, double x, double y, double r, Fn &&fn) const
+    template <typename Fn> void forEachCandidate(int level, double x, double y, double r, Fn &&fn) const
     {
         if (m_px.empty() || level < 0 || level > 255 || !std::isfinite(x) || !std::isfinite(y) || !(r >= 0)
             || !std::isfinite(r))
@@ -78,7 +76,10 @@ private:
     }
 
     [[nodiscard]] std::span<const int32_t> bucket(int level, int64_t cx, int64_t cy) const;
-    [[nodiscard]] static int64_t key(int64_t level, int64_t cx, int64_t cy) { return (level * kCells + cx) * kCells + cy; }
+    [[nodiscard]] static int64_t key(int64_t level, int64_t cx, int64_t cy)
+    {
+        return (level * kCells + cx) * kCells + cy;
+    }
 
     double m_cell = 1;
     std::vector<double> m_px;
@@ -93,7 +94,7 @@ private:
     int64_t m_ny = 0;
     int m_levels = 0;
     std::vector<uint32_t> m_cellStart; ///< levels·nx·ny + 1 entries
-    std::vector<int32_t> m_order;      ///< point indices grouped by cell, ascending inside
+    std::vector<int32_t> m_order; ///< point indices grouped by cell, ascending inside
     // Sparse form: cell key → point indices, ascending.
     std::unordered_map<int64_t, std::vector<int32_t>> m_buckets;
 };

@@ -10,7 +10,6 @@
 #include "positioning/memorybundlesource.h"
 
 #include <benchmark/benchmark.h>
-
 #include <cmath>
 #include <random>
 
@@ -32,8 +31,7 @@ struct Campus
     std::vector<std::pair<double, double>> beaconXY;
 };
 
-template<typename T>
-QByteArray bytesOf(const std::vector<T> &v)
+template <typename T> QByteArray bytesOf(const std::vector<T> &v)
 {
     return QByteArray(reinterpret_cast<const char *>(v.data()), qsizetype(v.size() * sizeof(T)));
 }
@@ -60,10 +58,11 @@ const Campus &campus()
             const int beaconLevel = j % kLevels;
             for (int i = 0; i < kPoints; ++i) {
                 const double d = std::hypot(points[2 * i] - out.beaconXY[size_t(j)].first,
-                                            points[2 * i + 1] - out.beaconXY[size_t(j)].second);
-                const double rssi = -59 - 20 * std::log10(std::max(d, 1.0)) - (level[size_t(i)] == beaconLevel ? 0 : 15)
-                    + shadow(rng);
-                mu[size_t(j) * kPoints + size_t(i)] = int8_t(std::clamp<long>(std::lround(rssi), -(kLutRows - 1), 0));
+                    points[2 * i + 1] - out.beaconXY[size_t(j)].second);
+                const double rssi = -59 - 20 * std::log10(std::max(d, 1.0))
+                    - (level[size_t(i)] == beaconLevel ? 0 : 15) + shadow(rng);
+                mu[size_t(j) * kPoints + size_t(i)]
+                    = int8_t(std::clamp<long>(std::lround(rssi), -(kLutRows - 1), 0));
             }
         }
         std::vector<float> det(kLutRows), miss(kLutRows);
@@ -73,7 +72,7 @@ const Campus &campus()
             miss[size_t(k)] = float(std::round(std::log(1 - p) * 4096) / 4096);
         }
         // 3 × 3 neighbourhoods on each level plus stairs in one corner: about 180k entries.
-        std::vector<uint32_t> indptr{0}, indices;
+        std::vector<uint32_t> indptr { 0 }, indices;
         std::vector<float> data;
         for (int i = 0; i < kPoints; ++i) {
             const int l = i / (kSide * kSide);
@@ -94,14 +93,15 @@ const Campus &campus()
         LocalizerMeta meta;
         meta.version = QStringLiteral("bench");
         meta.building = QStringLiteral("B");
-        meta.origin = {7.4386, 46.9511};
+        meta.origin = { 7.4386, 46.9511 };
         for (int l = 0; l < kLevels; ++l)
-            meta.levels.append({QStringLiteral("B.%1").arg(l), l, std::nullopt, double(l)});
+            meta.levels.append({ QStringLiteral("B.%1").arg(l), l, std::nullopt, double(l) });
         meta.nPoints = kPoints;
         meta.nBeacons = kBeacons;
         for (int j = 0; j < kBeacons; ++j)
             meta.beacons.append(QStringLiteral("9:%1").arg(j));
-        meta.lut = LocalizerMeta::LUT{{QStringLiteral("lut_det.f32"), QStringLiteral("lut_miss.f32")}, std::nullopt, kLutRows};
+        meta.lut = LocalizerMeta::LUT { { QStringLiteral("lut_det.f32"), QStringLiteral("lut_miss.f32") },
+            std::nullopt, kLutRows };
         MemoryBundleSource s;
         s.setFile(QStringLiteral("meta.json"), meta.encode());
         s.setFile(QStringLiteral("points.f32"), bytesOf(points));
@@ -126,12 +126,13 @@ std::vector<BeaconReading> windowAt(double x, double y)
     const Campus &c = campus();
     std::vector<std::pair<double, int>> byDistance;
     for (int j = 0; j < kBeacons; j += kLevels)
-        byDistance.emplace_back(std::hypot(x - c.beaconXY[size_t(j)].first, y - c.beaconXY[size_t(j)].second), j);
+        byDistance.emplace_back(
+            std::hypot(x - c.beaconXY[size_t(j)].first, y - c.beaconXY[size_t(j)].second), j);
     std::sort(byDistance.begin(), byDistance.end());
     std::vector<BeaconReading> out;
     for (int k = 0; k < kHeard; ++k)
-        out.push_back({QStringLiteral("9:%1").arg(byDistance[size_t(k)].second),
-                       std::round(-59 - 20 * std::log10(std::max(byDistance[size_t(k)].first, 1.0)))});
+        out.push_back({ QStringLiteral("9:%1").arg(byDistance[size_t(k)].second),
+            std::round(-59 - 20 * std::log10(std::max(byDistance[size_t(k)].first, 1.0))) });
     return out;
 }
 
@@ -172,7 +173,7 @@ void runScans(benchmark::State &state, FusionOptions options)
 
 void BM_FusionScan(benchmark::State &state)
 {
-    runScans(state, FusionOptions{});
+    runScans(state, FusionOptions {});
 }
 BENCHMARK(BM_FusionScan)->Unit(benchmark::kMillisecond);
 
@@ -204,7 +205,7 @@ void BM_WalkableNearest(benchmark::State &state)
     std::uniform_real_distribution<double> place(0, kSide);
     std::vector<std::pair<double, double>> queries(1024);
     for (auto &q : queries)
-        q = {place(rng), place(rng)};
+        q = { place(rng), place(rng) };
     size_t k = 0;
     for (auto _ : state) {
         const auto &q = queries[k++ % queries.size()];

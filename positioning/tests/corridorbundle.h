@@ -11,7 +11,6 @@
 #include "positioning/memorybundlesource.h"
 
 #include <QByteArray>
-
 #include <algorithm>
 #include <cmath>
 #include <random>
@@ -22,7 +21,7 @@ namespace qvn::test {
 struct CorridorBundle
 {
     int lengthM = 40;
-    std::vector<int> levelIndexes{0, 1}; ///< the level slots in the bundle (gaps allowed)
+    std::vector<int> levelIndexes { 0, 1 }; ///< the level slots in the bundle (gaps allowed)
     QString building = QStringLiteral("T");
 
     struct Beacon
@@ -45,7 +44,7 @@ struct CorridorBundle
         int minor = 1;
         for (int slot : levelIndexes)
             for (int x = 0; x <= lengthM; x += 10)
-                beacons.push_back({QStringLiteral("7:%1").arg(minor++), double(x), 1.5, slot});
+                beacons.push_back({ QStringLiteral("7:%1").arg(minor++), double(x), 1.5, slot });
         std::vector<float> points;
         std::vector<uint8_t> level;
         for (int slot : levelIndexes)
@@ -59,14 +58,17 @@ struct CorridorBundle
         std::vector<int8_t> mu;
         for (const Beacon &b : beacons)
             for (size_t i = 0; i < n; ++i)
-                mu.push_back(int8_t(std::clamp(std::round(meanRssi(b, points[2 * i], points[2 * i + 1], level[i])), -127.0, 0.0)));
-        std::vector<uint32_t> indptr{0}, indices;
+                mu.push_back(int8_t(std::clamp(
+                    std::round(meanRssi(b, points[2 * i], points[2 * i + 1], level[i])), -127.0, 0.0)));
+        std::vector<uint32_t> indptr { 0 }, indices;
         std::vector<float> data;
         for (size_t i = 0; i < n; ++i) {
             for (size_t j = 0; j < n; ++j) {
-                const double d = std::hypot(points[2 * i] - points[2 * j], points[2 * i + 1] - points[2 * j + 1]);
+                const double d
+                    = std::hypot(points[2 * i] - points[2 * j], points[2 * i + 1] - points[2 * j + 1]);
                 const bool same = level[i] == level[j];
-                const bool stairs = !same && points[2 * i] == 0 && points[2 * j] == 0 && points[2 * i + 1] == points[2 * j + 1];
+                const bool stairs = !same && points[2 * i] == 0 && points[2 * j] == 0
+                    && points[2 * i + 1] == points[2 * j + 1];
                 if ((same && d <= 1.5) || stairs) {
                     indices.push_back(uint32_t(j));
                     data.push_back(stairs ? 0.05f : float(std::exp(-d * d / 2)));
@@ -83,15 +85,17 @@ struct CorridorBundle
         LocalizerMeta meta;
         meta.version = QStringLiteral("test");
         meta.building = building;
-        meta.origin = {7.4386, 46.9511};
+        meta.origin = { 7.4386, 46.9511 };
         for (int slot : levelIndexes)
-            meta.levels.append({slot == 0 ? building + QStringLiteral(".G") : building + QLatin1Char('.') + QString::number(slot),
-                                slot, std::nullopt, double(slot)});
+            meta.levels.append({ slot == 0 ? building + QStringLiteral(".G")
+                                           : building + QLatin1Char('.') + QString::number(slot),
+                slot, std::nullopt, double(slot) });
         meta.nPoints = int64_t(n);
         meta.nBeacons = int64_t(beacons.size());
         for (const Beacon &b : beacons)
             meta.beacons.append(b.key);
-        meta.lut = LocalizerMeta::LUT{{QStringLiteral("lut_det.f32"), QStringLiteral("lut_miss.f32")}, std::nullopt, 128};
+        meta.lut = LocalizerMeta::LUT { { QStringLiteral("lut_det.f32"), QStringLiteral("lut_miss.f32") },
+            std::nullopt, 128 };
         MemoryBundleSource s;
         auto bytes = [](const auto &v) {
             return QByteArray(reinterpret_cast<const char *>(v.data()), qsizetype(v.size() * sizeof(v[0])));
@@ -110,15 +114,15 @@ struct CorridorBundle
 
     /// The readings a phone at (x, y) on `slot` gets: every beacon whose mean is above
     /// -90 dBm, with seeded fading of `noiseDb`.
-    [[nodiscard]] std::vector<BeaconReading> readings(double x, double y, int slot, std::mt19937 &rng,
-                                                      double noiseDb = 2.0) const
+    [[nodiscard]] std::vector<BeaconReading> readings(
+        double x, double y, int slot, std::mt19937 &rng, double noiseDb = 2.0) const
     {
         std::normal_distribution<double> fading(0, noiseDb);
         std::vector<BeaconReading> out;
         for (const Beacon &b : beacons) {
             const double m = meanRssi(b, x, y, slot);
             if (m > -90)
-                out.push_back({b.key, std::min(-30.0, std::round(m + fading(rng)))});
+                out.push_back({ b.key, std::min(-30.0, std::round(m + fading(rng))) });
         }
         return out;
     }

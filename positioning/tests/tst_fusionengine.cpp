@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: MIT
+#include "corridorbundle.h"
 #include "positioning/fusionengine.h"
 
-#include "corridorbundle.h"
-
 #include <QtTest>
-
 #include <nlohmann/json.hpp>
 
 using namespace qvn;
@@ -19,7 +17,7 @@ constexpr double kT0 = 1767261600;
 // Walks east along the corridor of `slot` at 1.2 m/s for `seconds`, one scan a second,
 // with accelerometer steps and a compass heading in the samples of every batch.
 std::vector<FusedEstimate> walk(FusionEngine &engine, const CorridorBundle &building, int slot, int seconds,
-                                uint32_t seed, double t0 = kT0, double x0 = 2)
+    uint32_t seed, double t0 = kT0, double x0 = 2)
 {
     std::mt19937 rng(seed);
     std::vector<FusedEstimate> out;
@@ -52,9 +50,9 @@ private slots:
         QTest::addColumn<std::vector<int>>("indexes");
         QTest::addColumn<int>("walkSlot");
         QTest::addColumn<QString>("expectedLevel");
-        QTest::newRow("contiguous, upper") << std::vector<int>{0, 1} << 1 << "T.1";
-        QTest::newRow("gap, upper") << std::vector<int>{0, 2} << 2 << "T.2";
-        QTest::newRow("gap, lower") << std::vector<int>{0, 2} << 0 << "T.G";
+        QTest::newRow("contiguous, upper") << std::vector<int> { 0, 1 } << 1 << "T.1";
+        QTest::newRow("gap, upper") << std::vector<int> { 0, 2 } << 2 << "T.2";
+        QTest::newRow("gap, lower") << std::vector<int> { 0, 2 } << 0 << "T.G";
     }
     void levelSlotsWithGaps()
     {
@@ -73,14 +71,14 @@ private slots:
         QCOMPARE(out.back().raw->levelId, expectedLevel);
         QCOMPARE(engine.estimateOnLevel(walkSlot).levelId, expectedLevel);
         QVERIFY(engine.estimateOnLevel(walkSlot).levelProbability > 0.9);
-        if (indexes == std::vector<int>{0, 2})
+        if (indexes == std::vector<int> { 0, 2 })
             QCOMPARE(engine.levelIdList()[1], QStringLiteral("T.1")); // unnamed slot: building.slot
     }
 
     void withoutLocalizer()
     {
-        FusionEngine engine(LocalizerBundle::Ptr{});
-        const std::vector<BeaconReading> readings{{QStringLiteral("7:1"), -60}};
+        FusionEngine engine(LocalizerBundle::Ptr {});
+        const std::vector<BeaconReading> readings { { QStringLiteral("7:1"), -60 } };
         QVERIFY(!engine.addScan(kT0, readings));
         QVERIFY(!engine.environment());
         const auto first = engine.addGps(kT0 + 1, 46.95, 7.44, 5);
@@ -119,7 +117,7 @@ private slots:
         const double lon = bundle->meta().origin.lon;
         int outdoorPublished = 0;
         for (int s = 11; s <= 40; ++s) {
-            const std::vector<FusionSample> samples{FusionSample::gps(kT0 + s - 0.5, lat, lon, 5)};
+            const std::vector<FusionSample> samples { FusionSample::gps(kT0 + s - 0.5, lat, lon, 5) };
             const auto scan = engine.addScan(kT0 + s, {}, samples);
             const auto fresh = engine.estimateNewerThan(lastReported);
             QVERIFY2(fresh, qPrintable(QString::number(s)));
@@ -142,8 +140,8 @@ private slots:
     // and taking over (outdoor output) once the beacons are stale.
     void gpsIndoors_data()
     {
-        QTest::addColumn<int>("heard");      // readings kept per scan (strongest first), -1 all
-        QTest::addColumn<double>("delayS");  // fix time after the last scan
+        QTest::addColumn<int>("heard"); // readings kept per scan (strongest first), -1 all
+        QTest::addColumn<double>("delayS"); // fix time after the last scan
         QTest::addColumn<double>("accuracy");
         QTest::addColumn<QString>("expected"); // "" no output, else the output's source
         QTest::newRow("many beacons heard: ignored") << -1 << 0.5 << 15.0 << "";
@@ -166,7 +164,8 @@ private slots:
         double t = kT0;
         for (int s = 0; s < 8; ++s) {
             auto readings = building.readings(20, 0, 0, rng);
-            std::sort(readings.begin(), readings.end(), [](const auto &a, const auto &b) { return a.rssi > b.rssi; });
+            std::sort(readings.begin(), readings.end(),
+                [](const auto &a, const auto &b) { return a.rssi > b.rssi; });
             if (heard >= 0 && int(readings.size()) > heard)
                 readings.resize(size_t(heard));
             t += 1;
@@ -211,7 +210,7 @@ private slots:
         FusionEngine engine(building.build());
         std::mt19937 rng(1);
         const double t = kT0 + 100;
-        const std::vector<FusionSample> samples{FusionSample::heading(t + headingAt, 45, 5)};
+        const std::vector<FusionSample> samples { FusionSample::heading(t + headingAt, 45, 5) };
         const auto out = engine.addScan(t, building.readings(10, 0, 0, rng), samples);
         QVERIFY(out);
         QCOMPARE(out->heading.has_value(), seenByScan);
@@ -300,8 +299,6 @@ private slots:
         QCOMPARE(run(), first);
     }
 };
-
-
 
 QTEST_APPLESS_MAIN(TestFusionEngine)
 #include "tst_fusionengine.moc"

@@ -2,7 +2,6 @@
 #include "positioning/fusionsampleinbox.h"
 
 #include <QtTest>
-
 #include <atomic>
 #include <limits>
 #include <thread>
@@ -22,7 +21,7 @@ private slots:
         constexpr int kProducers = 4;
         constexpr int kPerProducer = 100000;
         FusionSampleInbox inbox(kProducers * kPerProducer);
-        std::atomic<int> running{kProducers};
+        std::atomic<int> running { kProducers };
         std::vector<std::thread> producers;
         for (int p = 0; p < kProducers; ++p) {
             producers.emplace_back([&inbox, &running, p] {
@@ -70,7 +69,7 @@ private slots:
         QCOMPARE(inbox.count(), 4096);
         const auto out = inbox.drain();
         QCOMPARE(int(out.size()), 4096);
-        QCOMPARE(out.front().t, 1.0);   // the first one is gone
+        QCOMPARE(out.front().t, 1.0); // the first one is gone
         QCOMPARE(out.back().t, 4096.0); // the newest is present
         QCOMPARE(inbox.overflowed(), uint64_t(1));
         QVERIFY(inbox.drain().empty()); // a second drain right away is empty

@@ -2,7 +2,6 @@
 #include "positioning/stepdetector.h"
 
 #include <QtTest>
-
 #include <cmath>
 #include <limits>
 
@@ -66,7 +65,7 @@ private slots:
         d.tau = 0.0;
         d.add(0.0, 0.0);
         QVERIFY(d.add(0.05, 1.0));
-        for (double t : {0.5, 0.9, 1.5, 2.0})
+        for (double t : { 0.5, 0.9, 1.5, 2.0 })
             QVERIFY(!d.add(t, t > 0.6 ? 9.0 : 0.0));
         QCOMPARE(d.steps(), 1);
     }
@@ -89,7 +88,7 @@ private slots:
         StepDetector d;
         QVERIFY(!d.stationary(0)); // no accelerometer yet
         d.add(0, 0.1);
-        QVERIFY(d.stationary(0));     // one sample, no step ever
+        QVERIFY(d.stationary(0)); // one sample, no step ever
         QVERIFY(d.stationary(2.0));
         QVERIFY(!d.stationary(2.01)); // accelerometer silent for more than 2 s
         for (int k = 1; k <= 50; ++k)

@@ -2,7 +2,6 @@
 #include "positioning/walkableindex.h"
 
 #include <QtTest>
-
 #include <random>
 
 using namespace qvn;
@@ -85,12 +84,13 @@ private slots:
         std::mt19937 rng(5);
         std::uniform_int_distribution<int> pick(0, points - 1);
         std::uniform_real_distribution<double> jitter(-3, 3);
-        const double radii[] = {0.0, 0.5, 1.0, 1.5, 2.0, 4.0, 6.0};
+        const double radii[] = { 0.0, 0.5, 1.0, 1.5, 2.0, 4.0, 6.0 };
         for (int q = 0; q < 3000; ++q) {
             const int i = pick(rng);
             // Half the queries sit exactly on the lattice, where exact-radius and tie cases arise.
             const double x = c.points[size_t(2 * i)] + (q % 2 ? std::round(jitter(rng)) * 0.5 : jitter(rng));
-            const double y = c.points[size_t(2 * i + 1)] + (q % 2 ? std::round(jitter(rng)) * 0.5 : jitter(rng));
+            const double y
+                = c.points[size_t(2 * i + 1)] + (q % 2 ? std::round(jitter(rng)) * 0.5 : jitter(rng));
             const double r = radii[q % 7];
             const int level = q % 3;
             QCOMPARE(index.nearest(level, x, y, r), bruteNearest(c, level, x, y, r));
@@ -103,14 +103,14 @@ private slots:
 
     void exactRadiusAndTies()
     {
-        const std::vector<float> pts{0, 0, 2, 0, -2, 0, 0, 5};
-        const std::vector<uint8_t> lv{2, 0, 0, 1};
+        const std::vector<float> pts { 0, 0, 2, 0, -2, 0, 0, 5 };
+        const std::vector<uint8_t> lv { 2, 0, 0, 1 };
         const WalkableIndex index(pts, lv, 1.0);
         // The only candidate at exactly r is not "closer than r", but it is "within r".
         QCOMPARE(index.nearest(1, 0, 2, 3), -1);
         std::vector<int> seen;
         index.within(1, 0, 2, 3, [&](int j) { seen.push_back(j); });
-        QCOMPARE(seen, std::vector<int>{3});
+        QCOMPARE(seen, std::vector<int> { 3 });
         // Points 2 (visited first, its cell lies west) and 1 are equally near: lower index wins.
         QCOMPARE(index.nearest(0, 0, 0, 5), 1);
         QCOMPARE(index.nearest(0, 0.1, 0, 5), 1);
@@ -120,8 +120,8 @@ private slots:
 
     void farAwayAndBadQueries()
     {
-        const std::vector<float> pts{0, 0, 5000, 0};
-        const std::vector<uint8_t> lv{0, 0};
+        const std::vector<float> pts { 0, 0, 5000, 0 };
+        const std::vector<uint8_t> lv { 0, 0 };
         const WalkableIndex index(pts, lv, 1.0);
         // Cells beyond 4095 are never visited: the far point cannot be found at all.
         QCOMPARE(index.nearest(0, 5000, 0, 1), -1);
@@ -133,7 +133,7 @@ private slots:
         const WalkableIndex empty({}, {}, 1.0);
         QCOMPARE(empty.nearest(0, 0, 0, 10), -1);
         QCOMPARE(empty.minX(), std::numeric_limits<double>::infinity());
-        const std::vector<float> tooFew{1};
+        const std::vector<float> tooFew { 1 };
         const WalkableIndex broken(tooFew, lv, 1.0);
         QCOMPARE(broken.size(), 0);
     }

@@ -12,14 +12,14 @@ namespace qvn::campus {
 
 namespace {
 
-constexpr double kWalkSpeed = 1.25;   // m/s
-constexpr double kCadenceHz = 1.8;    // steps per second while walking
+constexpr double kWalkSpeed = 1.25; // m/s
+constexpr double kCadenceHz = 1.8; // steps per second while walking
 constexpr double kStairsCadenceHz = 1.5;
-constexpr double kStepSwing = 1.5;    // m/s², amplitude of the vertical swing per step
+constexpr double kStepSwing = 1.5; // m/s², amplitude of the vertical swing per step
 constexpr double kMotionHz = 25;
 constexpr double kHeadingHz = 5;
-constexpr double kLiftSpeed = 1.0;    // m/s vertical
-constexpr double kCabinLossDb = 12;   // the lift cabin shields the beacons
+constexpr double kLiftSpeed = 1.0; // m/s vertical
+constexpr double kCabinLossDb = 12; // the lift cabin shields the beacons
 constexpr double kOuterWallLossDb = 10;
 constexpr double kHearingRangeM = 60;
 constexpr double kReceiverFloorDbm = -105;
@@ -70,7 +70,7 @@ struct Segment
 struct Pose
 {
     CampusXY p;
-    QString levelId;    // level whose beacons and floor apply ("OUT" never: outdoors keeps the ground level)
+    QString levelId; // level whose beacons and floor apply ("OUT" never: outdoors keeps the ground level)
     double elevationM = 0;
     double headingDeg = std::numeric_limits<double>::quiet_NaN(); // NaN while standing
     Activity activity = Activity::Stand;
@@ -90,7 +90,11 @@ double round(double v, double scale)
 class Script
 {
 public:
-    Script(const CampusModel &model, const QString &building) : m_model(model), m_building(building) { }
+    Script(const CampusModel &model, const QString &building)
+        : m_model(model)
+        , m_building(building)
+    {
+    }
 
     [[nodiscard]] const CampusLevel *ground() const
     {
@@ -125,12 +129,13 @@ public:
                 y1 = std::max(y1, p.y);
             }
             const double y = (y0 + y1) / 2;
-            return std::make_pair(CampusXY{x0 + 2.5, y}, CampusXY{x1 - 2.5, y});
+            return std::make_pair(CampusXY { x0 + 2.5, y }, CampusXY { x1 - 2.5, y });
         }
         return std::nullopt;
     }
     /// The unit of the building's first shaft of `kind` on a level: its centre and door.
-    [[nodiscard]] std::optional<std::pair<CampusXY, CampusXY>> unit(ShaftKind kind, const QString &levelId) const
+    [[nodiscard]] std::optional<std::pair<CampusXY, CampusXY>> unit(
+        ShaftKind kind, const QString &levelId) const
     {
         for (const CampusShaft *s : m_model.shaftsOf(m_building)) {
             if (s->kind != kind)
@@ -149,17 +154,17 @@ public:
 
     void stand(CampusXY p, const QString &level, double seconds, Activity a = Activity::Stand)
     {
-        m_segments.append({p, p, level, level, seconds, a});
+        m_segments.append({ p, p, level, level, seconds, a });
     }
     void walk(CampusXY a, CampusXY b, const QString &level, Activity activity = Activity::Walk)
     {
         const double d = std::hypot(b.x - a.x, b.y - a.y);
         if (d > 0.01)
-            m_segments.append({a, b, level, level, d / kWalkSpeed, activity});
+            m_segments.append({ a, b, level, level, d / kWalkSpeed, activity });
     }
     void climb(CampusXY p, const QString &from, const QString &to, double seconds, Activity a)
     {
-        m_segments.append({p, p, from, to, seconds, a});
+        m_segments.append({ p, p, from, to, seconds, a });
     }
     [[nodiscard]] const QList<Segment> &segments() const { return m_segments; }
 
@@ -175,27 +180,30 @@ CampusXY along(CampusXY a, CampusXY b, double metres)
     if (d <= 0)
         return a;
     const double f = std::clamp(metres / d, 0.0, 1.0);
-    return {a.x + f * (b.x - a.x), a.y + f * (b.y - a.y)};
+    return { a.x + f * (b.x - a.x), a.y + f * (b.y - a.y) };
 }
 
 /// Corridor point level with a door (same x, on the centre line).
 CampusXY onCorridor(const std::pair<CampusXY, CampusXY> &corridor, CampusXY door)
 {
-    return {std::clamp(door.x, corridor.first.x, corridor.second.x), corridor.first.y};
+    return { std::clamp(door.x, corridor.first.x, corridor.second.x), corridor.first.y };
 }
 
 } // namespace
 
-ScenarioSimulator::ScenarioSimulator(const CampusModel &model) : m_model(model) { }
+ScenarioSimulator::ScenarioSimulator(const CampusModel &model)
+    : m_model(model)
+{
+}
 
 QStringList ScenarioSimulator::scenarioNames()
 {
-    return {QStringLiteral("corridor-walk"), QStringLiteral("stair-climb"), QStringLiteral("lift-ride"),
-            QStringLiteral("outdoor-and-back"), QStringLiteral("moved-beacon")};
+    return { QStringLiteral("corridor-walk"), QStringLiteral("stair-climb"), QStringLiteral("lift-ride"),
+        QStringLiteral("outdoor-and-back"), QStringLiteral("moved-beacon") };
 }
 
-std::optional<ScenarioTrace> ScenarioSimulator::simulate(const QString &scenario, const QString &building, quint64 seed,
-                                                         double t0) const
+std::optional<ScenarioTrace> ScenarioSimulator::simulate(
+    const QString &scenario, const QString &building, quint64 seed, double t0) const
 {
     Script script(m_model, building);
     const CampusLevel *ground = script.ground();
@@ -210,8 +218,9 @@ std::optional<ScenarioTrace> ScenarioSimulator::simulate(const QString &scenario
     CampusXY movedTo;
 
     if (scenario == QLatin1String("corridor-walk")) {
-        description = QStringLiteral("Stand at the west end of the ground-floor corridor, walk to its east end, "
-                                     "stand, walk half way back.");
+        description
+            = QStringLiteral("Stand at the west end of the ground-floor corridor, walk to its east end, "
+                             "stand, walk half way back.");
         script.stand(west, ground->id, 6);
         script.walk(west, east, ground->id);
         script.stand(east, ground->id, 4);
@@ -223,8 +232,9 @@ std::optional<ScenarioTrace> ScenarioSimulator::simulate(const QString &scenario
         const auto upper = up ? script.corridor(up->id) : std::nullopt;
         if (!up || !unitA || !unitB || !upper)
             return std::nullopt;
-        description = QStringLiteral("Walk along the ground-floor corridor to the west stairs, climb one storey, "
-                                     "walk on along the corridor above.");
+        description
+            = QStringLiteral("Walk along the ground-floor corridor to the west stairs, climb one storey, "
+                             "walk on along the corridor above.");
         const CampusXY doorA = onCorridor(*groundCorridor, unitA->second);
         const CampusXY start = along(doorA, east, 30);
         script.stand(start, ground->id, 6);
@@ -244,8 +254,9 @@ std::optional<ScenarioTrace> ScenarioSimulator::simulate(const QString &scenario
         const auto upper = up ? script.corridor(up->id) : std::nullopt;
         if (!up || !unitA || !unitB || !upper)
             return std::nullopt;
-        description = QStringLiteral("Walk along the ground-floor corridor into the lift, ride two storeys up, "
-                                     "walk out and along the corridor.");
+        description
+            = QStringLiteral("Walk along the ground-floor corridor into the lift, ride two storeys up, "
+                             "walk out and along the corridor.");
         const CampusXY doorA = onCorridor(*groundCorridor, unitA->second);
         const CampusXY start = along(doorA, east, 25);
         script.stand(start, ground->id, 6);
@@ -271,12 +282,14 @@ std::optional<ScenarioTrace> ScenarioSimulator::simulate(const QString &scenario
         const CampusNode *outside = entrance ? m_model.node(entrance->outdoorNodeId) : nullptr;
         if (!inside || !outside)
             return std::nullopt;
-        description = QStringLiteral("Walk along the ground-floor corridor out of the entrance, 45 m away from the "
-                                     "building, stand, and walk back in.");
+        description
+            = QStringLiteral("Walk along the ground-floor corridor out of the entrance, 45 m away from the "
+                             "building, stand, and walk back in.");
         const CampusXY in = m_model.frame().toXY(inside->pos);
         const CampusXY door = m_model.frame().toXY(entrance->pos);
         const CampusXY out = m_model.frame().toXY(outside->pos);
-        const CampusXY far = along(door, {door.x + 100 * (out.x - door.x), door.y + 100 * (out.y - door.y)}, 45);
+        const CampusXY far
+            = along(door, { door.x + 100 * (out.x - door.x), door.y + 100 * (out.y - door.y) }, 45);
         const CampusXY start = along(onCorridor(*groundCorridor, in), east, 20);
         const CampusXY corridorIn = onCorridor(*groundCorridor, in);
         script.stand(start, ground->id, 6);
@@ -303,13 +316,14 @@ std::optional<ScenarioTrace> ScenarioSimulator::simulate(const QString &scenario
             if (d < best) {
                 best = d;
                 movedKey = b->key();
-                movedTo = {p.x + 40, p.y};
+                movedTo = { p.x + 40, p.y };
             }
         }
         if (movedKey.isEmpty())
             return std::nullopt;
-        description = QStringLiteral("Walk the ground-floor corridor to the east end and back to the west end; "
-                                     "one corridor beacon hangs 40 m east of where the survey saw it.");
+        description
+            = QStringLiteral("Walk the ground-floor corridor to the east end and back to the west end; "
+                             "one corridor beacon hangs 40 m east of where the survey saw it.");
         script.stand(west, ground->id, 6);
         script.walk(west, east, ground->id);
         script.stand(east, ground->id, 3);
@@ -340,13 +354,13 @@ std::optional<ScenarioTrace> ScenarioSimulator::simulate(const QString &scenario
     header.t0 = t0;
     header.seed = seed;
     for (const CampusLevel *l : m_model.levelsOf(building))
-        header.levels.append({l->id, l->index, l->verticalOrder, l->elevationM});
+        header.levels.append({ l->id, l->index, l->verticalOrder, l->elevationM });
     for (const CampusShaft *s : m_model.shaftsOf(building)) {
         if (s->kind != ShaftKind::Lift)
             continue;
         for (const QString &unitId : s->unitIds) {
             if (const CampusRoom *r = m_model.room(unitId))
-                trace.lifts.append({r->levelId, r->center.lon, r->center.lat, r->areaM2});
+                trace.lifts.append({ r->levelId, r->center.lon, r->center.lat, r->areaM2 });
         }
     }
 
@@ -368,7 +382,7 @@ std::optional<ScenarioTrace> ScenarioSimulator::simulate(const QString &scenario
         const Segment &s = segments[k];
         const double f = s.duration > 0 ? std::clamp((tau - start) / s.duration, 0.0, 1.0) : 1.0;
         Pose pose;
-        pose.p = {s.a.x + f * (s.b.x - s.a.x), s.a.y + f * (s.b.y - s.a.y)};
+        pose.p = { s.a.x + f * (s.b.x - s.a.x), s.a.y + f * (s.b.y - s.a.y) };
         pose.activity = s.activity;
         const double ea = elevationOf(s.levelA);
         const double eb = elevationOf(s.levelB);
@@ -398,7 +412,7 @@ std::optional<ScenarioTrace> ScenarioSimulator::simulate(const QString &scenario
         }
         if (pose.activity == Activity::LiftRide)
             a += 0.02 * gaussian(motionRng);
-        trace.sensors.append({ScenarioTrace::Sensor::Kind::Motion, t, round(a, 1000)});
+        trace.sensors.append({ ScenarioTrace::Sensor::Kind::Motion, t, round(a, 1000) });
 
         if (k % int(kMotionHz / kHeadingHz) == 0) {
             if (!std::isnan(pose.headingDeg))
@@ -406,14 +420,16 @@ std::optional<ScenarioTrace> ScenarioSimulator::simulate(const QString &scenario
             // Steel and wiring bend the compass indoors, a little more than the noise.
             const double bias = isOutdoor(pose.activity) ? 0 : 8 * std::sin(pose.p.x / 9.0);
             double deg = std::fmod(lastHeading + bias + 6 * gaussian(compassRng) + 720, 360.0);
-            ScenarioTrace::Sensor h{ScenarioTrace::Sensor::Kind::Heading, t};
+            ScenarioTrace::Sensor h { ScenarioTrace::Sensor::Kind::Heading, t };
             h.deg = round(deg, 10);
             h.accuracy = isOutdoor(pose.activity) ? 10 : 20;
             trace.sensors.append(h);
         }
         if (k % int(kMotionHz) == 0) {
-            ScenarioTrace::Sensor alt{ScenarioTrace::Sensor::Kind::Altimeter, t};
-            alt.relAltM = round(pose.elevationM - startElevation + kBaroDriftMps * tau + kBaroNoiseM * gaussian(baroRng), 100);
+            ScenarioTrace::Sensor alt { ScenarioTrace::Sensor::Kind::Altimeter, t };
+            alt.relAltM = round(
+                pose.elevationM - startElevation + kBaroDriftMps * tau + kBaroNoiseM * gaussian(baroRng),
+                100);
             trace.sensors.append(alt);
         }
         if (scenario == QLatin1String("outdoor-and-back") && k % int(kMotionHz) == int(kMotionHz) / 2) {
@@ -422,8 +438,8 @@ std::optional<ScenarioTrace> ScenarioSimulator::simulate(const QString &scenario
             const double sigma = out ? 2.5 : 18;
             gpsErrX = 0.8 * gpsErrX + 0.6 * sigma * gaussian(gpsRng);
             gpsErrY = 0.8 * gpsErrY + 0.6 * sigma * gaussian(gpsRng);
-            const NavLonLat ll = m_model.frame().toLonLat({pose.p.x + gpsErrX, pose.p.y + gpsErrY});
-            ScenarioTrace::Sensor g{ScenarioTrace::Sensor::Kind::Gps, t};
+            const NavLonLat ll = m_model.frame().toLonLat({ pose.p.x + gpsErrX, pose.p.y + gpsErrY });
+            ScenarioTrace::Sensor g { ScenarioTrace::Sensor::Kind::Gps, t };
             g.lat = round(ll.lat, 1e7);
             g.lon = round(ll.lon, 1e7);
             g.accuracy = round(out ? 4 + 3 * gpsRng.unit() : 30 + 35 * gpsRng.unit(), 10);
@@ -450,20 +466,21 @@ std::optional<ScenarioTrace> ScenarioSimulator::simulate(const QString &scenario
             const CampusXY b = m_model.frame().toXY(beacon.pos);
             if (beacon.building != building && std::hypot(b.x - pose.p.x, b.y - pose.p.y) > kHearingRangeM)
                 continue;
-            double mean = signal.observedMeanRssi(beacon, pose.levelId, pose.p, w.truth.room, pose.headingDeg);
+            double mean
+                = signal.observedMeanRssi(beacon, pose.levelId, pose.p, w.truth.room, pose.headingDeg);
             if (cabin)
                 mean -= kCabinLossDb;
             if (outdoor)
                 mean -= kOuterWallLossDb;
             if (!beaconRng.chance(signal.detectionProbability(mean)))
                 continue;
-            const double rssi = std::min(-30.0, std::round(mean + signal.params().noiseSigmaDb * gaussian(beaconRng)));
+            const double rssi
+                = std::min(-30.0, std::round(mean + signal.params().noiseSigmaDb * gaussian(beaconRng)));
             if (rssi >= kReceiverFloorDbm) // a phone reports nothing weaker
-                w.readings.append({beacon.key(), rssi});
+                w.readings.append({ beacon.key(), rssi });
         }
-        std::sort(w.readings.begin(), w.readings.end(), [](const auto &x, const auto &y) {
-            return x.rssi != y.rssi ? x.rssi > y.rssi : x.key < y.key;
-        });
+        std::sort(w.readings.begin(), w.readings.end(),
+            [](const auto &x, const auto &y) { return x.rssi != y.rssi ? x.rssi > y.rssi : x.key < y.key; });
         trace.beacons.windows.append(w);
         trace.activities.append(activityName(pose.activity));
     }

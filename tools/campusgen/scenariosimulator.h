@@ -27,8 +27,8 @@ public:
     [[nodiscard]] static QStringList scenarioNames();
     /// Nothing when the building lacks what the scenario needs (corridor, stairs, lift,
     /// entrance, a level above the ground floor).
-    [[nodiscard]] std::optional<ScenarioTrace> simulate(const QString &scenario, const QString &building,
-                                                        quint64 seed, double t0) const;
+    [[nodiscard]] std::optional<ScenarioTrace> simulate(
+        const QString &scenario, const QString &building, quint64 seed, double t0) const;
 
 private:
     const CampusModel &m_model;

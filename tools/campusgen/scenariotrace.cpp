@@ -20,13 +20,14 @@ QJsonObject sensorObject(const ScenarioTrace::Sensor &s)
     using Kind = ScenarioTrace::Sensor::Kind;
     switch (s.kind) {
     case Kind::Motion:
-        return {{"type", "motion"}, {"t", s.t}, {"a", s.a}};
+        return { { "type", "motion" }, { "t", s.t }, { "a", s.a } };
     case Kind::Altimeter:
-        return {{"type", "altimeter"}, {"t", s.t}, {"relAltM", s.relAltM}};
+        return { { "type", "altimeter" }, { "t", s.t }, { "relAltM", s.relAltM } };
     case Kind::Heading:
-        return {{"type", "heading"}, {"t", s.t}, {"deg", s.deg}, {"accuracy", s.accuracy}};
+        return { { "type", "heading" }, { "t", s.t }, { "deg", s.deg }, { "accuracy", s.accuracy } };
     case Kind::Gps:
-        return {{"type", "gps"}, {"t", s.t}, {"lat", s.lat}, {"lon", s.lon}, {"accuracy", s.accuracy}};
+        return { { "type", "gps" }, { "t", s.t }, { "lat", s.lat }, { "lon", s.lon },
+            { "accuracy", s.accuracy } };
     }
     return {};
 }
@@ -39,7 +40,8 @@ QByteArray ScenarioTrace::toNdjson() const
     QJsonObject header = QJsonDocument::fromJson(lines.value(0)).object();
     QJsonArray liftArray;
     for (const LiftFootprint &l : lifts)
-        liftArray.append(QJsonObject{{"levelId", l.levelId}, {"lon", l.lon}, {"lat", l.lat}, {"areaM2", l.areaM2}});
+        liftArray.append(QJsonObject {
+            { "levelId", l.levelId }, { "lon", l.lon }, { "lat", l.lat }, { "areaM2", l.areaM2 } });
     header.insert(QStringLiteral("scenario"), scenario);
     header.insert(QStringLiteral("description"), description);
     header.insert(QStringLiteral("movedBeacon"), movedBeacon);
@@ -81,8 +83,9 @@ std::optional<ScenarioTrace> ScenarioTrace::fromNdjson(const QByteArray &text, Q
             trace.movedBeacon = o.value(QLatin1String("movedBeacon")).toString();
             for (const QJsonValue &v : o.value(QLatin1String("lifts")).toArray()) {
                 const QJsonObject l = v.toObject();
-                trace.lifts.append({l.value(QLatin1String("levelId")).toString(), l.value(QLatin1String("lon")).toDouble(),
-                                    l.value(QLatin1String("lat")).toDouble(), l.value(QLatin1String("areaM2")).toDouble()});
+                trace.lifts.append({ l.value(QLatin1String("levelId")).toString(),
+                    l.value(QLatin1String("lon")).toDouble(), l.value(QLatin1String("lat")).toDouble(),
+                    l.value(QLatin1String("areaM2")).toDouble() });
             }
             continue;
         }
@@ -94,23 +97,25 @@ std::optional<ScenarioTrace> ScenarioTrace::fromNdjson(const QByteArray &text, Q
         QStringList need;
         if (type == QLatin1String("motion")) {
             s.kind = Sensor::Kind::Motion;
-            need = {"t", "a"};
+            need = { "t", "a" };
         } else if (type == QLatin1String("altimeter")) {
             s.kind = Sensor::Kind::Altimeter;
-            need = {"t", "relAltM"};
+            need = { "t", "relAltM" };
         } else if (type == QLatin1String("heading")) {
             s.kind = Sensor::Kind::Heading;
-            need = {"t", "deg", "accuracy"};
+            need = { "t", "deg", "accuracy" };
         } else if (type == QLatin1String("gps")) {
             s.kind = Sensor::Kind::Gps;
-            need = {"t", "lat", "lon", "accuracy"};
+            need = { "t", "lat", "lon", "accuracy" };
         } else {
             continue; // a record type of a later version
         }
         for (const QString &key : need) {
             if (!o.value(key).isDouble()) {
                 if (error)
-                    *error = QStringLiteral("line %1: %2 record without a number \"%3\"").arg(lineNo).arg(type, key);
+                    *error = QStringLiteral("line %1: %2 record without a number \"%3\"")
+                                 .arg(lineNo)
+                                 .arg(type, key);
                 return std::nullopt;
             }
         }

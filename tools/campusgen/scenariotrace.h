@@ -28,7 +28,6 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
-
 #include <optional>
 
 namespace qvn::campus {
@@ -41,12 +40,12 @@ public:
         enum class Kind { Motion, Altimeter, Heading, Gps };
         Kind kind = Kind::Motion;
         double t = 0;
-        double a = 0;        ///< motion: m/s²
-        double relAltM = 0;  ///< altimeter: metres
-        double deg = 0;      ///< heading: degrees
+        double a = 0; ///< motion: m/s²
+        double relAltM = 0; ///< altimeter: metres
+        double deg = 0; ///< heading: degrees
         double accuracy = 0; ///< heading: degrees; gps: metres
-        double lat = 0;      ///< gps: degrees
-        double lon = 0;      ///< gps: degrees
+        double lat = 0; ///< gps: degrees
+        double lon = 0; ///< gps: degrees
         friend bool operator==(const Sensor &, const Sensor &) = default;
     };
     struct LiftFootprint
@@ -58,9 +57,9 @@ public:
         friend bool operator==(const LiftFootprint &, const LiftFootprint &) = default;
     };
 
-    BeaconTrace beacons;          ///< header and beacon windows
-    QList<QString> activities;    ///< per beacon window
-    QList<Sensor> sensors;        ///< in time order
+    BeaconTrace beacons; ///< header and beacon windows
+    QList<QString> activities; ///< per beacon window
+    QList<Sensor> sensors; ///< in time order
     QString scenario;
     QString description;
     QString movedBeacon;
@@ -70,7 +69,8 @@ public:
     /// Reads a scenario trace (a plain beacon trace reads as one without sensors). Nothing,
     /// with a reason in `error`, when the beacon part does not read or a sensor record lacks
     /// a member.
-    [[nodiscard]] static std::optional<ScenarioTrace> fromNdjson(const QByteArray &text, QString *error = nullptr);
+    [[nodiscard]] static std::optional<ScenarioTrace> fromNdjson(
+        const QByteArray &text, QString *error = nullptr);
     [[nodiscard]] static std::optional<ScenarioTrace> load(const QString &path, QString *error = nullptr);
 
     friend bool operator==(const ScenarioTrace &, const ScenarioTrace &) = default;

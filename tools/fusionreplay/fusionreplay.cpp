@@ -3,10 +3,9 @@
 
 #include "positioning/fusionsampleinbox.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 namespace qvn {
 
@@ -48,14 +47,14 @@ FusionOptions FusionReplay::optionsFor(const LocalizerBundle &bundle, const camp
     return options;
 }
 
-FusionReplay::Result FusionReplay::run(const LocalizerBundle::Ptr &bundle, const campus::ScenarioTrace &trace,
-                                       double skipS)
+FusionReplay::Result FusionReplay::run(
+    const LocalizerBundle::Ptr &bundle, const campus::ScenarioTrace &trace, double skipS)
 {
     Result result;
     FusionEngine engine(bundle, optionsFor(*bundle, trace));
     std::vector<LiftUnit> units;
     for (const auto &l : trace.lifts)
-        units.push_back({l.levelId, l.lon, l.lat, l.areaM2 > 0 ? std::optional(l.areaM2) : std::nullopt});
+        units.push_back({ l.levelId, l.lon, l.lat, l.areaM2 > 0 ? std::optional(l.areaM2) : std::nullopt });
     engine.setLifts(liftShaftsFromUnits(units, bundle->frame().originLon, bundle->frame().originLat, 1.5));
 
     FusionSampleInbox inbox(4096);
@@ -75,7 +74,7 @@ FusionReplay::Result FusionReplay::run(const LocalizerBundle::Ptr &bundle, const
             inbox.append(toSample(trace.sensors[next++]));
         std::vector<BeaconReading> readings;
         for (const auto &r : window.readings)
-            readings.push_back({r.key, r.rssi});
+            readings.push_back({ r.key, r.rssi });
         const std::vector<FusionSample> samples = inbox.drain();
         engine.addScan(window.t, readings, samples);
 
@@ -86,7 +85,8 @@ FusionReplay::Result FusionReplay::run(const LocalizerBundle::Ptr &bundle, const
             lastReported = step.published->t;
             if (shown && step.published->t > shown->t) {
                 const double d = std::hypot(step.published->x - shown->x, step.published->y - shown->y);
-                result.summary.maxOutputSpeedMps = std::max(result.summary.maxOutputSpeedMps, d / (step.published->t - shown->t));
+                result.summary.maxOutputSpeedMps
+                    = std::max(result.summary.maxOutputSpeedMps, d / (step.published->t - shown->t));
             }
             shown = step.published;
             ++result.summary.published;
@@ -112,7 +112,8 @@ FusionReplay::Result FusionReplay::run(const LocalizerBundle::Ptr &bundle, const
         step.inLift = engine.inLiftMode();
         const auto &weights = engine.beaconWeights();
         for (size_t j = 0; j < weights.size(); ++j) {
-            double &lowest = int(j) == moved ? result.summary.movedBeaconWeight : result.summary.minOtherBeaconWeight;
+            double &lowest
+                = int(j) == moved ? result.summary.movedBeaconWeight : result.summary.minOtherBeaconWeight;
             lowest = std::min(lowest, weights[j]);
         }
         if (wasInLift && !step.inLift)
@@ -150,30 +151,20 @@ QByteArray FusionReplay::toNdjson(const Result &result)
         if (!step.published)
             continue;
         nlohmann::json line = step.published->toJson();
-        line["truth"] = {{"x", step.truthX},
-                         {"y", step.truthY},
-                         {"levelId", step.truthLevelId.toStdString()},
-                         {"activity", step.activity.toStdString()}};
+        line["truth"] = { { "x", step.truthX }, { "y", step.truthY },
+            { "levelId", step.truthLevelId.toStdString() }, { "activity", step.activity.toStdString() } };
         line["errorM"] = step.errorM;
         line["levelOk"] = step.levelOk;
         out += QByteArray::fromStdString(line.dump()) + '\n';
     }
     const Summary &s = result.summary;
-    const nlohmann::json summary{{"summary", true},
-                                 {"windows", s.windows},
-                                 {"published", s.published},
-                                 {"medianErrorM", s.medianErrorM},
-                                 {"p90ErrorM", s.p90ErrorM},
-                                 {"p95ErrorM", s.p95ErrorM},
-                                 {"maxErrorM", s.maxErrorM},
-                                 {"levelAccuracy", s.levelAccuracy},
-                                 {"maxOutputSpeedMps", s.maxOutputSpeedMps},
-                                 {"liftEntries", s.liftEntries},
-                                 {"liftExits", s.liftExits},
-                                 {"reacquisitions", s.reacquisitions},
-                                 {"outputs", {{"ble", s.outputsBle}, {"fused", s.outputsFused}, {"gps", s.outputsGps}}},
-                                 {"movedBeaconWeight", s.movedBeaconWeight},
-                                 {"minOtherBeaconWeight", s.minOtherBeaconWeight}};
+    const nlohmann::json summary { { "summary", true }, { "windows", s.windows },
+        { "published", s.published }, { "medianErrorM", s.medianErrorM }, { "p90ErrorM", s.p90ErrorM },
+        { "p95ErrorM", s.p95ErrorM }, { "maxErrorM", s.maxErrorM }, { "levelAccuracy", s.levelAccuracy },
+        { "maxOutputSpeedMps", s.maxOutputSpeedMps }, { "liftEntries", s.liftEntries },
+        { "liftExits", s.liftExits }, { "reacquisitions", s.reacquisitions },
+        { "outputs", { { "ble", s.outputsBle }, { "fused", s.outputsFused }, { "gps", s.outputsGps } } },
+        { "movedBeaconWeight", s.movedBeaconWeight }, { "minOtherBeaconWeight", s.minOtherBeaconWeight } };
     out += QByteArray::fromStdString(summary.dump()) + '\n';
     return out;
 }

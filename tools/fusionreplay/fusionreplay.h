@@ -8,7 +8,6 @@
 
 #include <QByteArray>
 #include <QList>
-
 #include <optional>
 
 namespace qvn {
@@ -24,15 +23,15 @@ class FusionReplay
 public:
     struct Step
     {
-        double t = 0;                       ///< the beacon window's time
+        double t = 0; ///< the beacon window's time
         std::optional<FusedEstimate> published; ///< output published after this window, if any
         std::optional<FusedEstimate> shown; ///< the latest published output at this window
-        double truthX = 0;                  ///< bundle frame, metres
+        double truthX = 0; ///< bundle frame, metres
         double truthY = 0;
-        QString truthLevelId;               ///< "OUT" outdoors
+        QString truthLevelId; ///< "OUT" outdoors
         QString activity;
-        double errorM = 0;                  ///< shown ↔ truth, horizontal; NaN before any output
-        bool levelOk = false;               ///< shown level equals the true level (indoors)
+        double errorM = 0; ///< shown ↔ truth, horizontal; NaN before any output
+        bool levelOk = false; ///< shown level equals the true level (indoors)
         bool inLift = false;
         int heard = 0;
     };
@@ -41,10 +40,10 @@ public:
         int windows = 0;
         int published = 0;
         double medianErrorM = 0; ///< over windows after `skipS` with an output
-        double p90ErrorM = 0;    ///< nearest rank
+        double p90ErrorM = 0; ///< nearest rank
         double p95ErrorM = 0;
         double maxErrorM = 0;
-        double levelAccuracy = 0;  ///< share of indoor windows (after `skipS`) showing the true level
+        double levelAccuracy = 0; ///< share of indoor windows (after `skipS`) showing the true level
         double maxOutputSpeedMps = 0; ///< between consecutive published outputs
         int liftEntries = 0;
         int liftExits = 0;
@@ -63,10 +62,11 @@ public:
 
     /// Runs the engine over the trace; `skipS` seconds from the first window are left out of
     /// the error and level statistics (the filter's warm-up).
-    [[nodiscard]] static Result run(const LocalizerBundle::Ptr &bundle, const campus::ScenarioTrace &trace,
-                                    double skipS = 10);
+    [[nodiscard]] static Result run(
+        const LocalizerBundle::Ptr &bundle, const campus::ScenarioTrace &trace, double skipS = 10);
     /// The options the replay gives the engine: defaults, plus the trace's level elevations.
-    [[nodiscard]] static FusionOptions optionsFor(const LocalizerBundle &bundle, const campus::ScenarioTrace &trace);
+    [[nodiscard]] static FusionOptions optionsFor(
+        const LocalizerBundle &bundle, const campus::ScenarioTrace &trace);
     /// One JSON line per step that published an output, then a summary line.
     [[nodiscard]] static QByteArray toNdjson(const Result &result);
 };

@@ -7,7 +7,6 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-
 #include <cstdio>
 
 int main(int argc, char **argv)
@@ -17,10 +16,13 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Replays a scenario trace through the fusion engine."));
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("bundle"), QStringLiteral("Localizer bundle directory."), QStringLiteral("DIR")});
-    parser.addOption({QStringLiteral("trace"), QStringLiteral("Scenario trace (NDJSON)."), QStringLiteral("FILE")});
-    parser.addOption({QStringLiteral("skip"), QStringLiteral("Seconds left out of the statistics (default 10)."),
-                      QStringLiteral("SECONDS"), QStringLiteral("10")});
+    parser.addOption(
+        { QStringLiteral("bundle"), QStringLiteral("Localizer bundle directory."), QStringLiteral("DIR") });
+    parser.addOption(
+        { QStringLiteral("trace"), QStringLiteral("Scenario trace (NDJSON)."), QStringLiteral("FILE") });
+    parser.addOption(
+        { QStringLiteral("skip"), QStringLiteral("Seconds left out of the statistics (default 10)."),
+            QStringLiteral("SECONDS"), QStringLiteral("10") });
     parser.process(app);
     if (!parser.isSet(QStringLiteral("bundle")) || !parser.isSet(QStringLiteral("trace"))) {
         std::fprintf(stderr, "qvn-fusion-replay: --bundle and --trace are required\n");
@@ -35,7 +37,8 @@ int main(int argc, char **argv)
     const auto loaded = qvn::LocalizerBundle::load(parser.value(QStringLiteral("bundle")), true);
     if (!loaded.bundle) {
         std::fprintf(stderr, "qvn-fusion-replay: %s\n",
-                     qPrintable(loaded.error ? loaded.error->description() : QStringLiteral("cannot load the bundle")));
+            qPrintable(
+                loaded.error ? loaded.error->description() : QStringLiteral("cannot load the bundle")));
         return 1;
     }
     QString error;

@@ -20,11 +20,12 @@ bool writeScenarioTraces(const CampusModel &model, const QString &outDir, QStrin
     const ScenarioSimulator simulator(model);
     const QStringList names = ScenarioSimulator::scenarioNames();
     for (qsizetype k = 0; k < names.size(); ++k) {
-        const auto trace = simulator.simulate(names[k], codes.first(), model.info().seed + quint64(k),
-                                              kStartTime + 600.0 * double(k));
+        const auto trace = simulator.simulate(
+            names[k], codes.first(), model.info().seed + quint64(k), kStartTime + 600.0 * double(k));
         if (!trace)
             continue;
-        if (!writeCampusFile(outDir, QStringLiteral("traces/scenario-%1.ndjson").arg(names[k]), trace->toNdjson(), error))
+        if (!writeCampusFile(
+                outDir, QStringLiteral("traces/scenario-%1.ndjson").arg(names[k]), trace->toNdjson(), error))
             return false;
     }
     return true;

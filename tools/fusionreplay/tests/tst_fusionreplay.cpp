@@ -22,14 +22,15 @@ class TestFusionReplay : public QObject
     campus::ScenarioTrace trace(const QString &name)
     {
         QString error;
-        const auto t = campus::ScenarioTrace::load(m_dir.filePath(QStringLiteral("traces/scenario-%1.ndjson").arg(name)), &error);
+        const auto t = campus::ScenarioTrace::load(
+            m_dir.filePath(QStringLiteral("traces/scenario-%1.ndjson").arg(name)), &error);
         if (!t)
             qFatal("%s", qPrintable(error));
         return *t;
     }
 
     // Index of the first step that satisfies `pred`, -1 if none.
-    template<typename Pred>
+    template <typename Pred>
     static qsizetype firstStep(const QList<FusionReplay::Step> &steps, Pred pred, qsizetype from = 0)
     {
         for (qsizetype k = from; k < steps.size(); ++k) {
@@ -48,8 +49,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        m_model = campus::CampusGenerator::generate({1, 1});
-        for (const char *name : {"localizer", "scenariotraces"}) {
+        m_model = campus::CampusGenerator::generate({ 1, 1 });
+        for (const char *name : { "localizer", "scenariotraces" }) {
             const auto *writer = campus::CampusWriterRegistry::find(QLatin1String(name));
             QVERIFY2(writer, name);
             QString error;
@@ -84,15 +85,15 @@ private slots:
     {
         const auto r = FusionReplay::run(m_bundle, trace(QStringLiteral("corridor-walk")));
         const auto &s = r.summary;
-        qInfo("corridor walk: median %.2f m, p95 %.2f m, max %.2f m, level %.3f, speed max %.2f m/s", s.medianErrorM,
-              s.p95ErrorM, s.maxErrorM, s.levelAccuracy, s.maxOutputSpeedMps);
+        qInfo("corridor walk: median %.2f m, p95 %.2f m, max %.2f m, level %.3f, speed max %.2f m/s",
+            s.medianErrorM, s.p95ErrorM, s.maxErrorM, s.levelAccuracy, s.maxOutputSpeedMps);
         QCOMPARE(s.published, s.windows);
         QVERIFY(s.medianErrorM < 3);
         QVERIFY(s.p95ErrorM < 6);
         QCOMPARE(s.levelAccuracy, 1.0);
         QCOMPARE(s.reacquisitions, 0);
         QVERIFY(s.maxOutputSpeedMps <= 2.5 + 1e-9); // no catch-up, so never above walking limit
-        QCOMPARE(s.outputsFused, s.published);    // motion is fresh throughout
+        QCOMPARE(s.outputsFused, s.published); // motion is fresh throughout
     }
 
     void stairClimb()
@@ -105,9 +106,9 @@ private slots:
         const QString upper = r.steps[arrived].truthLevelId;
         const qsizetype switched = firstStep(r.steps, [&](const auto &s) { return shownLevel(s) == upper; });
         qInfo("stair climb: level switch %lld scan(s) after arriving; median %.2f m, level %.3f",
-              qlonglong(switched - arrived), r.summary.medianErrorM, r.summary.levelAccuracy);
+            qlonglong(switched - arrived), r.summary.medianErrorM, r.summary.levelAccuracy);
         QVERIFY(switched >= arrived); // never before the user got there
-        QVERIFY(switched - arrived < FusionOptions{}.levelSwitchN); // the counted scans include `switched`
+        QVERIFY(switched - arrived < FusionOptions {}.levelSwitchN); // the counted scans include `switched`
         for (qsizetype k = 0; k < switched; ++k)
             QCOMPARE(shownLevel(r.steps[k]), ground);
         for (qsizetype k = switched; k < r.steps.size(); ++k)
@@ -122,7 +123,8 @@ private slots:
         QCOMPARE(s.liftEntries, 1);
         QCOMPARE(s.liftExits, 1);
         const qsizetype entered = firstStep(r.steps, [](const auto &st) { return st.inLift; });
-        const qsizetype left = firstStep(r.steps, [](const auto &st) { return !st.inLift; }, entered);
+        const qsizetype left = firstStep(
+            r.steps, [](const auto &st) { return !st.inLift; }, entered);
         QVERIFY(entered > 0 && left > entered);
         QCOMPARE(r.steps[entered].activity, QStringLiteral("lift"));
         for (qsizetype k = entered; k < left; ++k)
@@ -133,14 +135,16 @@ private slots:
         for (qsizetype k = left; k < r.steps.size(); ++k)
             QCOMPARE(shownLevel(r.steps[k]), arrival);
         qInfo("lift ride: entered %lld s, left %lld s after the start; median %.2f m, level %.3f",
-              qlonglong(entered), qlonglong(left), s.medianErrorM, s.levelAccuracy);
+            qlonglong(entered), qlonglong(left), s.medianErrorM, s.levelAccuracy);
     }
 
     void outdoorAndBack()
     {
         const auto r = FusionReplay::run(m_bundle, trace(QStringLiteral("outdoor-and-back")));
-        const qsizetype out = firstStep(r.steps, [](const auto &s) { return s.activity == QLatin1String("outdoor"); });
-        const qsizetype back = firstStep(r.steps, [](const auto &s) { return s.activity != QLatin1String("outdoor"); }, out);
+        const qsizetype out
+            = firstStep(r.steps, [](const auto &s) { return s.activity == QLatin1String("outdoor"); });
+        const qsizetype back = firstStep(
+            r.steps, [](const auto &s) { return s.activity != QLatin1String("outdoor"); }, out);
         QVERIFY(out > 0 && back > out);
         QVERIFY(r.summary.outputsGps > 0);
         int gpsLed = 0, outside = 0;
@@ -153,7 +157,8 @@ private slots:
                 // Outside, once the gate has seen a few good fixes and until the door is near
                 // again (where strong beacons rightly pull the gate back inside): GPS leads.
                 ++outside;
-                gpsLed += s.shown->source == FusionSource::Gps && s.shown->environment == FusionEnvironment::Outdoor;
+                gpsLed += s.shown->source == FusionSource::Gps
+                    && s.shown->environment == FusionEnvironment::Outdoor;
                 QVERIFY2(s.errorM < 10, qPrintable(QString::number(k)));
             } else if (k >= back + 5) {
                 // Back inside: beacons lead again, on the right floor.
@@ -166,7 +171,7 @@ private slots:
         QVERIFY(outside > 30);
         QCOMPARE(gpsLed, outside);
         qInfo("outdoor and back: %d GPS outputs, median %.2f m, p95 %.2f m", r.summary.outputsGps,
-              r.summary.medianErrorM, r.summary.p95ErrorM);
+            r.summary.medianErrorM, r.summary.p95ErrorM);
     }
 
     void movedBeaconLosesReputation()
@@ -174,7 +179,7 @@ private slots:
         const auto r = FusionReplay::run(m_bundle, trace(QStringLiteral("moved-beacon")));
         const auto &s = r.summary;
         qInfo("moved beacon: lowest weight %.3f (others %.3f), median %.2f m", s.movedBeaconWeight,
-              s.minOtherBeaconWeight, s.medianErrorM);
+            s.minOtherBeaconWeight, s.medianErrorM);
         QVERIFY(s.movedBeaconWeight < 0.6);
         QVERIFY(s.minOtherBeaconWeight > s.movedBeaconWeight + 0.2);
         QVERIFY(s.medianErrorM < 3);
