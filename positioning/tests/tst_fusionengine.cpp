@@ -194,6 +194,62 @@ private slots:
         }
     }
 
+    // Entering lift mode needs two signs; with a live barometer vertical motion is one of them.
+    void liftEntry_data()
+    {
+        QTest::addColumn<bool>("withLifts");
+        QTest::addColumn<bool>("hint");
+        QTest::addColumn<QString>("barometer"); // "none", "still", "rising"
+        QTest::addColumn<bool>("enters");
+        QTest::newRow("near alone: no entry") << true << false << "none" << false;
+        QTest::newRow("near and hint, no barometer: entry") << true << true << "none" << true;
+        QTest::newRow("still barometer vetoes near and hint") << true << true << "still" << false;
+        QTest::newRow("rising barometer and near: entry") << true << false << "rising" << true;
+        QTest::newRow("no lifts: never") << false << true << "rising" << false;
+    }
+    void liftEntry()
+    {
+        QFETCH(bool, withLifts);
+        QFETCH(bool, hint);
+        QFETCH(QString, barometer);
+        QFETCH(bool, enters);
+        CorridorBundle building;
+        FusionEngine engine(building.build());
+        if (withLifts)
+            engine.setLifts({ { QStringLiteral("lift-0"),
+                { { QStringLiteral("T.G"), 10, 0, 1.0 }, { QStringLiteral("T.1"), 10, 0, 1.0 } } } });
+        std::mt19937 rng(12);
+        std::normal_distribution<double> jitter(0, 0.05);
+        int enteredAt = -1;
+        for (int s = 1; s <= 20; ++s) {
+            const double t = kT0 + s;
+            if (s == 12)
+                engine.setLiftHint(hint);
+            std::vector<FusionSample> samples;
+            for (int k = 0; k < 25; ++k)
+                samples.push_back(FusionSample::accel(t - 1 + k * 0.04, jitter(rng))); // standing: no steps
+            if (barometer != QLatin1String("none")) {
+                for (double dt : { 0.0, 0.5 }) {
+                    const double rise
+                        = barometer == QLatin1String("rising") && s >= 12 ? (s - 12 + dt) * 1.0 : 0.0;
+                    samples.push_back(FusionSample::altitude(t - 1 + dt, rise));
+                }
+            }
+            const auto out = engine.addScan(t, building.readings(10, 0, 0, rng), samples);
+            QVERIFY(out);
+            if (engine.inLiftMode() && enteredAt < 0) {
+                enteredAt = s;
+                QVERIFY(out->inLift);
+                QCOMPARE(out->accuracyM, 5.0); // max(1.5, liftAccM)
+                QVERIFY(std::hypot(out->x - 10, out->y) < 1.5); // held at the stop
+            }
+        }
+        QCOMPARE(enteredAt > 0, enters);
+        QCOMPARE(engine.liftEntries(), enters ? 1 : 0);
+        if (enters)
+            QVERIFY(enteredAt >= 12);
+    }
+
     void samplesSplitAtHalfASecond_data()
     {
         QTest::addColumn<double>("headingAt");
