@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <optional>
+
+namespace qvn {
+
+/// Cadence of background sampling: short beacon bursts of the positioning engine, 30 s apart
+/// while the user walks, runs or cycles, 180 s apart otherwise. Pure; times in seconds.
+class BurstSchedule
+{
+public:
+    static constexpr double burstPollS = 0.5;  ///< how often a burst looks at the estimate
+    static constexpr double maxBurstS = 12;    ///< a burst never runs longer
+    static constexpr int enoughScans = 4;      ///< estimates that may end a burst early…
+    static constexpr double goodSpreadM = 8;   ///< …when the spread is at most this
+    static constexpr double waitPollS = 5;     ///< how often the pause between bursts is checked
+    static constexpr double movingGapS = 30;
+    static constexpr double stillGapS = 180;
+    static constexpr double resetBeliefAfterS = 20; ///< a resume after longer resets the belief
+
+    /// A burst that started `elapsed` seconds ago ends now.
+    [[nodiscard]] static bool burstDone(double elapsed, int scans, std::optional<double> spreadM);
+    /// The next burst is due `sinceEnd` seconds after the previous one ended.
+    [[nodiscard]] static bool nextBurstDue(double sinceEnd, bool moving);
+    /// Whether a resume after a pause at `pausedAt` resets the engine's belief.
+    [[nodiscard]] static bool resetBelief(std::optional<double> pausedAt, double now);
+};
+
+} // namespace qvn
