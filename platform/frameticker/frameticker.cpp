@@ -1,0 +1,8 @@
+// SPDX-License-Identifier: MIT
+#include "platform/frameticker/frameticker.h"
+
+namespace qvn {
+
+FrameTicker::~FrameTicker() = default;
+
+} // namespace qvn

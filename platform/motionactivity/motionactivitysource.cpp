@@ -1,0 +1,8 @@
+// SPDX-License-Identifier: MIT
+#include "platform/motionactivity/motionactivitysource.h"
+
+namespace qvn {
+
+MotionActivitySource::~MotionActivitySource() = default;
+
+} // namespace qvn
