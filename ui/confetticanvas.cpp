@@ -4,7 +4,6 @@
 #include "ui/apppalette.h"
 
 #include <QPainter>
-
 #include <algorithm>
 #include <cmath>
 
@@ -35,7 +34,7 @@ QList<ConfettiCanvas::Piece> ConfettiCanvas::makePieces(int count, QRandomGenera
         return out;
     out.reserve(count);
     for (int i = 0; i < count; ++i) {
-        Piece p{};
+        Piece p {};
         p.x = uniform(random, 0.2, 0.8);
         p.vx = uniform(random, -0.45, 0.45);
         p.vy = uniform(random, 0.9, 1.6);
@@ -52,17 +51,21 @@ QColor ConfettiCanvas::slotColor(int slot)
 {
     AppPalette *palette = AppPalette::shared();
     switch (((slot % 5) + 5) % 5) {
-    case 0: return palette->accent();
-    case 1: return palette->success();
-    case 2: return QColor(0xFD, 0xE2, 0x93);
-    case 3: return palette->danger();
-    default: return QColor(0x70, 0xA0, 0xB5);
+    case 0:
+        return palette->accent();
+    case 1:
+        return palette->success();
+    case 2:
+        return QColor(0xFD, 0xE2, 0x93);
+    case 3:
+        return palette->danger();
+    default:
+        return QColor(0x70, 0xA0, 0xB5);
     }
 }
 
-std::optional<ConfettiCanvas::PieceFrame> ConfettiCanvas::frame(const Piece &piece, double t,
-                                                                double duration,
-                                                                const QSizeF &size)
+std::optional<ConfettiCanvas::PieceFrame> ConfettiCanvas::frame(
+    const Piece &piece, double t, double duration, const QSizeF &size)
 {
     if (!(t < duration) || !std::isfinite(t))
         return std::nullopt;
@@ -70,16 +73,15 @@ std::optional<ConfettiCanvas::PieceFrame> ConfettiCanvas::frame(const Piece &pie
     const double W = size.width(), H = size.height();
     PieceFrame f;
     f.opacity = std::max(0.0, 1 - t / duration);
-    f.origin = QPointF(W * (piece.x + 0.5 * piece.vx * t),
-                       0.55 * H - 0.5 * H * (piece.vy * t - 1.1 * t * t));
+    f.origin = QPointF(W * (piece.x + 0.5 * piece.vx * t), 0.55 * H - 0.5 * H * (piece.vy * t - 1.1 * t * t));
     f.angle = piece.spin * t;
     f.shape = piece.isCircle ? QRectF(-piece.size / 2, -piece.size / 4, piece.size, piece.size)
                              : QRectF(-piece.size / 2, -piece.size / 4, piece.size, piece.size / 2);
     return f;
 }
 
-void ConfettiCanvas::paintFrame(QPainter &painter, const QList<Piece> &pieces, double t,
-                                double duration, const QSizeF &size)
+void ConfettiCanvas::paintFrame(
+    QPainter &painter, const QList<Piece> &pieces, double t, double duration, const QSizeF &size)
 {
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setPen(Qt::NoPen);

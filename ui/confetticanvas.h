@@ -7,7 +7,6 @@
 #include <QRandomGenerator>
 #include <QRectF>
 #include <QtQml/qqmlregistration.h>
-
 #include <optional>
 
 namespace qvn {
@@ -29,11 +28,11 @@ class ConfettiCanvas : public QQuickPaintedItem
 public:
     struct Piece
     {
-        double x;     ///< launch position, fraction of the width, 0.2...0.8
-        double vx;    ///< drift, the piece moves 0.5 vx widths per second, -0.45...0.45
-        double vy;    ///< launch speed, 0.5 vy heights per second upwards, 0.9...1.6
-        double spin;  ///< radians per second, -6...6
-        double size;  ///< points, 6...11
+        double x; ///< launch position, fraction of the width, 0.2...0.8
+        double vx; ///< drift, the piece moves 0.5 vx widths per second, -0.45...0.45
+        double vy; ///< launch speed, 0.5 vy heights per second upwards, 0.9...1.6
+        double spin; ///< radians per second, -6...6
+        double size; ///< points, 6...11
         int colorSlot; ///< entry of the colour cycle, i mod 5
         bool isCircle; ///< i mod 3 == 0
     };
@@ -41,10 +40,10 @@ public:
     /// Where and how a piece is drawn at one moment.
     struct PieceFrame
     {
-        QPointF origin;  ///< centre in points
-        double angle;    ///< radians
-        double opacity;  ///< the burst's fade
-        QRectF shape;    ///< around the origin before rotation
+        QPointF origin; ///< centre in points
+        double angle; ///< radians
+        double opacity; ///< the burst's fade
+        QRectF shape; ///< around the origin before rotation
     };
 
     static constexpr int kPieceCount = 90;
@@ -59,11 +58,10 @@ public:
     static QColor slotColor(int slot);
     /// The piece at `t` seconds of a burst of `duration` on a canvas of `size`; nothing when
     /// the burst is over (t >= duration, also for a duration of 0 or less).
-    static std::optional<PieceFrame> frame(const Piece &piece, double t, double duration,
-                                           const QSizeF &size);
+    static std::optional<PieceFrame> frame(const Piece &piece, double t, double duration, const QSizeF &size);
     /// One frame of the burst, later pieces on top.
-    static void paintFrame(QPainter &painter, const QList<Piece> &pieces, double t,
-                           double duration, const QSizeF &size);
+    static void paintFrame(
+        QPainter &painter, const QList<Piece> &pieces, double t, double duration, const QSizeF &size);
 
     const QList<Piece> &pieces() const { return m_pieces; }
     double duration() const { return m_duration; }

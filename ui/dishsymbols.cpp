@@ -14,14 +14,14 @@ struct Group
 };
 
 const Group kGroups[] = {
-    {{"burger"}, "takeoutbag.and.cup.and.straw.fill"},
-    {{"pizza"}, "triangle.fill"},
-    {{"salad", "salat"}, "leaf.fill"},
-    {{"soup", "suppe"}, "mug.fill"},
-    {{"fish", "fisch", "lachs"}, "fish.fill"},
-    {{"curry", "rice", "reis"}, "flame.fill"},
-    {{"pasta", "spaghetti", "nudel"}, "fork.knife.circle.fill"},
-    {{"dessert", "cake", "kuchen"}, "birthday.cake.fill"},
+    { { "burger" }, "takeoutbag.and.cup.and.straw.fill" },
+    { { "pizza" }, "triangle.fill" },
+    { { "salad", "salat" }, "leaf.fill" },
+    { { "soup", "suppe" }, "mug.fill" },
+    { { "fish", "fisch", "lachs" }, "fish.fill" },
+    { { "curry", "rice", "reis" }, "flame.fill" },
+    { { "pasta", "spaghetti", "nudel" }, "fork.knife.circle.fill" },
+    { { "dessert", "cake", "kuchen" }, "birthday.cake.fill" },
 };
 
 } // namespace

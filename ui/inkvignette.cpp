@@ -3,7 +3,6 @@
 
 #include <QPainter>
 #include <QRadialGradient>
-
 #include <algorithm>
 
 namespace qvn {

@@ -11,8 +11,7 @@ QColor KitMath::brightness(const QColor &color, double delta)
 {
     const QColor c = color.toRgb();
     auto ch = [delta](float v) { return std::clamp(double(v) + delta, 0.0, 1.0); };
-    return QColor::fromRgbF(float(ch(c.redF())), float(ch(c.greenF())), float(ch(c.blueF())),
-                            c.alphaF());
+    return QColor::fromRgbF(float(ch(c.redF())), float(ch(c.greenF())), float(ch(c.blueF())), c.alphaF());
 }
 
 double KitMath::livePulsePhase(double t)
@@ -45,7 +44,7 @@ double KitMath::snoreProgress(double t, int index, bool reduceMotion)
 
 QPointF KitMath::snoreOffset(double p)
 {
-    return {8 * p + 2 * std::sin(2 * std::numbers::pi * p), -26 * p};
+    return { 8 * p + 2 * std::sin(2 * std::numbers::pi * p), -26 * p };
 }
 
 double KitMath::snoreOpacity(double p, bool reduceMotion)
@@ -69,15 +68,15 @@ double KitMath::inkRevealEndRadius(double width, double height, double progress)
 }
 
 namespace {
-constexpr int kBlotX[] = {0, 9, -11, 6, -4};
-constexpr int kBlotY[] = {0, -7, 4, 9, -10};
+constexpr int kBlotX[] = { 0, 9, -11, 6, -4 };
+constexpr int kBlotY[] = { 0, -7, 4, 9, -10 };
 } // namespace
 
 QSizeF KitMath::blotFrame(int i)
 {
     if (i < 0 || i > 4)
         return {};
-    return {18.0 + 7 * i, 18.0 + 6 * i};
+    return { 18.0 + 7 * i, 18.0 + 6 * i };
 }
 
 double KitMath::blotDiameter(int i)
@@ -91,7 +90,7 @@ QPointF KitMath::blotOffset(int i)
 {
     if (i < 0 || i > 4)
         return {};
-    return {double(kBlotX[i]), double(kBlotY[i])};
+    return { double(kBlotX[i]), double(kBlotY[i]) };
 }
 
 } // namespace qvn

@@ -3,7 +3,6 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-
 #include <algorithm>
 #include <cmath>
 
@@ -13,14 +12,14 @@ QPainterPath MarkerDrawing::footprintPath(const QRectF &r)
 {
     QPainterPath path;
     path.addEllipse(QRectF(r.x() + 0.1 * r.width(), r.y(), 0.8 * r.width(), 0.58 * r.height()));
-    path.addEllipse(QRectF(r.x() + 0.2 * r.width(), r.y() + 0.66 * r.height(), 0.6 * r.width(),
-                           0.34 * r.height()));
+    path.addEllipse(
+        QRectF(r.x() + 0.2 * r.width(), r.y() + 0.66 * r.height(), 0.6 * r.width(), 0.34 * r.height()));
     path.setFillRule(Qt::WindingFill);
     return path;
 }
 
-void MarkerDrawing::drawFootstepMark(QPainter &painter, bool left, const QColor &fill,
-                                     const QRectF &rect, qreal s)
+void MarkerDrawing::drawFootstepMark(
+    QPainter &painter, bool left, const QColor &fill, const QRectF &rect, qreal s)
 {
     const QRectF moved = rect.translated(left ? 0 : 0.45 * s, 0);
     painter.save();
@@ -57,13 +56,12 @@ QPainterPath MarkerDrawing::ribbonPath(qreal W, qreal B)
 QPointF MarkerDrawing::namePosition(qreal W, qreal B, qreal tw, qreal th)
 {
     const QRectF r = ribbonRect(W, B);
-    return {r.left() + r.width() / 2 - tw / 2, r.center().y() - th / 2 - 2};
+    return { r.left() + r.width() / 2 - tw / 2, r.center().y() - th / 2 - 2 };
 }
 
 void MarkerDrawing::drawFriendBanner(QPainter &painter, const QColor &ink, const QColor &ground,
-                                     const QString &name, const QFont &font,
-                                     const QColor &textColor, qreal W, qreal imageHeight, qreal B,
-                                     qreal tw, qreal th)
+    const QString &name, const QFont &font, const QColor &textColor, qreal W, qreal imageHeight, qreal B,
+    qreal tw, qreal th)
 {
     Q_UNUSED(imageHeight)
     painter.save();
@@ -79,9 +77,8 @@ void MarkerDrawing::drawFriendBanner(QPainter &painter, const QColor &ink, const
         painter.setFont(font);
         painter.setPen(textColor);
         const QPointF at = namePosition(W, B, tw, th);
-        painter.drawText(QRectF(at, QSizeF(tw + 1, th)), Qt::AlignLeft | Qt::AlignTop
-                                                              | Qt::TextSingleLine,
-                         name);
+        painter.drawText(
+            QRectF(at, QSizeF(tw + 1, th)), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, name);
     }
     painter.restore();
 }
@@ -98,8 +95,7 @@ QImage MarkerDrawing::renderFootstep(bool left, const QColor &fill, qreal s, qre
 }
 
 QImage MarkerDrawing::renderFriendBanner(const QString &name, const QFont &font, const QColor &ink,
-                                         const QColor &ground, const QColor &textColor,
-                                         qreal scale)
+    const QColor &ground, const QColor &textColor, qreal scale)
 {
     const QFontMetricsF metrics(font);
     const qreal tw = std::ceil(metrics.horizontalAdvance(name));
@@ -107,8 +103,7 @@ QImage MarkerDrawing::renderFriendBanner(const QString &name, const QFont &font,
     const qreal B = tw + 22;
     const qreal W = std::max<qreal>(40, B);
     const qreal H = 52;
-    QImage image(int(std::ceil(W * scale)), int(std::ceil(H * scale)),
-                 QImage::Format_ARGB32_Premultiplied);
+    QImage image(int(std::ceil(W * scale)), int(std::ceil(H * scale)), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     image.setDevicePixelRatio(scale);
     QPainter painter(&image);

@@ -26,8 +26,8 @@ public:
     /// One print in a square image of side `s`: `rect` moved right by 0.45 s for a right
     /// print (not at all for a left one), filled with `fill` (non-zero winding). The map
     /// passes (0, 0, 0.55 s, s).
-    static void drawFootstepMark(QPainter &painter, bool left, const QColor &fill,
-                                 const QRectF &rect, qreal s);
+    static void drawFootstepMark(
+        QPainter &painter, bool left, const QColor &fill, const QRectF &rect, qreal s);
 
     /// The ribbon's rectangle R for image width `W` and banner width `B`:
     /// ((W - B) / 2 + 6, 28, B - 12, 20).
@@ -42,14 +42,14 @@ public:
     /// `textColor` at `namePosition`. `imageHeight` is not used by the drawing. A banner width
     /// below 12 draws only the prints (the ribbon would have a negative width).
     static void drawFriendBanner(QPainter &painter, const QColor &ink, const QColor &ground,
-                                 const QString &name, const QFont &font, const QColor &textColor,
-                                 qreal W, qreal imageHeight, qreal B, qreal tw, qreal th);
+        const QString &name, const QFont &font, const QColor &textColor, qreal W, qreal imageHeight, qreal B,
+        qreal tw, qreal th);
 
     /// The images as the map makes them, at `scale` pixels per point (transparent ground).
     static QImage renderFootstep(bool left, const QColor &fill, qreal s, qreal scale);
     /// Measures `name` in `font`, then W = max(40, tw + 22), height 52.
     static QImage renderFriendBanner(const QString &name, const QFont &font, const QColor &ink,
-                                     const QColor &ground, const QColor &textColor, qreal scale);
+        const QColor &ground, const QColor &textColor, qreal scale);
 };
 
 } // namespace qvn

@@ -5,7 +5,6 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-
 #include <cmath>
 
 namespace qvn {
@@ -17,15 +16,15 @@ MarkerPreview::MarkerPreview(QQuickItem *parent)
     refreshSize();
 }
 
-#define QVN_SETTER(fn, member, type)                                                               \
-    void MarkerPreview::fn(type value)                                                            \
-    {                                                                                              \
-        if (member == value)                                                                       \
-            return;                                                                                \
-        member = value;                                                                            \
-        refreshSize();                                                                             \
-        update();                                                                                  \
-        emit changed();                                                                            \
+#define QVN_SETTER(fn, member, type)                                                                         \
+    void MarkerPreview::fn(type value)                                                                       \
+    {                                                                                                        \
+        if (member == value)                                                                                 \
+            return;                                                                                          \
+        member = value;                                                                                      \
+        refreshSize();                                                                                       \
+        update();                                                                                            \
+        emit changed();                                                                                      \
     }
 QVN_SETTER(setBanner, m_banner, bool)
 QVN_SETTER(setLeftFoot, m_left, bool)
@@ -52,8 +51,8 @@ void MarkerPreview::paint(QPainter *painter)
         const qreal tw = std::ceil(metrics.horizontalAdvance(m_name));
         const qreal th = std::ceil(metrics.height());
         const qreal B = tw + 22;
-        MarkerDrawing::drawFriendBanner(*painter, m_ink, m_ground, m_name, m_font, m_ink,
-                                        std::max<qreal>(40, B), 52, B, tw, th);
+        MarkerDrawing::drawFriendBanner(
+            *painter, m_ink, m_ground, m_name, m_font, m_ink, std::max<qreal>(40, B), 52, B, tw, th);
     } else {
         const qreal s = std::min(width(), height());
         MarkerDrawing::drawFootstepMark(*painter, m_left, m_ink, QRectF(0, 0, 0.55 * s, s), s);

@@ -4,7 +4,6 @@
 #include "ui/splitmix64.h"
 
 #include <QPainter>
-
 #include <cmath>
 
 namespace qvn {
@@ -50,7 +49,7 @@ QList<ParchmentGrain::Speck> ParchmentGrain::specks(double width, double height)
         const double y = height * rng.uniform();
         const double d = 0.4 + 1.2 * rng.uniform();
         const double a = 0.03 + 0.06 * rng.uniform();
-        out.append({QRectF(x, y, d, d), a});
+        out.append({ QRectF(x, y, d, d), a });
     }
     return out;
 }

@@ -2,7 +2,6 @@
 #include "ui/pathdata.h"
 
 #include <QTextBoundaryFinder>
-
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -41,7 +40,7 @@ struct Parser
             char *end = nullptr;
             value = strtod_l(bytes.constData(), &end, cLocale());
             ok = end == bytes.constData() + bytes.size() && std::isfinite(value)
-                 && std::fabs(value) < 1e128; // QPainterPath refuses larger coordinates
+                && std::fabs(value) < 1e128; // QPainterPath refuses larger coordinates
         }
         if (ok)
             numbers.append(value);
@@ -74,8 +73,8 @@ struct Parser
         } else if (command == u'C') {
             qsizetype i = 0;
             for (; i + 5 < n; i += 6)
-                path.cubicTo(numbers[i], numbers[i + 1], numbers[i + 2], numbers[i + 3],
-                             numbers[i + 4], numbers[i + 5]);
+                path.cubicTo(numbers[i], numbers[i + 1], numbers[i + 2], numbers[i + 3], numbers[i + 4],
+                    numbers[i + 5]);
             result.ignoredNumbers += int(n - i);
         } else if (command == u'Z') {
             path.closeSubpath();
@@ -89,14 +88,13 @@ struct Parser
 bool isCommand(QStringView cluster)
 {
     return cluster.size() == 1
-           && (cluster[0] == u'M' || cluster[0] == u'L' || cluster[0] == u'C' || cluster[0] == u'Z');
+        && (cluster[0] == u'M' || cluster[0] == u'L' || cluster[0] == u'C' || cluster[0] == u'Z');
 }
 
 bool isSeparator(QStringView cluster)
 {
     return cluster.size() == 1
-           && (cluster[0] == u',' || cluster[0] == u' ' || cluster[0] == u'\n'
-               || cluster[0] == u'\t');
+        && (cluster[0] == u',' || cluster[0] == u' ' || cluster[0] == u'\n' || cluster[0] == u'\t');
 }
 
 } // namespace

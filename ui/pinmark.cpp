@@ -13,14 +13,14 @@ PinMark::PinMark(QQuickItem *parent)
     setAntialiasing(true);
 }
 
-#define QVN_SETTER(name, member, type, signal)                                                     \
-    void PinMark::name(type value)                                                                \
-    {                                                                                              \
-        if (member == value)                                                                       \
-            return;                                                                                \
-        member = value;                                                                            \
-        update();                                                                                  \
-        emit signal();                                                                             \
+#define QVN_SETTER(name, member, type, signal)                                                               \
+    void PinMark::name(type value)                                                                           \
+    {                                                                                                        \
+        if (member == value)                                                                                 \
+            return;                                                                                          \
+        member = value;                                                                                      \
+        update();                                                                                            \
+        emit signal();                                                                                       \
     }
 
 QVN_SETTER(setShift, m_shift, qreal, shiftChanged)
@@ -32,20 +32,20 @@ QVN_SETTER(setLetters, m_letters, bool, lettersChanged)
 
 void PinMark::paint(QPainter *painter)
 {
-    paintMark(*painter, QRectF(0, 0, width(), height()), m_shift, m_lightOpacity, m_bodyColor,
-              m_lightColor, m_letters);
+    paintMark(*painter, QRectF(0, 0, width(), height()), m_shift, m_lightOpacity, m_bodyColor, m_lightColor,
+        m_letters);
 }
 
 void PinMark::paintMark(QPainter &painter, const QRectF &rect, qreal shift, qreal lightOpacity,
-                        const QColor &body, const QColor &light, bool letters)
+    const QColor &body, const QColor &light, bool letters)
 {
     if (rect.width() <= 0 || rect.height() <= 0)
         return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setPen(Qt::NoPen);
-    const QPainterPath pin =
-        PinPaths::fitted(letters ? PinPaths::withLetters() : PinPaths::outline(), rect, 0);
+    const QPainterPath pin
+        = PinPaths::fitted(letters ? PinPaths::withLetters() : PinPaths::outline(), rect, 0);
     painter.fillPath(pin, body);
     if (lightOpacity > 0) {
         // The highlight slides across the fixed pin: clip to the lettered pin at shift 0.

@@ -43,7 +43,7 @@ public:
 
     /// The drawing itself, for images outside Qt Quick (splash, tests).
     static void paintMark(QPainter &painter, const QRectF &rect, qreal shift, qreal lightOpacity,
-                          const QColor &body, const QColor &light, bool letters = true);
+        const QColor &body, const QColor &light, bool letters = true);
 
 signals:
     void shiftChanged();

@@ -2,7 +2,6 @@
 #include "ui/quillstroke.h"
 
 #include <QPainter>
-
 #include <algorithm>
 
 namespace qvn {

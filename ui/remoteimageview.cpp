@@ -87,28 +87,25 @@ void RemoteImageView::start()
     }
     update();
     QNetworkRequest request(m_url);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                         QNetworkRequest::PreferCache);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(5);
     request.setTransferTimeout(30'000);
     QNetworkReply *reply = KitNetwork::manager().get(request);
     m_reply = reply;
     const quint64 generation = m_generation;
-    connect(reply, &QNetworkReply::downloadProgress, this,
-            [this, reply](qint64 received, qint64 total) {
-                if (received > kMaxBytes || total > kMaxBytes) {
-                    reply->disconnect(this);
-                    reply->abort();
-                    reply->deleteLater();
-                    m_reply = nullptr;
-                    ++m_generation;
-                    finish(Status::Error, QStringLiteral("picture too large"));
-                }
-            });
+    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64 total) {
+        if (received > kMaxBytes || total > kMaxBytes) {
+            reply->disconnect(this);
+            reply->abort();
+            reply->deleteLater();
+            m_reply = nullptr;
+            ++m_generation;
+            finish(Status::Error, QStringLiteral("picture too large"));
+        }
+    });
     connect(reply, &QNetworkReply::finished, this,
-            [this, reply, generation] { onReplyFinished(reply, generation); });
+        [this, reply, generation] { onReplyFinished(reply, generation); });
 }
 
 void RemoteImageView::onReplyFinished(QNetworkReply *reply, quint64 generation)
@@ -175,11 +172,10 @@ void RemoteImageView::paint(QPainter *painter)
 {
     if (m_image.isNull() || width() <= 0 || height() <= 0)
         return;
-    const qreal scale =
-        std::max(width() / m_image.width(), height() / m_image.height()); // fill mode
+    const qreal scale = std::max(width() / m_image.width(), height() / m_image.height()); // fill mode
     const QSizeF drawn(m_image.width() * scale, m_image.height() * scale);
-    const QRectF target((width() - drawn.width()) / 2, (height() - drawn.height()) / 2,
-                        drawn.width(), drawn.height());
+    const QRectF target(
+        (width() - drawn.width()) / 2, (height() - drawn.height()) / 2, drawn.width(), drawn.height());
     painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter->drawImage(target, m_image);
 }

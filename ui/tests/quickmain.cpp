@@ -86,9 +86,8 @@ private:
             type = "text/plain";
             body = "not found";
         }
-        socket->write("HTTP/1.1 " + status + "\r\nContent-Type: " + type
-                      + "\r\nContent-Length: " + QByteArray::number(body.size())
-                      + "\r\nConnection: close\r\n\r\n" + body);
+        socket->write("HTTP/1.1 " + status + "\r\nContent-Type: " + type + "\r\nContent-Length: "
+            + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
         socket->disconnectFromHost();
     }
 
@@ -154,14 +153,13 @@ int main(int argc, char **argv)
     // The runtime directory of the test home must be private, or QStandardPaths warns.
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty())
-        QFile::setPermissions(QString::fromLocal8Bit(runtime),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(
+            QString::fromLocal8Bit(runtime), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     g_previous = qInstallMessageHandler(failOnWarnings);
     Setup setup;
     const int failures = quick_test_main_with_setup(argc, argv, "ui_quick", nullptr, &setup);
     if (g_warnings.loadRelaxed() > 0) {
-        fprintf(stderr, "FAIL: %d warning(s) were printed during the QML tests\n",
-                g_warnings.loadRelaxed());
+        fprintf(stderr, "FAIL: %d warning(s) were printed during the QML tests\n", g_warnings.loadRelaxed());
         return failures + 1;
     }
     return failures;

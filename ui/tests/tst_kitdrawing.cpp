@@ -26,8 +26,8 @@ QList<QRectF> ellipses(const QPainterPath &path)
 
 bool near(const QRectF &a, const QRectF &b, qreal eps = 1e-6)
 {
-    return qAbs(a.x() - b.x()) < eps && qAbs(a.y() - b.y()) < eps
-           && qAbs(a.width() - b.width()) < eps && qAbs(a.height() - b.height()) < eps;
+    return qAbs(a.x() - b.x()) < eps && qAbs(a.y() - b.y()) < eps && qAbs(a.width() - b.width()) < eps
+        && qAbs(a.height() - b.height()) < eps;
 }
 
 QImage blank(int w, int h)
@@ -112,7 +112,7 @@ private slots:
 
         // Same size, same image; `dark` changes the colour only.
         QImage light1 = blank(120, 90), light2 = blank(120, 90), dark = blank(120, 90);
-        for (auto [image, isDark] : {std::pair{&light1, false}, {&light2, false}, {&dark, true}}) {
+        for (auto [image, isDark] : { std::pair { &light1, false }, { &light2, false }, { &dark, true } }) {
             QPainter p(image);
             ParchmentGrain::paintGrain(p, 120, 90, isDark);
         }
@@ -146,7 +146,7 @@ private slots:
     void footstepFillsItsSide()
     {
         // s = 20: a right print in (9, 0, 11, 20), a left one in (0, 0, 11, 20).
-        for (bool left : {true, false}) {
+        for (bool left : { true, false }) {
             QImage image = blank(20, 20);
             QPainter p(&image);
             MarkerDrawing::drawFootstepMark(p, left, Qt::black, QRectF(0, 0, 11, 20), 20);
@@ -154,10 +154,12 @@ private slots:
             const QRect bounds = paintedBounds(image);
             const QRect expected = left ? QRect(1, 0, 9, 20) : QRect(10, 0, 9, 20);
             QVERIFY2(expected.adjusted(-1, 0, 1, 0).contains(bounds)
-                         && bounds.contains(expected.adjusted(1, 1, -1, -1)),
-                     qPrintable(QStringLiteral("painted %1,%2 %3x%4")
-                                    .arg(bounds.x()).arg(bounds.y()).arg(bounds.width())
-                                    .arg(bounds.height())));
+                    && bounds.contains(expected.adjusted(1, 1, -1, -1)),
+                qPrintable(QStringLiteral("painted %1,%2 %3x%4")
+                               .arg(bounds.x())
+                               .arg(bounds.y())
+                               .arg(bounds.width())
+                               .arg(bounds.height())));
         }
     }
 
@@ -176,8 +178,8 @@ private slots:
         QVERIFY(qAbs(wide.left()) < 1e-9 && qAbs(wide.right() - W) < 1e-9);
         QImage image = blank(int(W), 52);
         QPainter p(&image);
-        MarkerDrawing::drawFriendBanner(p, Qt::black, Qt::white, QString(), QFont(), Qt::black, W,
-                                        52, 12, 0, 10); // ribbon only B - 12 = 0 wide
+        MarkerDrawing::drawFriendBanner(p, Qt::black, Qt::white, QString(), QFont(), Qt::black, W, 52, 12, 0,
+            10); // ribbon only B - 12 = 0 wide
         p.end();
         const QRect prints = paintedBounds(image.copy(0, 0, int(W), 25));
         QVERIFY(qAbs(prints.left() - (W / 2 - 9 + 0.7)) <= 1.5);
@@ -185,8 +187,8 @@ private slots:
         // A banner width below 12 draws the prints and nothing of a ribbon.
         QImage narrow = blank(40, 52);
         QPainter q(&narrow);
-        MarkerDrawing::drawFriendBanner(q, Qt::black, Qt::white, QStringLiteral("x"), QFont(),
-                                        Qt::black, 40, 52, 4, 0, 10);
+        MarkerDrawing::drawFriendBanner(
+            q, Qt::black, Qt::white, QStringLiteral("x"), QFont(), Qt::black, 40, 52, 4, 0, 10);
         q.end();
         QVERIFY(paintedBounds(narrow).bottom() < 26);
     }
@@ -209,21 +211,51 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("symbol");
-        QTest::newRow("fish before curry") << "Fish Curry" << "" << "fish.fill";
-        QTest::newRow("rice before cake") << "Rice Cake" << "" << "flame.fill";
-        QTest::newRow("inside words: burger") << "Cheeseburger" << "" << "takeoutbag.and.cup.and.straw.fill";
-        QTest::newRow("inside words: cake") << "Pancakes" << "" << "birthday.cake.fill";
-        QTest::newRow("Reisnudeln") << "Reisnudeln" << "" << "flame.fill";
-        QTest::newRow("capital key not lowered") << "Tagesgericht" << "Pizza" << "fork.knife";
-        QTest::newRow("lower-case key") << "Tagesgericht" << "pizza" << "triangle.fill";
-        QTest::newRow("salat") << "Bunter Salat" << "" << "leaf.fill";
-        QTest::newRow("suppe") << "Kürbissuppe" << "" << "mug.fill";
-        QTest::newRow("lachs") << "LACHS" << "" << "fish.fill";
-        QTest::newRow("spaghetti") << "Spaghetti" << "" << "fork.knife.circle.fill";
-        QTest::newRow("kuchen") << "Apfelkuchen" << "" << "birthday.cake.fill";
-        QTest::newRow("nothing") << "Tofu" << "" << "fork.knife";
-        QTest::newRow("empty") << "" << "" << "fork.knife";
-        QTest::newRow("key and name join with a space") << "za" << "piz" << "fork.knife";
+        QTest::newRow("fish before curry") << "Fish Curry"
+                                           << ""
+                                           << "fish.fill";
+        QTest::newRow("rice before cake") << "Rice Cake"
+                                          << ""
+                                          << "flame.fill";
+        QTest::newRow("inside words: burger") << "Cheeseburger"
+                                              << ""
+                                              << "takeoutbag.and.cup.and.straw.fill";
+        QTest::newRow("inside words: cake") << "Pancakes"
+                                            << ""
+                                            << "birthday.cake.fill";
+        QTest::newRow("Reisnudeln") << "Reisnudeln"
+                                    << ""
+                                    << "flame.fill";
+        QTest::newRow("capital key not lowered") << "Tagesgericht"
+                                                 << "Pizza"
+                                                 << "fork.knife";
+        QTest::newRow("lower-case key") << "Tagesgericht"
+                                        << "pizza"
+                                        << "triangle.fill";
+        QTest::newRow("salat") << "Bunter Salat"
+                               << ""
+                               << "leaf.fill";
+        QTest::newRow("suppe") << "Kürbissuppe"
+                               << ""
+                               << "mug.fill";
+        QTest::newRow("lachs") << "LACHS"
+                               << ""
+                               << "fish.fill";
+        QTest::newRow("spaghetti") << "Spaghetti"
+                                   << ""
+                                   << "fork.knife.circle.fill";
+        QTest::newRow("kuchen") << "Apfelkuchen"
+                                << ""
+                                << "birthday.cake.fill";
+        QTest::newRow("nothing") << "Tofu"
+                                 << ""
+                                 << "fork.knife";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "fork.knife";
+        QTest::newRow("key and name join with a space") << "za"
+                                                        << "piz"
+                                                        << "fork.knife";
     }
 
     void dishSymbol()
@@ -260,7 +292,7 @@ private slots:
 
     void confettiKinematics()
     {
-        const ConfettiCanvas::Piece piece{0.5, 0.2, 1.1, 3, 8, 0, false};
+        const ConfettiCanvas::Piece piece { 0.5, 0.2, 1.1, 3, 8, 0, false };
         const QSizeF size(400, 800);
         const auto start = ConfettiCanvas::frame(piece, 0, 2.4, size);
         QVERIFY(start);
@@ -284,7 +316,7 @@ private slots:
         QVERIFY(!ConfettiCanvas::frame(piece, 0, 0, size));
         QVERIFY(!ConfettiCanvas::frame(piece, 0, -1, size));
         QVERIFY(!ConfettiCanvas::frame(piece, qQNaN(), 2.4, size));
-        const ConfettiCanvas::Piece disc{0.5, 0, 1, 0, 10, 0, true};
+        const ConfettiCanvas::Piece disc { 0.5, 0, 1, 0, 10, 0, true };
         QCOMPARE(ConfettiCanvas::frame(disc, 0, 1, size)->shape, QRectF(-5, -2.5, 10, 10));
     }
 
@@ -292,8 +324,8 @@ private slots:
     {
         QRandomGenerator random(3);
         const auto pieces = ConfettiCanvas::makePieces(90, random);
-        for (auto [t, duration, drawn] : {std::tuple{0.1, 2.4, true}, {2.4, 2.4, false},
-                                          {3.0, 2.4, false}, {0.0, 0.0, false}}) {
+        for (auto [t, duration, drawn] : { std::tuple { 0.1, 2.4, true }, { 2.4, 2.4, false },
+                 { 3.0, 2.4, false }, { 0.0, 0.0, false } }) {
             QImage image = blank(200, 300);
             QPainter p(&image);
             ConfettiCanvas::paintFrame(p, pieces, t, duration, QSizeF(200, 300));
@@ -327,7 +359,7 @@ private slots:
         QVERIFY(qAbs(KitMath::snoreProgress(3.6, 0, false)) < 1e-12);
         QCOMPARE(KitMath::snoreOffset(0.5).y(), -13.0);
         QCOMPARE(KitMath::brightness(QColor(100, 100, 100), -0.06),
-                 QColor::fromRgbF(100 / 255.f - 0.06f, 100 / 255.f - 0.06f, 100 / 255.f - 0.06f));
+            QColor::fromRgbF(100 / 255.f - 0.06f, 100 / 255.f - 0.06f, 100 / 255.f - 0.06f));
         QCOMPARE(KitMath::brightness(QColor(5, 250, 0), -0.1).red(), 0);
     }
 

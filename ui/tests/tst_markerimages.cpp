@@ -32,30 +32,34 @@ void compareWithGolden(const QImage &drawn, const QString &name)
         QVERIFY(actual.save(goldenPath));
         QSKIP("golden image rewritten");
     }
-    const QString outDir =
-        QDir(qEnvironmentVariable("QVN_BUILD_DIR", QDir::currentPath())).filePath(QStringLiteral("ui-golden-actual"));
+    const QString outDir = QDir(qEnvironmentVariable("QVN_BUILD_DIR", QDir::currentPath()))
+                               .filePath(QStringLiteral("ui-golden-actual"));
     QDir().mkpath(outDir);
     const QString actualPath = QDir(outDir).filePath(name + QStringLiteral(".png"));
     QImage golden(goldenPath);
     if (golden.isNull()) {
         actual.save(actualPath);
-        QFAIL(qPrintable(QStringLiteral("no golden image %1; drawn image written to %2")
-                             .arg(goldenPath, actualPath)));
+        QFAIL(qPrintable(
+            QStringLiteral("no golden image %1; drawn image written to %2").arg(goldenPath, actualPath)));
     }
     golden = golden.convertToFormat(QImage::Format_ARGB32);
     if (golden.size() != actual.size()) {
         actual.save(actualPath);
         QFAIL(qPrintable(QStringLiteral("%1: size %2x%3, golden %4x%5; drawn image at %6")
-                             .arg(name).arg(actual.width()).arg(actual.height())
-                             .arg(golden.width()).arg(golden.height()).arg(actualPath)));
+                             .arg(name)
+                             .arg(actual.width())
+                             .arg(actual.height())
+                             .arg(golden.width())
+                             .arg(golden.height())
+                             .arg(actualPath)));
     }
     int off = 0;
     int worst = 0;
     for (int y = 0; y < actual.height(); ++y) {
         for (int x = 0; x < actual.width(); ++x) {
             const QRgb a = actual.pixel(x, y), g = golden.pixel(x, y);
-            const int d = std::max({qAbs(qRed(a) - qRed(g)), qAbs(qGreen(a) - qGreen(g)),
-                                    qAbs(qBlue(a) - qBlue(g)), qAbs(qAlpha(a) - qAlpha(g))});
+            const int d = std::max({ qAbs(qRed(a) - qRed(g)), qAbs(qGreen(a) - qGreen(g)),
+                qAbs(qBlue(a) - qBlue(g)), qAbs(qAlpha(a) - qAlpha(g)) });
             worst = std::max(worst, d);
             off += d > 40;
         }
@@ -65,7 +69,11 @@ void compareWithGolden(const QImage &drawn, const QString &name)
         actual.save(actualPath);
         QFAIL(qPrintable(QStringLiteral("%1: %2 pixels differ by more than 40 (allowed %3, worst "
                                         "%4); drawn image at %5")
-                             .arg(name).arg(off).arg(allowed).arg(worst).arg(actualPath)));
+                             .arg(name)
+                             .arg(off)
+                             .arg(allowed)
+                             .arg(worst)
+                             .arg(actualPath)));
     }
 }
 
@@ -81,7 +89,8 @@ private slots:
     void footsteps()
     {
         compareWithGolden(MarkerDrawing::renderFootstep(true, kInk, 24, 2), QStringLiteral("footstep-left"));
-        compareWithGolden(MarkerDrawing::renderFootstep(false, kInk, 24, 2), QStringLiteral("footstep-right"));
+        compareWithGolden(
+            MarkerDrawing::renderFootstep(false, kInk, 24, 2), QStringLiteral("footstep-right"));
     }
 
     void banners()
@@ -90,11 +99,12 @@ private slots:
         font.setPixelSize(12);
         font.setWeight(QFont::DemiBold);
         font.setHintingPreference(QFont::PreferNoHinting);
-        compareWithGolden(MarkerDrawing::renderFriendBanner(QStringLiteral("Ada"), font, kInk, kGround, kInk, 2),
-                          QStringLiteral("banner-short"));
-        compareWithGolden(MarkerDrawing::renderFriendBanner(QStringLiteral("Bartholomew Quill"), font, kInk,
-                                                            kGround, kInk, 2),
-                          QStringLiteral("banner-long"));
+        compareWithGolden(
+            MarkerDrawing::renderFriendBanner(QStringLiteral("Ada"), font, kInk, kGround, kInk, 2),
+            QStringLiteral("banner-short"));
+        compareWithGolden(MarkerDrawing::renderFriendBanner(
+                              QStringLiteral("Bartholomew Quill"), font, kInk, kGround, kInk, 2),
+            QStringLiteral("banner-long"));
     }
 
     void pinMark()
@@ -102,8 +112,8 @@ private slots:
         QImage image(128, 128, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::red); // the letters show the background
         QPainter p(&image);
-        PinMark::paintMark(p, QRectF(0, 0, 128, 128), 0, 1, QColor(0x2F, 0x6F, 0x8F),
-                           QColor(0x8F, 0xC1, 0xD6));
+        PinMark::paintMark(
+            p, QRectF(0, 0, 128, 128), 0, 1, QColor(0x2F, 0x6F, 0x8F), QColor(0x8F, 0xC1, 0xD6));
         p.end();
         compareWithGolden(image, QStringLiteral("pin-mark"));
         // Red shows through a letter hole, with no highlight colour in it: the H's left stem.

@@ -52,33 +52,53 @@ private slots:
         QTest::addColumn<int>("dropped");
         QTest::addColumn<int>("ignored");
 
-        QTest::newRow("move and implicit line pairs") << "M1,2 L3,4 5,6" << "M1,2 L3,4 L5,6" << 0 << 0;
-        QTest::newRow("move continues with lines") << "M1 2 3 4 5" << "M1,2 L3,4" << 0 << 1;
-        QTest::newRow("curve, trailing number") << "M0,0 C1,2 3,4 5,6 7" << "M0,0 C1,2,3,4,5,6" << 0 << 1;
-        QTest::newRow("two curves in one command")
-            << "M0,0 C1,1 2,2 3,3 4,4 5,5 6,6" << "M0,0 C1,1,2,2,3,3 C4,4,5,5,6,6" << 0 << 0;
-        QTest::newRow("minus never separates") << "M0,0 L10-5" << "M0,0" << 1 << 0;
-        QTest::newRow("negative numbers") << "M-1,-2.5 L+3,.5" << "M-1,-2.5 L3,0.5" << 0 << 0;
-        QTest::newRow("relative commands unknown") << "m1,2 l3,4" << "" << 2 << 2;
-        QTest::newRow("H V S Q T A unknown") << "M0,0 H5 V5 A1,1 0 0 1 2,2" << "M0,0 L1,0 L0,1 L2,2" << 3 << 0;
-        QTest::newRow("numbers before any command") << "1 2 M3,4" << "M3,4" << 0 << 2;
-        QTest::newRow("exponent") << "M1e1,0" << "M10,0" << 0 << 0;
-        QTest::newRow("hex float as strtod reads it") << "M0x10,1" << "M16,1" << 0 << 0;
-        QTest::newRow("letter glued to number") << "M0,0 L30,2z" << "M0,0" << 1 << 1;
-        QTest::newRow("numbers after Z discarded")
-            << "M0,0 L1,0 Z 5 6 M1,1" << "M0,0 L1,0 L0,0 M1,1" << 0 << 2;
-        QTest::newRow("separators tab and line feed") << "M1,2\tL3\n4" << "M1,2 L3,4" << 0 << 0;
-        QTest::newRow("CR LF joins the token") << "M0,0 L1,2\r\n3,4" << "M0,0 L1,4" << 1 << 0;
-        QTest::newRow("combining mark makes no command") << QString::fromUtf8("M0,0 M\u03015,6")
-                                                         << "M0,0" << 1 << 1;
-        QTest::newRow("infinity dropped") << "M inf,1 2,3" << "M1,2" << 1 << 1;
-        QTest::newRow("overflow dropped") << "M1e999,0 L1,1" << "M0,0 L1,1" << 1 << 1;
-        QTest::newRow("too large for a drawing") << "M1e200,0" << "" << 1 << 1;
+        QTest::newRow("move and implicit line pairs") << "M1,2 L3,4 5,6"
+                                                      << "M1,2 L3,4 L5,6" << 0 << 0;
+        QTest::newRow("move continues with lines") << "M1 2 3 4 5"
+                                                   << "M1,2 L3,4" << 0 << 1;
+        QTest::newRow("curve, trailing number") << "M0,0 C1,2 3,4 5,6 7"
+                                                << "M0,0 C1,2,3,4,5,6" << 0 << 1;
+        QTest::newRow("two curves in one command") << "M0,0 C1,1 2,2 3,3 4,4 5,5 6,6"
+                                                   << "M0,0 C1,1,2,2,3,3 C4,4,5,5,6,6" << 0 << 0;
+        QTest::newRow("minus never separates") << "M0,0 L10-5"
+                                               << "M0,0" << 1 << 0;
+        QTest::newRow("negative numbers") << "M-1,-2.5 L+3,.5"
+                                          << "M-1,-2.5 L3,0.5" << 0 << 0;
+        QTest::newRow("relative commands unknown") << "m1,2 l3,4"
+                                                   << "" << 2 << 2;
+        QTest::newRow("H V S Q T A unknown") << "M0,0 H5 V5 A1,1 0 0 1 2,2"
+                                             << "M0,0 L1,0 L0,1 L2,2" << 3 << 0;
+        QTest::newRow("numbers before any command") << "1 2 M3,4"
+                                                    << "M3,4" << 0 << 2;
+        QTest::newRow("exponent") << "M1e1,0"
+                                  << "M10,0" << 0 << 0;
+        QTest::newRow("hex float as strtod reads it") << "M0x10,1"
+                                                      << "M16,1" << 0 << 0;
+        QTest::newRow("letter glued to number") << "M0,0 L30,2z"
+                                                << "M0,0" << 1 << 1;
+        QTest::newRow("numbers after Z discarded") << "M0,0 L1,0 Z 5 6 M1,1"
+                                                   << "M0,0 L1,0 L0,0 M1,1" << 0 << 2;
+        QTest::newRow("separators tab and line feed") << "M1,2\tL3\n4"
+                                                      << "M1,2 L3,4" << 0 << 0;
+        QTest::newRow("CR LF joins the token") << "M0,0 L1,2\r\n3,4"
+                                               << "M0,0 L1,4" << 1 << 0;
+        QTest::newRow("combining mark makes no command")
+            << QString::fromUtf8("M0,0 M\u03015,6") << "M0,0" << 1 << 1;
+        QTest::newRow("infinity dropped") << "M inf,1 2,3"
+                                          << "M1,2" << 1 << 1;
+        QTest::newRow("overflow dropped") << "M1e999,0 L1,1"
+                                          << "M0,0 L1,1" << 1 << 1;
+        QTest::newRow("too large for a drawing") << "M1e200,0"
+                                                 << "" << 1 << 1;
         QTest::newRow("not ASCII digits") << QString::fromUtf8("M\u0661,\u0662") << "" << 2 << 0;
-        QTest::newRow("empty text") << "" << "" << 0 << 0;
-        QTest::newRow("command without numbers") << "M1,2 L" << "M1,2" << 0 << 0;
-        QTest::newRow("only separators") << " ,\t\n" << "" << 0 << 0;
-        QTest::newRow("line without move starts at origin") << "L3,4" << "M0,0 L3,4" << 0 << 0;
+        QTest::newRow("empty text") << ""
+                                    << "" << 0 << 0;
+        QTest::newRow("command without numbers") << "M1,2 L"
+                                                 << "M1,2" << 0 << 0;
+        QTest::newRow("only separators") << " ,\t\n"
+                                         << "" << 0 << 0;
+        QTest::newRow("line without move starts at origin") << "L3,4"
+                                                            << "M0,0 L3,4" << 0 << 0;
     }
 
     void parses()
@@ -109,7 +129,7 @@ private slots:
 
     void pinPathsAreClean()
     {
-        for (const char *data : {PinPaths::kOutlineData, PinPaths::kLettersData, PinPaths::kLightData})
+        for (const char *data : { PinPaths::kOutlineData, PinPaths::kLettersData, PinPaths::kLightData })
             QVERIFY2(parsePathDataChecked(QString::fromLatin1(data)).clean(), data);
         const QRectF outline = PinPaths::outline().boundingRect();
         QCOMPARE(outline.top(), 2.0);
@@ -120,7 +140,7 @@ private slots:
         QVERIFY(qAbs(letters.left() - 9.55) < 1e-9 && qAbs(letters.right() - 22.45) < 1e-9);
         QVERIFY(qAbs(letters.top() - 9.848) < 1e-9 && qAbs(letters.bottom() - 15.352) < 1e-9);
         QCOMPARE(PinPaths::withLetters().elementCount(),
-                 PinPaths::outline().elementCount() + PinPaths::letters().elementCount());
+            PinPaths::outline().elementCount() + PinPaths::letters().elementCount());
     }
 
     void lettersAreHoles_data()
@@ -158,8 +178,7 @@ private slots:
         QCOMPARE(shifted.map(QPointF(16, 30)), QPointF(34, 80));
         QCOMPARE(PinPaths::fit(QRectF(10, 20, 32, 32), -1).map(QPointF(0, 0)), QPointF(9, 19));
         // A rectangle without area collapses the mark onto its centre.
-        const QRectF collapsed =
-            PinPaths::fitted(PinPaths::outline(), QRectF(5, 5, 0, 40), 0).boundingRect();
+        const QRectF collapsed = PinPaths::fitted(PinPaths::outline(), QRectF(5, 5, 0, 40), 0).boundingRect();
         QCOMPARE(collapsed.size(), QSizeF(0, 0));
         QCOMPARE(collapsed.topLeft(), QPointF(5, 25));
     }

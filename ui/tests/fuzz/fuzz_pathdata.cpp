@@ -4,7 +4,6 @@
 #include "ui/pathdata.h"
 
 #include <QString>
-
 #include <cmath>
 #include <cstddef>
 #include <cstdint>

@@ -37,6 +37,7 @@ Item {
     Component { id: reveal; InkReveal { width: 300; height: 400; Rectangle { anchors.fill: parent } } }
     Component { id: blots; InkBlotLoader {} }
     Component { id: seal; WaxSeal { size: 80 } }
+    Component { id: lockup; LogoLockup {} }
     Component { id: confetti; ConfettiView { width: 300; height: 500; duration: 0.3 } }
 
     TestCase {
@@ -180,6 +181,14 @@ Item {
             compare(text.width, 0.56 * 80);
             compare(s.width, 80);
             compare(text.minimumPixelSize, Math.max(1, 8 * AppFonts.textScale));
+        }
+
+        function test_brandTexts() {
+            const l = createTemporaryObject(lockup, root);
+            compare(l.plainText, "VismoQHV");
+            const s = createTemporaryObject(seal, root, { text: "QHV" });
+            compare(s.Accessible.name, "QHV");
+            compare(s.rotation, -12);
         }
 
         function test_confettiEnds() {

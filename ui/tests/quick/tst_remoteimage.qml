@@ -37,7 +37,6 @@ Item {
             compare(findChild(view, "picture").sourceSize, Qt.size(40, 30));
             tryCompare(findChild(view, "tile"), "visible", false);
             // The picture covers the frame: its green shows at the corners.
-            const image = grabImage(view);
             tryVerify(function() {
                 const px = grabImage(view).pixel(2, 2);
                 return px.g > 0.5 && px.r < 0.3;
