@@ -260,7 +260,10 @@ QCoro::Task<> VenueStore::load()
         setIsLoading(false);
         co_return;
     }
-    std::optional<VenueIndex> decoded = co_await QtConcurrent::run([bytes] { return decodeVenueIndex(*bytes); });
+    // Futures are named before they are awaited: GCC 12 destroys a lambda temporary inside a
+    // co_await expression twice.
+    QFuture<std::optional<VenueIndex>> decoding = QtConcurrent::run([bytes] { return decodeVenueIndex(*bytes); });
+    std::optional<VenueIndex> decoded = co_await decoding;
     if (!self)
         co_return;
     const bool decodedOk = decoded.has_value();
@@ -328,11 +331,12 @@ QCoro::Task<QList<NavFeature>> VenueStore::loadLevel(QString levelId, QString pa
     const std::optional<QByteArray> bytes = co_await fetchVenueFile(path);
     if (!self || !bytes)
         co_return QList<NavFeature>{};
-    const auto parsed = co_await QtConcurrent::run([bytes] {
+    QFuture<std::pair<QList<NavFeature>, bool>> parsing = QtConcurrent::run([bytes] {
         bool readable = false;
         QList<NavFeature> features = NavFeature::parseCollection(*bytes, &readable);
         return std::make_pair(std::move(features), readable);
     });
+    const std::pair<QList<NavFeature>, bool> parsed = co_await parsing;
     if (self && !parsed.second)
         dropCache(path);
     co_return parsed.first;
@@ -346,7 +350,8 @@ QCoro::Task<> VenueStore::loadFootprints()
     if (!QFile::exists(file))
         co_return;
     QPointer<VenueStore> self(this);
-    auto [footprints, names] = co_await QtConcurrent::run([file] { return readFootprints(file); });
+    QFuture<std::pair<Footprints, QMap<QString, QString>>> reading = QtConcurrent::run([file] { return readFootprints(file); });
+    auto [footprints, names] = co_await reading;
     if (!self)
         co_return;
     if (footprints != m_footprints) {
@@ -402,7 +407,8 @@ QCoro::Task<std::shared_ptr<const NavGraph>> VenueStore::buildGraph(QString base
             co_return std::shared_ptr<const NavGraph>{};
         if (!bytes)
             continue;
-        std::shared_ptr<const NavGraph> graph = co_await QtConcurrent::run([bytes] { return buildGraphFrom(*bytes); });
+        QFuture<std::shared_ptr<const NavGraph>> building = QtConcurrent::run([bytes] { return buildGraphFrom(*bytes); });
+        std::shared_ptr<const NavGraph> graph = co_await building;
         if (graph)
             co_return graph;
         if (self)
@@ -432,14 +438,16 @@ QCoro::Task<> VenueStore::openSearch()
             co_return;
     }
     const std::shared_ptr<NavSearchDB> search = m_search;
-    const bool opened = co_await QtConcurrent::run([search, file] { return search->open(QUrl::fromLocalFile(file)); });
+    QFuture<bool> opening = QtConcurrent::run([search, file] { return search->open(QUrl::fromLocalFile(file)); });
+    const bool opened = co_await opening;
     if (!self)
         co_return;
     if (!opened) {
         // A file that is no search database is deleted, and the connection to it let go (an
         // open of no file closes it), so the next call downloads and opens it afresh.
         dropCache(path);
-        co_await QtConcurrent::run([search] { search->open(QUrl()); });
+        QFuture<void> closing = QtConcurrent::run([search] { search->open(QUrl()); });
+        co_await closing;
         co_return;
     }
     setSearchReady(true);
