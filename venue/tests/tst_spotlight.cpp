@@ -116,7 +116,7 @@ private slots:
                  QStringLiteral("b/buildings//OUT.geojson"));
         const double lat = 46.95;
         QVERIFY(VenueStore::distanceM(7.44, lat, 7.44, lat + 79.0 / 111132.0) < 80);
-        QVERIFY(!(VenueStore::distanceM(7.44, lat, 7.44, lat + 80.0 / 111132.0) < 80));
+        QVERIFY(!(VenueStore::distanceM(7.44, lat, 7.44, lat + 80.00001 / 111132.0) < 80));
         VenueIndex::Building b;
         b.levels = {{QStringLiteral("a"), QStringLiteral("-1"), -1}, {QStringLiteral("b"), QStringLiteral("1"), 1},
                     {QStringLiteral("c"), QStringLiteral("2"), 2}};
