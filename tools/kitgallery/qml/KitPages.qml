@@ -178,6 +178,12 @@ Item {
                     LogoMark { size: 60; shift: 3 }
                     LogoMark { size: 32; lightOpacity: 0 }
                 }
+                Row {
+                    spacing: 16
+                    PinShape { width: 60; height: 60; color: AppPalette.textSecondary }
+                    PinShape { width: 60; height: 60; letters: true; color: AppPalette.accentStrong }
+                    PinLightShape { width: 60; height: 60; shift: 2; color: AppPalette.accentMuted }
+                }
                 Rectangle {
                     width: 140
                     height: 140

@@ -38,6 +38,25 @@ Item {
     Component { id: blots; InkBlotLoader {} }
     Component { id: seal; WaxSeal { size: 80 } }
     Component { id: lockup; LogoLockup {} }
+    Component {
+        id: markOnRed
+        Rectangle {
+            width: 64
+            height: 64
+            color: "red"
+            property alias mark: mark
+            LogoMark { id: mark; size: 64 }
+        }
+    }
+    Component {
+        id: shapeOnRed
+        Rectangle {
+            width: 64
+            height: 64
+            color: "red"
+            PinShape { anchors.fill: parent; letters: true; color: "blue" }
+        }
+    }
     Component { id: confetti; ConfettiView { width: 300; height: 500; duration: 0.3 } }
 
     TestCase {
@@ -189,6 +208,19 @@ Item {
             const s = createTemporaryObject(seal, root, { text: "QHV" });
             compare(s.Accessible.name, "QHV");
             compare(s.rotation, -12);
+        }
+
+        function test_lettersAreHoles() {
+            const marked = createTemporaryObject(markOnRed, root);
+            compare(marked.mark.Accessible.name, "Quorvane");
+            let image = grabImage(marked);
+            verify(Qt.colorEqual(image.pixel(29, 25), "red")); // the H's left stem shows red
+            verify(!Qt.colorEqual(image.pixel(40, 44), "red")); // the pin body does not
+            verify(!Qt.colorEqual(image.pixel(2, 2), image.pixel(40, 44)));
+            const shape = createTemporaryObject(shapeOnRed, root);
+            image = grabImage(shape);
+            verify(Qt.colorEqual(image.pixel(29, 25), "red"));
+            verify(Qt.colorEqual(image.pixel(32, 44), "blue"));
         }
 
         function test_confettiEnds() {
