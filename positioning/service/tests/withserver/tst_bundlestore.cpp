@@ -1,0 +1,175 @@
+// SPDX-License-Identifier: MIT
+#include "core/waitfortask.h"
+#include "serverrig.h"
+
+#include <QDir>
+#include <QTest>
+
+using namespace qvn;
+using qvn::test::ServerRig;
+
+namespace {
+
+BundleStoreError::Kind failureKind(QCoro::Task<QString> task, QString *text = nullptr)
+{
+    try {
+        waitForTask(std::move(task));
+    } catch (const BundleStoreError &e) {
+        if (text)
+            *text = e.description();
+        return e.kind();
+    }
+    return BundleStoreError::Kind(-1);
+}
+
+QStringList bundleFolders(const QString &root)
+{
+    return QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+} // namespace
+
+class TestBundleStore : public QObject
+{
+    Q_OBJECT
+private slots:
+    void folderNames_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("dot") << QStringLiteral(".") << false;
+        QTest::newRow("dot dot") << QStringLiteral("..") << false;
+        QTest::newRow("path") << QStringLiteral("/bundles/HG/r1/") << true;
+        QTest::newRow("slashes only") << QStringLiteral("//") << true; // "__-<hash>": inside the root
+    }
+    void folderNames()
+    {
+        QFETCH(QString, location);
+        QFETCH(bool, accepted);
+        const auto name = BundleStore::folderName(location);
+        QCOMPARE(name.has_value(), accepted);
+        if (name)
+            QVERIFY(BundleStore::isPlainFileName(*name) && !name->startsWith(u'.'));
+        // Locations that sanitise alike still get folders of their own.
+        QVERIFY(BundleStore::folderName(QStringLiteral("a/b")) != BundleStore::folderName(QStringLiteral("a_b")));
+    }
+
+    void urlResolution()
+    {
+        QNetworkAccessManager network;
+        BundleStore store(QUrl(QStringLiteral("http://127.0.0.1:9//")), QStringLiteral("/tmp/x"), &network, {});
+        QCOMPARE(store.url(QStringLiteral("/api/bundles/manifest")).toString(),
+                 QStringLiteral("http://127.0.0.1:9/api/bundles/manifest"));
+        QCOMPARE(store.url(QStringLiteral("b/meta.json")).toString(), QStringLiteral("http://127.0.0.1:9/b/meta.json"));
+        QCOMPARE(store.url(QStringLiteral("https://cdn.example/x")).toString(), QStringLiteral("https://cdn.example/x"));
+        QVERIFY(store.mayCarryCredentials(QUrl(QStringLiteral("http://127.0.0.1:9/x"))));
+        QVERIFY(!store.mayCarryCredentials(QUrl(QStringLiteral("http://127.0.0.1:10/x"))));
+        QVERIFY(!store.mayCarryCredentials(QUrl(QStringLiteral("https://cdn.example/x"))));
+    }
+
+    // A download lands complete in the cache; a second one costs no request.
+    void downloadsOnceAndPoints()
+    {
+        ServerRig rig;
+        BundleStore store = rig.store();
+        const QString folder = waitForTask(store.localizerDirectory(QStringLiteral("HG")));
+        QVERIFY(BundleStore::isComplete(folder));
+        QCOMPARE(*store.cachedDirectory(QStringLiteral("HG")), folder);
+        const int requests = rig.server.server().requestCount();
+        const QString again = waitForTask(store.download(QStringLiteral("/bundles/HG/r1/")));
+        QCOMPARE(again, folder);
+        QCOMPARE(rig.server.server().requestCount(), requests);
+        // Without the building in the manifest: noBundle.
+        QString text;
+        QCOMPARE(failureKind(store.localizerDirectory(QStringLiteral("XX")), &text), BundleStoreError::Kind::NoBundle);
+        QCOMPARE(text, QStringLiteral("No positioning bundle for XX yet"));
+    }
+
+    // A cut file, a hostile name and a foreign host are refused; the working bundle stays.
+    void badInputLeavesCacheIntact_data()
+    {
+        QTest::addColumn<QJsonObject>("change");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("cut file") << QJsonObject{{"revision", QJsonObject{{"HG", 2}}}, {"truncate", "points.f32"}}
+                                  << int(BundleStoreError::Kind::BadData) << QStringLiteral("localizer bundle: points.f32");
+        QTest::newRow("dot dot") << QJsonObject{{"locations", QJsonObject{{"HG", ".."}}}}
+                                 << int(BundleStoreError::Kind::UnsafeLocation) << QStringLiteral("Refused bundle location ..");
+        QTest::newRow("empty") << QJsonObject{{"locations", QJsonObject{{"HG", ""}}}}
+                               << int(BundleStoreError::Kind::UnsafeLocation) << QStringLiteral("Refused bundle location ");
+    }
+    void badInputLeavesCacheIntact()
+    {
+        QFETCH(QJsonObject, change);
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        ServerRig rig;
+        BundleStore store = rig.store();
+        const QString good = waitForTask(store.localizerDirectory(QStringLiteral("HG")));
+        const QStringList before = bundleFolders(rig.cache.path());
+        rig.publish(change);
+        QString got;
+        try {
+            waitForTask(store.prefetch(QStringLiteral("HG")));
+            QFAIL("prefetch accepted bad input");
+        } catch (const BundleStoreError &e) {
+            QCOMPARE(int(e.kind()), kind);
+            got = e.description();
+        }
+        QVERIFY2(got.startsWith(text), qPrintable(got));
+        QCOMPARE(*store.cachedDirectory(QStringLiteral("HG")), good);
+        QCOMPARE(bundleFolders(rig.cache.path()), before); // nothing half-written, no staging left
+        // A start while the server is bad still gets the working bundle.
+        QCOMPARE(waitForTask(store.localizerDirectory(QStringLiteral("HG"))), good);
+    }
+
+    // A location on another host gets no credentials: that server answers 401.
+    void foreignHostGetsNoCredentials()
+    {
+        ServerRig rig;
+        dev::DevServerThread foreign;
+        BundleStore store = rig.store();
+        const QString good = waitForTask(store.localizerDirectory(QStringLiteral("HG")));
+        rig.publish({{"locations", QJsonObject{{"HG", foreign.baseURL().toString() + QStringLiteral("/bundles/HG/r1/")}}}});
+        QString text;
+        QCOMPARE(failureKind(store.download(foreign.baseURL().toString() + QStringLiteral("/bundles/HG/r1/")), &text),
+                 BundleStoreError::Kind::Http);
+        QVERIFY2(text.startsWith(QStringLiteral("HTTP 401 for ")), qPrintable(text));
+        QCOMPARE(waitForTask(store.localizerDirectory(QStringLiteral("HG"))), good);
+    }
+
+    // Garbage collection keeps every building's current bundle, staging folders and files.
+    void garbageCollectionKeepsCurrentBundles()
+    {
+        ServerRig rig;
+        BundleStore store = rig.store();
+        const QString hg = waitForTask(store.localizerDirectory(QStringLiteral("HG")));
+        const QString nw = waitForTask(store.localizerDirectory(QStringLiteral("NW")));
+        QDir(rig.cache.path()).mkdir(QStringLiteral(".dl-RUNNING"));
+        QDir(rig.cache.path()).mkdir(QStringLiteral("stale-folder"));
+        store.collectGarbage({});
+        QVERIFY(QFileInfo::exists(hg));
+        QVERIFY(QFileInfo::exists(nw));
+        QVERIFY(QFileInfo::exists(rig.cache.filePath(QStringLiteral(".dl-RUNNING"))));
+        QVERIFY(!QFileInfo::exists(rig.cache.filePath(QStringLiteral("stale-folder"))));
+    }
+
+    // One building's check never hides another's update: tags are kept per building.
+    void entityTagPerBuilding()
+    {
+        ServerRig rig;
+        BundleStore store = rig.store();
+        waitForTask(store.localizerDirectory(QStringLiteral("HG")));
+        const QString nwOld = waitForTask(store.localizerDirectory(QStringLiteral("NW")));
+        rig.publish({{"revision", QJsonObject{{"HG", 2}, {"NW", 2}}}});
+        QVERIFY(waitForTask(store.prefetch(QStringLiteral("HG"))).has_value());
+        QVERIFY(!waitForTask(store.manifestIfChanged(QStringLiteral("HG"))).has_value()); // 304
+        const auto nwNew = waitForTask(store.prefetch(QStringLiteral("NW")));
+        QVERIFY(nwNew.has_value());
+        QVERIFY(*nwNew != nwOld);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBundleStore)
+#include "tst_bundlestore.moc"
