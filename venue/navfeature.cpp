@@ -187,21 +187,19 @@ QList<NavFeature> NavFeature::parseCollection(const QByteArray &bytes, bool *rea
     if (!featuresValue.isArray())
         return {};
     const QJsonArray elements = featuresValue.toArray();
-    // One element that is not an object rejects the whole array.
-    for (const QJsonValue &element : elements) {
-        if (!element.isObject())
-            return {};
-    }
-    if (readable)
-        *readable = true;
     QList<NavFeature> features;
     features.reserve(elements.size());
     qsizetype index = 0;
     for (const QJsonValue &element : elements) {
+        // One element that is not an object rejects the whole array.
+        if (!element.isObject())
+            return {};
         if (auto feature = readFeature(element.toObject(), index))
             features.append(std::move(*feature));
         ++index;
     }
+    if (readable)
+        *readable = true;
     return features;
 }
 
