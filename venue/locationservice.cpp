@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "venue/locationservice.h"
 
+#include "core/apiclient.h"
 #include "core/appsettings.h"
 #include "core/notificationcenter.h"
 #include "core/realtime/realtimeclient.h"
@@ -438,6 +439,11 @@ QHash<QString, QString> LocationService::bundleRequestHeaders(const std::optiona
     if (token && !token->isEmpty())
         headers.insert(QStringLiteral("X-QVN-Token"), *token);
     return headers;
+}
+
+QHash<QString, QString> LocationService::bundleRequestHeaders(const APIClient &api)
+{
+    return bundleRequestHeaders(api.config().basicAuthorization(), api.token());
 }
 
 void LocationService::subscribeBundleAnnouncements()

@@ -22,6 +22,7 @@
 
 namespace qvn {
 
+class APIClient;
 class AppSettings;
 class ApplicationState;
 class BackgroundTask;
@@ -113,6 +114,9 @@ public:
     /// "X-QVN-Token" with a token; never a Bearer header. Pure; any thread.
     [[nodiscard]] static QHash<QString, QString> bundleRequestHeaders(const std::optional<QString> &basicAuthorization,
                                                                       const std::optional<QString> &token);
+    /// The same from the shared API client: its gateway value and its token (read under the
+    /// client's lock). Any thread.
+    [[nodiscard]] static QHash<QString, QString> bundleRequestHeaders(const APIClient &api);
 
 signals:
     void currentChanged();
