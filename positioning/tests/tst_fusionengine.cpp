@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "corridorbundle.h"
 #include "positioning/fusionengine.h"
+#include "positioning/memorybundlesource.h"
 
 #include <QtTest>
 #include <nlohmann/json.hpp>
@@ -9,6 +10,7 @@ using namespace qvn;
 using qvn::test::CorridorBundle;
 
 Q_DECLARE_METATYPE(std::vector<int>)
+Q_DECLARE_METATYPE(std::vector<double>)
 
 namespace {
 
@@ -248,6 +250,76 @@ private slots:
         QCOMPARE(engine.liftEntries(), enters ? 1 : 0);
         if (enters)
             QVERIFY(enteredAt >= 12);
+    }
+
+    // With no beacons, an identity transition and no uniform mix, a scan leaves the belief as
+    // the step shift made it: the mixture's shares land on walkable points of the same level.
+    void beliefShift_data()
+    {
+        QTest::addColumn<double>("headingDeg");
+        QTest::addColumn<std::vector<double>>("expected"); // belief per point after one step
+        // Points: 0 centre, 1 north, 2 north-east at 30°, 3 north-west at 30°, 4 north on level 1.
+        QTest::newRow("north: 50 % on, 15 % each side, 20 % stays")
+            << 0.0 << std::vector<double> { 0.2, 0.5, 0.15, 0.15, 0 };
+        // South: no walkable point of the level lies strictly within 1 m of any landing but
+        // the source itself, so everything stays; the level-1 point never gets mass.
+        QTest::newRow("south: shares without a landing stay put")
+            << 180.0 << std::vector<double> { 1, 0, 0, 0, 0 };
+    }
+    void beliefShift()
+    {
+        QFETCH(double, headingDeg);
+        QFETCH(std::vector<double>, expected);
+        const double c30 = std::cos(M_PI / 6);
+        const std::vector<float> points { 0, 0, 0, 1, 0.5f, float(c30), -0.5f, float(c30), 0, 1 };
+        const std::vector<uint8_t> level { 0, 0, 0, 0, 1 };
+        const std::vector<uint32_t> indptr { 0, 1, 2, 3, 4, 5 }, indices { 0, 1, 2, 3, 4 };
+        const std::vector<float> data { 1, 1, 1, 1, 1 }, lut(4, -1.0f);
+        LocalizerMeta meta;
+        meta.building = QStringLiteral("S");
+        meta.origin = { 7.4386, 46.9511 };
+        meta.levels = { { QStringLiteral("S.0"), 0, std::nullopt, std::nullopt },
+            { QStringLiteral("S.1"), 1, std::nullopt, std::nullopt } };
+        meta.nPoints = 5;
+        meta.nBeacons = 0;
+        meta.uniformMix = 0;
+        meta.lut
+            = LocalizerMeta::LUT { { QStringLiteral("a.f32"), QStringLiteral("b.f32") }, std::nullopt, 4 };
+        auto bytes = [](const auto &v) {
+            return QByteArray(reinterpret_cast<const char *>(v.data()), qsizetype(v.size() * sizeof(v[0])));
+        };
+        MemoryBundleSource source;
+        source.setFile(QStringLiteral("meta.json"), meta.encode());
+        source.setFile(QStringLiteral("points.f32"), bytes(points));
+        source.setFile(QStringLiteral("level.u8"), bytes(level));
+        source.setFile(QStringLiteral("mu.i8"), QByteArray());
+        source.setFile(QStringLiteral("T_indptr.u32"), bytes(indptr));
+        source.setFile(QStringLiteral("T_indices.u32"), bytes(indices));
+        source.setFile(QStringLiteral("T_data.f32"), bytes(data));
+        source.setFile(QStringLiteral("a.f32"), bytes(lut));
+        source.setFile(QStringLiteral("b.f32"), bytes(lut));
+        const auto loaded = LocalizerBundle::load(source, QStringLiteral("memory"), true);
+        QVERIFY2(loaded.bundle, qPrintable(loaded.error ? loaded.error->description() : QString()));
+        auto localizer = std::make_unique<PositioningEngine>(loaded.bundle);
+        localizer->transformBelief([](std::span<double> b) {
+            std::fill(b.begin(), b.end(), 0.0);
+            b[0] = 1;
+        });
+        FusionOptions options;
+        options.stepLengthM = 1.0;
+        FusionEngine engine(std::move(localizer), options);
+        // A reading of a beacon the bundle does not know: heard (so the beacons are fresh),
+        // but no evidence for the localizer.
+        const std::vector<BeaconReading> stranger { { QStringLiteral("99:1"), -60 } };
+        QVERIFY(engine.addScan(kT0, stranger));
+        QCOMPARE(engine.engine()->belief()[0], 1.0); // the first scan has nothing to shift
+        engine.addHeading(kT0 + 0.5, headingDeg, 5);
+        engine.addSteps(kT0 + 0.6, 1);
+        QVERIFY(engine.addScan(kT0 + 1, stranger));
+        const auto belief = engine.engine()->belief();
+        for (size_t i = 0; i < expected.size(); ++i)
+            QVERIFY2(std::abs(belief[i] - expected[i]) < 1e-12,
+                qPrintable(QStringLiteral("point %1: %2").arg(i).arg(belief[i])));
     }
 
     void samplesSplitAtHalfASecond_data()
