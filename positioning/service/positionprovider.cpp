@@ -7,10 +7,11 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <QCoroFuture>
+#include <QCoroSignal>
 
 #include <stdexcept>
 
@@ -23,6 +24,15 @@ const QUuid kCampusUUID(QStringLiteral("19370641-142B-227B-ABAE-645ADA3EAC52"));
 QString standardised(const QString &path)
 {
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+// Awaits a runner operation through a watcher of our own on the awaiting frame.
+QCoro::Task<void> finished(QFuture<void> future)
+{
+    QFutureWatcher<void> watcher;
+    watcher.setFuture(future);
+    if (!watcher.isFinished())
+        co_await qCoro(&watcher, &QFutureWatcherBase::finished);
 }
 
 QString describe(const std::exception_ptr &failure)
@@ -117,8 +127,14 @@ QCoro::Task<void> PositionProvider::startBundleDirectory(QString bundleDirectory
     const uint64_t generation = m_startGeneration;
     setStatus({ProviderStatus::Kind::Loading, {}});
     QPointer<PositionProvider> self(this);
-    const LocalizerBundle::LoadResult loaded =
-        co_await QtConcurrent::run([bundleDirectory] { return LocalizerBundle::load(bundleDirectory, true); });
+    // Loaded on the thread pool; the result is taken from our own watcher once it finishes.
+    QFutureWatcher<LocalizerBundle::LoadResult> watcher;
+    watcher.setFuture(QtConcurrent::run([path = bundleDirectory.toStdString()] {
+        return LocalizerBundle::load(QString::fromStdString(path), true);
+    }));
+    if (!watcher.isFinished())
+        co_await qCoro(&watcher, &QFutureWatcherBase::finished);
+    const LocalizerBundle::LoadResult loaded = watcher.result();
     if (!self)
         co_return;
     if (!loaded)
@@ -175,7 +191,7 @@ QCoro::Task<void> PositionProvider::resume(bool resetBelief)
     QPointer<PositionProvider> self(this);
     const auto runner = m_runner;
     if (resetBelief)
-        co_await runner->resetBelief();
+        co_await finished(runner->resetBelief());
     if (!self || m_runner != runner || m_loop)
         co_return;
     startScanLoop();
@@ -185,7 +201,7 @@ QCoro::Task<void> PositionProvider::resetFilter()
 {
     QPointer<PositionProvider> self(this);
     if (const auto runner = m_runner)
-        co_await runner->resetBelief();
+        co_await finished(runner->resetBelief());
     if (!self)
         co_return;
     setEstimate(std::nullopt);
@@ -344,7 +360,8 @@ void PositionProvider::pump()
     const double t = now();
     std::vector<FusionSample> samples = m_inbox->drain();
     runner->step(t, *window, std::move(samples))
-        .then(this, [this, loopId, runner, readings = *window](const EngineRunner::StepResult &result) {
+        // The continuation must not own the runner: it may be released on the runner's thread.
+        .then(this, [this, loopId, readings = *window](const EngineRunner::StepResult &result) {
             // A step that returns after stop, pause or a newer loop is dropped: it must not
             // publish into (or revive) a provider that has moved on.
             if (!m_loop || m_loop->id != loopId)

@@ -1,0 +1,174 @@
+// SPDX-License-Identifier: MIT
+#include "core/waitfortask.h"
+#include "platform/replay/sensorreplay.h"
+#include "positioning/service/positionprovider.h"
+#include "serverrig.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace qvn;
+using qvn::test::ServerRig;
+
+namespace {
+
+struct ProviderRig
+{
+    ReplayClock clock;
+    SensorReplay replay;
+    PositionProvider provider;
+    QStringList statuses;
+
+    ProviderRig(const SensorTrace &trace, BundleStore store)
+        : clock(trace.t0)
+        , replay(trace, &clock)
+        , provider(std::move(store), PositionProvider::Platform{replay.locationManagerFactory(), replay.motionSensorsFactory(),
+                                                                [this] { return clock.now(); }})
+    {
+        replay.setAuthorization(AuthorizationStatus::AuthorizedWhenInUse);
+        QObject::connect(&provider, &PositionProvider::statusChanged, &provider, [this] {
+            if (statuses.isEmpty() || statuses.last() != provider.statusName())
+                statuses.append(provider.statusName());
+        });
+    }
+
+    // Moves the replay one second on and waits until that window is published.
+    bool nextWindow()
+    {
+        QSignalSpy published(&provider, &PositionProvider::windowPublished);
+        clock.advance(1.0);
+        return published.count() > 0 || published.wait(5000);
+    }
+};
+
+SensorTrace sampleTrace()
+{
+    QString error;
+    auto trace = SensorTrace::read(qEnvironmentVariable("QVN_BUILD_DIR") + QStringLiteral("/campus/traces/beacons-HG.ndjson"),
+                                   &error);
+    if (!trace)
+        qFatal("%s", qPrintable(error));
+    return *trace;
+}
+
+} // namespace
+
+class TestPositionProvider : public QObject
+{
+    Q_OBJECT
+private slots:
+    // Start, bundle update (200, then 304), switch with other buildings' caches kept, offline
+    // restart from the cache.
+    void lifecycleOverLoopback()
+    {
+        ServerRig server;
+        const SensorTrace trace = sampleTrace();
+        QString oldHG;
+        QString newHG;
+        QString nwFolder;
+        {
+            ProviderRig rig(trace, server.store());
+            waitForTask(rig.provider.start(QStringLiteral("HG")));
+            QCOMPARE(rig.statuses, (QStringList{"downloading", "loading", "searching"}));
+            QCOMPARE(*rig.provider.building(), QStringLiteral("HG"));
+            for (int i = 0; i < 5; ++i)
+                QVERIFY(rig.nextWindow());
+            QCOMPARE(rig.statuses.last(), QStringLiteral("running"));
+            QVERIFY(rig.provider.estimate().has_value());
+            QVERIFY(rig.provider.beaconsHeard() > 0);
+            QCOMPARE(rig.provider.estimate()->building, QStringLiteral("HG"));
+            oldHG = *rig.provider.bundleDirectory();
+
+            nwFolder = waitForTask(rig.provider.store().localizerDirectory(QStringLiteral("NW")));
+            server.publish({{"revision", QJsonObject{{"HG", 2}}}});
+            QVERIFY(waitForTask(rig.provider.checkForBundleUpdate()));
+            newHG = *rig.provider.pendingBundleDirectory();
+            QVERIFY(newHG != oldHG);
+            // While running, only a forced switch goes ahead.
+            waitForTask(rig.provider.applyPendingBundle(false));
+            QCOMPARE(*rig.provider.pendingBundleDirectory(), newHG);
+            rig.statuses.clear();
+            waitForTask(rig.provider.applyPendingBundle(true));
+            QCOMPARE(rig.statuses, (QStringList{"idle", "loading", "searching"}));
+            QCOMPARE(*rig.provider.bundleDirectory(), newHG);
+            QVERIFY(!rig.provider.pendingBundleDirectory());
+            QVERIFY(!rig.provider.estimate()); // a fresh engine: nothing carried over
+            QVERIFY(!QFileInfo::exists(oldHG)); // collected once the new one is in use
+            QVERIFY(BundleStore::isComplete(nwFolder)); // another building's cache untouched
+            QCOMPARE(*rig.provider.store().cachedDirectory(QStringLiteral("NW")), nwFolder);
+            // The same manifest again: 304, nothing pending.
+            QVERIFY(!waitForTask(rig.provider.store().manifestIfChanged(QStringLiteral("HG"))));
+            QVERIFY(!waitForTask(rig.provider.checkForBundleUpdate()));
+            QVERIFY(rig.nextWindow());
+            QCOMPARE(rig.provider.statusName(), QStringLiteral("running"));
+        }
+        // Offline: nothing listens on port 1, the cache answers.
+        ProviderRig offline(trace, server.store(QUrl(QStringLiteral("http://127.0.0.1:1"))));
+        waitForTask(offline.provider.start(QStringLiteral("HG")));
+        QCOMPARE(offline.statuses, (QStringList{"downloading", "loading", "searching"}));
+        QCOMPARE(*offline.provider.bundleDirectory(), newHG);
+    }
+
+    // Offline without a cache: the transport error, as a failure.
+    void offlineWithoutCacheFails()
+    {
+        ServerRig server;
+        ProviderRig rig(sampleTrace(), server.store(QUrl(QStringLiteral("http://127.0.0.1:1"))));
+        waitForTask(rig.provider.start(QStringLiteral("HG")));
+        QCOMPARE(rig.statuses.first(), QStringLiteral("downloading"));
+        QCOMPARE(rig.provider.status().kind, ProviderStatus::Kind::Failed);
+        QVERIFY(!rig.provider.status().message.isEmpty());
+    }
+
+    // A window whose step returns after stop is dropped and does not revive the provider;
+    // a second start while the first waits leaves one scan loop.
+    void lateWindowAfterStopIsDropped()
+    {
+        ServerRig server;
+        ProviderRig rig(sampleTrace(), server.store());
+        waitForTask(rig.provider.start(QStringLiteral("HG")));
+        QSignalSpy published(&rig.provider, &PositionProvider::windowPublished);
+        rig.clock.advance(1.0); // the window's step is now in flight
+        rig.provider.stop();
+        QTest::qWait(200);
+        QCOMPARE(published.count(), 0);
+        QCOMPARE(rig.provider.statusName(), QStringLiteral("idle"));
+        QVERIFY(!rig.provider.estimate());
+        QVERIFY(!rig.provider.isPaused());
+    }
+
+    void overlappingStartsRunOneLoop()
+    {
+        ServerRig server;
+        ProviderRig rig(sampleTrace(), server.store());
+        auto first = rig.provider.start(QStringLiteral("HG"));
+        auto second = rig.provider.start(QStringLiteral("NW"));
+        waitForTask(std::move(first));
+        waitForTask(std::move(second));
+        QCOMPARE(*rig.provider.building(), QStringLiteral("NW"));
+        QCOMPARE(rig.provider.scanner().openStreams(), 1);
+        QVERIFY(rig.provider.isScanning());
+    }
+
+    void pauseKeepsEstimateAndDeniedPermission()
+    {
+        ServerRig server;
+        ProviderRig rig(sampleTrace(), server.store());
+        waitForTask(rig.provider.start(QStringLiteral("HG")));
+        QVERIFY(rig.nextWindow());
+        QVERIFY(rig.nextWindow());
+        const auto estimate = rig.provider.estimate();
+        QVERIFY(estimate);
+        rig.provider.pause();
+        QVERIFY(rig.provider.isPaused());
+        QCOMPARE(rig.provider.estimate(), estimate);
+        QCOMPARE(rig.provider.statusName(), QStringLiteral("idle"));
+        rig.replay.setAuthorization(AuthorizationStatus::Denied);
+        waitForTask(rig.provider.resume(false));
+        QCOMPARE(rig.provider.statusName(), QStringLiteral("permissionDenied"));
+        QVERIFY(rig.provider.isPaused());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPositionProvider)
+#include "tst_positionprovider.moc"
