@@ -6,6 +6,9 @@
 #include "tools/campusgen/scenariosimulator.h"
 #include "tools/fusionreplay/fusionreplay.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -183,6 +186,44 @@ private slots:
         QVERIFY(s.movedBeaconWeight < 0.6);
         QVERIFY(s.minOtherBeaconWeight > s.movedBeaconWeight + 0.2);
         QVERIFY(s.medianErrorM < 3);
+    }
+
+    void commandLine_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("replay") << QStringList { "--bundle", "localizer/HG", "--trace",
+            "traces/scenario-corridor-walk.ndjson" }
+                                << 0;
+        QTest::newRow("no trace") << QStringList { "--bundle", "localizer/HG" } << 2;
+        QTest::newRow("bad skip") << QStringList { "--bundle", "localizer/HG", "--trace", "x", "--skip",
+            "-1" } << 2;
+        QTest::newRow("missing bundle")
+            << QStringList { "--bundle", "nowhere", "--trace", "traces/scenario-corridor-walk.ndjson" } << 1;
+        QTest::newRow("missing trace")
+            << QStringList { "--bundle", "localizer/HG", "--trace", "nowhere.ndjson" } << 1;
+    }
+    void commandLine()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        const QString tool
+            = qEnvironmentVariable("QVN_BUILD_DIR") + QStringLiteral("/tools/fusionreplay/qvn-fusion-replay");
+        if (!QFile::exists(tool))
+            QSKIP("qvn-fusion-replay not built in QVN_BUILD_DIR");
+        QProcess process;
+        process.setWorkingDirectory(m_dir.path());
+        process.start(tool, args);
+        QVERIFY(process.waitForFinished(120000));
+        QCOMPARE(process.exitCode(), exitCode);
+        if (exitCode != 0)
+            return;
+        const QList<QByteArray> lines = process.readAllStandardOutput().trimmed().split('\n');
+        const auto summary = QJsonDocument::fromJson(lines.last()).object();
+        QVERIFY(summary.value(QLatin1String("summary")).toBool());
+        QCOMPARE(lines.size() - 1, summary.value(QLatin1String("published")).toInt());
+        QCOMPARE(QJsonDocument::fromJson(lines.first()).object().value(QLatin1String("source")).toString(),
+            QStringLiteral("fused"));
     }
 
     void sameTraceSameOutput()
