@@ -10,15 +10,14 @@ QString BundleRefreshPolicy::backgroundTaskIdentifier(const QString &bundleIdent
     return bundleIdentifier + QStringLiteral(".bundles");
 }
 
-std::optional<BundleRefreshPolicy::Check> BundleRefreshPolicy::onForeground(double lastCheck,
-                                                                            std::optional<double> backgroundedAt,
-                                                                            double now)
+std::optional<BundleRefreshPolicy::Check> BundleRefreshPolicy::onForeground(
+    double lastCheck, std::optional<double> backgroundedAt, double now)
 {
     const bool away = backgroundedAt && now - *backgroundedAt >= longAbsenceS;
     const bool lastUsable = std::isfinite(lastCheck) && lastCheck <= now;
     if (lastUsable && now - lastCheck < foregroundThrottleS)
         return std::nullopt;
-    return Check{away};
+    return Check { away };
 }
 
 } // namespace qvn

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 
 namespace qvn {
@@ -40,12 +39,15 @@ public:
     /// The check a return to the foreground makes, or nothing when the throttle holds.
     /// `lastCheck` is the stored time (0 when absent; a value that is not finite or lies in the
     /// future counts as long ago, so a broken clock or setting cannot block checks for good).
-    [[nodiscard]] static std::optional<Check> onForeground(double lastCheck, std::optional<double> backgroundedAt,
-                                                           double now);
+    [[nodiscard]] static std::optional<Check> onForeground(
+        double lastCheck, std::optional<double> backgroundedAt, double now);
     /// The check a "bundles" announcement makes: always, without force.
-    [[nodiscard]] static Check onAnnouncement() { return Check{false}; }
+    [[nodiscard]] static Check onAnnouncement() { return Check { false }; }
     /// Success a background run reports: a pending bundle, or else not cancelled.
-    [[nodiscard]] static bool backgroundRunSucceeded(bool pending, bool cancelled) { return pending || !cancelled; }
+    [[nodiscard]] static bool backgroundRunSucceeded(bool pending, bool cancelled)
+    {
+        return pending || !cancelled;
+    }
 };
 
 } // namespace qvn

@@ -10,11 +10,11 @@ namespace qvn {
 class BurstSchedule
 {
 public:
-    static constexpr double burstPollS = 0.5;  ///< how often a burst looks at the estimate
-    static constexpr double maxBurstS = 12;    ///< a burst never runs longer
-    static constexpr int enoughScans = 4;      ///< estimates that may end a burst early…
-    static constexpr double goodSpreadM = 8;   ///< …when the spread is at most this
-    static constexpr double waitPollS = 5;     ///< how often the pause between bursts is checked
+    static constexpr double burstPollS = 0.5; ///< how often a burst looks at the estimate
+    static constexpr double maxBurstS = 12; ///< a burst never runs longer
+    static constexpr int enoughScans = 4; ///< estimates that may end a burst early…
+    static constexpr double goodSpreadM = 8; ///< …when the spread is at most this
+    static constexpr double waitPollS = 5; ///< how often the pause between bursts is checked
     static constexpr double movingGapS = 30;
     static constexpr double stillGapS = 180;
     static constexpr double resetBeliefAfterS = 20; ///< a resume after longer resets the belief

@@ -7,15 +7,16 @@ CampusPresence::Actions CampusPresence::setSharing(bool enabled, const Context &
 {
     m_sharing = enabled;
     if (enabled && context.authorizedAlways && context.circleMonitoringAvailable)
-        return {Action::MonitorRegions, Action::RequestRegionStates};
+        return { Action::MonitorRegions, Action::RequestRegionStates };
     m_insideBeacons = false;
     m_insideCircle = false;
-    Actions actions{Action::StopRegions};
+    Actions actions { Action::StopRegions };
     actions << leave(context);
     return actions;
 }
 
-CampusPresence::Actions CampusPresence::regionState(const QString &identifier, bool inside, const Context &context)
+CampusPresence::Actions CampusPresence::regionState(
+    const QString &identifier, bool inside, const Context &context)
 {
     if (identifier == QLatin1String(beaconRegionId))
         m_insideBeacons = inside;
@@ -36,7 +37,7 @@ CampusPresence::Actions CampusPresence::enter(const Context &context)
     if (m_onCampus)
         return {};
     m_onCampus = true;
-    Actions actions{Action::StartCampusUpdates, Action::PostCampusEntered};
+    Actions actions { Action::StartCampusUpdates, Action::PostCampusEntered };
     if (context.appInBackground)
         actions << Action::StartSampling;
     return actions;
@@ -47,7 +48,7 @@ CampusPresence::Actions CampusPresence::leave(const Context &context)
     if (!m_onCampus)
         return {};
     m_onCampus = false;
-    Actions actions{Action::StopSampling, Action::StopCampusUpdates};
+    Actions actions { Action::StopSampling, Action::StopCampusUpdates };
     if (!context.started)
         actions << Action::StopProvider;
     return actions;

@@ -19,15 +19,15 @@ public:
     static constexpr double circleRadiusM = 400;
 
     enum class Action {
-        MonitorRegions,      ///< start monitoring both regions (skipping ones already monitored)
+        MonitorRegions, ///< start monitoring both regions (skipping ones already monitored)
         RequestRegionStates, ///< ask for the beacon region's state, then the circle's
-        StopRegions,         ///< stop every monitored region whose id starts with "qvn.campus."
-        StartCampusUpdates,  ///< coarse background location updates on
-        PostCampusEntered,   ///< post "qvn.campusEntered"
-        StartSampling,       ///< start the background sampler
-        StopSampling,        ///< stop the background sampler
-        StopCampusUpdates,   ///< coarse background location updates off
-        StopProvider,        ///< stop the positioning provider (the service is not started)
+        StopRegions, ///< stop every monitored region whose id starts with "qvn.campus."
+        StartCampusUpdates, ///< coarse background location updates on
+        PostCampusEntered, ///< post "qvn.campusEntered"
+        StartSampling, ///< start the background sampler
+        StopSampling, ///< stop the background sampler
+        StopCampusUpdates, ///< coarse background location updates off
+        StopProvider, ///< stop the positioning provider (the service is not started)
     };
     using Actions = QList<Action>;
 

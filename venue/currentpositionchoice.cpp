@@ -16,8 +16,8 @@ bool validCoordinate(double lat, double lon)
 
 } // namespace
 
-std::optional<MyLocation> CurrentPositionChoice::choose(const std::optional<MyLocation> &beacon,
-                                                        const std::optional<MyLocation> &gps, double now)
+std::optional<MyLocation> CurrentPositionChoice::choose(
+    const std::optional<MyLocation> &beacon, const std::optional<MyLocation> &gps, double now)
 {
     if (beacon && now - beacon->timestamp < freshBeaconS)
         return beacon;
@@ -28,7 +28,8 @@ std::optional<MyLocation> CurrentPositionChoice::choose(const std::optional<MyLo
     return gps ? gps : beacon;
 }
 
-std::optional<MyLocation> CurrentPositionChoice::fromFix(double lat, double lon, double horizontalAccuracy, double t)
+std::optional<MyLocation> CurrentPositionChoice::fromFix(
+    double lat, double lon, double horizontalAccuracy, double t)
 {
     if (!validCoordinate(lat, lon) || !std::isfinite(horizontalAccuracy) || horizontalAccuracy < 0
         || !std::isfinite(t))
@@ -42,8 +43,8 @@ std::optional<MyLocation> CurrentPositionChoice::fromFix(double lat, double lon,
     return l;
 }
 
-std::optional<MyLocation> CurrentPositionChoice::fromEstimate(const PositionEstimate &e, MyLocation::Source source,
-                                                              double t)
+std::optional<MyLocation> CurrentPositionChoice::fromEstimate(
+    const PositionEstimate &e, MyLocation::Source source, double t)
 {
     if (!validCoordinate(e.lat, e.lon))
         return std::nullopt;

@@ -46,24 +46,26 @@ LocationService::LocationService(Services services, Config config, QObject *pare
         m_campus.restoreSharing(m_s.settings->value(QString::fromLatin1(kSharingKey), false).toBool());
 
     // Platform callbacks copy their data and continue in a fresh event on the main thread.
-    for (LocationManager *m : {m_s.manager, m_s.campusManager}) {
+    for (LocationManager *m : { m_s.manager, m_s.campusManager }) {
         if (!m)
             continue;
-        connect(m, &LocationManager::locationsUpdated, this,
-                [this](const QList<LocationFix> &fixes) {
-                    if (!fixes.isEmpty())
-                        handleLocation(fixes.last());
-                },
-                Qt::QueuedConnection);
-        connect(m, &LocationManager::authorizationChanged, this,
-                [this, m](AuthorizationStatus) { handleAuthorization(m->authorizationStatus()); },
-                Qt::QueuedConnection);
+        connect(
+            m, &LocationManager::locationsUpdated, this,
+            [this](const QList<LocationFix> &fixes) {
+                if (!fixes.isEmpty())
+                    handleLocation(fixes.last());
+            },
+            Qt::QueuedConnection);
+        connect(
+            m, &LocationManager::authorizationChanged, this,
+            [this, m](AuthorizationStatus) { handleAuthorization(m->authorizationStatus()); },
+            Qt::QueuedConnection);
     }
     connect(m_s.manager, &LocationManager::headingUpdated, this, &LocationService::handleHeading,
-            Qt::QueuedConnection);
+        Qt::QueuedConnection);
     if (m_s.regions)
         connect(m_s.regions, &RegionMonitor::regionState, this, &LocationService::handleRegionState,
-                Qt::QueuedConnection);
+            Qt::QueuedConnection);
     if (m_s.activity)
         connect(m_s.activity, &MotionActivitySource::activityUpdated, this, &LocationService::handleActivity);
     connect(m_s.provider, &PositionSource::estimateChanged, this, &LocationService::handleEstimate);
@@ -78,12 +80,13 @@ LocationService::LocationService(Services services, Config config, QObject *pare
         });
     }
     if (m_s.scheduler) {
-        m_s.scheduler->registerHandler(bundleTaskIdentifier(), [self = QPointer(this)](std::shared_ptr<BackgroundTask> t) {
-            if (self)
-                self->handleBundleRefreshTask(std::move(t));
-            else
-                t->setCompleted(false);
-        });
+        m_s.scheduler->registerHandler(
+            bundleTaskIdentifier(), [self = QPointer(this)](std::shared_ptr<BackgroundTask> t) {
+                if (self)
+                    self->handleBundleRefreshTask(std::move(t));
+                else
+                    t->setCompleted(false);
+            });
     }
 }
 
@@ -178,7 +181,7 @@ void LocationService::handleEstimate()
     if (estimate) {
         const double t = fused ? fused->t : m_s.clock->now();
         const auto source = (fused && fused->source == FusionSource::Fused) ? MyLocation::Source::Fused
-                                                                          : MyLocation::Source::Ble;
+                                                                            : MyLocation::Source::Ble;
         const auto location = CurrentPositionChoice::fromEstimate(*estimate, source, t);
         if (!location)
             return; // an estimate without a usable coordinate is no position
@@ -238,7 +241,8 @@ CampusPresence::Context LocationService::campusContext() const
 {
     CampusPresence::Context c;
     c.authorizedAlways = m_authorization == AuthorizationStatus::AuthorizedAlways;
-    c.circleMonitoringAvailable = m_s.regions && m_s.regions->isMonitoringAvailable(MonitoredRegion::Kind::Circle);
+    c.circleMonitoringAvailable
+        = m_s.regions && m_s.regions->isMonitoringAvailable(MonitoredRegion::Kind::Circle);
     c.appInBackground = inBackground();
     c.started = m_started;
     return c;
@@ -316,7 +320,7 @@ void LocationService::monitorRegions()
     circle.lon = m_config.campusLon;
     circle.radiusM = CampusPresence::circleRadiusM;
     const QStringList monitored = m_s.regions->monitoredIdentifiers();
-    for (const MonitoredRegion &r : {beacon, circle}) {
+    for (const MonitoredRegion &r : { beacon, circle }) {
         if (monitored.contains(r.identifier))
             continue;
         if (r.kind == MonitoredRegion::Kind::Beacon
@@ -372,8 +376,8 @@ void LocationService::runBurst(quint64 generation)
     const bool reset = BurstSchedule::resetBelief(m_pausedAt, now);
     const auto building = m_s.provider->building();
     QCoro::Task<> wake = (m_s.provider->isPaused() && building && *building == m_indoorBuilding)
-                             ? m_s.provider->resume(reset)
-                             : m_s.provider->start(m_indoorBuilding);
+        ? m_s.provider->resume(reset)
+        : m_s.provider->start(m_indoorBuilding);
     QCoro::connect(std::move(wake), this, [this, generation] {
         if (generation == m_samplerGeneration)
             pollBurst(generation, m_s.clock->now());
@@ -391,9 +395,8 @@ void LocationService::pollBurst(quint64 generation, double burstStart)
         endBurst(generation);
         return;
     }
-    m_samplerToken = m_s.clock->callAfter(BurstSchedule::burstPollS, [this, generation, burstStart] {
-        pollBurst(generation, burstStart);
-    });
+    m_samplerToken = m_s.clock->callAfter(
+        BurstSchedule::burstPollS, [this, generation, burstStart] { pollBurst(generation, burstStart); });
 }
 
 void LocationService::endBurst(quint64 generation)
@@ -418,9 +421,8 @@ void LocationService::pollWait(quint64 generation, double sampleEnd)
         runBurst(generation);
         return;
     }
-    m_samplerToken = m_s.clock->callAfter(BurstSchedule::waitPollS, [this, generation, sampleEnd] {
-        pollWait(generation, sampleEnd);
-    });
+    m_samplerToken = m_s.clock->callAfter(
+        BurstSchedule::waitPollS, [this, generation, sampleEnd] { pollWait(generation, sampleEnd); });
 }
 
 // ---- bundle refresh -----------------------------------------------------------------------
@@ -430,8 +432,8 @@ QString LocationService::bundleTaskIdentifier() const
     return BundleRefreshPolicy::backgroundTaskIdentifier(m_config.bundleIdentifier);
 }
 
-QHash<QString, QString> LocationService::bundleRequestHeaders(const std::optional<QString> &basicAuthorization,
-                                                              const std::optional<QString> &token)
+QHash<QString, QString> LocationService::bundleRequestHeaders(
+    const std::optional<QString> &basicAuthorization, const std::optional<QString> &token)
 {
     QHash<QString, QString> headers;
     if (basicAuthorization && !basicAuthorization->isEmpty())
@@ -491,8 +493,8 @@ void LocationService::appWillEnterForeground()
 void LocationService::scheduleBundleRefresh()
 {
     if (m_s.scheduler)
-        m_s.scheduler->submit(bundleTaskIdentifier(),
-                              BundleRefreshPolicy::backgroundEarliestBegin(m_s.clock->now()));
+        m_s.scheduler->submit(
+            bundleTaskIdentifier(), BundleRefreshPolicy::backgroundEarliestBegin(m_s.clock->now()));
 }
 
 void LocationService::handleBundleRefreshTask(std::shared_ptr<BackgroundTask> task)
@@ -535,7 +537,8 @@ double LocationService::lastCheck() const
     if (!m_s.settings)
         return m_memoryLastCheck;
     bool ok = false;
-    const double v = m_s.settings->value(QString::fromLatin1(BundleRefreshPolicy::lastCheckKey), 0.0).toDouble(&ok);
+    const double v
+        = m_s.settings->value(QString::fromLatin1(BundleRefreshPolicy::lastCheckKey), 0.0).toDouble(&ok);
     return ok ? v : 0.0;
 }
 

@@ -14,11 +14,9 @@
 #include <QPointer>
 #include <QUuid>
 #include <QVariant>
-
-#include <qcoro/qcorotask.h>
-
 #include <memory>
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 namespace qvn {
 
@@ -51,21 +49,22 @@ class LocationService : public QObject, public LocationControl
     Q_PROPERTY(bool backgroundSampling READ backgroundSampling NOTIFY backgroundSamplingChanged)
     Q_PROPERTY(int sampleSeq READ sampleSeq NOTIFY sampleSeqChanged)
     Q_PROPERTY(bool backgroundOnCampus READ backgroundOnCampus NOTIFY backgroundOnCampusChanged)
-    Q_PROPERTY(QString indoorBuilding READ indoorBuilding WRITE setIndoorBuilding NOTIFY indoorBuildingChanged)
+    Q_PROPERTY(
+        QString indoorBuilding READ indoorBuilding WRITE setIndoorBuilding NOTIFY indoorBuildingChanged)
 
 public:
     struct Services
     {
-        PositionSource *provider = nullptr;       ///< required
-        LocationManager *manager = nullptr;       ///< required: foreground fixes and headings
+        PositionSource *provider = nullptr; ///< required
+        LocationManager *manager = nullptr; ///< required: foreground fixes and headings
         LocationManager *campusManager = nullptr; ///< coarse background fixes on campus
         RegionMonitor *regions = nullptr;
         MotionActivitySource *activity = nullptr;
-        ApplicationState *appState = nullptr;     ///< null: always foreground
-        Clock *clock = nullptr;                   ///< required
+        ApplicationState *appState = nullptr; ///< null: always foreground
+        Clock *clock = nullptr; ///< required
         BackgroundTaskScheduler *scheduler = nullptr;
         RealtimeClient *realtime = nullptr;
-        AppSettings *settings = nullptr;          ///< "qvn.bundles.lastCheck", "qvn.vismo.enabled"
+        AppSettings *settings = nullptr; ///< "qvn.bundles.lastCheck", "qvn.vismo.enabled"
     };
     struct Config
     {
@@ -112,8 +111,8 @@ public:
     [[nodiscard]] QString bundleTaskIdentifier() const;
     /// Headers of the bundle store's requests: gateway "Authorization" (Basic) when configured,
     /// "X-QVN-Token" with a token; never a Bearer header. Pure; any thread.
-    [[nodiscard]] static QHash<QString, QString> bundleRequestHeaders(const std::optional<QString> &basicAuthorization,
-                                                                      const std::optional<QString> &token);
+    [[nodiscard]] static QHash<QString, QString> bundleRequestHeaders(
+        const std::optional<QString> &basicAuthorization, const std::optional<QString> &token);
     /// The same from the shared API client: its gateway value and its token (read under the
     /// client's lock). Any thread.
     [[nodiscard]] static QHash<QString, QString> bundleRequestHeaders(const APIClient &api);
@@ -181,7 +180,7 @@ private:
     AuthorizationStatus m_authorization = AuthorizationStatus::NotDetermined;
     std::optional<double> m_heading;
     std::optional<double> m_needleHeading;
-    CompassFilter m_compass{45, 0.25, 4};
+    CompassFilter m_compass { 45, 0.25, 4 };
     std::optional<MyLocation> m_lastBLE;
     std::optional<MyLocation> m_lastGPS;
     bool m_started = false;

@@ -20,7 +20,7 @@ QString MyLocation::sourceName(Source source)
 
 std::optional<MyLocation::Source> MyLocation::sourceFromName(const QString &name)
 {
-    for (Source s : {Source::Ble, Source::Fused, Source::Gps}) {
+    for (Source s : { Source::Ble, Source::Fused, Source::Gps }) {
         if (name == sourceName(s))
             return s;
     }
@@ -30,8 +30,8 @@ std::optional<MyLocation::Source> MyLocation::sourceFromName(const QString &name
 size_t qHash(const MyLocation &l, size_t seed)
 {
     return qHashMulti(seed, l.lon, l.lat, l.levelId.has_value(), l.levelId.value_or(QString()),
-                      l.building.has_value(), l.building.value_or(QString()), l.accuracyM,
-                      MyLocation::sourceName(l.source), l.timestamp);
+        l.building.has_value(), l.building.value_or(QString()), l.accuracyM, MyLocation::sourceName(l.source),
+        l.timestamp);
 }
 
 } // namespace qvn

@@ -3,7 +3,6 @@
 
 #include <QMetaType>
 #include <QString>
-
 #include <optional>
 
 namespace qvn {
@@ -16,13 +15,13 @@ struct MyLocation
     /// positioning engine's fused output was in its fused mode, or a platform location fix.
     enum class Source { Ble, Fused, Gps };
 
-    double lon = 0;                  ///< degrees
-    double lat = 0;                  ///< degrees
-    std::optional<QString> levelId;  ///< venue level id; absent for GPS
+    double lon = 0; ///< degrees
+    double lat = 0; ///< degrees
+    std::optional<QString> levelId; ///< venue level id; absent for GPS
     std::optional<QString> building; ///< building code; absent for GPS
-    double accuracyM = 0;            ///< horizontal accuracy radius, metres
+    double accuracyM = 0; ///< horizontal accuracy radius, metres
     Source source = Source::Gps;
-    double timestamp = 0;            ///< seconds since 1970
+    double timestamp = 0; ///< seconds since 1970
 
     friend bool operator==(const MyLocation &, const MyLocation &) = default;
 

@@ -4,7 +4,6 @@
 #include "core/navlonlat.h"
 
 #include <QString>
-
 #include <optional>
 
 namespace qvn {

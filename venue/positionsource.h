@@ -6,10 +6,8 @@
 
 #include <QObject>
 #include <QString>
-
-#include <qcoro/qcorotask.h>
-
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 namespace qvn {
 

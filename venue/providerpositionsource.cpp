@@ -78,7 +78,8 @@ QCoro::Task<bool> ProviderPositionSource::checkForBundleUpdate(QString building)
     QPointer<PositionProvider> p = m_provider;
     if (!p)
         co_return false;
-    const std::optional<QString> wanted = building.isEmpty() ? std::nullopt : std::optional(std::move(building));
+    const std::optional<QString> wanted
+        = building.isEmpty() ? std::nullopt : std::optional(std::move(building));
     co_return co_await p->checkForBundleUpdate(wanted);
 }
 

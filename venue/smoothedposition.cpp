@@ -35,7 +35,8 @@ bool SmoothedPosition::update(const NavMe &me)
     if (m_lastMe == me)
         return false;
     m_lastMe = me;
-    const SmoothedFix fix(GuideCoord{me.coordinate.lon, me.coordinate.lat}, me.heading, me.accuracyM, me.levelId);
+    const SmoothedFix fix(
+        GuideCoord { me.coordinate.lon, me.coordinate.lat }, me.heading, me.accuracyM, me.levelId);
     if (!m_smoother.setTarget(fix, me.fixTime, snapDecision()))
         startLinkIfNeeded();
     return true;
@@ -105,8 +106,8 @@ void SmoothedPosition::emitFrame()
     const auto &display = m_smoother.display();
     if (!display || !onFrame)
         return;
-    onFrame(Frame{NavLonLat{display->coord.lon, display->coord.lat}, display->heading, display->accuracyM,
-                  m_bearing.value});
+    onFrame(Frame { NavLonLat { display->coord.lon, display->coord.lat }, display->heading,
+        display->accuracyM, m_bearing.value });
 }
 
 void SmoothedPosition::onBackground()

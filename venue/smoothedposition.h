@@ -8,7 +8,6 @@
 
 #include <QObject>
 #include <QPointer>
-
 #include <functional>
 #include <optional>
 
@@ -70,8 +69,8 @@ private:
     void onForeground();
 
     FrameTicker &m_ticker;
-    PositionSmoother m_smoother{omega};
-    AngleSpring m_bearing{omega};
+    PositionSmoother m_smoother { omega };
+    AngleSpring m_bearing { omega };
     std::optional<NavMe> m_lastMe;
     bool m_linked = false;
     std::optional<double> m_lastTimestamp;

@@ -15,8 +15,7 @@ namespace {
 const QString preferredLocale = QStringLiteral("en-US");
 
 // Platform answers may come on any thread: copy and continue on the owner's thread.
-template<typename Fn>
-void onOwnerThread(QObject *owner, Fn fn)
+template <typename Fn> void onOwnerThread(QObject *owner, Fn fn)
 {
     QMetaObject::invokeMethod(owner, std::move(fn), Qt::AutoConnection);
 }
@@ -121,7 +120,8 @@ void VoiceSearch::fail(const char *text)
     setErrorMessage(QString::fromUtf8(text));
 }
 
-void VoiceSearch::handleResult(quint64 generation, const std::optional<QString> &text, bool isFinal, bool hasError)
+void VoiceSearch::handleResult(
+    quint64 generation, const std::optional<QString> &text, bool isFinal, bool hasError)
 {
     if (!m_listening || generation != m_generation)
         return;

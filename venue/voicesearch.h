@@ -5,7 +5,6 @@
 
 #include <QObject>
 #include <QString>
-
 #include <functional>
 #include <optional>
 
@@ -35,8 +34,10 @@ class VoiceSearch : public QObject
 
 public:
     static constexpr double maxDictationS = 12;
-    static constexpr const char *speechDeniedText = "Allow Speech Recognition in Settings to search by voice.";
-    static constexpr const char *microphoneDeniedText = "Allow the microphone in Settings to search by voice.";
+    static constexpr const char *speechDeniedText
+        = "Allow Speech Recognition in Settings to search by voice.";
+    static constexpr const char *microphoneDeniedText
+        = "Allow the microphone in Settings to search by voice.";
     static constexpr const char *unavailableText = "Voice search isn't available right now.";
     static constexpr const char *microphoneFailedText = "Couldn't start the microphone.";
 

@@ -22,7 +22,7 @@ QtApplicationState::QtApplicationState(QObject *parent)
         return;
     setBackground(isBackgroundState(QGuiApplication::applicationState()));
     connect(app, &QGuiApplication::applicationStateChanged, this,
-            [this](Qt::ApplicationState state) { setBackground(isBackgroundState(state)); });
+        [this](Qt::ApplicationState state) { setBackground(isBackgroundState(state)); });
 }
 
 } // namespace qvn

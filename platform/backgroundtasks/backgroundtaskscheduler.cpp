@@ -20,8 +20,9 @@ bool BackgroundTaskScheduler::submit(const QString &identifier, double earliestB
         return false;
     if (auto it = m_pending.find(identifier); it != m_pending.end())
         m_clock.cancel(it->first);
-    const auto token = m_clock.callAfter(earliestBegin - m_clock.now(), [this, identifier] { run(identifier); });
-    m_pending.insert(identifier, {token, earliestBegin});
+    const auto token
+        = m_clock.callAfter(earliestBegin - m_clock.now(), [this, identifier] { run(identifier); });
+    m_pending.insert(identifier, { token, earliestBegin });
     return true;
 }
 

@@ -5,7 +5,6 @@
 #include "platform/clock/clock.h"
 
 #include <QHash>
-
 #include <memory>
 
 namespace qvn {

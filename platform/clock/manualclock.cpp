@@ -9,7 +9,7 @@ Clock::Token ManualClock::callAfter(double seconds, std::function<void()> fn)
 {
     const Token token = m_next++;
     const double delay = (std::isfinite(seconds) && seconds > 0) ? seconds : 0.0;
-    m_calls.emplace(std::make_pair(m_now + delay, token), Call{token, std::move(fn)});
+    m_calls.emplace(std::make_pair(m_now + delay, token), Call { token, std::move(fn) });
     return token;
 }
 

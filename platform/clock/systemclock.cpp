@@ -3,7 +3,6 @@
 
 #include <QDateTime>
 #include <QTimer>
-
 #include <algorithm>
 #include <cmath>
 

@@ -4,7 +4,6 @@
 #include "platform/motionactivity/motionactivity.h"
 
 #include <QObject>
-
 #include <optional>
 
 namespace qvn {
@@ -22,8 +21,8 @@ public:
 
     [[nodiscard]] virtual bool isAvailable() const { return false; }
     [[nodiscard]] virtual bool isDenied() const { return false; }
-    virtual void start() {}
-    virtual void stop() {}
+    virtual void start() { }
+    virtual void stop() { }
 
 signals:
     void activityUpdated(const std::optional<qvn::MotionActivity> &activity);

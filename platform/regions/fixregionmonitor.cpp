@@ -3,7 +3,6 @@
 
 #include <QMetaObject>
 #include <QPointer>
-
 #include <cmath>
 #include <numbers>
 
@@ -69,7 +68,8 @@ void FixRegionMonitor::addFix(double lat, double lon, double accuracy)
 void FixRegionMonitor::report(const QString &identifier, bool inside)
 {
     QMetaObject::invokeMethod(
-        this, [self = QPointer(this), identifier, inside] {
+        this,
+        [self = QPointer(this), identifier, inside] {
             if (self)
                 emit self->regionState(identifier, inside);
         },

@@ -56,7 +56,8 @@ void MemoryRegionMonitor::setInside(const QString &identifier, bool inside)
 void MemoryRegionMonitor::report(const QString &identifier, bool inside)
 {
     QMetaObject::invokeMethod(
-        this, [self = QPointer(this), identifier, inside] {
+        this,
+        [self = QPointer(this), identifier, inside] {
             if (self)
                 emit self->regionState(identifier, inside);
         },

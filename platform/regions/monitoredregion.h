@@ -13,10 +13,10 @@ struct MonitoredRegion
 
     QString identifier;
     Kind kind = Kind::Circle;
-    QUuid proximityUuid;  ///< beacon regions
-    double lat = 0;       ///< circle centre, degrees
+    QUuid proximityUuid; ///< beacon regions
+    double lat = 0; ///< circle centre, degrees
     double lon = 0;
-    double radiusM = 0;   ///< circle radius, metres
+    double radiusM = 0; ///< circle radius, metres
 
     friend bool operator==(const MonitoredRegion &, const MonitoredRegion &) = default;
 };

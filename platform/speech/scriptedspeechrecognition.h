@@ -59,7 +59,7 @@ public:
         if (!m_handler)
             return false;
         const auto handler = m_handler;
-        handler(Result{std::move(text), isFinal, hasError});
+        handler(Result { std::move(text), isFinal, hasError });
         return true;
     }
 
@@ -83,7 +83,7 @@ private:
         return true;
     }
 
-    QStringList m_locales{QStringLiteral("en-US")};
+    QStringList m_locales { QStringLiteral("en-US") };
     bool m_sessionWorks = true;
     bool m_engineWorks = true;
     bool m_sessionActive = false;

@@ -16,9 +16,9 @@ public:
     [[nodiscard]] bool recognizerAvailable(const QString &) const override { return false; }
     [[nodiscard]] bool supportsOnDeviceRecognition(const QString &) const override { return false; }
     bool activateAudioSession() override { return false; }
-    void deactivateAudioSession() override {}
+    void deactivateAudioSession() override { }
     bool startCapture(const QString &, bool, ResultHandler) override { return false; }
-    void stopCapture() override {}
+    void stopCapture() override { }
 };
 
 } // namespace qvn

@@ -8,7 +8,6 @@
 #include "venue/currentpositionchoice.h"
 
 #include <QTest>
-
 #include <cmath>
 #include <limits>
 
@@ -48,7 +47,7 @@ private slots:
     {
         QTest::addColumn<double>("beaconAge"); // negative: no beacon position
         QTest::addColumn<double>("gpsAccuracy"); // negative: no GPS fix
-        QTest::addColumn<QString>("expected");    // "ble", "gps" or "" for nothing
+        QTest::addColumn<QString>("expected"); // "ble", "gps" or "" for nothing
         QTest::newRow("beacon 8 s, gps 30 m") << 8.0 << 30.0 << "ble";
         QTest::newRow("beacon 12 s, gps 30 m") << 12.0 << 30.0 << "gps";
         QTest::newRow("beacon 12 s, gps 150 m") << 12.0 << 150.0 << "ble";
@@ -145,29 +144,29 @@ private slots:
     void campusEnterAndLeave()
     {
         CampusPresence p;
-        CampusPresence::Context ctx{.authorizedAlways = true};
-        QCOMPARE(p.setSharing(true, ctx), (Actions{Action::MonitorRegions, Action::RequestRegionStates}));
+        CampusPresence::Context ctx { .authorizedAlways = true };
+        QCOMPARE(p.setSharing(true, ctx), (Actions { Action::MonitorRegions, Action::RequestRegionStates }));
         // Entering the circle in the foreground: on campus, announced once, no sampling yet.
         QCOMPARE(p.regionState(CampusPresence::circleRegionId, true, ctx),
-                 (Actions{Action::StartCampusUpdates, Action::PostCampusEntered}));
+            (Actions { Action::StartCampusUpdates, Action::PostCampusEntered }));
         QVERIFY(p.onCampus());
         // Inside the beacon region as well, then leaving the circle: still on campus.
-        QCOMPARE(p.regionState(CampusPresence::beaconRegionId, true, ctx), Actions{});
-        QCOMPARE(p.regionState(CampusPresence::circleRegionId, false, ctx), Actions{});
+        QCOMPARE(p.regionState(CampusPresence::beaconRegionId, true, ctx), Actions {});
+        QCOMPARE(p.regionState(CampusPresence::circleRegionId, false, ctx), Actions {});
         QVERIFY(p.onCampus());
         // Any other identifier changes nothing.
-        QCOMPARE(p.regionState(QStringLiteral("qvn.campus.other"), false, ctx), Actions{});
+        QCOMPARE(p.regionState(QStringLiteral("qvn.campus.other"), false, ctx), Actions {});
         QVERIFY(p.insideBeacons());
         // Leaving the beacon region ends it; not started → the provider stops too.
         QCOMPARE(p.regionState(CampusPresence::beaconRegionId, false, ctx),
-                 (Actions{Action::StopSampling, Action::StopCampusUpdates, Action::StopProvider}));
+            (Actions { Action::StopSampling, Action::StopCampusUpdates, Action::StopProvider }));
         QVERIFY(!p.onCampus());
         // Re-entering posts again.
         ctx.appInBackground = true;
         QCOMPARE(p.regionState(CampusPresence::beaconRegionId, true, ctx),
-                 (Actions{Action::StartCampusUpdates, Action::PostCampusEntered, Action::StartSampling}));
+            (Actions { Action::StartCampusUpdates, Action::PostCampusEntered, Action::StartSampling }));
         // Sharing twice: regions asked again, nothing restarted.
-        QCOMPARE(p.setSharing(true, ctx), (Actions{Action::MonitorRegions, Action::RequestRegionStates}));
+        QCOMPARE(p.setSharing(true, ctx), (Actions { Action::MonitorRegions, Action::RequestRegionStates }));
         QVERIFY(p.onCampus());
     }
 
@@ -178,9 +177,9 @@ private slots:
         QTest::addColumn<bool>("available");
         QTest::addColumn<bool>("started");
         QTest::addColumn<Actions>("offActions");
-        const Actions stopAll{Action::StopRegions, Action::StopSampling, Action::StopCampusUpdates};
-        QTest::newRow("sharing off, not started") << false << true << true << false
-                                                  << (stopAll + Actions{Action::StopProvider});
+        const Actions stopAll { Action::StopRegions, Action::StopSampling, Action::StopCampusUpdates };
+        QTest::newRow("sharing off, not started")
+            << false << true << true << false << (stopAll + Actions { Action::StopProvider });
         QTest::newRow("sharing off, started keeps provider") << false << true << true << true << stopAll;
         QTest::newRow("when in use only") << true << false << true << true << stopAll;
         QTest::newRow("monitoring unavailable") << true << true << false << true << stopAll;
@@ -193,18 +192,19 @@ private slots:
         QFETCH(bool, started);
         QFETCH(Actions, offActions);
         CampusPresence p;
-        CampusPresence::Context on{.authorizedAlways = true};
+        CampusPresence::Context on { .authorizedAlways = true };
         p.setSharing(true, on);
         p.regionState(CampusPresence::circleRegionId, true, on);
         QVERIFY(p.onCampus());
-        CampusPresence::Context ctx{.authorizedAlways = always, .circleMonitoringAvailable = available,
-                                    .started = started};
+        CampusPresence::Context ctx {
+            .authorizedAlways = always, .circleMonitoringAvailable = available, .started = started
+        };
         QCOMPARE(p.setSharing(sharing, ctx), offActions);
         QVERIFY(!p.onCampus());
         QVERIFY(!p.insideCircle());
         // Inside again without sharing or the always permission: nothing starts.
         if (!sharing || !always)
-            QCOMPARE(p.regionState(CampusPresence::circleRegionId, true, ctx), Actions{});
+            QCOMPARE(p.regionState(CampusPresence::circleRegionId, true, ctx), Actions {});
     }
 
     void foregroundThrottle_data()
@@ -236,7 +236,7 @@ private slots:
     void backgroundTaskRules()
     {
         QCOMPARE(BundleRefreshPolicy::backgroundTaskIdentifier(QStringLiteral("org.quorvane.app")),
-                 QStringLiteral("org.quorvane.app.bundles"));
+            QStringLiteral("org.quorvane.app.bundles"));
         QCOMPARE(BundleRefreshPolicy::backgroundEarliestBegin(100), 10900.0);
         QVERIFY(BundleRefreshPolicy::backgroundRunSucceeded(true, true));
         QVERIFY(BundleRefreshPolicy::backgroundRunSucceeded(false, false));

@@ -30,9 +30,9 @@ public:
     AuthorizationStatus authorizationStatus() const override { return status; }
     AccuracyAuthorization accuracyAuthorization() const override { return AccuracyAuthorization::Full; }
     void requestWhenInUseAuthorization() override { ++whenInUseRequests; }
-    void requestTemporaryFullAccuracy(const QString &) override {}
-    void startRangingBeacons(const QUuid &) override {}
-    void stopRangingBeacons(const QUuid &) override {}
+    void requestTemporaryFullAccuracy(const QString &) override { }
+    void startRangingBeacons(const QUuid &) override { }
+    void stopRangingBeacons(const QUuid &) override { }
     void startUpdatingLocation() override { updating = true; }
     void stopUpdatingLocation() override { updating = false; }
     bool headingAvailable() const override { return true; }
@@ -46,7 +46,7 @@ public:
         f.lon = lon;
         f.horizontalAccuracy = accuracy;
         f.t = t;
-        emit locationsUpdated({f});
+        emit locationsUpdated({ f });
     }
     void setStatus(AuthorizationStatus s)
     {
@@ -99,7 +99,7 @@ public:
         co_return;
     }
     void addGps(double, double, double, double) override { log << QStringLiteral("gps"); }
-    void addHeading(double, double, double) override {}
+    void addHeading(double, double, double) override { }
     QCoro::Task<bool> checkForBundleUpdate(QString) override
     {
         log << QStringLiteral("check");
@@ -131,15 +131,15 @@ public:
 
 struct Rig
 {
-    ManualClock clock{1.0e9};
+    ManualClock clock { 1.0e9 };
     FakeManager manager;
     FakeManager campusManager;
     FakeProvider provider;
     MemoryRegionMonitor regions;
     ManualMotionActivitySource activity;
     ManualApplicationState app;
-    BackgroundTaskScheduler scheduler{clock};
-    AppSettings settings{QString()};
+    BackgroundTaskScheduler scheduler { clock };
+    AppSettings settings { QString() };
     std::unique_ptr<LocationService> service;
 
     Rig()
@@ -238,7 +238,7 @@ private slots:
         auto &s = *r.service;
         s.start();
         s.start();
-        QCOMPARE(r.provider.log, QStringList{QStringLiteral("start AB")});
+        QCOMPARE(r.provider.log, QStringList { QStringLiteral("start AB") });
         QVERIFY(r.manager.updating);
         r.app.enterBackground();
         QVERIFY(!r.manager.updating);
@@ -257,7 +257,7 @@ private slots:
         QVERIFY(r.provider.log.isEmpty());
         QVERIFY(!r.manager.updating);
         r.app.enterForeground();
-        QCOMPARE(r.provider.log.filter(QStringLiteral("start")), QStringList{QStringLiteral("start AB")});
+        QCOMPARE(r.provider.log.filter(QStringLiteral("start")), QStringList { QStringLiteral("start AB") });
     }
 
     void campusEntryAndBurstCadence()
@@ -297,7 +297,7 @@ private slots:
         QCOMPARE(s.sampleSeq(), 1);
         QCOMPARE(s.current()->source, MyLocation::Source::Ble);
         // Walking: within 5 s of the change the gap becomes 30 s.
-        r.activity.report(MotionActivity{.walking = true, .confidence = MotionActivity::Confidence::High});
+        r.activity.report(MotionActivity { .walking = true, .confidence = MotionActivity::Confidence::High });
         r.clock.advance(29.9);
         QVERIFY(!s.isSampling());
         r.clock.advance(0.1);
@@ -338,7 +338,7 @@ private slots:
         r.app.enterBackground();
         r.clock.advance(400);
         r.app.enterForeground(); // never checked, 400 s away → forced
-        QCOMPARE(r.provider.applied, QList<bool>{true});
+        QCOMPARE(r.provider.applied, QList<bool> { true });
         QCOMPARE(r.settings.value(QStringLiteral("qvn.bundles.lastCheck")).toDouble(), r.clock.now());
         r.app.enterBackground();
         r.clock.advance(300);
@@ -347,7 +347,7 @@ private slots:
         r.app.enterBackground();
         r.clock.advance(310);
         r.app.enterForeground(); // 610 s since the check, 310 s away → forced again
-        QCOMPARE(r.provider.applied, (QList<bool>{true, true}));
+        QCOMPARE(r.provider.applied, (QList<bool> { true, true }));
         r.app.enterBackground();
         r.clock.advance(700);
         r.app.enterForeground();
@@ -369,7 +369,7 @@ private slots:
         s.clock = &r.clock;
         s.realtime = &realtime;
         s.settings = &r.settings;
-        LocationService service(s, LocationService::Config{.defaultBuilding = QStringLiteral("AB")});
+        LocationService service(s, LocationService::Config { .defaultBuilding = QStringLiteral("AB") });
         service.start();
         service.start();
         QCOMPARE(realtime.handlers().value(QStringLiteral("bundles")).size(), 1);
@@ -379,7 +379,7 @@ private slots:
         r.clock.advance(10);
         handler(QByteArray());
         QCOMPARE(r.provider.log.count(QStringLiteral("check")), 2);
-        QCOMPARE(r.provider.applied, (QList<bool>{false, false}));
+        QCOMPARE(r.provider.applied, (QList<bool> { false, false }));
         QCOMPARE(r.settings.value(QStringLiteral("qvn.bundles.lastCheck")).toDouble(), r.clock.now());
     }
 
@@ -404,8 +404,10 @@ private slots:
         const auto none = LocationService::bundleRequestHeaders(std::nullopt, std::nullopt);
         QVERIFY(none.isEmpty());
         const auto tokenOnly = LocationService::bundleRequestHeaders(std::nullopt, QStringLiteral("t1"));
-        QCOMPARE(tokenOnly, (QHash<QString, QString>{{QStringLiteral("X-QVN-Token"), QStringLiteral("t1")}}));
-        const auto both = LocationService::bundleRequestHeaders(QStringLiteral("Basic eDp5"), QStringLiteral("t1"));
+        QCOMPARE(
+            tokenOnly, (QHash<QString, QString> { { QStringLiteral("X-QVN-Token"), QStringLiteral("t1") } }));
+        const auto both
+            = LocationService::bundleRequestHeaders(QStringLiteral("Basic eDp5"), QStringLiteral("t1"));
         QCOMPARE(both.value(QStringLiteral("Authorization")), QStringLiteral("Basic eDp5"));
         QCOMPARE(both.size(), 2);
     }

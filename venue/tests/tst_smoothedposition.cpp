@@ -12,7 +12,7 @@ namespace {
 NavMe meAt(double lon, double t, QString level = QStringLiteral("AB.1"))
 {
     NavMe me;
-    me.coordinate = {lon, 50.0};
+    me.coordinate = { lon, 50.0 };
     me.accuracyM = 4;
     me.levelId = level;
     me.fixTime = t;
@@ -33,7 +33,7 @@ private slots:
         SmoothedPosition sp(ticker, nullptr);
         QList<SmoothedPosition::Frame> frames;
         sp.onFrame = [&](const SmoothedPosition::Frame &f) { frames << f; };
-        QVERIFY(sp.update(meAt(8.0, 100)));  // first fix jumps
+        QVERIFY(sp.update(meAt(8.0, 100))); // first fix jumps
         QVERIFY(!ticker.isRunning());
         QVERIFY(frames.isEmpty());
         QVERIFY(!sp.update(meAt(8.0, 100))); // same fix: nothing

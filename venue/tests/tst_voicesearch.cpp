@@ -21,17 +21,17 @@ private slots:
         QTest::addColumn<bool>("engineWorks");
         QTest::addColumn<QString>("error");
         QTest::addColumn<int>("micRequests");
-        const QStringList us{QStringLiteral("en-US")};
-        QTest::newRow("speech denied") << false << true << us << true << true
-                                       << VoiceSearch::speechDeniedText << 0;
-        QTest::newRow("microphone denied") << true << false << us << true << true
-                                           << VoiceSearch::microphoneDeniedText << 1;
-        QTest::newRow("no recogniser") << true << true << QStringList() << true << true
-                                       << VoiceSearch::unavailableText << 1;
-        QTest::newRow("session fails") << true << true << us << false << true
-                                       << VoiceSearch::microphoneFailedText << 1;
-        QTest::newRow("engine fails") << true << true << us << true << false
-                                      << VoiceSearch::microphoneFailedText << 1;
+        const QStringList us { QStringLiteral("en-US") };
+        QTest::newRow("speech denied")
+            << false << true << us << true << true << VoiceSearch::speechDeniedText << 0;
+        QTest::newRow("microphone denied")
+            << true << false << us << true << true << VoiceSearch::microphoneDeniedText << 1;
+        QTest::newRow("no recogniser")
+            << true << true << QStringList() << true << true << VoiceSearch::unavailableText << 1;
+        QTest::newRow("session fails")
+            << true << true << us << false << true << VoiceSearch::microphoneFailedText << 1;
+        QTest::newRow("engine fails")
+            << true << true << us << true << false << VoiceSearch::microphoneFailedText << 1;
     }
     void startFailures()
     {
@@ -67,14 +67,14 @@ private slots:
     void defaultLocaleWhenNoUsEnglish()
     {
         ScriptedSpeechRecognition sr;
-        sr.setLocales({QString()});
+        sr.setLocales({ QString() });
         ManualClock clock;
         VoiceSearch vs(sr, clock, nullptr);
         vs.start();
         sr.answerSpeech(true);
         sr.answerMicrophone(true);
         QVERIFY(vs.isListening());
-        QCOMPARE(sr.captureLocales(), QStringList{QString()});
+        QCOMPARE(sr.captureLocales(), QStringList { QString() });
     }
 
     void resultsAndTimeout()

@@ -21,10 +21,10 @@ private slots:
         const auto cancelled = clock.callAfter(3, [&] { fired << -1; });
         clock.cancel(cancelled);
         clock.advance(4);
-        QCOMPARE(fired, (QList<double>{101, 102}));
+        QCOMPARE(fired, (QList<double> { 101, 102 }));
         QCOMPARE(clock.now(), 104.0);
         clock.advance(10);
-        QCOMPARE(fired, (QList<double>{101, 102, 105}));
+        QCOMPARE(fired, (QList<double> { 101, 102, 105 }));
         QCOMPARE(clock.pending(), 0);
     }
 };

@@ -3,7 +3,6 @@
 
 #include <QSignalSpy>
 #include <QTest>
-
 #include <limits>
 
 using namespace qvn;
@@ -16,14 +15,15 @@ private slots:
     {
         FixRegionMonitor m;
         QVERIFY(!m.isMonitoringAvailable(MonitoredRegion::Kind::Beacon));
-        MonitoredRegion circle{.identifier = QStringLiteral("qvn.campus.tavrin"), .lat = 50.0, .lon = 8.0,
-                               .radiusM = 400};
+        MonitoredRegion circle {
+            .identifier = QStringLiteral("qvn.campus.tavrin"), .lat = 50.0, .lon = 8.0, .radiusM = 400
+        };
         m.startMonitoring(circle);
         QSignalSpy spy(&m, &RegionMonitor::regionState);
         m.addFix(50.0 + 300 / 111132.0, 8.0, 10); // 300 m north: inside
         m.addFix(50.0 + 350 / 111132.0, 8.0, 10); // still inside: no report
         m.addFix(std::numeric_limits<double>::quiet_NaN(), 8.0, 10); // ignored
-        m.addFix(50.0 + 500 / 111132.0, 8.0, -1);                   // invalid: ignored
+        m.addFix(50.0 + 500 / 111132.0, 8.0, -1); // invalid: ignored
         m.addFix(50.0 + 450 / 111132.0, 8.0, 10); // outside
         QCoreApplication::processEvents();
         QCOMPARE(spy.count(), 2);
