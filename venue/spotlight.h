@@ -53,4 +53,15 @@ void reindexIfNeeded(std::shared_ptr<NavSearchDB> search, const QString &version
 
 } // namespace spotlight
 
+// The names the rest of the app uses.
+[[nodiscard]] inline QString spotlightDomain() { return spotlight::domain(); }
+[[nodiscard]] inline QString spotlightIdentifier(const SearchHitDTO &hit) { return spotlight::identifier(hit); }
+[[nodiscard]] inline SystemSearchItem spotlightItem(const SearchHitDTO &hit) { return spotlight::item(hit); }
+[[nodiscard]] inline Destination spotlightHit(const QString &identifier) { return spotlight::hit(identifier); }
+inline void reindexSpotlightIfNeeded(std::shared_ptr<NavSearchDB> search, const QString &version,
+                                     SystemSearchIndex &index, AppSettings &settings)
+{
+    spotlight::reindexIfNeeded(std::move(search), version, index, settings);
+}
+
 } // namespace qvn

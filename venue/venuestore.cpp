@@ -452,7 +452,7 @@ QCoro::Task<> VenueStore::openSearch()
     }
     setSearchReady(true);
     if (m_systemSearch && m_settings)
-        spotlight::reindexIfNeeded(m_search, path, *m_systemSearch, *m_settings);
+        reindexSpotlightIfNeeded(m_search, path, *m_systemSearch, *m_settings);
 }
 
 // ---- lookups ----

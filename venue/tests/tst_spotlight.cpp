@@ -73,7 +73,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(std::optional<QString>, roomCode);
         QFETCH(std::optional<double>, lon);
-        const Destination d = spotlight::hit(identifier);
+        const Destination d = spotlightHit(identifier);
         QCOMPARE(d.title, title);
         QCOMPARE(d.roomCode, roomCode);
         QCOMPARE(d.lon, lon);
@@ -94,7 +94,7 @@ private slots:
                 hit.lon = rng.generateDouble() * 360 - 180;
                 hit.lat = double(rng.bounded(180)) - 90;
             }
-            const Destination d = spotlight::hit(spotlight::identifier(hit));
+            const Destination d = spotlightHit(spotlightIdentifier(hit));
             QCOMPARE(d.title, hit.title);
             QCOMPARE(d.subtitle, hit.subtitle);
             QCOMPARE(d.levelId, hit.levelId);
