@@ -150,6 +150,30 @@ private slots:
         QVERIFY(rig.provider.isScanning());
     }
 
+    // Ten seconds without a beacon: estimate gone, noBeacons, and a waiting bundle goes in.
+    void silenceSwitchesPendingBundle()
+    {
+        ServerRig server;
+        QByteArray ndjson = "{\"type\":\"header\",\"t0\":2000}\n";
+        for (int i = 1; i <= 40; ++i)
+            ndjson += "{\"type\":\"beacons\",\"t\":" + QByteArray::number(2000 + i) + ",\"readings\":[]}\n";
+        ProviderRig rig(*SensorTrace::parse(ndjson), server.store());
+        waitForTask(rig.provider.start(QStringLiteral("HG")));
+        for (int i = 0; i < 9; ++i)
+            QVERIFY(rig.nextWindow());
+        QCOMPARE(rig.provider.statusName(), QStringLiteral("searching"));
+        QCOMPARE(rig.provider.beaconsHeard(), 0);
+        server.publish({{"revision", QJsonObject{{"HG", 3}}}});
+        QVERIFY(waitForTask(rig.provider.checkForBundleUpdate()));
+        const QString pending = *rig.provider.pendingBundleDirectory();
+        rig.statuses.clear();
+        QVERIFY(rig.nextWindow()); // 10 s after the loop started
+        QCOMPARE(rig.statuses.first(), QStringLiteral("noBeacons"));
+        QTRY_COMPARE(rig.provider.bundleDirectory().value_or(QString()), pending);
+        QTRY_COMPARE(rig.statuses, (QStringList{"noBeacons", "idle", "loading", "searching"}));
+        QVERIFY(!rig.provider.estimate());
+    }
+
     void pauseKeepsEstimateAndDeniedPermission()
     {
         ServerRig server;
