@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/appservices.h"
+#include "core/bundleidentifier.h"
 #include "guidance/compassfilter.h"
 #include "platform/clock/clock.h"
 #include "platform/location/locationrecords.h"
@@ -69,7 +70,7 @@ public:
     struct Config
     {
         QString defaultBuilding;
-        QString bundleIdentifier = QStringLiteral("org.quorvane.app");
+        QString bundleIdentifier = QString(kBundleIdentifier);
         QUuid campusBeaconUuid;
         double campusLat = 0;
         double campusLon = 0;

@@ -235,8 +235,8 @@ private slots:
 
     void backgroundTaskRules()
     {
-        QCOMPARE(BundleRefreshPolicy::backgroundTaskIdentifier(QStringLiteral("org.quorvane.app")),
-            QStringLiteral("org.quorvane.app.bundles"));
+        QCOMPARE(BundleRefreshPolicy::backgroundTaskIdentifier(QStringLiteral("app.quorvane")),
+            QStringLiteral("app.quorvane.bundles"));
         QCOMPARE(BundleRefreshPolicy::backgroundEarliestBegin(100), 10900.0);
         QVERIFY(BundleRefreshPolicy::backgroundRunSucceeded(true, true));
         QVERIFY(BundleRefreshPolicy::backgroundRunSucceeded(false, false));

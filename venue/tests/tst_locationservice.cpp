@@ -388,7 +388,7 @@ private slots:
         Rig r;
         r.provider.pendingBundle = false;
         const QString id = r.service->bundleTaskIdentifier();
-        QCOMPARE(id, QStringLiteral("org.quorvane.app.bundles"));
+        QCOMPARE(id, QStringLiteral("app.quorvane.bundles"));
         r.app.enterBackground();
         QCOMPARE(r.scheduler.pendingBegin(id), std::optional<double>(r.clock.now() + 10800));
         r.clock.advance(10800);
