@@ -43,8 +43,8 @@ struct Options
 {
     QString graph;
     QString trace;
-    Place from;
-    Place to;
+    std::optional<Place> from; ///< absent: the trace's first fix
+    std::optional<Place> to;   ///< absent: the trace's last fix
     double noise = 3;
     quint64 seed = 1;
     bool stepFree = false;
@@ -55,7 +55,6 @@ struct Options
 std::optional<Options> parseArguments(const QStringList &args, QString &error)
 {
     Options options;
-    bool haveFrom = false, haveTo = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &arg = args[i];
         if (arg == QLatin1String("--step-free")) {
@@ -74,15 +73,11 @@ std::optional<Options> parseArguments(const QStringList &args, QString &error)
         } else if (arg == QLatin1String("--trace")) {
             options.trace = value;
         } else if (arg == QLatin1String("--from")) {
-            const auto place = parsePlace(value, false);
-            ok = haveFrom = place.has_value();
-            if (place)
-                options.from = *place;
+            options.from = parsePlace(value, false);
+            ok = options.from.has_value();
         } else if (arg == QLatin1String("--to")) {
-            const auto place = parsePlace(value, true);
-            ok = haveTo = place.has_value();
-            if (place)
-                options.to = *place;
+            options.to = parsePlace(value, true);
+            ok = options.to.has_value();
         } else if (arg == QLatin1String("--noise")) {
             options.noise = value.toDouble(&ok);
             ok = ok && std::isfinite(options.noise) && options.noise >= 0;
@@ -109,11 +104,21 @@ std::optional<Options> parseArguments(const QStringList &args, QString &error)
             return std::nullopt;
         }
     }
-    if (options.graph.isEmpty() || options.trace.isEmpty() || !haveFrom || !haveTo) {
-        error = QStringLiteral("--graph, --from, --to and --trace are required");
+    if (options.graph.isEmpty() || options.trace.isEmpty()) {
+        error = QStringLiteral("--graph and --trace are required");
         return std::nullopt;
     }
     return options;
+}
+
+Place placeOf(const TraceFix &fix)
+{
+    Place place;
+    place.lon = fix.lon;
+    place.lat = fix.lat;
+    if (fix.level && !fix.level->isEmpty() && *fix.level != QLatin1String("OUT"))
+        place.level = fix.level->toStdString();
+    return place;
 }
 
 std::optional<QByteArray> readFile(const QString &path, QString &error)
@@ -131,7 +136,7 @@ std::optional<QByteArray> readFile(const QString &path, QString &error)
 QString ReplayCommand::usage()
 {
     return QStringLiteral(
-        "usage: qvn-guide-replay --graph FILE --from LON,LAT[,LEVEL] --to LON,LAT[,LEVEL[,ROOM]]\n"
+        "usage: qvn-guide-replay --graph FILE [--from LON,LAT[,LEVEL]] [--to LON,LAT[,LEVEL[,ROOM]]]\n"
         "                        --trace FILE [--noise M] [--seed S] [--step-free]\n"
         "                        [--vertical any|stairs|lift] [--avoid ID,...]\n");
 }
@@ -162,14 +167,21 @@ int ReplayCommand::run(const QStringList &arguments, QTextStream &out, QTextStre
         return 1;
     }
 
+    if (fixes->isEmpty()) {
+        err << "qvn-guide-replay: " << options->trace << ": no fixes\n";
+        return 1;
+    }
+    // Without --from/--to the walk itself says where it starts and ends.
+    const Place from = options->from.value_or(placeOf(fixes->first()));
+    const Place to = options->to.value_or(placeOf(fixes->last()));
     RouteQuery query;
-    query.startLon = options->from.lon;
-    query.startLat = options->from.lat;
-    query.startLevel = options->from.level;
-    query.destinationLon = options->to.lon;
-    query.destinationLat = options->to.lat;
-    query.destinationLevel = options->to.level;
-    query.destinationRoom = options->to.room;
+    query.startLon = from.lon;
+    query.startLat = from.lat;
+    query.startLevel = from.level;
+    query.destinationLon = to.lon;
+    query.destinationLat = to.lat;
+    query.destinationLevel = to.level;
+    query.destinationRoom = to.room;
     query.stepFree = options->stepFree;
     query.vertical = options->vertical;
     query.avoid = options->avoid;

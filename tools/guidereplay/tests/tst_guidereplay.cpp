@@ -80,7 +80,7 @@ struct Run
     QString err;
 };
 
-Run runReplay(const QByteArray &trace, const QStringList &extra)
+Run runReplay(const QByteArray &trace, const QStringList &extra, bool withEnds = true)
 {
     QTemporaryDir dir;
     QFile graph(dir.filePath("graph.json"));
@@ -99,6 +99,8 @@ Run runReplay(const QByteArray &trace, const QStringList &extra)
             .arg(level),
         "--to",
         QString("%1,%2,%3").arg(to[0].toDouble(), 0, 'g', 12).arg(to[1].toDouble(), 0, 'g', 12).arg(level) };
+    if (!withEnds)
+        args = QStringList { "--graph", graph.fileName(), "--trace", traceFile.fileName() };
     args += extra;
     QString outText, errText;
     QTextStream out(&outText), err(&errText);
@@ -225,6 +227,14 @@ private slots:
         }
         QVERIFY(turnAnnounced);
         QCOMPARE(run.lines[run.lines.size() - 2].value("state").toString(), QString("arrived"));
+    }
+
+    void endsDefaultToTheTrace()
+    {
+        const Run run = runReplay(walkTrace(false), { "--noise", "0" }, false);
+        QCOMPARE(run.code, 0);
+        QCOMPARE(run.lines.last().value("arrived").toBool(), true);
+        QCOMPARE(run.lines.last().value("offRoutePrompts").toInt(), 0);
     }
 
     void detourPromptsOnce()
