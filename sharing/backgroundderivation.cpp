@@ -23,14 +23,11 @@ struct WipedBytes
     QByteArray bytes;
 };
 
-} // namespace
-
-QCoro::Task<CryptoResult<KeyDerivation::Keys>> BackgroundDerivation::passwordKeys(QString username, QString password,
-                                                                                  int rounds, QThreadPool *pool)
+/// Both keys from a secret and its salt, worked out on the pool; the secret is wiped once
+/// the worker lets go of it.
+QCoro::Task<CryptoResult<KeyDerivation::Keys>> deriveOnPool(std::shared_ptr<WipedBytes> secret, QByteArray salt,
+                                                            int rounds, QThreadPool *pool)
 {
-    auto secret = std::make_shared<WipedBytes>(password);
-    password.clear();
-    const QByteArray salt = KeyDerivation::passwordSalt(username);
     // The future is a named local: GCC 12 mishandles temporaries inside a co_await expression.
     auto future = QtConcurrent::run(pool, [secret, salt, rounds]() -> CryptoResult<KeyDerivation::Keys> {
         const auto master = KeyDerivation::pbkdf2(QByteArrayView(secret->bytes), salt, rounds);
@@ -45,23 +42,26 @@ QCoro::Task<CryptoResult<KeyDerivation::Keys>> BackgroundDerivation::passwordKey
     co_return result;
 }
 
+} // namespace
+
+QCoro::Task<CryptoResult<KeyDerivation::Keys>> BackgroundDerivation::passwordKeys(QString username, QString password,
+                                                                                  int rounds, QThreadPool *pool)
+{
+    auto secret = std::make_shared<WipedBytes>(password);
+    password.clear();
+    auto result = co_await deriveOnPool(std::move(secret), KeyDerivation::passwordSalt(username), rounds, pool);
+    co_return result;
+}
+
 QCoro::Task<CryptoResult<KeyDerivation::SymmetricKey>> BackgroundDerivation::ssoKey(QString userId, QString passphrase,
                                                                                     int rounds, QThreadPool *pool)
 {
     auto secret = std::make_shared<WipedBytes>(passphrase);
     passphrase.clear();
-    const QByteArray salt = KeyDerivation::ssoSalt(userId);
-    auto future = QtConcurrent::run(pool, [secret, salt, rounds]() -> CryptoResult<KeyDerivation::SymmetricKey> {
-        const auto master = KeyDerivation::pbkdf2(QByteArrayView(secret->bytes), salt, rounds);
-        if (!master)
-            return master.error();
-        auto keys = KeyDerivation::Keys::fromMaster(master.value());
-        if (!keys)
-            return CryptoError::pbkdf2Failed;
-        return std::move(keys->encKey);
-    });
-    auto result = co_await future;
-    co_return result;
+    auto keys = co_await deriveOnPool(std::move(secret), KeyDerivation::ssoSalt(userId), rounds, pool);
+    if (!keys)
+        co_return keys.error();
+    co_return std::move(keys.value().encKey);
 }
 
 } // namespace qvn
