@@ -127,6 +127,11 @@ Destination hit(const QString &identifier)
     return destination;
 }
 
+void waitForIndexing()
+{
+    indexingPool()->waitForDone();
+}
+
 void reindexIfNeeded(std::shared_ptr<NavSearchDB> search, const QString &version, SystemSearchIndex &index,
                      AppSettings &settings)
 {

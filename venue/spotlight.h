@@ -51,6 +51,10 @@ inline constexpr QChar kSeparator = QChar(0x1F);
 void reindexIfNeeded(std::shared_ptr<NavSearchDB> search, const QString &version, SystemSearchIndex &index,
                      AppSettings &settings);
 
+/// Blocks until indexing work already started has finished. Whoever hands an index to
+/// `reindexIfNeeded` calls this before that index may go away.
+void waitForIndexing();
+
 } // namespace spotlight
 
 // The names the rest of the app uses.

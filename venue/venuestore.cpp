@@ -95,7 +95,12 @@ VenueStore::VenueStore(APIClient &api, AppSettings &settings, SystemSearchIndex 
 {
 }
 
-VenueStore::~VenueStore() = default;
+VenueStore::~VenueStore()
+{
+    // Indexing started by this store uses the index it was given; finish it while that
+    // index is certainly alive.
+    spotlight::waitForIndexing();
+}
 
 // ---- observed fields ----
 
