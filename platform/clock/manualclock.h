@@ -4,6 +4,7 @@
 #include "platform/clock/clock.h"
 
 #include <map>
+#include <optional>
 #include <utility>
 
 namespace qvn {
@@ -29,6 +30,13 @@ public:
     void advanceTo(double t);
     /// Number of calls waiting.
     [[nodiscard]] int pending() const { return int(m_calls.size()); }
+    /// When the earliest waiting call falls due; nothing when none waits.
+    [[nodiscard]] std::optional<double> nextDue() const
+    {
+        if (m_calls.empty())
+            return std::nullopt;
+        return m_calls.begin()->first.first;
+    }
 
 private:
     struct Call

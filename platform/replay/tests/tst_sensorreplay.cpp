@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/replay/replaymotionsensors.h"
 #include "platform/replay/sensorreplay.h"
+#include "platform/clock/clock.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -84,6 +85,38 @@ private slots:
         manager->startRangingBeacons(kCampus);
         clock.setNow(1003);
         QCOMPARE(batches.count(), 0);
+    }
+
+    // Delayed calls share the replay's time line: each runs at its own due time, after the
+    // records up to then and before later ones, even when the clock jumps past several.
+    void delayedCallsInterleaveWithRecords()
+    {
+        ReplayClock clock(1000);
+        SensorReplay replay(*SensorTrace::parse(kTrace), &clock);
+        replay.setAuthorization(AuthorizationStatus::AuthorizedWhenInUse);
+        auto manager = replay.locationManagerFactory()();
+        manager->startRangingBeacons(kCampus);
+        manager->startUpdatingLocation();
+        QStringList log;
+        connect(manager.get(), &LocationManager::rangedBeacons, this,
+                [&] { log << QStringLiteral("beacons"); });
+        connect(manager.get(), &LocationManager::locationsUpdated, this,
+                [&] { log << QStringLiteral("gps"); });
+        Clock &asClock = clock;
+        const auto cancelled = asClock.callAfter(0.2, [&] { log << QStringLiteral("cancelled"); });
+        asClock.callAfter(1.2, [&] {
+            log << QStringLiteral("call@%1").arg(clock.now());
+            // Made from a call: measured from the call's own time, run in the same move.
+            asClock.callAfter(0.5, [&] { log << QStringLiteral("nested@%1").arg(clock.now()); });
+        });
+        asClock.callAfter(-5, [&] { log << QStringLiteral("now@%1").arg(clock.now()); });
+        QVERIFY(log.isEmpty()); // never inside callAfter
+        asClock.cancel(cancelled);
+
+        clock.setNow(1002);
+        QCOMPARE(log, (QStringList { QStringLiteral("now@1000"), QStringLiteral("beacons"),
+                                     QStringLiteral("call@1001.2"), QStringLiteral("gps"),
+                                     QStringLiteral("nested@1001.7"), QStringLiteral("beacons") }));
     }
 };
 
