@@ -3,7 +3,7 @@
 
 #include "ui/appmotion.h"
 #include "ui/detentlanding.h"
-#include "ui/frameticker.h"
+#include "ui/animationticker.h"
 #include "ui/logging.h"
 #include "ui/sheetmath.h"
 
@@ -26,7 +26,7 @@ constexpr double kVelocityWindow = 0.1;
 SheetController::SheetController(QObject *parent)
     : QObject(parent)
     , m_landing(new DetentLanding(this))
-    , m_ticker(new FrameTicker([this](double now) { frame(now); }, this))
+    , m_ticker(new AnimationTicker([this](double now) { frame(now); }, this))
 {
     m_displayed = targetHeight();
 }

@@ -16,7 +16,7 @@
 namespace qvn {
 
 class DetentLanding;
-class FrameTicker;
+class AnimationTicker;
 
 /// The state and motion of one draggable sheet; `DraggableSheet.qml` lays it out and feeds it
 /// the pointer. It owns the detent logic (drag, release with fling projection, tap cycle,
@@ -180,7 +180,7 @@ private:
     };
     QList<Sample> m_samples;
     DetentLanding *m_landing;
-    FrameTicker *m_ticker;
+    AnimationTicker *m_ticker;
 };
 
 } // namespace qvn

@@ -2,14 +2,14 @@
 #include "ui/springanimator.h"
 
 #include "ui/appmotion.h"
-#include "ui/frameticker.h"
+#include "ui/animationticker.h"
 
 #include <cmath>
 
 namespace qvn {
 
 SpringAnimator::SpringAnimator(QObject *parent)
-    : QObject(parent), m_ticker(new FrameTicker([this](double now) { frame(now); }, this))
+    : QObject(parent), m_ticker(new AnimationTicker([this](double now) { frame(now); }, this))
 {
 }
 

@@ -8,7 +8,7 @@
 
 namespace qvn {
 
-class FrameTicker;
+class AnimationTicker;
 
 /// Animates one number along a spring that may start with a velocity, which QML's own
 /// animations cannot: a release that keeps the finger's speed, a bounce that starts upward.
@@ -91,7 +91,7 @@ private:
     bool m_wasRunning = false;
     double m_response = 0.42;
     double m_dampingFraction = 0.78;
-    FrameTicker *m_ticker;
+    AnimationTicker *m_ticker;
 };
 
 } // namespace qvn

@@ -9,6 +9,7 @@
 
 #include <map>
 #include <queue>
+#include <tuple>
 
 using namespace qvn;
 using K = NavGraph::Kind;
@@ -65,7 +66,7 @@ bool transition(const NavGraph &g, const Options &o, int start, int goal, int v,
             else if (lift == inLift)
                 wgt += lift ? liftPen : 20;
             else
-                wgt += (lift ? liftPen : 0) + 75;
+                wgt += (lift ? liftPen : 0), wgt += 75; // one addition at a time, as the Part says
         }
     } else if (k == K::entrance && g.nodes[std::size_t(w)].level != "OUT") {
         next = (inShaft && NavGraph::shaftBuildingCode(g.nodes[std::size_t(w)].level) == g.shaftBld[std::size_t(q)]) ? q : 0;
@@ -111,6 +112,121 @@ std::optional<double> referenceCost(const NavGraph &g, const Options &o, int sta
         }
     }
     return std::nullopt;
+}
+
+// The search written out plainly from Part 3.102: the same states, transitions, heuristic and
+// open-list order (f, g, node, edge, state), with a std::map for the records and a
+// std::priority_queue for the open list. Every item differs from every other in that order (an
+// item is only pushed for a state at a strictly lower g), so any correct priority queue pops the
+// same sequence: the result, including `expanded`, must equal the graph's search exactly.
+std::optional<NavGraph::SearchResult> referenceSearch(const NavGraph &g, const Options &o, int start, int goal)
+{
+    if (start == goal)
+        return NavGraph::SearchResult{};
+    const NavLonLat target = g.nodes[std::size_t(goal)].pos;
+    const double invVmax = 1.0 / g.vmax; // the search multiplies by the reciprocal of vmax
+    auto h = [&](int v) {
+        const double dx = g.hx * (g.nodes[std::size_t(v)].pos.lon - target.lon);
+        const double dy = 110574.0 * (g.nodes[std::size_t(v)].pos.lat - target.lat);
+        return std::sqrt(dx * dx + dy * dy) * invVmax;
+    };
+    struct Record
+    {
+        double g;
+        int parent, edge, state;
+    };
+    std::vector<Record> records{{0.0, -1, -1, 0}};
+    std::map<std::pair<int, int>, int> slotOf{{{start, 0}, 0}};
+    using Key = std::tuple<double, double, int, int, int>; // f, g, node, edge, state
+    std::priority_queue<std::pair<Key, int>, std::vector<std::pair<Key, int>>, std::greater<>> open;
+    open.push({{h(start), 0.0, start, -1, 0}, 0});
+    int expanded = 0;
+    while (!open.empty()) {
+        const auto [key, slot] = open.top();
+        open.pop();
+        const auto [f, gItem, v, edgeIn, q] = key;
+        if (gItem > records[std::size_t(slot)].g)
+            continue;
+        if (v == goal) {
+            NavGraph::SearchResult r;
+            r.cost = records[std::size_t(slot)].g;
+            r.expanded = expanded;
+            for (int s = slot; records[std::size_t(s)].parent != -1; s = records[std::size_t(s)].parent) {
+                r.edges.insert(r.edges.begin(), records[std::size_t(s)].edge);
+                r.states.insert(r.states.begin(), records[std::size_t(s)].state);
+            }
+            return r;
+        }
+        ++expanded;
+        for (auto i = g.adjStart[std::size_t(v)]; i < g.adjStart[std::size_t(v) + 1]; ++i) {
+            const int e = g.adjEdge[std::size_t(i)];
+            double c;
+            int next;
+            if (!transition(g, o, start, goal, v, q, e, c, next))
+                continue;
+            const int w = g.otherEnd(e, v);
+            const double cost = gItem + c;
+            int to;
+            if (const auto it = slotOf.find({w, next}); it != slotOf.end()) {
+                to = it->second;
+                if (!(records[std::size_t(to)].g > cost))
+                    continue;
+                records[std::size_t(to)] = {cost, slot, e, next};
+            } else {
+                to = int(records.size());
+                records.push_back({cost, slot, e, next});
+                slotOf[{w, next}] = to;
+            }
+            open.push({{cost + h(w), cost, w, e, next}, to});
+        }
+    }
+    return std::nullopt;
+}
+
+// A regular campus where many open-list items tie on f and g: two buildings of three floors, each
+// floor a 6 × 6 lattice of 10 m corridors, stairwells at x = 1 and x = 5, a lift at x = 2, a room,
+// and an outdoor row with entrances. Mirrored nodes have equal heuristics and equal costs, so the
+// order among them is decided by node, edge and state; from x = 3 on the top floor down to x = 3
+// on the ground floor both stairwells give the same cost, and the goal's two states (one per
+// stairwell) tie on f, g and node, so the edge decides.
+std::string latticeCampusJson()
+{
+    nlohmann::json nodes = nlohmann::json::array(), edges = nlohmann::json::array();
+    const double lon0 = 11.5, lat0 = 48.1, step = 0.0001;
+    auto id = [](int b, int f, int x, int y) { return "b" + std::to_string(b) + "f" + std::to_string(f) + "x" + std::to_string(x) + "y" + std::to_string(y); };
+    for (int b = 0; b < 2; ++b)
+        for (int f = 0; f < 3; ++f)
+            for (int x = 0; x < 6; ++x)
+                for (int y = 0; y < 6; ++y) {
+                    nodes.push_back({id(b, f, x, y), lon0 + (8 * b + x) * step, lat0 + y * step,
+                                     "tavrin.B" + std::to_string(b) + "." + std::to_string(f)});
+                    const bool inRoom = b == 0 && f == 1 && x >= 3 && y >= 3;
+                    auto corridor = [&](int x2, int y2) {
+                        if (inRoom && x2 >= 3 && y2 >= 3)
+                            edges.push_back({id(b, f, x, y), id(b, f, x2, y2), 10, "corridor", true, 1, "R1", "staff"});
+                        else
+                            edges.push_back({id(b, f, x, y), id(b, f, x2, y2), 10, "corridor", true});
+                    };
+                    if (x > 0)
+                        corridor(x - 1, y);
+                    if (y > 0)
+                        corridor(x, y - 1);
+                    if (f > 0) {
+                        if ((x == 1 || x == 5) && (y == 0 || y == 5))
+                            edges.push_back({id(b, f - 1, x, y), id(b, f, x, y), 4, "stairs", true});
+                        if (x == 2 && (y == 0 || y == 5))
+                            edges.push_back({id(b, f - 1, x, y), id(b, f, x, y), 3, "lift", true});
+                    }
+                }
+    for (int x = 0; x < 14; ++x) {
+        nodes.push_back({"o" + std::to_string(x), lon0 + x * step, lat0 - 2 * step, nullptr});
+        if (x > 0)
+            edges.push_back({"o" + std::to_string(x - 1), "o" + std::to_string(x), 10, x % 3 ? "path" : "road", true});
+    }
+    for (int b = 0; b < 2; ++b)
+        for (int x : {1, 4})
+            edges.push_back({"o" + std::to_string(8 * b + x), id(b, 0, x, 0), 20, "entrance", true});
+    return nlohmann::json{{"nodes", nodes}, {"edges", edges}, {"campus", "tavrin"}, {"schema", 2}}.dump();
 }
 
 // Cost of a found path replayed through the transitions, checking its recorded states.
@@ -200,6 +316,62 @@ private slots:
         // The random graphs must exercise both outcomes.
         QVERIFY(found > compared / 10);
         QVERIFY(found < compared);
+    }
+
+    // The search against the plain reference above, field by field: cost, edges, states and
+    // expanded. This guards the open-list order and every cost rule bit for bit; the Dijkstra
+    // comparison above only checks the optimal cost.
+    void searchEqualsPlainReference_data()
+    {
+        QTest::addColumn<uint>("seed");
+        QTest::newRow("lattice with ties") << 0u;
+        for (uint seed = 1; seed <= 3; ++seed)
+            QTest::newRow(qPrintable(QStringLiteral("random %1").arg(seed))) << seed;
+    }
+
+    void searchEqualsPlainReference()
+    {
+        QFETCH(uint, seed);
+        const auto g = NavGraph::fromJson(seed == 0 ? latticeCampusJson()
+                                                    : test::randomGraphJson(seed, {6, 4, 24, 16, seed == 2}));
+        QVERIFY(g);
+        std::mt19937 rng(seed * 104729u + 1);
+        std::vector<bool> avoid(std::size_t(g->edgeCount()), false);
+        for (std::size_t e = 3; e < avoid.size(); e += 7)
+            avoid[e] = true;
+        int found = 0, searches = 0;
+        for (int pair = 0; pair < 12; ++pair) {
+            int start = int(rng() % std::uint32_t(g->nodeCount()));
+            int goal = int(rng() % std::uint32_t(g->nodeCount()));
+            if (seed == 0 && pair == 0) {
+                start = g->nodeIndex.at("b0f2x3y0");
+                goal = g->nodeIndex.at("b0f0x3y0");
+            }
+            for (int tier = 1; tier <= 3; ++tier)
+                for (bool stepFree : {false, true})
+                    for (bool roomPassage : {false, true})
+                        for (auto vertical : {NavGraph::Vertical::any, NavGraph::Vertical::stairs, NavGraph::Vertical::lift})
+                            for (const std::vector<bool> *mask : {static_cast<const std::vector<bool> *>(nullptr), static_cast<const std::vector<bool> *>(&avoid)}) {
+                                const Options o{tier, stepFree, roomPassage, vertical, mask};
+                                const NavGraph::SearchRequest req{start, goal, stepFree, tier, roomPassage, mask, vertical};
+                                const auto result = g->search(req);
+                                const auto reference = referenceSearch(*g, o, start, goal);
+                                const QString where = QStringLiteral("%1->%2 tier %3 stepFree %4 rooms %5 vertical %6 avoid %7")
+                                                          .arg(start).arg(goal).arg(tier).arg(stepFree).arg(roomPassage)
+                                                          .arg(verticalText(vertical)).arg(mask != nullptr);
+                                ++searches;
+                                QVERIFY2(result.has_value() == reference.has_value(), qPrintable(where));
+                                if (!result)
+                                    continue;
+                                ++found;
+                                QVERIFY2(result->cost == reference->cost, qPrintable(where));
+                                QVERIFY2(result->expanded == reference->expanded,
+                                         qPrintable(where + QStringLiteral(" expanded %1 vs %2").arg(result->expanded).arg(reference->expanded)));
+                                QVERIFY2(result->edges == reference->edges, qPrintable(where + " edges"));
+                                QVERIFY2(result->states == reference->states, qPrintable(where + " states"));
+                            }
+        }
+        QVERIFY(found > searches / 4);
     }
 
     void costRules_data()

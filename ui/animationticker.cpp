@@ -1,32 +1,32 @@
 // SPDX-License-Identifier: MIT
-#include "ui/frameticker.h"
+#include "ui/animationticker.h"
 
 namespace qvn {
 
-FrameTicker::FrameTicker(std::function<void(double)> onFrame, QObject *parent)
+AnimationTicker::AnimationTicker(std::function<void(double)> onFrame, QObject *parent)
     : QAbstractAnimation(parent), m_onFrame(std::move(onFrame))
 {
     m_elapsed.start();
 }
 
-double FrameTicker::now() const
+double AnimationTicker::now() const
 {
     return m_manual ? m_manualNow : m_elapsed.nsecsElapsed() / 1e9;
 }
 
-void FrameTicker::ensureRunning()
+void AnimationTicker::ensureRunning()
 {
     if (!m_manual && state() != Running)
         start();
 }
 
-void FrameTicker::halt()
+void AnimationTicker::halt()
 {
     if (state() != Stopped)
         stop();
 }
 
-void FrameTicker::setManual(bool manual)
+void AnimationTicker::setManual(bool manual)
 {
     if (m_manual == manual)
         return;
@@ -36,7 +36,7 @@ void FrameTicker::setManual(bool manual)
         halt();
 }
 
-void FrameTicker::advance(double seconds)
+void AnimationTicker::advance(double seconds)
 {
     if (!m_manual || !(seconds >= 0))
         return;
@@ -44,7 +44,7 @@ void FrameTicker::advance(double seconds)
     m_onFrame(m_manualNow);
 }
 
-void FrameTicker::updateCurrentTime(int)
+void AnimationTicker::updateCurrentTime(int)
 {
     if (!m_manual)
         m_onFrame(now());

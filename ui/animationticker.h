@@ -12,12 +12,12 @@ namespace qvn {
 /// created. It runs on Qt's animation timer, which a Qt Quick window drives from its frame
 /// loop, so kit animations advance in step with the frames they draw. Tests switch it to a
 /// manual clock and advance time themselves.
-class FrameTicker : public QAbstractAnimation
+class AnimationTicker : public QAbstractAnimation
 {
     Q_OBJECT
 
 public:
-    explicit FrameTicker(std::function<void(double)> onFrame, QObject *parent = nullptr);
+    explicit AnimationTicker(std::function<void(double)> onFrame, QObject *parent = nullptr);
 
     /// Seconds on the ticker's clock.
     double now() const;
