@@ -9,7 +9,10 @@
 namespace qvn {
 
 namespace {
-constexpr double kStandardGravity = 9.80665;
+// Device motion reports acceleration in g, and the app turns g back into m/s² with 9.81
+// (MotionHints); expressing the trace's m/s² in that same g hands the engine the trace's
+// values rather than ones scaled by 9.81 / 9.80665.
+constexpr double kAppGravity = 9.81;
 // The replayed phone "booted" an hour before the trace starts.
 constexpr double kUptimeAtStart = 3600.0;
 } // namespace
@@ -98,7 +101,7 @@ void SensorReplay::deliver(const SensorTrace::Record &r)
         DeviceMotionSample s;
         s.t = r.t - m_bootTime;
         // Gravity points along -z, so +z is up: the vertical acceleration goes there, in g.
-        s.userZ = r.value / kStandardGravity;
+        s.userZ = r.value / kAppGravity;
         emit deviceMotion(s);
         break;
     }

@@ -59,6 +59,9 @@ FusionReplay::Result FusionReplay::run(
 
     FusionSampleInbox inbox(4096);
     qsizetype next = 0;
+    // The provider lets at most one heading per 0.2 s into its inbox (an earlier time is taken).
+    constexpr double kHeadingThinningS = 0.2;
+    std::optional<double> lastHeadingT;
     double lastReported = -std::numeric_limits<double>::infinity();
     std::optional<FusedEstimate> shown;
     bool wasInLift = false;
@@ -70,8 +73,15 @@ FusionReplay::Result FusionReplay::run(
     for (qsizetype w = 0; w < windows.size(); ++w) {
         const auto &window = windows[w];
         // What the sensors delivered up to the window's end waits in the inbox.
-        while (next < trace.sensors.size() && trace.sensors[next].t <= window.t)
-            inbox.append(toSample(trace.sensors[next++]));
+        for (; next < trace.sensors.size() && trace.sensors[next].t <= window.t; ++next) {
+            const auto &sensor = trace.sensors[next];
+            if (sensor.kind == campus::ScenarioTrace::Sensor::Kind::Heading) {
+                if (lastHeadingT && sensor.t >= *lastHeadingT && sensor.t - *lastHeadingT < kHeadingThinningS)
+                    continue;
+                lastHeadingT = sensor.t;
+            }
+            inbox.append(toSample(sensor));
+        }
         std::vector<BeaconReading> readings;
         for (const auto &r : window.readings)
             readings.push_back({ r.key, r.rssi });

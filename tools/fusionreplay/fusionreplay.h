@@ -15,8 +15,9 @@ namespace qvn {
 /// Replays a scenario trace through a FusionEngine the way the app feeds it: the sensor
 /// records between two beacon windows are queued in a FusionSampleInbox and handed over with
 /// the window (`addScan` with samples); every output newer than the last one reported is
-/// published. Lift shafts come from the trace's lift footprints, level elevations from its
-/// level list. Each published output is measured against the trace's ground truth, carried
+/// published; headings are thinned to one per 0.2 s as the provider thins them. Lift shafts
+/// come from the trace's lift footprints, level elevations from its level list. Each
+/// published output is measured against the trace's ground truth, carried
 /// into the bundle frame through longitude/latitude. Deterministic; single-threaded.
 class FusionReplay
 {

@@ -65,7 +65,7 @@ private slots:
         const auto sample = samples.first().first().value<DeviceMotionSample>();
         // The vertical acceleration comes back through the gravity projection.
         const double a = (sample.userX * sample.gravityX + sample.userY * sample.gravityY + sample.userZ * sample.gravityZ)
-                         * -9.80665;
+                         * -9.81;
         QVERIFY(qAbs(a - 1.5) < 1e-9);
         QCOMPARE(motion->now() - motion->uptime() + sample.t, 1000.04);
         QCOMPARE(fixes.count(), 0); // location updates not started
