@@ -106,7 +106,9 @@ private slots:
         QCOMPARE(samples.size(), size_t(2));
         QCOMPARE(samples[0].kind, FusionSample::Kind::Accel);
         QVERIFY(qAbs(samples[0].t - 1000.5) < 1e-6);
-        QVERIFY(qAbs(samples[0].a - 2.0 * 9.81 / 9.80665) < 1e-9);
+        // The replay reports the trace's m/s² in g of 9.81 m/s², the factor the hints convert
+        // back with: any other factor would not give the trace's value.
+        QVERIFY(qAbs(samples[0].a - 2.0) < 1e-9);
         QCOMPARE(samples[1].kind, FusionSample::Kind::Altitude);
         QCOMPARE(rig.hints.steps(), 3);
         rig.hints.stop();
