@@ -12,7 +12,38 @@ nlohmann::json optionalText(const std::optional<QString> &text)
     return text ? nlohmann::json(text->toStdString()) : nlohmann::json(nullptr);
 }
 
+template<typename T>
+QVariant variantOf(const std::optional<T> &value)
+{
+    return value ? QVariant::fromValue(*value) : QVariant();
+}
+
 } // namespace
+
+QVariant FusedEstimate::levelIdValue() const
+{
+    return variantOf(levelId);
+}
+
+QVariant FusedEstimate::buildingValue() const
+{
+    return variantOf(building);
+}
+
+QVariant FusedEstimate::headingValue() const
+{
+    return variantOf(heading);
+}
+
+QVariant FusedEstimate::rawValue() const
+{
+    return variantOf(raw);
+}
+
+QVariant FusedEstimate::nearBuildingValue() const
+{
+    return variantOf(nearBuilding);
+}
 
 QString fusionSourceName(FusionSource source)
 {

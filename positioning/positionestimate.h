@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QMetaType>
 #include <QString>
+#include <QtCore/qobjectdefs.h>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 
@@ -9,9 +11,21 @@ namespace qvn {
 
 /// The fingerprint localizer's answer for one beacon window, carried inside fused
 /// estimates and published by the position provider. A plain value; safe to copy
-/// between threads.
+/// between threads. A gadget, so a QVariant holding one shows its fields as properties
+/// (named as the members) to QML and other meta-object readers.
 struct PositionEstimate
 {
+    Q_GADGET
+    Q_PROPERTY(QString levelId MEMBER levelId)
+    Q_PROPERTY(double x MEMBER x)
+    Q_PROPERTY(double y MEMBER y)
+    Q_PROPERTY(double lon MEMBER lon)
+    Q_PROPERTY(double lat MEMBER lat)
+    Q_PROPERTY(double levelProbability MEMBER levelProbability)
+    Q_PROPERTY(double spreadM MEMBER spreadM)
+    Q_PROPERTY(QString building MEMBER building)
+
+public:
     /// Level the estimate lies on, as the bundle's level list names it; when the bundle
     /// names no level for the chosen slot, "<building>.<slot>".
     QString levelId;
@@ -32,3 +46,5 @@ struct PositionEstimate
 };
 
 } // namespace qvn
+
+Q_DECLARE_METATYPE(qvn::PositionEstimate)

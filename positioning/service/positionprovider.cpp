@@ -35,6 +35,12 @@ QCoro::Task<void> finished(QFuture<void> future)
         co_await qCoro(&watcher, &QFutureWatcherBase::finished);
 }
 
+template<typename T>
+QVariant variantOf(const std::optional<T> &value)
+{
+    return value ? QVariant::fromValue(*value) : QVariant();
+}
+
 QString describe(const std::exception_ptr &failure)
 {
     try {
@@ -68,6 +74,26 @@ PositionProvider::~PositionProvider()
     m_motion->onUpdate = nullptr;
     m_motion->onFloorChange = nullptr;
     m_loop.reset();
+}
+
+QVariant PositionProvider::estimateValue() const
+{
+    return variantOf(m_estimate);
+}
+
+QVariant PositionProvider::rawEstimateValue() const
+{
+    return variantOf(m_rawEstimate);
+}
+
+QVariant PositionProvider::fusedValue() const
+{
+    return variantOf(m_fused);
+}
+
+QVariant PositionProvider::floorChangeValue() const
+{
+    return variantOf(m_floorChange);
 }
 
 void PositionProvider::setStatus(const ProviderStatus &status)
@@ -325,7 +351,10 @@ void PositionProvider::startScanLoop()
     m_motion->onFloorChange = [self](int64_t direction) {
         if (!self)
             return;
-        self->m_floorChange = FloorChange{direction, self->now()};
+        const FloorChange change{direction, self->now()};
+        if (self->m_floorChange == change)
+            return; // the same hint again at the same instant is no change
+        self->m_floorChange = change;
         emit self->floorChangeChanged();
     };
     m_motion->start();

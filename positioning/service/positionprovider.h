@@ -10,10 +10,12 @@
 #include "positioning/service/beaconscanner.h"
 #include "positioning/service/bundlestore.h"
 #include "positioning/service/enginerunner.h"
+#include "positioning/service/floorchange.h"
 #include "positioning/service/motionhints.h"
 #include "positioning/service/providerstatus.h"
 
 #include <QObject>
+#include <QVariant>
 
 #include <QCoroTask>
 
@@ -32,6 +34,9 @@ namespace qvn {
 ///               outdoors and after 10 s without beacons)
 ///   `fused`     the engine's latest fresh estimate (never cleared by the loop)
 ///   `rawEstimate`, `status`, `beaconsHeard`, `floorChange`, `steps`, `relativeAltitude`.
+/// QML reads `estimate`, `rawEstimate` (PositionEstimate), `fused` (FusedEstimate) and
+/// `floorChange` (FloorChange) as properties holding the gadget, or an invalid QVariant
+/// (undefined in QML) while there is none; C++ uses the typed getters of the same names.
 /// Status: idle → downloading → loading → searching → running ⇄ noBeacons, or
 /// permissionDenied / failed(text). It also checks for newer bundles and switches to them
 /// (forced, or when no beacon was heard for 10 s).
@@ -48,6 +53,10 @@ class PositionProvider : public QObject
     Q_PROPERTY(int beaconsHeard READ beaconsHeard NOTIFY beaconsHeardChanged)
     Q_PROPERTY(qint64 steps READ steps NOTIFY stepsChanged)
     Q_PROPERTY(bool isPaused READ isPaused NOTIFY statusChanged)
+    Q_PROPERTY(QVariant estimate READ estimateValue NOTIFY estimateChanged)
+    Q_PROPERTY(QVariant rawEstimate READ rawEstimateValue NOTIFY rawEstimateChanged)
+    Q_PROPERTY(QVariant fused READ fusedValue NOTIFY fusedChanged)
+    Q_PROPERTY(QVariant floorChange READ floorChangeValue NOTIFY floorChangeChanged)
 public:
     static constexpr double kNoBeaconTimeoutS = 10.0;
     static constexpr double kHeadingThinningS = 0.2;
@@ -59,12 +68,7 @@ public:
         MotionSensorsFactory motion;
         std::function<double()> clock; ///< seconds since 1970; wall clock when empty
     };
-    struct FloorChange
-    {
-        int64_t direction = 0;
-        double at = 0;
-        friend bool operator==(const FloorChange &, const FloorChange &) = default;
-    };
+    using FloorChange = qvn::FloorChange;
 
     PositionProvider(BundleStore store, Platform platform, QObject *parent = nullptr);
     ~PositionProvider() override;
@@ -90,6 +94,11 @@ public:
     [[nodiscard]] QString statusName() const { return m_status.name(); }
     [[nodiscard]] int beaconsHeard() const { return m_beaconsHeard; }
     [[nodiscard]] const std::optional<FloorChange> &floorChange() const { return m_floorChange; }
+    // The property readers: the value as its gadget, an invalid QVariant for none.
+    [[nodiscard]] QVariant estimateValue() const;
+    [[nodiscard]] QVariant rawEstimateValue() const;
+    [[nodiscard]] QVariant fusedValue() const;
+    [[nodiscard]] QVariant floorChangeValue() const;
     [[nodiscard]] int64_t steps() const { return m_steps; }
     [[nodiscard]] std::optional<double> relativeAltitude() const { return m_relativeAltitude; }
     [[nodiscard]] const std::optional<QString> &building() const { return m_building; }

@@ -4,8 +4,11 @@
 #include "positioning/service/positionprovider.h"
 #include "serverrig.h"
 
+#include <QMetaProperty>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <memory>
 
 using namespace qvn;
 using qvn::test::ServerRig;
@@ -41,14 +44,28 @@ struct ProviderRig
     }
 };
 
-SensorTrace sampleTrace()
+SensorTrace campusTrace(const QString &name)
 {
     QString error;
-    auto trace = SensorTrace::read(qEnvironmentVariable("QVN_BUILD_DIR") + QStringLiteral("/campus/traces/beacons-HG.ndjson"),
+    auto trace = SensorTrace::read(qEnvironmentVariable("QVN_BUILD_DIR") + QStringLiteral("/campus/traces/%1.ndjson").arg(name),
                                    &error);
     if (!trace)
         qFatal("%s", qPrintable(error));
     return *trace;
+}
+
+SensorTrace sampleTrace()
+{
+    return campusTrace(QStringLiteral("beacons-HG"));
+}
+
+// One property of a gadget held in a QVariant, read through its meta-object.
+QVariant field(const QVariant &gadget, const char *name)
+{
+    const QMetaObject *meta = gadget.metaType().metaObject();
+    if (!meta || meta->indexOfProperty(name) < 0)
+        return {};
+    return meta->property(meta->indexOfProperty(name)).readOnGadget(gadget.constData());
 }
 
 } // namespace
@@ -191,6 +208,119 @@ private slots:
         waitForTask(rig.provider.resume(false));
         QCOMPARE(rig.provider.statusName(), QStringLiteral("permissionDenied"));
         QVERIFY(rig.provider.isPaused());
+    }
+
+    // The value properties QML binds to notify once for every publish that changes what they
+    // read and never for one that leaves it as it was: a stair climb (positions, a new level,
+    // a floor-change hint), then silence (estimate cleared once, then left alone).
+    void valuePropertiesNotifyOnRealChangesOnly()
+    {
+        ServerRig server;
+        ProviderRig rig(campusTrace(QStringLiteral("scenario-stair-climb")), server.store());
+        waitForTask(rig.provider.start(QStringLiteral("HG")));
+        QVERIFY(rig.provider.isScanning());
+        const char *const names[] = {"estimate", "rawEstimate", "fused", "floorChange"};
+        std::vector<QMetaProperty> properties;
+        std::vector<std::unique_ptr<QSignalSpy>> spies;
+        for (const char *name : names) {
+            const QMetaObject *meta = rig.provider.metaObject();
+            QVERIFY2(meta->indexOfProperty(name) >= 0, name);
+            properties.push_back(meta->property(meta->indexOfProperty(name)));
+            QVERIFY2(properties.back().hasNotifySignal(), name);
+            spies.push_back(std::make_unique<QSignalSpy>(&rig.provider, properties.back().notifySignal()));
+        }
+        std::vector<int> changed(properties.size()), unchanged(properties.size());
+        const auto window = [&](bool silent) {
+            std::vector<QVariant> before;
+            std::vector<qsizetype> signalled;
+            for (size_t p = 0; p < properties.size(); ++p) {
+                before.push_back(properties[p].read(&rig.provider));
+                signalled.push_back(spies[p]->count());
+            }
+            QSignalSpy published(&rig.provider, &PositionProvider::windowPublished);
+            rig.clock.advance(1.0);
+            if (silent)
+                rig.replay.injectRanging(RangingBatch{rig.clock.now(), {}});
+            if (published.isEmpty() && !published.wait(5000))
+                return false;
+            for (size_t p = 0; p < properties.size(); ++p) {
+                const bool differs = properties[p].read(&rig.provider) != before[p];
+                (differs ? changed : unchanged)[p] += 1;
+                if (spies[p]->count() - signalled[p] != (differs ? 1 : 0)) {
+                    qWarning("%s: %lld notification(s) for a %s value at %.1f", names[p],
+                             qlonglong(spies[p]->count() - signalled[p]), differs ? "changed" : "unchanged",
+                             rig.clock.now());
+                    return false;
+                }
+            }
+            return true;
+        };
+        const double end = rig.replay.trace().records.last().t;
+        while (rig.clock.now() + 1.0 <= end)
+            QVERIFY(window(false));
+        QVERIFY(rig.provider.floorChange());
+        QCOMPARE(rig.provider.floorChange()->direction, qint64(1));
+        for (int i = 0; i < 15; ++i)
+            QVERIFY(window(true));
+        QCOMPARE(rig.provider.statusName(), QStringLiteral("noBeacons"));
+        QVERIFY(!rig.provider.estimate());
+        for (size_t p = 0; p < properties.size(); ++p) {
+            QVERIFY2(changed[p] > 0, names[p]);
+            // The localizer's own estimate moves with every window, heard or not.
+            if (qstrcmp(names[p], "rawEstimate") != 0)
+                QVERIFY2(unchanged[p] > 0, names[p]);
+        }
+        // The same hint twice at one instant: one change.
+        QSignalSpy floorChanged(&rig.provider, &PositionProvider::floorChangeChanged);
+        rig.provider.motion().onFloorChange(-1);
+        rig.provider.motion().onFloorChange(-1);
+        QCOMPARE(floorChanged.count(), 1);
+        QCOMPARE(rig.provider.floorChange()->direction, qint64(-1));
+    }
+
+    // Read through the meta-object, each value property holds the gadget of its typed getter,
+    // whose fields are properties of their own; none is an invalid QVariant.
+    void valuePropertiesReadAsGadgets()
+    {
+        ServerRig server;
+        ProviderRig rig(campusTrace(QStringLiteral("scenario-stair-climb")), server.store());
+        QVERIFY(!rig.provider.property("estimate").isValid());
+        QVERIFY(!rig.provider.property("fused").isValid());
+        QVERIFY(!rig.provider.property("floorChange").isValid());
+        waitForTask(rig.provider.start(QStringLiteral("HG")));
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(rig.nextWindow());
+        rig.provider.motion().onFloorChange(1);
+
+        const QVariant estimate = rig.provider.property("estimate");
+        QCOMPARE(estimate.metaType(), QMetaType::fromType<PositionEstimate>());
+        QCOMPARE(estimate.value<PositionEstimate>(), *rig.provider.estimate());
+        QCOMPARE(field(estimate, "levelId").toString(), rig.provider.estimate()->levelId);
+        QCOMPARE(field(estimate, "x").toDouble(), rig.provider.estimate()->x);
+        QCOMPARE(field(estimate, "spreadM").toDouble(), rig.provider.fused()->accuracyM);
+        QCOMPARE(field(estimate, "building").toString(), QStringLiteral("HG"));
+
+        const QVariant fused = rig.provider.property("fused");
+        const FusedEstimate &f = *rig.provider.fused();
+        QCOMPARE(fused.metaType(), QMetaType::fromType<FusedEstimate>());
+        QCOMPARE(fused.value<FusedEstimate>(), f);
+        QCOMPARE(field(fused, "levelId").toString(), *f.levelId);
+        QCOMPARE(field(fused, "t").toDouble(), rig.clock.now());
+        QCOMPARE(field(fused, "accuracyM").toDouble(), f.accuracyM);
+        QCOMPARE(field(fused, "source").toString(), QStringLiteral("fused"));
+        QCOMPARE(field(fused, "environment").toString(), QStringLiteral("indoor"));
+        QVERIFY(!field(fused, "nearBuilding").isValid());
+        QCOMPARE(field(fused, "raw").value<PositionEstimate>(), *f.raw);
+        QCOMPARE(field(field(fused, "raw"), "levelId").toString(), f.raw->levelId);
+
+        const QVariant floorChange = rig.provider.property("floorChange");
+        QCOMPARE(field(floorChange, "direction").toLongLong(), 1LL);
+        QCOMPARE(field(floorChange, "at").toDouble(), rig.clock.now());
+
+        rig.provider.stop();
+        QVERIFY(!rig.provider.property("estimate").isValid());
+        QVERIFY(!rig.provider.property("fused").isValid());
+        QVERIFY(rig.provider.property("floorChange").isValid()); // kept by stop()
     }
 };
 
