@@ -1,14 +1,21 @@
 // SPDX-License-Identifier: MIT
 // quorvane: the program's composition root. It creates the long-lived services (settings,
-// API client, real-time client, feedback, keychain) and the app model, restores the signed-in
-// state, starts the services and, until the app window exists, prints what the model holds
-// and what arrives on the real-time "bundles" channel.
+// API client, real-time client, feedback, keychain, the location side) and the app model,
+// restores the signed-in state, starts the services and, until the app window exists, prints
+// what the model holds, what arrives on the real-time "bundles" channel, the current position
+// and the campus state.
 //
 // The server comes from AppConfig (settings override, QVNApiBaseURL, default). Sign-in uses
 // the token kept in the keychain, else the account given by the environment variables
 // QVN_DEMO_USER and QVN_DEMO_AUTH_KEY (scripts/run-demo sets them for the dev server's demo
 // user); the program has no account of its own built in.
-//   --seconds N   quit after N seconds (default: run until interrupted)
+//   --seconds N          quit after N seconds (default: run until interrupted)
+//   --replay FILE        sensors from a trace (campusgen's format) instead of the machine's
+//   --speed X            trace seconds per real second (default 1)
+//   --building CODE      the building positioning starts in (default: the trace's, else the
+//                        "QVNDefaultBuilding" configuration key, else the campus default)
+//   --nmea FILE          machine sensors: replay NMEA sentences as the location source
+//   --share-presence     switch presence sharing on, so the campus state is followed
 #include "core/apiclient.h"
 #include "core/appconfig.h"
 #include "core/appmodel.h"
@@ -19,12 +26,18 @@
 #include "platform/feedback/desktopfeedback.h"
 #include "platform/keychain/keychainstore.h"
 #include "platform/keychain/secretservicekeychainstore.h"
+#include "positioning/campusdefaults.h"
+#include "shell/locationreport.h"
+#include "shell/locationstack.h"
+#include "venue/locationservice.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QProcessEnvironment>
 #include <QTextStream>
 #include <QTimer>
+
+#include <algorithm>
 
 using namespace qvn;
 
@@ -79,6 +92,22 @@ void printSocial(const AppModel &app)
         out() << "Friends and groups could not be loaded: " << *error << Qt::endl;
 }
 
+LocationStack::Options locationOptions(const QCommandLineParser &parser, const QProcessEnvironment &environment)
+{
+    LocationStack::Options options;
+    options.traceFile = parser.value(QStringLiteral("replay"));
+    options.replaySpeed = std::max(0.1, parser.value(QStringLiteral("speed")).toDouble());
+    options.nmeaFile = parser.value(QStringLiteral("nmea"));
+    options.defaultBuilding = parser.value(QStringLiteral("building"));
+    if (options.defaultBuilding.isEmpty() && options.traceFile.isEmpty()) {
+        const auto keys = AppConfig::readConfigKeys(AppConfig::defaultConfigFilePath(), environment);
+        options.defaultBuilding = keys.value(QStringLiteral("QVNDefaultBuilding"), QString(CampusDefaults::buildingCode));
+    }
+    options.campusLat = CampusDefaults::originLat;
+    options.campusLon = CampusDefaults::originLon;
+    return options;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -90,6 +119,13 @@ int main(int argc, char **argv)
     const QCommandLineOption secondsOption(QStringLiteral("seconds"), QStringLiteral("Quit after N seconds."),
                                            QStringLiteral("N"));
     parser.addOption(secondsOption);
+    parser.addOption({QStringLiteral("replay"), QStringLiteral("Sensors from a trace file."), QStringLiteral("file")});
+    parser.addOption({QStringLiteral("speed"), QStringLiteral("Trace seconds per real second."), QStringLiteral("x"),
+                      QStringLiteral("1")});
+    parser.addOption({QStringLiteral("building"), QStringLiteral("Building positioning starts in."), QStringLiteral("code")});
+    parser.addOption({QStringLiteral("nmea"), QStringLiteral("NMEA file as the location source."), QStringLiteral("file")});
+    const QCommandLineOption shareOption(QStringLiteral("share-presence"), QStringLiteral("Share presence on campus."));
+    parser.addOption(shareOption);
     parser.process(application);
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
 
@@ -111,7 +147,20 @@ int main(int argc, char **argv)
 
     RealtimeClient realtime(realtimeHooks(api));
     DesktopFeedback feedback;
-    AppModel app(api, settings, realtime, feedback, AppServices{});
+    std::unique_ptr<LocationStack> location;
+    try {
+        location = std::make_unique<LocationStack>(api, settings, realtime, locationOptions(parser, environment));
+    } catch (const std::exception &error) {
+        QTextStream(stderr) << "quorvane: " << error.what() << Qt::endl;
+        return 1;
+    }
+    reportLocation(*location->service(), location->provider(), out());
+    if (parser.isSet(shareOption))
+        location->service()->setCampusSharing(true);
+
+    AppServices services;
+    services.location = location->service();
+    AppModel app(api, settings, realtime, feedback, std::move(services));
     if (!app.isOnboarded())
         app.setOnboarded(true);
 
@@ -123,6 +172,7 @@ int main(int argc, char **argv)
         [](const QByteArray &payload) { out() << "Real-time: bundles " << QString::fromUtf8(payload) << Qt::endl; },
         [] { out() << "Real-time: subscribed to bundles" << Qt::endl; });
 
+    location->startReplay();
     waitForTask(app.startServices());
     printSocial(app);
 

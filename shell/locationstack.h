@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+namespace qvn {
+
+class APIClient;
+class AppSettings;
+class LocationService;
+class PositionProvider;
+class RealtimeClient;
+class ReplayClock;
+
+/// The location side of the app, assembled once by the composition root: the positioning
+/// provider on the server's bundles, the location service on top of it, and the platform layers
+/// both watch (location, motion, campus regions, application state, background tasks, clock).
+///
+/// The sensors are the machine's (Bluetooth beacons, QtPositioning, QtSensors) or, with a
+/// trace file, a replay of a recorded or generated walk that runs on its own clock; the replay
+/// grants the "always" location permission, so campus presence works as on a phone that allows
+/// it. Everything lives on the main thread; the API client, settings and real-time client must
+/// outlive the stack, and the stack must outlive every user of `service()`.
+class LocationStack
+{
+public:
+    struct Options
+    {
+        QString defaultBuilding; ///< the building whose bundle the provider runs first (empty: the trace's)
+        QString traceFile; ///< empty: the machine's sensors
+        double replaySpeed = 1.0; ///< trace seconds per real second
+        QString nmeaFile; ///< machine sensors: NMEA sentences to replay as the location source
+        /// Centre of the campus circle, degrees. With a trace, the trace's frame origin (the
+        /// centre of the campus it was made on) takes their place.
+        double campusLat = 0;
+        double campusLon = 0;
+    };
+
+    /// Throws std::runtime_error when the trace cannot be read.
+    LocationStack(APIClient &api, AppSettings &settings, RealtimeClient &realtime, Options options);
+    ~LocationStack();
+    LocationStack(const LocationStack &) = delete;
+    LocationStack &operator=(const LocationStack &) = delete;
+
+    /// The service to hand to the app model (shared, but owned by the stack).
+    [[nodiscard]] std::shared_ptr<LocationService> service() const;
+    [[nodiscard]] PositionProvider &provider() const;
+    /// The replay's clock; null on the machine's sensors.
+    [[nodiscard]] ReplayClock *replayClock() const;
+    /// Starts the replay at its speed (nothing on the machine's sensors).
+    void startReplay();
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> m_parts;
+};
+
+} // namespace qvn
