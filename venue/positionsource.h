@@ -2,12 +2,15 @@
 #pragma once
 
 #include "positioning/fusedestimate.h"
+#include "positioning/liftshaft.h"
 #include "positioning/positionestimate.h"
 
 #include <QObject>
 #include <QString>
+#include <map>
 #include <optional>
 #include <qcoro/qcorotask.h>
+#include <vector>
 
 namespace qvn {
 
@@ -44,6 +47,13 @@ public:
     virtual void addGps(double lat, double lon, double accuracy, double t) = 0;
     /// One compass heading (degrees, accuracy degrees, seconds since 1970).
     virtual void addHeading(double heading, double accuracy, double t) = 0;
+
+    /// Replaces the floor elevations the barometric floor logic uses: level id → elevation of
+    /// the floor in metres, as the venue index gives it ("zM").
+    virtual void setLevelElevations(std::map<QString, double> elevations) = 0;
+    /// Replaces the lift units (level id, position in degrees, area in m²) of the building the
+    /// provider runs, from which the engine builds its lift shafts.
+    virtual void setLiftUnits(std::vector<LiftUnit> units) = 0;
 
     /// True when this call found a newer bundle that now waits to be applied.
     virtual QCoro::Task<bool> checkForBundleUpdate(QString building) = 0;

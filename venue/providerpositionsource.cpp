@@ -73,6 +73,18 @@ void ProviderPositionSource::addHeading(double heading, double accuracy, double 
         m_provider->addHeading(heading, accuracy, t);
 }
 
+void ProviderPositionSource::setLevelElevations(std::map<QString, double> elevations)
+{
+    if (m_provider)
+        m_provider->setLevelElevationM(std::move(elevations));
+}
+
+void ProviderPositionSource::setLiftUnits(std::vector<LiftUnit> units)
+{
+    if (m_provider)
+        m_provider->setLiftUnits(std::move(units));
+}
+
 QCoro::Task<bool> ProviderPositionSource::checkForBundleUpdate(QString building)
 {
     QPointer<PositionProvider> p = m_provider;

@@ -29,6 +29,8 @@ public:
     QCoro::Task<> resume(bool resetBelief) override;
     void addGps(double lat, double lon, double accuracy, double t) override;
     void addHeading(double heading, double accuracy, double t) override;
+    void setLevelElevations(std::map<QString, double> elevations) override;
+    void setLiftUnits(std::vector<LiftUnit> units) override;
     QCoro::Task<bool> checkForBundleUpdate(QString building) override;
     QCoro::Task<> applyPendingBundle(bool force) override;
 

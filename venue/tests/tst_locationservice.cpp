@@ -10,131 +10,23 @@
 #include "platform/regions/memoryregionmonitor.h"
 #include "venue/locationservice.h"
 #include "venue/positionsource.h"
+#include "venue/tests/fakelocationmanager.h"
+#include "venue/tests/fakepositionsource.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace qvn;
+using namespace qvn::testing;
 
 namespace {
-
-class FakeManager : public LocationManager
-{
-    Q_OBJECT
-public:
-    AuthorizationStatus status = AuthorizationStatus::AuthorizedWhenInUse;
-    bool updating = false;
-    bool headingOn = false;
-    int whenInUseRequests = 0;
-
-    AuthorizationStatus authorizationStatus() const override { return status; }
-    AccuracyAuthorization accuracyAuthorization() const override { return AccuracyAuthorization::Full; }
-    void requestWhenInUseAuthorization() override { ++whenInUseRequests; }
-    void requestTemporaryFullAccuracy(const QString &) override { }
-    void startRangingBeacons(const QUuid &) override { }
-    void stopRangingBeacons(const QUuid &) override { }
-    void startUpdatingLocation() override { updating = true; }
-    void stopUpdatingLocation() override { updating = false; }
-    bool headingAvailable() const override { return true; }
-    void startUpdatingHeading() override { headingOn = true; }
-    void stopUpdatingHeading() override { headingOn = false; }
-
-    void fix(double lat, double lon, double accuracy, double t)
-    {
-        LocationFix f;
-        f.lat = lat;
-        f.lon = lon;
-        f.horizontalAccuracy = accuracy;
-        f.t = t;
-        emit locationsUpdated({ f });
-    }
-    void setStatus(AuthorizationStatus s)
-    {
-        status = s;
-        emit authorizationChanged(s);
-    }
-};
-
-class FakeProvider : public PositionSource
-{
-    Q_OBJECT
-public:
-    std::optional<PositionEstimate> est;
-    std::optional<FusedEstimate> fus;
-    bool fusion = false;
-    std::optional<QString> bld;
-    bool engineLoaded = false;
-    bool scanning = false;
-    QStringList log;
-    bool pendingBundle = false;
-    QList<bool> applied;
-
-    std::optional<PositionEstimate> estimate() const override { return est; }
-    std::optional<FusedEstimate> fused() const override { return fus; }
-    bool useFusion() const override { return fusion; }
-    std::optional<QString> building() const override { return bld; }
-    bool isPaused() const override { return engineLoaded && !scanning; }
-    QCoro::Task<> start(QString building) override
-    {
-        log << QStringLiteral("start ") + building;
-        bld = building;
-        engineLoaded = true;
-        scanning = true;
-        co_return;
-    }
-    void stop() override
-    {
-        log << QStringLiteral("stop");
-        engineLoaded = scanning = false;
-    }
-    void pause() override
-    {
-        log << QStringLiteral("pause");
-        scanning = false;
-    }
-    QCoro::Task<> resume(bool resetBelief) override
-    {
-        log << (resetBelief ? QStringLiteral("resume reset") : QStringLiteral("resume"));
-        scanning = true;
-        co_return;
-    }
-    void addGps(double, double, double, double) override { log << QStringLiteral("gps"); }
-    void addHeading(double, double, double) override { }
-    QCoro::Task<bool> checkForBundleUpdate(QString) override
-    {
-        log << QStringLiteral("check");
-        co_return pendingBundle;
-    }
-    QCoro::Task<> applyPendingBundle(bool force) override
-    {
-        applied << force;
-        co_return;
-    }
-
-    void publish(double spread)
-    {
-        PositionEstimate e;
-        e.lon = 8.0;
-        e.lat = 50.0;
-        e.levelId = QStringLiteral("AB.1");
-        e.building = QStringLiteral("AB");
-        e.spreadM = spread;
-        est = e;
-        emit estimateChanged();
-    }
-    void publishNothing()
-    {
-        est.reset();
-        emit estimateChanged();
-    }
-};
 
 struct Rig
 {
     ManualClock clock { 1.0e9 };
-    FakeManager manager;
-    FakeManager campusManager;
-    FakeProvider provider;
+    FakeLocationManager manager;
+    FakeLocationManager campusManager;
+    FakePositionSource provider;
     MemoryRegionMonitor regions;
     ManualMotionActivitySource activity;
     ManualApplicationState app;
