@@ -15,6 +15,8 @@
 #include "venue/currentpositionchoice.h"
 #include "venue/logging.h"
 #include "venue/positionsource.h"
+#include "venue/venuepositioninginputs.h"
+#include "venue/venuestore.h"
 
 #include <cmath>
 
@@ -107,6 +109,11 @@ void LocationService::start()
     if (m_started)
         return;
     m_started = true;
+    if (!m_elevationsLoaded) {
+        m_elevationsLoaded = true;
+        loadElevations();
+    }
+    loadLifts(m_indoorBuilding);
     if (inBackground())
         return; // the next return to the foreground starts updates and the provider
     startManagerUpdates();
@@ -162,6 +169,67 @@ void LocationService::enterForeground()
         detach(m_s.provider->resume(reset), this);
     else
         startProvider();
+}
+
+// ---- venue inputs of the positioning engine ---------------------------------------------
+
+void LocationService::loadElevations()
+{
+    if (!m_s.venueStores)
+        return;
+    detach(loadElevationsTask(this, m_s.venueStores()), this);
+}
+
+void LocationService::loadLifts(const QString &building)
+{
+    if (m_liftsLoadedFor == building)
+        return;
+    m_liftsLoadedFor = building;
+    if (!m_s.venueStores)
+        return;
+    detach(loadLiftsTask(this, m_s.venueStores(), building), this);
+}
+
+// Static, with the service held weakly: the venue store may take long (network), and the
+// service may be gone by then.
+QCoro::Task<> LocationService::loadElevationsTask(
+    QPointer<LocationService> self, std::unique_ptr<VenueStore> store)
+{
+    if (store)
+        co_await store->load();
+    if (!self)
+        co_return;
+    if (!store || !store->index()) {
+        qCDebug(lcVenue) << "level elevations not loaded; asked again at the next start";
+        self->m_elevationsLoaded = false;
+        co_return;
+    }
+    const QHash<QString, double> elevations = VenuePositioningInputs::levelElevations(*store->index());
+    // The venue data answered, just without elevations: the provider keeps what it has, and
+    // asking again would only bring the same answer.
+    if (elevations.isEmpty())
+        co_return;
+    std::map<QString, double> table;
+    for (auto it = elevations.cbegin(); it != elevations.cend(); ++it)
+        table.emplace(it.key(), it.value());
+    self->m_s.provider->setLevelElevations(std::move(table));
+}
+
+QCoro::Task<> LocationService::loadLiftsTask(
+    QPointer<LocationService> self, std::unique_ptr<VenueStore> store, QString building)
+{
+    std::optional<QList<LiftUnit>> units;
+    if (store)
+        units = co_await VenuePositioningInputs::loadLiftUnits(store.get(), building);
+    // A start for another building since then has asked for that one's lifts instead.
+    if (!self || self->m_liftsLoadedFor != building)
+        co_return;
+    if (!units) {
+        qCDebug(lcVenue) << "lift units of" << building << "not loaded; asked again at the next start";
+        self->m_liftsLoadedFor.reset();
+        co_return;
+    }
+    self->m_s.provider->setLiftUnits(std::vector<LiftUnit>(units->cbegin(), units->cend()));
 }
 
 void LocationService::setIndoorBuilding(const QString &building)

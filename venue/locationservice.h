@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QUuid>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -31,13 +32,16 @@ class MotionActivitySource;
 class PositionSource;
 class RealtimeClient;
 class RegionMonitor;
+class VenueStore;
 
 /// The app's one answer to "where am I". Turns beacon estimates of the positioning provider and
 /// platform location fixes into `current` (see `CurrentPositionChoice`), compass readings into
 /// `heading` and `needleHeading`; starts, pauses, resumes and stops the provider as the app
 /// comes and goes; watches the campus regions while presence sharing is on and then samples in
 /// short beacon bursts in the background; keeps positioning bundles fresh (foreground check at
-/// most once per 600 s, "bundles" announcements, a background task every 3 h at the earliest).
+/// most once per 600 s, "bundles" announcements, a background task every 3 h at the earliest);
+/// hands the provider the level elevations of the venue index and the lift units of the
+/// building it runs (elevations until they were obtained once, lifts once per building code).
 ///
 /// Threads: main thread. Platform callbacks are queued to it. Every collaborator in `Services`
 /// is not owned and must outlive the service; the optional ones may be null.
@@ -66,6 +70,10 @@ public:
         BackgroundTaskScheduler *scheduler = nullptr;
         RealtimeClient *realtime = nullptr;
         AppSettings *settings = nullptr; ///< "qvn.bundles.lastCheck", "qvn.vismo.enabled"
+        /// Makes a fresh, unloaded venue store for each elevation or lift load; the load owns it
+        /// until it ends, which may be after the service is gone (its API client and settings
+        /// must live that long). Empty: the provider gets no elevations and no lift units.
+        std::function<std::unique_ptr<VenueStore>()> venueStores;
     };
     struct Config
     {
@@ -105,6 +113,11 @@ public:
     [[nodiscard]] bool isStarted() const { return m_started; }
     [[nodiscard]] bool isSampling() const { return m_sampling; }
     [[nodiscard]] std::optional<double> pausedAt() const { return m_pausedAt; }
+    /// Level elevations were asked for and that load has not failed.
+    [[nodiscard]] bool elevationsLoaded() const { return m_elevationsLoaded; }
+    /// The building code whose lift units were last asked for; nothing before that and after a
+    /// lift load that found no such building (venue data not loaded, or without it).
+    [[nodiscard]] const std::optional<QString> &liftsLoadedFor() const { return m_liftsLoadedFor; }
 
     /// Presence sharing switched on or off (location sharing calls this).
     void setCampusSharing(bool enabled);
@@ -143,6 +156,13 @@ private:
     void startProvider();
     void startManagerUpdates();
     [[nodiscard]] bool inBackground() const;
+    // Venue inputs of the positioning engine
+    void loadElevations();
+    void loadLifts(const QString &building);
+    static QCoro::Task<> loadElevationsTask(
+        QPointer<LocationService> self, std::unique_ptr<VenueStore> store);
+    static QCoro::Task<> loadLiftsTask(
+        QPointer<LocationService> self, std::unique_ptr<VenueStore> store, QString building);
     // Campus presence and sampling
     CampusPresence::Context campusContext() const;
     void apply(const CampusPresence::Actions &actions);
@@ -185,6 +205,8 @@ private:
     std::optional<MyLocation> m_lastBLE;
     std::optional<MyLocation> m_lastGPS;
     bool m_started = false;
+    bool m_elevationsLoaded = false;
+    std::optional<QString> m_liftsLoadedFor;
     std::optional<double> m_pausedAt;
     bool m_moving = false;
     CampusPresence m_campus;
