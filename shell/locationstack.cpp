@@ -16,6 +16,7 @@
 #include "positioning/service/requestheaders.h"
 #include "venue/locationservice.h"
 #include "venue/providerpositionsource.h"
+#include "venue/venuestore.h"
 
 #include <QUuid>
 
@@ -116,6 +117,8 @@ LocationStack::LocationStack(APIClient &api, AppSettings &settings, RealtimeClie
     services.scheduler = p.scheduler.get();
     services.realtime = &realtime;
     services.settings = &settings;
+    // Level elevations and lift units for the engine come from venue stores of the service's own.
+    services.venueStores = [&api, &settings] { return std::make_unique<VenueStore>(api, settings); };
     LocationService::Config config;
     config.defaultBuilding = p.options.defaultBuilding;
     config.campusBeaconUuid = QUuid(QString(qhvBeaconUUIDString));
