@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -201,20 +202,19 @@ public:
     std::vector<std::int32_t> shaftBldIndex; ///< per shaft: index of its `shaftBld` text
     std::vector<NavLonLat> nodePos;          ///< positions, packed for the heuristic
 
-    /// One entry of `adjEdge` with what the search reads of its edge, side by side, so that
-    /// relaxing an edge touches one cache line instead of a dozen arrays.
+    /// One entry of `adjEdge` with what the search reads of its edge for every relaxation, side by
+    /// side in 24 bytes, so that relaxing an edge touches one cache line instead of a dozen
+    /// arrays. The shaft, length and verification of stairs and lift edges, needed only for them,
+    /// are read from `edgeShaft`, `edgeLen` and `edgeVerified`.
     struct Arc
     {
         double cost;          ///< `edgeCost`
-        double len;           ///< `edgeLen`
         std::int32_t edge;    ///< edge index
         std::int32_t other;   ///< the edge's other end
-        std::int32_t shaft;   ///< `edgeShaft`
         std::int32_t room;    ///< `edgeRoom`
         Kind kind;
         std::int8_t class0;   ///< `edgeClass[0]`
         std::int8_t class1;   ///< `edgeClass[1]`
-        bool verified;
     };
     std::vector<Arc> arcs; ///< parallel to `adjEdge`
 
@@ -229,6 +229,26 @@ public:
     [[nodiscard]] static double distanceM(const NavLonLat &a, const NavLonLat &b);
 
 private:
+    /// Working memory of one search (navgraphsearch.cpp).
+    struct SearchScratch;
+    /// Working memory of finished searches, handed to later ones so that a search neither
+    /// allocates nor clears per-node arrays. Shared by all threads; each search holds its own.
+    class SearchScratchPool
+    {
+    public:
+        SearchScratchPool();
+        ~SearchScratchPool();
+        SearchScratchPool(const SearchScratchPool &) = delete;
+        SearchScratchPool &operator=(const SearchScratchPool &) = delete;
+        [[nodiscard]] std::unique_ptr<SearchScratch> take();
+        void give(std::unique_ptr<SearchScratch> scratch);
+
+    private:
+        std::mutex m_mutex;
+        std::vector<std::unique_ptr<SearchScratch>> m_free;
+    };
+    mutable SearchScratchPool m_searchScratch;
+
     NavGraph() = default;
     void buildDerived();
     void buildShafts();

@@ -4,8 +4,10 @@
 #include "guidance/navgraph.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace qvn {
 
@@ -30,77 +32,321 @@ struct HeapItem
     std::int32_t slot;
 };
 
-// Order of the open list: f, g, node, edge, state; the slot takes no part.
-inline bool before(const HeapItem &a, const HeapItem &b)
-{
-    if (a.f != b.f)
-        return a.f < b.f;
-    if (a.g != b.g)
-        return a.g < b.g;
-    if (a.node != b.node)
-        return a.node < b.node;
-    if (a.edge != b.edge)
-        return a.edge < b.edge;
-    return a.state < b.state;
-}
-
-// The open list. No two live items are equal under `before` (an item is only pushed for a state
-// with a strictly lower g than any item pushed for it before), so the pop sequence is fully
-// determined by the order and any correct min-heap yields the same search. A 4-ary heap keeps
-// the tree shallow and a node's children on two cache lines.
+// The open list: a 4-ary min-heap ordered by f, g, node, edge, state (the slot takes no part).
+//
+// No two items are ever equal in that order (an item is only pushed for a state with a strictly
+// lower g than any item pushed for it before, and items of different states differ in node or
+// state), so the pop sequence is fully determined by the order and any correct priority queue
+// yields the same search. That leaves the heap free to be fast:
+// - f is kept as an unsigned integer with the same order (`orderKey`), in an array of its own, so
+//   the four children of a node are 32 contiguous bytes compared with integer instructions;
+// - a pop picks the smallest of four children by that key with conditional moves instead of
+//   branches (the comparisons are unpredictable) and falls back to the full order only when two
+//   children tie on f;
+// - a pop walks the hole left by the root down to a leaf and then sifts the last item up from
+//   there (it almost never climbs), which saves a comparison per level.
 class OpenList
 {
 public:
-    OpenList() { m_items.reserve(4096); }
-    [[nodiscard]] bool empty() const { return m_items.empty(); }
+    OpenList()
+    {
+        m_key.reserve(4096);
+        m_rest.reserve(4096);
+    }
+    [[nodiscard]] bool empty() const { return m_key.empty(); }
+    /// Node of the item that the next pop returns; the list must not be empty.
+    [[nodiscard]] std::int32_t topNode() const { return m_rest.front().node; }
+    void clear()
+    {
+        m_key.clear();
+        m_rest.clear();
+    }
 
     void push(const HeapItem &item)
     {
-        std::size_t i = m_items.size();
-        m_items.push_back(item);
+        const std::uint64_t key = orderKey(item.f);
+        const Rest rest{item.g, item.node, item.edge, item.state, item.slot};
+        std::size_t i = m_key.size();
+        m_key.push_back(key);
+        m_rest.push_back(rest);
         while (i > 0) {
             const std::size_t parent = (i - 1) / kArity;
-            if (!before(item, m_items[parent]))
+            if (!before(key, rest, parent))
                 break;
-            m_items[i] = m_items[parent];
+            moveTo(i, parent);
             i = parent;
         }
-        m_items[i] = item;
+        m_key[i] = key;
+        m_rest[i] = rest;
     }
 
     HeapItem pop()
     {
-        const HeapItem top = m_items.front();
-        const HeapItem last = m_items.back();
-        m_items.pop_back();
-        const std::size_t n = m_items.size();
+        const Rest &r = m_rest.front();
+        const HeapItem top{valueOf(m_key.front()), r.g, r.node, r.edge, r.state, r.slot};
+        const std::uint64_t lastKey = m_key.back();
+        const Rest last = m_rest.back();
+        m_key.pop_back();
+        m_rest.pop_back();
+        const std::size_t n = m_key.size();
         if (n == 0)
             return top;
-        std::size_t i = 0;
+        // Walk the hole down along the smallest children ...
+        std::size_t hole = 0;
         for (;;) {
-            const std::size_t first = kArity * i + 1;
+            const std::size_t first = kArity * hole + 1;
             if (first >= n)
                 break;
-            std::size_t child = first;
-            const std::size_t end = std::min(first + kArity, n);
-            for (std::size_t c = first + 1; c < end; ++c)
-                if (before(m_items[c], m_items[child]))
-                    child = c;
-            if (!before(m_items[child], last))
-                break;
-            m_items[i] = m_items[child];
-            i = child;
+            const std::size_t child = first + kArity <= n ? smallestOfFour(first) : smallestOfFew(first, n);
+            moveTo(hole, child);
+            hole = child;
         }
-        m_items[i] = last;
+        // ... and put the last item there, sifting it up while it orders before its parent.
+        while (hole > 0) {
+            const std::size_t parent = (hole - 1) / kArity;
+            if (!before(lastKey, last, parent))
+                break;
+            moveTo(hole, parent);
+            hole = parent;
+        }
+        m_key[hole] = lastKey;
+        m_rest[hole] = last;
         return top;
     }
 
 private:
     static constexpr std::size_t kArity = 4;
-    std::vector<HeapItem> m_items;
+
+    struct Rest
+    {
+        double g;
+        std::int32_t node;
+        std::int32_t edge;
+        std::int32_t state;
+        std::int32_t slot;
+    };
+
+    // An unsigned integer that orders as the double does: the bits of a non-negative value with
+    // the sign bit set, those of a negative value inverted; −0 is first made +0 (they are equal
+    // as doubles). f is never NaN: costs and heuristics are finite sums of finite graph data.
+    [[nodiscard]] static std::uint64_t orderKey(double f)
+    {
+        const auto bits = std::bit_cast<std::uint64_t>(f + 0.0);
+        const std::uint64_t flip = std::uint64_t(std::int64_t(bits) >> 63) | (std::uint64_t(1) << 63);
+        return bits ^ flip;
+    }
+
+    [[nodiscard]] static double valueOf(std::uint64_t key)
+    {
+        const std::uint64_t flip = (key >> 63) ? (std::uint64_t(1) << 63) : ~std::uint64_t(0);
+        return std::bit_cast<double>(key ^ flip);
+    }
+
+    void moveTo(std::size_t to, std::size_t from)
+    {
+        m_key[to] = m_key[from];
+        m_rest[to] = m_rest[from];
+    }
+
+    // Whether the item (key, r) orders before the item at index j.
+    [[nodiscard]] bool before(std::uint64_t key, const Rest &r, std::size_t j) const
+    {
+        const std::uint64_t kj = m_key[j];
+        if (key != kj)
+            return key < kj;
+        const Rest &b = m_rest[j];
+        if (r.g != b.g)
+            return r.g < b.g;
+        if (r.node != b.node)
+            return r.node < b.node;
+        if (r.edge != b.edge)
+            return r.edge < b.edge;
+        return r.state < b.state;
+    }
+
+    // The smallest of the four children from `first`: by key alone, with conditional moves,
+    // unless two of them tie on it (then the full order decides).
+    [[nodiscard]] std::size_t smallestOfFour(std::size_t first) const
+    {
+        const std::uint64_t *k = m_key.data() + first;
+        const std::uint64_t k0 = k[0], k1 = k[1], k2 = k[2], k3 = k[3];
+        const std::size_t c01 = k1 < k0 ? 1 : 0;
+        const std::size_t c23 = k3 < k2 ? 3 : 2;
+        const std::uint64_t m01 = k1 < k0 ? k1 : k0;
+        const std::uint64_t m23 = k3 < k2 ? k3 : k2;
+        const std::size_t c = m23 < m01 ? c23 : c01;
+        // A tie of the two smallest is within a pair or between the pairs' minima.
+        if ((k0 == k1) | (k2 == k3) | (m01 == m23)) [[unlikely]]
+            return smallestOfFew(first, first + kArity);
+        return first + c;
+    }
+
+    [[nodiscard]] std::size_t smallestOfFew(std::size_t first, std::size_t end) const
+    {
+        std::size_t child = first;
+        for (std::size_t c = first + 1; c < end; ++c)
+            if (before(m_key[c], m_rest[c], child))
+                child = c;
+        return child;
+    }
+
+    std::vector<std::uint64_t> m_key;
+    std::vector<Rest> m_rest;
 };
 
 } // namespace
+
+// The records of a search and the per-node index into them. The first kInline states that reach a
+// node are kept in the node's own 64-byte entry, with their g and the node's heuristic, so that
+// relaxing an edge usually reads one cache line for its far end; a node's further states are
+// chained through the records. An entry belongs to the running search only when its stamp equals
+// the scratch's, so a search starts without clearing the node array.
+struct NavGraph::SearchScratch
+{
+    static constexpr int kInline = 3;
+
+    struct alignas(64) NodeStates
+    {
+        std::uint32_t stamp;
+        std::int32_t more;              ///< first chained slot beyond the inline ones, −1 for none
+        double h;                       ///< heuristic, computed once when the node is reached
+        double g[kInline];              ///< copy of the slot's g, for the relaxation test
+        std::int32_t slot[kInline];     ///< −1: free
+        std::int32_t state[kInline];
+    };
+    static_assert(sizeof(NodeStates) == 64);
+
+    /// Per-state record, addressed by slot. `g` is the authoritative best cost (read when an item
+    /// is popped); `next` chains a node's states beyond the inline ones.
+    struct Slot
+    {
+        double g;
+        std::int32_t parent;
+        std::int32_t edge;
+        std::int32_t state;
+        std::int32_t next;
+    };
+
+    std::vector<NodeStates> nodes;
+    std::vector<Slot> records;
+    OpenList open;
+    std::uint32_t stamp = 0;
+
+    void begin(std::size_t nodeCount)
+    {
+        records.clear();
+        open.clear();
+        if (nodes.size() != nodeCount) {
+            nodes.assign(nodeCount, NodeStates{});
+            stamp = 0;
+        }
+        if (++stamp == 0) { // after 2³² searches: forget every old stamp
+            for (NodeStates &n : nodes)
+                n.stamp = 0;
+            stamp = 1;
+        }
+    }
+
+    /// The node's entry, set up with the heuristic `h(w)` when the search first reaches it.
+    template <typename H>
+    NodeStates &reach(int w, H &&h)
+    {
+        NodeStates &n = nodes[std::size_t(w)];
+        if (n.stamp != stamp) {
+            n.stamp = stamp;
+            n.more = -1;
+            n.h = h(w);
+            for (int i = 0; i < kInline; ++i)
+                n.slot[i] = -1;
+        }
+        return n;
+    }
+
+    std::int32_t append(double g, std::int32_t parent, std::int32_t edge, std::int32_t state, std::int32_t next)
+    {
+        records.push_back(Slot{g, parent, edge, state, next});
+        return std::int32_t(records.size() - 1);
+    }
+
+    /// Offers cost g for state (w, q) reached from `parent` over `edge`. Returns the state's slot
+    /// when g is strictly better than what the state has (or the state is new), else −1.
+    std::int32_t offer(NodeStates &n, std::int32_t q, double g, std::int32_t parent, std::int32_t edge)
+    {
+        int i = 0;
+        for (; i < kInline && n.slot[i] >= 0; ++i) {
+            if (n.state[i] != q)
+                continue;
+            if (!(n.g[i] > g))
+                return -1;
+            n.g[i] = g;
+            improve(n.slot[i], g, parent, edge);
+            return n.slot[i];
+        }
+        if (i < kInline) {
+            n.slot[i] = append(g, parent, edge, q, -1);
+            n.state[i] = q;
+            n.g[i] = g;
+            return n.slot[i];
+        }
+        for (std::int32_t s = n.more; s >= 0; s = records[std::size_t(s)].next) {
+            if (records[std::size_t(s)].state != q)
+                continue;
+            if (!(records[std::size_t(s)].g > g))
+                return -1;
+            improve(s, g, parent, edge);
+            return s;
+        }
+        n.more = append(g, parent, edge, q, n.more);
+        return n.more;
+    }
+
+    void improve(std::int32_t slot, double g, std::int32_t parent, std::int32_t edge)
+    {
+        Slot &record = records[std::size_t(slot)];
+        record.g = g;
+        record.parent = parent;
+        record.edge = edge;
+    }
+
+    [[nodiscard]] SearchResult result(std::int32_t goalSlot, int expanded) const
+    {
+        SearchResult result;
+        result.cost = records[std::size_t(goalSlot)].g;
+        result.expanded = expanded;
+        for (std::int32_t s = goalSlot; records[std::size_t(s)].parent != -1; s = records[std::size_t(s)].parent) {
+            result.edges.push_back(records[std::size_t(s)].edge);
+            result.states.push_back(records[std::size_t(s)].state);
+        }
+        std::reverse(result.edges.begin(), result.edges.end());
+        std::reverse(result.states.begin(), result.states.end());
+        return result;
+    }
+};
+
+NavGraph::SearchScratchPool::SearchScratchPool() = default;
+NavGraph::SearchScratchPool::~SearchScratchPool() = default;
+
+std::unique_ptr<NavGraph::SearchScratch> NavGraph::SearchScratchPool::take()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_free.empty()) {
+            auto scratch = std::move(m_free.back());
+            m_free.pop_back();
+            return scratch;
+        }
+    }
+    return std::make_unique<SearchScratch>();
+}
+
+void NavGraph::SearchScratchPool::give(std::unique_ptr<SearchScratch> scratch)
+{
+    // A few are enough for the searches that run at once; more would only hold memory.
+    constexpr std::size_t kKept = 4;
+    const std::lock_guard lock(m_mutex);
+    if (m_free.size() < kKept)
+        m_free.push_back(std::move(scratch));
+}
 
 std::optional<NavGraph::SnapResult> NavGraph::snap(double lon, double lat,
                                                    const std::optional<std::string> &level,
@@ -276,25 +522,21 @@ std::optional<NavGraph::SearchResult> NavGraph::search(const SearchRequest &requ
         return std::sqrt(dx * dx + dy * dy) * invVmax;
     };
 
-    // Per-slot records, one struct per slot so that a look-up touches one cache line. The states
-    // of one node are chained from `head` (a node has only a few shaft states), which serves as
-    // the map from state key node·(S + 2) + q to slot.
-    struct Slot
+    // Borrow working memory from the pool and hand it back however the search ends.
+    struct Lease
     {
-        double g;
-        std::int32_t parent;
-        std::int32_t edge;
-        std::int32_t state;
-        std::int32_t next;
-    };
-    std::vector<Slot> records;
-    records.reserve(4096);
-    std::vector<std::int32_t> head(std::size_t(nodeCount()), -1);
-    OpenList open;
+        SearchScratchPool &pool;
+        std::unique_ptr<SearchScratch> scratch;
+        ~Lease() { pool.give(std::move(scratch)); }
+    } lease{m_searchScratch, m_searchScratch.take()};
+    SearchScratch &work = *lease.scratch;
+    work.begin(std::size_t(nodeCount()));
+    auto &records = work.records;
+    OpenList &open = work.open;
 
-    records.push_back(Slot{0.0, -1, -1, 0, -1});
-    head[std::size_t(start)] = 0;
-    open.push(HeapItem{heuristic(start), 0.0, start, -1, 0, 0});
+    SearchScratch::NodeStates &first = work.reach(start, heuristic);
+    const std::int32_t startSlot = work.offer(first, 0, 0.0, -1, -1);
+    open.push(HeapItem{first.h, 0.0, start, -1, 0, startSlot});
 
     const bool roomTable = request.roomPassageClasses;
     int expanded = 0;
@@ -302,18 +544,8 @@ std::optional<NavGraph::SearchResult> NavGraph::search(const SearchRequest &requ
         const HeapItem item = open.pop();
         if (item.g > records[std::size_t(item.slot)].g)
             continue; // a better path reached this state after the item was pushed
-        if (item.node == goal) {
-            SearchResult result;
-            result.cost = records[std::size_t(item.slot)].g;
-            result.expanded = expanded;
-            for (std::int32_t s = item.slot; records[std::size_t(s)].parent != -1; s = records[std::size_t(s)].parent) {
-                result.edges.push_back(records[std::size_t(s)].edge);
-                result.states.push_back(records[std::size_t(s)].state);
-            }
-            std::reverse(result.edges.begin(), result.edges.end());
-            std::reverse(result.states.begin(), result.states.end());
-            return result;
-        }
+        if (item.node == goal)
+            return work.result(item.slot, expanded);
         ++expanded;
         const int q = item.state;
         const bool inLift = q < S ? bool(shaftIsLift[std::size_t(q)]) : q == S + 1;
@@ -322,6 +554,13 @@ std::optional<NavGraph::SearchResult> NavGraph::search(const SearchRequest &requ
 
         const Arc *arc = arcs.data() + adjStart[std::size_t(v)];
         const Arc *const arcEnd = arcs.data() + adjStart[std::size_t(v) + 1];
+        // The search sweeps most of a large graph in an order that the caches cannot follow: ask
+        // for the far ends' entries now, all at once, and for the arcs of the node that will
+        // most likely be expanded next, so that their memory latency overlaps this expansion.
+        for (const Arc *a = arc; a != arcEnd; ++a)
+            __builtin_prefetch(&work.nodes[std::size_t(a->other)], 1);
+        if (!open.empty())
+            __builtin_prefetch(arcs.data() + adjStart[std::size_t(open.topNode())]);
         for (; arc != arcEnd; ++arc) {
             const Kind k = arc->kind;
             if (stepFree && (k == Kind::stairs || k == Kind::stepsOut))
@@ -330,7 +569,8 @@ std::optional<NavGraph::SearchResult> NavGraph::search(const SearchRequest &requ
             if (avoid && (*avoid)[std::size_t(e)])
                 continue;
             const int w = arc->other;
-            const int sh = arc->shaft;
+            // Only stairs and lift edges belong to shafts (Part 3.101).
+            const int sh = (k == Kind::stairs || k == Kind::lift) ? edgeShaft[std::size_t(e)] : 0;
 
             double multiplier = 1.0;
             const std::int32_t room = arc->room;
@@ -347,7 +587,7 @@ std::optional<NavGraph::SearchResult> NavGraph::search(const SearchRequest &requ
 
             double weight;
             if (k == Kind::stairs && sh != 0 && sh == q)
-                weight = 2.0 * arc->len * (arc->verified ? 1.0 : 1.5);
+                weight = 2.0 * edgeLen[std::size_t(e)] * (edgeVerified[std::size_t(e)] ? 1.0 : 1.5);
             else
                 weight = arc->cost + (k == Kind::entrance ? entrancePenalty : 0.0);
 
@@ -383,22 +623,10 @@ std::optional<NavGraph::SearchResult> NavGraph::search(const SearchRequest &requ
             }
 
             const double cost = item.g + multiplier * weight;
-            std::int32_t slot = head[std::size_t(w)];
-            while (slot >= 0 && records[std::size_t(slot)].state != next)
-                slot = records[std::size_t(slot)].next;
-            if (slot >= 0) {
-                Slot &record = records[std::size_t(slot)];
-                if (!(record.g > cost))
-                    continue;
-                record.g = cost;
-                record.parent = item.slot;
-                record.edge = e;
-            } else {
-                slot = std::int32_t(records.size());
-                records.push_back(Slot{cost, item.slot, e, next, head[std::size_t(w)]});
-                head[std::size_t(w)] = slot;
-            }
-            open.push(HeapItem{cost + heuristic(w), cost, w, e, next, slot});
+            SearchScratch::NodeStates &to = work.reach(w, heuristic);
+            const std::int32_t slot = work.offer(to, next, cost, item.slot, e);
+            if (slot >= 0)
+                open.push(HeapItem{cost + to.h, cost, w, e, next, slot});
         }
     }
     return std::nullopt;
