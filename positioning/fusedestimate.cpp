@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "positioning/fusedestimate.h"
 
+#include "core/optionalvariant.h"
+
 #include <nlohmann/json.hpp>
 
 namespace qvn {
@@ -12,37 +14,31 @@ nlohmann::json optionalText(const std::optional<QString> &text)
     return text ? nlohmann::json(text->toStdString()) : nlohmann::json(nullptr);
 }
 
-template<typename T>
-QVariant variantOf(const std::optional<T> &value)
-{
-    return value ? QVariant::fromValue(*value) : QVariant();
-}
-
 } // namespace
 
 QVariant FusedEstimate::levelIdValue() const
 {
-    return variantOf(levelId);
+    return optionalVariant(levelId);
 }
 
 QVariant FusedEstimate::buildingValue() const
 {
-    return variantOf(building);
+    return optionalVariant(building);
 }
 
 QVariant FusedEstimate::headingValue() const
 {
-    return variantOf(heading);
+    return optionalVariant(heading);
 }
 
 QVariant FusedEstimate::rawValue() const
 {
-    return variantOf(raw);
+    return optionalVariant(raw);
 }
 
 QVariant FusedEstimate::nearBuildingValue() const
 {
-    return variantOf(nearBuilding);
+    return optionalVariant(nearBuilding);
 }
 
 QString fusionSourceName(FusionSource source)

@@ -3,6 +3,7 @@
 
 #include "core/appservices.h"
 #include "core/bundleidentifier.h"
+#include "core/optionalvariant.h"
 #include "guidance/compassfilter.h"
 #include "platform/clock/clock.h"
 #include "platform/location/locationrecords.h"
@@ -100,11 +101,8 @@ public:
     [[nodiscard]] std::optional<double> heading() const { return m_heading; }
     [[nodiscard]] std::optional<double> needleHeading() const { return m_needleHeading; }
     /// The headings for QML: a number, or null when there is none.
-    [[nodiscard]] QVariant headingVariant() const { return m_heading ? QVariant(*m_heading) : QVariant(); }
-    [[nodiscard]] QVariant needleHeadingVariant() const
-    {
-        return m_needleHeading ? QVariant(*m_needleHeading) : QVariant();
-    }
+    [[nodiscard]] QVariant headingVariant() const { return optionalVariant(m_heading); }
+    [[nodiscard]] QVariant needleHeadingVariant() const { return optionalVariant(m_needleHeading); }
     [[nodiscard]] bool backgroundSampling() const { return m_backgroundSampling; }
     [[nodiscard]] int sampleSeq() const { return m_sampleSeq; }
     [[nodiscard]] bool backgroundOnCampus() const { return m_backgroundOnCampus; }

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "positioning/service/positionprovider.h"
 
+#include "core/optionalvariant.h"
+
+#include "positioning/campusdefaults.h"
 #include "positioning/localizerbundle.h"
 #include "positioning/logging.h"
 
@@ -19,7 +22,7 @@ namespace qvn {
 
 namespace {
 
-const QUuid kCampusUUID(QStringLiteral("19370641-142B-227B-ABAE-645ADA3EAC52"));
+const QUuid kCampusUUID { QString(qhvBeaconUUIDString) };
 
 QString standardised(const QString &path)
 {
@@ -33,12 +36,6 @@ QCoro::Task<void> finished(QFuture<void> future)
     watcher.setFuture(future);
     if (!watcher.isFinished())
         co_await qCoro(&watcher, &QFutureWatcherBase::finished);
-}
-
-template<typename T>
-QVariant variantOf(const std::optional<T> &value)
-{
-    return value ? QVariant::fromValue(*value) : QVariant();
 }
 
 QString describe(const std::exception_ptr &failure)
@@ -78,22 +75,22 @@ PositionProvider::~PositionProvider()
 
 QVariant PositionProvider::estimateValue() const
 {
-    return variantOf(m_estimate);
+    return optionalVariant(m_estimate);
 }
 
 QVariant PositionProvider::rawEstimateValue() const
 {
-    return variantOf(m_rawEstimate);
+    return optionalVariant(m_rawEstimate);
 }
 
 QVariant PositionProvider::fusedValue() const
 {
-    return variantOf(m_fused);
+    return optionalVariant(m_fused);
 }
 
 QVariant PositionProvider::floorChangeValue() const
 {
-    return variantOf(m_floorChange);
+    return optionalVariant(m_floorChange);
 }
 
 void PositionProvider::setStatus(const ProviderStatus &status)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "positioning/service/sensorrecorder.h"
 
+#include "positioning/campusdefaults.h"
+
 #include <sys/utsname.h>
 
 #include <cmath>
@@ -8,7 +10,7 @@
 
 namespace qvn {
 
-const QUuid SensorRecorder::kCampusUUID(QStringLiteral("19370641-142B-227B-ABAE-645ADA3EAC52"));
+const QUuid SensorRecorder::kCampusUUID { QString(qhvBeaconUUIDString) };
 
 namespace {
 
