@@ -472,7 +472,8 @@ void NavGraph::buildDerived()
     for (std::size_t v = 0; v < nodes.size(); ++v) {
         for (auto i = std::size_t(adjStart[v]); i < std::size_t(adjStart[v + 1]); ++i) {
             const auto e = std::size_t(adjEdge[i]);
-            arcs[i] = Arc{edgeCost[e], std::int32_t(e), otherEnd(int(e), int(v)), edgeRoom[e], edgeKind[e],
+            const int other = otherEnd(int(e), int(v));
+            arcs[i] = Arc{edgeCost[e], nodePos[std::size_t(other)], std::int32_t(e), other, edgeRoom[e], edgeKind[e],
                           edgeClass[0][e], edgeClass[1][e]};
         }
     }

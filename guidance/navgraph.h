@@ -202,13 +202,14 @@ public:
     std::vector<std::int32_t> shaftBldIndex; ///< per shaft: index of its `shaftBld` text
     std::vector<NavLonLat> nodePos;          ///< positions, packed for the heuristic
 
-    /// One entry of `adjEdge` with what the search reads of its edge for every relaxation, side by
-    /// side in 24 bytes, so that relaxing an edge touches one cache line instead of a dozen
-    /// arrays. The shaft, length and verification of stairs and lift edges, needed only for them,
-    /// are read from `edgeShaft`, `edgeLen` and `edgeVerified`.
+    /// One entry of `adjEdge` with what the search reads of its edge and far end for every
+    /// relaxation, side by side, so that relaxing an edge touches one cache line instead of a
+    /// dozen arrays. The shaft, length and verification of stairs and lift edges, needed only for
+    /// them, are read from `edgeShaft`, `edgeLen` and `edgeVerified`.
     struct Arc
     {
         double cost;          ///< `edgeCost`
+        NavLonLat otherPos;   ///< position of the other end (heuristic, shaft distance)
         std::int32_t edge;    ///< edge index
         std::int32_t other;   ///< the edge's other end
         std::int32_t room;    ///< `edgeRoom`

@@ -38,11 +38,13 @@ struct HeapItem
 // lower g than any item pushed for it before, and items of different states differ in node or
 // state), so the pop sequence is fully determined by the order and any correct priority queue
 // yields the same search. That leaves the heap free to be fast:
+// - eight children per node keep the tree shallow (a pop's walk down is a chain of dependent
+//   loads, one per level);
 // - f is kept as an unsigned integer with the same order (`orderKey`), in an array of its own, so
-//   the four children of a node are 32 contiguous bytes compared with integer instructions;
-// - a pop picks the smallest of four children by that key with conditional moves instead of
-//   branches (the comparisons are unpredictable) and falls back to the full order only when two
-//   children tie on f;
+//   the eight children of a node are 64 contiguous bytes compared with integer instructions;
+// - a pop picks the smallest child by that key in a tournament of conditional moves instead of
+//   branches (the comparisons are unpredictable; mispredicting them cost more than anything
+//   else in the search) and falls back to the full order only when two children tie on f;
 // - a pop walks the hole left by the root down to a leaf and then sifts the last item up from
 //   there (it almost never climbs), which saves a comparison per level.
 class OpenList
@@ -97,7 +99,7 @@ public:
             const std::size_t first = kArity * hole + 1;
             if (first >= n)
                 break;
-            const std::size_t child = first + kArity <= n ? smallestOfFour(first) : smallestOfFew(first, n);
+            const std::size_t child = first + kArity <= n ? smallestOfAll(first) : smallestOfFew(first, n);
             moveTo(hole, child);
             hole = child;
         }
@@ -115,7 +117,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t kArity = 4;
+    static constexpr std::size_t kArity = 8; // a power of two, for the tournament
 
     struct Rest
     {
@@ -164,21 +166,30 @@ private:
         return r.state < b.state;
     }
 
-    // The smallest of the four children from `first`: by key alone, with conditional moves,
-    // unless two of them tie on it (then the full order decides).
-    [[nodiscard]] std::size_t smallestOfFour(std::size_t first) const
+    // The smallest of the kArity children from `first`: by key alone, in a tournament of
+    // conditional moves, unless two of them tie on it (then the full order decides). Two equal
+    // smallest keys always meet in the tournament, so the tie test sees them.
+    [[nodiscard]] std::size_t smallestOfAll(std::size_t first) const
     {
         const std::uint64_t *k = m_key.data() + first;
-        const std::uint64_t k0 = k[0], k1 = k[1], k2 = k[2], k3 = k[3];
-        const std::size_t c01 = k1 < k0 ? 1 : 0;
-        const std::size_t c23 = k3 < k2 ? 3 : 2;
-        const std::uint64_t m01 = k1 < k0 ? k1 : k0;
-        const std::uint64_t m23 = k3 < k2 ? k3 : k2;
-        const std::size_t c = m23 < m01 ? c23 : c01;
-        // A tie of the two smallest is within a pair or between the pairs' minima.
-        if ((k0 == k1) | (k2 == k3) | (m01 == m23)) [[unlikely]]
+        std::uint64_t m[kArity];
+        std::size_t c[kArity];
+        for (std::size_t i = 0; i < kArity; ++i) {
+            m[i] = k[i];
+            c[i] = i;
+        }
+        bool tie = false;
+        for (std::size_t w = kArity; w > 1; w /= 2)
+            for (std::size_t i = 0; i < w / 2; ++i) {
+                const std::uint64_t a = m[2 * i], b = m[2 * i + 1];
+                tie |= a == b;
+                const bool lt = b < a;
+                c[i] = lt ? c[2 * i + 1] : c[2 * i];
+                m[i] = lt ? b : a;
+            }
+        if (tie) [[unlikely]]
             return smallestOfFew(first, first + kArity);
-        return first + c;
+        return first + c[0];
     }
 
     [[nodiscard]] std::size_t smallestOfFew(std::size_t first, std::size_t end) const
@@ -247,7 +258,7 @@ struct NavGraph::SearchScratch
         }
     }
 
-    /// The node's entry, set up with the heuristic `h(w)` when the search first reaches it.
+    /// The node's entry, set up with the heuristic `h()` when the search first reaches it.
     template <typename H>
     NodeStates &reach(int w, H &&h)
     {
@@ -255,7 +266,7 @@ struct NavGraph::SearchScratch
         if (n.stamp != stamp) {
             n.stamp = stamp;
             n.more = -1;
-            n.h = h(w);
+            n.h = h();
             for (int i = 0; i < kInline; ++i)
                 n.slot[i] = -1;
         }
@@ -515,8 +526,7 @@ std::optional<NavGraph::SearchResult> NavGraph::search(const SearchRequest &requ
     const int S = shaftSlots();
     const NavLonLat goalPos = nodePos[std::size_t(goal)];
     const double invVmax = 1.0 / vmax;
-    auto heuristic = [&](int v) {
-        const NavLonLat &p = nodePos[std::size_t(v)];
+    auto heuristic = [&](const NavLonLat &p) {
         const double dx = hx * (p.lon - goalPos.lon);
         const double dy = kHeuristicMetresPerDegLat * (p.lat - goalPos.lat);
         return std::sqrt(dx * dx + dy * dy) * invVmax;
@@ -534,7 +544,7 @@ std::optional<NavGraph::SearchResult> NavGraph::search(const SearchRequest &requ
     auto &records = work.records;
     OpenList &open = work.open;
 
-    SearchScratch::NodeStates &first = work.reach(start, heuristic);
+    SearchScratch::NodeStates &first = work.reach(start, [&] { return heuristic(nodePos[std::size_t(start)]); });
     const std::int32_t startSlot = work.offer(first, 0, 0.0, -1, -1);
     open.push(HeapItem{first.h, 0.0, start, -1, 0, startSlot});
 
@@ -557,8 +567,6 @@ std::optional<NavGraph::SearchResult> NavGraph::search(const SearchRequest &requ
         // The search sweeps most of a large graph in an order that the caches cannot follow: ask
         // for the far ends' entries now, all at once, and for the arcs of the node that will
         // most likely be expanded next, so that their memory latency overlaps this expansion.
-        for (const Arc *a = arc; a != arcEnd; ++a)
-            __builtin_prefetch(&work.nodes[std::size_t(a->other)], 1);
         if (!open.empty())
             __builtin_prefetch(arcs.data() + adjStart[std::size_t(open.topNode())]);
         for (; arc != arcEnd; ++arc) {
@@ -615,7 +623,7 @@ std::optional<NavGraph::SearchResult> NavGraph::search(const SearchRequest &requ
             } else if (k == Kind::entrance && !nodeOutdoor[std::size_t(w)]) {
                 next = (inRealShaft && nodeShaftBld[std::size_t(w)] == shaftBldIndex[std::size_t(q)]) ? q : 0;
             } else if (inRealShaft) {
-                const NavLonLat &p = nodePos[std::size_t(w)];
+                const NavLonLat &p = arc->otherPos;
                 const double dx = hx * (p.lon - shaftLon[std::size_t(q)]);
                 const double dy = kHeuristicMetresPerDegLat * (p.lat - shaftLat[std::size_t(q)]);
                 if (dx * dx + dy * dy >= shaftRadiusSq)
@@ -623,7 +631,7 @@ std::optional<NavGraph::SearchResult> NavGraph::search(const SearchRequest &requ
             }
 
             const double cost = item.g + multiplier * weight;
-            SearchScratch::NodeStates &to = work.reach(w, heuristic);
+            SearchScratch::NodeStates &to = work.reach(w, [&] { return heuristic(arc->otherPos); });
             const std::int32_t slot = work.offer(to, next, cost, item.slot, e);
             if (slot >= 0)
                 open.push(HeapItem{cost + to.h, cost, w, e, next, slot});
