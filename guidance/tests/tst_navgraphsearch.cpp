@@ -9,6 +9,7 @@
 
 #include <map>
 #include <queue>
+#include <thread>
 #include <tuple>
 
 using namespace qvn;
@@ -372,6 +373,45 @@ private slots:
                             }
         }
         QVERIFY(found > searches / 4);
+    }
+
+    // Searches reuse working memory from a pool in the graph; several at once on different
+    // threads must still each get the result of a search run alone.
+    void concurrentSearchesMatchSequential()
+    {
+        const auto g = NavGraph::fromJson(test::randomGraphJson(5, {6, 4, 24, 16, false}));
+        QVERIFY(g);
+        std::vector<NavGraph::SearchRequest> requests;
+        std::mt19937 rng(99);
+        for (int i = 0; i < 64; ++i) {
+            NavGraph::SearchRequest req;
+            req.start = int(rng() % std::uint32_t(g->nodeCount()));
+            req.goal = int(rng() % std::uint32_t(g->nodeCount()));
+            req.tier = 1 + i % 3;
+            req.stepFree = i % 5 == 0;
+            req.vertical = NavGraph::Vertical(i % 3);
+            requests.push_back(req);
+        }
+        std::vector<std::optional<NavGraph::SearchResult>> alone;
+        for (const auto &req : requests)
+            alone.push_back(g->search(req));
+        std::vector<int> mismatches(4, 0);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([&, t] {
+                for (int round = 0; round < 5; ++round)
+                    for (std::size_t i = std::size_t(t); i < requests.size(); i += 2) {
+                        const auto r = g->search(requests[i]);
+                        const auto &a = alone[i];
+                        if (r.has_value() != a.has_value()
+                            || (r && (r->cost != a->cost || r->edges != a->edges || r->states != a->states
+                                      || r->expanded != a->expanded)))
+                            ++mismatches[std::size_t(t)];
+                    }
+            });
+        for (auto &thread : threads)
+            thread.join();
+        QCOMPARE(mismatches, std::vector<int>(4, 0));
     }
 
     void costRules_data()
