@@ -115,6 +115,7 @@ QCoro::Task<void> PositionProvider::start(QString building)
         co_return;
     stop();
     const uint64_t generation = ++m_startGeneration;
+    m_startingGeneration = generation;
     m_building = building;
     setStatus({ProviderStatus::Kind::Downloading, {}});
     QPointer<PositionProvider> self(this);
@@ -128,6 +129,7 @@ QCoro::Task<void> PositionProvider::start(QString building)
     if (!self || generation != m_startGeneration)
         co_return; // overtaken by a later start or stop
     if (failure) {
+        m_startingGeneration.reset();
         setStatus(ProviderStatus::failed(describe(failure)));
         co_return;
     }
@@ -138,6 +140,7 @@ QCoro::Task<void> PositionProvider::start(QString building)
     }
     if (!self || generation != m_startGeneration)
         co_return;
+    m_startingGeneration.reset();
     if (failure) {
         setStatus(ProviderStatus::failed(describe(failure)));
         co_return;
@@ -259,6 +262,11 @@ QCoro::Task<void> PositionProvider::applyPendingBundle(bool force)
     if (!m_pendingBundleDirectory || m_applyingPending)
         co_return;
     if (!force && m_status.kind == ProviderStatus::Kind::Running)
+        co_return;
+    // A start still fetching or loading its bundle would be cut off by the stop below and leave
+    // the provider idle for good; that start already takes the newest bundle and clears the
+    // pending one when it succeeds, so the switch waits.
+    if (isStarting())
         co_return;
     m_applyingPending = true;
     const QString pending = *std::exchange(m_pendingBundleDirectory, std::nullopt);

@@ -82,6 +82,9 @@ public:
     QCoro::Task<void> resetFilter();
     /// True when a newer bundle is waiting after the check.
     QCoro::Task<bool> checkForBundleUpdate(std::optional<QString> building = std::nullopt);
+    /// Switches to the pending bundle (restarting the loop when scanning). Not while running
+    /// unless forced, and never while a start is still fetching or loading: the pending bundle
+    /// then stays for a later call.
     QCoro::Task<void> applyPendingBundle(bool force);
 
     void addGps(double lat, double lon, double accuracy, double t);
@@ -107,6 +110,9 @@ public:
     [[nodiscard]] const std::optional<QString> &pendingBundleDirectory() const { return m_pendingBundleDirectory; }
     [[nodiscard]] bool isPaused() const { return m_runner && !m_loop; }
     [[nodiscard]] bool isScanning() const { return m_loop != nullptr; }
+    /// A start is fetching or loading its bundle (it has not ended and no stop or later start
+    /// has overtaken it).
+    [[nodiscard]] bool isStarting() const { return m_startingGeneration == m_startGeneration; }
 
     [[nodiscard]] const BundleStore &store() const { return m_store; }
     [[nodiscard]] BeaconScanner &scanner() const { return *m_scanner; }
@@ -176,6 +182,7 @@ private:
     std::unique_ptr<ScanLoop> m_loop;
     uint64_t m_loopCounter = 0;
     uint64_t m_startGeneration = 0; ///< bumped by every start and stop; a start whose number is stale gives up
+    std::optional<uint64_t> m_startingGeneration; ///< the generation of the start in progress
     std::optional<double> m_lastHeardAt;
     std::optional<double> m_startedAt;
     std::optional<double> m_lastHeadingT;

@@ -167,6 +167,30 @@ private slots:
         QVERIFY(rig.provider.isScanning());
     }
 
+    // A bundle switch asked for while a start still fetches or loads its bundle must not cut
+    // that start off: the switch waits, and the start ends scanning on the newest bundle.
+    void pendingBundleWaitsForAStartInProgress()
+    {
+        ServerRig server;
+        ProviderRig rig(sampleTrace(), server.store());
+        waitForTask(rig.provider.start(QStringLiteral("HG")));
+        server.publish({{"revision", QJsonObject{{"HG", 3}}}});
+        QVERIFY(waitForTask(rig.provider.checkForBundleUpdate()));
+        const QString pending = *rig.provider.pendingBundleDirectory();
+        rig.provider.stop();
+
+        auto starting = rig.provider.start(QStringLiteral("HG"));
+        QVERIFY(rig.provider.isStarting());
+        waitForTask(rig.provider.applyPendingBundle(true));
+        QCOMPARE(rig.provider.pendingBundleDirectory().value_or(QString()), pending);
+        waitForTask(std::move(starting));
+        QVERIFY(!rig.provider.isStarting());
+        QVERIFY(rig.provider.isScanning());
+        QCOMPARE(rig.provider.statusName(), QStringLiteral("searching"));
+        QCOMPARE(rig.provider.bundleDirectory().value_or(QString()), pending);
+        QVERIFY(!rig.provider.pendingBundleDirectory());
+    }
+
     // Ten seconds without a beacon: estimate gone, noBeacons, and a waiting bundle goes in.
     void silenceSwitchesPendingBundle()
     {
