@@ -399,7 +399,7 @@ std::optional<NavGraph::SearchResult> NavGraph::search(const SearchRequest &requ
             if (avoid && (*avoid)[std::size_t(e)])
                 continue;
             const int w = arc->other;
-            // Only stairs and lift edges belong to shafts (Part 3.101).
+            // Only stairs and lift edges belong to shafts (the graph builds them from those alone).
             const int sh = (k == Kind::stairs || k == Kind::lift) ? edgeShaft[std::size_t(e)] : 0;
 
             double multiplier = 1.0;

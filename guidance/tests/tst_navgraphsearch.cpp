@@ -115,7 +115,7 @@ std::optional<double> referenceCost(const NavGraph &g, const Options &o, int sta
     return std::nullopt;
 }
 
-// The search written out plainly from Part 3.102: the same states, transitions, heuristic and
+// The route search written out plainly from its rules: the same states, transitions, heuristic and
 // open-list order (f, g, node, edge, state), with a std::map for the records and a
 // std::priority_queue for the open list. Every item differs from every other in that order (an
 // item is only pushed for a state at a strictly lower g), so any correct priority queue pops the
