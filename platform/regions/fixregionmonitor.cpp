@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/regions/fixregionmonitor.h"
 
-#include <QMetaObject>
-#include <QPointer>
 #include <cmath>
 #include <numbers>
 
@@ -21,25 +19,17 @@ double FixRegionMonitor::distanceM(double lat1, double lon1, double lat2, double
     return std::hypot(dx, dy);
 }
 
-QStringList FixRegionMonitor::monitoredIdentifiers() const
-{
-    QStringList ids;
-    for (const auto &r : m_regions)
-        ids << r.identifier;
-    return ids;
-}
-
 void FixRegionMonitor::startMonitoring(const MonitoredRegion &region)
 {
     if (!isMonitoringAvailable(region.kind))
         return;
     stopMonitoring(region.identifier);
-    m_regions << region;
+    addRegion(region);
 }
 
 void FixRegionMonitor::stopMonitoring(const QString &identifier)
 {
-    m_regions.removeIf([&](const MonitoredRegion &r) { return r.identifier == identifier; });
+    removeRegion(identifier);
     m_inside.remove(identifier);
 }
 
@@ -47,7 +37,7 @@ void FixRegionMonitor::requestState(const QString &identifier)
 {
     // Without a fix the state is unknown, as on a device: no answer yet.
     if (m_lastFix && m_inside.contains(identifier))
-        report(identifier, m_inside.value(identifier));
+        reportState(identifier, m_inside.value(identifier));
 }
 
 void FixRegionMonitor::addFix(double lat, double lon, double accuracy)
@@ -55,25 +45,14 @@ void FixRegionMonitor::addFix(double lat, double lon, double accuracy)
     if (!std::isfinite(lat) || !std::isfinite(lon) || !std::isfinite(accuracy) || accuracy < 0)
         return;
     m_lastFix = std::make_pair(lat, lon);
-    for (const auto &r : std::as_const(m_regions)) {
+    for (const auto &r : regions()) {
         const bool inside = distanceM(lat, lon, r.lat, r.lon) <= r.radiusM;
         const auto known = m_inside.constFind(r.identifier);
         if (known != m_inside.cend() && *known == inside)
             continue;
         m_inside.insert(r.identifier, inside);
-        report(r.identifier, inside);
+        reportState(r.identifier, inside);
     }
-}
-
-void FixRegionMonitor::report(const QString &identifier, bool inside)
-{
-    QMetaObject::invokeMethod(
-        this,
-        [self = QPointer(this), identifier, inside] {
-            if (self)
-                emit self->regionState(identifier, inside);
-        },
-        Qt::QueuedConnection);
 }
 
 } // namespace qvn

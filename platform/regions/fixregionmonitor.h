@@ -24,7 +24,6 @@ public:
     {
         return kind == MonitoredRegion::Kind::Circle;
     }
-    [[nodiscard]] QStringList monitoredIdentifiers() const override;
     void startMonitoring(const MonitoredRegion &region) override;
     void stopMonitoring(const QString &identifier) override;
     void requestState(const QString &identifier) override;
@@ -36,9 +35,6 @@ public:
     [[nodiscard]] static double distanceM(double lat1, double lon1, double lat2, double lon2);
 
 private:
-    void report(const QString &identifier, bool inside);
-
-    QList<MonitoredRegion> m_regions;
     QHash<QString, bool> m_inside;
     std::optional<std::pair<double, double>> m_lastFix;
 };

@@ -19,7 +19,6 @@ public:
     using RegionMonitor::RegionMonitor;
 
     [[nodiscard]] bool isMonitoringAvailable(MonitoredRegion::Kind kind) const override;
-    [[nodiscard]] QStringList monitoredIdentifiers() const override;
     void startMonitoring(const MonitoredRegion &region) override;
     void stopMonitoring(const QString &identifier) override;
     void requestState(const QString &identifier) override;
@@ -32,9 +31,6 @@ public:
     [[nodiscard]] QStringList stateRequestLog() const { return m_requestLog; }
 
 private:
-    void report(const QString &identifier, bool inside);
-
-    QList<MonitoredRegion> m_regions;
     QHash<QString, bool> m_inside;
     bool m_beaconAvailable = true;
     bool m_circleAvailable = true;

@@ -3,6 +3,7 @@
 
 #include "platform/regions/monitoredregion.h"
 
+#include <QList>
 #include <QObject>
 #include <QStringList>
 
@@ -21,7 +22,8 @@ public:
     ~RegionMonitor() override;
 
     [[nodiscard]] virtual bool isMonitoringAvailable(MonitoredRegion::Kind kind) const = 0;
-    [[nodiscard]] virtual QStringList monitoredIdentifiers() const = 0;
+    /// The identifiers of `regions()`, in the order they were started.
+    [[nodiscard]] virtual QStringList monitoredIdentifiers() const;
     virtual void startMonitoring(const MonitoredRegion &region) = 0;
     virtual void stopMonitoring(const QString &identifier) = 0;
     /// Asks for the current state of a monitored region.
@@ -29,6 +31,18 @@ public:
 
 signals:
     void regionState(const QString &identifier, bool inside);
+
+protected:
+    /// The regions an implementation monitors; `addRegion` replaces one with the same identifier.
+    [[nodiscard]] const QList<MonitoredRegion> &regions() const { return m_regions; }
+    void addRegion(const MonitoredRegion &region);
+    void removeRegion(const QString &identifier);
+    /// Emits `regionState` from a fresh event on this object's thread, never inside the caller;
+    /// nothing when the monitor is gone by then.
+    void reportState(const QString &identifier, bool inside);
+
+private:
+    QList<MonitoredRegion> m_regions;
 };
 
 } // namespace qvn

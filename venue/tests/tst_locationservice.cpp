@@ -261,7 +261,9 @@ private slots:
         s.clock = &r.clock;
         s.realtime = &realtime;
         s.settings = &r.settings;
-        LocationService service(s, LocationService::Config { .defaultBuilding = QStringLiteral("AB") });
+        LocationService::Config config;
+        config.defaultBuilding = QStringLiteral("AB");
+        LocationService service(s, config);
         service.start();
         service.start();
         QCOMPARE(realtime.handlers().value(QStringLiteral("bundles")).size(), 1);

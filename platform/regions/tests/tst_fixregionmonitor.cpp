@@ -15,9 +15,11 @@ private slots:
     {
         FixRegionMonitor m;
         QVERIFY(!m.isMonitoringAvailable(MonitoredRegion::Kind::Beacon));
-        MonitoredRegion circle {
-            .identifier = QStringLiteral("qvn.campus.tavrin"), .lat = 50.0, .lon = 8.0, .radiusM = 400
-        };
+        MonitoredRegion circle;
+        circle.identifier = QStringLiteral("qvn.campus.tavrin");
+        circle.lat = 50.0;
+        circle.lon = 8.0;
+        circle.radiusM = 400;
         m.startMonitoring(circle);
         QSignalSpy spy(&m, &RegionMonitor::regionState);
         m.addFix(50.0 + 300 / 111132.0, 8.0, 10); // 300 m north: inside
