@@ -142,7 +142,8 @@ void reindexIfNeeded(std::shared_ptr<NavSearchDB> search, const QString &version
         return;
     QPointer<AppSettings> weakSettings(&settings);
     SystemSearchIndex *target = &index;
-    QtConcurrent::run(indexingPool(), [search, version, target, weakSettings] {
+    // Fire and forget: waitForIndexing() is how owners wait for the pool before they go.
+    (void)QtConcurrent::run(indexingPool(), [search, version, target, weakSettings] {
         const QList<SearchHitDTO> documents = search->allDocuments(kDocumentLimit);
         if (documents.isEmpty())
             return;

@@ -118,8 +118,13 @@ private slots:
         QVERIFY(VenueStore::distanceM(7.44, lat, 7.44, lat + 79.0 / 111132.0) < 80);
         QVERIFY(!(VenueStore::distanceM(7.44, lat, 7.44, lat + 80.00001 / 111132.0) < 80));
         VenueIndex::Building b;
-        b.levels = {{QStringLiteral("a"), QStringLiteral("-1"), -1}, {QStringLiteral("b"), QStringLiteral("1"), 1},
-                    {QStringLiteral("c"), QStringLiteral("2"), 2}};
+        for (const auto &[id, order] : {std::pair {"a", -1}, std::pair {"b", 1}, std::pair {"c", 2}}) {
+            VenueIndex::Level level;
+            level.id = QString::fromLatin1(id);
+            level.name = QString::number(order);
+            level.verticalOrder = order;
+            b.levels.append(level);
+        }
         QCOMPARE(VenueStore::groundLevel(b)->id, QStringLiteral("a"));
     }
 
