@@ -24,6 +24,15 @@ struct DevFaults
     int count = -1; ///< how many requests get the faults; -1: every one
     QString pathPrefix = QStringLiteral("/api/");
 
+    /// The server as if it were down: 503 for every request.
+    [[nodiscard]] static DevFaults unavailable()
+    {
+        DevFaults faults;
+        faults.errorStatus = 503;
+        faults.pathPrefix = QStringLiteral("/");
+        return faults;
+    }
+
     [[nodiscard]] bool active() const { return portal != Portal::none || errorStatus != 0 || delayMs > 0; }
 
     /// From the admin endpoint's JSON: "portal" ("page", "redirect", "none"), "status",

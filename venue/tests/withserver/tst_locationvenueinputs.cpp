@@ -122,12 +122,7 @@ struct Env
     }
     void setOffline(bool offline)
     {
-        dev::DevFaults faults;
-        if (offline) {
-            faults.errorStatus = 503;
-            faults.pathPrefix = QStringLiteral("/");
-        }
-        server.server().setFaults(faults);
+        server.server().setFaults(offline ? dev::DevFaults::unavailable() : dev::DevFaults {});
     }
     void restart(const QString &building)
     {

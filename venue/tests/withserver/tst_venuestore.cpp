@@ -99,12 +99,7 @@ struct Env
     int otherRequests() const { return const_cast<dev::DevServerThread &>(server).server().requestCount() - files->totalRequests(); }
     void setOffline(bool offline)
     {
-        dev::DevFaults faults;
-        if (offline) {
-            faults.errorStatus = 503;
-            faults.pathPrefix = QStringLiteral("/");
-        }
-        server.server().setFaults(faults);
+        server.server().setFaults(offline ? dev::DevFaults::unavailable() : dev::DevFaults {});
     }
 };
 
