@@ -396,14 +396,25 @@ void PositionProvider::pump()
     runner->step(t, *window, std::move(samples))
         // The continuation must not own the runner: it may be released on the runner's thread.
         .then(this, [this, loopId, readings = *window](const EngineRunner::StepResult &result) {
-            // A step that returns after stop, pause or a newer loop is dropped: it must not
-            // publish into (or revive) a provider that has moved on.
-            if (!m_loop || m_loop->id != loopId)
-                return;
-            m_loop->stepInFlight = false;
-            publishWindow(readings, result.raw, result.fused);
-            pump();
+            // A step can finish before the continuation is attached, which would then run right
+            // here, inside the sensor callback that delivered the window. Publishing always
+            // from an event of its own keeps the order the same however fast the engine is.
+            QMetaObject::invokeMethod(
+                this, [this, loopId, readings, result] { finishStep(loopId, readings, result); },
+                Qt::QueuedConnection);
         });
+}
+
+void PositionProvider::finishStep(uint64_t loopId, const QList<BeaconReading> &readings,
+                                  const EngineRunner::StepResult &result)
+{
+    // A step that returns after stop, pause or a newer loop is dropped: it must not publish
+    // into (or revive) a provider that has moved on.
+    if (!m_loop || m_loop->id != loopId)
+        return;
+    m_loop->stepInFlight = false;
+    publishWindow(readings, result.raw, result.fused);
+    pump();
 }
 
 void PositionProvider::publishWindow(const QList<BeaconReading> &readings, const std::optional<PositionEstimate> &raw,

@@ -152,6 +152,7 @@ private:
     void setEstimate(const std::optional<PositionEstimate> &estimate);
     void startScanLoop();
     void pump();
+    void finishStep(uint64_t loopId, const QList<BeaconReading> &readings, const EngineRunner::StepResult &result);
     void publishWindow(const QList<BeaconReading> &readings, const std::optional<PositionEstimate> &raw,
                        const std::optional<FusedEstimate> &fused);
     void drainInbox() { (void)m_inbox->drain(); }
