@@ -10,6 +10,7 @@
 #include "platform/location/locationmanager.h"
 #include "platform/motionactivity/motionactivitysource.h"
 #include "platform/regions/regionmonitor.h"
+#include "positioning/service/requestheaders.h"
 #include "venue/bundlerefreshpolicy.h"
 #include "venue/burstschedule.h"
 #include "venue/currentpositionchoice.h"
@@ -504,10 +505,9 @@ QHash<QString, QString> LocationService::bundleRequestHeaders(
     const std::optional<QString> &basicAuthorization, const std::optional<QString> &token)
 {
     QHash<QString, QString> headers;
-    if (basicAuthorization && !basicAuthorization->isEmpty())
-        headers.insert(QStringLiteral("Authorization"), *basicAuthorization);
-    if (token && !token->isEmpty())
-        headers.insert(QStringLiteral("X-QVN-Token"), *token);
+    const auto bytes = positioningRequestHeaders(basicAuthorization, token);
+    for (auto it = bytes.cbegin(); it != bytes.cend(); ++it)
+        headers.insert(QString::fromLatin1(it.key()), QString::fromUtf8(it.value()));
     return headers;
 }
 
