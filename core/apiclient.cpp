@@ -45,7 +45,8 @@ QString joinBase(const QUrl &base, const QString &path)
 } // namespace
 
 APIClient::APIClient(AppConfig config, QObject *parent)
-    : QObject(parent), m_config(std::move(config))
+    : QObject(parent)
+    , m_config(std::move(config))
 {
     m_network.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
@@ -139,12 +140,11 @@ bool APIClient::isPortalAnswer(int status, const QNetworkReply &reply) const
     return status < 500 && type.startsWith(u"text/html");
 }
 
-QCoro::Task<APIClient::Response> APIClient::performOnce(QNetworkRequest request, QByteArray method,
-                                                        QByteArray body, bool checkAnswer)
+QCoro::Task<APIClient::Response> APIClient::performOnce(
+    QNetworkRequest request, QByteArray method, QByteArray body, bool checkAnswer)
 {
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(
-        m_network.sendCustomRequest(request, method, body));
+    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(m_network.sendCustomRequest(request, method, body));
 
     // Our own timer, so that a time-out reads as one and not as a cancellation.
     bool timedOut = false;
@@ -163,8 +163,8 @@ QCoro::Task<APIClient::Response> APIClient::performOnce(QNetworkRequest request,
     if (timedOut)
         throw TransportError(QNetworkReply::TimeoutError, reply->errorString());
     if (!statusAttribute.isValid()) {
-        const auto code = reply->error() == QNetworkReply::NoError ? QNetworkReply::UnknownNetworkError
-                                                                   : reply->error();
+        const auto code
+            = reply->error() == QNetworkReply::NoError ? QNetworkReply::UnknownNetworkError : reply->error();
         throw TransportError(code, reply->errorString());
     }
 
@@ -194,7 +194,8 @@ QCoro::Task<APIClient::Response> APIClient::performOnce(QNetworkRequest request,
     co_return response;
 }
 
-QCoro::Task<APIClient::Response> APIClient::perform(QNetworkRequest request, QByteArray method, QByteArray body)
+QCoro::Task<APIClient::Response> APIClient::perform(
+    QNetworkRequest request, QByteArray method, QByteArray body)
 {
     const auto direct = directBaseURL();
     const bool viaDirect = direct && request.url().toString().startsWith(direct->toString());
@@ -209,7 +210,8 @@ QCoro::Task<APIClient::Response> APIClient::perform(QNetworkRequest request, QBy
     }
     Q_ASSERT(retry);
     m_hooks.directRoute->markUnreachable();
-    QString rest = request.url().toString(QUrl::FullyEncoded).mid(direct->toString(QUrl::FullyEncoded).size());
+    QString rest
+        = request.url().toString(QUrl::FullyEncoded).mid(direct->toString(QUrl::FullyEncoded).size());
     QNetworkRequest again = request;
     again.setUrl(QUrl(joinBase(m_config.baseURL, rest), QUrl::StrictMode));
     co_return co_await performOnce(again, method, body, true);
@@ -235,10 +237,11 @@ QCoro::Task<QByteArray> APIClient::send(QByteArray method, QString path)
     co_return response.body;
 }
 
-QCoro::Task<QByteArray> APIClient::uploadMultipart(QString path, QString field, QString fileName,
-                                                   QString mimeType, QByteArray data)
+QCoro::Task<QByteArray> APIClient::uploadMultipart(
+    QString path, QString field, QString fileName, QString mimeType, QByteArray data)
 {
-    const QByteArray boundary = "qvn-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toLatin1();
+    const QByteArray boundary
+        = "qvn-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toLatin1();
     // Quotes and line breaks in the names would break the part header; the names are ours,
     // but keep the form well-formed whatever they hold.
     const auto quoted = [](QString text) {
@@ -247,7 +250,8 @@ QCoro::Task<QByteArray> APIClient::uploadMultipart(QString path, QString field, 
     };
     QByteArray body;
     body += "--" + boundary + "\r\n";
-    body += "Content-Disposition: form-data; name=\"" + quoted(field) + "\"; filename=\"" + quoted(fileName) + "\"\r\n";
+    body += "Content-Disposition: form-data; name=\"" + quoted(field) + "\"; filename=\"" + quoted(fileName)
+        + "\"\r\n";
     body += "Content-Type: " + quoted(mimeType) + "\r\n\r\n";
     body += data;
     body += "\r\n--" + boundary + "--\r\n";
@@ -257,9 +261,8 @@ QCoro::Task<QByteArray> APIClient::uploadMultipart(QString path, QString field, 
     co_return response.body;
 }
 
-QCoro::Task<APIClient::Response> APIClient::rawRequest(QByteArray method, QString path,
-                                                       std::optional<QByteArray> body,
-                                                       QMap<QByteArray, QByteArray> headers)
+QCoro::Task<APIClient::Response> APIClient::rawRequest(
+    QByteArray method, QString path, std::optional<QByteArray> body, QMap<QByteArray, QByteArray> headers)
 {
     QNetworkRequest request = makeRequest(makeURL(path));
     for (auto it = headers.cbegin(); it != headers.cend(); ++it)
@@ -271,7 +274,7 @@ QCoro::Task<APIClient::Response> APIClient::rawRequest(QByteArray method, QStrin
 
 QCoro::Task<RegisterResponse> APIClient::login(QString username, QString authKey, QString devicePubkeyB64)
 {
-    const LoginBody payload{username, authKey, devicePubkeyB64};
+    const LoginBody payload { username, authKey, devicePubkeyB64 };
     const QByteArray body = co_await sendJSON("POST", QStringLiteral("/api/auth/login"), payload);
     const auto answer = decodeAnswer<RegisterResponse>(body);
     setToken(answer.token);
@@ -305,7 +308,7 @@ QCoro::Task<std::optional<MeDTO>> APIClient::updateMe(MePatch patch)
 QCoro::Task<QString> APIClient::uploadProfilePhoto(QByteArray jpeg)
 {
     const QByteArray body = co_await uploadMultipart(QStringLiteral("/api/me/photo"), QStringLiteral("file"),
-                                                     QStringLiteral("profile.jpg"), QStringLiteral("image/jpeg"), jpeg);
+        QStringLiteral("profile.jpg"), QStringLiteral("image/jpeg"), jpeg);
     std::optional<PhotoUploadResponse> answer;
     try {
         answer = decodeJsonBytes<PhotoUploadResponse>(body);
@@ -333,13 +336,13 @@ QCoro::Task<QList<GroupDTO>> APIClient::groups()
 
 QCoro::Task<QList<UserDTO>> APIClient::searchUsers(QString text)
 {
-    const QMap<QString, QString> query{{QStringLiteral("q"), text}};
+    const QMap<QString, QString> query { { QStringLiteral("q"), text } };
     co_return (co_await getJSON<ItemsOrArray<UserDTO>>(QStringLiteral("/api/users/search"), query)).items;
 }
 
 QCoro::Task<void> APIClient::addFriend(QString userId)
 {
-    const FriendBody payload{userId};
+    const FriendBody payload { userId };
     co_await sendJSON("POST", QStringLiteral("/api/friends"), payload);
 }
 
@@ -356,13 +359,13 @@ QCoro::Task<InviteDTO> APIClient::createInvite()
 
 QCoro::Task<void> APIClient::acceptInvite(QString code)
 {
-    const AcceptInviteBody payload{code};
+    const AcceptInviteBody payload { code };
     co_await sendJSON("POST", QStringLiteral("/api/friends/accept"), payload);
 }
 
 QCoro::Task<GroupDTO> APIClient::createGroup(QString name, QList<QString> memberIds)
 {
-    const GroupBody payload{name, memberIds};
+    const GroupBody payload { name, memberIds };
     const QByteArray body = co_await sendJSON("POST", QStringLiteral("/api/groups"), payload);
     co_return decodeAnswer<GroupDTO>(body);
 }
@@ -377,9 +380,10 @@ QCoro::Task<void> APIClient::deleteGroup(QString groupId)
     co_await send("DELETE", QStringLiteral("/api/groups/") + pathSegment(groupId));
 }
 
-QCoro::Task<QList<SearchHitDTO>> APIClient::search(QString text, std::optional<double> lat, std::optional<double> lon)
+QCoro::Task<QList<SearchHitDTO>> APIClient::search(
+    QString text, std::optional<double> lat, std::optional<double> lon)
 {
-    QMap<QString, QString> query{{QStringLiteral("q"), text}};
+    QMap<QString, QString> query { { QStringLiteral("q"), text } };
     if (lat && lon) {
         query.insert(QStringLiteral("lat"), QString::number(*lat, 'f', 7));
         query.insert(QStringLiteral("lon"), QString::number(*lon, 'f', 7));
@@ -401,7 +405,7 @@ QCoro::Task<RouteReportResponse> APIClient::reportRoute(RouteReportBody body)
 
 QCoro::Task<QList<DishDTO>> APIClient::dishes(QDateTime date)
 {
-    const QMap<QString, QString> query{{QStringLiteral("date"), dayString(date)}};
+    const QMap<QString, QString> query { { QStringLiteral("date"), dayString(date) } };
     co_return (co_await getJSON<ItemsOrArray<DishDTO>>(QStringLiteral("/api/food/dishes"), query)).items;
 }
 
@@ -417,7 +421,7 @@ QCoro::Task<SharingDTO> APIClient::sharing()
 
 QCoro::Task<void> APIClient::setSharing(QList<SharingTarget> targets, bool enabled)
 {
-    const SharingUpdateBody payload{targets, enabled};
+    const SharingUpdateBody payload { targets, enabled };
     co_await sendJSON("PUT", QStringLiteral("/api/vismo/sharing"), payload);
 }
 
@@ -428,13 +432,15 @@ QCoro::Task<QList<InboxItemDTO>> APIClient::inbox()
 
 QCoro::Task<void> APIClient::postBlobs(QList<BlobItem> items)
 {
-    const BlobsBody payload{items};
+    const BlobsBody payload { items };
     co_await sendJSON("POST", QStringLiteral("/api/vismo/blobs"), payload);
 }
 
 QCoro::Task<QList<DeviceKeyDTO>> APIClient::deviceKeys(QString userId)
 {
-    co_return (co_await getJSON<ItemsOrArray<DeviceKeyDTO>>(QStringLiteral("/api/keys/users/") + pathSegment(userId))).items;
+    co_return (co_await getJSON<ItemsOrArray<DeviceKeyDTO>>(
+                   QStringLiteral("/api/keys/users/") + pathSegment(userId)))
+        .items;
 }
 
 QCoro::Task<void> APIClient::putDeviceKey(DeviceKeyBody body)
@@ -468,7 +474,7 @@ QCoro::Task<QList<CourseDTO>> APIClient::myCourses()
 
 QCoro::Task<QList<CourseDTO>> APIClient::searchCourses(QString text)
 {
-    const QMap<QString, QString> query{{QStringLiteral("q"), text}};
+    const QMap<QString, QString> query { { QStringLiteral("q"), text } };
     co_return (co_await getJSON<ItemsOrArray<CourseDTO>>(QStringLiteral("/api/courses/search"), query)).items;
 }
 
@@ -479,37 +485,45 @@ QCoro::Task<void> APIClient::removeCourse(QString number)
 
 QCoro::Task<QList<ScheduleEventDTO>> APIClient::schedule(QDateTime from, QDateTime to)
 {
-    const QMap<QString, QString> query{{QStringLiteral("from"), dayString(from)}, {QStringLiteral("to"), dayString(to)}};
-    co_return (co_await getJSON<ItemsOrArray<ScheduleEventDTO>>(QStringLiteral("/api/me/schedule"), query)).items;
+    const QMap<QString, QString> query { { QStringLiteral("from"), dayString(from) },
+        { QStringLiteral("to"), dayString(to) } };
+    co_return (co_await getJSON<ItemsOrArray<ScheduleEventDTO>>(QStringLiteral("/api/me/schedule"), query))
+        .items;
 }
 
 QCoro::Task<QByteArray> APIClient::startFoodSession(std::optional<QString> groupId)
 {
-    const FoodSessionBody payload{groupId};
+    const FoodSessionBody payload { groupId };
     co_return co_await sendJSON("POST", QStringLiteral("/api/food/sessions"), payload);
 }
 
 QCoro::Task<void> APIClient::swipe(QString sessionId, QString dishId, bool like)
 {
-    const SwipeBody payload{dishId, like};
-    co_await sendJSON("POST", QStringLiteral("/api/food/sessions/") + pathSegment(sessionId) + QStringLiteral("/swipes"), payload);
+    const SwipeBody payload { dishId, like };
+    co_await sendJSON("POST",
+        QStringLiteral("/api/food/sessions/") + pathSegment(sessionId) + QStringLiteral("/swipes"), payload);
 }
 
 QCoro::Task<void> APIClient::swipeBatch(QString sessionId, QList<SwipeBody> items, bool keepExisting)
 {
-    const SwipeBatchBody payload{items, keepExisting};
-    co_await sendJSON("POST", QStringLiteral("/api/food/sessions/") + pathSegment(sessionId) + QStringLiteral("/swipes/batch"), payload);
+    const SwipeBatchBody payload { items, keepExisting };
+    co_await sendJSON("POST",
+        QStringLiteral("/api/food/sessions/") + pathSegment(sessionId) + QStringLiteral("/swipes/batch"),
+        payload);
 }
 
 QCoro::Task<void> APIClient::setDestination(QString sessionId, QString canteenId)
 {
-    const DestinationBody payload{canteenId};
-    co_await sendJSON("POST", QStringLiteral("/api/food/sessions/") + pathSegment(sessionId) + QStringLiteral("/destination"), payload);
+    const DestinationBody payload { canteenId };
+    co_await sendJSON("POST",
+        QStringLiteral("/api/food/sessions/") + pathSegment(sessionId) + QStringLiteral("/destination"),
+        payload);
 }
 
 QCoro::Task<void> APIClient::decide(QString sessionId)
 {
-    co_await send("POST", QStringLiteral("/api/food/sessions/") + pathSegment(sessionId) + QStringLiteral("/decide"));
+    co_await send(
+        "POST", QStringLiteral("/api/food/sessions/") + pathSegment(sessionId) + QStringLiteral("/decide"));
 }
 
 QString APIClient::pathSegment(const QString &text)

@@ -14,14 +14,12 @@
 #include "core/timetablerecords.h"
 #include "core/transporterror.h"
 
+#include <QCoroTask>
 #include <QMap>
 #include <QMutex>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QObject>
-
-#include <QCoroTask>
-
 #include <functional>
 #include <memory>
 
@@ -111,25 +109,23 @@ public:
     /// Authenticated GET, body bytes out.
     QCoro::Task<QByteArray> getData(QString path, QMap<QString, QString> query = {});
     /// Authenticated GET decoded as T.
-    template <typename T>
-    QCoro::Task<T> getJSON(QString path, QMap<QString, QString> query = {});
+    template <typename T> QCoro::Task<T> getJSON(QString path, QMap<QString, QString> query = {});
     /// A request without body; the answer body out.
     QCoro::Task<QByteArray> send(QByteArray method, QString path);
     /// A JSON body (snake_case keys, absent optionals left out); the answer body out.
     template <typename Body>
     QCoro::Task<QByteArray> sendJSON(QByteArray method, QString path, Body body, bool authed = true);
     /// Multipart upload of one file part; boundary "qvn-" + upper-case UUID.
-    QCoro::Task<QByteArray> uploadMultipart(QString path, QString field, QString fileName,
-                                            QString mimeType, QByteArray data);
+    QCoro::Task<QByteArray> uploadMultipart(
+        QString path, QString field, QString fileName, QString mimeType, QByteArray data);
     /// The contribution interface's request: authenticated, extra headers replace same-named
     /// ones, no status check, no portal check, no failover. Answer bytes and status (0 when
     /// not HTTP); transport and URL failures are thrown.
     QCoro::Task<Response> rawRequest(QByteArray method, QString path, std::optional<QByteArray> body,
-                                     QMap<QByteArray, QByteArray> headers);
+        QMap<QByteArray, QByteArray> headers);
 
     /// Decodes an answer body as T; a mismatch is QVNAPIError::decoding.
-    template <typename T>
-    [[nodiscard]] static T decodeAnswer(const QByteArray &body);
+    template <typename T> [[nodiscard]] static T decodeAnswer(const QByteArray &body);
 
     // ---- endpoints ----
 
@@ -154,8 +150,8 @@ public:
     QCoro::Task<void> updateGroup(QString groupId, GroupBody body);
     QCoro::Task<void> deleteGroup(QString groupId);
     /// GET "/api/search" with "q" and, when both are given, "lat" and "lon".
-    QCoro::Task<QList<SearchHitDTO>> search(QString text, std::optional<double> lat = std::nullopt,
-                                            std::optional<double> lon = std::nullopt);
+    QCoro::Task<QList<SearchHitDTO>> search(
+        QString text, std::optional<double> lat = std::nullopt, std::optional<double> lon = std::nullopt);
     QCoro::Task<RouteDTO> route(RouteRequestBody body);
     QCoro::Task<RouteReportResponse> reportRoute(RouteReportBody body);
     QCoro::Task<QList<DishDTO>> dishes(QDateTime date);
@@ -188,8 +184,8 @@ public:
 
 private:
     QCoro::Task<QByteArray> get(QString path, QMap<QString, QString> query, bool acceptJson);
-    QCoro::Task<Response> performOnce(QNetworkRequest request, QByteArray method, QByteArray body,
-                                      bool checkAnswer);
+    QCoro::Task<Response> performOnce(
+        QNetworkRequest request, QByteArray method, QByteArray body, bool checkAnswer);
     [[nodiscard]] std::optional<QUrl> directBaseURL() const;
     [[nodiscard]] bool isPortalAnswer(int status, const QNetworkReply &reply) const;
 
@@ -201,8 +197,7 @@ private:
     std::optional<QString> m_token;
 };
 
-template <typename T>
-T APIClient::decodeAnswer(const QByteArray &body)
+template <typename T> T APIClient::decodeAnswer(const QByteArray &body)
 {
     try {
         return decodeJsonBytes<T>(body);
@@ -211,8 +206,7 @@ T APIClient::decodeAnswer(const QByteArray &body)
     }
 }
 
-template <typename T>
-QCoro::Task<T> APIClient::getJSON(QString path, QMap<QString, QString> query)
+template <typename T> QCoro::Task<T> APIClient::getJSON(QString path, QMap<QString, QString> query)
 {
     const QByteArray body = co_await get(path, query, true);
     co_return decodeAnswer<T>(body);

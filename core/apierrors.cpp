@@ -6,7 +6,10 @@
 namespace qvn {
 
 QVNAPIError::QVNAPIError(Kind kind, int status, const QString &detail, const QString &text)
-    : APIFailure(text), m_kind(kind), m_status(status), m_detail(detail)
+    : APIFailure(text)
+    , m_kind(kind)
+    , m_status(status)
+    , m_detail(detail)
 {
 }
 
@@ -26,7 +29,7 @@ QVNAPIError QVNAPIError::http(int status, const QString &body)
 QVNAPIError QVNAPIError::decoding(const QString &message)
 {
     return QVNAPIError(Kind::decoding, 0, message,
-                       QStringLiteral("Unexpected server answer (") + message + QStringLiteral(")."));
+        QStringLiteral("Unexpected server answer (") + message + QStringLiteral(")."));
 }
 
 namespace {
@@ -57,7 +60,9 @@ QString transportText(QNetworkReply::NetworkError code)
 } // namespace
 
 TransportError::TransportError(QNetworkReply::NetworkError code, const QString &detail)
-    : APIFailure(transportText(code)), m_code(code), m_detail(detail)
+    : APIFailure(transportText(code))
+    , m_code(code)
+    , m_detail(detail)
 {
 }
 

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QString>
-
 #include <exception>
 #include <stdexcept>
 
@@ -14,7 +13,8 @@ class APIFailure : public std::runtime_error
 {
 public:
     explicit APIFailure(const QString &userText)
-        : std::runtime_error(userText.toStdString()), m_userText(userText)
+        : std::runtime_error(userText.toStdString())
+        , m_userText(userText)
     {
     }
     [[nodiscard]] QString userText() const { return m_userText; }

@@ -39,11 +39,11 @@ AppConfig AppConfig::make(const QString &apiBaseOverride, const QHash<QString, Q
     return config;
 }
 
-QHash<QString, QString> AppConfig::readConfigKeys(const QString &configFilePath,
-                                                  const QProcessEnvironment &environment)
+QHash<QString, QString> AppConfig::readConfigKeys(
+    const QString &configFilePath, const QProcessEnvironment &environment)
 {
     QHash<QString, QString> keys;
-    const char *names[] = {kApiBaseURLKey, kGatewayUserKey, kGatewayPasswordKey};
+    const char *names[] = { kApiBaseURLKey, kGatewayUserKey, kGatewayPasswordKey };
     std::optional<QSettings> file;
     if (QFileInfo::exists(configFilePath))
         file.emplace(configFilePath, QSettings::IniFormat);
@@ -65,7 +65,7 @@ QString AppConfig::defaultConfigFilePath()
 AppConfig AppConfig::load(const AppSettings &settings)
 {
     return make(settings.apiBaseOverride(),
-                readConfigKeys(defaultConfigFilePath(), QProcessEnvironment::systemEnvironment()));
+        readConfigKeys(defaultConfigFilePath(), QProcessEnvironment::systemEnvironment()));
 }
 
 const AppConfig &AppConfig::current()
@@ -82,7 +82,7 @@ std::optional<QString> AppConfig::basicAuthorization() const
     if (!gatewayUser || !gatewayPassword)
         return std::nullopt;
     return QStringLiteral("Basic ")
-           + QString::fromLatin1((*gatewayUser + u':' + *gatewayPassword).toUtf8().toBase64());
+        + QString::fromLatin1((*gatewayUser + u':' + *gatewayPassword).toUtf8().toBase64());
 }
 
 std::optional<QUrl> AppConfig::resolveURL(const QString &text) const
@@ -115,7 +115,7 @@ bool sameOrigin(const QUrl &a, const QUrl &b)
 {
     const auto defaultPort = [](const QUrl &url) { return url.scheme() == u"https" ? 443 : 80; };
     return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
-           && a.port(defaultPort(a)) == b.port(defaultPort(b));
+        && a.port(defaultPort(a)) == b.port(defaultPort(b));
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QUrl>
-
 #include <optional>
 
 namespace qvn {
@@ -33,11 +32,11 @@ struct AppConfig
 
     /// Builds a configuration from the override setting's text and the configuration keys.
     /// Pure; an unusable URL text is passed over.
-    [[nodiscard]] static AppConfig make(const QString &apiBaseOverride,
-                                        const QHash<QString, QString> &configKeys);
+    [[nodiscard]] static AppConfig make(
+        const QString &apiBaseOverride, const QHash<QString, QString> &configKeys);
     /// The configuration keys: environment variables win over the config file's entries.
-    [[nodiscard]] static QHash<QString, QString> readConfigKeys(const QString &configFilePath,
-                                                                const QProcessEnvironment &environment);
+    [[nodiscard]] static QHash<QString, QString> readConfigKeys(
+        const QString &configFilePath, const QProcessEnvironment &environment);
     /// "config.ini" beside the default settings file.
     [[nodiscard]] static QString defaultConfigFilePath();
     /// Reads the configuration from the given settings, the default config file and the
@@ -60,8 +59,8 @@ struct AppConfig
     /// True when credentials may go to `url`: same scheme, host and port as the base URL or the
     /// given direct base URL. Anything else (another host, plain http while the base is https,
     /// another port) gets no credentials.
-    [[nodiscard]] bool sendsCredentialsTo(const QUrl &url,
-                                          const std::optional<QUrl> &directBaseURL = std::nullopt) const;
+    [[nodiscard]] bool sendsCredentialsTo(
+        const QUrl &url, const std::optional<QUrl> &directBaseURL = std::nullopt) const;
 
     friend bool operator==(const AppConfig &, const AppConfig &) = default;
 };

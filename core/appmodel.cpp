@@ -18,7 +18,7 @@
 namespace qvn {
 
 AppModel::AppModel(APIClient &api, AppSettings &settings, RealtimeClient &realtime, Feedback &feedback,
-                   AppServices services, QObject *parent)
+    AppServices services, QObject *parent)
     : QObject(parent)
     , m_api(api)
     , m_settings(settings)
@@ -213,14 +213,14 @@ QList<UserDTO> AppModel::members(const GroupDTO &group) const
             result.append(userFromMe());
             continue;
         }
-        const auto friendIt = std::find_if(m_friends.cbegin(), m_friends.cend(),
-                                           [&](const UserDTO &u) { return u.id == id; });
+        const auto friendIt = std::find_if(
+            m_friends.cbegin(), m_friends.cend(), [&](const UserDTO &u) { return u.id == id; });
         if (friendIt != m_friends.cend()) {
             result.append(*friendIt);
             continue;
         }
-        const auto memberIt = std::find_if(group.members.cbegin(), group.members.cend(),
-                                           [&](const UserDTO &u) { return u.id == id; });
+        const auto memberIt = std::find_if(
+            group.members.cbegin(), group.members.cend(), [&](const UserDTO &u) { return u.id == id; });
         if (memberIt != group.members.cend())
             result.append(*memberIt);
     }

@@ -7,10 +7,8 @@
 #include "core/profilerecords.h"
 #include "core/routevertical.h"
 
-#include <QObject>
-
 #include <QCoroTask>
-
+#include <QObject>
 #include <optional>
 
 namespace qvn {
@@ -41,7 +39,7 @@ class AppModel : public QObject
 
 public:
     AppModel(APIClient &api, AppSettings &settings, RealtimeClient &realtime, Feedback &feedback,
-             AppServices services, QObject *parent = nullptr);
+        AppServices services, QObject *parent = nullptr);
     ~AppModel() override;
 
     [[nodiscard]] APIClient &api() const { return m_api; }
@@ -73,7 +71,10 @@ public:
     [[nodiscard]] bool isLoadingSocial() const { return m_isLoadingSocial; }
     [[nodiscard]] const std::optional<QString> &pendingGroupId() const { return m_pendingGroupId; }
     void setPendingGroupId(const std::optional<QString> &groupId);
-    [[nodiscard]] const std::optional<Destination> &pendingDestination() const { return m_pendingDestination; }
+    [[nodiscard]] const std::optional<Destination> &pendingDestination() const
+    {
+        return m_pendingDestination;
+    }
     void setPendingDestination(const std::optional<Destination> &destination);
     [[nodiscard]] const std::optional<Destination> &pendingFocus() const { return m_pendingFocus; }
     void setPendingFocus(const std::optional<Destination> &destination);
@@ -158,7 +159,7 @@ private:
     std::optional<QString> m_pendingInviteCode;
 
     bool m_sessionServicesStarted = false; ///< cleared by sign-out
-    bool m_motionUploadsStarted = false;   ///< once per process
+    bool m_motionUploadsStarted = false; ///< once per process
 };
 
 } // namespace qvn

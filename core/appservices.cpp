@@ -9,45 +9,45 @@ namespace {
 class NullLocation final : public LocationControl
 {
 public:
-    void startUpdates() override {}
-    void stopUpdates() override {}
+    void startUpdates() override { }
+    void stopUpdates() override { }
 };
 
 class NullSharing final : public SharingControl
 {
 public:
-    void start(AppModel &) override {}
-    void stop() override {}
-    void campusEntered() override {}
+    void start(AppModel &) override { }
+    void stop() override { }
+    void campusEntered() override { }
 };
 
 class NullPresence final : public PresenceControl
 {
 public:
-    void setOwner(const std::optional<QString> &) override {}
-    void start(AppModel &) override {}
-    void cancelSampling() override {}
-    void save() override {}
+    void setOwner(const std::optional<QString> &) override { }
+    void start(AppModel &) override { }
+    void cancelSampling() override { }
+    void save() override { }
 };
 
 class NullMotionUploads final : public MotionUploadControl
 {
 public:
-    void resumePendingUploads() override {}
+    void resumePendingUploads() override { }
 };
 
 class NullPortal final : public PortalControl
 {
 public:
     QCoro::Task<void> refreshDirectRouteReachability(APIClient &) override { co_return; }
-    void resetDirectRouteReachability() override {}
-    void clearCookies(const QString &, bool) override {}
+    void resetDirectRouteReachability() override { }
+    void clearCookies(const QString &, bool) override { }
 };
 
 class NullPhotos final : public PhotoStoreControl
 {
 public:
-    void reset() override {}
+    void reset() override { }
 };
 
 } // namespace

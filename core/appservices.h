@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QString>
-
 #include <QCoroTask>
-
+#include <QString>
 #include <memory>
 #include <optional>
 

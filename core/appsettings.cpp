@@ -6,7 +6,8 @@
 namespace qvn {
 
 AppSettings::AppSettings(const QString &filePath, QObject *parent)
-    : QObject(parent), m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat))
+    : QObject(parent)
+    , m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat))
 {
     load();
 }
@@ -24,7 +25,7 @@ AppSettings::~AppSettings()
 QString AppSettings::defaultFilePath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QStringLiteral("/quorvane/settings.ini");
+        + QStringLiteral("/quorvane/settings.ini");
 }
 
 void AppSettings::load()
@@ -35,8 +36,8 @@ void AppSettings::load()
     m_stepFree = boolValue(QLatin1String(kStepFree), false);
     const auto vertical = qvn::routeVerticalFromText(text(kRouteVertical));
     m_routeVertical = vertical.value_or(RouteVertical::any);
-    m_guideOrientation = text(kGuideOrientation) == u"headingUp" ? GuideOrientation::headingUp
-                                                                  : GuideOrientation::northUp;
+    m_guideOrientation
+        = text(kGuideOrientation) == u"headingUp" ? GuideOrientation::headingUp : GuideOrientation::northUp;
     m_notificationsEnabled = boolValue(QLatin1String(kNotifications), true);
 }
 
@@ -45,7 +46,8 @@ void AppSettings::setMapStyle(MapStyle style)
     if (style == m_mapStyle)
         return;
     m_mapStyle = style;
-    setValue(QLatin1String(kMapStyle), style == MapStyle::apple ? QStringLiteral("apple") : QStringLiteral("olvex"));
+    setValue(QLatin1String(kMapStyle),
+        style == MapStyle::apple ? QStringLiteral("apple") : QStringLiteral("olvex"));
     emit mapStyleChanged();
 }
 
@@ -54,7 +56,8 @@ void AppSettings::setRoutingMode(RoutingMode mode)
     if (mode == m_routingMode)
         return;
     m_routingMode = mode;
-    setValue(QLatin1String(kRoutingMode), mode == RoutingMode::server ? QStringLiteral("server") : QStringLiteral("onDevice"));
+    setValue(QLatin1String(kRoutingMode),
+        mode == RoutingMode::server ? QStringLiteral("server") : QStringLiteral("onDevice"));
     emit routingModeChanged();
 }
 
@@ -88,7 +91,7 @@ void AppSettings::setGuideOrientation(GuideOrientation orientation)
         return;
     m_guideOrientation = orientation;
     setValue(QLatin1String(kGuideOrientation),
-             orientation == GuideOrientation::headingUp ? QStringLiteral("headingUp") : QStringLiteral("northUp"));
+        orientation == GuideOrientation::headingUp ? QStringLiteral("headingUp") : QStringLiteral("northUp"));
     emit guideOrientationChanged();
 }
 
@@ -101,18 +104,54 @@ void AppSettings::setNotificationsEnabled(bool enabled)
     emit notificationsEnabledChanged();
 }
 
-bool AppSettings::onboarded() const { return boolValue(QLatin1String(kOnboarded), false); }
-void AppSettings::setOnboarded(bool onboarded) { setValue(QLatin1String(kOnboarded), onboarded); }
-QByteArray AppSettings::meCache() const { return m_settings->value(QLatin1String(kMeCache)).toByteArray(); }
-void AppSettings::setMeCache(const QByteArray &json) { setValue(QLatin1String(kMeCache), json); }
-bool AppSettings::ssoActive() const { return boolValue(QLatin1String(kSsoActive), false); }
-void AppSettings::setSsoActive(bool active) { setValue(QLatin1String(kSsoActive), active); }
-QString AppSettings::ssoDirectBaseURL() const { return m_settings->value(QLatin1String(kSsoDirectBaseURL)).toString(); }
-void AppSettings::setSsoDirectBaseURL(const QString &url) { setValue(QLatin1String(kSsoDirectBaseURL), url); }
-QString AppSettings::apnsToken() const { return m_settings->value(QLatin1String(kApnsToken)).toString(); }
-void AppSettings::setApnsToken(const QString &token) { setValue(QLatin1String(kApnsToken), token); }
-QString AppSettings::apiBaseOverride() const { return m_settings->value(QLatin1String(kApiBaseOverride)).toString(); }
-void AppSettings::setApiBaseOverride(const QString &url) { setValue(QLatin1String(kApiBaseOverride), url); }
+bool AppSettings::onboarded() const
+{
+    return boolValue(QLatin1String(kOnboarded), false);
+}
+void AppSettings::setOnboarded(bool onboarded)
+{
+    setValue(QLatin1String(kOnboarded), onboarded);
+}
+QByteArray AppSettings::meCache() const
+{
+    return m_settings->value(QLatin1String(kMeCache)).toByteArray();
+}
+void AppSettings::setMeCache(const QByteArray &json)
+{
+    setValue(QLatin1String(kMeCache), json);
+}
+bool AppSettings::ssoActive() const
+{
+    return boolValue(QLatin1String(kSsoActive), false);
+}
+void AppSettings::setSsoActive(bool active)
+{
+    setValue(QLatin1String(kSsoActive), active);
+}
+QString AppSettings::ssoDirectBaseURL() const
+{
+    return m_settings->value(QLatin1String(kSsoDirectBaseURL)).toString();
+}
+void AppSettings::setSsoDirectBaseURL(const QString &url)
+{
+    setValue(QLatin1String(kSsoDirectBaseURL), url);
+}
+QString AppSettings::apnsToken() const
+{
+    return m_settings->value(QLatin1String(kApnsToken)).toString();
+}
+void AppSettings::setApnsToken(const QString &token)
+{
+    setValue(QLatin1String(kApnsToken), token);
+}
+QString AppSettings::apiBaseOverride() const
+{
+    return m_settings->value(QLatin1String(kApiBaseOverride)).toString();
+}
+void AppSettings::setApiBaseOverride(const QString &url)
+{
+    setValue(QLatin1String(kApiBaseOverride), url);
+}
 
 QVariant AppSettings::value(const QString &key, const QVariant &fallback) const
 {

@@ -5,7 +5,6 @@
 
 #include <QObject>
 #include <QSettings>
-
 #include <memory>
 
 namespace qvn {
@@ -21,9 +20,12 @@ class AppSettings : public QObject
     Q_PROPERTY(RoutingMode routingMode READ routingMode WRITE setRoutingMode NOTIFY routingModeChanged)
     Q_PROPERTY(bool stepFree READ stepFree WRITE setStepFree NOTIFY stepFreeChanged)
     /// The route vertical as its raw text for QML: "any", "stairs" or "lift" (others ignored).
-    Q_PROPERTY(QString routeVerticalText READ routeVerticalText WRITE setRouteVerticalText NOTIFY routeVerticalChanged)
-    Q_PROPERTY(GuideOrientation guideOrientation READ guideOrientation WRITE setGuideOrientation NOTIFY guideOrientationChanged)
-    Q_PROPERTY(bool notificationsEnabled READ notificationsEnabled WRITE setNotificationsEnabled NOTIFY notificationsEnabledChanged)
+    Q_PROPERTY(QString routeVerticalText READ routeVerticalText WRITE setRouteVerticalText NOTIFY
+            routeVerticalChanged)
+    Q_PROPERTY(GuideOrientation guideOrientation READ guideOrientation WRITE setGuideOrientation NOTIFY
+            guideOrientationChanged)
+    Q_PROPERTY(bool notificationsEnabled READ notificationsEnabled WRITE setNotificationsEnabled NOTIFY
+            notificationsEnabledChanged)
 
 public:
     /// Map back end: the system map ("apple") or the vector-tile map ("olvex", the default).

@@ -18,7 +18,7 @@ QString appTabText(AppTab tab)
 
 std::optional<AppTab> appTabFromText(const QString &text)
 {
-    for (AppTab tab : {AppTab::socials, AppTab::navigate, AppTab::schedule}) {
+    for (AppTab tab : { AppTab::socials, AppTab::navigate, AppTab::schedule }) {
         if (appTabText(tab) == text)
             return tab;
     }

@@ -3,7 +3,6 @@
 
 #include <QObject>
 #include <QString>
-
 #include <optional>
 
 namespace qvn {

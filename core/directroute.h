@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QUrl>
-
 #include <optional>
 
 namespace qvn {

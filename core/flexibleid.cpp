@@ -22,7 +22,7 @@ std::optional<QString> flexibleIdText(const QJsonValue &json)
 FlexibleID JsonCodec<FlexibleID>::decode(const QJsonValue &json)
 {
     if (auto text = flexibleIdText(json))
-        return FlexibleID{*text};
+        return FlexibleID { *text };
     throw JsonDecodeError(QStringLiteral("id is neither string nor number"));
 }
 

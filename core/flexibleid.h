@@ -15,8 +15,7 @@ struct FlexibleID
     friend bool operator==(const FlexibleID &, const FlexibleID &) = default;
 };
 
-template <>
-struct JsonCodec<FlexibleID>
+template <> struct JsonCodec<FlexibleID>
 {
     static QJsonValue encode(const FlexibleID &id, JsonKeyStyle) { return id.value; }
     static FlexibleID decode(const QJsonValue &json);

@@ -20,8 +20,7 @@ QList<QString> identifiers(const QJsonValue &json)
     return ids;
 }
 
-template <typename T>
-std::optional<T> tryDecode(const QJsonValue &json)
+template <typename T> std::optional<T> tryDecode(const QJsonValue &json)
 {
     if (json.isUndefined() || json.isNull())
         return std::nullopt;
@@ -40,12 +39,10 @@ void insertIfSet(QJsonObject &object, const char *field, const auto &value, Json
 
 } // namespace
 
-QJsonValue JsonCodec<FoodSessionMemberDTO>::encode(const FoodSessionMemberDTO &member,
-                                                   JsonKeyStyle style)
+QJsonValue JsonCodec<FoodSessionMemberDTO>::encode(const FoodSessionMemberDTO &member, JsonKeyStyle style)
 {
-    return QJsonObject{{jsonKey("userId", style), member.userId},
-                       {jsonKey("done", style), member.done},
-                       {jsonKey("yesDishIds", style), encodeJson(member.yesDishIds, style)}};
+    return QJsonObject { { jsonKey("userId", style), member.userId }, { jsonKey("done", style), member.done },
+        { jsonKey("yesDishIds", style), encodeJson(member.yesDishIds, style) } };
 }
 
 FoodSessionMemberDTO JsonCodec<FoodSessionMemberDTO>::decode(const QJsonValue &json)
@@ -54,14 +51,14 @@ FoodSessionMemberDTO JsonCodec<FoodSessionMemberDTO>::decode(const QJsonValue &j
         throw JsonDecodeError(QStringLiteral("expected an object"));
     const JsonKeyedObject object(json.toObject());
     FoodSessionMemberDTO member;
-    member.userId = identifier(object, {"userId", "id"});
+    member.userId = identifier(object, { "userId", "id" });
     member.done = object.value("done").toBool(false);
     member.yesDishIds = identifiers(object.value("yesDishIds"));
     return member;
 }
 
-QJsonValue JsonCodec<RecommendationOptionDTO>::encode(const RecommendationOptionDTO &option,
-                                                      JsonKeyStyle style)
+QJsonValue JsonCodec<RecommendationOptionDTO>::encode(
+    const RecommendationOptionDTO &option, JsonKeyStyle style)
 {
     QJsonObject object;
     insertIfSet(object, "canteen", option.canteen, style);
@@ -87,8 +84,9 @@ RecommendationOptionDTO JsonCodec<RecommendationOptionDTO>::decode(const QJsonVa
         option.canteen = tryDecode<CanteenDTO>(canteen);
     option.canteenId = flexibleIdText(object.value("canteenId"));
     if (!option.canteenId)
-        option.canteenId = canteen.isObject() ? (option.canteen ? std::optional(option.canteen->id) : std::nullopt)
-                                              : flexibleIdText(canteen);
+        option.canteenId = canteen.isObject()
+            ? (option.canteen ? std::optional(option.canteen->id) : std::nullopt)
+            : flexibleIdText(canteen);
     const QJsonValue dish = object.value("dish");
     if (dish.isObject())
         option.dish = tryDecode<DishDTO>(dish);
@@ -110,10 +108,9 @@ bool FoodSessionDTO::isDecided() const
 
 QJsonValue JsonCodec<FoodSessionDTO>::encode(const FoodSessionDTO &session, JsonKeyStyle style)
 {
-    QJsonObject object{{jsonKey("id", style), session.id},
-                       {jsonKey("groupId", style), session.groupId},
-                       {jsonKey("status", style), session.status},
-                       {jsonKey("members", style), encodeJson(session.members, style)}};
+    QJsonObject object { { jsonKey("id", style), session.id }, { jsonKey("groupId", style), session.groupId },
+        { jsonKey("status", style), session.status },
+        { jsonKey("members", style), encodeJson(session.members, style) } };
     insertIfSet(object, "createdBy", session.createdBy, style);
     insertIfSet(object, "recommendation", session.recommendation, style);
     return object;
@@ -125,11 +122,11 @@ FoodSessionDTO JsonCodec<FoodSessionDTO>::decode(const QJsonValue &json)
         throw JsonDecodeError(QStringLiteral("expected an object"));
     const JsonKeyedObject object(json.toObject());
     FoodSessionDTO session;
-    session.id = identifier(object, {"id"});
-    session.groupId = identifier(object, {"groupId"});
+    session.id = identifier(object, { "id" });
+    session.groupId = identifier(object, { "groupId" });
     if (const QJsonValue status = object.value("status"); status.isString())
         session.status = status.toString();
-    session.createdBy = flexibleIdText(object.firstOf({"createdBy", "starterId"}));
+    session.createdBy = flexibleIdText(object.firstOf({ "createdBy", "starterId" }));
     if (const QJsonValue members = object.value("members"); members.isArray()) {
         for (const QJsonValue &member : members.toArray()) {
             if (auto decoded = tryDecode<FoodSessionMemberDTO>(member))

@@ -81,59 +81,51 @@ struct DestinationBody
     friend bool operator==(const DestinationBody &, const DestinationBody &) = default;
 };
 
-template <>
-struct JsonCodec<FoodSessionMemberDTO>
+template <> struct JsonCodec<FoodSessionMemberDTO>
 {
     static QJsonValue encode(const FoodSessionMemberDTO &member, JsonKeyStyle style);
     static FoodSessionMemberDTO decode(const QJsonValue &json);
 };
 
-template <>
-struct JsonCodec<RecommendationOptionDTO>
+template <> struct JsonCodec<RecommendationOptionDTO>
 {
     static QJsonValue encode(const RecommendationOptionDTO &option, JsonKeyStyle style);
     static RecommendationOptionDTO decode(const QJsonValue &json);
 };
 
-template <>
-struct JsonRecord<RecommendationDTO>
+template <> struct JsonRecord<RecommendationDTO>
 {
-    static constexpr auto fields = std::tuple{
-        jsonField("top", &RecommendationDTO::top, JsonFieldRule::Lenient),
-        jsonField("runnerUps", &RecommendationDTO::runnerUps, JsonFieldRule::Lenient)};
+    static constexpr auto fields
+        = std::tuple { jsonField("top", &RecommendationDTO::top, JsonFieldRule::Lenient),
+              jsonField("runnerUps", &RecommendationDTO::runnerUps, JsonFieldRule::Lenient) };
 };
 
-template <>
-struct JsonCodec<FoodSessionDTO>
+template <> struct JsonCodec<FoodSessionDTO>
 {
     static QJsonValue encode(const FoodSessionDTO &session, JsonKeyStyle style);
     static FoodSessionDTO decode(const QJsonValue &json);
 };
 
-template <>
-struct JsonRecord<FoodSessionBody>
+template <> struct JsonRecord<FoodSessionBody>
 {
-    static constexpr auto fields = std::tuple{jsonField("groupId", &FoodSessionBody::groupId)};
+    static constexpr auto fields = std::tuple { jsonField("groupId", &FoodSessionBody::groupId) };
 };
 
-template <>
-struct JsonRecord<SwipeBody>
+template <> struct JsonRecord<SwipeBody>
 {
-    static constexpr auto fields = std::tuple{
-        jsonField("dishId", &SwipeBody::dishId), jsonField("like", &SwipeBody::like)};
+    static constexpr auto fields
+        = std::tuple { jsonField("dishId", &SwipeBody::dishId), jsonField("like", &SwipeBody::like) };
 };
 
-template <>
-struct JsonRecord<SwipeBatchBody>
+template <> struct JsonRecord<SwipeBatchBody>
 {
-    static constexpr auto fields = std::tuple{
-        jsonField("items", &SwipeBatchBody::items), jsonField("keepExisting", &SwipeBatchBody::keepExisting)};
+    static constexpr auto fields = std::tuple { jsonField("items", &SwipeBatchBody::items),
+        jsonField("keepExisting", &SwipeBatchBody::keepExisting) };
 };
 
-template <>
-struct JsonRecord<DestinationBody>
+template <> struct JsonRecord<DestinationBody>
 {
-    static constexpr auto fields = std::tuple{jsonField("canteenId", &DestinationBody::canteenId)};
+    static constexpr auto fields = std::tuple { jsonField("canteenId", &DestinationBody::canteenId) };
 };
 
 } // namespace qvn

@@ -10,19 +10,16 @@ namespace qvn {
 /// "courses", "hits" (tried in this order; the first whose array reads wholly wins). An array
 /// with one unreadable element fails the whole-array reading; an object where no key yields a
 /// readable array gives an empty list; a value that is neither fails.
-template <typename T>
-struct ItemsOrArray
+template <typename T> struct ItemsOrArray
 {
     QList<T> items;
 };
 
 /// The list keys in the order they are tried.
-inline constexpr std::array<const char *, 11> kListKeys = {
-    "items", "results", "data", "events", "devices", "friends",
-    "groups", "dishes", "canteens", "courses", "hits"};
+inline constexpr std::array<const char *, 11> kListKeys = { "items", "results", "data", "events", "devices",
+    "friends", "groups", "dishes", "canteens", "courses", "hits" };
 
-template <typename T>
-struct JsonCodec<ItemsOrArray<T>>
+template <typename T> struct JsonCodec<ItemsOrArray<T>>
 {
     static QJsonValue encode(const ItemsOrArray<T> &value, JsonKeyStyle style)
     {
@@ -31,7 +28,7 @@ struct JsonCodec<ItemsOrArray<T>>
     static ItemsOrArray<T> decode(const QJsonValue &json)
     {
         if (json.isArray())
-            return {JsonCodec<QList<T>>::decode(json)};
+            return { JsonCodec<QList<T>>::decode(json) };
         if (!json.isObject())
             throw JsonDecodeError(QStringLiteral("expected a list"));
         const QJsonObject object = json.toObject();
@@ -40,7 +37,7 @@ struct JsonCodec<ItemsOrArray<T>>
             if (!inner.isArray())
                 continue;
             try {
-                return {JsonCodec<QList<T>>::decode(inner)};
+                return { JsonCodec<QList<T>>::decode(inner) };
             } catch (const JsonDecodeError &) {
                 // this key's array does not read; the next key may
             }

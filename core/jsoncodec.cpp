@@ -4,7 +4,6 @@
 #include "core/serverdate.h"
 
 #include <QJsonParseError>
-
 #include <cmath>
 #include <limits>
 
@@ -42,8 +41,8 @@ QString jsonKey(const char *fieldName, JsonKeyStyle style)
     return style == JsonKeyStyle::SnakeCase ? snakeCaseKey(name) : name;
 }
 
-std::optional<QString> decodeFirstString(const JsonKeyedObject &object,
-                                         std::initializer_list<const char *> keys)
+std::optional<QString> decodeFirstString(
+    const JsonKeyedObject &object, std::initializer_list<const char *> keys)
 {
     for (const char *key : keys) {
         const QJsonValue json = object.value(key);
@@ -55,12 +54,11 @@ std::optional<QString> decodeFirstString(const JsonKeyedObject &object,
 
 QJsonValue parseJsonBytes(const QByteArray &bytes)
 {
-    QJsonParseError error{};
+    QJsonParseError error {};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError) {
-        throw JsonDecodeError(QStringLiteral("not JSON (%1 at offset %2)")
-                                  .arg(error.errorString())
-                                  .arg(error.offset));
+        throw JsonDecodeError(
+            QStringLiteral("not JSON (%1 at offset %2)").arg(error.errorString()).arg(error.offset));
     }
     if (document.isArray())
         return document.array();
@@ -90,8 +88,7 @@ double JsonCodec<double>::decode(const QJsonValue &json)
 
 namespace {
 
-template <typename Int>
-Int decodeWhole(const QJsonValue &json)
+template <typename Int> Int decodeWhole(const QJsonValue &json)
 {
     if (!json.isDouble())
         throw JsonDecodeError(QStringLiteral("expected a whole number"));

@@ -28,7 +28,6 @@
 #include <QList>
 #include <QMap>
 #include <QString>
-
 #include <array>
 #include <optional>
 #include <tuple>
@@ -38,19 +37,18 @@ namespace qvn {
 
 /// How record field names are written as JSON keys.
 enum class JsonKeyStyle {
-    SnakeCase,  ///< the wire form of the REST API
+    SnakeCase, ///< the wire form of the REST API
     FieldNames, ///< the record's own names (files the app writes for itself)
 };
 
 /// What a field does when its key is missing or its value does not read.
 enum class JsonFieldRule {
-    Strict,  ///< missing or unreadable fails the record (optionals: missing gives nothing)
+    Strict, ///< missing or unreadable fails the record (optionals: missing gives nothing)
     Lenient, ///< missing or unreadable leaves the field at its default and never fails
 };
 
 /// One entry of a record's field table. Up to two alias keys are tried after the name.
-template <typename C, typename M>
-struct JsonField
+template <typename C, typename M> struct JsonField
 {
     const char *name;
     M C::*member;
@@ -61,41 +59,41 @@ struct JsonField
 
 template <typename C, typename M>
 constexpr JsonField<C, M> jsonField(const char *name, M C::*member,
-                                    JsonFieldRule rule = JsonFieldRule::Strict,
-                                    const char *alias1 = nullptr, const char *alias2 = nullptr)
+    JsonFieldRule rule = JsonFieldRule::Strict, const char *alias1 = nullptr, const char *alias2 = nullptr)
 {
-    return {name, member, rule, alias1, alias2};
+    return { name, member, rule, alias1, alias2 };
 }
 
 /// Field table of a record: specialise with `static constexpr auto fields = std::tuple{...}`.
 /// An optional `static void afterDecode(T &, const JsonKeyedObject &)` runs after the table
 /// (for identifiers sent as numbers, derived defaults and similar record rules).
-template <typename T>
-struct JsonRecord;
+template <typename T> struct JsonRecord;
 
 /// Text form of an enumeration: specialise with
 /// `static constexpr std::array values = {std::pair{E::a, "a"}, ...}`.
-template <typename T>
-struct JsonEnum;
+template <typename T> struct JsonEnum;
 
 /// Encoder and decoder of one type. Specialised below for the JSON scalars, lists, maps,
 /// optionals, dates, records with a field table and enumerations with a text table; a record
 /// that needs hand-written rules specialises it directly.
-template <typename T>
-struct JsonCodec;
+template <typename T> struct JsonCodec;
 
 template <typename T>
-concept JsonRecordType = requires { JsonRecord<T>::fields; };
+concept JsonRecordType = requires
+{
+    JsonRecord<T>::fields;
+};
 
 template <typename T>
-concept JsonEnumType = requires { JsonEnum<T>::values; };
+concept JsonEnumType = requires
+{
+    JsonEnum<T>::values;
+};
 
-template <typename T>
-struct IsStdOptional : std::false_type
+template <typename T> struct IsStdOptional : std::false_type
 {
 };
-template <typename T>
-struct IsStdOptional<std::optional<T>> : std::true_type
+template <typename T> struct IsStdOptional<std::optional<T>> : std::true_type
 {
 };
 
@@ -118,8 +116,8 @@ private:
 
 /// The first of the keys whose value is a text; decoding problems of a key are ignored.
 /// Nothing when no key yields a text. Never throws.
-[[nodiscard]] std::optional<QString> decodeFirstString(const JsonKeyedObject &object,
-                                                       std::initializer_list<const char *> keys);
+[[nodiscard]] std::optional<QString> decodeFirstString(
+    const JsonKeyedObject &object, std::initializer_list<const char *> keys);
 
 // ---- encoding and decoding entry points ----
 
@@ -129,8 +127,7 @@ template <typename T>
     return JsonCodec<T>::encode(value, style);
 }
 
-template <typename T>
-[[nodiscard]] T decodeJson(const QJsonValue &json)
+template <typename T> [[nodiscard]] T decodeJson(const QJsonValue &json)
 {
     return JsonCodec<T>::decode(json);
 }
@@ -138,15 +135,13 @@ template <typename T>
 /// Parses bytes and decodes them; malformed JSON is a JsonDecodeError too.
 [[nodiscard]] QJsonValue parseJsonBytes(const QByteArray &bytes);
 
-template <typename T>
-[[nodiscard]] T decodeJsonBytes(const QByteArray &bytes)
+template <typename T> [[nodiscard]] T decodeJsonBytes(const QByteArray &bytes)
 {
     return JsonCodec<T>::decode(parseJsonBytes(bytes));
 }
 
 template <typename T>
-[[nodiscard]] QByteArray encodeJsonBytes(const T &value,
-                                         JsonKeyStyle style = JsonKeyStyle::SnakeCase)
+[[nodiscard]] QByteArray encodeJsonBytes(const T &value, JsonKeyStyle style = JsonKeyStyle::SnakeCase)
 {
     const QJsonValue json = JsonCodec<T>::encode(value, style);
     if (json.isArray())
@@ -192,8 +187,7 @@ void decodeJsonField(const JsonKeyedObject &object, C &record, const JsonField<C
 
 /// Encodes one field of `record` into `object`; an absent optional is left out.
 template <typename C, typename M>
-void encodeJsonField(QJsonObject &object, const C &record, const JsonField<C, M> &field,
-                     JsonKeyStyle style)
+void encodeJsonField(QJsonObject &object, const C &record, const JsonField<C, M> &field, JsonKeyStyle style)
 {
     const M &member = record.*(field.member);
     if constexpr (IsStdOptional<M>::value) {
@@ -205,14 +199,13 @@ void encodeJsonField(QJsonObject &object, const C &record, const JsonField<C, M>
 
 // ---- records with a field table ----
 
-template <JsonRecordType T>
-struct JsonCodec<T>
+template <JsonRecordType T> struct JsonCodec<T>
 {
     static QJsonValue encode(const T &value, JsonKeyStyle style)
     {
         QJsonObject object;
         std::apply([&](const auto &...field) { (encodeJsonField(object, value, field, style), ...); },
-                   JsonRecord<T>::fields);
+            JsonRecord<T>::fields);
         return object;
     }
     static T decode(const QJsonValue &json)
@@ -220,9 +213,9 @@ struct JsonCodec<T>
         if (!json.isObject())
             throw JsonDecodeError(QStringLiteral("expected an object"));
         const JsonKeyedObject object(json.toObject());
-        T value{};
+        T value {};
         std::apply([&](const auto &...field) { (decodeJsonField(object, value, field), ...); },
-                   JsonRecord<T>::fields);
+            JsonRecord<T>::fields);
         if constexpr (requires { JsonRecord<T>::afterDecode(value, object); })
             JsonRecord<T>::afterDecode(value, object);
         return value;
@@ -231,8 +224,7 @@ struct JsonCodec<T>
 
 // ---- enumerations with a text table ----
 
-template <JsonEnumType T>
-struct JsonCodec<T>
+template <JsonEnumType T> struct JsonCodec<T>
 {
     static QJsonValue encode(const T &value, JsonKeyStyle)
     {
@@ -254,59 +246,51 @@ struct JsonCodec<T>
 };
 
 /// Text of an enumeration value from its table.
-template <JsonEnumType T>
-[[nodiscard]] QString jsonEnumText(T value)
+template <JsonEnumType T> [[nodiscard]] QString jsonEnumText(T value)
 {
     return JsonCodec<T>::encode(value, JsonKeyStyle::SnakeCase).toString();
 }
 
 // ---- scalars ----
 
-template <>
-struct JsonCodec<QString>
+template <> struct JsonCodec<QString>
 {
     static QJsonValue encode(const QString &value, JsonKeyStyle) { return value; }
     static QString decode(const QJsonValue &json);
 };
 
-template <>
-struct JsonCodec<bool>
+template <> struct JsonCodec<bool>
 {
     static QJsonValue encode(bool value, JsonKeyStyle) { return value; }
     static bool decode(const QJsonValue &json);
 };
 
-template <>
-struct JsonCodec<double>
+template <> struct JsonCodec<double>
 {
     static QJsonValue encode(double value, JsonKeyStyle) { return value; }
     static double decode(const QJsonValue &json);
 };
 
-template <>
-struct JsonCodec<int>
+template <> struct JsonCodec<int>
 {
     static QJsonValue encode(int value, JsonKeyStyle) { return value; }
     static int decode(const QJsonValue &json);
 };
 
-template <>
-struct JsonCodec<qint64>
+template <> struct JsonCodec<qint64>
 {
     static QJsonValue encode(qint64 value, JsonKeyStyle) { return value; }
     static qint64 decode(const QJsonValue &json);
 };
 
 /// Any JSON value, kept as it is (for parts another module reads, such as an avatar spec).
-template <>
-struct JsonCodec<QJsonValue>
+template <> struct JsonCodec<QJsonValue>
 {
     static QJsonValue encode(const QJsonValue &value, JsonKeyStyle) { return value; }
     static QJsonValue decode(const QJsonValue &json) { return json; }
 };
 
-template <>
-struct JsonCodec<QJsonObject>
+template <> struct JsonCodec<QJsonObject>
 {
     static QJsonValue encode(const QJsonObject &value, JsonKeyStyle) { return value; }
     static QJsonObject decode(const QJsonValue &json);
@@ -314,8 +298,7 @@ struct JsonCodec<QJsonObject>
 
 /// Dates: written as ISO 8601 UTC text; read from seconds or milliseconds since 1970 (a value
 /// above 1e12 is milliseconds) or from the server's date texts (parseServerDate).
-template <>
-struct JsonCodec<QDateTime>
+template <> struct JsonCodec<QDateTime>
 {
     static QJsonValue encode(const QDateTime &value, JsonKeyStyle);
     static QDateTime decode(const QJsonValue &json);
@@ -323,8 +306,7 @@ struct JsonCodec<QDateTime>
 
 // ---- containers ----
 
-template <typename T>
-struct JsonCodec<std::optional<T>>
+template <typename T> struct JsonCodec<std::optional<T>>
 {
     static QJsonValue encode(const std::optional<T> &value, JsonKeyStyle style)
     {
@@ -338,8 +320,7 @@ struct JsonCodec<std::optional<T>>
     }
 };
 
-template <typename T>
-struct JsonCodec<QList<T>>
+template <typename T> struct JsonCodec<QList<T>>
 {
     static QJsonValue encode(const QList<T> &value, JsonKeyStyle style)
     {
@@ -367,8 +348,7 @@ struct JsonCodec<QList<T>>
 };
 
 /// A map keyed by data (building codes and the like): keys are kept exactly as they are.
-template <typename T>
-struct JsonCodec<QMap<QString, T>>
+template <typename T> struct JsonCodec<QMap<QString, T>>
 {
     static QJsonValue encode(const QMap<QString, T> &value, JsonKeyStyle style)
     {

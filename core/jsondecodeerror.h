@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QString>
-
 #include <stdexcept>
 
 namespace qvn {
@@ -13,7 +12,9 @@ class JsonDecodeError : public std::runtime_error
 {
 public:
     explicit JsonDecodeError(const QString &problem, const QString &path = {})
-        : std::runtime_error(problem.toStdString()), m_problem(problem), m_path(path)
+        : std::runtime_error(problem.toStdString())
+        , m_problem(problem)
+        , m_path(path)
     {
     }
 

@@ -15,7 +15,7 @@ QString snakeCaseKey(QStringView fieldName)
             const bool afterLower = i > 0 && !fieldName[i - 1].isUpper() && fieldName[i - 1] != u'_';
             // "URLValue": the last capital of a run starts the next word.
             const bool endsRun = i > 0 && fieldName[i - 1].isUpper() && i + 1 < fieldName.size()
-                                 && fieldName[i + 1].isLower();
+                && fieldName[i + 1].isLower();
             if (afterLower || endsRun)
                 out += u'_';
             out += c.toLower();

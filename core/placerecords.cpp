@@ -6,13 +6,13 @@ namespace qvn {
 QString symbolName(const SearchHitDTO &hit)
 {
     static const QHash<QString, QString> symbols = {
-        {QStringLiteral("room"), QStringLiteral("door.left.hand.open")},
-        {QStringLiteral("building"), QStringLiteral("building.columns.fill")},
-        {QStringLiteral("canteen"), QStringLiteral("fork.knife")},
-        {QStringLiteral("course"), QStringLiteral("book.closed.fill")},
-        {QStringLiteral("lecturer"), QStringLiteral("person.crop.square")},
-        {QStringLiteral("person"), QStringLiteral("person.fill")},
-        {QStringLiteral("group"), QStringLiteral("person.3.fill")},
+        { QStringLiteral("room"), QStringLiteral("door.left.hand.open") },
+        { QStringLiteral("building"), QStringLiteral("building.columns.fill") },
+        { QStringLiteral("canteen"), QStringLiteral("fork.knife") },
+        { QStringLiteral("course"), QStringLiteral("book.closed.fill") },
+        { QStringLiteral("lecturer"), QStringLiteral("person.crop.square") },
+        { QStringLiteral("person"), QStringLiteral("person.fill") },
+        { QStringLiteral("group"), QStringLiteral("person.3.fill") },
     };
     return symbols.value(hit.type, QStringLiteral("mappin"));
 }
@@ -96,7 +96,8 @@ QJsonValue JsonCodec<ManifestDTO>::encode(const ManifestDTO &manifest, JsonKeySt
         object.insert(QStringLiteral("buildings"), buildings);
     }
     if (manifest.venue)
-        object.insert(QStringLiteral("venue"), QJsonObject{{QStringLiteral("index"), manifest.venue->index}});
+        object.insert(
+            QStringLiteral("venue"), QJsonObject { { QStringLiteral("index"), manifest.venue->index } });
     if (manifest.searchSqlite)
         object.insert(jsonKey("searchSqlite", style), *manifest.searchSqlite);
     return object;
@@ -127,9 +128,9 @@ ManifestDTO JsonCodec<ManifestDTO>::decode(const QJsonValue &json)
     if (const QJsonValue venue = object.value("venue"); venue.isObject()) {
         const QJsonValue index = venue.toObject().value(QStringLiteral("index"));
         if (index.isString())
-            manifest.venue = ManifestDTO::Venue{index.toString()};
+            manifest.venue = ManifestDTO::Venue { index.toString() };
     }
-    manifest.searchSqlite = decodeFirstString(object, {"searchSqlite"});
+    manifest.searchSqlite = decodeFirstString(object, { "searchSqlite" });
     return manifest;
 }
 

@@ -24,8 +24,8 @@ std::optional<QByteArray> PortalAuth::encodeCookies(const QList<QNetworkCookie> 
     for (const QNetworkCookie &cookie : cookies) {
         if (!cookieMatchesHost(cookie.domain(), host))
             continue;
-        StoredCookie record{QString::fromUtf8(cookie.name()), QString::fromUtf8(cookie.value()), cookie.domain(),
-                            cookie.path(), cookie.isSecure(), std::nullopt};
+        StoredCookie record { QString::fromUtf8(cookie.name()), QString::fromUtf8(cookie.value()),
+            cookie.domain(), cookie.path(), cookie.isSecure(), std::nullopt };
         if (!cookie.isSessionCookie())
             record.expires = double(cookie.expirationDate().toMSecsSinceEpoch()) / 1000.0;
         stored.append(record);
@@ -55,7 +55,8 @@ QList<QNetworkCookie> PortalAuth::decodeCookies(const QByteArray &data, const QD
         cookie.setPath(record.path);
         cookie.setSecure(record.secure);
         if (record.expires)
-            cookie.setExpirationDate(QDateTime::fromMSecsSinceEpoch(qint64(*record.expires * 1000.0), Qt::UTC));
+            cookie.setExpirationDate(
+                QDateTime::fromMSecsSinceEpoch(qint64(*record.expires * 1000.0), Qt::UTC));
         cookies.append(cookie);
     }
     return cookies;

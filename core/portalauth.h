@@ -33,8 +33,8 @@ public:
     [[nodiscard]] static bool cookieMatchesHost(const QString &domain, const QString &host);
 
     /// The cookies that match the host as a JSON array; nothing when none matches.
-    [[nodiscard]] static std::optional<QByteArray> encodeCookies(const QList<QNetworkCookie> &cookies,
-                                                                 const QString &host);
+    [[nodiscard]] static std::optional<QByteArray> encodeCookies(
+        const QList<QNetworkCookie> &cookies, const QString &host);
 
     /// Cookies from stored data: data that does not read as a whole gives none; records that
     /// expired (expires present and not later than `now`) and records without a name are
@@ -42,16 +42,14 @@ public:
     [[nodiscard]] static QList<QNetworkCookie> decodeCookies(const QByteArray &data, const QDateTime &now);
 };
 
-template <>
-struct JsonRecord<PortalAuth::StoredCookie>
+template <> struct JsonRecord<PortalAuth::StoredCookie>
 {
-    static constexpr auto fields = std::tuple{
-        jsonField("name", &PortalAuth::StoredCookie::name),
+    static constexpr auto fields = std::tuple { jsonField("name", &PortalAuth::StoredCookie::name),
         jsonField("value", &PortalAuth::StoredCookie::value),
         jsonField("domain", &PortalAuth::StoredCookie::domain),
         jsonField("path", &PortalAuth::StoredCookie::path),
         jsonField("secure", &PortalAuth::StoredCookie::secure),
-        jsonField("expires", &PortalAuth::StoredCookie::expires)};
+        jsonField("expires", &PortalAuth::StoredCookie::expires) };
 };
 
 } // namespace qvn

@@ -8,8 +8,7 @@ namespace qvn {
 namespace {
 
 /// Replaces `target` by the identifier under the first present key; numbers become text.
-void readIdentifier(QString &target, const JsonKeyedObject &object,
-                    std::initializer_list<const char *> keys)
+void readIdentifier(QString &target, const JsonKeyedObject &object, std::initializer_list<const char *> keys)
 {
     if (auto text = flexibleIdText(object.firstOf(keys)))
         target = *text;
@@ -23,8 +22,8 @@ void requireIdentifier(QString &target, const JsonKeyedObject &object, const cha
         throw JsonDecodeError(QStringLiteral("missing"), snakeCaseKey(QString::fromLatin1(key)));
     const auto text = flexibleIdText(json);
     if (!text)
-        throw JsonDecodeError(QStringLiteral("id is neither string nor number"),
-                              snakeCaseKey(QString::fromLatin1(key)));
+        throw JsonDecodeError(
+            QStringLiteral("id is neither string nor number"), snakeCaseKey(QString::fromLatin1(key)));
     target = *text;
 }
 
@@ -38,8 +37,8 @@ QString UserDTO::shownName() const
 void JsonRecord<UserDTO>::afterDecode(UserDTO &user, const JsonKeyedObject &object)
 {
     user.id.clear();
-    readIdentifier(user.id, object, {"userId", "id"});
-    if (user.id.isEmpty() && object.firstOf({"userId", "id"}).isUndefined())
+    readIdentifier(user.id, object, { "userId", "id" });
+    if (user.id.isEmpty() && object.firstOf({ "userId", "id" }).isUndefined())
         user.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
 }
 
@@ -50,7 +49,7 @@ void JsonRecord<MeDTO>::afterDecode(MeDTO &me, const JsonKeyedObject &object)
 
 void JsonRecord<GroupDTO>::afterDecode(GroupDTO &group, const JsonKeyedObject &object)
 {
-    readIdentifier(group.id, object, {"id"});
+    readIdentifier(group.id, object, { "id" });
     if (auto owner = flexibleIdText(object.value("ownerId")))
         group.ownerId = *owner;
     if (group.memberIds.isEmpty()) {
@@ -59,8 +58,7 @@ void JsonRecord<GroupDTO>::afterDecode(GroupDTO &group, const JsonKeyedObject &o
     }
 }
 
-void JsonRecord<RegisterResponse>::afterDecode(RegisterResponse &answer,
-                                               const JsonKeyedObject &object)
+void JsonRecord<RegisterResponse>::afterDecode(RegisterResponse &answer, const JsonKeyedObject &object)
 {
     requireIdentifier(answer.userId, object, "userId");
 }

@@ -15,6 +15,7 @@ class DirectRoute;
 /// relay address is the direct route's base URL while it is usable, else the configured base
 /// URL, with a ws/wss scheme and "/rt/connection/websocket". The API client (and the direct
 /// route, when given) must outlive the real-time client.
-[[nodiscard]] RealtimeClient::Hooks realtimeHooks(APIClient &api, std::shared_ptr<DirectRoute> directRoute = {});
+[[nodiscard]] RealtimeClient::Hooks realtimeHooks(
+    APIClient &api, std::shared_ptr<DirectRoute> directRoute = {});
 
 } // namespace qvn

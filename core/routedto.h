@@ -3,7 +3,6 @@
 
 #include <QList>
 #include <QString>
-
 #include <optional>
 
 namespace qvn {
@@ -12,7 +11,7 @@ namespace qvn {
 struct RouteLegDTO
 {
     std::optional<QString> levelId; ///< absent outdoors
-    QList<QList<double>> coords;    ///< each entry [longitude, latitude] in degrees
+    QList<QList<double>> coords; ///< each entry [longitude, latitude] in degrees
     QString kind;
     bool verified = false;
     /// Route edge identifiers along the leg; an absent entry marks a stretch off the graph.

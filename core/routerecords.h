@@ -9,31 +9,34 @@
 
 namespace qvn {
 
-template <>
-struct JsonRecord<RouteLegDTO>
+template <> struct JsonRecord<RouteLegDTO>
 {
-    static constexpr auto fields = std::tuple{
-        jsonField("levelId", &RouteLegDTO::levelId),   jsonField("coords", &RouteLegDTO::coords),
-        jsonField("kind", &RouteLegDTO::kind),         jsonField("verified", &RouteLegDTO::verified),
-        jsonField("edgeIds", &RouteLegDTO::edgeIds),   jsonField("unitFrom", &RouteLegDTO::unitFrom),
-        jsonField("unitTo", &RouteLegDTO::unitTo),     jsonField("shaft", &RouteLegDTO::shaft),
+    static constexpr auto fields = std::tuple {
+        jsonField("levelId", &RouteLegDTO::levelId),
+        jsonField("coords", &RouteLegDTO::coords),
+        jsonField("kind", &RouteLegDTO::kind),
+        jsonField("verified", &RouteLegDTO::verified),
+        jsonField("edgeIds", &RouteLegDTO::edgeIds),
+        jsonField("unitFrom", &RouteLegDTO::unitFrom),
+        jsonField("unitTo", &RouteLegDTO::unitTo),
+        jsonField("shaft", &RouteLegDTO::shaft),
     };
 };
 
-template <>
-struct JsonRecord<RouteStepDTO>
+template <> struct JsonRecord<RouteStepDTO>
 {
-    static constexpr auto fields = std::tuple{
-        jsonField("text", &RouteStepDTO::text),           jsonField("levelId", &RouteStepDTO::levelId),
-        jsonField("distanceM", &RouteStepDTO::distanceM), jsonField("icon", &RouteStepDTO::icon),
+    static constexpr auto fields = std::tuple {
+        jsonField("text", &RouteStepDTO::text),
+        jsonField("levelId", &RouteStepDTO::levelId),
+        jsonField("distanceM", &RouteStepDTO::distanceM),
+        jsonField("icon", &RouteStepDTO::icon),
         jsonField("startM", &RouteStepDTO::startM),
     };
 };
 
-template <>
-struct JsonRecord<RouteDTO>
+template <> struct JsonRecord<RouteDTO>
 {
-    static constexpr auto fields = std::tuple{
+    static constexpr auto fields = std::tuple {
         jsonField("legs", &RouteDTO::legs),
         jsonField("steps", &RouteDTO::steps),
         jsonField("distanceM", &RouteDTO::distanceM),
@@ -72,46 +75,47 @@ struct RouteRequestBody
     friend bool operator==(const RouteRequestBody &, const RouteRequestBody &) = default;
 };
 
-template <>
-struct JsonRecord<RouteRequestPoint>
+template <> struct JsonRecord<RouteRequestPoint>
 {
-    static constexpr auto fields = std::tuple{
-        jsonField("lon", &RouteRequestPoint::lon), jsonField("lat", &RouteRequestPoint::lat),
-        jsonField("levelId", &RouteRequestPoint::levelId)};
+    static constexpr auto fields = std::tuple { jsonField("lon", &RouteRequestPoint::lon),
+        jsonField("lat", &RouteRequestPoint::lat), jsonField("levelId", &RouteRequestPoint::levelId) };
 };
 
-template <>
-struct JsonRecord<RouteRequestBody::Endpoint>
+template <> struct JsonRecord<RouteRequestBody::Endpoint>
 {
-    static constexpr auto fields = std::tuple{
-        jsonField("roomId", &RouteRequestBody::Endpoint::roomId),
+    static constexpr auto fields = std::tuple { jsonField("roomId", &RouteRequestBody::Endpoint::roomId),
         jsonField("poiId", &RouteRequestBody::Endpoint::poiId),
-        jsonField("point", &RouteRequestBody::Endpoint::point)};
+        jsonField("point", &RouteRequestBody::Endpoint::point) };
 };
 
-template <>
-struct JsonRecord<RouteRequestBody>
+template <> struct JsonRecord<RouteRequestBody>
 {
-    static constexpr auto fields = std::tuple{
-        jsonField("from", &RouteRequestBody::from), jsonField("to", &RouteRequestBody::to),
-        jsonField("stepFree", &RouteRequestBody::stepFree),
-        jsonField("vertical", &RouteRequestBody::vertical)};
+    static constexpr auto fields = std::tuple { jsonField("from", &RouteRequestBody::from),
+        jsonField("to", &RouteRequestBody::to), jsonField("stepFree", &RouteRequestBody::stepFree),
+        jsonField("vertical", &RouteRequestBody::vertical) };
 };
 
 /// Why a route cannot be walked as planned, in declaration order.
-enum class RouteReportReason { notPossible, lockedDoor, badgeOnly, stairsOnly, construction, wrongWay, other };
+enum class RouteReportReason {
+    notPossible,
+    lockedDoor,
+    badgeOnly,
+    stairsOnly,
+    construction,
+    wrongWay,
+    other
+};
 
-template <>
-struct JsonEnum<RouteReportReason>
+template <> struct JsonEnum<RouteReportReason>
 {
     static constexpr std::array values = {
-        std::pair{RouteReportReason::notPossible, "not_possible"},
-        std::pair{RouteReportReason::lockedDoor, "locked_door"},
-        std::pair{RouteReportReason::badgeOnly, "badge_only"},
-        std::pair{RouteReportReason::stairsOnly, "stairs_only"},
-        std::pair{RouteReportReason::construction, "construction"},
-        std::pair{RouteReportReason::wrongWay, "wrong_way"},
-        std::pair{RouteReportReason::other, "other"},
+        std::pair { RouteReportReason::notPossible, "not_possible" },
+        std::pair { RouteReportReason::lockedDoor, "locked_door" },
+        std::pair { RouteReportReason::badgeOnly, "badge_only" },
+        std::pair { RouteReportReason::stairsOnly, "stairs_only" },
+        std::pair { RouteReportReason::construction, "construction" },
+        std::pair { RouteReportReason::wrongWay, "wrong_way" },
+        std::pair { RouteReportReason::other, "other" },
     };
 };
 
@@ -138,24 +142,22 @@ struct RouteReportBody
     friend bool operator==(const RouteReportBody &, const RouteReportBody &) = default;
 };
 
-template <>
-struct JsonRecord<RouteReportBody::RouteInfo>
+template <> struct JsonRecord<RouteReportBody::RouteInfo>
 {
-    static constexpr auto fields = std::tuple{
-        jsonField("fromLabel", &RouteReportBody::RouteInfo::fromLabel),
-        jsonField("toLabel", &RouteReportBody::RouteInfo::toLabel),
-        jsonField("distanceM", &RouteReportBody::RouteInfo::distanceM)};
+    static constexpr auto fields
+        = std::tuple { jsonField("fromLabel", &RouteReportBody::RouteInfo::fromLabel),
+              jsonField("toLabel", &RouteReportBody::RouteInfo::toLabel),
+              jsonField("distanceM", &RouteReportBody::RouteInfo::distanceM) };
 };
 
-template <>
-struct JsonRecord<RouteReportBody>
+template <> struct JsonRecord<RouteReportBody>
 {
-    static constexpr auto fields = std::tuple{
-        jsonField("scope", &RouteReportBody::scope),   jsonField("edgeIds", &RouteReportBody::edgeIds),
-        jsonField("levelId", &RouteReportBody::levelId), jsonField("lon", &RouteReportBody::lon),
-        jsonField("lat", &RouteReportBody::lat),       jsonField("reason", &RouteReportBody::reason),
-        jsonField("note", &RouteReportBody::note),     jsonField("route", &RouteReportBody::route),
-        jsonField("campus", &RouteReportBody::campus), jsonField("phase", &RouteReportBody::phase)};
+    static constexpr auto fields = std::tuple { jsonField("scope", &RouteReportBody::scope),
+        jsonField("edgeIds", &RouteReportBody::edgeIds), jsonField("levelId", &RouteReportBody::levelId),
+        jsonField("lon", &RouteReportBody::lon), jsonField("lat", &RouteReportBody::lat),
+        jsonField("reason", &RouteReportBody::reason), jsonField("note", &RouteReportBody::note),
+        jsonField("route", &RouteReportBody::route), jsonField("campus", &RouteReportBody::campus),
+        jsonField("phase", &RouteReportBody::phase) };
 };
 
 /// Answer of POST "/api/route/reports".
@@ -173,20 +175,18 @@ struct RouteReportResponse
     friend bool operator==(const RouteReportResponse &, const RouteReportResponse &) = default;
 };
 
-template <>
-struct JsonRecord<RouteReportResponse::Flag>
+template <> struct JsonRecord<RouteReportResponse::Flag>
 {
-    static constexpr auto fields = std::tuple{jsonField("state", &RouteReportResponse::Flag::state)};
+    static constexpr auto fields = std::tuple { jsonField("state", &RouteReportResponse::Flag::state) };
 };
 
-template <>
-struct JsonRecord<RouteReportResponse>
+template <> struct JsonRecord<RouteReportResponse>
 {
-    static constexpr auto fields = std::tuple{
-        jsonField("avoidedForYou", &RouteReportResponse::avoidedForYou),
-        jsonField("primaryEdgeId", &RouteReportResponse::primaryEdgeId),
-        jsonField("duplicate", &RouteReportResponse::duplicate),
-        jsonField("flag", &RouteReportResponse::flag)};
+    static constexpr auto fields
+        = std::tuple { jsonField("avoidedForYou", &RouteReportResponse::avoidedForYou),
+              jsonField("primaryEdgeId", &RouteReportResponse::primaryEdgeId),
+              jsonField("duplicate", &RouteReportResponse::duplicate),
+              jsonField("flag", &RouteReportResponse::flag) };
 };
 
 /// Answer of GET "/api/route/avoid": route edge identifiers to avoid.
@@ -198,12 +198,10 @@ struct RouteAvoidDTO
     friend bool operator==(const RouteAvoidDTO &, const RouteAvoidDTO &) = default;
 };
 
-template <>
-struct JsonRecord<RouteAvoidDTO>
+template <> struct JsonRecord<RouteAvoidDTO>
 {
-    static constexpr auto fields = std::tuple{
-        jsonField("blocked", &RouteAvoidDTO::blocked), jsonField("mine", &RouteAvoidDTO::mine),
-        jsonField("refreshS", &RouteAvoidDTO::refreshS)};
+    static constexpr auto fields = std::tuple { jsonField("blocked", &RouteAvoidDTO::blocked),
+        jsonField("mine", &RouteAvoidDTO::mine), jsonField("refreshS", &RouteAvoidDTO::refreshS) };
 };
 
 } // namespace qvn

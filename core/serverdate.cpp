@@ -2,7 +2,6 @@
 #include "core/serverdate.h"
 
 #include <QRegularExpression>
-
 #include <algorithm>
 #include <cmath>
 
@@ -66,8 +65,8 @@ std::optional<QDateTime> parseServerDate(QStringView text)
     const auto match = datePattern().match(text);
     if (!match.hasMatch())
         return std::nullopt;
-    const QDate date(match.capturedView(1).toInt(), match.capturedView(2).toInt(),
-                     match.capturedView(3).toInt());
+    const QDate date(
+        match.capturedView(1).toInt(), match.capturedView(2).toInt(), match.capturedView(3).toInt());
     if (!date.isValid())
         return std::nullopt;
 
@@ -89,7 +88,7 @@ std::optional<QDateTime> parseServerDate(QStringView text)
         if (hasFraction)
             msec = match.captured(8).left(3).leftJustified(3, u'0').toInt();
         time = QTime(match.capturedView(5).toInt(), match.capturedView(6).toInt(),
-                     hasSeconds ? match.capturedView(7).toInt() : 0, msec);
+            hasSeconds ? match.capturedView(7).toInt() : 0, msec);
         if (!time.isValid())
             return std::nullopt;
     }

@@ -4,7 +4,6 @@
 #include <QDateTime>
 #include <QStringView>
 #include <QTimeZone>
-
 #include <optional>
 
 namespace qvn {

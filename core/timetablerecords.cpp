@@ -7,10 +7,10 @@ namespace qvn {
 
 QJsonValue JsonCodec<CourseDTO>::encode(const CourseDTO &course, JsonKeyStyle style)
 {
-    QJsonObject object{{jsonKey("number", style), course.number},
-                       {jsonKey("title", style), course.title},
-                       {jsonKey("lecturers", style), encodeJson(course.lecturers, style)},
-                       {jsonKey("slots", style), encodeJson(course.courseSlots, style)}};
+    QJsonObject object { { jsonKey("number", style), course.number },
+        { jsonKey("title", style), course.title },
+        { jsonKey("lecturers", style), encodeJson(course.lecturers, style) },
+        { jsonKey("slots", style), encodeJson(course.courseSlots, style) } };
     if (course.type)
         object.insert(jsonKey("type", style), *course.type);
     return object;
@@ -22,13 +22,13 @@ CourseDTO JsonCodec<CourseDTO>::decode(const QJsonValue &json)
         throw JsonDecodeError(QStringLiteral("expected an object"));
     const JsonKeyedObject object(json.toObject());
     CourseDTO course;
-    if (auto number = decodeFirstString(object, {"number", "courseNumber"}))
+    if (auto number = decodeFirstString(object, { "number", "courseNumber" }))
         course.number = *number;
-    course.title = decodeFirstString(object, {"title"}).value_or(course.number);
-    course.type = decodeFirstString(object, {"type"});
+    course.title = decodeFirstString(object, { "title" }).value_or(course.number);
+    course.type = decodeFirstString(object, { "type" });
     const QJsonValue lecturers = object.value("lecturers");
     if (lecturers.isString()) {
-        course.lecturers = {lecturers.toString()};
+        course.lecturers = { lecturers.toString() };
     } else if (lecturers.isArray()) {
         try {
             course.lecturers = decodeJson<QList<QString>>(lecturers);
@@ -57,7 +57,7 @@ QString ScheduleEventDTO::id() const
 QString ScheduleEventDTO::locationText() const
 {
     QStringList parts;
-    for (const auto &part : {building, floor, room}) {
+    for (const auto &part : { building, floor, room }) {
         if (part && !part->isEmpty())
             parts.append(*part);
     }
@@ -73,7 +73,7 @@ QString ScheduleEventDTO::durationText() const
     if (minutes < 61)
         return QString::number(minutes) + nbsp + QStringLiteral("min");
     return QString::number(minutes / 60) + nbsp + u'h' + nbsp + QString::number(minutes % 60) + nbsp
-           + QStringLiteral("min");
+        + QStringLiteral("min");
 }
 
 } // namespace qvn

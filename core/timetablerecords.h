@@ -53,35 +53,27 @@ struct ScheduleEventDTO
     friend bool operator==(const ScheduleEventDTO &, const ScheduleEventDTO &) = default;
 };
 
-template <>
-struct JsonRecord<CourseSlotDTO>
+template <> struct JsonRecord<CourseSlotDTO>
 {
-    static constexpr auto fields = std::tuple{
-        jsonField("building", &CourseSlotDTO::building, JsonFieldRule::Lenient),
-        jsonField("floor", &CourseSlotDTO::floor, JsonFieldRule::Lenient),
-        jsonField("room", &CourseSlotDTO::room, JsonFieldRule::Lenient)};
+    static constexpr auto fields
+        = std::tuple { jsonField("building", &CourseSlotDTO::building, JsonFieldRule::Lenient),
+              jsonField("floor", &CourseSlotDTO::floor, JsonFieldRule::Lenient),
+              jsonField("room", &CourseSlotDTO::room, JsonFieldRule::Lenient) };
 };
 
-template <>
-struct JsonCodec<CourseDTO>
+template <> struct JsonCodec<CourseDTO>
 {
     static QJsonValue encode(const CourseDTO &course, JsonKeyStyle style);
     static CourseDTO decode(const QJsonValue &json);
 };
 
-template <>
-struct JsonRecord<ScheduleEventDTO>
+template <> struct JsonRecord<ScheduleEventDTO>
 {
-    static constexpr auto fields = std::tuple{
-        jsonField("courseNumber", &ScheduleEventDTO::courseNumber),
-        jsonField("title", &ScheduleEventDTO::title),
-        jsonField("type", &ScheduleEventDTO::type),
-        jsonField("start", &ScheduleEventDTO::start),
-        jsonField("end", &ScheduleEventDTO::end),
-        jsonField("building", &ScheduleEventDTO::building),
-        jsonField("floor", &ScheduleEventDTO::floor),
-        jsonField("room", &ScheduleEventDTO::room),
-        jsonField("roomId", &ScheduleEventDTO::roomId)};
+    static constexpr auto fields = std::tuple { jsonField("courseNumber", &ScheduleEventDTO::courseNumber),
+        jsonField("title", &ScheduleEventDTO::title), jsonField("type", &ScheduleEventDTO::type),
+        jsonField("start", &ScheduleEventDTO::start), jsonField("end", &ScheduleEventDTO::end),
+        jsonField("building", &ScheduleEventDTO::building), jsonField("floor", &ScheduleEventDTO::floor),
+        jsonField("room", &ScheduleEventDTO::room), jsonField("roomId", &ScheduleEventDTO::roomId) };
 };
 
 } // namespace qvn

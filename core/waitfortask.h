@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QEventLoop>
-
 #include <QCoroTask>
-
+#include <QEventLoop>
 #include <exception>
 #include <optional>
 
@@ -13,8 +11,8 @@ namespace qvn {
 namespace detail {
 
 template <typename T>
-QCoro::Task<> runToEnd(QCoro::Task<T> task, std::optional<T> &result, std::exception_ptr &failure,
-                       QEventLoop &loop, bool &done)
+QCoro::Task<> runToEnd(
+    QCoro::Task<T> task, std::optional<T> &result, std::exception_ptr &failure, QEventLoop &loop, bool &done)
 {
     try {
         result.emplace(co_await std::move(task));
@@ -41,8 +39,7 @@ inline QCoro::Task<> runToEnd(QCoro::Task<> task, std::exception_ptr &failure, Q
 /// Runs a coroutine to its end in a nested event loop and returns its value or rethrows its
 /// failure. For program entry points and tests; screens and services co_await instead.
 /// (QCoro::waitFor never returns when the coroutine throws.)
-template <typename T>
-T waitForTask(QCoro::Task<T> task)
+template <typename T> T waitForTask(QCoro::Task<T> task)
 {
     QEventLoop loop;
     std::exception_ptr failure;

@@ -18,7 +18,11 @@ constexpr double kPi = 3.14159265358979323846;
 // Union-find over node indices with path halving.
 struct UnionFind
 {
-    explicit UnionFind(int n) : parent(std::size_t(n)) { std::iota(parent.begin(), parent.end(), 0); }
+    explicit UnionFind(int n)
+        : parent(std::size_t(n))
+    {
+        std::iota(parent.begin(), parent.end(), 0);
+    }
     int find(int x)
     {
         while (parent[std::size_t(x)] != x) {
@@ -48,7 +52,8 @@ std::optional<std::int64_t> decimalInteger(std::string_view text)
         negative = digits.front() == '-';
         digits.remove_prefix(1);
     }
-    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (digits.empty()
+        || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
     // Parse the magnitude as unsigned so that the most negative value is accepted too.
     std::uint64_t magnitude = 0;
@@ -109,10 +114,17 @@ bool failWith(std::string *error, std::string text)
 NavGraph::Kind NavGraph::kindFromText(std::string_view text)
 {
     static const std::pair<std::string_view, Kind> table[] = {
-        {"corridor", Kind::corridor}, {"room_access", Kind::roomAccess}, {"entrance", Kind::entrance},
-        {"outdoor", Kind::outdoor},   {"ramp", Kind::ramp},              {"stairs", Kind::stairs},
-        {"lift", Kind::lift},         {"elink", Kind::elink},            {"path", Kind::path},
-        {"road", Kind::road},         {"steps_out", Kind::stepsOut},
+        { "corridor", Kind::corridor },
+        { "room_access", Kind::roomAccess },
+        { "entrance", Kind::entrance },
+        { "outdoor", Kind::outdoor },
+        { "ramp", Kind::ramp },
+        { "stairs", Kind::stairs },
+        { "lift", Kind::lift },
+        { "elink", Kind::elink },
+        { "path", Kind::path },
+        { "road", Kind::road },
+        { "steps_out", Kind::stepsOut },
     };
     for (const auto &[name, kind] : table)
         if (name == text)
@@ -122,9 +134,8 @@ NavGraph::Kind NavGraph::kindFromText(std::string_view text)
 
 const char *NavGraph::kindText(Kind kind)
 {
-    static const char *const names[] = {"corridor", "room_access", "entrance", "outdoor",
-                                        "ramp",     "stairs",      "lift",     "elink",
-                                        "path",     "road",        "steps_out", "other"};
+    static const char *const names[] = { "corridor", "room_access", "entrance", "outdoor", "ramp", "stairs",
+        "lift", "elink", "path", "road", "steps_out", "other" };
     return names[std::size_t(kind)];
 }
 
@@ -196,8 +207,8 @@ std::string NavGraph::edgeId(int a, int b) const
     return out;
 }
 
-std::shared_ptr<const NavGraph> NavGraph::fromJson(std::string_view text, std::string *error,
-                                                   double referenceLat)
+std::shared_ptr<const NavGraph> NavGraph::fromJson(
+    std::string_view text, std::string *error, double referenceLat)
 {
     NavGraphReader reader;
     if (!reader.read(text)) {
@@ -333,7 +344,8 @@ std::shared_ptr<const NavGraph> NavGraph::fromJson(std::string_view text, std::s
         const bool hasRoom = g->edgeRoom[e] >= 0;
         const Access access = g->edgeAccess[e];
         g->edgeClass[0][e] = (!hasRoom && access == Access::open) ? 0 : (access == Access::staff ? 2 : 1);
-        g->edgeClass[1][e] = (hasRoom && (g->edgeKind[e] == Kind::roomAccess || access == Access::open)) ? 1 : 0;
+        g->edgeClass[1][e]
+            = (hasRoom && (g->edgeKind[e] == Kind::roomAccess || access == Access::open)) ? 1 : 0;
     }
 
     g->buildComponents(); // 12
@@ -347,11 +359,12 @@ void NavGraph::buildShafts()
     shaftIsLift.assign(1, false);
     shaftBld.assign(1, std::string());
     edgeShaft.assign(m, 0);
-    for (const Kind kind : {Kind::stairs, Kind::lift}) {
+    for (const Kind kind : { Kind::stairs, Kind::lift }) {
         auto member = [&](std::size_t e) {
             if (edgeKind[e] != kind)
                 return false;
-            return kind == Kind::lift || nodes[std::size_t(edgeA[e])].level != nodes[std::size_t(edgeB[e])].level;
+            return kind == Kind::lift
+                || nodes[std::size_t(edgeA[e])].level != nodes[std::size_t(edgeB[e])].level;
         };
         UnionFind sets(int(nodes.size()));
         for (std::size_t e = 0; e < m; ++e)
@@ -405,7 +418,7 @@ void NavGraph::buildComponents()
     std::vector<std::int32_t> stack;
     for (int t = 0; t < 2; ++t) {
         for (int limit = 1; limit <= 3; ++limit) {
-            for (bool stepFree : {false, true}) {
+            for (bool stepFree : { false, true }) {
                 auto &labels = comp[std::size_t(componentVariant(t == 1, limit, stepFree))];
                 if (t == 1 && limit == 3) {
                     labels.clear();
@@ -427,7 +440,9 @@ void NavGraph::buildComponents()
                             const int c = classes[std::size_t(e)];
                             if (c < 0 || c >= limit)
                                 continue;
-                            if (stepFree && (edgeKind[std::size_t(e)] == Kind::stairs || edgeKind[std::size_t(e)] == Kind::stepsOut))
+                            if (stepFree
+                                && (edgeKind[std::size_t(e)] == Kind::stairs
+                                    || edgeKind[std::size_t(e)] == Kind::stepsOut))
                                 continue;
                             const int w = otherEnd(e, v);
                             if (labels[std::size_t(w)] < 0) {
@@ -473,8 +488,8 @@ void NavGraph::buildDerived()
         for (auto i = std::size_t(adjStart[v]); i < std::size_t(adjStart[v + 1]); ++i) {
             const auto e = std::size_t(adjEdge[i]);
             const int other = otherEnd(int(e), int(v));
-            arcs[i] = Arc{edgeCost[e], nodePos[std::size_t(other)], std::int32_t(e), other, edgeRoom[e], edgeKind[e],
-                          edgeClass[0][e], edgeClass[1][e]};
+            arcs[i] = Arc { edgeCost[e], nodePos[std::size_t(other)], std::int32_t(e), other, edgeRoom[e],
+                edgeKind[e], edgeClass[0][e], edgeClass[1][e] };
         }
     }
     shaftBldIndex.resize(shaftBld.size());

@@ -74,10 +74,10 @@ public:
 
     struct SearchResult
     {
-        double cost = 0;            ///< seconds
-        std::vector<int> edges;     ///< edge indices from start to goal
-        std::vector<int> states;    ///< shaft state reached after each edge
-        int expanded = 0;           ///< states expanded
+        double cost = 0; ///< seconds
+        std::vector<int> edges; ///< edge indices from start to goal
+        std::vector<int> states; ///< shaft state reached after each edge
+        int expanded = 0; ///< states expanded
     };
 
     struct SnapResult
@@ -97,7 +97,7 @@ public:
         std::vector<NavLonLat> coords;
         bool verified = true;
         double length = 0; ///< metres
-        double time = 0;   ///< seconds
+        double time = 0; ///< seconds
         std::vector<std::optional<std::string>> edgeIds;
     };
 
@@ -114,7 +114,7 @@ public:
         double startLon = 0, startLat = 0;
         double destinationLon = 0, destinationLat = 0;
         double startDistance = 0; ///< snap distance, metres
-        double goalDistance = 0;  ///< snap distance, metres
+        double goalDistance = 0; ///< snap distance, metres
         std::function<std::string(const std::string &)> levelName;
         std::string destinationName;
         std::function<std::optional<std::string>(const std::string &)> roomName;
@@ -125,20 +125,18 @@ public:
     /// defaults; a document that is not usable at all (not JSON, not an object, "nodes" or
     /// "edges" missing or not an array of arrays) gives nullptr and, when `error` is given, a
     /// text saying why. `referenceLat` is the latitude used for `hx` when there are no nodes.
-    static std::shared_ptr<const NavGraph> fromJson(std::string_view json,
-                                                    std::string *error = nullptr,
-                                                    double referenceLat = kCampusReferenceLat);
+    static std::shared_ptr<const NavGraph> fromJson(
+        std::string_view json, std::string *error = nullptr, double referenceLat = kCampusReferenceLat);
 
     /// Route edge identifier of the edge between two node indices (either order).
     [[nodiscard]] std::string edgeId(int a, int b) const;
 
     // Route search (navgraphsearch.cpp).
     [[nodiscard]] std::optional<SnapResult> snap(double lon, double lat,
-                                                 const std::optional<std::string> &level,
-                                                 const std::optional<std::string> &room) const;
+        const std::optional<std::string> &level, const std::optional<std::string> &room) const;
     [[nodiscard]] std::optional<std::vector<bool>> avoidMask(const std::set<std::string> &ids) const;
-    [[nodiscard]] bool isReachable(int start, int goal, int tier, bool stepFree,
-                                   bool roomPassageClasses) const;
+    [[nodiscard]] bool isReachable(
+        int start, int goal, int tier, bool stepFree, bool roomPassageClasses) const;
     [[nodiscard]] std::optional<SearchResult> search(const SearchRequest &request) const;
 
     // Route builder (navgraphsegments.cpp).
@@ -159,8 +157,8 @@ public:
     }
 
     static constexpr double kCampusReferenceLat = 48.0;
-    static constexpr double kMetresPerDegLat = 111132.0;     ///< graph distances
-    static constexpr double kMetresPerDegLon = 111320.0;     ///< at the equator
+    static constexpr double kMetresPerDegLat = 111132.0; ///< graph distances
+    static constexpr double kMetresPerDegLon = 111320.0; ///< at the equator
     static constexpr double kHeuristicMetresPerDegLat = 110574.0;
 
     // Stored properties, all constant after load (names as the format's documentation uses).
@@ -197,10 +195,10 @@ public:
     std::vector<double> shaftLat;
 
     // Derived per-node data for the search's hot loop (same facts as above, no lookups).
-    std::vector<std::uint8_t> nodeOutdoor;   ///< level is "OUT"
-    std::vector<std::int32_t> nodeShaftBld;  ///< index of the level's shaft building code
+    std::vector<std::uint8_t> nodeOutdoor; ///< level is "OUT"
+    std::vector<std::int32_t> nodeShaftBld; ///< index of the level's shaft building code
     std::vector<std::int32_t> shaftBldIndex; ///< per shaft: index of its `shaftBld` text
-    std::vector<NavLonLat> nodePos;          ///< positions, packed for the heuristic
+    std::vector<NavLonLat> nodePos; ///< positions, packed for the heuristic
 
     /// One entry of `adjEdge` with what the search reads of its edge and far end for every
     /// relaxation, side by side, so that relaxing an edge touches one cache line instead of a
@@ -208,14 +206,14 @@ public:
     /// them, are read from `edgeShaft`, `edgeLen` and `edgeVerified`.
     struct Arc
     {
-        double cost;          ///< `edgeCost`
-        NavLonLat otherPos;   ///< position of the other end (heuristic, shaft distance)
-        std::int32_t edge;    ///< edge index
-        std::int32_t other;   ///< the edge's other end
-        std::int32_t room;    ///< `edgeRoom`
+        double cost; ///< `edgeCost`
+        NavLonLat otherPos; ///< position of the other end (heuristic, shaft distance)
+        std::int32_t edge; ///< edge index
+        std::int32_t other; ///< the edge's other end
+        std::int32_t room; ///< `edgeRoom`
         Kind kind;
-        std::int8_t class0;   ///< `edgeClass[0]`
-        std::int8_t class1;   ///< `edgeClass[1]`
+        std::int8_t class0; ///< `edgeClass[0]`
+        std::int8_t class1; ///< `edgeClass[1]`
     };
     std::vector<Arc> arcs; ///< parallel to `adjEdge`
 

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "guidance/navgraphreader.h"
 
-#include <nlohmann/json.hpp>
-
 #include <charconv>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 namespace qvn {
 
@@ -16,9 +15,12 @@ using Json = nlohmann::json;
 class RowHandler : public nlohmann::json_sax<Json>
 {
 public:
-    explicit RowHandler(NavGraphReader &reader) : m_reader(reader) {}
+    explicit RowHandler(NavGraphReader &reader)
+        : m_reader(reader)
+    {
+    }
 
-    std::string problem;  ///< why the document is unusable (checked after a clean parse)
+    std::string problem; ///< why the document is unusable (checked after a clean parse)
     std::string parseError;
     std::optional<double> schema, version;
     bool sawNodes = false, sawEdges = false;
@@ -71,13 +73,12 @@ public:
 private:
     enum class List { none, nodes, edges };
 
-    template <typename TextFn>
-    bool number(double value, TextFn &&text)
+    template <typename TextFn> bool number(double value, TextFn &&text)
     {
         // Only row elements need a text form (ids); skip the formatting elsewhere.
         const bool inRow = m_skip == 0 && m_depth == 3 && m_list != List::none;
         return scalar(NavGraphReader::Element::kNumber, false, value,
-                      inRow && m_row.size() < 2 ? text() : std::string());
+            inRow && m_row.size() < 2 ? text() : std::string());
     }
 
     bool scalar(NavGraphReader::Element::Type type, bool flag, double value, std::string text)
@@ -222,7 +223,7 @@ public:
 private:
     NavGraphReader &m_reader;
     int m_depth = 0; ///< 0 outside, 1 top-level object, 2 in "nodes"/"edges", 3 in a row
-    int m_skip = 0;  ///< > 0 while inside a value whose contents do not matter
+    int m_skip = 0; ///< > 0 while inside a value whose contents do not matter
     List m_list = List::none;
     std::string m_key;
     std::string m_nodesProblem, m_edgesProblem;
@@ -271,9 +272,10 @@ void NavGraphReader::resolve(EdgeRow &row)
             m_roomIds.push_back(std::move(row.room));
         room = it->second;
     }
-    const double len = row.len ? *row.len : NavGraph::distanceM(m_nodes[std::size_t(a)].pos, m_nodes[std::size_t(b)].pos);
-    m_resolved.push_back(Edge{a, b, len, row.kind, row.verified, row.verified ? 1.0 : row.conf.value_or(0.5), room,
-                              row.access});
+    const double len
+        = row.len ? *row.len : NavGraph::distanceM(m_nodes[std::size_t(a)].pos, m_nodes[std::size_t(b)].pos);
+    m_resolved.push_back(Edge {
+        a, b, len, row.kind, row.verified, row.verified ? 1.0 : row.conf.value_or(0.5), room, row.access });
 }
 
 void NavGraphReader::nodeRow(std::vector<Element> &row)
@@ -285,8 +287,8 @@ void NavGraphReader::nodeRow(std::vector<Element> &row)
     const auto [it, inserted] = m_nodeIndex.emplace(row[0].text, int(m_nodes.size()));
     if (!inserted)
         return;
-    m_nodes.push_back(NavGraph::Node{std::move(row[0].text), NavLonLat{row[1].value, row[2].value},
-                                     row[3].type == Element::kText ? std::move(row[3].text) : std::string("OUT")});
+    m_nodes.push_back(NavGraph::Node { std::move(row[0].text), NavLonLat { row[1].value, row[2].value },
+        row[3].type == Element::kText ? std::move(row[3].text) : std::string("OUT") });
 }
 
 void NavGraphReader::edgeRow(std::vector<Element> &row)
@@ -300,7 +302,8 @@ void NavGraphReader::edgeRow(std::vector<Element> &row)
     // A negative length would make the search cycle for ever; it counts as missing.
     if (row[2].type == Element::kNumber && row[2].value >= 0.0)
         edge.len = row[2].value;
-    edge.kind = row[3].type == Element::kText ? NavGraph::kindFromText(row[3].text) : NavGraph::Kind::corridor;
+    edge.kind
+        = row[3].type == Element::kText ? NavGraph::kindFromText(row[3].text) : NavGraph::Kind::corridor;
     if (row.size() > 4) {
         const Element &v = row[4];
         edge.verified = v.type == Element::kBool ? v.flag : (v.type == Element::kNumber && v.value != 0.0);
@@ -357,7 +360,8 @@ bool NavGraphReader::parse(std::string_view json)
     RowHandler handler(*this);
     const bool parsed = Json::sax_parse(json.begin(), json.end(), &handler);
     if (!parsed) {
-        m_error = "not JSON (" + (handler.parseError.empty() ? std::string("parse error") : handler.parseError) + ")";
+        m_error = "not JSON ("
+            + (handler.parseError.empty() ? std::string("parse error") : handler.parseError) + ")";
         return false;
     }
     if (!handler.problem.empty()) {

@@ -18,7 +18,8 @@ constexpr double kPi = 3.14159265358979323846;
 
 double snapDistance(double lon, double lat, const NavLonLat &node)
 {
-    const double dx = (node.lon - lon) * std::cos(((lat + node.lat) / 2) * kPi / 180) * NavGraph::kMetresPerDegLon;
+    const double dx
+        = (node.lon - lon) * std::cos(((lat + node.lat) / 2) * kPi / 180) * NavGraph::kMetresPerDegLon;
     const double dy = (node.lat - lat) * NavGraph::kMetresPerDegLat;
     return std::sqrt(dx * dx + dy * dy);
 }
@@ -37,10 +38,10 @@ struct NavGraph::SearchScratch
     struct alignas(64) NodeStates
     {
         std::uint32_t stamp;
-        std::int32_t more;              ///< first chained slot beyond the inline ones, −1 for none
-        double h;                       ///< heuristic, computed once when the node is reached
-        double g[kInline];              ///< copy of the slot's g, for the relaxation test
-        std::int32_t slot[kInline];     ///< −1: free
+        std::int32_t more; ///< first chained slot beyond the inline ones, −1 for none
+        double h; ///< heuristic, computed once when the node is reached
+        double g[kInline]; ///< copy of the slot's g, for the relaxation test
+        std::int32_t slot[kInline]; ///< −1: free
         std::int32_t state[kInline];
     };
     static_assert(sizeof(NodeStates) == 64);
@@ -66,7 +67,7 @@ struct NavGraph::SearchScratch
         records.clear();
         open.clear();
         if (nodes.size() != nodeCount) {
-            nodes.assign(nodeCount, NodeStates{});
+            nodes.assign(nodeCount, NodeStates {});
             stamp = 0;
         }
         if (++stamp == 0) { // after 2³² searches: forget every old stamp
@@ -77,8 +78,7 @@ struct NavGraph::SearchScratch
     }
 
     /// The node's entry, set up with the heuristic `h()` when the search first reaches it.
-    template <typename H>
-    NodeStates &reach(int w, H &&h)
+    template <typename H> NodeStates &reach(int w, H &&h)
     {
         NodeStates &n = nodes[std::size_t(w)];
         if (n.stamp != stamp) {
@@ -91,9 +91,10 @@ struct NavGraph::SearchScratch
         return n;
     }
 
-    std::int32_t append(double g, std::int32_t parent, std::int32_t edge, std::int32_t state, std::int32_t next)
+    std::int32_t append(
+        double g, std::int32_t parent, std::int32_t edge, std::int32_t state, std::int32_t next)
     {
-        records.push_back(Slot{g, parent, edge, state, next});
+        records.push_back(Slot { g, parent, edge, state, next });
         return std::int32_t(records.size() - 1);
     }
 
@@ -101,7 +102,8 @@ struct NavGraph::SearchScratch
     /// when g is strictly better than what the state has (or the state is new), else −1.
     // Inlined into the search loop (as is OpenList::push) so that the loads of several arcs'
     // far ends can overlap; as calls they measured 7 % slower on the large campus.
-    [[gnu::always_inline]] std::int32_t offer(NodeStates &n, std::int32_t q, double g, std::int32_t parent, std::int32_t edge)
+    [[gnu::always_inline]] std::int32_t offer(
+        NodeStates &n, std::int32_t q, double g, std::int32_t parent, std::int32_t edge)
     {
         int i = 0;
         for (; i < kInline && n.slot[i] >= 0; ++i) {
@@ -144,7 +146,8 @@ struct NavGraph::SearchScratch
         SearchResult result;
         result.cost = records[std::size_t(goalSlot)].g;
         result.expanded = expanded;
-        for (std::int32_t s = goalSlot; records[std::size_t(s)].parent != -1; s = records[std::size_t(s)].parent) {
+        for (std::int32_t s = goalSlot; records[std::size_t(s)].parent != -1;
+             s = records[std::size_t(s)].parent) {
             result.edges.push_back(records[std::size_t(s)].edge);
             result.states.push_back(records[std::size_t(s)].state);
         }
@@ -180,8 +183,7 @@ void NavGraph::SearchScratchPool::give(std::unique_ptr<SearchScratch> scratch)
 }
 
 std::optional<NavGraph::SnapResult> NavGraph::snap(double lon, double lat,
-                                                   const std::optional<std::string> &level,
-                                                   const std::optional<std::string> &room) const
+    const std::optional<std::string> &level, const std::optional<std::string> &room) const
 {
     auto hasEdge = [this](int v) { return adjStart[std::size_t(v) + 1] > adjStart[std::size_t(v)]; };
     const double penalty = room ? 10.0 : 3.0;
@@ -195,7 +197,7 @@ std::optional<NavGraph::SnapResult> NavGraph::snap(double lon, double lat,
             const double d = snapDistance(lon, lat, nodePos[std::size_t(v)]);
             const double score = d + ((d > 0.5 && nodeRoom[std::size_t(v)] >= 0) ? penalty : 0.0);
             if (!best || score < bestScore) {
-                best = SnapResult{v, d};
+                best = SnapResult { v, d };
                 bestScore = score;
             }
         });
@@ -210,7 +212,8 @@ std::optional<NavGraph::SnapResult> NavGraph::snap(double lon, double lat,
 
     // 1. Inside the given room (or at its doors when no node lies inside).
     if (room) {
-        if (auto it = roomIndex.find(*room); it != roomIndex.end() && !roomNodes[std::size_t(it->second)].empty()) {
+        if (auto it = roomIndex.find(*room);
+            it != roomIndex.end() && !roomNodes[std::size_t(it->second)].empty()) {
             const auto r = it->second;
             const auto &members = roomNodes[std::size_t(r)];
             bool anyInside = false;
@@ -222,7 +225,7 @@ std::optional<NavGraph::SnapResult> NavGraph::snap(double lon, double lat,
                     continue;
                 const double d = snapDistance(lon, lat, nodePos[std::size_t(v)]);
                 if (!best || d < best->distanceM)
-                    best = SnapResult{v, d};
+                    best = SnapResult { v, d };
             }
             return best;
         }
@@ -282,7 +285,8 @@ std::optional<std::vector<bool>> NavGraph::avoidMask(const std::set<std::string>
 bool NavGraph::isReachable(int start, int goal, int tier, bool stepFree, bool roomPassageClasses) const
 {
     const int limit = std::min(tier, roomPassageClasses ? 2 : 3);
-    const auto &labels = comp[std::size_t(componentVariant(roomPassageClasses, std::max(limit, 1), stepFree))];
+    const auto &labels
+        = comp[std::size_t(componentVariant(roomPassageClasses, std::max(limit, 1), stepFree))];
     const int ls = labels[std::size_t(start)];
     const int lg = labels[std::size_t(goal)];
     if (ls == lg)
@@ -290,7 +294,7 @@ bool NavGraph::isReachable(int start, int goal, int tier, bool stepFree, bool ro
 
     // A start or goal inside a room may use every edge of that room whatever its class.
     std::vector<std::int32_t> rooms;
-    for (int v : {start, goal}) {
+    for (int v : { start, goal }) {
         const auto r = nodeRoom[std::size_t(v)];
         if (r >= 0 && std::find(rooms.begin(), rooms.end(), r) == rooms.end())
             rooms.push_back(r);
@@ -330,7 +334,7 @@ std::optional<NavGraph::SearchResult> NavGraph::search(const SearchRequest &requ
     const int start = request.start;
     const int goal = request.goal;
     if (start == goal)
-        return SearchResult{};
+        return SearchResult {};
 
     const bool stepFree = request.stepFree;
     const int tier = request.tier;
@@ -358,15 +362,16 @@ std::optional<NavGraph::SearchResult> NavGraph::search(const SearchRequest &requ
         SearchScratchPool &pool;
         std::unique_ptr<SearchScratch> scratch;
         ~Lease() { pool.give(std::move(scratch)); }
-    } lease{m_searchScratch, m_searchScratch.take()};
+    } lease { m_searchScratch, m_searchScratch.take() };
     SearchScratch &work = *lease.scratch;
     work.begin(std::size_t(nodeCount()));
     auto &records = work.records;
     route::OpenList &open = work.open;
 
-    SearchScratch::NodeStates &first = work.reach(start, [&] { return heuristic(nodePos[std::size_t(start)]); });
+    SearchScratch::NodeStates &first
+        = work.reach(start, [&] { return heuristic(nodePos[std::size_t(start)]); });
     const std::int32_t startSlot = work.offer(first, 0, 0.0, -1, -1);
-    open.push(route::HeapItem{first.h, 0.0, start, -1, 0, startSlot});
+    open.push(route::HeapItem { first.h, 0.0, start, -1, 0, startSlot });
 
     const bool roomTable = request.roomPassageClasses;
     int expanded = 0;
@@ -456,7 +461,7 @@ std::optional<NavGraph::SearchResult> NavGraph::search(const SearchRequest &requ
             SearchScratch::NodeStates &to = work.reach(w, [&] { return heuristic(arc->otherPos); });
             const std::int32_t slot = work.offer(to, next, cost, item.slot, e);
             if (slot >= 0)
-                open.push(route::HeapItem{cost + to.h, cost, w, e, next, slot});
+                open.push(route::HeapItem { cost + to.h, cost, w, e, next, slot });
         }
     }
     return std::nullopt;

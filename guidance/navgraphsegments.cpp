@@ -78,7 +78,8 @@ const char *segmentKind(NavGraph::Kind kind)
 
 double bearingDeg(const NavLonLat &a, const NavLonLat &b)
 {
-    const double dx = (b.lon - a.lon) * std::cos(((a.lat + b.lat) / 2) * kPi / 180) * NavGraph::kMetresPerDegLon;
+    const double dx
+        = (b.lon - a.lon) * std::cos(((a.lat + b.lat) / 2) * kPi / 180) * NavGraph::kMetresPerDegLon;
     const double dy = (b.lat - a.lat) * NavGraph::kMetresPerDegLat;
     double deg = std::atan2(dx, dy) * 180 / kPi;
     if (deg < 0)
@@ -90,8 +91,8 @@ double bearingDeg(const NavLonLat &a, const NavLonLat &b)
 
 const char *compassWord(double bearing)
 {
-    static const char *const names[] = {"north", "north-east", "east", "south-east",
-                                        "south", "south-west", "west", "north-west"};
+    static const char *const names[]
+        = { "north", "north-east", "east", "south-east", "south", "south-west", "west", "north-west" };
     const double shifted = std::fmod(bearing + 22.5, 360.0);
     const int sector = int(shifted / 45.0) % 8;
     return names[sector < 0 ? 0 : sector];
@@ -105,8 +106,8 @@ struct WalkText
 };
 
 // Instructions for walking along a polyline: a first heading, then turns where the path bends.
-std::vector<WalkText> walkInstructions(const std::vector<NavLonLat> &coords, bool first,
-                                       const std::optional<std::string> &levelName)
+std::vector<WalkText> walkInstructions(
+    const std::vector<NavLonLat> &coords, bool first, const std::optional<std::string> &levelName)
 {
     std::vector<WalkText> out;
     if (coords.size() < 2)
@@ -133,7 +134,7 @@ std::vector<WalkText> walkInstructions(const std::vector<NavLonLat> &coords, boo
         while (turn < -180)
             turn += 360;
         if (length[i + 1] > 4 && std::abs(turn) > 50 && running > 6) {
-            out.push_back({pending + ", " + whole(running) + " m", running, pendingIcon});
+            out.push_back({ pending + ", " + whole(running) + " m", running, pendingIcon });
             pending = turn > 0 ? "Turn right" : "Turn left";
             pendingIcon = turn > 0 ? "right" : "left";
             running = 0;
@@ -141,13 +142,13 @@ std::vector<WalkText> walkInstructions(const std::vector<NavLonLat> &coords, boo
         previous = bearing[i + 1];
     }
     if (!(running < 1 && !out.empty()))
-        out.push_back({pending + ", " + whole(running) + " m", running, pendingIcon});
+        out.push_back({ pending + ", " + whole(running) + " m", running, pendingIcon });
     return out;
 }
 
 // Up or down from level `from` to level `to`.
 bool goesUp(const std::string &from, const std::string &to,
-            const std::function<std::optional<int>(const std::string &)> &verticalOrder)
+    const std::function<std::optional<int>(const std::string &)> &verticalOrder)
 {
     if (verticalOrder)
         return verticalOrder(from).value_or(0) < verticalOrder(to).value_or(0);
@@ -167,14 +168,14 @@ std::vector<NavGraph::Seg> NavGraph::buildSegments(const SegmentsRequest &req) c
 {
     std::vector<Seg> segs;
     const SearchResult &result = *req.result;
-    const NavLonLat startPos{req.startLon, req.startLat};
-    const NavLonLat destPos{req.destinationLon, req.destinationLat};
+    const NavLonLat startPos { req.startLon, req.startLat };
+    const NavLonLat destPos { req.destinationLon, req.destinationLat };
     if (result.edges.empty()) {
         Seg seg;
         seg.level = req.startLevel ? *req.startLevel : (req.destinationLevel ? *req.destinationLevel : kOut);
         seg.toLevel = seg.level;
         seg.kind = "walk";
-        seg.coords = {startPos, destPos};
+        seg.coords = { startPos, destPos };
         seg.verified = true;
         seg.length = distanceM(startPos, destPos);
         seg.time = seg.length / 1.2;
@@ -215,7 +216,7 @@ std::vector<NavGraph::Seg> NavGraph::buildSegments(const SegmentsRequest &req) c
             seg.kind = std::move(kind);
             seg.shaft = shaft;
             seg.stepsOut = stepsOut;
-            seg.coords = {nodes[std::size_t(p)].pos, nodes[std::size_t(q)].pos};
+            seg.coords = { nodes[std::size_t(p)].pos, nodes[std::size_t(q)].pos };
             seg.verified = verified;
             seg.length = edgeLen[std::size_t(e)];
             seg.time = time;
@@ -239,9 +240,8 @@ RouteDTO NavGraph::segments(const SegmentsRequest &req) const
 {
     const SearchResult &result = *req.result;
     const std::vector<Seg> segs = buildSegments(req);
-    auto levelName = [&req](const std::string &level) {
-        return req.levelName ? req.levelName(level) : level;
-    };
+    auto levelName
+        = [&req](const std::string &level) { return req.levelName ? req.levelName(level) : level; };
 
     // Notes along the path for the notices.
     double minConf = 1.0, lowConfM = 0, unverifiedM = 0;
@@ -289,7 +289,7 @@ RouteDTO NavGraph::segments(const SegmentsRequest &req) const
         if (seg.level != kOut)
             leg.levelId = QString::fromStdString(seg.level);
         for (const NavLonLat &c : seg.coords)
-            leg.coords.append(QList<double>{c.lon, c.lat});
+            leg.coords.append(QList<double> { c.lon, c.lat });
         leg.kind = QString::fromStdString(seg.kind);
         leg.verified = seg.verified;
         QList<std::optional<QString>> ids;
@@ -307,9 +307,9 @@ RouteDTO NavGraph::segments(const SegmentsRequest &req) const
 
     // Steps.
     auto addStep = [&route](std::string text, const std::optional<std::string> &level,
-                            std::optional<double> distance, const char *icon, std::optional<double> startM) {
-        route.steps.append(RouteStepDTO{QString::fromStdString(text), qOpt(level), distance,
-                                        QString::fromLatin1(icon), startM});
+                       std::optional<double> distance, const char *icon, std::optional<double> startM) {
+        route.steps.append(RouteStepDTO {
+            QString::fromStdString(text), qOpt(level), distance, QString::fromLatin1(icon), startM });
     };
     std::vector<std::string> entryNotices;
     std::optional<std::string> currentIndoor;
@@ -319,7 +319,8 @@ RouteDTO NavGraph::segments(const SegmentsRequest &req) const
     std::size_t j = 0;
     while (j < segs.size()) {
         const Seg &seg = segs[j];
-        const std::optional<std::string> stepLevel = seg.level == kOut ? std::nullopt : std::optional(seg.level);
+        const std::optional<std::string> stepLevel
+            = seg.level == kOut ? std::nullopt : std::optional(seg.level);
         if (seg.level == kOut) {
             if (currentIndoor)
                 wasOutside = true;
@@ -328,11 +329,11 @@ RouteDTO NavGraph::segments(const SegmentsRequest &req) const
                 const std::string code = entryBuildingCode(seg.level);
                 const bool sameBuilding = code == entryBuildingCode(*currentIndoor);
                 const std::string prefix = sameBuilding ? std::string() : code + " ";
-                addStep("Enter " + prefix + "on floor " + levelName(seg.level), stepLevel, 0.0, "walk", cum[j]);
+                addStep(
+                    "Enter " + prefix + "on floor " + levelName(seg.level), stepLevel, 0.0, "walk", cum[j]);
                 if (sameBuilding)
                     entryNotices.push_back("This route leaves the building and re-enters it on floor "
-                                           + levelName(seg.level)
-                                           + ": no indoor connection between these floors is mapped");
+                        + levelName(seg.level) + ": no indoor connection between these floors is mapped");
             }
             currentIndoor = seg.toLevel == kOut ? seg.level : seg.toLevel;
             wasOutside = false;
@@ -347,7 +348,7 @@ RouteDTO NavGraph::segments(const SegmentsRequest &req) const
                 const std::string &runTo = segs[end].toLevel;
                 if (runTo != seg.level && further.toLevel != further.level
                     && goesUp(seg.level, runTo, req.verticalOrder)
-                           != goesUp(further.level, further.toLevel, req.verticalOrder))
+                        != goesUp(further.level, further.toLevel, req.verticalOrder))
                     break;
                 ++end;
             }
@@ -367,7 +368,7 @@ RouteDTO NavGraph::segments(const SegmentsRequest &req) const
                     addStep("Take the lift " + way + " to " + destination, stepLevel, d, "lift", cum[j]);
                 else
                     addStep("Take the stairs " + way + " to " + destination, stepLevel, d,
-                            up ? "stairs-up" : "stairs-down", cum[j]);
+                        up ? "stairs-up" : "stairs-down", cum[j]);
             }
             j = end + 1;
             continue;
@@ -379,23 +380,26 @@ RouteDTO NavGraph::segments(const SegmentsRequest &req) const
             const std::string &target = segs[end].toLevel;
             if (target != seg.level && target != kOut && seg.level != kOut) {
                 const bool up = goesUp(seg.level, target, req.verticalOrder);
-                addStep(std::string("Take the ramp ") + (up ? "up" : "down") + " to floor " + levelName(target),
-                        stepLevel, cum[end + 1] - cum[j], "walk", cum[j]);
+                addStep(
+                    std::string("Take the ramp ") + (up ? "up" : "down") + " to floor " + levelName(target),
+                    stepLevel, cum[end + 1] - cum[j], "walk", cum[j]);
                 j = end + 1;
                 continue;
             }
         }
         if (seg.kind == "outdoor") {
             if (seg.stepsOut)
-                addStep("Take the outdoor steps (" + whole(seg.length) + " m)", std::nullopt, seg.length, "walk", cum[j]);
+                addStep("Take the outdoor steps (" + whole(seg.length) + " m)", std::nullopt, seg.length,
+                    "walk", cum[j]);
             else
-                addStep("Walk outside for " + whole(seg.length) + " m", std::nullopt, seg.length, "outdoor", cum[j]);
+                addStep("Walk outside for " + whole(seg.length) + " m", std::nullopt, seg.length, "outdoor",
+                    cum[j]);
             ++j;
             continue;
         }
         // Walking: "walk", "elink" and ramps without a change of level.
-        const auto texts = walkInstructions(seg.coords, j == 0,
-                                            stepLevel ? std::optional(levelName(*stepLevel)) : std::nullopt);
+        const auto texts = walkInstructions(
+            seg.coords, j == 0, stepLevel ? std::optional(levelName(*stepLevel)) : std::nullopt);
         double polyline = 0;
         for (std::size_t i = 0; i + 1 < seg.coords.size(); ++i)
             polyline += distanceM(seg.coords[i], seg.coords[i + 1]);
@@ -418,8 +422,9 @@ RouteDTO NavGraph::segments(const SegmentsRequest &req) const
     }
     for (const auto &[building, kinds] : verticalByBuilding) {
         if (kinds.size() == 2) {
-            route.warnings.append(QStringLiteral("This route combines stairs and a lift: no single stairway or "
-                                                 "lift connects these floors without a long detour"));
+            route.warnings.append(
+                QStringLiteral("This route combines stairs and a lift: no single stairway or "
+                               "lift connects these floors without a long detour"));
             break;
         }
     }
@@ -438,7 +443,8 @@ RouteDTO NavGraph::segments(const SegmentsRequest &req) const
         return joined;
     };
     if (req.tier >= 2 && (!roomList.empty() || staffList.empty())) {
-        std::string text = "Part of this route passes through a room (no corridor connection is mapped there)";
+        std::string text
+            = "Part of this route passes through a room (no corridor connection is mapped there)";
         if (const std::string joined = names(roomList); !joined.empty())
             text += ": " + joined;
         route.warnings.append(QString::fromStdString(text));
@@ -446,15 +452,14 @@ RouteDTO NavGraph::segments(const SegmentsRequest &req) const
     if (req.tier == 3) {
         const std::string joined = names(staffList);
         route.warnings.append(QString::fromStdString("This route passes through staff-only space ("
-                                                     + (joined.empty() ? std::string("a staff-only area") : joined)
-                                                     + "); you may need staff access"));
+            + (joined.empty() ? std::string("a staff-only area") : joined) + "); you may need staff access"));
     }
     if (req.startDistance > 15)
-        route.warnings.append(QString::fromStdString("the start is " + whole(req.startDistance)
-                                                     + " m from the nearest mapped path"));
+        route.warnings.append(QString::fromStdString(
+            "the start is " + whole(req.startDistance) + " m from the nearest mapped path"));
     if (req.goalDistance > 15)
-        route.warnings.append(QString::fromStdString("the destination is " + whole(req.goalDistance)
-                                                     + " m from the nearest mapped path"));
+        route.warnings.append(QString::fromStdString(
+            "the destination is " + whole(req.goalDistance) + " m from the nearest mapped path"));
 
     route.minConfidence = minConf;
     route.lowConfidenceM = lowConfM;

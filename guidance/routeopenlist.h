@@ -57,7 +57,7 @@ public:
     [[gnu::always_inline]] void push(const HeapItem &item)
     {
         const std::uint64_t key = orderKey(item.f);
-        const Rest rest{item.g, item.node, item.edge, item.state, item.slot};
+        const Rest rest { item.g, item.node, item.edge, item.state, item.slot };
         std::size_t i = m_key.size();
         m_key.push_back(key);
         m_rest.push_back(rest);
@@ -75,7 +75,7 @@ public:
     HeapItem pop()
     {
         const Rest &r = m_rest.front();
-        const HeapItem top{valueOf(m_key.front()), r.g, r.node, r.edge, r.state, r.slot};
+        const HeapItem top { valueOf(m_key.front()), r.g, r.node, r.edge, r.state, r.slot };
         const std::uint64_t lastKey = m_key.back();
         const Rest last = m_rest.back();
         m_key.pop_back();

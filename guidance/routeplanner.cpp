@@ -25,8 +25,8 @@ std::optional<RoutePlan> RoutePlanner::plan(const NavGraph &graph, const RouteQu
         return std::nullopt;
     };
     const auto start = graph.snap(query.startLon, query.startLat, query.startLevel, std::nullopt);
-    const auto goalInRoom = graph.snap(query.destinationLon, query.destinationLat, query.destinationLevel,
-                                       query.destinationRoom);
+    const auto goalInRoom = graph.snap(
+        query.destinationLon, query.destinationLat, query.destinationLevel, query.destinationRoom);
     if (!start || !goalInRoom)
         return fail(Failure::noGraphNodes);
 
@@ -34,7 +34,7 @@ std::optional<RoutePlan> RoutePlanner::plan(const NavGraph &graph, const RouteQu
     std::vector<std::pair<int, int>> tried;
     RoutePlan plan;
     auto attempt = [&](const NavGraph::SnapResult &goal) -> bool {
-        const std::pair<int, int> pair{start->node, goal.node};
+        const std::pair<int, int> pair { start->node, goal.node };
         for (const auto &seen : tried)
             if (seen == pair)
                 return false;
@@ -67,8 +67,8 @@ std::optional<RoutePlan> RoutePlanner::plan(const NavGraph &graph, const RouteQu
 
     bool found = attempt(*goalInRoom);
     if (!found && query.destinationRoom) {
-        if (const auto goal = graph.snap(query.destinationLon, query.destinationLat, query.destinationLevel,
-                                         std::nullopt))
+        if (const auto goal
+            = graph.snap(query.destinationLon, query.destinationLat, query.destinationLevel, std::nullopt))
             found = attempt(*goal);
     }
     if (!found)

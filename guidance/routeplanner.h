@@ -37,9 +37,9 @@ struct RoutePlan
     int start = -1;
     int goal = -1;
     double startDistance = 0; ///< snap distance of the start, metres
-    double goalDistance = 0;  ///< snap distance of the destination, metres
-    int searches = 0;         ///< A* searches run (tiers and passes)
-    int totalExpanded = 0;    ///< states expanded over all of them
+    double goalDistance = 0; ///< snap distance of the destination, metres
+    int searches = 0; ///< A* searches run (tiers and passes)
+    int totalExpanded = 0; ///< states expanded over all of them
 };
 
 /// Plans a route on the walk graph in the order the navigation model uses: snap the start on its
@@ -57,8 +57,8 @@ public:
     enum class Failure { noGraphNodes, noRoute };
 
     /// The plan, or the reason there is none.
-    [[nodiscard]] static std::optional<RoutePlan> plan(const NavGraph &graph, const RouteQuery &query,
-                                                       Failure *failure = nullptr);
+    [[nodiscard]] static std::optional<RoutePlan> plan(
+        const NavGraph &graph, const RouteQuery &query, Failure *failure = nullptr);
     /// Text of a failure as tools show it.
     [[nodiscard]] static const char *failureText(Failure failure);
 };

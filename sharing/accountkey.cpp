@@ -17,23 +17,22 @@ QString AccountKey::keychainAccount(const QString &userId)
 
 KeyBlob AccountKey::fromDTO(const KeyBlobDTO &blob)
 {
-    return KeyBlob{blob.v, blob.alg, blob.nonceB64, blob.ctB64};
+    return KeyBlob { blob.v, blob.alg, blob.nonceB64, blob.ctB64 };
 }
 
 KeyBlobDTO AccountKey::toDTO(const KeyBlob &blob)
 {
-    return KeyBlobDTO{blob.v, blob.alg, blob.nonceB64, blob.ctB64};
+    return KeyBlobDTO { blob.v, blob.alg, blob.nonceB64, blob.ctB64 };
 }
 
-CryptoResult<X25519PrivateKey> AccountKey::unwrap(const KeyBlobDTO &blob, const KeyDerivation::SymmetricKey &encKey,
-                                                  const QString &userId)
+CryptoResult<X25519PrivateKey> AccountKey::unwrap(
+    const KeyBlobDTO &blob, const KeyDerivation::SymmetricKey &encKey, const QString &userId)
 {
     return KeyWrap::unwrap(fromDTO(blob), encKey, userId);
 }
 
-CryptoResult<X25519PrivateKey> AccountKey::unwrapMatching(const AccountKeyDTO &record,
-                                                          const KeyDerivation::SymmetricKey &encKey,
-                                                          const QString &userId)
+CryptoResult<X25519PrivateKey> AccountKey::unwrapMatching(
+    const AccountKeyDTO &record, const KeyDerivation::SymmetricKey &encKey, const QString &userId)
 {
     auto key = unwrap(record.keyBlob, encKey, userId);
     if (!key)
@@ -68,8 +67,8 @@ std::optional<X25519PrivateKey> AccountKey::loadFromKeychain(const QString &user
     return loadFromKeychain(userId, *keychainStore());
 }
 
-QCoro::Task<X25519PrivateKey> AccountKey::bootstrap(APIClient &api, QString userId, KeyDerivation::SymmetricKey encKey,
-                                                    bool replace, std::shared_ptr<KeychainStore> store)
+QCoro::Task<X25519PrivateKey> AccountKey::bootstrap(APIClient &api, QString userId,
+    KeyDerivation::SymmetricKey encKey, bool replace, std::shared_ptr<KeychainStore> store)
 {
     const std::optional<AccountKeyDTO> existing = co_await api.accountKey();
     if (existing) {
@@ -91,7 +90,8 @@ QCoro::Task<X25519PrivateKey> AccountKey::bootstrap(APIClient &api, QString user
     const auto blob = KeyWrap::wrap(created.value(), encKey, userId);
     if (!blob)
         throw CryptoFailure(blob.error());
-    AccountKeyBody body{Base64::encode(created.value().publicKey().view()), toDTO(blob.value()), existing.has_value()};
+    AccountKeyBody body { Base64::encode(created.value().publicKey().view()), toDTO(blob.value()),
+        existing.has_value() };
 
     // A coroutine cannot suspend inside a handler, so the 409 is noted here and handled below.
     std::optional<QVNAPIError> conflict;

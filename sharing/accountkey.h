@@ -10,11 +10,9 @@
 #include "sharing/crypto/keyderivation.h"
 #include "sharing/crypto/x25519privatekey.h"
 
+#include <QCoroTask>
 #include <QLatin1StringView>
 #include <QString>
-
-#include <QCoroTask>
-
 #include <memory>
 #include <optional>
 
@@ -30,10 +28,11 @@ class AccountKey
 public:
     using BootstrapError = qvn::BootstrapError;
 
-    static constexpr QLatin1StringView kKeychainPrefix{"qvn.vismo.account."};
+    static constexpr QLatin1StringView kKeychainPrefix { "qvn.vismo.account." };
     /// The unwrapped key opens every message sealed to the account, so it stays on this device:
     /// it is not allowed to leave with a backup.
-    static constexpr KeychainAccessibility kAccessibility = KeychainAccessibility::AfterFirstUnlockThisDeviceOnly;
+    static constexpr KeychainAccessibility kAccessibility
+        = KeychainAccessibility::AfterFirstUnlockThisDeviceOnly;
 
     /// "qvn.vismo.account." + the user id.
     [[nodiscard]] static QString keychainAccount(const QString &userId);
@@ -42,16 +41,14 @@ public:
     [[nodiscard]] static KeyBlobDTO toDTO(const KeyBlob &blob);
 
     /// The private key inside a blob (see KeyWrap::unwrap for the failure cases).
-    [[nodiscard]] static CryptoResult<X25519PrivateKey> unwrap(const KeyBlobDTO &blob,
-                                                               const KeyDerivation::SymmetricKey &encKey,
-                                                               const QString &userId);
+    [[nodiscard]] static CryptoResult<X25519PrivateKey> unwrap(
+        const KeyBlobDTO &blob, const KeyDerivation::SymmetricKey &encKey, const QString &userId);
 
     /// unwrap, and the unwrapped key's public key must equal the record's `pubkeyB64`: a key
     /// that does not match would open nothing sealed to the published key, so it is refused
     /// (badKey) exactly like a blob that does not open.
-    [[nodiscard]] static CryptoResult<X25519PrivateKey> unwrapMatching(const AccountKeyDTO &record,
-                                                                       const KeyDerivation::SymmetricKey &encKey,
-                                                                       const QString &userId);
+    [[nodiscard]] static CryptoResult<X25519PrivateKey> unwrapMatching(
+        const AccountKeyDTO &record, const KeyDerivation::SymmetricKey &encKey, const QString &userId);
 
     /// Fetches the server's account key and unwraps it; when there is none, or it does not open
     /// and `replace` is set, creates, wraps and uploads a new one (PUT with "replace" telling
@@ -65,13 +62,13 @@ public:
     /// fetch finds no key is QVNAPIError http 409 with the first answer's body), and
     /// CryptoFailure (the key adopted after a 409 does not open, or a primitive failed).
     [[nodiscard]] static QCoro::Task<X25519PrivateKey> bootstrap(APIClient &api, QString userId,
-                                                                 KeyDerivation::SymmetricKey encKey, bool replace,
-                                                                 std::shared_ptr<KeychainStore> store = keychainStore());
+        KeyDerivation::SymmetricKey encKey, bool replace,
+        std::shared_ptr<KeychainStore> store = keychainStore());
 
     /// The keychain copy for this user; nothing when the item is missing or does not hold a
     /// 32-byte key (the item is then left alone).
-    [[nodiscard]] static std::optional<X25519PrivateKey> loadFromKeychain(const QString &userId,
-                                                                          KeychainStore &store);
+    [[nodiscard]] static std::optional<X25519PrivateKey> loadFromKeychain(
+        const QString &userId, KeychainStore &store);
     [[nodiscard]] static std::optional<X25519PrivateKey> loadFromKeychain(const QString &userId);
 
 private:

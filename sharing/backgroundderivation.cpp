@@ -2,12 +2,9 @@
 #include "sharing/backgroundderivation.h"
 
 #include <QtConcurrent/QtConcurrentRun>
-
-#include <qcoro/qcorofuture.h>
-
-#include <openssl/crypto.h>
-
 #include <memory>
+#include <openssl/crypto.h>
+#include <qcoro/qcorofuture.h>
 
 namespace qvn {
 
@@ -16,7 +13,10 @@ namespace {
 // UTF-8 bytes of a password, shared between the caller and the worker, wiped on release.
 struct WipedBytes
 {
-    explicit WipedBytes(const QString &text) : bytes(text.toUtf8()) { }
+    explicit WipedBytes(const QString &text)
+        : bytes(text.toUtf8())
+    {
+    }
     ~WipedBytes() { OPENSSL_cleanse(bytes.data(), std::size_t(bytes.size())); }
     WipedBytes(const WipedBytes &) = delete;
     WipedBytes &operator=(const WipedBytes &) = delete;
@@ -25,8 +25,8 @@ struct WipedBytes
 
 /// Both keys from a secret and its salt, worked out on the pool; the secret is wiped once
 /// the worker lets go of it.
-QCoro::Task<CryptoResult<KeyDerivation::Keys>> deriveOnPool(std::shared_ptr<WipedBytes> secret, QByteArray salt,
-                                                            int rounds, QThreadPool *pool)
+QCoro::Task<CryptoResult<KeyDerivation::Keys>> deriveOnPool(
+    std::shared_ptr<WipedBytes> secret, QByteArray salt, int rounds, QThreadPool *pool)
 {
     // The future is a named local: GCC 12 mishandles temporaries inside a co_await expression.
     auto future = QtConcurrent::run(pool, [secret, salt, rounds]() -> CryptoResult<KeyDerivation::Keys> {
@@ -44,17 +44,18 @@ QCoro::Task<CryptoResult<KeyDerivation::Keys>> deriveOnPool(std::shared_ptr<Wipe
 
 } // namespace
 
-QCoro::Task<CryptoResult<KeyDerivation::Keys>> BackgroundDerivation::passwordKeys(QString username, QString password,
-                                                                                  int rounds, QThreadPool *pool)
+QCoro::Task<CryptoResult<KeyDerivation::Keys>> BackgroundDerivation::passwordKeys(
+    QString username, QString password, int rounds, QThreadPool *pool)
 {
     auto secret = std::make_shared<WipedBytes>(password);
     password.clear();
-    auto result = co_await deriveOnPool(std::move(secret), KeyDerivation::passwordSalt(username), rounds, pool);
+    auto result
+        = co_await deriveOnPool(std::move(secret), KeyDerivation::passwordSalt(username), rounds, pool);
     co_return result;
 }
 
-QCoro::Task<CryptoResult<KeyDerivation::SymmetricKey>> BackgroundDerivation::ssoKey(QString userId, QString passphrase,
-                                                                                    int rounds, QThreadPool *pool)
+QCoro::Task<CryptoResult<KeyDerivation::SymmetricKey>> BackgroundDerivation::ssoKey(
+    QString userId, QString passphrase, int rounds, QThreadPool *pool)
 {
     auto secret = std::make_shared<WipedBytes>(passphrase);
     passphrase.clear();

@@ -6,7 +6,6 @@
 
 #include <QString>
 #include <QThreadPool>
-
 #include <qcoro/qcorotask.h>
 
 namespace qvn {
@@ -19,12 +18,12 @@ class BackgroundDerivation
 {
 public:
     /// KeyDerivation::passwordMaster then KeyDerivation::Keys::fromMaster.
-    [[nodiscard]] static QCoro::Task<CryptoResult<KeyDerivation::Keys>>
-    passwordKeys(QString username, QString password, int rounds, QThreadPool *pool = QThreadPool::globalInstance());
+    [[nodiscard]] static QCoro::Task<CryptoResult<KeyDerivation::Keys>> passwordKeys(
+        QString username, QString password, int rounds, QThreadPool *pool = QThreadPool::globalInstance());
 
     /// KeyDerivation::ssoKeys: the wrapping key of a single sign-on passphrase.
-    [[nodiscard]] static QCoro::Task<CryptoResult<KeyDerivation::SymmetricKey>>
-    ssoKey(QString userId, QString passphrase, int rounds, QThreadPool *pool = QThreadPool::globalInstance());
+    [[nodiscard]] static QCoro::Task<CryptoResult<KeyDerivation::SymmetricKey>> ssoKey(
+        QString userId, QString passphrase, int rounds, QThreadPool *pool = QThreadPool::globalInstance());
 };
 
 } // namespace qvn

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QString>
-
 #include <stdexcept>
 
 namespace qvn {
@@ -16,7 +15,8 @@ public:
     enum class Kind { wrongPassphrase };
 
     explicit BootstrapError(Kind kind = Kind::wrongPassphrase)
-        : std::runtime_error("wrongPassphrase"), m_kind(kind)
+        : std::runtime_error("wrongPassphrase")
+        , m_kind(kind)
     {
     }
     [[nodiscard]] Kind kind() const { return m_kind; }

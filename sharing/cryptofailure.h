@@ -14,8 +14,9 @@ class CryptoFailure : public std::runtime_error
 {
 public:
     explicit CryptoFailure(CryptoError error)
-        : std::runtime_error(std::string(cryptoErrorName(error).data(), std::size_t(cryptoErrorName(error).size()))),
-          m_error(error)
+        : std::runtime_error(
+            std::string(cryptoErrorName(error).data(), std::size_t(cryptoErrorName(error).size())))
+        , m_error(error)
     {
     }
     [[nodiscard]] CryptoError error() const { return m_error; }

@@ -6,7 +6,6 @@
 
 #include <QUtf8StringView>
 #include <QUuid>
-
 #include <openssl/crypto.h>
 
 namespace qvn {
@@ -16,8 +15,7 @@ namespace {
 constexpr auto kAccessibility = KeychainAccessibility::AfterFirstUnlockThisDeviceOnly;
 
 // A fresh key; a generator that cannot draw randomness leaves nothing safe to do.
-template <typename Key>
-Key freshKey(const char *what)
+template <typename Key> Key freshKey(const char *what)
 {
     auto key = Key::generate();
     if (!key)
@@ -34,8 +32,8 @@ void storeKey(KeychainStore &store, QLatin1StringView account, QByteArrayView ra
 }
 
 template <typename Key, typename FromRaw>
-Key loadOrCreate(KeychainStore &store, QLatin1StringView account, FromRaw fromRaw, const char *what,
-                 auto rawOf)
+Key loadOrCreate(
+    KeychainStore &store, QLatin1StringView account, FromRaw fromRaw, const char *what, auto rawOf)
 {
     if (auto bytes = store.read(QString(account))) {
         auto key = fromRaw(QByteArrayView(*bytes));
@@ -52,7 +50,9 @@ Key loadOrCreate(KeychainStore &store, QLatin1StringView account, FromRaw fromRa
 } // namespace
 
 VismoKeys::VismoKeys(X25519PrivateKey agreement, Ed25519PrivateKey signing, QString deviceId)
-    : m_agreement(std::move(agreement)), m_signing(std::move(signing)), m_deviceId(std::move(deviceId))
+    : m_agreement(std::move(agreement))
+    , m_signing(std::move(signing))
+    , m_deviceId(std::move(deviceId))
 {
 }
 
@@ -67,11 +67,11 @@ const VismoKeys &VismoKeys::shared()
 VismoKeys VismoKeys::load(KeychainStore &store)
 {
     auto agreement = loadOrCreate<X25519PrivateKey>(
-            store, kAgreementAccount, [](QByteArrayView raw) { return X25519PrivateKey::fromRaw(raw); },
-            "device agreement", [](const X25519PrivateKey &key) { return key.raw().view(); });
+        store, kAgreementAccount, [](QByteArrayView raw) { return X25519PrivateKey::fromRaw(raw); },
+        "device agreement", [](const X25519PrivateKey &key) { return key.raw().view(); });
     auto signing = loadOrCreate<Ed25519PrivateKey>(
-            store, kSigningAccount, [](QByteArrayView raw) { return Ed25519PrivateKey::fromSeed(raw); },
-            "device identity", [](const Ed25519PrivateKey &key) { return key.seed().view(); });
+        store, kSigningAccount, [](QByteArrayView raw) { return Ed25519PrivateKey::fromSeed(raw); },
+        "device identity", [](const Ed25519PrivateKey &key) { return key.seed().view(); });
 
     QString deviceId;
     if (const auto bytes = store.read(QString(kDeviceIdAccount))) {
@@ -91,7 +91,8 @@ std::optional<DeviceKeyBody> VismoKeys::deviceKeyBody() const
     const auto signedKey = SignedDeviceKey::make(m_deviceId, m_agreement, m_signing);
     if (!signedKey)
         return std::nullopt;
-    return DeviceKeyBody{signedKey.value().deviceId, signedKey.value().pubkeyB64, signedKey.value().signatureB64};
+    return DeviceKeyBody { signedKey.value().deviceId, signedKey.value().pubkeyB64,
+        signedKey.value().signatureB64 };
 }
 
 } // namespace qvn

@@ -8,7 +8,6 @@
 
 #include <QLatin1StringView>
 #include <QString>
-
 #include <optional>
 
 namespace qvn {
@@ -23,9 +22,9 @@ namespace qvn {
 class VismoKeys
 {
 public:
-    static constexpr QLatin1StringView kAgreementAccount{"qvn.vismo.x25519"};
-    static constexpr QLatin1StringView kSigningAccount{"qvn.identity.ed25519"};
-    static constexpr QLatin1StringView kDeviceIdAccount{"qvn.device.id"};
+    static constexpr QLatin1StringView kAgreementAccount { "qvn.vismo.x25519" };
+    static constexpr QLatin1StringView kSigningAccount { "qvn.identity.ed25519" };
+    static constexpr QLatin1StringView kDeviceIdAccount { "qvn.device.id" };
     static constexpr qsizetype kDeviceIdLength = 36;
 
     /// The process's keys, from the installed keychain store. Cannot fail: missing or invalid

@@ -28,14 +28,15 @@ void reportLocation(LocationService &service, PositionProvider &provider, QTextS
 {
     // The status can change in ways this line does not show (a new failure text); print the
     // line only when it reads differently.
-    QObject::connect(&provider, &PositionProvider::statusChanged, &service, [&provider, &out, last = QString()]() mutable {
-        QString line = QStringLiteral("Positioning: ") + provider.statusName();
-        if (provider.building())
-            line += QStringLiteral(" in ") + *provider.building();
-        if (line != last)
-            out << line << Qt::endl;
-        last = line;
-    });
+    QObject::connect(
+        &provider, &PositionProvider::statusChanged, &service, [&provider, &out, last = QString()]() mutable {
+            QString line = QStringLiteral("Positioning: ") + provider.statusName();
+            if (provider.building())
+                line += QStringLiteral(" in ") + *provider.building();
+            if (line != last)
+                out << line << Qt::endl;
+            last = line;
+        });
     QObject::connect(&service, &LocationService::currentChanged, &service, [&service, &out] {
         if (const auto &current = service.current())
             out << "Position: " << describe(*current) << Qt::endl;
@@ -43,14 +44,14 @@ void reportLocation(LocationService &service, PositionProvider &provider, QTextS
             out << "Position: none" << Qt::endl;
     });
     QObject::connect(&service, &LocationService::backgroundOnCampusChanged, &service, [&service, &out] {
-        out << "Campus: " << (service.backgroundOnCampus() ? "on campus, background updates on" : "off campus")
-            << Qt::endl;
+        out << "Campus: "
+            << (service.backgroundOnCampus() ? "on campus, background updates on" : "off campus") << Qt::endl;
     });
-    QObject::connect(&NotificationCenter::instance(), &NotificationCenter::posted, &service,
-                     [&out](const QString &name) {
-                         if (name == QLatin1String(NotificationCenter::kCampusEntered))
-                             out << "Campus: entered (" << name << ')' << Qt::endl;
-                     });
+    QObject::connect(
+        &NotificationCenter::instance(), &NotificationCenter::posted, &service, [&out](const QString &name) {
+            if (name == QLatin1String(NotificationCenter::kCampusEntered))
+                out << "Campus: entered (" << name << ')' << Qt::endl;
+        });
 }
 
 } // namespace qvn

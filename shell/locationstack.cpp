@@ -19,7 +19,6 @@
 #include "venue/venuestore.h"
 
 #include <QUuid>
-
 #include <stdexcept>
 
 namespace qvn {
@@ -78,10 +77,11 @@ struct LocationStack::Parts
     /// A desktop learns about campus circles from the fixes it gets anyway.
     void feedRegions(LocationManager *from)
     {
-        QObject::connect(from, &LocationManager::locationsUpdated, &regions, [this](const QList<LocationFix> &fixes) {
-            if (!fixes.isEmpty())
-                regions.addFix(fixes.last().lat, fixes.last().lon, fixes.last().horizontalAccuracy);
-        });
+        QObject::connect(
+            from, &LocationManager::locationsUpdated, &regions, [this](const QList<LocationFix> &fixes) {
+                if (!fixes.isEmpty())
+                    regions.addFix(fixes.last().lat, fixes.last().lon, fixes.last().horizontalAccuracy);
+            });
     }
 };
 

@@ -36,7 +36,6 @@
 #include <QProcessEnvironment>
 #include <QTextStream>
 #include <QTimer>
-
 #include <algorithm>
 
 using namespace qvn;
@@ -68,7 +67,8 @@ void ensureSignedIn(APIClient &api, AppSettings &settings, const QProcessEnviron
     const QString user = environment.value(QStringLiteral("QVN_DEMO_USER"));
     const QString authKey = environment.value(QStringLiteral("QVN_DEMO_AUTH_KEY"));
     if (user.isEmpty() || authKey.isEmpty())
-        throw std::runtime_error("not signed in: set QVN_DEMO_USER and QVN_DEMO_AUTH_KEY (see scripts/run-demo)");
+        throw std::runtime_error(
+            "not signed in: set QVN_DEMO_USER and QVN_DEMO_AUTH_KEY (see scripts/run-demo)");
     waitForTask(api.login(user, authKey, QString()));
     settings.setOnboarded(true);
 }
@@ -92,7 +92,8 @@ void printSocial(const AppModel &app)
         out() << "Friends and groups could not be loaded: " << *error << Qt::endl;
 }
 
-LocationStack::Options locationOptions(const QCommandLineParser &parser, const QProcessEnvironment &environment)
+LocationStack::Options locationOptions(
+    const QCommandLineParser &parser, const QProcessEnvironment &environment)
 {
     LocationStack::Options options;
     options.traceFile = parser.value(QStringLiteral("replay"));
@@ -101,7 +102,8 @@ LocationStack::Options locationOptions(const QCommandLineParser &parser, const Q
     options.defaultBuilding = parser.value(QStringLiteral("building"));
     if (options.defaultBuilding.isEmpty() && options.traceFile.isEmpty()) {
         const auto keys = AppConfig::readConfigKeys(AppConfig::defaultConfigFilePath(), environment);
-        options.defaultBuilding = keys.value(QStringLiteral("QVNDefaultBuilding"), QString(CampusDefaults::buildingCode));
+        options.defaultBuilding
+            = keys.value(QStringLiteral("QVNDefaultBuilding"), QString(CampusDefaults::buildingCode));
     }
     options.campusLat = CampusDefaults::originLat;
     options.campusLon = CampusDefaults::originLon;
@@ -116,15 +118,19 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("quorvane"));
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption secondsOption(QStringLiteral("seconds"), QStringLiteral("Quit after N seconds."),
-                                           QStringLiteral("N"));
+    const QCommandLineOption secondsOption(
+        QStringLiteral("seconds"), QStringLiteral("Quit after N seconds."), QStringLiteral("N"));
     parser.addOption(secondsOption);
-    parser.addOption({QStringLiteral("replay"), QStringLiteral("Sensors from a trace file."), QStringLiteral("file")});
-    parser.addOption({QStringLiteral("speed"), QStringLiteral("Trace seconds per real second."), QStringLiteral("x"),
-                      QStringLiteral("1")});
-    parser.addOption({QStringLiteral("building"), QStringLiteral("Building positioning starts in."), QStringLiteral("code")});
-    parser.addOption({QStringLiteral("nmea"), QStringLiteral("NMEA file as the location source."), QStringLiteral("file")});
-    const QCommandLineOption shareOption(QStringLiteral("share-presence"), QStringLiteral("Share presence on campus."));
+    parser.addOption(
+        { QStringLiteral("replay"), QStringLiteral("Sensors from a trace file."), QStringLiteral("file") });
+    parser.addOption({ QStringLiteral("speed"), QStringLiteral("Trace seconds per real second."),
+        QStringLiteral("x"), QStringLiteral("1") });
+    parser.addOption({ QStringLiteral("building"), QStringLiteral("Building positioning starts in."),
+        QStringLiteral("code") });
+    parser.addOption({ QStringLiteral("nmea"), QStringLiteral("NMEA file as the location source."),
+        QStringLiteral("file") });
+    const QCommandLineOption shareOption(
+        QStringLiteral("share-presence"), QStringLiteral("Share presence on campus."));
     parser.addOption(shareOption);
     parser.process(application);
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -149,7 +155,8 @@ int main(int argc, char **argv)
     DesktopFeedback feedback;
     std::unique_ptr<LocationStack> location;
     try {
-        location = std::make_unique<LocationStack>(api, settings, realtime, locationOptions(parser, environment));
+        location
+            = std::make_unique<LocationStack>(api, settings, realtime, locationOptions(parser, environment));
     } catch (const std::exception &error) {
         QTextStream(stderr) << "quorvane: " << error.what() << Qt::endl;
         return 1;
@@ -169,7 +176,9 @@ int main(int argc, char **argv)
     });
     realtime.subscribe(
         QStringLiteral("bundles"),
-        [](const QByteArray &payload) { out() << "Real-time: bundles " << QString::fromUtf8(payload) << Qt::endl; },
+        [](const QByteArray &payload) {
+            out() << "Real-time: bundles " << QString::fromUtf8(payload) << Qt::endl;
+        },
         [] { out() << "Real-time: subscribed to bundles" << Qt::endl; });
 
     location->startReplay();

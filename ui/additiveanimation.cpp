@@ -9,7 +9,7 @@ void AdditiveAnimation::jump(double offset, const MotionCurve &curve, double now
 {
     if (!std::isfinite(offset) || std::abs(offset) < 1e-9)
         return;
-    m_parts.append({offset, curve, now});
+    m_parts.append({ offset, curve, now });
 }
 
 double AdditiveAnimation::offset(double now) const

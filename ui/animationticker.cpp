@@ -4,7 +4,8 @@
 namespace qvn {
 
 AnimationTicker::AnimationTicker(std::function<void(double)> onFrame, QObject *parent)
-    : QAbstractAnimation(parent), m_onFrame(std::move(onFrame))
+    : QAbstractAnimation(parent)
+    , m_onFrame(std::move(onFrame))
 {
     m_elapsed.start();
 }

@@ -3,7 +3,6 @@
 
 #include <QAbstractAnimation>
 #include <QElapsedTimer>
-
 #include <functional>
 
 namespace qvn {

@@ -6,7 +6,6 @@
 
 #include <QFontDatabase>
 #include <QJSEngine>
-
 #include <cmath>
 
 namespace qvn {
@@ -20,15 +19,21 @@ const QString kSerif = QStringLiteral("EB Garamond");
 const QString kIcons = QStringLiteral("Material Icons");
 
 const char *const kFontFiles[] = {
-    ":/qvn/fonts/Inter-Regular.otf",       ":/qvn/fonts/Inter-SemiBold.otf",
-    ":/qvn/fonts/Inter-Bold.otf",          ":/qvn/fonts/InterDisplay-Bold.otf",
-    ":/qvn/fonts/InterDisplay-ExtraBold.otf", ":/qvn/fonts/EBGaramond12-Regular.otf",
-    ":/qvn/fonts/EBGaramond12-Italic.otf", ":/qvn/fonts/MaterialIcons-Regular.ttf",
+    ":/qvn/fonts/Inter-Regular.otf",
+    ":/qvn/fonts/Inter-SemiBold.otf",
+    ":/qvn/fonts/Inter-Bold.otf",
+    ":/qvn/fonts/InterDisplay-Bold.otf",
+    ":/qvn/fonts/InterDisplay-ExtraBold.otf",
+    ":/qvn/fonts/EBGaramond12-Regular.otf",
+    ":/qvn/fonts/EBGaramond12-Italic.otf",
+    ":/qvn/fonts/MaterialIcons-Regular.ttf",
 };
 
 } // namespace
 
-AppFonts::AppFonts(SystemPrefs *prefs, QObject *parent) : QObject(parent), m_prefs(prefs)
+AppFonts::AppFonts(SystemPrefs *prefs, QObject *parent)
+    : QObject(parent)
+    , m_prefs(prefs)
 {
     registerBundledFonts();
     connect(prefs, &SystemPrefs::textScaleChanged, this, &AppFonts::fontsChanged);
@@ -71,12 +76,30 @@ QFont AppFonts::make(const QString &family, double size, QFont::Weight weight) c
     return f;
 }
 
-QFont AppFonts::buttonLabel() const { return make(kText, 15, QFont::DemiBold); }
-QFont AppFonts::captionLabel() const { return make(kText, 13, QFont::DemiBold); }
-QFont AppFonts::body() const { return make(kText, 17, QFont::Normal); }
-QFont AppFonts::subheadline() const { return make(kText, 15, QFont::Normal); }
-QFont AppFonts::footnote() const { return make(kText, 13, QFont::Normal); }
-QFont AppFonts::caption() const { return make(kText, 12, QFont::Normal); }
+QFont AppFonts::buttonLabel() const
+{
+    return make(kText, 15, QFont::DemiBold);
+}
+QFont AppFonts::captionLabel() const
+{
+    return make(kText, 13, QFont::DemiBold);
+}
+QFont AppFonts::body() const
+{
+    return make(kText, 17, QFont::Normal);
+}
+QFont AppFonts::subheadline() const
+{
+    return make(kText, 15, QFont::Normal);
+}
+QFont AppFonts::footnote() const
+{
+    return make(kText, 13, QFont::Normal);
+}
+QFont AppFonts::caption() const
+{
+    return make(kText, 12, QFont::Normal);
+}
 
 QFont AppFonts::screenTitle() const
 {
@@ -90,16 +113,31 @@ QFont AppFonts::screenTitleParchment() const
     return make(kSerif, 24, QFont::Normal);
 }
 
-QString AppFonts::textFamily() const { return kText; }
-QString AppFonts::displayFamily() const { return kDisplay; }
-QString AppFonts::serifFamily() const { return kSerif; }
-QString AppFonts::iconFamily() const { return kIcons; }
-double AppFonts::textScale() const { return m_prefs->textScale(); }
+QString AppFonts::textFamily() const
+{
+    return kText;
+}
+QString AppFonts::displayFamily() const
+{
+    return kDisplay;
+}
+QString AppFonts::serifFamily() const
+{
+    return kSerif;
+}
+QString AppFonts::iconFamily() const
+{
+    return kIcons;
+}
+double AppFonts::textScale() const
+{
+    return m_prefs->textScale();
+}
 
 QFont AppFonts::scaled(const QString &family, double pixelSize, int weight) const
 {
-    return make(family, std::isfinite(pixelSize) ? pixelSize : 17,
-                QFont::Weight(std::clamp(weight, 100, 900)));
+    return make(
+        family, std::isfinite(pixelSize) ? pixelSize : 17, QFont::Weight(std::clamp(weight, 100, 900)));
 }
 
 } // namespace qvn

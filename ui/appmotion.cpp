@@ -46,8 +46,7 @@ MotionCurve AppMotion::release(bool reduceMotion, double velocity, double distan
 {
     if (reduceMotion)
         return reduced();
-    if (!std::isfinite(velocity) || !std::isfinite(distance) || std::abs(distance) <= 1
-        || velocity == 0)
+    if (!std::isfinite(velocity) || !std::isfinite(distance) || std::abs(distance) <= 1 || velocity == 0)
         return settle();
     const double v = std::clamp(velocity, -kMaxReleaseSpeed, kMaxReleaseSpeed);
     return MotionCurve::spring(Spring(1, kReleaseStiffness, kReleaseDamping, v / distance));

@@ -77,8 +77,7 @@ public:
     /// The ease-out of the landing label.
     int landingLabelMs() const { return 180; }
 
-    Q_INVOKABLE qvn::MotionCurve releaseCurve(bool reduceMotion, double velocity,
-                                              double distance) const
+    Q_INVOKABLE qvn::MotionCurve releaseCurve(bool reduceMotion, double velocity, double distance) const
     {
         return release(reduceMotion, velocity, distance);
     }

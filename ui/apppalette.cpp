@@ -9,7 +9,9 @@
 namespace qvn {
 
 AppPalette::AppPalette(ThemeStore *store, SystemPrefs *prefs, QObject *parent)
-    : QObject(parent), m_store(store), m_prefs(prefs)
+    : QObject(parent)
+    , m_store(store)
+    , m_prefs(prefs)
 {
     connect(store, &ThemeStore::appearanceChanged, this, &AppPalette::refresh);
     connect(store, &ThemeStore::marauderChanged, this, &AppPalette::refresh);
@@ -49,9 +51,15 @@ void AppPalette::refresh()
 {
     bool dark = false;
     switch (m_store->appearance()) {
-    case ThemeStore::Appearance::System: dark = m_prefs->systemDark(); break;
-    case ThemeStore::Appearance::Light: dark = false; break;
-    case ThemeStore::Appearance::Dark: dark = true; break;
+    case ThemeStore::Appearance::System:
+        dark = m_prefs->systemDark();
+        break;
+    case ThemeStore::Appearance::Light:
+        dark = false;
+        break;
+    case ThemeStore::Appearance::Dark:
+        dark = true;
+        break;
     }
     // The mirror is what every other colour reader sees; the palette follows it too.
     const bool parchment = ThemeStore::marauderActive();

@@ -6,12 +6,14 @@
 #include "ui/logging.h"
 
 #include <QTimer>
-
 #include <algorithm>
 
 namespace qvn {
 
-DetentLanding::DetentLanding(QObject *parent) : QObject(parent) {}
+DetentLanding::DetentLanding(QObject *parent)
+    : QObject(parent)
+{
+}
 
 void DetentLanding::setResetDelayMs(int ms)
 {

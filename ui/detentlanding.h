@@ -5,7 +5,6 @@
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
-
 #include <optional>
 
 namespace qvn {

@@ -2,7 +2,6 @@
 #include "ui/motioncurve.h"
 
 #include <QPointF>
-
 #include <algorithm>
 #include <cmath>
 
@@ -55,7 +54,8 @@ double MotionCurve::progress(double t) const
     if (t <= 0)
         return 0;
     switch (m_kind) {
-    case Kind::Spring: return m_spring.progress(t);
+    case Kind::Spring:
+        return m_spring.progress(t);
     case Kind::EaseInOut:
     case Kind::EaseOut:
     case Kind::Linear: {
@@ -87,8 +87,7 @@ bool operator==(const MotionCurve &a, const MotionCurve &b)
         return false;
     if (a.m_kind != MotionCurve::Kind::Spring)
         return a.m_seconds == b.m_seconds;
-    return a.m_spring.mass() == b.m_spring.mass()
-        && a.m_spring.stiffness() == b.m_spring.stiffness()
+    return a.m_spring.mass() == b.m_spring.mass() && a.m_spring.stiffness() == b.m_spring.stiffness()
         && a.m_spring.damping() == b.m_spring.damping()
         && a.m_spring.initialVelocity() == b.m_spring.initialVelocity();
 }

@@ -44,7 +44,11 @@ public:
 
 private:
     MotionCurve(Kind kind, const Spring &spring, double seconds)
-        : m_kind(kind), m_spring(spring), m_seconds(seconds) {}
+        : m_kind(kind)
+        , m_spring(spring)
+        , m_seconds(seconds)
+    {
+    }
 
     Kind m_kind = Kind::EaseInOut;
     Spring m_spring;

@@ -4,7 +4,6 @@
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
-
 #include <optional>
 
 namespace qvn {
@@ -24,8 +23,8 @@ Q_ENUM_NS(Value)
 using PanelDetent = PanelDetents::Value;
 
 /// All detents, lowest first.
-inline constexpr PanelDetent kAllPanelDetents[] = {PanelDetent::Collapsed, PanelDetent::Half,
-                                                   PanelDetent::Full};
+inline constexpr PanelDetent kAllPanelDetents[]
+    = { PanelDetent::Collapsed, PanelDetent::Half, PanelDetent::Full };
 /// The detent for a raw value 0, 1 or 2; nothing for any other integer.
 std::optional<PanelDetent> panelDetentFromRaw(int raw);
 /// Display name used for the grabber's accessibility value, the screen-reader announcement

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "ui/sheetcontroller.h"
 
+#include "ui/animationticker.h"
 #include "ui/appmotion.h"
 #include "ui/detentlanding.h"
-#include "ui/animationticker.h"
 #include "ui/logging.h"
 #include "ui/sheetmath.h"
 
@@ -33,8 +33,7 @@ SheetController::SheetController(QObject *parent)
 
 SheetController::~SheetController() = default;
 
-template<typename F>
-void SheetController::transaction(const std::optional<MotionCurve> &curve, F change)
+template <typename F> void SheetController::transaction(const std::optional<MotionCurve> &curve, F change)
 {
     const double before = targetHeight();
     change();
@@ -65,8 +64,8 @@ void SheetController::frame(double now)
 {
     // Run what is due, in the order it was scheduled; actions may schedule more.
     for (;;) {
-        auto it = std::find_if(m_pending.begin(), m_pending.end(),
-                               [now](const Pending &p) { return p.due <= now; });
+        auto it = std::find_if(
+            m_pending.begin(), m_pending.end(), [now](const Pending &p) { return p.due <= now; });
         if (it == m_pending.end())
             break;
         auto action = std::move(it->action);
@@ -81,7 +80,7 @@ void SheetController::frame(double now)
 
 void SheetController::schedule(double delay, std::function<void()> action)
 {
-    m_pending.append({m_ticker->now() + delay, std::move(action)});
+    m_pending.append({ m_ticker->now() + delay, std::move(action) });
     m_ticker->ensureRunning();
 }
 
@@ -228,12 +227,12 @@ void SheetController::updateDrag(double translationY)
         return;
     if (!m_dragging)
         beginDrag();
-    m_samples.append({m_ticker->now(), translationY});
+    m_samples.append({ m_ticker->now(), translationY });
     if (m_samples.size() > 32)
         m_samples.removeFirst();
     // The sheet trails the finger by a short spring, or follows it exactly under Reduce Motion.
-    const std::optional<MotionCurve> curve =
-        m_reduceMotion ? std::nullopt : std::optional<MotionCurve>(AppMotion::drag());
+    const std::optional<MotionCurve> curve
+        = m_reduceMotion ? std::nullopt : std::optional<MotionCurve>(AppMotion::drag());
     transaction(curve, [&] { setDrag(translationY); });
 }
 
@@ -261,13 +260,9 @@ void SheetController::endDrag(double translationY, double velocityY)
     if (!std::isfinite(translationY))
         translationY = m_drag;
     // A finger that rested before letting go flings nothing, whatever the pointer reported.
-    const bool rested =
-        !m_samples.isEmpty() && m_ticker->now() - m_samples.last().time > kVelocityWindow;
-    const double velocity = rested                    ? 0.0
-                            : std::isfinite(velocityY) ? velocityY
-                                                       : sampledVelocity();
-    const auto r = SheetMath::release(m_detent, m_goingUp, m_heights, m_headerHeight,
-                                      translationY, velocity);
+    const bool rested = !m_samples.isEmpty() && m_ticker->now() - m_samples.last().time > kVelocityWindow;
+    const double velocity = rested ? 0.0 : std::isfinite(velocityY) ? velocityY : sampledVelocity();
+    const auto r = SheetMath::release(m_detent, m_goingUp, m_heights, m_headerHeight, translationY, velocity);
     m_samples.clear();
     if (m_dragging) {
         m_dragging = false;
@@ -326,13 +321,12 @@ void SheetController::playBump()
 {
     if (m_reduceMotion || m_drag != 0)
         return;
-    transaction(MotionCurve::timed(MotionCurve::Kind::EaseOut, kBumpDown),
-                [&] { setBump(kBumpDip); });
+    transaction(MotionCurve::timed(MotionCurve::Kind::EaseOut, kBumpDown), [&] { setBump(kBumpDip); });
     // The return runs whatever happens in between, as the dip must never stick.
     schedule(0.08, [this] {
-        transaction(MotionCurve::spring(Spring(1, AppMotion::kReleaseStiffness,
-                                               AppMotion::kReleaseDamping, kBumpReturnVelocity)),
-                    [&] { setBump(0); });
+        transaction(MotionCurve::spring(Spring(
+                        1, AppMotion::kReleaseStiffness, AppMotion::kReleaseDamping, kBumpReturnVelocity)),
+            [&] { setBump(0); });
     });
 }
 

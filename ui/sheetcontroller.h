@@ -8,9 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
-
 #include <functional>
-
 #include <optional>
 
 namespace qvn {
@@ -40,7 +38,8 @@ class SheetController : public QObject
     Q_PROPERTY(double fullHeight READ fullHeight WRITE setFullHeight NOTIFY heightsChanged)
     Q_PROPERTY(double headerHeight READ headerHeightValue NOTIFY headerHeightChanged)
     Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
-    Q_PROPERTY(bool landsOnlyOnChange READ landsOnlyOnChange WRITE setLandsOnlyOnChange NOTIFY landsOnlyOnChangeChanged)
+    Q_PROPERTY(bool landsOnlyOnChange READ landsOnlyOnChange WRITE setLandsOnlyOnChange NOTIFY
+            landsOnlyOnChangeChanged)
     Q_PROPERTY(double drag READ drag NOTIFY dragChanged)
     Q_PROPERTY(bool dragging READ dragging NOTIFY draggingChanged)
     Q_PROPERTY(double bump READ bump NOTIFY bumpChanged)
@@ -146,8 +145,7 @@ private:
     void frame(double now);
     /// Applies a state change: `change` runs, and the jump of the target height it causes
     /// decays along `curve` (or shows at once without one).
-    template<typename F>
-    void transaction(const std::optional<MotionCurve> &curve, F change);
+    template <typename F> void transaction(const std::optional<MotionCurve> &curve, F change);
     void updateDisplayed();
     void setDrag(double drag);
     void setBump(double bump);
@@ -156,7 +154,7 @@ private:
     void schedule(double delay, std::function<void()> action);
 
     PanelDetent m_detent = PanelDetent::Collapsed;
-    DetentHeights m_heights{60, 300, 600};
+    DetentHeights m_heights { 60, 300, 600 };
     std::optional<double> m_headerHeight;
     bool m_reduceMotion = false;
     bool m_landsOnlyOnChange = false;

@@ -11,15 +11,18 @@ double SheetMath::collapsedBase(const DetentHeights &heights, std::optional<doub
     return headerHeight.value_or(heights.collapsed);
 }
 
-double SheetMath::restingHeight(PanelDetent detent, const DetentHeights &heights,
-                                std::optional<double> headerHeight)
+double SheetMath::restingHeight(
+    PanelDetent detent, const DetentHeights &heights, std::optional<double> headerHeight)
 {
     const double c = collapsedBase(heights, headerHeight);
     const double full = std::max(heights.full, c);
     switch (detent) {
-    case PanelDetent::Collapsed: return c;
-    case PanelDetent::Half: return std::min(full, std::max(heights.half, c));
-    case PanelDetent::Full: return full;
+    case PanelDetent::Collapsed:
+        return c;
+    case PanelDetent::Half:
+        return std::min(full, std::max(heights.half, c));
+    case PanelDetent::Full:
+        return full;
     }
     return c;
 }
@@ -34,19 +37,19 @@ double SheetMath::rubberBand(double x, double lower, double upper)
 }
 
 double SheetMath::displayedHeight(PanelDetent detent, const DetentHeights &heights,
-                                  std::optional<double> headerHeight, double drag, double bump)
+    std::optional<double> headerHeight, double drag, double bump)
 {
     const double c = collapsedBase(heights, headerHeight);
     const double full = restingHeight(PanelDetent::Full, heights, headerHeight);
     return rubberBand(restingHeight(detent, heights, headerHeight) - drag, c, full) + bump;
 }
 
-PanelDetent SheetMath::nearestDetent(double projected, const DetentHeights &heights,
-                                     std::optional<double> headerHeight)
+PanelDetent SheetMath::nearestDetent(
+    double projected, const DetentHeights &heights, std::optional<double> headerHeight)
 {
     PanelDetent best = PanelDetent::Collapsed;
     double bestDistance = std::abs(restingHeight(best, heights, headerHeight) - projected);
-    for (PanelDetent d : {PanelDetent::Half, PanelDetent::Full}) {
+    for (PanelDetent d : { PanelDetent::Half, PanelDetent::Full }) {
         const double distance = std::abs(restingHeight(d, heights, headerHeight) - projected);
         if (distance < bestDistance) { // strict: ties stay with the lower detent
             best = d;
@@ -56,10 +59,8 @@ PanelDetent SheetMath::nearestDetent(double projected, const DetentHeights &heig
     return best;
 }
 
-SheetMath::Release SheetMath::release(PanelDetent detent, bool goingUp,
-                                      const DetentHeights &heights,
-                                      std::optional<double> headerHeight, double translationY,
-                                      double velocityY)
+SheetMath::Release SheetMath::release(PanelDetent detent, bool goingUp, const DetentHeights &heights,
+    std::optional<double> headerHeight, double translationY, double velocityY)
 {
     const double travel = projectedTravel(velocityY);
     const double cur = restingHeight(detent, heights, headerHeight);
@@ -80,12 +81,14 @@ SheetMath::Release SheetMath::release(PanelDetent detent, bool goingUp,
 SheetMath::Cycle SheetMath::cycle(PanelDetent detent, bool goingUp)
 {
     switch (detent) {
-    case PanelDetent::Collapsed: return {PanelDetent::Half, true};
+    case PanelDetent::Collapsed:
+        return { PanelDetent::Half, true };
     case PanelDetent::Half:
-        return {goingUp ? PanelDetent::Full : PanelDetent::Collapsed, goingUp};
-    case PanelDetent::Full: return {PanelDetent::Half, false};
+        return { goingUp ? PanelDetent::Full : PanelDetent::Collapsed, goingUp };
+    case PanelDetent::Full:
+        return { PanelDetent::Half, false };
     }
-    return {detent, goingUp};
+    return { detent, goingUp };
 }
 
 PanelDetent SheetMath::adjust(PanelDetent detent, bool increment)
@@ -102,7 +105,7 @@ QSizeF SheetMath::grabberSize(double drag, bool reduceMotion)
         const double a = std::abs(drag) / 120.0;
         s = a / (1.0 + a);
     }
-    return {38.0 + 32.0 * s, 5.0 - 2.0 * s};
+    return { 38.0 + 32.0 * s, 5.0 - 2.0 * s };
 }
 
 double SheetMath::contentOpacity(double displayedHeight, double collapsedBase)
@@ -124,7 +127,7 @@ DetentHeights SheetMath::panelHeights(double H)
 {
     if (!std::isfinite(H))
         H = 0;
-    return {60.0, std::max(60.0, 0.5 * H), std::max(60.0, std::max(H - 116.0, 0.5 * H))};
+    return { 60.0, std::max(60.0, 0.5 * H), std::max(60.0, std::max(H - 116.0, 0.5 * H)) };
 }
 
 } // namespace qvn

@@ -5,7 +5,6 @@
 #include "ui/paneldetent.h"
 
 #include <QSizeF>
-
 #include <optional>
 
 namespace qvn {
@@ -27,8 +26,8 @@ public:
     /// Height the sheet rests at for `detent`: collapsed = c, full = max(full, c),
     /// half = min(max(full, c), max(half, c)); so no detent rests below the header and half
     /// never rests above full.
-    static double restingHeight(PanelDetent detent, const DetentHeights &heights,
-                                std::optional<double> headerHeight);
+    static double restingHeight(
+        PanelDetent detent, const DetentHeights &heights, std::optional<double> headerHeight);
 
     /// Resistance beyond [lower, upper]: above `upper` the overshoot approaches 160 and never
     /// reaches it; below `lower` the undershoot approaches 40. Inside, x unchanged.
@@ -36,12 +35,12 @@ public:
 
     /// Displayed height: rubberBand(resting(detent) - drag) between c and full, plus bump.
     static double displayedHeight(PanelDetent detent, const DetentHeights &heights,
-                                  std::optional<double> headerHeight, double drag, double bump);
+        std::optional<double> headerHeight, double drag, double bump);
 
     /// The detent whose resting height is nearest to the projected height; ties go to the
     /// lower detent (strict "<" when moving up the list).
-    static PanelDetent nearestDetent(double projectedHeight, const DetentHeights &heights,
-                                     std::optional<double> headerHeight);
+    static PanelDetent nearestDetent(
+        double projectedHeight, const DetentHeights &heights, std::optional<double> headerHeight);
 
     /// How far a released drag would still travel: the gesture's predicted end translation
     /// minus its current translation. A desktop pointer has no recogniser prediction, so the
@@ -53,17 +52,16 @@ public:
     struct Release
     {
         PanelDetent target = PanelDetent::Collapsed;
-        bool goingUp = true;        ///< tap-cycle direction after the release
-        double releaseHeight = 0;   ///< V0: displayed height at release, without the bump
-        double velocity = 0;        ///< upward speed, pixels per second
-        double distance = 0;        ///< resting height of the target minus V0
+        bool goingUp = true; ///< tap-cycle direction after the release
+        double releaseHeight = 0; ///< V0: displayed height at release, without the bump
+        double velocity = 0; ///< upward speed, pixels per second
+        double distance = 0; ///< resting height of the target minus V0
     };
     /// Release of a drag with vertical `translationY` and vertical pointer `velocityY` (both
     /// positive downwards) from `detent`; `goingUp` is the current tap-cycle direction, kept
     /// when the target equals `detent`.
     static Release release(PanelDetent detent, bool goingUp, const DetentHeights &heights,
-                           std::optional<double> headerHeight, double translationY,
-                           double velocityY);
+        std::optional<double> headerHeight, double translationY, double velocityY);
 
     /// Tap on the header: collapsed -> half (going up), half -> full or collapsed by
     /// `goingUp`, full -> half (going down). Returns the target and the new direction.

@@ -17,8 +17,7 @@ public:
 
     /// Spring of a given response (period of the undamped oscillation, seconds) and damping
     /// fraction, mass 1: stiffness (2 pi / response)^2, damping 4 pi fraction / response.
-    static Spring fromResponse(double response, double dampingFraction,
-                               double initialVelocity = 0);
+    static Spring fromResponse(double response, double dampingFraction, double initialVelocity = 0);
 
     double mass() const { return m_mass; }
     double stiffness() const { return m_stiffness; }

@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "ui/springanimator.h"
 
-#include "ui/appmotion.h"
 #include "ui/animationticker.h"
+#include "ui/appmotion.h"
 
 #include <cmath>
 
 namespace qvn {
 
 SpringAnimator::SpringAnimator(QObject *parent)
-    : QObject(parent), m_ticker(new AnimationTicker([this](double now) { frame(now); }, this))
+    : QObject(parent)
+    , m_ticker(new AnimationTicker([this](double now) { frame(now); }, this))
 {
 }
 
@@ -62,7 +63,7 @@ void SpringAnimator::animate(double from, double to, double velocity)
     setValue(from);
     const double now = m_ticker->now();
     if (from != to)
-        m_moves.append({from - to, curveFor(to - from, velocity), now});
+        m_moves.append({ from - to, curveFor(to - from, velocity), now });
     m_ticker->ensureRunning();
     frame(now);
 }
@@ -101,7 +102,7 @@ void SpringAnimator::start(double to, const MotionCurve &curve)
     // Offsets are measured from the target: the old target's remaining offset keeps decaying.
     const double jump = m_to - to;
     if (jump != 0)
-        m_moves.append({jump, curve, now});
+        m_moves.append({ jump, curve, now });
     if (to != m_to) {
         m_to = to;
         emit toChanged();

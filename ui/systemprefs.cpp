@@ -2,16 +2,16 @@
 #include "ui/systemprefs.h"
 
 #include <QJSEngine>
-
 #include <algorithm>
 #include <cmath>
 
 namespace qvn {
 
-SystemPrefs::SystemPrefs(QObject *parent) : QObject(parent)
+SystemPrefs::SystemPrefs(QObject *parent)
+    : QObject(parent)
 {
-    m_systemDark = qEnvironmentVariable("QVN_COLOR_SCHEME").compare(QLatin1String("dark"),
-                                                                    Qt::CaseInsensitive) == 0;
+    m_systemDark
+        = qEnvironmentVariable("QVN_COLOR_SCHEME").compare(QLatin1String("dark"), Qt::CaseInsensitive) == 0;
     m_reduceMotion = qEnvironmentVariableIntValue("QVN_REDUCE_MOTION") != 0;
     bool ok = false;
     const double scale = qEnvironmentVariable("QVN_TEXT_SCALE").toDouble(&ok);

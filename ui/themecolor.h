@@ -6,7 +6,6 @@
 #include <QList>
 #include <QPointF>
 #include <QString>
-
 #include <optional>
 
 namespace qvn {
@@ -76,8 +75,8 @@ public:
     /// The two-tone brand gradient: `accentBright` up to 0.42, a hard edge, `accent` from 0.425,
     /// from the unit point (0.05, 0.29) to (0.95, 0.71).
     static QGradientStops brandGradientStops(bool dark, bool parchment);
-    static constexpr QPointF kBrandGradientStart{0.05, 0.29};
-    static constexpr QPointF kBrandGradientEnd{0.95, 0.71};
+    static constexpr QPointF kBrandGradientStart { 0.05, 0.29 };
+    static constexpr QPointF kBrandGradientEnd { 0.95, 0.71 };
 };
 
 } // namespace qvn

@@ -44,7 +44,8 @@ bool isLetterOrMark(char32_t ucs)
 
 } // namespace
 
-ThemeStore::ThemeStore(QObject *parent) : QObject(parent)
+ThemeStore::ThemeStore(QObject *parent)
+    : QObject(parent)
 {
     QSettings settings;
     m_marauder = settings.value(QLatin1String(kMarauderKey), false).toBool();
@@ -101,8 +102,7 @@ QString ThemeStore::phraseLetters(const QString &text)
         if (ucs != U' ' && !isLetterOrMark(char32_t(ucs)))
             ucs = U' ';
     }
-    return QString::fromUcs4(reinterpret_cast<const char32_t *>(scalars.constData()),
-                             scalars.size());
+    return QString::fromUcs4(reinterpret_cast<const char32_t *>(scalars.constData()), scalars.size());
 }
 
 QString ThemeStore::normalizePhrase(const QString &text)
@@ -148,9 +148,12 @@ void ThemeStore::setMarauderActive(bool on)
 QString ThemeStore::rawValue(Appearance appearance)
 {
     switch (appearance) {
-    case Appearance::System: return QStringLiteral("system");
-    case Appearance::Light: return QStringLiteral("light");
-    case Appearance::Dark: return QStringLiteral("dark");
+    case Appearance::System:
+        return QStringLiteral("system");
+    case Appearance::Light:
+        return QStringLiteral("light");
+    case Appearance::Dark:
+        return QStringLiteral("dark");
     }
     return QStringLiteral("system");
 }

@@ -5,7 +5,6 @@
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
-
 #include <optional>
 
 class QQmlEngine;
@@ -80,7 +79,7 @@ public:
     /// All appearances in their order: system, light, dark.
     static QList<Appearance> allAppearances()
     {
-        return {Appearance::System, Appearance::Light, Appearance::Dark};
+        return { Appearance::System, Appearance::Light, Appearance::Dark };
     }
     /// Raw values "system", "light", "dark"; anything else reads as `System`.
     static QString rawValue(Appearance appearance);

@@ -24,9 +24,9 @@ int boundedEditDistance(std::string_view a, std::string_view b, int k)
         heap.resize(size_t(3 * (lb + 1)));
         base = heap.data();
     }
-    int *p = base;                 // row i - 2
-    int *q = base + (lb + 1);      // row i - 1
-    int *r = base + 2 * (lb + 1);  // row i
+    int *p = base; // row i - 2
+    int *q = base + (lb + 1); // row i - 1
+    int *r = base + 2 * (lb + 1); // row i
     for (int j = 0; j <= lb; ++j) {
         p[j] = 0;
         q[j] = j;
@@ -37,7 +37,7 @@ int boundedEditDistance(std::string_view a, std::string_view b, int k)
         const char ai = a[size_t(i - 1)];
         for (int j = 1; j <= lb; ++j) {
             const char bj = b[size_t(j - 1)];
-            int v = std::min({r[j - 1] + 1, q[j] + 1, q[j - 1] + (ai == bj ? 0 : 1)});
+            int v = std::min({ r[j - 1] + 1, q[j] + 1, q[j - 1] + (ai == bj ? 0 : 1) });
             if (i > 1 && j > 1 && ai == b[size_t(j - 2)] && a[size_t(i - 2)] == bj)
                 v = std::min(v, p[j - 2] + 1);
             r[j] = v;

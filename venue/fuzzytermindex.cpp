@@ -27,11 +27,17 @@ std::vector<uint32_t> scalars(std::string_view text)
             ++i;
             continue;
         } else if ((c & 0xE0) == 0xC0) {
-            len = 2; cp = c & 0x1F; min = 0x80;
+            len = 2;
+            cp = c & 0x1F;
+            min = 0x80;
         } else if ((c & 0xF0) == 0xE0) {
-            len = 3; cp = c & 0x0F; min = 0x800;
+            len = 3;
+            cp = c & 0x0F;
+            min = 0x800;
         } else if ((c & 0xF8) == 0xF0) {
-            len = 4; cp = c & 0x07; min = 0x10000;
+            len = 4;
+            cp = c & 0x07;
+            min = 0x10000;
         }
         bool ok = len > 0 && i + size_t(len) <= n;
         for (int j = 1; ok && j < len; ++j) {
@@ -147,7 +153,7 @@ std::vector<FuzzyTermIndex::Match> FuzzyTermIndex::search(std::string_view query
             break;
         const int d = boundedEditDistance(query, m_terms[size_t(term)], k);
         if (d <= k)
-            result.push_back({term, d});
+            result.push_back({ term, d });
     }
     return result;
 }

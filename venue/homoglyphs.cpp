@@ -4,7 +4,6 @@
 #include "venue/searchtext.h"
 
 #include <QHash>
-
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
 
@@ -16,13 +15,40 @@ const QHash<char16_t, char16_t> &lookAlikes()
 {
     // Function-local static: initialised exactly once, thread-safe, never changed.
     static const QHash<char16_t, char16_t> table = {
-        {0x0410, u'A'}, {0x0412, u'B'}, {0x0415, u'E'}, {0x041A, u'K'}, {0x041C, u'M'},
-        {0x041D, u'H'}, {0x041E, u'O'}, {0x0420, u'P'}, {0x0421, u'C'}, {0x0422, u'T'},
-        {0x0423, u'Y'}, {0x0425, u'X'}, {0x0406, u'I'}, {0x0408, u'J'}, {0x0405, u'S'},
-        {0x0391, u'A'}, {0x0392, u'B'}, {0x0395, u'E'}, {0x0396, u'Z'}, {0x0397, u'H'},
-        {0x0399, u'I'}, {0x039A, u'K'}, {0x039C, u'M'}, {0x039D, u'N'}, {0x039F, u'O'},
-        {0x03A1, u'P'}, {0x03A4, u'T'}, {0x03A5, u'Y'}, {0x03A7, u'X'},
-        {0x00B7, u'.'}, {0x2022, u'.'}, {0x2219, u'.'}, {0x2013, u'-'}, {0x2014, u'-'},
+        { 0x0410, u'A' },
+        { 0x0412, u'B' },
+        { 0x0415, u'E' },
+        { 0x041A, u'K' },
+        { 0x041C, u'M' },
+        { 0x041D, u'H' },
+        { 0x041E, u'O' },
+        { 0x0420, u'P' },
+        { 0x0421, u'C' },
+        { 0x0422, u'T' },
+        { 0x0423, u'Y' },
+        { 0x0425, u'X' },
+        { 0x0406, u'I' },
+        { 0x0408, u'J' },
+        { 0x0405, u'S' },
+        { 0x0391, u'A' },
+        { 0x0392, u'B' },
+        { 0x0395, u'E' },
+        { 0x0396, u'Z' },
+        { 0x0397, u'H' },
+        { 0x0399, u'I' },
+        { 0x039A, u'K' },
+        { 0x039C, u'M' },
+        { 0x039D, u'N' },
+        { 0x039F, u'O' },
+        { 0x03A1, u'P' },
+        { 0x03A4, u'T' },
+        { 0x03A5, u'Y' },
+        { 0x03A7, u'X' },
+        { 0x00B7, u'.' },
+        { 0x2022, u'.' },
+        { 0x2219, u'.' },
+        { 0x2013, u'-' },
+        { 0x2014, u'-' },
     };
     return table;
 }

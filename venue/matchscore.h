@@ -3,7 +3,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,10 +23,10 @@ bool isSplitCompound(std::string_view word, const std::vector<std::string> &toke
 /// The query side of the two scores, computed once when one query is scored against many texts.
 struct PreparedQuery
 {
-    bool codeLike = false;           ///< `looksLikeRoomCode` of the query
-    std::string code;                ///< `normalizeCode` of the query
-    std::string looseCode;           ///< the code without dots
-    int budget = 0;                  ///< edit budget for the code: 0 under 3 bytes, 1 under 6, else 2
+    bool codeLike = false; ///< `looksLikeRoomCode` of the query
+    std::string code; ///< `normalizeCode` of the query
+    std::string looseCode; ///< the code without dots
+    int budget = 0; ///< edit budget for the code: 0 under 3 bytes, 1 under 6, else 2
     std::vector<std::string> tokens; ///< `searchTokens` of the query
 };
 

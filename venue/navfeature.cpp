@@ -4,7 +4,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
-
 #include <cmath>
 
 namespace qvn {
@@ -41,7 +40,7 @@ std::optional<NavLonLat> readPoint(const QJsonValue &value)
     const auto lat = numberValue(array.at(1));
     if (!lon || !lat)
         return std::nullopt;
-    return NavLonLat{*lon, *lat};
+    return NavLonLat { *lon, *lat };
 }
 
 QList<NavLonLat> readPoints(const QJsonArray &array)
@@ -82,7 +81,7 @@ std::optional<NavFeature> readFeature(const QJsonObject &element, qsizetype inde
     const QString type = typeValue.toString();
 
     const QJsonValue propertiesValue = element.value(QLatin1StringView("properties"));
-    const QJsonObject properties = propertiesValue.isObject() ? propertiesValue.toObject() : QJsonObject{};
+    const QJsonObject properties = propertiesValue.isObject() ? propertiesValue.toObject() : QJsonObject {};
 
     NavFeature feature;
     const QJsonValue ownId = element.value(QLatin1StringView("id"));
@@ -144,7 +143,7 @@ std::optional<NavFeature> readFeature(const QJsonObject &element, qsizetype inde
 
 QJsonArray pointJson(const NavLonLat &point)
 {
-    return QJsonArray{point.lon, point.lat};
+    return QJsonArray { point.lon, point.lat };
 }
 
 QJsonArray pointsJson(const QList<NavLonLat> &points)
@@ -165,9 +164,8 @@ QJsonArray polygonJson(const NavPolygon &polygon)
 
 QJsonObject featureJson(const QJsonObject &geometry, const QJsonObject &properties)
 {
-    return {{QStringLiteral("type"), QStringLiteral("Feature")},
-            {QStringLiteral("properties"), properties},
-            {QStringLiteral("geometry"), geometry}};
+    return { { QStringLiteral("type"), QStringLiteral("Feature") },
+        { QStringLiteral("properties"), properties }, { QStringLiteral("geometry"), geometry } };
 }
 
 } // namespace
@@ -176,7 +174,7 @@ QList<NavFeature> NavFeature::parseCollection(const QByteArray &bytes, bool *rea
 {
     if (readable)
         *readable = false;
-    QJsonParseError error{};
+    QJsonParseError error {};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return {};
@@ -229,12 +227,12 @@ NavLonLat ringCentroid(const NavRing &ring)
 {
     const qsizetype n = ring.size();
     if (n == 0)
-        return {0, 0};
+        return { 0, 0 };
     auto mean = [&ring, n] {
         double lon = 0, lat = 0;
         for (const NavLonLat &p : ring)
             lon += p.lon, lat += p.lat;
-        return NavLonLat{lon / double(n), lat / double(n)};
+        return NavLonLat { lon / double(n), lat / double(n) };
     };
     if (n <= 2)
         return mean();
@@ -252,34 +250,36 @@ NavLonLat ringCentroid(const NavRing &ring)
     }
     if (std::fabs(sum) < 1e-14)
         return mean();
-    return {a.lon + vLon / (3 * sum), a.lat + vLat / (3 * sum)};
+    return { a.lon + vLon / (3 * sum), a.lat + vLat / (3 * sum) };
 }
 
 QJsonObject geoJSONPointFeature(const NavLonLat &point, const QJsonObject &properties)
 {
-    return featureJson({{QStringLiteral("type"), QStringLiteral("Point")}, {QStringLiteral("coordinates"), pointJson(point)}},
-                       properties);
+    return featureJson({ { QStringLiteral("type"), QStringLiteral("Point") },
+                           { QStringLiteral("coordinates"), pointJson(point) } },
+        properties);
 }
 
 QJsonObject geoJSONLineFeature(const QList<NavLonLat> &line, const QJsonObject &properties)
 {
-    return featureJson(
-        {{QStringLiteral("type"), QStringLiteral("LineString")}, {QStringLiteral("coordinates"), pointsJson(line)}},
+    return featureJson({ { QStringLiteral("type"), QStringLiteral("LineString") },
+                           { QStringLiteral("coordinates"), pointsJson(line) } },
         properties);
 }
 
 QJsonObject geoJSONPolygonFeature(const QList<NavPolygon> &polygons, const QJsonObject &properties)
 {
     if (polygons.size() == 1) {
-        return featureJson(
-            {{QStringLiteral("type"), QStringLiteral("Polygon")}, {QStringLiteral("coordinates"), polygonJson(polygons.first())}},
+        return featureJson({ { QStringLiteral("type"), QStringLiteral("Polygon") },
+                               { QStringLiteral("coordinates"), polygonJson(polygons.first()) } },
             properties);
     }
     QJsonArray all;
     for (const NavPolygon &polygon : polygons)
         all.append(polygonJson(polygon));
-    return featureJson({{QStringLiteral("type"), QStringLiteral("MultiPolygon")}, {QStringLiteral("coordinates"), all}},
-                       properties);
+    return featureJson({ { QStringLiteral("type"), QStringLiteral("MultiPolygon") },
+                           { QStringLiteral("coordinates"), all } },
+        properties);
 }
 
 QByteArray geoJSONFeatureCollectionData(const QList<QJsonObject> &features)
@@ -287,8 +287,8 @@ QByteArray geoJSONFeatureCollectionData(const QList<QJsonObject> &features)
     QJsonArray array;
     for (const QJsonObject &feature : features)
         array.append(feature);
-    const QJsonObject collection{{QStringLiteral("type"), QStringLiteral("FeatureCollection")},
-                                 {QStringLiteral("features"), array}};
+    const QJsonObject collection { { QStringLiteral("type"), QStringLiteral("FeatureCollection") },
+        { QStringLiteral("features"), array } };
     const QByteArray bytes = QJsonDocument(collection).toJson(QJsonDocument::Compact);
     if (bytes.isEmpty())
         return QByteArrayLiteral(R"({"type":"FeatureCollection","features":[]})");

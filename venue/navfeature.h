@@ -7,7 +7,6 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
-
 #include <optional>
 
 namespace qvn {
@@ -62,7 +61,8 @@ struct NavFeature
 [[nodiscard]] QJsonObject geoJSONPointFeature(const NavLonLat &point, const QJsonObject &properties);
 [[nodiscard]] QJsonObject geoJSONLineFeature(const QList<NavLonLat> &line, const QJsonObject &properties);
 /// "Polygon" for exactly one polygon, else "MultiPolygon" (empty coordinates for none).
-[[nodiscard]] QJsonObject geoJSONPolygonFeature(const QList<NavPolygon> &polygons, const QJsonObject &properties);
+[[nodiscard]] QJsonObject geoJSONPolygonFeature(
+    const QList<NavPolygon> &polygons, const QJsonObject &properties);
 /// A compact UTF-8 FeatureCollection of the given features.
 [[nodiscard]] QByteArray geoJSONFeatureCollectionData(const QList<QJsonObject> &features);
 

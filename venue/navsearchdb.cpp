@@ -7,22 +7,20 @@
 
 #include <QHash>
 #include <QUuid>
-
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <locale.h>
+#include <sqlite3.h>
 
 namespace qvn {
 
 namespace {
 
 constexpr int kExactCodes = 5;
-constexpr int kFewHits = 5;        // below this many hits the LIKE fallback runs
-constexpr int kEnoughHits = 10;    // from this many hits on the fuzzy stage may be skipped
+constexpr int kFewHits = 5; // below this many hits the LIKE fallback runs
+constexpr int kEnoughHits = 10; // from this many hits on the fuzzy stage may be skipped
 constexpr int kFuzzyCandidates = 400;
 constexpr int kFuzzyTermsUsed = 30;
 constexpr int kFuzzyRowsRead = 40;
@@ -180,8 +178,11 @@ QString containsPattern(const QString &text)
 int typeWeight(const QString &type)
 {
     static const QHash<QString, int> weights = {
-        {QStringLiteral("building"), 30}, {QStringLiteral("canteen"), 26}, {QStringLiteral("poi"), 20},
-        {QStringLiteral("course"), 20},   {QStringLiteral("room"), 15},
+        { QStringLiteral("building"), 30 },
+        { QStringLiteral("canteen"), 26 },
+        { QStringLiteral("poi"), 20 },
+        { QStringLiteral("course"), 20 },
+        { QStringLiteral("room"), 15 },
     };
     return weights.value(type, 10);
 }
@@ -285,7 +286,8 @@ bool NavSearchDB::open(const QUrl &fileUrl)
     runStatement(QStringLiteral("PRAGMA cache_size=-32768"), {}, [](sqlite3_stmt *) {});
     for (const QString &name : queryStrings(QStringLiteral("PRAGMA table_info(docs)"), {}, 1))
         m_docColumns.insert(name);
-    const QStringList tables = queryStrings(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"), {}, 0);
+    const QStringList tables
+        = queryStrings(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"), {}, 0);
     m_hasCodes = tables.contains(QStringLiteral("codes"));
     m_hasAliases = tables.contains(QStringLiteral("aliases"));
     return !m_docColumns.empty();
@@ -306,7 +308,8 @@ void NavSearchDB::runStatement(const QString &sql, const QStringList &params, co
     const bool hasLimit = sql.contains(QLatin1String("LIMIT ?"));
     for (qsizetype i = 0; i < params.size(); ++i) {
         const int index = int(i) + 1;
-        const std::optional<int> number = (hasLimit && i == params.size() - 1) ? parseInt32(params[i]) : std::nullopt;
+        const std::optional<int> number
+            = (hasLimit && i == params.size() - 1) ? parseInt32(params[i]) : std::nullopt;
         if (number) {
             sqlite3_bind_int(stmt, index, *number);
         } else {
@@ -320,7 +323,7 @@ void NavSearchDB::runStatement(const QString &sql, const QStringList &params, co
 }
 
 QList<SearchHitDTO> NavSearchDB::queryHits(const QString &sql, const QStringList &params,
-                                           const std::function<SearchHitDTO(sqlite3_stmt *)> &reader) const
+    const std::function<SearchHitDTO(sqlite3_stmt *)> &reader) const
 {
     QList<SearchHitDTO> hits;
     runStatement(sql, params, [&](sqlite3_stmt *stmt) { hits.append(reader(stmt)); });
@@ -330,18 +333,21 @@ QList<SearchHitDTO> NavSearchDB::queryHits(const QString &sql, const QStringList
 QStringList NavSearchDB::queryStrings(const QString &sql, const QStringList &params, int column) const
 {
     QStringList out;
-    runStatement(sql, params, [&](sqlite3_stmt *stmt) { out.append(columnText(stmt, column).value_or(QString())); });
+    runStatement(
+        sql, params, [&](sqlite3_stmt *stmt) { out.append(columnText(stmt, column).value_or(QString())); });
     return out;
 }
 
-QList<std::optional<QString>> NavSearchDB::queryOptionalStrings(const QString &sql, const QStringList &params) const
+QList<std::optional<QString>> NavSearchDB::queryOptionalStrings(
+    const QString &sql, const QStringList &params) const
 {
     QList<std::optional<QString>> out;
     runStatement(sql, params, [&](sqlite3_stmt *stmt) { out.append(columnText(stmt, 0)); });
     return out;
 }
 
-std::vector<std::pair<int64_t, QString>> NavSearchDB::queryCodeKeys(const QString &sql, const QStringList &params) const
+std::vector<std::pair<int64_t, QString>> NavSearchDB::queryCodeKeys(
+    const QString &sql, const QStringList &params) const
 {
     std::vector<std::pair<int64_t, QString>> out;
     runStatement(sql, params, [&](sqlite3_stmt *stmt) {
@@ -350,7 +356,8 @@ std::vector<std::pair<int64_t, QString>> NavSearchDB::queryCodeKeys(const QStrin
     return out;
 }
 
-void NavSearchDB::appendUnique(const QList<SearchHitDTO> &hits, QSet<QString> &seen, QList<SearchHitDTO> &result)
+void NavSearchDB::appendUnique(
+    const QList<SearchHitDTO> &hits, QSet<QString> &seen, QList<SearchHitDTO> &result)
 {
     for (const SearchHitDTO &hit : hits) {
         if (seen.contains(hit.id))
@@ -374,7 +381,8 @@ QList<SearchHitDTO> NavSearchDB::search(const QString &query, std::optional<NavL
     ranked.reserve(size_t(hits.size()));
     for (qsizetype i = 0; i < hits.size(); ++i)
         ranked.emplace_back(rankOf(hits[i], key, ref), i);
-    std::stable_sort(ranked.begin(), ranked.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    std::stable_sort(
+        ranked.begin(), ranked.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
     QList<SearchHitDTO> out;
     for (size_t i = 0; i < ranked.size() && out.size() < limit; ++i)
         out.append(hits[ranked[i].second]);
@@ -383,9 +391,10 @@ QList<SearchHitDTO> NavSearchDB::search(const QString &query, std::optional<NavL
 
 QList<SearchHitDTO> NavSearchDB::gatherHits(const QString &q, int limit)
 {
-    const QString prior = m_docColumns.count(QStringLiteral("prior")) ? QStringLiteral("prior") : QStringLiteral("0");
-    const QString head = QStringLiteral("SELECT id, type, title, subtitle, building, level_id, lon, lat, ") + prior
-        + QStringLiteral(" FROM docs");
+    const QString prior
+        = m_docColumns.count(QStringLiteral("prior")) ? QStringLiteral("prior") : QStringLiteral("0");
+    const QString head = QStringLiteral("SELECT id, type, title, subtitle, building, level_id, lon, lat, ")
+        + prior + QStringLiteral(" FROM docs");
     const QString campus = m_docColumns.count(QStringLiteral("campus")) ? kCampusClause : QString();
 
     QList<SearchHitDTO> result;
@@ -397,16 +406,20 @@ QList<SearchHitDTO> NavSearchDB::gatherHits(const QString &q, int limit)
         compact = upperCaseFull(compact);
         const qsizetype length = graphemeCount(compact);
         if (length >= 2) {
-            appendUnique(queryHits(QStringLiteral("SELECT id, title, subtitle, building, level_id, lon, lat FROM codes "
-                                                  "WHERE key = ? COLLATE NOCASE LIMIT %1").arg(kExactCodes),
-                                   {compact}, [](sqlite3_stmt *s) { return readCodeRow(s, 100); }),
-                         seen, result);
+            appendUnique(queryHits(QStringLiteral(
+                                       "SELECT id, title, subtitle, building, level_id, lon, lat FROM codes "
+                                       "WHERE key = ? COLLATE NOCASE LIMIT %1")
+                                       .arg(kExactCodes),
+                             { compact }, [](sqlite3_stmt *s) { return readCodeRow(s, 100); }),
+                seen, result);
         }
         if (length >= 3 && containsDecimalDigit(compact)) {
-            appendUnique(queryHits(QStringLiteral("SELECT id, title, subtitle, building, level_id, lon, lat FROM codes "
-                                                  "WHERE key LIKE ? COLLATE NOCASE ESCAPE '\\' ORDER BY length(key) LIMIT 8"),
-                                   {containsPattern(compact).mid(1)}, [](sqlite3_stmt *s) { return readCodeRow(s, 60); }),
-                         seen, result);
+            appendUnique(
+                queryHits(QStringLiteral(
+                              "SELECT id, title, subtitle, building, level_id, lon, lat FROM codes "
+                              "WHERE key LIKE ? COLLATE NOCASE ESCAPE '\\' ORDER BY length(key) LIMIT 8"),
+                    { containsPattern(compact).mid(1) }, [](sqlite3_stmt *s) { return readCodeRow(s, 60); }),
+                seen, result);
         }
     }
 
@@ -415,15 +428,15 @@ QList<SearchHitDTO> NavSearchDB::gatherHits(const QString &q, int limit)
     QString aliasTerm = q;
     if (m_hasAliases) {
         const QString aliasKey = caseDiacriticFold(q).trimmed();
-        for (const std::optional<QString> &target :
-             queryOptionalStrings(QStringLiteral("SELECT target FROM aliases WHERE alias = ? LIMIT 1"), {aliasKey})) {
+        for (const std::optional<QString> &target : queryOptionalStrings(
+                 QStringLiteral("SELECT target FROM aliases WHERE alias = ? LIMIT 1"), { aliasKey })) {
             if (target) {
                 aliasTerm = *target;
                 break;
             }
         }
     }
-    QStringList terms{q};
+    QStringList terms { q };
     if (aliasTerm != q)
         terms.append(aliasTerm);
 
@@ -431,9 +444,9 @@ QList<SearchHitDTO> NavSearchDB::gatherHits(const QString &q, int limit)
         const QString phrases = phraseQuery(term);
         if (!phrases.isEmpty()) {
             appendUnique(queryHits(head + QStringLiteral(" WHERE docs MATCH ?") + campus
-                                       + QStringLiteral(" ORDER BY rank LIMIT ?"),
-                                   {phrases, QString::number(2 * limit)}, readDocumentRow),
-                         seen, result);
+                                 + QStringLiteral(" ORDER BY rank LIMIT ?"),
+                             { phrases, QString::number(2 * limit) }, readDocumentRow),
+                seen, result);
         }
         if (result.size() < kFewHits)
             appendUnique(likeHits(term, head, campus, limit), seen, result);
@@ -473,13 +486,14 @@ QList<SearchHitDTO> NavSearchDB::gatherHits(const QString &q, int limit)
 QList<SearchHitDTO> NavSearchDB::buildingHits(const QString &q)
 {
     if (!m_buildings) {
-        const QString prior = m_docColumns.count(QStringLiteral("prior")) ? QStringLiteral("prior") : QStringLiteral("0");
+        const QString prior
+            = m_docColumns.count(QStringLiteral("prior")) ? QStringLiteral("prior") : QStringLiteral("0");
         std::vector<BuildingRow> rows;
-        runStatement(QStringLiteral("SELECT id, type, title, subtitle, building, level_id, lon, lat, ") + prior
-                         + QStringLiteral(" FROM docs WHERE type = 'building'"),
-                     {}, [&](sqlite3_stmt *stmt) {
-                         rows.push_back({readBuildingRow(stmt), columnTextBytes(stmt, 2), columnTextBytes(stmt, 4)});
-                     });
+        runStatement(QStringLiteral("SELECT id, type, title, subtitle, building, level_id, lon, lat, ")
+                + prior + QStringLiteral(" FROM docs WHERE type = 'building'"),
+            {}, [&](sqlite3_stmt *stmt) {
+                rows.push_back({ readBuildingRow(stmt), columnTextBytes(stmt, 2), columnTextBytes(stmt, 4) });
+            });
         m_buildings = std::move(rows);
     }
     const QByteArray key = q.toUtf8();
@@ -487,7 +501,8 @@ QList<SearchHitDTO> NavSearchDB::buildingHits(const QString &q)
     for (const BuildingRow &row : *m_buildings) {
         if (out.size() == 3)
             break;
-        if ((row.building && equalsIgnoringAsciiCase(*row.building, key)) || (row.title && equalsIgnoringAsciiCase(*row.title, key)))
+        if ((row.building && equalsIgnoringAsciiCase(*row.building, key))
+            || (row.title && equalsIgnoringAsciiCase(*row.title, key)))
             out.append(row.hit);
     }
     return out;
@@ -498,15 +513,16 @@ QList<SearchHitDTO> NavSearchDB::buildingHits(const QString &q)
 void NavSearchDB::buildLikeRows(const QString &campusClause)
 {
     const bool hasKeys = m_docColumns.count(QStringLiteral("keys")) > 0;
-    const QString sql = QStringLiteral("SELECT rowid, title, ") + (hasKeys ? QStringLiteral("keys") : QStringLiteral("NULL"))
-        + QStringLiteral(", ") + (campusClause.isEmpty() ? QStringLiteral("1") : QStringLiteral("(1") + campusClause + u')')
+    const QString sql = QStringLiteral("SELECT rowid, title, ")
+        + (hasKeys ? QStringLiteral("keys") : QStringLiteral("NULL")) + QStringLiteral(", ")
+        + (campusClause.isEmpty() ? QStringLiteral("1") : QStringLiteral("(1") + campusClause + u')')
         + QStringLiteral(" FROM docs");
     std::vector<LikeRow> rows;
     runStatement(sql, {}, [&](sqlite3_stmt *stmt) {
         LikeRow row;
         row.rowid = sqlite3_column_int64(stmt, 0);
         // LIKE reads numbers as their text, like sqlite3_column_text does.
-        for (auto [column, target] : {std::pair{1, &row.title}, std::pair{2, &row.keys}}) {
+        for (auto [column, target] : { std::pair { 1, &row.title }, std::pair { 2, &row.keys } }) {
             if (sqlite3_column_type(stmt, column) == SQLITE_NULL)
                 continue;
             const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
@@ -525,20 +541,21 @@ void NavSearchDB::buildLikeRows(const QString &campusClause)
 // head + " WHERE (title LIKE ? OR keys LIKE ?)" + campus clause + " LIMIT ?" with the pattern
 // "%term%" and the term's own "%", "_" and "\\" escaped. LIKE folds ASCII letters only, so a
 // byte search over ASCII-lower-cased texts finds the same rows; they are then read by row id.
-QList<SearchHitDTO> NavSearchDB::likeHits(const QString &term, const QString &head, const QString &campusClause,
-                                          int limit)
+QList<SearchHitDTO> NavSearchDB::likeHits(
+    const QString &term, const QString &head, const QString &campusClause, int limit)
 {
     QByteArray needle = term.toUtf8();
     if (needle.contains('\0')) {
         // SQLite ends a LIKE pattern at a NUL byte; ask SQLite itself for this rare case.
         const bool hasKeys = m_docColumns.count(QStringLiteral("keys")) > 0;
         const QString pattern = containsPattern(term);
-        QStringList params{pattern};
+        QStringList params { pattern };
         if (hasKeys)
             params.append(pattern);
         params.append(QString::number(limit));
-        const QString where = hasKeys ? QStringLiteral(" WHERE (title LIKE ? ESCAPE '\\' OR keys LIKE ? ESCAPE '\\')")
-                                      : QStringLiteral(" WHERE (title LIKE ? ESCAPE '\\')");
+        const QString where = hasKeys
+            ? QStringLiteral(" WHERE (title LIKE ? ESCAPE '\\' OR keys LIKE ? ESCAPE '\\')")
+            : QStringLiteral(" WHERE (title LIKE ? ESCAPE '\\')");
         return queryHits(head + where + campusClause + QStringLiteral(" LIMIT ?"), params, readDocumentRow);
     }
     if (!m_likeRows)
@@ -549,7 +566,8 @@ QList<SearchHitDTO> NavSearchDB::likeHits(const QString &term, const QString &he
     for (const LikeRow &row : *m_likeRows) {
         if (rowids.size() >= limit)
             break;
-        if (row.home && ((row.title && row.title->contains(needle)) || (row.keys && row.keys->contains(needle))))
+        if (row.home
+            && ((row.title && row.title->contains(needle)) || (row.keys && row.keys->contains(needle))))
             rowids.append(QString::number(row.rowid));
     }
     // Read the rows in batches well below SQLite's limit on parameters per statement.
@@ -563,7 +581,7 @@ QList<SearchHitDTO> NavSearchDB::likeHits(const QString &term, const QString &he
         for (qsizetype i = 0; i < batch.size(); ++i)
             casts.append(QStringLiteral("CAST(? AS INTEGER)"));
         runStatement(select + casts.join(u',') + u')', batch,
-                     [&](sqlite3_stmt *stmt) { byRow.emplace(sqlite3_column_int64(stmt, 9), readDocumentRow(stmt)); });
+            [&](sqlite3_stmt *stmt) { byRow.emplace(sqlite3_column_int64(stmt, 9), readDocumentRow(stmt)); });
     }
     QList<SearchHitDTO> out;
     for (auto &[rowid, hit] : byRow)
@@ -595,7 +613,8 @@ void NavSearchDB::buildCodeFuzzy()
     ++m_codeIndexBuilds;
 }
 
-QList<SearchHitDTO> NavSearchDB::fuzzyHits(const QString &q, const QString &campusClause, const QString &prior)
+QList<SearchHitDTO> NavSearchDB::fuzzyHits(
+    const QString &q, const QString &campusClause, const QString &prior)
 {
     QList<SearchHitDTO> out;
     const PreparedQuery query = prepareQuery(q);
@@ -626,17 +645,19 @@ QList<SearchHitDTO> NavSearchDB::fuzzyHits(const QString &q, const QString &camp
         }
         std::map<int64_t, SearchHitDTO> rows;
         if (!rowIds.empty()) {
-            runStatement(QStringLiteral("SELECT id, title, subtitle, building, level_id, lon, lat, rowid FROM codes "
-                                        "WHERE rowid IN (")
-                             + casts.join(u',') + u')',
-                         params, [&](sqlite3_stmt *s) { rows.emplace(sqlite3_column_int64(s, 7), readCodeRow(s, 0)); });
+            runStatement(
+                QStringLiteral("SELECT id, title, subtitle, building, level_id, lon, lat, rowid FROM codes "
+                               "WHERE rowid IN (")
+                    + casts.join(u',') + u')',
+                params,
+                [&](sqlite3_stmt *s) { rows.emplace(sqlite3_column_int64(s, 7), readCodeRow(s, 0)); });
         }
         for (int64_t id : rowIds) {
             const auto it = rows.find(id);
             if (it == rows.end())
                 continue;
             SearchHitDTO hit = it->second;
-            const int c = codeMatchScore(query, {hit.title});
+            const int c = codeMatchScore(query, { hit.title });
             const int t = textMatchScore(query, hit.title + u' ' + hit.subtitle.value_or(QString()));
             const int s = std::max(c, t);
             if (s <= 0)
@@ -649,15 +670,17 @@ QList<SearchHitDTO> NavSearchDB::fuzzyHits(const QString &q, const QString &camp
     const QString matchText = trigramMatchText(q);
     if (matchText.isEmpty())
         return out;
-    const QString keysColumn = m_docColumns.count(QStringLiteral("keys")) ? QStringLiteral("keys") : QStringLiteral("''");
-    const QString sql = QStringLiteral("SELECT id, type, title, subtitle, building, level_id, lon, lat, ") + prior
-        + QStringLiteral(", ") + keysColumn + QStringLiteral(" FROM docs WHERE docs MATCH ?") + campusClause
-        + QStringLiteral(" ORDER BY rank LIMIT ?");
-    runStatement(sql, {matchText, QStringLiteral("300")}, [&](sqlite3_stmt *stmt) {
+    const QString keysColumn
+        = m_docColumns.count(QStringLiteral("keys")) ? QStringLiteral("keys") : QStringLiteral("''");
+    const QString sql = QStringLiteral("SELECT id, type, title, subtitle, building, level_id, lon, lat, ")
+        + prior + QStringLiteral(", ") + keysColumn + QStringLiteral(" FROM docs WHERE docs MATCH ?")
+        + campusClause + QStringLiteral(" ORDER BY rank LIMIT ?");
+    runStatement(sql, { matchText, QStringLiteral("300") }, [&](sqlite3_stmt *stmt) {
         SearchHitDTO hit = readDocumentRow(stmt);
         const QString keys = columnText(stmt, 9).value_or(QString());
-        const int c = hit.type == QLatin1String("room") ? codeMatchScore(query, {hit.title}) : 0;
-        const int t = textMatchScore(query, hit.title + u' ' + keys + u' ' + hit.subtitle.value_or(QString()));
+        const int c = hit.type == QLatin1String("room") ? codeMatchScore(query, { hit.title }) : 0;
+        const int t
+            = textMatchScore(query, hit.title + u' ' + keys + u' ' + hit.subtitle.value_or(QString()));
         const int s = std::max(c, t);
         if (s <= 0)
             return;
@@ -701,10 +724,11 @@ QList<SearchHitDTO> NavSearchDB::allDocuments(int limit)
         return {};
     limit = std::clamp(limit, 0, kMaxLimit);
     const QString campus = m_docColumns.count(QStringLiteral("campus")) ? kCampusClause : QString();
-    return queryHits(QStringLiteral("SELECT id, type, title, subtitle, building, level_id, lon, lat FROM docs "
-                                    "WHERE type IN ('room','building','canteen')")
-                         + campus + QStringLiteral(" LIMIT ?"),
-                     {QString::number(limit)}, readListingRow);
+    return queryHits(
+        QStringLiteral("SELECT id, type, title, subtitle, building, level_id, lon, lat FROM docs "
+                       "WHERE type IN ('room','building','canteen')")
+            + campus + QStringLiteral(" LIMIT ?"),
+        { QString::number(limit) }, readListingRow);
 }
 
 } // namespace qvn

@@ -10,7 +10,6 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
-
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -91,15 +90,18 @@ private:
     void close();
     void runStatement(const QString &sql, const QStringList &params, const RowReader &reader) const;
     QList<SearchHitDTO> queryHits(const QString &sql, const QStringList &params,
-                                  const std::function<SearchHitDTO(sqlite3_stmt *)> &reader) const;
+        const std::function<SearchHitDTO(sqlite3_stmt *)> &reader) const;
     QStringList queryStrings(const QString &sql, const QStringList &params, int column) const;
     QList<std::optional<QString>> queryOptionalStrings(const QString &sql, const QStringList &params) const;
-    std::vector<std::pair<int64_t, QString>> queryCodeKeys(const QString &sql, const QStringList &params) const;
-    static void appendUnique(const QList<SearchHitDTO> &hits, QSet<QString> &seen, QList<SearchHitDTO> &result);
+    std::vector<std::pair<int64_t, QString>> queryCodeKeys(
+        const QString &sql, const QStringList &params) const;
+    static void appendUnique(
+        const QList<SearchHitDTO> &hits, QSet<QString> &seen, QList<SearchHitDTO> &result);
 
     QList<SearchHitDTO> gatherHits(const QString &q, int limit);
     QList<SearchHitDTO> buildingHits(const QString &q);
-    QList<SearchHitDTO> likeHits(const QString &term, const QString &head, const QString &campusClause, int limit);
+    QList<SearchHitDTO> likeHits(
+        const QString &term, const QString &head, const QString &campusClause, int limit);
     void buildLikeRows(const QString &campusClause);
     QList<SearchHitDTO> fuzzyHits(const QString &q, const QString &campusClause, const QString &prior);
     void buildCodeFuzzy();
@@ -115,7 +117,7 @@ private:
     {
         int64_t rowid = 0;
         std::optional<QByteArray> title; ///< absent for NULL
-        std::optional<QByteArray> keys;  ///< absent for NULL or without the column
+        std::optional<QByteArray> keys; ///< absent for NULL or without the column
         bool home = true; ///< passes the campus clause
     };
     std::optional<std::vector<LikeRow>> m_likeRows;

@@ -17,8 +17,7 @@ const UChar *uchars(const QString &s)
 }
 
 // Runs one ICU string transformation with the usual preflight-and-retry on buffer overflow.
-template<typename Fn>
-QString transform(const QString &text, Fn fn)
+template <typename Fn> QString transform(const QString &text, Fn fn)
 {
     if (text.isEmpty())
         return text;

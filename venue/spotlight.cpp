@@ -11,7 +11,6 @@
 #include <QPointer>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
-
 #include <cmath>
 
 namespace qvn::spotlight {
@@ -66,14 +65,9 @@ QString numberText(double value)
 
 QString identifier(const SearchHitDTO &hit)
 {
-    const QStringList fields{hit.type,
-                             hit.id,
-                             hit.title,
-                             hit.subtitle.value_or(QString()),
-                             hit.building.value_or(QString()),
-                             hit.levelId.value_or(QString()),
-                             hit.lon ? numberText(*hit.lon) : QString(),
-                             hit.lat ? numberText(*hit.lat) : QString()};
+    const QStringList fields { hit.type, hit.id, hit.title, hit.subtitle.value_or(QString()),
+        hit.building.value_or(QString()), hit.levelId.value_or(QString()),
+        hit.lon ? numberText(*hit.lon) : QString(), hit.lat ? numberText(*hit.lat) : QString() };
     return fields.join(kSeparator);
 }
 
@@ -89,8 +83,8 @@ SystemSearchItem item(const SearchHitDTO &hit)
     if (hit.building)
         description.append(*hit.building);
     item.contentDescription = description.join(QStringLiteral(" \u00B7 "));
-    for (const QString &keyword :
-         {hit.title, hit.building.value_or(QString()), hit.type, QStringLiteral("QHV"), QStringLiteral("room")}) {
+    for (const QString &keyword : { hit.title, hit.building.value_or(QString()), hit.type,
+             QStringLiteral("QHV"), QStringLiteral("room") }) {
         if (!keyword.isEmpty())
             item.keywords.append(keyword);
     }
@@ -133,7 +127,7 @@ void waitForIndexing()
 }
 
 void reindexIfNeeded(std::shared_ptr<NavSearchDB> search, const QString &version, SystemSearchIndex &index,
-                     AppSettings &settings)
+    AppSettings &settings)
 {
     if (!search || !index.isIndexingAvailable())
         return;

@@ -6,7 +6,6 @@
 #include "platform/systemsearch/systemsearchitem.h"
 
 #include <QString>
-
 #include <memory>
 
 namespace qvn {
@@ -49,7 +48,7 @@ inline constexpr QChar kSeparator = QChar(0x1F);
 /// kept alive by the shared pointer until the work ends; `index` must outlive the work (the app
 /// owns one for the whole run).
 void reindexIfNeeded(std::shared_ptr<NavSearchDB> search, const QString &version, SystemSearchIndex &index,
-                     AppSettings &settings);
+    AppSettings &settings);
 
 /// Blocks until indexing work already started has finished. Whoever hands an index to
 /// `reindexIfNeeded` calls this before that index may go away.
@@ -58,12 +57,24 @@ void waitForIndexing();
 } // namespace spotlight
 
 // The names the rest of the app uses.
-[[nodiscard]] inline QString spotlightDomain() { return spotlight::domain(); }
-[[nodiscard]] inline QString spotlightIdentifier(const SearchHitDTO &hit) { return spotlight::identifier(hit); }
-[[nodiscard]] inline SystemSearchItem spotlightItem(const SearchHitDTO &hit) { return spotlight::item(hit); }
-[[nodiscard]] inline Destination spotlightHit(const QString &identifier) { return spotlight::hit(identifier); }
+[[nodiscard]] inline QString spotlightDomain()
+{
+    return spotlight::domain();
+}
+[[nodiscard]] inline QString spotlightIdentifier(const SearchHitDTO &hit)
+{
+    return spotlight::identifier(hit);
+}
+[[nodiscard]] inline SystemSearchItem spotlightItem(const SearchHitDTO &hit)
+{
+    return spotlight::item(hit);
+}
+[[nodiscard]] inline Destination spotlightHit(const QString &identifier)
+{
+    return spotlight::hit(identifier);
+}
 inline void reindexSpotlightIfNeeded(std::shared_ptr<NavSearchDB> search, const QString &version,
-                                     SystemSearchIndex &index, AppSettings &settings)
+    SystemSearchIndex &index, AppSettings &settings)
 {
     spotlight::reindexIfNeeded(std::move(search), version, index, settings);
 }

@@ -6,7 +6,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
-
 #include <cmath>
 
 namespace qvn {
@@ -118,7 +117,8 @@ std::optional<VenueIndex::Level> decodeLevel(const QJsonValue &value)
         return std::nullopt;
     const auto f = fields(value.toObject());
     VenueIndex::Level level;
-    if (!requiredString(f, QStringLiteral("id"), level.id) || !requiredString(f, QStringLiteral("name"), level.name)
+    if (!requiredString(f, QStringLiteral("id"), level.id)
+        || !requiredString(f, QStringLiteral("name"), level.name)
         || !requiredInt64(f, QStringLiteral("verticalOrder"), level.verticalOrder)
         || !optionalDouble(f, QStringLiteral("slab"), level.slab)
         || !optionalDouble(f, QStringLiteral("heightM"), level.heightM)
@@ -127,7 +127,8 @@ std::optional<VenueIndex::Level> decodeLevel(const QJsonValue &value)
     return level;
 }
 
-bool optionalStringList(const QHash<QString, QJsonValue> &f, const QString &key, std::optional<QList<QString>> &out)
+bool optionalStringList(
+    const QHash<QString, QJsonValue> &f, const QString &key, std::optional<QList<QString>> &out)
 {
     const QJsonValue v = f.value(key, QJsonValue(QJsonValue::Undefined));
     if (v.isUndefined() || v.isNull())
@@ -144,7 +145,8 @@ bool optionalStringList(const QHash<QString, QJsonValue> &f, const QString &key,
     return true;
 }
 
-bool optionalDoubleList(const QHash<QString, QJsonValue> &f, const QString &key, std::optional<QList<double>> &out)
+bool optionalDoubleList(
+    const QHash<QString, QJsonValue> &f, const QString &key, std::optional<QList<double>> &out)
 {
     const QJsonValue v = f.value(key, QJsonValue(QJsonValue::Undefined));
     if (v.isUndefined() || v.isNull())
@@ -167,10 +169,12 @@ std::optional<VenueIndex::Building> decodeBuilding(const QJsonValue &value)
         return std::nullopt;
     const auto f = fields(value.toObject());
     VenueIndex::Building b;
-    if (!requiredString(f, QStringLiteral("code"), b.code) || !requiredString(f, QStringLiteral("name"), b.name)
+    if (!requiredString(f, QStringLiteral("code"), b.code)
+        || !requiredString(f, QStringLiteral("name"), b.name)
         || !optionalStringList(f, QStringLiteral("aliases"), b.aliases)
         || !optionalString(f, QStringLiteral("campus"), b.campus)
-        || !requiredDouble(f, QStringLiteral("lon"), b.lon) || !requiredDouble(f, QStringLiteral("lat"), b.lat)
+        || !requiredDouble(f, QStringLiteral("lon"), b.lon)
+        || !requiredDouble(f, QStringLiteral("lat"), b.lat)
         || !optionalDoubleList(f, QStringLiteral("bbox"), b.bbox)
         || !optionalString(f, QStringLiteral("address"), b.address))
         return std::nullopt;

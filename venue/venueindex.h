@@ -6,7 +6,6 @@
 #include <QList>
 #include <QMap>
 #include <QString>
-
 #include <optional>
 
 namespace qvn {
@@ -18,12 +17,12 @@ struct VenueIndex
     /// One floor of a building.
     struct Level
     {
-        QString id;                    ///< dot-separated, e.g. "QHV.AB.3"
-        QString name;                  ///< display name
-        qint64 verticalOrder = 0;      ///< higher is further up; closest to 0 is the ground level
-        std::optional<double> slab;    ///< carried as read
+        QString id; ///< dot-separated, e.g. "QHV.AB.3"
+        QString name; ///< display name
+        qint64 verticalOrder = 0; ///< higher is further up; closest to 0 is the ground level
+        std::optional<double> slab; ///< carried as read
         std::optional<double> heightM; ///< metres, carried as read
-        std::optional<double> zM;      ///< elevation of the floor, metres
+        std::optional<double> zM; ///< elevation of the floor, metres
 
         friend bool operator==(const Level &, const Level &) = default;
     };
@@ -34,8 +33,8 @@ struct VenueIndex
         QString name;
         std::optional<QList<QString>> aliases;
         std::optional<QString> campus; ///< absent: the home campus
-        double lon = 0;                ///< degrees
-        double lat = 0;                ///< degrees
+        double lon = 0; ///< degrees
+        double lat = 0; ///< degrees
         std::optional<QList<double>> bbox; ///< meaningful only with 4 numbers: minLon, minLat, maxLon, maxLat
         QList<Level> levels;
         std::optional<QString> address;

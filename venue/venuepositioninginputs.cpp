@@ -26,10 +26,11 @@ std::optional<LiftUnit> VenuePositioningInputs::liftUnit(const NavFeature &featu
     const auto position = feature.center();
     if (!position)
         return std::nullopt;
-    return LiftUnit{levelId, position->lon, position->lat, feature.areaM2};
+    return LiftUnit { levelId, position->lon, position->lat, feature.areaM2 };
 }
 
-QCoro::Task<std::optional<QList<LiftUnit>>> VenuePositioningInputs::loadLiftUnits(VenueStore *store, QString code)
+QCoro::Task<std::optional<QList<LiftUnit>>> VenuePositioningInputs::loadLiftUnits(
+    VenueStore *store, QString code)
 {
     QPointer<VenueStore> guard(store);
     co_await store->load();

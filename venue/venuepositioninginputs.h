@@ -5,11 +5,9 @@
 #include "venue/navfeature.h"
 #include "venue/venueindex.h"
 
+#include <QCoroTask>
 #include <QHash>
 #include <QList>
-
-#include <QCoroTask>
-
 #include <optional>
 
 namespace qvn {

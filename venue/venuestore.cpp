@@ -8,6 +8,7 @@
 #include "venue/navsearchdb.h"
 #include "venue/spotlight.h"
 
+#include <QCoroFuture>
 #include <QDir>
 #include <QFile>
 #include <QFutureInterface>
@@ -15,9 +16,6 @@
 #include <QStandardPaths>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
-
-#include <QCoroFuture>
-
 #include <cmath>
 #include <cstdlib>
 #include <exception>
@@ -73,8 +71,7 @@ std::shared_ptr<const NavGraph> buildGraphFrom(const QByteArray &bytes)
     return NavGraph::fromJson(std::string_view(bytes.constData(), size_t(bytes.size())));
 }
 
-template <typename T>
-QFuture<T> finishedFuture(QFutureInterface<T> &promise, const T &value)
+template <typename T> QFuture<T> finishedFuture(QFutureInterface<T> &promise, const T &value)
 {
     promise.reportResult(value);
     promise.reportFinished();
@@ -83,7 +80,8 @@ QFuture<T> finishedFuture(QFutureInterface<T> &promise, const T &value)
 
 } // namespace
 
-VenueStore::VenueStore(APIClient &api, AppSettings &settings, SystemSearchIndex *systemSearch, QObject *parent)
+VenueStore::VenueStore(
+    APIClient &api, AppSettings &settings, SystemSearchIndex *systemSearch, QObject *parent)
     : QObject(parent)
     , m_api(api)
     , m_settings(&settings)
@@ -267,7 +265,8 @@ QCoro::Task<> VenueStore::load()
     }
     // Futures are named before they are awaited: GCC 12 destroys a lambda temporary inside a
     // co_await expression twice.
-    QFuture<std::optional<VenueIndex>> decoding = QtConcurrent::run([bytes] { return decodeVenueIndex(*bytes); });
+    QFuture<std::optional<VenueIndex>> decoding
+        = QtConcurrent::run([bytes] { return decodeVenueIndex(*bytes); });
     std::optional<VenueIndex> decoded = co_await decoding;
     if (!self)
         co_return;
@@ -307,7 +306,7 @@ QCoro::Task<QList<NavFeature>> VenueStore::features(QString levelId)
         co_return co_await future;
     }
     if (!m_venueBase)
-        co_return QList<NavFeature>{};
+        co_return QList<NavFeature> {};
     QString code;
     if (const auto owner = buildingForLevel(levelId))
         code = owner->code;
@@ -335,7 +334,7 @@ QCoro::Task<QList<NavFeature>> VenueStore::loadLevel(QString levelId, QString pa
     QPointer<VenueStore> self(this);
     const std::optional<QByteArray> bytes = co_await fetchVenueFile(path);
     if (!self || !bytes)
-        co_return QList<NavFeature>{};
+        co_return QList<NavFeature> {};
     QFuture<std::pair<QList<NavFeature>, bool>> parsing = QtConcurrent::run([bytes] {
         bool readable = false;
         QList<NavFeature> features = NavFeature::parseCollection(*bytes, &readable);
@@ -355,7 +354,8 @@ QCoro::Task<> VenueStore::loadFootprints()
     if (!QFile::exists(file))
         co_return;
     QPointer<VenueStore> self(this);
-    QFuture<std::pair<Footprints, QMap<QString, QString>>> reading = QtConcurrent::run([file] { return readFootprints(file); });
+    QFuture<std::pair<Footprints, QMap<QString, QString>>> reading
+        = QtConcurrent::run([file] { return readFootprints(file); });
     auto [footprints, names] = co_await reading;
     if (!self)
         co_return;
@@ -378,7 +378,7 @@ QCoro::Task<std::shared_ptr<const NavGraph>> VenueStore::loadGraph()
         co_return co_await future;
     }
     if (!m_venueBase)
-        co_return std::shared_ptr<const NavGraph>{};
+        co_return std::shared_ptr<const NavGraph> {};
     QFutureInterface<std::shared_ptr<const NavGraph>> promise;
     promise.reportStarted();
     m_graphTask = promise.future();
@@ -388,7 +388,7 @@ QCoro::Task<std::shared_ptr<const NavGraph>> VenueStore::loadGraph()
         result.reset();
     finishedFuture(promise, result);
     if (!self)
-        co_return std::shared_ptr<const NavGraph>{};
+        co_return std::shared_ptr<const NavGraph> {};
     m_graphTask.reset();
     setGraph(result);
     if (result) {
@@ -403,23 +403,25 @@ QCoro::Task<std::shared_ptr<const NavGraph>> VenueStore::loadGraph()
 QCoro::Task<std::shared_ptr<const NavGraph>> VenueStore::buildGraph(QString base)
 {
     QPointer<VenueStore> self(this);
-    const QStringList candidates{base + QStringLiteral("graph/tavrin.v2.json"), base + QStringLiteral("graph/tavrin.json")};
+    const QStringList candidates { base + QStringLiteral("graph/tavrin.v2.json"),
+        base + QStringLiteral("graph/tavrin.json") };
     for (const QString &path : candidates) {
         if (!self)
-            co_return std::shared_ptr<const NavGraph>{};
+            co_return std::shared_ptr<const NavGraph> {};
         const std::optional<QByteArray> bytes = co_await fetchVenueFile(path);
         if (!self)
-            co_return std::shared_ptr<const NavGraph>{};
+            co_return std::shared_ptr<const NavGraph> {};
         if (!bytes)
             continue;
-        QFuture<std::shared_ptr<const NavGraph>> building = QtConcurrent::run([bytes] { return buildGraphFrom(*bytes); });
+        QFuture<std::shared_ptr<const NavGraph>> building
+            = QtConcurrent::run([bytes] { return buildGraphFrom(*bytes); });
         std::shared_ptr<const NavGraph> graph = co_await building;
         if (graph)
             co_return graph;
         if (self)
             dropCache(path); // not a walk graph: never serve it again
     }
-    co_return std::shared_ptr<const NavGraph>{};
+    co_return std::shared_ptr<const NavGraph> {};
 }
 
 QCoro::Task<> VenueStore::openSearch()
@@ -443,7 +445,8 @@ QCoro::Task<> VenueStore::openSearch()
             co_return;
     }
     const std::shared_ptr<NavSearchDB> search = m_search;
-    QFuture<bool> opening = QtConcurrent::run([search, file] { return search->open(QUrl::fromLocalFile(file)); });
+    QFuture<bool> opening
+        = QtConcurrent::run([search, file] { return search->open(QUrl::fromLocalFile(file)); });
     const bool opened = co_await opening;
     if (!self)
         co_return;

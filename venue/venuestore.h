@@ -4,14 +4,12 @@
 #include "venue/navfeature.h"
 #include "venue/venueindex.h"
 
+#include <QCoroTask>
 #include <QFuture>
 #include <QHash>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
-
-#include <QCoroTask>
-
 #include <memory>
 #include <optional>
 
@@ -57,12 +55,13 @@ public:
     static constexpr const char *kSearchPathKey = "qvn.venue.searchPath";
     /// The user-facing notices.
     static const QString kOfflineNotice; ///< "Offline: using the cached map."
-    static const QString kFailedNotice;  ///< "Couldn't load the campus map."
-    static const QString kGraphNotice;   ///< "Couldn't load the offline route network. Routes come from the server for now."
+    static const QString kFailedNotice; ///< "Couldn't load the campus map."
+    static const QString
+        kGraphNotice; ///< "Couldn't load the offline route network. Routes come from the server for now."
 
     /// `api`, `settings` and `systemSearch` (optional) must outlive the store.
     explicit VenueStore(APIClient &api, AppSettings &settings, SystemSearchIndex *systemSearch = nullptr,
-                        QObject *parent = nullptr);
+        QObject *parent = nullptr);
     ~VenueStore() override;
 
     // ---- observed fields ----
@@ -129,7 +128,8 @@ public:
     [[nodiscard]] static QString venueBaseFromIndexPath(const QString &indexPath);
     /// "buildings/<code>/<level>.geojson" under `base`; the code from `index` when it has the
     /// level, else the level id's second dot piece.
-    [[nodiscard]] static QString floorPlanPath(const QString &base, const QString &levelId, const QString &buildingCode);
+    [[nodiscard]] static QString floorPlanPath(
+        const QString &base, const QString &levelId, const QString &buildingCode);
     /// Equirectangular distance in metres.
     [[nodiscard]] static double distanceM(double lon1, double lat1, double lon2, double lat2);
 

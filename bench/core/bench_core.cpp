@@ -15,13 +15,13 @@ QByteArray friendsAnswer(int count)
 {
     QJsonArray friends;
     for (int i = 0; i < count; ++i) {
-        friends.append(QJsonObject{{"id", QStringLiteral("u-%1").arg(i)},
-                                   {"username", QStringLiteral("user%1").arg(i)},
-                                   {"display_name", QStringLiteral("User Number %1").arg(i)},
-                                   {"photo_url", QStringLiteral("/media/u-%1.jpg").arg(i)},
-                                   {"avatar", QJsonObject{{"kind", "preset"}, {"preset_id", "owl"}}}});
+        friends.append(QJsonObject { { "id", QStringLiteral("u-%1").arg(i) },
+            { "username", QStringLiteral("user%1").arg(i) },
+            { "display_name", QStringLiteral("User Number %1").arg(i) },
+            { "photo_url", QStringLiteral("/media/u-%1.jpg").arg(i) },
+            { "avatar", QJsonObject { { "kind", "preset" }, { "preset_id", "owl" } } } });
     }
-    return QJsonDocument(QJsonObject{{"friends", friends}}).toJson(QJsonDocument::Compact);
+    return QJsonDocument(QJsonObject { { "friends", friends } }).toJson(QJsonDocument::Compact);
 }
 
 RouteDTO longRoute(int legs, int pointsPerLeg)
@@ -34,12 +34,13 @@ RouteDTO longRoute(int legs, int pointsPerLeg)
         leg.verified = true;
         QList<std::optional<QString>> edges;
         for (int p = 0; p < pointsPerLeg; ++p) {
-            leg.coords.append({8.5 + p * 1e-5, 47.4 + l * 1e-5});
+            leg.coords.append({ 8.5 + p * 1e-5, 47.4 + l * 1e-5 });
             edges.append(QStringLiteral("tavrin:%1~%2").arg(p).arg(p + 1));
         }
         leg.edgeIds = edges;
         route.legs.append(leg);
-        route.steps.append(RouteStepDTO{QStringLiteral("Go straight"), leg.levelId, 12.0, QStringLiteral("straight"), l * 12.0});
+        route.steps.append(RouteStepDTO {
+            QStringLiteral("Go straight"), leg.levelId, 12.0, QStringLiteral("straight"), l * 12.0 });
     }
     route.distanceM = legs * 12.0;
     route.durationS = legs * 9.0;
@@ -74,8 +75,9 @@ BENCHMARK(BM_EncodeRoute)->Arg(100);
 
 void BM_ParseServerDate(benchmark::State &state)
 {
-    const QString texts[] = {QStringLiteral("2024-10-27T02:30:00"), QStringLiteral("2024-01-15T10:00:00.123+02:00"),
-                             QStringLiteral("2024-03-31 02:30:00"), QStringLiteral("2024-07-01")};
+    const QString texts[]
+        = { QStringLiteral("2024-10-27T02:30:00"), QStringLiteral("2024-01-15T10:00:00.123+02:00"),
+              QStringLiteral("2024-03-31 02:30:00"), QStringLiteral("2024-07-01") };
     for (auto _ : state) {
         for (const QString &text : texts)
             benchmark::DoNotOptimize(parseServerDate(text));

@@ -10,7 +10,6 @@
 #include "sharing/crypto/vismocrypto.h"
 
 #include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <map>
 #include <string>
@@ -51,24 +50,24 @@ void BM_PrimitivesOfSealOpen200(benchmark::State &state)
     QByteArray sealed(kMessageSize + 16, '\0');
     QByteArray plain(kMessageSize, '\0');
     for (auto _ : state) {
-        const auto ephemeral = X25519PrivateKey::generate();          // 1: ephemeral key pair
+        const auto ephemeral = X25519PrivateKey::generate(); // 1: ephemeral key pair
         const auto senderDh = ephemeral.value().agree(key.publicKey()); // 2: encapsulation
         const auto recipientDh = key.agree(ephemeral.value().publicKey()); // 3: decapsulation
         benchmark::DoNotOptimize(recipientDh.has_value());
         for (int i = 0; i < 2 * kExtractsPerSide; ++i) {
-            const auto prk = Hkdf::extract({}, {label, senderDh->view()});
+            const auto prk = Hkdf::extract({}, { label, senderDh->view() });
             benchmark::DoNotOptimize(prk.has_value());
         }
-        const auto prk = Hkdf::extract({}, {label});
+        const auto prk = Hkdf::extract({}, { label });
         for (int i = 0; i < 2 * kExpandsPerSide; ++i) {
-            const auto okm = Hkdf::expand<32>(*prk, {label, label});
+            const auto okm = Hkdf::expand<32>(*prk, { label, label });
             benchmark::DoNotOptimize(okm.has_value());
         }
         const QByteArray nonce(12, 'n');
         const bool ok = Aead::seal(Aead::Algorithm::chacha20Poly1305, senderDh->view(), nonce, {}, message,
-                                   reinterpret_cast<std::uint8_t *>(sealed.data()))
-                && Aead::open(Aead::Algorithm::chacha20Poly1305, senderDh->view(), nonce, {}, sealed,
-                              reinterpret_cast<std::uint8_t *>(plain.data()));
+                            reinterpret_cast<std::uint8_t *>(sealed.data()))
+            && Aead::open(Aead::Algorithm::chacha20Poly1305, senderDh->view(), nonce, {}, sealed,
+                reinterpret_cast<std::uint8_t *>(plain.data()));
         benchmark::DoNotOptimize(ok);
     }
 }
@@ -77,8 +76,8 @@ BENCHMARK(BM_PrimitivesOfSealOpen200);
 void BM_Derive600000(benchmark::State &state)
 {
     for (auto _ : state) {
-        const auto master =
-                KeyDerivation::passwordMaster(QStringLiteral("alice"), QStringLiteral("correct horse"), KeyDerivation::kRounds);
+        const auto master = KeyDerivation::passwordMaster(
+            QStringLiteral("alice"), QStringLiteral("correct horse"), KeyDerivation::kRounds);
         const auto keys = KeyDerivation::Keys::fromMaster(master.value());
         benchmark::DoNotOptimize(keys.has_value());
     }
@@ -119,7 +118,7 @@ int main(int argc, char **argv)
     if (composed > 0 && primitives > 0) {
         const double ratio = composed / primitives;
         std::printf("seal+open / primitives = %.3f (%.1f us / %.1f us; target <= 1.2)%s\n", ratio,
-                    composed * 1e6, primitives * 1e6, ratio <= 1.2 ? "" : "  ABOVE TARGET");
+            composed * 1e6, primitives * 1e6, ratio <= 1.2 ? "" : "  ABOVE TARGET");
     }
     benchmark::Shutdown();
     return 0;

@@ -5,12 +5,11 @@
 // as ratios. The summary counters are on BM_CrossCampusSummary.
 #include "guidance/navgraph.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <boost/graph/astar_search.hpp>
 #include <boost/graph/compressed_sparse_row_graph.hpp>
 #include <boost/graph/dijkstra_shortest_paths.hpp>
-
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -36,7 +35,8 @@ const std::string &graphBytes()
     static const std::string bytes = [] {
         std::ifstream in(graphPath(), std::ios::binary);
         if (!in) {
-            std::fprintf(stderr, "bench_routing: cannot read %s (run campusgen --scale 50)\n", graphPath().c_str());
+            std::fprintf(
+                stderr, "bench_routing: cannot read %s (run campusgen --scale 50)\n", graphPath().c_str());
             std::exit(1);
         }
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -60,7 +60,10 @@ const NavGraph &graph()
 
 // Weight of an edge for the comparison: the search's weight at tier 1 without shaft states
 // (edge cost plus the entrance penalty); edges a tier-1 search may not use are left out.
-bool usableAtTier1(const NavGraph &g, int e) { return g.edgeClass[0][std::size_t(e)] == 0; }
+bool usableAtTier1(const NavGraph &g, int e)
+{
+    return g.edgeClass[0][std::size_t(e)] == 0;
+}
 double plainWeight(const NavGraph &g, int e)
 {
     return g.edgeCost[std::size_t(e)] + (g.edgeKind[std::size_t(e)] == NavGraph::Kind::entrance ? 15.0 : 0.0);
@@ -72,11 +75,11 @@ std::vector<std::pair<int, int>> crossCampusPairs(int count)
     const NavGraph &g = graph();
     std::vector<int> corridor;
     for (int v = 0; v < g.nodeCount(); ++v)
-        if (g.nodeRoom[std::size_t(v)] < 0 && !g.nodeOutdoor[std::size_t(v)] && g.adjStart[std::size_t(v) + 1] > g.adjStart[std::size_t(v)])
+        if (g.nodeRoom[std::size_t(v)] < 0 && !g.nodeOutdoor[std::size_t(v)]
+            && g.adjStart[std::size_t(v) + 1] > g.adjStart[std::size_t(v)])
             corridor.push_back(v);
-    std::sort(corridor.begin(), corridor.end(), [&](int a, int b) {
-        return g.nodePos[std::size_t(a)].lon < g.nodePos[std::size_t(b)].lon;
-    });
+    std::sort(corridor.begin(), corridor.end(),
+        [&](int a, int b) { return g.nodePos[std::size_t(a)].lon < g.nodePos[std::size_t(b)].lon; });
     const std::size_t tenth = corridor.size() / 10;
     std::mt19937 rng(7);
     std::vector<std::pair<int, int>> pairs;
@@ -114,7 +117,7 @@ const Csr &bglGraph()
             weights.push_back(w);
         }
         return Csr(boost::edges_are_unsorted_multi_pass, arcs.begin(), arcs.end(), weights.begin(),
-                   std::size_t(g.nodeCount()));
+            std::size_t(g.nodeCount()));
     }();
     return csr;
 }
@@ -131,7 +134,7 @@ struct GoalVisitor : boost::default_astar_visitor
     {
         ++*examined;
         if (int(v) == goal)
-            throw FoundGoal{};
+            throw FoundGoal {};
     }
 };
 
@@ -143,7 +146,7 @@ struct GoalDijkstraVisitor : boost::default_dijkstra_visitor
     {
         ++*examined;
         if (int(v) == goal)
-            throw FoundGoal{};
+            throw FoundGoal {};
     }
 };
 
@@ -184,12 +187,12 @@ BglRun bglAStar(int start, int goal)
     try {
         const auto index = get(boost::vertex_index, csr);
         boost::astar_search(csr, std::size_t(start), h,
-                            boost::predecessor_map(boost::make_iterator_property_map(pred.begin(), index))
-                                .distance_map(boost::make_iterator_property_map(dist.begin(), index))
-                                .rank_map(boost::make_iterator_property_map(rank.begin(), index))
-                                .color_map(boost::make_iterator_property_map(color.begin(), index))
-                                .weight_map(get(boost::edge_bundle, csr))
-                                .visitor(vis));
+            boost::predecessor_map(boost::make_iterator_property_map(pred.begin(), index))
+                .distance_map(boost::make_iterator_property_map(dist.begin(), index))
+                .rank_map(boost::make_iterator_property_map(rank.begin(), index))
+                .color_map(boost::make_iterator_property_map(color.begin(), index))
+                .weight_map(get(boost::edge_bundle, csr))
+                .visitor(vis));
     } catch (const FoundGoal &) {
     }
     run.cost = dist[std::size_t(goal)];
@@ -209,10 +212,10 @@ BglRun bglDijkstra(int start, int goal)
     try {
         const auto index = get(boost::vertex_index, csr);
         boost::dijkstra_shortest_paths(csr, std::size_t(start),
-                                       boost::predecessor_map(boost::make_iterator_property_map(pred.begin(), index))
-                                           .distance_map(boost::make_iterator_property_map(dist.begin(), index))
-                                           .weight_map(get(boost::edge_bundle, csr))
-                                           .visitor(vis));
+            boost::predecessor_map(boost::make_iterator_property_map(pred.begin(), index))
+                .distance_map(boost::make_iterator_property_map(dist.begin(), index))
+                .weight_map(get(boost::edge_bundle, csr))
+                .visitor(vis));
     } catch (const FoundGoal &) {
     }
     run.cost = dist[std::size_t(goal)];
@@ -234,8 +237,7 @@ NavGraph::SearchResult ours(int start, int goal)
 }
 
 // Fastest of `runs` timings of f, in milliseconds.
-template <typename F>
-double bestMs(int runs, F &&f)
+template <typename F> double bestMs(int runs, F &&f)
 {
     double best = 1e300;
     for (int i = 0; i < runs; ++i) {

@@ -9,13 +9,11 @@
 #include "venue/navsearchdb.h"
 
 #include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
-#include <sqlite3.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
+#include <sqlite3.h>
 #include <vector>
 
 using namespace qvn;
@@ -49,7 +47,7 @@ Fixture &fixture()
         auto *fx = new Fixture;
         const char *scaleEnv = std::getenv("QVN_BENCH_CAMPUS_SCALE");
         const int scale = scaleEnv ? std::max(1, std::atoi(scaleEnv)) : 50;
-        fx->model = CampusGenerator::generate({1, scale});
+        fx->model = CampusGenerator::generate({ 1, scale });
         QString error;
         const CampusWriter *writer = CampusWriterRegistry::find(QStringLiteral("search"));
         if (!writer || !writer->write(fx->model, fx->dir.path(), &error)) {
@@ -69,10 +67,11 @@ Fixture &fixture()
 
         // Names as typed, misspelt names and room codes (as printed, compact, misspelt).
         const CampusBuilding &last = fx->model.buildings().last();
-        fx->names = {QStringLiteral("Science Centre"), QStringLiteral("Main Building"), QStringLiteral("Mensa Forum"),
-                     QStringLiteral("Library"), QStringLiteral("Lecture Hall Aurora"), last.name};
-        fx->typos = {QStringLiteral("Sceince Centre"), QStringLiteral("Libary"), QStringLiteral("Mian Biulding"),
-                     QStringLiteral("Lectrue Hall"), QStringLiteral("Mensa Froum")};
+        fx->names = { QStringLiteral("Science Centre"), QStringLiteral("Main Building"),
+            QStringLiteral("Mensa Forum"), QStringLiteral("Library"), QStringLiteral("Lecture Hall Aurora"),
+            last.name };
+        fx->typos = { QStringLiteral("Sceince Centre"), QStringLiteral("Libary"),
+            QStringLiteral("Mian Biulding"), QStringLiteral("Lectrue Hall"), QStringLiteral("Mensa Froum") };
         int picked = 0;
         for (const CampusRoom &r : fx->model.rooms()) {
             if (r.code.isEmpty() || (picked++ % 997) != 0)
@@ -105,7 +104,7 @@ void reportPercentiles(benchmark::State &state, std::vector<double> &ms)
     state.counters["docs"] = double(fixture().documents);
 }
 
-template<typename Fn>
+template <typename Fn>
 void timeKeystrokes(benchmark::State &state, const std::vector<QString> &queries, Fn run)
 {
     std::vector<double> ms;
@@ -114,14 +113,16 @@ void timeKeystrokes(benchmark::State &state, const std::vector<QString> &queries
         for (const QString &q : queries) {
             const auto t0 = std::chrono::steady_clock::now();
             run(q);
-            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            ms.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
             slowest.emplace_back(ms.back(), q);
         }
     }
     reportPercentiles(state, ms);
     // QVN_BENCH_VERBOSE=1 lists the slowest keystrokes, to see which stage to look at.
     if (std::getenv("QVN_BENCH_VERBOSE")) {
-        std::sort(slowest.begin(), slowest.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+        std::sort(
+            slowest.begin(), slowest.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
         for (size_t i = 0; i < slowest.size() && i < 12; ++i)
             fprintf(stderr, "  %8.3f ms  \"%s\"\n", slowest[i].first, qPrintable(slowest[i].second));
     }
@@ -140,10 +141,14 @@ const std::vector<QString> &group(int which)
         return a;
     }();
     switch (which) {
-    case 0: return names;
-    case 1: return typos;
-    case 2: return codes;
-    default: return all;
+    case 0:
+        return names;
+    case 1:
+        return typos;
+    case 2:
+        return codes;
+    default:
+        return all;
     }
 }
 
@@ -153,9 +158,8 @@ void BM_PlaceSearch(benchmark::State &state)
     NavSearchDB db;
     db.open(QUrl::fromLocalFile(f.path));
     db.search(QStringLiteral("AB12"), f.ref, 40); // warm: page cache and the code index
-    timeKeystrokes(state, group(int(state.range(0))), [&](const QString &q) {
-        benchmark::DoNotOptimize(db.search(q, f.ref, 40));
-    });
+    timeKeystrokes(state, group(int(state.range(0))),
+        [&](const QString &q) { benchmark::DoNotOptimize(db.search(q, f.ref, 40)); });
 }
 
 // The baseline: what a search that only scans titles with LIKE costs on the same table.
@@ -165,8 +169,10 @@ void BM_LikeScan(benchmark::State &state)
     sqlite3 *db = nullptr;
     sqlite3_open_v2(f.path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt *stmt = nullptr;
-    sqlite3_prepare_v2(db, "SELECT id, type, title, subtitle, building, level_id, lon, lat FROM docs "
-                           "WHERE title LIKE ? LIMIT 40", -1, &stmt, nullptr);
+    sqlite3_prepare_v2(db,
+        "SELECT id, type, title, subtitle, building, level_id, lon, lat FROM docs "
+        "WHERE title LIKE ? LIMIT 40",
+        -1, &stmt, nullptr);
     timeKeystrokes(state, group(int(state.range(0))), [&](const QString &q) {
         const QByteArray pattern = ('%' + q + '%').toUtf8();
         sqlite3_bind_text(stmt, 1, pattern.constData(), int(pattern.size()), SQLITE_TRANSIENT);
@@ -193,8 +199,22 @@ void BM_CodeIndexBuild(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_PlaceSearch)->ArgName("group")->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_LikeScan)->ArgName("group")->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlaceSearch)
+    ->ArgName("group")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_LikeScan)
+    ->ArgName("group")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(BM_CodeIndexBuild)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 BENCHMARK_MAIN();

@@ -17,9 +17,7 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
-
 #include <benchmark/benchmark.h>
-
 #include <cmath>
 #include <memory>
 
@@ -33,21 +31,21 @@ QByteArray floorFile(qsizetype targetBytes)
     qsizetype size = 0;
     for (int i = 0; size < targetBytes; ++i) {
         const double x = 7.44 + (i % 200) * 1e-4, y = 46.95 + (i / 200) * 1e-4;
-        const NavRing outer{{x, y}, {x + 9e-5, y}, {x + 9e-5, y + 9e-5}, {x, y + 9e-5}, {x, y}};
-        const NavRing hole{{x + 3e-5, y + 3e-5}, {x + 3e-5, y + 4e-5}, {x + 4e-5, y + 4e-5}, {x + 3e-5, y + 3e-5}};
-        QJsonObject properties{{QStringLiteral("id"), QStringLiteral("QHV.BM.E.%1").arg(i)},
-                               {QStringLiteral("type_key"), QStringLiteral("lecture")},
-                               {QStringLiteral("name"), QStringLiteral("Room %1").arg(i)},
-                               {QStringLiteral("code"), QStringLiteral("BM E.%1").arg(i)},
-                               {QStringLiteral("seats"), 40},
-                               {QStringLiteral("area_m2"), 72.5}};
+        const NavRing outer { { x, y }, { x + 9e-5, y }, { x + 9e-5, y + 9e-5 }, { x, y + 9e-5 }, { x, y } };
+        const NavRing hole { { x + 3e-5, y + 3e-5 }, { x + 3e-5, y + 4e-5 }, { x + 4e-5, y + 4e-5 },
+            { x + 3e-5, y + 3e-5 } };
+        QJsonObject properties { { QStringLiteral("id"), QStringLiteral("QHV.BM.E.%1").arg(i) },
+            { QStringLiteral("type_key"), QStringLiteral("lecture") },
+            { QStringLiteral("name"), QStringLiteral("Room %1").arg(i) },
+            { QStringLiteral("code"), QStringLiteral("BM E.%1").arg(i) }, { QStringLiteral("seats"), 40 },
+            { QStringLiteral("area_m2"), 72.5 } };
         QJsonObject feature;
         if (i % 10 == 0)
-            feature = geoJSONPointFeature({x, y}, properties);
+            feature = geoJSONPointFeature({ x, y }, properties);
         else if (i % 7 == 0)
-            feature = geoJSONPolygonFeature({NavPolygon{outer}, NavPolygon{outer}}, properties);
+            feature = geoJSONPolygonFeature({ NavPolygon { outer }, NavPolygon { outer } }, properties);
         else
-            feature = geoJSONPolygonFeature({NavPolygon{outer, hole}}, properties);
+            feature = geoJSONPolygonFeature({ NavPolygon { outer, hole } }, properties);
         features.append(feature);
         size += 410; // about one feature's text
     }

@@ -17,8 +17,7 @@
 
 namespace {
 
-template <typename T>
-void readAs(const QJsonValue &json)
+template <typename T> void readAs(const QJsonValue &json)
 {
     try {
         const T value = qvn::decodeJson<T>(json);

@@ -6,7 +6,6 @@
 #include <QLoggingCategory>
 #include <QRandomGenerator>
 #include <QWebSocket>
-
 #include <algorithm>
 
 Q_LOGGING_CATEGORY(lcRealtime, "qvn.core.realtime")
@@ -14,7 +13,7 @@ Q_LOGGING_CATEGORY(lcRealtime, "qvn.core.realtime")
 namespace qvn {
 
 RealtimeClient::RealtimeClient(Hooks hooks, QObject *parent)
-    : RealtimeClient(std::move(hooks), Options{}, parent)
+    : RealtimeClient(std::move(hooks), Options {}, parent)
 {
 }
 
@@ -44,10 +43,10 @@ RealtimeClient::~RealtimeClient()
     dropSocket();
 }
 
-void RealtimeClient::addHandler(const QString &channel, const QUuid &token, DataHandler onData,
-                                SubscribedHandler onSubscribed)
+void RealtimeClient::addHandler(
+    const QString &channel, const QUuid &token, DataHandler onData, SubscribedHandler onSubscribed)
 {
-    m_handlers[channel].insert(token, Handler{std::move(onData), std::move(onSubscribed)});
+    m_handlers[channel].insert(token, Handler { std::move(onData), std::move(onSubscribed) });
 }
 
 QUuid RealtimeClient::subscribe(const QString &channel, DataHandler onData, SubscribedHandler onSubscribed)
@@ -69,7 +68,7 @@ void RealtimeClient::removeHandler(const QString &channel, const QUuid &token)
         return;
     m_handlers.erase(it);
     if (m_subscriptions.remove(channel) && m_state == State::Connected)
-        sendFrameBytes(realtime::encodeFrame(realtime::Unsubscribe{channel}));
+        sendFrameBytes(realtime::encodeFrame(realtime::Unsubscribe { channel }));
 }
 
 void RealtimeClient::connect()
@@ -145,7 +144,7 @@ QCoro::Task<> RealtimeClient::openConnection(quint64 generation)
 void RealtimeClient::onSocketConnected()
 {
     setState(State::Handshaking);
-    sendFrameBytes(realtime::encodeFrame(realtime::Connect{m_pendingToken}));
+    sendFrameBytes(realtime::encodeFrame(realtime::Connect { m_pendingToken }));
     m_pendingToken.fill(QChar(u'\0'));
     m_pendingToken.clear();
     m_pongTimer.start(m_options.pongTimeoutMs);
@@ -178,10 +177,12 @@ void RealtimeClient::onBinaryMessage(const QByteArray &message)
         m_pongTimer.stop();
     } else if (const auto *e = std::get_if<realtime::Error>(&*frame)) {
         if (e->channel.isEmpty()) {
-            logOnce(QStringLiteral("error%1").arg(e->code), QStringLiteral("relay refused the connection (%1)").arg(e->code));
+            logOnce(QStringLiteral("error%1").arg(e->code),
+                QStringLiteral("relay refused the connection (%1)").arg(e->code));
             scheduleRetry();
         } else {
-            logOnce(QStringLiteral("refused:") + e->channel, QStringLiteral("relay refused channel %1").arg(e->channel));
+            logOnce(QStringLiteral("refused:") + e->channel,
+                QStringLiteral("relay refused channel %1").arg(e->channel));
             m_subscriptions.remove(e->channel);
         }
     } else {
@@ -211,7 +212,8 @@ void RealtimeClient::deliver(const QString &channel, const QByteArray &payload)
 {
     const auto it = m_handlers.constFind(channel);
     if (it == m_handlers.cend() || it->isEmpty()) {
-        logOnce(QStringLiteral("nohandler:") + channel, QStringLiteral("publication for %1 without a handler").arg(channel));
+        logOnce(QStringLiteral("nohandler:") + channel,
+            QStringLiteral("publication for %1 without a handler").arg(channel));
         return;
     }
     // A handler may add or remove handlers; iterate over a copy.
@@ -242,14 +244,14 @@ void RealtimeClient::sendFrameBytes(const QByteArray &bytes)
 
 void RealtimeClient::sendSubscribe(const QString &channel)
 {
-    sendFrameBytes(realtime::encodeFrame(realtime::Subscribe{channel}));
+    sendFrameBytes(realtime::encodeFrame(realtime::Subscribe { channel }));
 }
 
 void RealtimeClient::sendPing()
 {
     if (m_state != State::Connected)
         return;
-    sendFrameBytes(realtime::encodeFrame(realtime::Ping{++m_pingNonce}));
+    sendFrameBytes(realtime::encodeFrame(realtime::Ping { ++m_pingNonce }));
     if (!m_pongTimer.isActive())
         m_pongTimer.start(m_options.pongTimeoutMs);
 }

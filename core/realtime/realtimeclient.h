@@ -10,11 +10,9 @@
 #include <QTimer>
 #include <QUrl>
 #include <QUuid>
-
-#include <qcoro/qcorotask.h>
-
 #include <functional>
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 class QWebSocket;
 
@@ -73,8 +71,8 @@ public:
 
     /// Puts a handler into the table under the given token without connecting or
     /// subscribing (callers that do those steps themselves).
-    void addHandler(const QString &channel, const QUuid &token, DataHandler onData,
-                    SubscribedHandler onSubscribed = {});
+    void addHandler(
+        const QString &channel, const QUuid &token, DataHandler onData, SubscribedHandler onSubscribed = {});
 
     /// Registers the handlers under a fresh token, connects when needed and subscribes
     /// the channel. Returns the token for `removeHandler`.

@@ -12,11 +12,20 @@ std::string utf8(const QString &text)
     return std::string(bytes.constData(), size_t(bytes.size()));
 }
 
-std::string raw(const QByteArray &bytes) { return std::string(bytes.constData(), size_t(bytes.size())); }
+std::string raw(const QByteArray &bytes)
+{
+    return std::string(bytes.constData(), size_t(bytes.size()));
+}
 
-QString text(const std::string &value) { return QString::fromUtf8(value.data(), qsizetype(value.size())); }
+QString text(const std::string &value)
+{
+    return QString::fromUtf8(value.data(), qsizetype(value.size()));
+}
 
-QByteArray bytes(const std::string &value) { return QByteArray(value.data(), qsizetype(value.size())); }
+QByteArray bytes(const std::string &value)
+{
+    return QByteArray(value.data(), qsizetype(value.size()));
+}
 
 struct Encoder
 {
@@ -54,7 +63,7 @@ struct Encoder
 QByteArray encodeFrame(const Frame &frame)
 {
     pb::Frame message;
-    std::visit(Encoder{message}, frame);
+    std::visit(Encoder { message }, frame);
     return bytes(message.SerializeAsString());
 }
 
@@ -64,17 +73,28 @@ std::optional<Frame> decodeFrame(const QByteArray &data)
     if (!m.ParseFromArray(data.constData(), int(data.size())))
         return std::nullopt;
     switch (m.kind_case()) {
-    case pb::Frame::kConnect: return Connect{text(m.connect().token())};
-    case pb::Frame::kConnected: return Connected{text(m.connected().client_id())};
-    case pb::Frame::kSubscribe: return Subscribe{text(m.subscribe().channel())};
-    case pb::Frame::kSubscribed: return Subscribed{text(m.subscribed().channel())};
-    case pb::Frame::kUnsubscribe: return Unsubscribe{text(m.unsubscribe().channel())};
-    case pb::Frame::kPublication: return Publication{text(m.publication().channel()), bytes(m.publication().data())};
-    case pb::Frame::kPublish: return Publish{text(m.publish().channel()), bytes(m.publish().data())};
-    case pb::Frame::kPing: return Ping{m.ping().nonce()};
-    case pb::Frame::kPong: return Pong{m.pong().nonce()};
-    case pb::Frame::kError: return Error{m.error().code(), text(m.error().message()), text(m.error().channel())};
-    case pb::Frame::KIND_NOT_SET: break;
+    case pb::Frame::kConnect:
+        return Connect { text(m.connect().token()) };
+    case pb::Frame::kConnected:
+        return Connected { text(m.connected().client_id()) };
+    case pb::Frame::kSubscribe:
+        return Subscribe { text(m.subscribe().channel()) };
+    case pb::Frame::kSubscribed:
+        return Subscribed { text(m.subscribed().channel()) };
+    case pb::Frame::kUnsubscribe:
+        return Unsubscribe { text(m.unsubscribe().channel()) };
+    case pb::Frame::kPublication:
+        return Publication { text(m.publication().channel()), bytes(m.publication().data()) };
+    case pb::Frame::kPublish:
+        return Publish { text(m.publish().channel()), bytes(m.publish().data()) };
+    case pb::Frame::kPing:
+        return Ping { m.ping().nonce() };
+    case pb::Frame::kPong:
+        return Pong { m.pong().nonce() };
+    case pb::Frame::kError:
+        return Error { m.error().code(), text(m.error().message()), text(m.error().channel()) };
+    case pb::Frame::KIND_NOT_SET:
+        break;
     }
     return std::nullopt;
 }

@@ -3,7 +3,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <cstdint>
 #include <optional>
 #include <variant>
@@ -13,19 +12,53 @@
 /// WebSocket message per frame (see realtime.proto).
 namespace qvn::realtime {
 
-struct Connect { QString token; };
-struct Connected { QString clientId; };
-struct Subscribe { QString channel; };
-struct Subscribed { QString channel; };
-struct Unsubscribe { QString channel; };
-struct Publication { QString channel; QByteArray data; };
-struct Publish { QString channel; QByteArray data; };
-struct Ping { std::uint64_t nonce = 0; };
-struct Pong { std::uint64_t nonce = 0; };
-struct Error { std::uint32_t code = 0; QString message; QString channel; };
+struct Connect
+{
+    QString token;
+};
+struct Connected
+{
+    QString clientId;
+};
+struct Subscribe
+{
+    QString channel;
+};
+struct Subscribed
+{
+    QString channel;
+};
+struct Unsubscribe
+{
+    QString channel;
+};
+struct Publication
+{
+    QString channel;
+    QByteArray data;
+};
+struct Publish
+{
+    QString channel;
+    QByteArray data;
+};
+struct Ping
+{
+    std::uint64_t nonce = 0;
+};
+struct Pong
+{
+    std::uint64_t nonce = 0;
+};
+struct Error
+{
+    std::uint32_t code = 0;
+    QString message;
+    QString channel;
+};
 
 using Frame = std::variant<Connect, Connected, Subscribe, Subscribed, Unsubscribe, Publication, Publish, Ping,
-                           Pong, Error>;
+    Pong, Error>;
 
 /// Serialises one frame.
 [[nodiscard]] QByteArray encodeFrame(const Frame &frame);

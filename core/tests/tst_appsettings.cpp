@@ -34,14 +34,32 @@ private slots:
         QTest::addColumn<QString>("raw");
         QTest::addColumn<QString>("property");
         QTest::addColumn<QVariant>("expected");
-        QTest::newRow("apple") << "qvn.mapStyle" << "apple" << "mapStyle" << QVariant::fromValue(AppSettings::MapStyle::apple);
-        QTest::newRow("map junk") << "qvn.mapStyle" << "Apple" << "mapStyle" << QVariant::fromValue(AppSettings::MapStyle::olvex);
-        QTest::newRow("server") << "qvn.routingMode" << "server" << "routingMode" << QVariant::fromValue(AppSettings::RoutingMode::server);
-        QTest::newRow("routing junk") << "qvn.routingMode" << "cloud" << "routingMode" << QVariant::fromValue(AppSettings::RoutingMode::onDevice);
-        QTest::newRow("heading up") << "qvn.guideOrientation" << "headingUp" << "guideOrientation" << QVariant::fromValue(AppSettings::GuideOrientation::headingUp);
-        QTest::newRow("step free") << "qvn.stepFree" << "true" << "stepFree" << QVariant(true);
-        QTest::newRow("notifications off") << "qvn.notifications" << "false" << "notificationsEnabled" << QVariant(false);
-        QTest::newRow("notifications not a bool") << "qvn.notifications" << "maybe" << "notificationsEnabled" << QVariant(true);
+        QTest::newRow("apple") << "qvn.mapStyle"
+                               << "apple"
+                               << "mapStyle" << QVariant::fromValue(AppSettings::MapStyle::apple);
+        QTest::newRow("map junk") << "qvn.mapStyle"
+                                  << "Apple"
+                                  << "mapStyle" << QVariant::fromValue(AppSettings::MapStyle::olvex);
+        QTest::newRow("server") << "qvn.routingMode"
+                                << "server"
+                                << "routingMode" << QVariant::fromValue(AppSettings::RoutingMode::server);
+        QTest::newRow("routing junk")
+            << "qvn.routingMode"
+            << "cloud"
+            << "routingMode" << QVariant::fromValue(AppSettings::RoutingMode::onDevice);
+        QTest::newRow("heading up") << "qvn.guideOrientation"
+                                    << "headingUp"
+                                    << "guideOrientation"
+                                    << QVariant::fromValue(AppSettings::GuideOrientation::headingUp);
+        QTest::newRow("step free") << "qvn.stepFree"
+                                   << "true"
+                                   << "stepFree" << QVariant(true);
+        QTest::newRow("notifications off") << "qvn.notifications"
+                                           << "false"
+                                           << "notificationsEnabled" << QVariant(false);
+        QTest::newRow("notifications not a bool") << "qvn.notifications"
+                                                  << "maybe"
+                                                  << "notificationsEnabled" << QVariant(true);
     }
     void storedRawValues()
     {
@@ -92,7 +110,7 @@ private slots:
             settings.setRouteVertical(RouteVertical::lift);
             QCOMPARE(verticalSpy.count(), 1);
             QVERIFY(settings.setProperty("routeVerticalText", QStringLiteral("escalator"))); // ignored
-            QVERIFY(settings.setProperty("routeVerticalText", QStringLiteral("lift")));    // unchanged
+            QVERIFY(settings.setProperty("routeVerticalText", QStringLiteral("lift"))); // unchanged
             QCOMPARE(verticalSpy.count(), 1);
             QCOMPARE(settings.property("routeVerticalText").toString(), QStringLiteral("lift"));
             settings.setNotificationsEnabled(true); // default, unchanged
@@ -138,18 +156,28 @@ private slots:
         QTest::addColumn<QString>("override");
         QTest::addColumn<QString>("configured");
         QTest::addColumn<QString>("base");
-        QTest::newRow("override wins") << "https://o.example/" << "https://c.example" << "https://o.example";
-        QTest::newRow("configured") << "" << "https://c.example/api/" << "https://c.example/api";
-        QTest::newRow("bad override skipped") << "ftp://o.example" << "https://c.example" << "https://c.example";
-        QTest::newRow("default") << "" << "not a url" << "http://127.0.0.1:8787";
-        QTest::newRow("credentials in URL refused") << "https://u:p@o.example" << "" << "http://127.0.0.1:8787";
+        QTest::newRow("override wins") << "https://o.example/"
+                                       << "https://c.example"
+                                       << "https://o.example";
+        QTest::newRow("configured") << ""
+                                    << "https://c.example/api/"
+                                    << "https://c.example/api";
+        QTest::newRow("bad override skipped") << "ftp://o.example"
+                                              << "https://c.example"
+                                              << "https://c.example";
+        QTest::newRow("default") << ""
+                                 << "not a url"
+                                 << "http://127.0.0.1:8787";
+        QTest::newRow("credentials in URL refused") << "https://u:p@o.example"
+                                                    << ""
+                                                    << "http://127.0.0.1:8787";
     }
     void baseUrlPrecedence()
     {
         QFETCH(QString, override);
         QFETCH(QString, configured);
         QFETCH(QString, base);
-        const auto config = AppConfig::make(override, {{AppConfig::kApiBaseURLKey, configured}});
+        const auto config = AppConfig::make(override, { { AppConfig::kApiBaseURLKey, configured } });
         QCOMPARE(config.baseURL.toString(), base);
     }
 
@@ -173,8 +201,9 @@ private slots:
 
     void basicAuthorization()
     {
-        auto config = AppConfig::make({}, {{"QVNGatewayUser", "gw"}, {"QVNGatewayPassword", "pä:ss"}});
-        QCOMPARE(config.basicAuthorization(), std::optional<QString>("Basic " + QByteArray("gw:pä:ss").toBase64()));
+        auto config = AppConfig::make({}, { { "QVNGatewayUser", "gw" }, { "QVNGatewayPassword", "pä:ss" } });
+        QCOMPARE(config.basicAuthorization(),
+            std::optional<QString>("Basic " + QByteArray("gw:pä:ss").toBase64()));
         config.gatewayPassword.reset();
         QCOMPARE(config.basicAuthorization(), std::nullopt);
     }
@@ -183,11 +212,16 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("url");
-        QTest::newRow("absolute https") << "https://cdn.example/a.jpg" << "https://cdn.example/a.jpg";
-        QTest::newRow("absolute http") << "http://cdn.example/a.jpg" << "http://cdn.example/a.jpg";
-        QTest::newRow("server path") << "/media/a.jpg" << "https://api.example/v1/media/a.jpg";
-        QTest::newRow("path without slash") << "media/a.jpg" << "https://api.example/v1/media/a.jpg";
-        QTest::newRow("other scheme is a path") << "ftp://x" << "https://api.example/v1/ftp://x";
+        QTest::newRow("absolute https") << "https://cdn.example/a.jpg"
+                                        << "https://cdn.example/a.jpg";
+        QTest::newRow("absolute http") << "http://cdn.example/a.jpg"
+                                       << "http://cdn.example/a.jpg";
+        QTest::newRow("server path") << "/media/a.jpg"
+                                     << "https://api.example/v1/media/a.jpg";
+        QTest::newRow("path without slash") << "media/a.jpg"
+                                            << "https://api.example/v1/media/a.jpg";
+        QTest::newRow("other scheme is a path") << "ftp://x"
+                                                << "https://api.example/v1/ftp://x";
     }
     void resolveURL()
     {
@@ -200,9 +234,10 @@ private slots:
     void realtimeURL()
     {
         const auto config = AppConfig::make("https://api.example/v1", {});
-        QCOMPARE(config.realtimeURL().toString(), QStringLiteral("wss://api.example/v1/rt/connection/websocket"));
+        QCOMPARE(
+            config.realtimeURL().toString(), QStringLiteral("wss://api.example/v1/rt/connection/websocket"));
         QCOMPARE(config.realtimeURL(QUrl("http://10.0.0.5:8080")).toString(),
-                 QStringLiteral("ws://10.0.0.5:8080/rt/connection/websocket"));
+            QStringLiteral("ws://10.0.0.5:8080/rt/connection/websocket"));
     }
 
     void credentialOrigins_data()

@@ -32,12 +32,18 @@ private slots:
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("wire");
-        QTest::newRow("plain") << "title" << "title";
-        QTest::newRow("two words") << "displayName" << "display_name";
-        QTest::newRow("three words") << "priceCapChf" << "price_cap_chf";
-        QTest::newRow("digits") << "nonceB64" << "nonce_b64";
-        QTest::newRow("digits long") << "devicePubkeyB64" << "device_pubkey_b64";
-        QTest::newRow("single letter word") << "accuracyM" << "accuracy_m";
+        QTest::newRow("plain") << "title"
+                               << "title";
+        QTest::newRow("two words") << "displayName"
+                                   << "display_name";
+        QTest::newRow("three words") << "priceCapChf"
+                                     << "price_cap_chf";
+        QTest::newRow("digits") << "nonceB64"
+                                << "nonce_b64";
+        QTest::newRow("digits long") << "devicePubkeyB64"
+                                     << "device_pubkey_b64";
+        QTest::newRow("single letter word") << "accuracyM"
+                                            << "accuracy_m";
     }
     void keyConversion()
     {
@@ -58,9 +64,13 @@ private slots:
     void decodesSnakeAndCamelKeys_data()
     {
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("snake") << QByteArray("{\"id\":\"u1\",\"username\":\"ada\",\"display_name\":\"Ada\",\"photo_url\":\"/p.jpg\"}");
-        QTest::newRow("camel") << QByteArray("{\"id\":\"u1\",\"username\":\"ada\",\"displayName\":\"Ada\",\"photoUrl\":\"/p.jpg\"}");
-        QTest::newRow("unknown keys ignored") << QByteArray("{\"id\":\"u1\",\"username\":\"ada\",\"display_name\":\"Ada\",\"photo_url\":\"/p.jpg\",\"x\":[1,{}]}");
+        QTest::newRow("snake") << QByteArray(
+            "{\"id\":\"u1\",\"username\":\"ada\",\"display_name\":\"Ada\",\"photo_url\":\"/p.jpg\"}");
+        QTest::newRow("camel") << QByteArray(
+            "{\"id\":\"u1\",\"username\":\"ada\",\"displayName\":\"Ada\",\"photoUrl\":\"/p.jpg\"}");
+        QTest::newRow("unknown keys ignored")
+            << QByteArray("{\"id\":\"u1\",\"username\":\"ada\",\"display_name\":\"Ada\",\"photo_url\":\"/"
+                          "p.jpg\",\"x\":[1,{}]}");
     }
     void decodesSnakeAndCamelKeys()
     {
@@ -77,11 +87,11 @@ private slots:
         patch.displayName = QStringLiteral("Ada");
         patch.priceCapChf = 7.5;
         const QJsonObject object = encodeJson(patch).toObject();
-        QCOMPARE(object.keys(), (QStringList{"display_name", "price_cap_chf"}));
-        QCOMPARE(encodeJson(MePatch{}).toObject().size(), 0);
+        QCOMPARE(object.keys(), (QStringList { "display_name", "price_cap_chf" }));
+        QCOMPARE(encodeJson(MePatch {}).toObject().size(), 0);
         // The app's own files keep the record's field names.
         QCOMPARE(encodeJson(patch, JsonKeyStyle::FieldNames).toObject().keys(),
-                 (QStringList{"displayName", "priceCapChf"}));
+            (QStringList { "displayName", "priceCapChf" }));
     }
 
     void decodeErrorsNameThePlace_data()
@@ -89,8 +99,10 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("message");
         QTest::newRow("missing") << QByteArray("{\"username\":\"ada\"}") << "id: missing";
-        QTest::newRow("wrong type") << QByteArray("{\"id\":\"1\",\"username\":5}") << "username: expected text";
-        QTest::newRow("nested") << QByteArray("{\"id\":\"1\",\"username\":\"a\",\"avatar\":{\"kind\":3}}") << "avatar.kind: expected text";
+        QTest::newRow("wrong type") << QByteArray("{\"id\":\"1\",\"username\":5}")
+                                    << "username: expected text";
+        QTest::newRow("nested") << QByteArray("{\"id\":\"1\",\"username\":\"a\",\"avatar\":{\"kind\":3}}")
+                                << "avatar.kind: expected text";
         QTest::newRow("not an object") << QByteArray("[1,2]") << "expected an object";
         QTest::newRow("truncated") << QByteArray("{\"id\":\"1\",\"user") << "not JSON";
         QTest::newRow("empty body") << QByteArray() << "not JSON";
@@ -112,19 +124,28 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QStringList>("ids");
         QTest::addColumn<bool>("fails");
-        QTest::newRow("bare array") << QByteArray("[{\"id\":\"a\"},{\"id\":\"b\"}]") << QStringList{"a", "b"} << false;
-        const char *keys[] = {"items", "results", "data", "events", "devices", "friends",
-                              "groups", "dishes", "canteens", "courses", "hits"};
+        QTest::newRow("bare array") << QByteArray("[{\"id\":\"a\"},{\"id\":\"b\"}]")
+                                    << QStringList { "a", "b" } << false;
+        const char *keys[] = { "items", "results", "data", "events", "devices", "friends", "groups", "dishes",
+            "canteens", "courses", "hits" };
         for (const char *key : keys) {
             QTest::newRow(key) << QStringLiteral("{\"%1\":[{\"id\":\"x\"}]}").arg(QLatin1String(key)).toUtf8()
-                               << QStringList{"x"} << false;
+                               << QStringList { "x" } << false;
         }
-        QTest::newRow("key order: items before data") << QByteArray("{\"data\":[{\"id\":\"d\"}],\"items\":[{\"id\":\"i\"}]}") << QStringList{"i"} << false;
-        QTest::newRow("key order: groups before hits") << QByteArray("{\"hits\":[{\"id\":\"h\"}],\"groups\":[{\"id\":\"g\"}]}") << QStringList{"g"} << false;
-        QTest::newRow("unreadable key skipped") << QByteArray("{\"items\":[{\"id\":\"i\"},3],\"results\":[{\"id\":\"r\"}]}") << QStringList{"r"} << false;
-        QTest::newRow("no key: empty") << QByteArray("{\"other\":[{\"id\":\"o\"}]}") << QStringList{} << false;
-        QTest::newRow("bad element fails the array") << QByteArray("[{\"id\":\"a\"},7]") << QStringList{} << true;
-        QTest::newRow("scalar fails") << QByteArray("3") << QStringList{} << true;
+        QTest::newRow("key order: items before data")
+            << QByteArray("{\"data\":[{\"id\":\"d\"}],\"items\":[{\"id\":\"i\"}]}") << QStringList { "i" }
+            << false;
+        QTest::newRow("key order: groups before hits")
+            << QByteArray("{\"hits\":[{\"id\":\"h\"}],\"groups\":[{\"id\":\"g\"}]}") << QStringList { "g" }
+            << false;
+        QTest::newRow("unreadable key skipped")
+            << QByteArray("{\"items\":[{\"id\":\"i\"},3],\"results\":[{\"id\":\"r\"}]}")
+            << QStringList { "r" } << false;
+        QTest::newRow("no key: empty")
+            << QByteArray("{\"other\":[{\"id\":\"o\"}]}") << QStringList {} << false;
+        QTest::newRow("bad element fails the array")
+            << QByteArray("[{\"id\":\"a\"},7]") << QStringList {} << true;
+        QTest::newRow("scalar fails") << QByteArray("3") << QStringList {} << true;
     }
     void itemsOrArray()
     {
@@ -178,18 +199,29 @@ private slots:
         QTest::newRow("seconds with fraction") << QByteArray("[1700000000.5]") << qint64(1700000000);
         QTest::newRow("milliseconds") << QByteArray("[1700000000000]") << qint64(1700000000);
         QTest::newRow("exactly 1e12 is seconds") << QByteArray("[1000000000000]") << qint64(1000000000000);
-        QTest::newRow("ISO Z") << QByteArray("[\"2024-01-15T10:00:00Z\"]") << utcSeconds("2024-01-15T10:00:00Z");
-        QTest::newRow("ISO fraction offset") << QByteArray("[\"2024-01-15T10:00:00.123+02:00\"]") << utcSeconds("2024-01-15T08:00:00Z");
-        QTest::newRow("local with micros, winter") << QByteArray("[\"2024-01-15T10:00:00.123456\"]") << utcSeconds("2024-01-15T09:00:00Z");
-        QTest::newRow("local seconds, summer") << QByteArray("[\"2024-07-01T10:00:00\"]") << utcSeconds("2024-07-01T08:00:00Z");
-        QTest::newRow("local minutes") << QByteArray("[\"2024-07-01T10:00\"]") << utcSeconds("2024-07-01T08:00:00Z");
-        QTest::newRow("local with space") << QByteArray("[\"2024-01-15 10:00:00\"]") << utcSeconds("2024-01-15T09:00:00Z");
+        QTest::newRow("ISO Z") << QByteArray("[\"2024-01-15T10:00:00Z\"]")
+                               << utcSeconds("2024-01-15T10:00:00Z");
+        QTest::newRow("ISO fraction offset")
+            << QByteArray("[\"2024-01-15T10:00:00.123+02:00\"]") << utcSeconds("2024-01-15T08:00:00Z");
+        QTest::newRow("local with micros, winter")
+            << QByteArray("[\"2024-01-15T10:00:00.123456\"]") << utcSeconds("2024-01-15T09:00:00Z");
+        QTest::newRow("local seconds, summer")
+            << QByteArray("[\"2024-07-01T10:00:00\"]") << utcSeconds("2024-07-01T08:00:00Z");
+        QTest::newRow("local minutes")
+            << QByteArray("[\"2024-07-01T10:00\"]") << utcSeconds("2024-07-01T08:00:00Z");
+        QTest::newRow("local with space")
+            << QByteArray("[\"2024-01-15 10:00:00\"]") << utcSeconds("2024-01-15T09:00:00Z");
         QTest::newRow("day only") << QByteArray("[\"2024-01-15\"]") << utcSeconds("2024-01-14T23:00:00Z");
-        QTest::newRow("spring day before gap") << QByteArray("[\"2024-03-31T01:59:00\"]") << utcSeconds("2024-03-31T00:59:00Z");
-        QTest::newRow("spring gap moves forward") << QByteArray("[\"2024-03-31T02:30:00\"]") << utcSeconds("2024-03-31T01:30:00Z");
-        QTest::newRow("spring after gap") << QByteArray("[\"2024-03-31T03:00:00\"]") << utcSeconds("2024-03-31T01:00:00Z");
-        QTest::newRow("autumn repeat: first") << QByteArray("[\"2024-10-27T02:30:00\"]") << utcSeconds("2024-10-27T00:30:00Z");
-        QTest::newRow("autumn after repeat") << QByteArray("[\"2024-10-27T03:00:00\"]") << utcSeconds("2024-10-27T02:00:00Z");
+        QTest::newRow("spring day before gap")
+            << QByteArray("[\"2024-03-31T01:59:00\"]") << utcSeconds("2024-03-31T00:59:00Z");
+        QTest::newRow("spring gap moves forward")
+            << QByteArray("[\"2024-03-31T02:30:00\"]") << utcSeconds("2024-03-31T01:30:00Z");
+        QTest::newRow("spring after gap")
+            << QByteArray("[\"2024-03-31T03:00:00\"]") << utcSeconds("2024-03-31T01:00:00Z");
+        QTest::newRow("autumn repeat: first")
+            << QByteArray("[\"2024-10-27T02:30:00\"]") << utcSeconds("2024-10-27T00:30:00Z");
+        QTest::newRow("autumn after repeat")
+            << QByteArray("[\"2024-10-27T03:00:00\"]") << utcSeconds("2024-10-27T02:00:00Z");
         QTest::newRow("bad month") << QByteArray("[\"2024-13-01\"]") << qint64(-1);
         QTest::newRow("bad day") << QByteArray("[\"2023-02-29\"]") << qint64(-1);
         QTest::newRow("bad hour") << QByteArray("[\"2024-01-01T24:00:00\"]") << qint64(-1);
@@ -222,8 +254,10 @@ private slots:
         QTest::addColumn<qint64>("utc");
         QTest::addColumn<QString>("day");
         QTest::newRow("noon") << utcSeconds("2024-06-10T12:00:00Z") << "2024-06-10";
-        QTest::newRow("late UTC is next day in Zurich (summer)") << utcSeconds("2024-06-10T22:30:00Z") << "2024-06-11";
-        QTest::newRow("late UTC is next day in Zurich (winter)") << utcSeconds("2024-12-31T23:30:00Z") << "2025-01-01";
+        QTest::newRow("late UTC is next day in Zurich (summer)")
+            << utcSeconds("2024-06-10T22:30:00Z") << "2024-06-11";
+        QTest::newRow("late UTC is next day in Zurich (winter)")
+            << utcSeconds("2024-12-31T23:30:00Z") << "2025-01-01";
         QTest::newRow("just before Zurich midnight") << utcSeconds("2024-12-31T22:59:59Z") << "2024-12-31";
     }
     void dayStrings()
@@ -237,14 +271,22 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("code"); // empty: none
-        QTest::newRow("plain code trimmed") << "  AB12CD \n" << "AB12CD";
-        QTest::newRow("app link query") << "quorvane://invite?code=XY9" << "XY9";
-        QTest::newRow("web link query") << "https://qhv.example/invite?code=Q1&x=2" << "Q1";
-        QTest::newRow("empty code falls to path") << "https://qhv.example/invite/P7?code=" << "P7";
-        QTest::newRow("after invite") << "https://qhv.example/app/invite/P7/extra" << "P7";
-        QTest::newRow("after i") << "https://qhv.example/i/Z3" << "Z3";
-        QTest::newRow("last component") << "https://qhv.example/join/K5" << "K5";
-        QTest::newRow("invite last gives itself") << "https://qhv.example/invite" << "invite";
+        QTest::newRow("plain code trimmed") << "  AB12CD \n"
+                                            << "AB12CD";
+        QTest::newRow("app link query") << "quorvane://invite?code=XY9"
+                                        << "XY9";
+        QTest::newRow("web link query") << "https://qhv.example/invite?code=Q1&x=2"
+                                        << "Q1";
+        QTest::newRow("empty code falls to path") << "https://qhv.example/invite/P7?code="
+                                                  << "P7";
+        QTest::newRow("after invite") << "https://qhv.example/app/invite/P7/extra"
+                                      << "P7";
+        QTest::newRow("after i") << "https://qhv.example/i/Z3"
+                                 << "Z3";
+        QTest::newRow("last component") << "https://qhv.example/join/K5"
+                                        << "K5";
+        QTest::newRow("invite last gives itself") << "https://qhv.example/invite"
+                                                  << "invite";
         QTest::newRow("app link without code") << "quorvane://invite" << QString();
         QTest::newRow("blank") << "   " << QString();
     }
@@ -260,8 +302,9 @@ private slots:
     void decodeFirstStringSkipsBadKeys()
     {
         const JsonKeyedObject object(json("{\"a\":3,\"b_key\":\"two\",\"c\":\"three\"}").toObject());
-        QCOMPARE(decodeFirstString(object, {"a", "bKey", "c"}), std::optional<QString>(QStringLiteral("two")));
-        QCOMPARE(decodeFirstString(object, {"a", "zz"}), std::nullopt);
+        QCOMPARE(
+            decodeFirstString(object, { "a", "bKey", "c" }), std::optional<QString>(QStringLiteral("two")));
+        QCOMPARE(decodeFirstString(object, { "a", "zz" }), std::nullopt);
     }
 
     void wholeNumbersRefuseFractions()

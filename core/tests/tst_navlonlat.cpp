@@ -23,13 +23,13 @@ private slots:
         QFETCH(double, lon);
         QFETCH(double, lat);
         QFETCH(bool, equal);
-        const qvn::NavLonLat reference{8.5, 47.3};
-        QCOMPARE(reference == (qvn::NavLonLat{lon, lat}), equal);
+        const qvn::NavLonLat reference { 8.5, 47.3 };
+        QCOMPARE(reference == (qvn::NavLonLat { lon, lat }), equal);
     }
     void routeLegsCompareByValue()
     {
         qvn::RouteLegDTO a;
-        a.coords = {{8.5, 47.3}};
+        a.coords = { { 8.5, 47.3 } };
         qvn::RouteLegDTO b = a;
         QCOMPARE(a, b);
         b.shaft = 2;

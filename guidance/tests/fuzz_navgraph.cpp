@@ -21,14 +21,16 @@ void require(bool ok)
 void checkInvariants(const NavGraph &g)
 {
     const std::size_t n = g.nodes.size(), m = g.edgeA.size(), s = g.shaftIsLift.size();
-    require(g.edgeB.size() == m && g.edgeLen.size() == m && g.edgeKind.size() == m && g.edgeVerified.size() == m
-            && g.edgeConf.size() == m && g.edgeRoom.size() == m && g.edgeAccess.size() == m && g.edgeCost.size() == m
-            && g.edgeTime.size() == m && g.edgeShaft.size() == m);
+    require(g.edgeB.size() == m && g.edgeLen.size() == m && g.edgeKind.size() == m
+        && g.edgeVerified.size() == m && g.edgeConf.size() == m && g.edgeRoom.size() == m
+        && g.edgeAccess.size() == m && g.edgeCost.size() == m && g.edgeTime.size() == m
+        && g.edgeShaft.size() == m);
     require(g.adjStart.size() == n + 1 && g.adjStart.front() == 0 && std::size_t(g.adjStart.back()) == 2 * m);
     require(s >= 1 && g.shaftBld.size() == s && g.shaftLon.size() == s && g.shaftLat.size() == s);
     require(g.roomIds.size() == g.roomNodes.size() && g.nodeRoom.size() == n);
     for (std::size_t e = 0; e < m; ++e) {
-        require(g.edgeA[e] >= 0 && std::size_t(g.edgeA[e]) < n && g.edgeB[e] >= 0 && std::size_t(g.edgeB[e]) < n);
+        require(
+            g.edgeA[e] >= 0 && std::size_t(g.edgeA[e]) < n && g.edgeB[e] >= 0 && std::size_t(g.edgeB[e]) < n);
         require(g.edgeShaft[e] >= 0 && std::size_t(g.edgeShaft[e]) < s);
         require(g.edgeLen[e] >= 0 && g.edgeCost[e] >= 0);
     }
@@ -39,7 +41,8 @@ void checkInvariants(const NavGraph &g)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     std::string error;
-    const auto graph = NavGraph::fromJson(std::string_view(reinterpret_cast<const char *>(data), size), &error);
+    const auto graph
+        = NavGraph::fromJson(std::string_view(reinterpret_cast<const char *>(data), size), &error);
     if (!graph) {
         require(!error.empty());
         return 0;
@@ -55,10 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const int start = (pair * 7919) % n;
         const int goal = (n - 1 - pair * 104729 % n + n) % n;
         for (int tier = 1; tier <= 3; ++tier) {
-            for (bool stepFree : {false, true}) {
+            for (bool stepFree : { false, true }) {
                 (void)g.isReachable(start, goal, tier, stepFree, pair == 1);
-                NavGraph::SearchRequest req{start, goal, stepFree, tier, pair == 1, nullptr,
-                                            NavGraph::Vertical(tier % 3)};
+                NavGraph::SearchRequest req { start, goal, stepFree, tier, pair == 1, nullptr,
+                    NavGraph::Vertical(tier % 3) };
                 const auto result = g.search(req);
                 if (!result)
                     continue;
@@ -76,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 require(!route.steps.isEmpty());
                 if (!result->edges.empty()) {
                     const int e = result->edges.front();
-                    const auto mask = g.avoidMask({g.edgeId(g.edgeA[std::size_t(e)], g.edgeB[std::size_t(e)])});
+                    const auto mask
+                        = g.avoidMask({ g.edgeId(g.edgeA[std::size_t(e)], g.edgeB[std::size_t(e)]) });
                     require(mask && (*mask)[std::size_t(e)]);
                 }
             }
@@ -92,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     q.destinationLat = g.nodes.back().pos.lat;
     q.destinationLevel = g.nodes.back().level;
     q.destinationRoom = g.roomIds.empty() ? std::nullopt : std::optional(g.roomIds.front());
-    q.avoid = {g.campus + ":" + g.nodes.front().id + "~" + g.nodes.back().id, "garbage", g.campus + ":~~"};
+    q.avoid = { g.campus + ":" + g.nodes.front().id + "~" + g.nodes.back().id, "garbage", g.campus + ":~~" };
     (void)RoutePlanner::plan(g, q);
     return 0;
 }

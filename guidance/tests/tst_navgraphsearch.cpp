@@ -6,7 +6,6 @@
 #include "randomgraph.h"
 
 #include <QtTest>
-
 #include <map>
 #include <queue>
 #include <thread>
@@ -28,7 +27,8 @@ struct Options
 
 // One transition of the state graph, written out plainly from the cost rules: returns false when
 // the edge cannot be taken, else the cost and the next state.
-bool transition(const NavGraph &g, const Options &o, int start, int goal, int v, int q, int e, double &cost, int &next)
+bool transition(
+    const NavGraph &g, const Options &o, int start, int goal, int v, int q, int e, double &cost, int &next)
 {
     const int S = int(g.shaftIsLift.size());
     const K k = g.edgeKind[std::size_t(e)];
@@ -49,8 +49,8 @@ bool transition(const NavGraph &g, const Options &o, int start, int goal, int v,
     }
     const int sh = g.edgeShaft[std::size_t(e)];
     double wgt = (k == K::stairs && sh != 0 && sh == q)
-                     ? 2 * g.edgeLen[std::size_t(e)] * (g.edgeVerified[std::size_t(e)] ? 1.0 : 1.5)
-                     : g.edgeCost[std::size_t(e)] + (k == K::entrance ? 15.0 : 0.0);
+        ? 2 * g.edgeLen[std::size_t(e)] * (g.edgeVerified[std::size_t(e)] ? 1.0 : 1.5)
+        : g.edgeCost[std::size_t(e)] + (k == K::entrance ? 15.0 : 0.0);
     const double stairsPen = (o.vertical == NavGraph::Vertical::lift && !o.stepFree) ? 75 : 0;
     const double liftPen = (o.vertical == NavGraph::Vertical::stairs && !o.stepFree) ? 105 : 45;
     const bool inLift = q < S ? bool(g.shaftIsLift[std::size_t(q)]) : q == S + 1;
@@ -70,7 +70,11 @@ bool transition(const NavGraph &g, const Options &o, int start, int goal, int v,
                 wgt += (lift ? liftPen : 0), wgt += 75; // one addition at a time, as the Part says
         }
     } else if (k == K::entrance && g.nodes[std::size_t(w)].level != "OUT") {
-        next = (inShaft && NavGraph::shaftBuildingCode(g.nodes[std::size_t(w)].level) == g.shaftBld[std::size_t(q)]) ? q : 0;
+        next
+            = (inShaft
+                  && NavGraph::shaftBuildingCode(g.nodes[std::size_t(w)].level) == g.shaftBld[std::size_t(q)])
+            ? q
+            : 0;
     } else if (inShaft) {
         const double dx = g.hx * (g.nodes[std::size_t(w)].pos.lon - g.shaftLon[std::size_t(q)]);
         const double dy = 110574.0 * (g.nodes[std::size_t(w)].pos.lat - g.shaftLat[std::size_t(q)]);
@@ -89,8 +93,8 @@ std::optional<double> referenceCost(const NavGraph &g, const Options &o, int sta
     using Item = std::pair<double, std::pair<int, int>>;
     std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
     std::map<std::pair<int, int>, double> dist;
-    dist[{start, 0}] = 0;
-    open.push({0, {start, 0}});
+    dist[{ start, 0 }] = 0;
+    open.push({ 0, { start, 0 } });
     while (!open.empty()) {
         const auto [d, state] = open.top();
         open.pop();
@@ -98,17 +102,18 @@ std::optional<double> referenceCost(const NavGraph &g, const Options &o, int sta
             continue;
         if (state.first == goal)
             return d;
-        for (auto i = g.adjStart[std::size_t(state.first)]; i < g.adjStart[std::size_t(state.first) + 1]; ++i) {
+        for (auto i = g.adjStart[std::size_t(state.first)]; i < g.adjStart[std::size_t(state.first) + 1];
+             ++i) {
             const int e = g.adjEdge[std::size_t(i)];
             double c;
             int next;
             if (!transition(g, o, start, goal, state.first, state.second, e, c, next))
                 continue;
-            const std::pair<int, int> to{g.otherEnd(e, state.first), next};
+            const std::pair<int, int> to { g.otherEnd(e, state.first), next };
             const auto it = dist.find(to);
             if (it == dist.end() || d + c < it->second) {
                 dist[to] = d + c;
-                open.push({d + c, to});
+                open.push({ d + c, to });
             }
         }
     }
@@ -120,10 +125,11 @@ std::optional<double> referenceCost(const NavGraph &g, const Options &o, int sta
 // std::priority_queue for the open list. Every item differs from every other in that order (an
 // item is only pushed for a state at a strictly lower g), so any correct priority queue pops the
 // same sequence: the result, including `expanded`, must equal the graph's search exactly.
-std::optional<NavGraph::SearchResult> referenceSearch(const NavGraph &g, const Options &o, int start, int goal)
+std::optional<NavGraph::SearchResult> referenceSearch(
+    const NavGraph &g, const Options &o, int start, int goal)
 {
     if (start == goal)
-        return NavGraph::SearchResult{};
+        return NavGraph::SearchResult {};
     const NavLonLat target = g.nodes[std::size_t(goal)].pos;
     const double invVmax = 1.0 / g.vmax; // the search multiplies by the reciprocal of vmax
     auto h = [&](int v) {
@@ -136,11 +142,11 @@ std::optional<NavGraph::SearchResult> referenceSearch(const NavGraph &g, const O
         double g;
         int parent, edge, state;
     };
-    std::vector<Record> records{{0.0, -1, -1, 0}};
-    std::map<std::pair<int, int>, int> slotOf{{{start, 0}, 0}};
+    std::vector<Record> records { { 0.0, -1, -1, 0 } };
+    std::map<std::pair<int, int>, int> slotOf { { { start, 0 }, 0 } };
     using Key = std::tuple<double, double, int, int, int>; // f, g, node, edge, state
     std::priority_queue<std::pair<Key, int>, std::vector<std::pair<Key, int>>, std::greater<>> open;
-    open.push({{h(start), 0.0, start, -1, 0}, 0});
+    open.push({ { h(start), 0.0, start, -1, 0 }, 0 });
     int expanded = 0;
     while (!open.empty()) {
         const auto [key, slot] = open.top();
@@ -168,17 +174,17 @@ std::optional<NavGraph::SearchResult> referenceSearch(const NavGraph &g, const O
             const int w = g.otherEnd(e, v);
             const double cost = gItem + c;
             int to;
-            if (const auto it = slotOf.find({w, next}); it != slotOf.end()) {
+            if (const auto it = slotOf.find({ w, next }); it != slotOf.end()) {
                 to = it->second;
                 if (!(records[std::size_t(to)].g > cost))
                     continue;
-                records[std::size_t(to)] = {cost, slot, e, next};
+                records[std::size_t(to)] = { cost, slot, e, next };
             } else {
                 to = int(records.size());
-                records.push_back({cost, slot, e, next});
-                slotOf[{w, next}] = to;
+                records.push_back({ cost, slot, e, next });
+                slotOf[{ w, next }] = to;
             }
-            open.push({{cost + h(w), cost, w, e, next}, to});
+            open.push({ { cost + h(w), cost, w, e, next }, to });
         }
     }
     return std::nullopt;
@@ -194,19 +200,23 @@ std::string latticeCampusJson()
 {
     nlohmann::json nodes = nlohmann::json::array(), edges = nlohmann::json::array();
     const double lon0 = 11.5, lat0 = 48.1, step = 0.0001;
-    auto id = [](int b, int f, int x, int y) { return "b" + std::to_string(b) + "f" + std::to_string(f) + "x" + std::to_string(x) + "y" + std::to_string(y); };
+    auto id = [](int b, int f, int x, int y) {
+        return "b" + std::to_string(b) + "f" + std::to_string(f) + "x" + std::to_string(x) + "y"
+            + std::to_string(y);
+    };
     for (int b = 0; b < 2; ++b)
         for (int f = 0; f < 3; ++f)
             for (int x = 0; x < 6; ++x)
                 for (int y = 0; y < 6; ++y) {
-                    nodes.push_back({id(b, f, x, y), lon0 + (8 * b + x) * step, lat0 + y * step,
-                                     "tavrin.B" + std::to_string(b) + "." + std::to_string(f)});
+                    nodes.push_back({ id(b, f, x, y), lon0 + (8 * b + x) * step, lat0 + y * step,
+                        "tavrin.B" + std::to_string(b) + "." + std::to_string(f) });
                     const bool inRoom = b == 0 && f == 1 && x >= 3 && y >= 3;
                     auto corridor = [&](int x2, int y2) {
                         if (inRoom && x2 >= 3 && y2 >= 3)
-                            edges.push_back({id(b, f, x, y), id(b, f, x2, y2), 10, "corridor", true, 1, "R1", "staff"});
+                            edges.push_back(
+                                { id(b, f, x, y), id(b, f, x2, y2), 10, "corridor", true, 1, "R1", "staff" });
                         else
-                            edges.push_back({id(b, f, x, y), id(b, f, x2, y2), 10, "corridor", true});
+                            edges.push_back({ id(b, f, x, y), id(b, f, x2, y2), 10, "corridor", true });
                     };
                     if (x > 0)
                         corridor(x - 1, y);
@@ -214,24 +224,28 @@ std::string latticeCampusJson()
                         corridor(x, y - 1);
                     if (f > 0) {
                         if ((x == 1 || x == 5) && (y == 0 || y == 5))
-                            edges.push_back({id(b, f - 1, x, y), id(b, f, x, y), 4, "stairs", true});
+                            edges.push_back({ id(b, f - 1, x, y), id(b, f, x, y), 4, "stairs", true });
                         if (x == 2 && (y == 0 || y == 5))
-                            edges.push_back({id(b, f - 1, x, y), id(b, f, x, y), 3, "lift", true});
+                            edges.push_back({ id(b, f - 1, x, y), id(b, f, x, y), 3, "lift", true });
                     }
                 }
     for (int x = 0; x < 14; ++x) {
-        nodes.push_back({"o" + std::to_string(x), lon0 + x * step, lat0 - 2 * step, nullptr});
+        nodes.push_back({ "o" + std::to_string(x), lon0 + x * step, lat0 - 2 * step, nullptr });
         if (x > 0)
-            edges.push_back({"o" + std::to_string(x - 1), "o" + std::to_string(x), 10, x % 3 ? "path" : "road", true});
+            edges.push_back(
+                { "o" + std::to_string(x - 1), "o" + std::to_string(x), 10, x % 3 ? "path" : "road", true });
     }
     for (int b = 0; b < 2; ++b)
-        for (int x : {1, 4})
-            edges.push_back({"o" + std::to_string(8 * b + x), id(b, 0, x, 0), 20, "entrance", true});
-    return nlohmann::json{{"nodes", nodes}, {"edges", edges}, {"campus", "tavrin"}, {"schema", 2}}.dump();
+        for (int x : { 1, 4 })
+            edges.push_back({ "o" + std::to_string(8 * b + x), id(b, 0, x, 0), 20, "entrance", true });
+    return nlohmann::json {
+        { "nodes", nodes }, { "edges", edges }, { "campus", "tavrin" }, { "schema", 2 }
+    }.dump();
 }
 
 // Cost of a found path replayed through the transitions, checking its recorded states.
-double replay(const NavGraph &g, const Options &o, int start, int goal, const NavGraph::SearchResult &r, bool &ok)
+double replay(
+    const NavGraph &g, const Options &o, int start, int goal, const NavGraph::SearchResult &r, bool &ok)
 {
     ok = r.edges.size() == r.states.size();
     double total = 0;
@@ -273,7 +287,8 @@ private slots:
     void aStarEqualsDijkstra()
     {
         QFETCH(uint, seed);
-        const auto g = NavGraph::fromJson(test::randomGraphJson(seed, {2 + int(seed % 2), 3, 7, 5, seed % 4 == 0}));
+        const auto g
+            = NavGraph::fromJson(test::randomGraphJson(seed, { 2 + int(seed % 2), 3, 7, 5, seed % 4 == 0 }));
         QVERIFY(g);
         std::mt19937 rng(seed * 7919u);
         std::vector<bool> avoid(std::size_t(g->edgeCount()), false);
@@ -284,32 +299,48 @@ private slots:
             const int start = int(rng() % std::uint32_t(g->nodeCount()));
             const int goal = int(rng() % std::uint32_t(g->nodeCount()));
             for (int tier = 1; tier <= 3; ++tier)
-                for (bool stepFree : {false, true})
-                    for (bool roomPassage : {false, true})
-                        for (auto vertical : {NavGraph::Vertical::any, NavGraph::Vertical::stairs, NavGraph::Vertical::lift})
-                            for (const std::vector<bool> *mask : {static_cast<const std::vector<bool> *>(nullptr), static_cast<const std::vector<bool> *>(&avoid)}) {
-                                const Options o{tier, stepFree, roomPassage, vertical, mask};
-                                NavGraph::SearchRequest req{start, goal, stepFree, tier, roomPassage, mask, vertical};
+                for (bool stepFree : { false, true })
+                    for (bool roomPassage : { false, true })
+                        for (auto vertical :
+                            { NavGraph::Vertical::any, NavGraph::Vertical::stairs, NavGraph::Vertical::lift })
+                            for (const std::vector<bool> *mask :
+                                { static_cast<const std::vector<bool> *>(nullptr),
+                                    static_cast<const std::vector<bool> *>(&avoid) }) {
+                                const Options o { tier, stepFree, roomPassage, vertical, mask };
+                                NavGraph::SearchRequest req { start, goal, stepFree, tier, roomPassage, mask,
+                                    vertical };
                                 const auto result = g->search(req);
                                 const auto reference = referenceCost(*g, o, start, goal);
-                                const QString where = QStringLiteral("%1->%2 tier %3 stepFree %4 rooms %5 vertical %6 avoid %7")
-                                                          .arg(start).arg(goal).arg(tier).arg(stepFree).arg(roomPassage)
-                                                          .arg(verticalText(vertical)).arg(mask != nullptr);
+                                const QString where = QStringLiteral(
+                                    "%1->%2 tier %3 stepFree %4 rooms %5 vertical %6 avoid %7")
+                                                          .arg(start)
+                                                          .arg(goal)
+                                                          .arg(tier)
+                                                          .arg(stepFree)
+                                                          .arg(roomPassage)
+                                                          .arg(verticalText(vertical))
+                                                          .arg(mask != nullptr);
                                 QVERIFY2(result.has_value() == reference.has_value(), qPrintable(where));
                                 ++compared;
                                 if (!result)
                                     continue;
                                 ++found;
-                                QVERIFY2(std::abs(result->cost - *reference) <= 1e-9 * std::max(1.0, *reference),
-                                         qPrintable(where + QStringLiteral(" cost %1 vs %2").arg(result->cost).arg(*reference)));
+                                QVERIFY2(
+                                    std::abs(result->cost - *reference) <= 1e-9 * std::max(1.0, *reference),
+                                    qPrintable(where
+                                        + QStringLiteral(" cost %1 vs %2")
+                                              .arg(result->cost)
+                                              .arg(*reference)));
                                 bool ok = false;
                                 const double replayed = replay(*g, o, start, goal, *result, ok);
                                 QVERIFY2(ok, qPrintable(where + " path does not replay"));
                                 QVERIFY(std::abs(replayed - result->cost) <= 1e-9 * std::max(1.0, replayed));
-                                QVERIFY2(g->isReachable(start, goal, tier, stepFree, roomPassage), qPrintable(where));
+                                QVERIFY2(g->isReachable(start, goal, tier, stepFree, roomPassage),
+                                    qPrintable(where));
                                 if (stepFree)
                                     for (int e : result->edges)
-                                        QVERIFY(g->edgeKind[std::size_t(e)] != K::stairs && g->edgeKind[std::size_t(e)] != K::stepsOut);
+                                        QVERIFY(g->edgeKind[std::size_t(e)] != K::stairs
+                                            && g->edgeKind[std::size_t(e)] != K::stepsOut);
                                 if (start == goal)
                                     QCOMPARE(result->expanded, 0);
                             }
@@ -333,8 +364,8 @@ private slots:
     void searchEqualsPlainReference()
     {
         QFETCH(uint, seed);
-        const auto g = NavGraph::fromJson(seed == 0 ? latticeCampusJson()
-                                                    : test::randomGraphJson(seed, {6, 4, 24, 16, seed == 2}));
+        const auto g = NavGraph::fromJson(
+            seed == 0 ? latticeCampusJson() : test::randomGraphJson(seed, { 6, 4, 24, 16, seed == 2 }));
         QVERIFY(g);
         std::mt19937 rng(seed * 104729u + 1);
         std::vector<bool> avoid(std::size_t(g->edgeCount()), false);
@@ -349,17 +380,27 @@ private slots:
                 goal = g->nodeIndex.at("b0f0x3y0");
             }
             for (int tier = 1; tier <= 3; ++tier)
-                for (bool stepFree : {false, true})
-                    for (bool roomPassage : {false, true})
-                        for (auto vertical : {NavGraph::Vertical::any, NavGraph::Vertical::stairs, NavGraph::Vertical::lift})
-                            for (const std::vector<bool> *mask : {static_cast<const std::vector<bool> *>(nullptr), static_cast<const std::vector<bool> *>(&avoid)}) {
-                                const Options o{tier, stepFree, roomPassage, vertical, mask};
-                                const NavGraph::SearchRequest req{start, goal, stepFree, tier, roomPassage, mask, vertical};
+                for (bool stepFree : { false, true })
+                    for (bool roomPassage : { false, true })
+                        for (auto vertical :
+                            { NavGraph::Vertical::any, NavGraph::Vertical::stairs, NavGraph::Vertical::lift })
+                            for (const std::vector<bool> *mask :
+                                { static_cast<const std::vector<bool> *>(nullptr),
+                                    static_cast<const std::vector<bool> *>(&avoid) }) {
+                                const Options o { tier, stepFree, roomPassage, vertical, mask };
+                                const NavGraph::SearchRequest req { start, goal, stepFree, tier, roomPassage,
+                                    mask, vertical };
                                 const auto result = g->search(req);
                                 const auto reference = referenceSearch(*g, o, start, goal);
-                                const QString where = QStringLiteral("%1->%2 tier %3 stepFree %4 rooms %5 vertical %6 avoid %7")
-                                                          .arg(start).arg(goal).arg(tier).arg(stepFree).arg(roomPassage)
-                                                          .arg(verticalText(vertical)).arg(mask != nullptr);
+                                const QString where = QStringLiteral(
+                                    "%1->%2 tier %3 stepFree %4 rooms %5 vertical %6 avoid %7")
+                                                          .arg(start)
+                                                          .arg(goal)
+                                                          .arg(tier)
+                                                          .arg(stepFree)
+                                                          .arg(roomPassage)
+                                                          .arg(verticalText(vertical))
+                                                          .arg(mask != nullptr);
                                 ++searches;
                                 QVERIFY2(result.has_value() == reference.has_value(), qPrintable(where));
                                 if (!result)
@@ -367,7 +408,10 @@ private slots:
                                 ++found;
                                 QVERIFY2(result->cost == reference->cost, qPrintable(where));
                                 QVERIFY2(result->expanded == reference->expanded,
-                                         qPrintable(where + QStringLiteral(" expanded %1 vs %2").arg(result->expanded).arg(reference->expanded)));
+                                    qPrintable(where
+                                        + QStringLiteral(" expanded %1 vs %2")
+                                              .arg(result->expanded)
+                                              .arg(reference->expanded)));
                                 QVERIFY2(result->edges == reference->edges, qPrintable(where + " edges"));
                                 QVERIFY2(result->states == reference->states, qPrintable(where + " states"));
                             }
@@ -379,7 +423,7 @@ private slots:
     // threads must still each get the result of a search run alone.
     void concurrentSearchesMatchSequential()
     {
-        const auto g = NavGraph::fromJson(test::randomGraphJson(5, {6, 4, 24, 16, false}));
+        const auto g = NavGraph::fromJson(test::randomGraphJson(5, { 6, 4, 24, 16, false }));
         QVERIFY(g);
         std::vector<NavGraph::SearchRequest> requests;
         std::mt19937 rng(99);
@@ -404,8 +448,9 @@ private slots:
                         const auto r = g->search(requests[i]);
                         const auto &a = alone[i];
                         if (r.has_value() != a.has_value()
-                            || (r && (r->cost != a->cost || r->edges != a->edges || r->states != a->states
-                                      || r->expanded != a->expanded)))
+                            || (r
+                                && (r->cost != a->cost || r->edges != a->edges || r->states != a->states
+                                    || r->expanded != a->expanded)))
                             ++mismatches[std::size_t(t)];
                     }
             });
@@ -424,15 +469,21 @@ private slots:
         QTest::addColumn<bool>("stepFree");
         QTest::addColumn<double>("cost");
         // Two verified flights of 5 m: max(10, 8) then 2·5 in the same stairwell.
-        QTest::newRow("same stairwell") << "s1" << "s3" << 0 << false << 20.0;
+        QTest::newRow("same stairwell") << "s1"
+                                        << "s3" << 0 << false << 20.0;
         // With the lift preference every stairs edge in a shaft costs 75 s more.
-        QTest::newRow("lift preference on stairs") << "s1" << "s3" << 2 << false << 170.0;
+        QTest::newRow("lift preference on stairs") << "s1"
+                                                   << "s3" << 2 << false << 170.0;
         // Lift 4 m: 4 + 5 s plus 45 s boarding; with the stairs preference 105 s.
-        QTest::newRow("lift any") << "l1" << "l2" << 0 << false << 54.0;
-        QTest::newRow("lift stairs preference") << "l1" << "l2" << 1 << false << 114.0;
-        QTest::newRow("lift step-free ignores preference") << "l1" << "l2" << 1 << true << 54.0;
+        QTest::newRow("lift any") << "l1"
+                                  << "l2" << 0 << false << 54.0;
+        QTest::newRow("lift stairs preference") << "l1"
+                                                << "l2" << 1 << false << 114.0;
+        QTest::newRow("lift step-free ignores preference") << "l1"
+                                                           << "l2" << 1 << true << 54.0;
         // Unverified flights: 1.5·max(2L, 8) first, then 3 s per metre in the same stairwell.
-        QTest::newRow("unverified flights") << "u1" << "u3" << 0 << false << 1.5 * 8 + 3 * 3;
+        QTest::newRow("unverified flights") << "u1"
+                                            << "u3" << 0 << false << 1.5 * 8 + 3 * 3;
     }
 
     void costRules()
@@ -482,7 +533,7 @@ private slots:
         // 8 (first flight) + 120/1.2 + 0 + 8 + 20 (stairwell change).
         QCOMPARE(r->cost, 8.0 + 100.0 + 8.0 + 20.0);
         const auto stairwellA = g->edgeShaft[0];
-        QCOMPARE(r->states, (std::vector<int>{stairwellA, stairwellA, S, S, g->edgeShaft[4]}));
+        QCOMPARE(r->states, (std::vector<int> { stairwellA, stairwellA, S, S, g->edgeShaft[4] }));
         // a1 -> a3 stays in stairwell A: 8 + 2·4.
         req.goal = g->nodeIndex.at("a3");
         r = g->search(req);
@@ -510,11 +561,12 @@ private slots:
     {
         QFETCH(QString, insideLevel);
         QFETCH(bool, keeps);
-        const QByteArray json = QStringLiteral(R"({"nodes":[["a1",11,48,"tavrin.A.1"],["a2",11,48,"tavrin.A.2"],
+        const QByteArray json
+            = QStringLiteral(R"({"nodes":[["a1",11,48,"tavrin.A.1"],["a2",11,48,"tavrin.A.2"],
             ["o",11,48,"OUT"],["i",11,48,"%1"]],
             "edges":[["a1","a2",4,"stairs",true],["a2","o",1,"entrance",true],["o","i",1,"entrance",true]]})")
-                                    .arg(insideLevel)
-                                    .toUtf8();
+                  .arg(insideLevel)
+                  .toUtf8();
         const auto g = NavGraph::fromJson(json.toStdString());
         QVERIFY(g);
         NavGraph::SearchRequest req;
@@ -524,7 +576,7 @@ private slots:
         QVERIFY(r);
         const int shaft = g->edgeShaft[0];
         // The outdoor node is near the shaft: the state stays; entering indoors decides.
-        QCOMPARE(r->states, (std::vector<int>{shaft, shaft, keeps ? shaft : 0}));
+        QCOMPARE(r->states, (std::vector<int> { shaft, shaft, keeps ? shaft : 0 }));
     }
 
     void roomsAndTiers()
@@ -538,7 +590,7 @@ private slots:
         QVERIFY(g);
         const int s = g->nodeIndex.at("s"), t = g->nodeIndex.at("t"), y = g->nodeIndex.at("y");
         QCOMPARE(g->nodeRoom[std::size_t(s)], 0);
-        NavGraph::SearchRequest req{s, y, false, 1, false, nullptr, NavGraph::Vertical::any};
+        NavGraph::SearchRequest req { s, y, false, 1, false, nullptr, NavGraph::Vertical::any };
         QVERIFY(!g->isReachable(s, y, 1, false, false));
         QVERIFY(!g->search(req));
         req.tier = 2;
@@ -567,14 +619,30 @@ private slots:
         // Nodes (metres north of the origin): o1 0 (OUT), c 300 (L, corridor), r and r2 305 inside
         // room R, doors d 310 and dd 320 of room D (no node inside D), far 1000 (OUT), iso 50
         // (no edge).
-        QTest::newRow("room inside") << 300.0 << "L" << "R" << "r" << 5.0;
-        QTest::newRow("room doors only") << 300.0 << "L" << "D" << "d" << 10.0;
-        QTest::newRow("unknown room penalised 10") << 303.0 << "L" << "nope" << "c" << 3.0;
-        QTest::newRow("no room penalised 3") << 303.5 << "L" << "" << "c" << 3.5;
-        QTest::newRow("inside room close enough") << 305.4 << "L" << "" << "r" << 0.4;
-        QTest::newRow("outdoors near") << 100.0 << "" << "" << "o1" << 100.0;
-        QTest::newRow("outdoors far falls back") << 160.0 << "" << "" << "c" << 140.0;
-        QTest::newRow("unknown level falls back") << 1000.0 << "Z" << "" << "far" << 0.0;
+        QTest::newRow("room inside") << 300.0 << "L"
+                                     << "R"
+                                     << "r" << 5.0;
+        QTest::newRow("room doors only") << 300.0 << "L"
+                                         << "D"
+                                         << "d" << 10.0;
+        QTest::newRow("unknown room penalised 10") << 303.0 << "L"
+                                                   << "nope"
+                                                   << "c" << 3.0;
+        QTest::newRow("no room penalised 3") << 303.5 << "L"
+                                             << ""
+                                             << "c" << 3.5;
+        QTest::newRow("inside room close enough") << 305.4 << "L"
+                                                  << ""
+                                                  << "r" << 0.4;
+        QTest::newRow("outdoors near") << 100.0 << ""
+                                       << ""
+                                       << "o1" << 100.0;
+        QTest::newRow("outdoors far falls back") << 160.0 << ""
+                                                 << ""
+                                                 << "c" << 140.0;
+        QTest::newRow("unknown level falls back") << 1000.0 << "Z"
+                                                  << ""
+                                                  << "far" << 0.0;
     }
 
     void snap()
@@ -585,25 +653,28 @@ private slots:
         QFETCH(QString, node);
         QFETCH(double, distance);
         const double m = 1.0 / 111132.0;
-        const QByteArray json = QStringLiteral(R"({"nodes":[["o1",11,48,"OUT"],["c",11,%1,"L"],["r",11,%2,"L"],
+        const QByteArray json
+            = QStringLiteral(R"({"nodes":[["o1",11,48,"OUT"],["c",11,%1,"L"],["r",11,%2,"L"],
              ["d",11,%3,"L"],["far",11,%4,"OUT"],["iso",11,%5,"L"],["r2",11,%2,"L"],["dd",11,%6,"L"]],
            "edges":[["o1","far",700,"path"],["c","d",10,"corridor"],["c","r",5,"room_access",true,1,"R"],
                     ["r","r2",1,"room_access",true,1,"R"],["d","dd",10,"room_access",true,1,"D"],
                     ["dd","c",20,"corridor"]]})")
-                                    .arg(48 + 300 * m, 0, 'g', 17)
-                                    .arg(48 + 305 * m, 0, 'g', 17)
-                                    .arg(48 + 310 * m, 0, 'g', 17)
-                                    .arg(48 + 1000 * m, 0, 'g', 17)
-                                    .arg(48 + 50 * m, 0, 'g', 17)
-                                    .arg(48 + 320 * m, 0, 'g', 17)
-                                    .toUtf8();
+                  .arg(48 + 300 * m, 0, 'g', 17)
+                  .arg(48 + 305 * m, 0, 'g', 17)
+                  .arg(48 + 310 * m, 0, 'g', 17)
+                  .arg(48 + 1000 * m, 0, 'g', 17)
+                  .arg(48 + 50 * m, 0, 'g', 17)
+                  .arg(48 + 320 * m, 0, 'g', 17)
+                  .toUtf8();
         const auto g = NavGraph::fromJson(json.toStdString());
         QVERIFY(g);
-        const auto snapped = g->snap(11, 48 + dNorth * m, level.isEmpty() ? std::nullopt : std::optional(level.toStdString()),
-                                     room.isEmpty() ? std::nullopt : std::optional(room.toStdString()));
+        const auto snapped = g->snap(11, 48 + dNorth * m,
+            level.isEmpty() ? std::nullopt : std::optional(level.toStdString()),
+            room.isEmpty() ? std::nullopt : std::optional(room.toStdString()));
         QVERIFY(snapped);
         QCOMPARE(QString::fromStdString(g->nodes[std::size_t(snapped->node)].id), node);
-        QVERIFY2(std::abs(snapped->distanceM - distance) < 1e-6, qPrintable(QString::number(snapped->distanceM)));
+        QVERIFY2(
+            std::abs(snapped->distanceM - distance) < 1e-6, qPrintable(QString::number(snapped->distanceM)));
     }
 
     void snapWithoutEdges()
@@ -617,23 +688,24 @@ private slots:
     {
         QTest::addColumn<QStringList>("ids");
         QTest::addColumn<QString>("closed"); // edge indices, "" for no mask
-        QTest::newRow("empty set") << QStringList{} << "";
-        QTest::newRow("one edge") << QStringList{"tavrin:1~2"} << "0";
-        QTest::newRow("reversed order") << QStringList{"tavrin:2~1"} << "0";
-        QTest::newRow("parallel edges") << QStringList{"tavrin:2~3"} << "1 2";
-        QTest::newRow("other campus") << QStringList{"north:1~2"} << "";
-        QTest::newRow("no tilde") << QStringList{"tavrin:12"} << "";
-        QTest::newRow("unknown node") << QStringList{"tavrin:1~9"} << "";
-        QTest::newRow("no edge between") << QStringList{"tavrin:1~3"} << "";
-        QTest::newRow("tilde in node id") << QStringList{"tavrin:3~x~y"} << "3";
-        QTest::newRow("as written by edgeId") << QStringList{"tavrin:01~1"} << "4";
+        QTest::newRow("empty set") << QStringList {} << "";
+        QTest::newRow("one edge") << QStringList { "tavrin:1~2" } << "0";
+        QTest::newRow("reversed order") << QStringList { "tavrin:2~1" } << "0";
+        QTest::newRow("parallel edges") << QStringList { "tavrin:2~3" } << "1 2";
+        QTest::newRow("other campus") << QStringList { "north:1~2" } << "";
+        QTest::newRow("no tilde") << QStringList { "tavrin:12" } << "";
+        QTest::newRow("unknown node") << QStringList { "tavrin:1~9" } << "";
+        QTest::newRow("no edge between") << QStringList { "tavrin:1~3" } << "";
+        QTest::newRow("tilde in node id") << QStringList { "tavrin:3~x~y" } << "3";
+        QTest::newRow("as written by edgeId") << QStringList { "tavrin:01~1" } << "4";
     }
 
     void avoidMask()
     {
         QFETCH(QStringList, ids);
         QFETCH(QString, closed);
-        const auto g = load(R"({"nodes":[["1",11,48,"L"],["2",11,48,"L"],["3",11,48,"L"],["x~y",11,48,"L"],["01",11,48,"L"]],
+        const auto g = load(
+            R"({"nodes":[["1",11,48,"L"],["2",11,48,"L"],["3",11,48,"L"],["x~y",11,48,"L"],["01",11,48,"L"]],
           "edges":[["1","2",1,"corridor"],["2","3",1,"corridor"],["3","2",2,"corridor"],["x~y","3",1,"corridor"],
                    ["1","01",1,"corridor"]]})");
         QVERIFY(g);
@@ -649,7 +721,7 @@ private slots:
         QCOMPARE(got.join(' '), closed);
         // Every edge can be avoided by the identifier the graph writes for it.
         for (int e = 0; e < g->edgeCount(); ++e) {
-            const auto own = g->avoidMask({g->edgeId(g->edgeA[std::size_t(e)], g->edgeB[std::size_t(e)])});
+            const auto own = g->avoidMask({ g->edgeId(g->edgeA[std::size_t(e)], g->edgeB[std::size_t(e)]) });
             QVERIFY(own && (*own)[std::size_t(e)]);
         }
     }
@@ -658,7 +730,8 @@ private slots:
     {
         // Destination room Z (node z2 inside it) lies behind a staff corridor: tiers 1 and 2 are
         // refused by the reachability test, tier 3 finds the route.
-        const auto g = load(R"({"nodes":[["a",11,48,"L"],["b",11,48.0001,"L"],["z",11,48.0002,"L"],["z2",11,48.0002,"L"]],
+        const auto g = load(
+            R"({"nodes":[["a",11,48,"L"],["b",11,48.0001,"L"],["z",11,48.0002,"L"],["z2",11,48.0002,"L"]],
           "edges":[["a","b",11,"corridor",true],["b","z",11,"corridor",true,1,null,"staff"],
                    ["z","z2",1,"room_access",true,1,"Z"]]})");
         QVERIFY(g);
@@ -671,14 +744,14 @@ private slots:
         q.destinationLevel = "L";
         q.destinationRoom = "Z";
         q.destinationName = "Z";
-        RoutePlanner::Failure failure{};
+        RoutePlanner::Failure failure {};
         auto plan = RoutePlanner::plan(*g, q, &failure);
         QVERIFY(plan);
         QCOMPARE(plan->tier, 3);
         QCOMPARE(plan->searches, 1); // tiers 1 and 2 were refused by the reachability test
         // Avoiding the staff corridor: no tier reaches the room; the second pass snaps without the
         // room (to z, the room's door) and fails as well.
-        q.avoid = {"tavrin:b~z"};
+        q.avoid = { "tavrin:b~z" };
         plan = RoutePlanner::plan(*g, q, &failure);
         QVERIFY(!plan);
         QCOMPARE(failure, RoutePlanner::Failure::noRoute);

@@ -5,14 +5,12 @@
 #include "guidance/navgraph.h"
 #include "guidance/routeplanner.h"
 
-#include <QtTest>
-
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-
+#include <QtTest>
 #include <cmath>
 
 using namespace qvn;
@@ -45,7 +43,7 @@ QJsonObject encode(const RouteDTO &r)
         putOpt(o, "levelId", leg.levelId, [](const QString &s) { return QJsonValue(s); });
         QJsonArray coords;
         for (const auto &c : leg.coords)
-            coords.append(QJsonArray{num(c.value(0)), num(c.value(1))});
+            coords.append(QJsonArray { num(c.value(0)), num(c.value(1)) });
         o.insert(QLatin1String("coords"), coords);
         o.insert(QLatin1String("kind"), leg.kind);
         o.insert(QLatin1String("verified"), leg.verified);
@@ -97,7 +95,9 @@ QString lineDiff(const QByteArray &expected, const QByteArray &actual)
         const QByteArray le = i < e.size() ? e[i] : QByteArray("<none>");
         const QByteArray la = i < a.size() ? a[i] : QByteArray("<none>");
         if (le != la)
-            out += QStringLiteral("line %1\n  - %2\n  + %3\n").arg(i + 1).arg(QString::fromUtf8(le), QString::fromUtf8(la));
+            out += QStringLiteral("line %1\n  - %2\n  + %3\n")
+                       .arg(i + 1)
+                       .arg(QString::fromUtf8(le), QString::fromUtf8(la));
     }
     return out;
 }
@@ -112,7 +112,8 @@ private slots:
     void goldenRoutes_data()
     {
         QTest::addColumn<QString>("name");
-        const QStringList inputs = QDir(routesDir()).entryList({QStringLiteral("*.input.json")}, QDir::Files, QDir::Name);
+        const QStringList inputs
+            = QDir(routesDir()).entryList({ QStringLiteral("*.input.json") }, QDir::Files, QDir::Name);
         QVERIFY2(inputs.size() >= 10, qPrintable(routesDir()));
         for (const QString &file : inputs) {
             const QString name = file.chopped(int(QStringLiteral(".input.json").size()));
@@ -178,7 +179,8 @@ private slots:
             QVERIFY(!leg.coords.isEmpty());
         for (const RouteStepDTO &step : route.steps) {
             QVERIFY2(step.startM.has_value(), qPrintable(step.text));
-            QVERIFY2(*step.startM >= lastStart - 1e-9 && *step.startM <= route.distanceM + 1e-9, qPrintable(step.text));
+            QVERIFY2(*step.startM >= lastStart - 1e-9 && *step.startM <= route.distanceM + 1e-9,
+                qPrintable(step.text));
             lastStart = *step.startM;
         }
         QCOMPARE(route.steps.last().icon, std::optional<QString>(QStringLiteral("arrive")));
@@ -197,7 +199,8 @@ private slots:
         QFile expectedFile(expectedPath);
         QVERIFY2(expectedFile.open(QIODevice::ReadOnly), qPrintable(expectedPath));
         const QByteArray expected = expectedFile.readAll();
-        QVERIFY2(expected == actual, qPrintable(QStringLiteral("%1 differs:\n%2").arg(name, lineDiff(expected, actual))));
+        QVERIFY2(expected == actual,
+            qPrintable(QStringLiteral("%1 differs:\n%2").arg(name, lineDiff(expected, actual))));
     }
 };
 

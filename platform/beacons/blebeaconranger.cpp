@@ -51,9 +51,10 @@ void BleBeaconRanger::startScan()
         m_agent = new QBluetoothDeviceDiscoveryAgent(this);
         // 0: scan until stopped instead of the default few seconds.
         m_agent->setLowEnergyDiscoveryTimeout(0);
-        connect(m_agent, &QBluetoothDeviceDiscoveryAgent::deviceDiscovered, this, &BleBeaconRanger::deviceSeen);
+        connect(
+            m_agent, &QBluetoothDeviceDiscoveryAgent::deviceDiscovered, this, &BleBeaconRanger::deviceSeen);
         connect(m_agent, &QBluetoothDeviceDiscoveryAgent::deviceUpdated, this,
-                [this](const QBluetoothDeviceInfo &info, QBluetoothDeviceInfo::Fields) { deviceSeen(info); });
+            [this](const QBluetoothDeviceInfo &info, QBluetoothDeviceInfo::Fields) { deviceSeen(info); });
         connect(m_agent, &QBluetoothDeviceDiscoveryAgent::errorOccurred, this, [this] {
             qCWarning(lcPlatformBeacons) << "BLE scan failed:" << m_agent->errorString();
             for (const QUuid &uuid : std::as_const(m_uuids))
@@ -82,9 +83,10 @@ void BleBeaconRanger::ingestAdvertisement(const QByteArray &applePayload, int rs
     beacon.rssi = rssi < 0 ? rssi : 0;
     beacon.accuracy = IBeaconFrame::estimateDistance(beacon.rssi, frame->measuredPower);
     using P = RangedBeacon::Proximity;
-    beacon.proximity = beacon.accuracy < 0 ? P::Unknown : beacon.accuracy < 0.5 ? P::Immediate
-                                                        : beacon.accuracy < 4.0 ? P::Near
-                                                                                : P::Far;
+    beacon.proximity = beacon.accuracy < 0 ? P::Unknown
+        : beacon.accuracy < 0.5            ? P::Immediate
+        : beacon.accuracy < 4.0            ? P::Near
+                                           : P::Far;
     m_heard[frame->uuid].insert(quint32(frame->major) << 16 | quint32(frame->minor), beacon);
 }
 
@@ -92,9 +94,9 @@ void BleBeaconRanger::emitBatches()
 {
     const double t = m_clock();
     for (const QUuid &uuid : std::as_const(m_uuids)) {
-        RangingBatch batch{t, m_heard.value(uuid).values()};
+        RangingBatch batch { t, m_heard.value(uuid).values() };
         std::sort(batch.beacons.begin(), batch.beacons.end(),
-                  [](const RangedBeacon &a, const RangedBeacon &b) { return a.rssi > b.rssi; });
+            [](const RangedBeacon &a, const RangedBeacon &b) { return a.rssi > b.rssi; });
         m_heard[uuid].clear();
         emit ranged(uuid, batch);
     }

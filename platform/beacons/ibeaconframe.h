@@ -3,7 +3,6 @@
 
 #include <QByteArray>
 #include <QUuid>
-
 #include <optional>
 
 namespace qvn {

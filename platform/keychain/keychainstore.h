@@ -3,7 +3,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <memory>
 #include <optional>
 
@@ -13,7 +12,7 @@ namespace qvn {
 /// Service has no such classes, so there it is kept as the caller's intent only.
 enum class KeychainAccessibility {
     AfterFirstUnlockThisDeviceOnly, ///< the session token, portal cookies and device keys
-    AfterFirstUnlock,               ///< the account key
+    AfterFirstUnlock, ///< the account key
 };
 
 /// A store of secrets as generic-password items: one item per account name (for example
@@ -29,8 +28,7 @@ public:
     [[nodiscard]] virtual std::optional<QByteArray> read(const QString &account) = 0;
     /// Deletes any item of the account, then adds one with the bytes. Failures are not reported:
     /// after a failed write the account may hold no item at all.
-    virtual void write(const QByteArray &data, const QString &account,
-                       KeychainAccessibility accessible) = 0;
+    virtual void write(const QByteArray &data, const QString &account, KeychainAccessibility accessible) = 0;
     /// Deletes the account's item; reports nothing.
     virtual void remove(const QString &account) = 0;
 };

@@ -12,11 +12,11 @@ std::optional<QByteArray> MemoryKeychainStore::read(const QString &account)
     return it->data;
 }
 
-void MemoryKeychainStore::write(const QByteArray &data, const QString &account,
-                                KeychainAccessibility accessible)
+void MemoryKeychainStore::write(
+    const QByteArray &data, const QString &account, KeychainAccessibility accessible)
 {
     QMutexLocker lock(&m_mutex);
-    m_items.insert(account, Item{data, accessible});
+    m_items.insert(account, Item { data, accessible });
 }
 
 void MemoryKeychainStore::remove(const QString &account)

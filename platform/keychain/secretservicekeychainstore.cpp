@@ -4,7 +4,6 @@
 #include "platform/keychain/logging.h"
 
 #include <QEventLoop>
-
 #include <qt6keychain/keychain.h>
 
 namespace qvn {
@@ -42,8 +41,7 @@ std::optional<QByteArray> SecretServiceKeychainStore::read(const QString &accoun
     return job.binaryData();
 }
 
-void SecretServiceKeychainStore::write(const QByteArray &data, const QString &account,
-                                       KeychainAccessibility)
+void SecretServiceKeychainStore::write(const QByteArray &data, const QString &account, KeychainAccessibility)
 {
     remove(account);
     QKeychain::WritePasswordJob job(m_service);

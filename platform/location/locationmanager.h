@@ -6,7 +6,6 @@
 
 #include <QObject>
 #include <QUuid>
-
 #include <functional>
 #include <memory>
 

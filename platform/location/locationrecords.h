@@ -3,7 +3,6 @@
 
 #include <QList>
 #include <QMetaType>
-
 #include <optional>
 
 namespace qvn {
@@ -14,7 +13,8 @@ enum class AuthorizationStatus { NotDetermined, Restricted, Denied, AuthorizedAl
 
 [[nodiscard]] constexpr bool isAuthorized(AuthorizationStatus status)
 {
-    return status == AuthorizationStatus::AuthorizedAlways || status == AuthorizationStatus::AuthorizedWhenInUse;
+    return status == AuthorizationStatus::AuthorizedAlways
+        || status == AuthorizationStatus::AuthorizedWhenInUse;
 }
 [[nodiscard]] constexpr bool isRefused(AuthorizationStatus status)
 {
@@ -28,25 +28,25 @@ enum class AccuracyAuthorization { Full, Reduced };
 /// course). A plain value.
 struct LocationFix
 {
-    double t = 0;                   ///< seconds since 1970
-    double lat = 0;                 ///< degrees
-    double lon = 0;                 ///< degrees
+    double t = 0; ///< seconds since 1970
+    double lat = 0; ///< degrees
+    double lon = 0; ///< degrees
     double horizontalAccuracy = -1; ///< metres
-    double altitude = 0;            ///< metres
-    double verticalAccuracy = -1;   ///< metres
-    double speed = -1;              ///< metres per second
-    double course = -1;             ///< degrees clockwise from north
-    std::optional<int> floor;       ///< floor level when the platform knows it
+    double altitude = 0; ///< metres
+    double verticalAccuracy = -1; ///< metres
+    double speed = -1; ///< metres per second
+    double course = -1; ///< degrees clockwise from north
+    std::optional<int> floor; ///< floor level when the platform knows it
     friend bool operator==(const LocationFix &, const LocationFix &) = default;
 };
 
 /// One compass reading, degrees clockwise from north.
 struct HeadingReading
 {
-    double t = 0;             ///< seconds since 1970
-    double magnetic = 0;      ///< magnetic heading
-    double trueHeading = -1;  ///< negative when unknown
-    double accuracy = -1;     ///< degrees; negative when unknown
+    double t = 0; ///< seconds since 1970
+    double magnetic = 0; ///< magnetic heading
+    double trueHeading = -1; ///< negative when unknown
+    double accuracy = -1; ///< degrees; negative when unknown
     friend bool operator==(const HeadingReading &, const HeadingReading &) = default;
 };
 

@@ -10,7 +10,6 @@
 #include <QGeoPositionInfoSource>
 #include <QNmeaPositionInfoSource>
 #include <QSensor>
-
 #include <cmath>
 
 namespace qvn {
@@ -68,10 +67,11 @@ QGeoPositionInfoSource *QtLocationManager::positionSource()
     m_positions->setPreferredPositioningMethods(QGeoPositionInfoSource::AllPositioningMethods);
     m_positions->setUpdateInterval(0);
     connect(m_positions, &QGeoPositionInfoSource::positionUpdated, this,
-            [this](const QGeoPositionInfo &info) { emit locationsUpdated({toFix(info)}); });
-    connect(m_positions, &QGeoPositionInfoSource::errorOccurred, this, [this](QGeoPositionInfoSource::Error error) {
-        emit locationFailed(QStringLiteral("Location source error %1").arg(int(error)));
-    });
+        [this](const QGeoPositionInfo &info) { emit locationsUpdated({ toFix(info) }); });
+    connect(m_positions, &QGeoPositionInfoSource::errorOccurred, this,
+        [this](QGeoPositionInfoSource::Error error) {
+            emit locationFailed(QStringLiteral("Location source error %1").arg(int(error)));
+        });
     return m_positions;
 }
 
@@ -93,9 +93,8 @@ void QtLocationManager::stopUpdatingLocation()
 
 LocationFix QtLocationManager::toFix(const QGeoPositionInfo &info)
 {
-    const auto attribute = [&info](QGeoPositionInfo::Attribute a) {
-        return info.hasAttribute(a) ? info.attribute(a) : -1.0;
-    };
+    const auto attribute
+        = [&info](QGeoPositionInfo::Attribute a) { return info.hasAttribute(a) ? info.attribute(a) : -1.0; };
     LocationFix fix;
     fix.t = double(info.timestamp().toMSecsSinceEpoch()) / 1000.0;
     fix.lat = info.coordinate().latitude();

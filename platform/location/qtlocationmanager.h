@@ -35,11 +35,17 @@ public:
     };
 
     explicit QtLocationManager(Options options, QObject *parent = nullptr);
-    QtLocationManager() : QtLocationManager(Options{}) { }
+    QtLocationManager()
+        : QtLocationManager(Options {})
+    {
+    }
     ~QtLocationManager() override;
 
     [[nodiscard]] AuthorizationStatus authorizationStatus() const override { return m_options.status; }
-    [[nodiscard]] AccuracyAuthorization accuracyAuthorization() const override { return AccuracyAuthorization::Full; }
+    [[nodiscard]] AccuracyAuthorization accuracyAuthorization() const override
+    {
+        return AccuracyAuthorization::Full;
+    }
     void requestWhenInUseAuthorization() override;
     void requestTemporaryFullAccuracy(const QString &) override { }
 

@@ -4,7 +4,6 @@
 #include "platform/motion/motionrecords.h"
 
 #include <QObject>
-
 #include <functional>
 #include <memory>
 

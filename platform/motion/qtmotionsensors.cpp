@@ -6,7 +6,6 @@
 #include <QAccelerometer>
 #include <QDateTime>
 #include <QPressureSensor>
-
 #include <chrono>
 #include <cmath>
 
@@ -98,7 +97,8 @@ void QtMotionSensors::accelerometerReading()
     if (!r)
         return;
     // Readings in m/s², device pointing up reads +g on z; gravity in the sample points down.
-    const double raw[3] = {-r->x() / kStandardGravity, -r->y() / kStandardGravity, -r->z() / kStandardGravity};
+    const double raw[3]
+        = { -r->x() / kStandardGravity, -r->y() / kStandardGravity, -r->z() / kStandardGravity };
     DeviceMotionSample sample;
     sample.t = uptime();
     double gravity[3];
@@ -122,7 +122,8 @@ void QtMotionSensors::pressureReading()
         return;
     if (!m_referencePa)
         m_referencePa = r->pressure();
-    emit altitude(AltitudeSample{uptime(), heightAbove(r->pressure(), *m_referencePa), r->pressure() / 1000.0});
+    emit altitude(
+        AltitudeSample { uptime(), heightAbove(r->pressure(), *m_referencePa), r->pressure() / 1000.0 });
 }
 
 } // namespace qvn

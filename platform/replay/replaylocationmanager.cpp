@@ -25,7 +25,7 @@ ReplayLocationManager::ReplayLocationManager(SensorReplay *replay, QObject *pare
     });
     connect(replay, &SensorReplay::locationFix, this, [this](const LocationFix &fix) {
         if (m_location)
-            emit locationsUpdated({fix});
+            emit locationsUpdated({ fix });
     });
     connect(replay, &SensorReplay::heading, this, [this](const HeadingReading &heading) {
         if (m_heading)
@@ -40,7 +40,8 @@ AuthorizationStatus ReplayLocationManager::authorizationStatus() const
 
 void ReplayLocationManager::requestWhenInUseAuthorization()
 {
-    if (!m_replay || m_replay->authorization() != AuthorizationStatus::NotDetermined || !m_replay->autoGrant())
+    if (!m_replay || m_replay->authorization() != AuthorizationStatus::NotDetermined
+        || !m_replay->autoGrant())
         return;
     // The answer comes later, as a user's would.
     QTimer::singleShot(0, m_replay, [replay = m_replay] {

@@ -60,7 +60,7 @@ void SensorReplay::injectRangingFailure(const QString &message)
 void SensorReplay::play(double from, double to)
 {
     const auto begin = std::upper_bound(m_trace.records.cbegin(), m_trace.records.cend(), from,
-                                        [](double t, const SensorTrace::Record &r) { return t < r.t; });
+        [](double t, const SensorTrace::Record &r) { return t < r.t; });
     for (auto it = begin; it != m_trace.records.cend() && it->t <= to; ++it)
         deliver(*it);
 }
@@ -72,7 +72,7 @@ void SensorReplay::deliver(const SensorTrace::Record &r)
     case Kind::Beacons: {
         if (isRefused(m_status))
             return; // no ranging without permission
-        RangingBatch batch{r.t, {}};
+        RangingBatch batch { r.t, {} };
         for (const auto &b : r.beacons) {
             RangedBeacon beacon;
             beacon.major = b.major;
@@ -95,7 +95,7 @@ void SensorReplay::deliver(const SensorTrace::Record &r)
         break;
     }
     case Kind::Heading:
-        emit heading(HeadingReading{r.t, r.value, -1, r.accuracy});
+        emit heading(HeadingReading { r.t, r.value, -1, r.accuracy });
         break;
     case Kind::Motion: {
         DeviceMotionSample s;
@@ -106,11 +106,11 @@ void SensorReplay::deliver(const SensorTrace::Record &r)
         break;
     }
     case Kind::Altimeter:
-        emit altitude(AltitudeSample{r.t - m_bootTime, r.value,
-                                     101.325 * std::pow(1.0 - r.value / 44330.0, 5.255)});
+        emit altitude(
+            AltitudeSample { r.t - m_bootTime, r.value, 101.325 * std::pow(1.0 - r.value / 44330.0, 5.255) });
         break;
     case Kind::Pedometer:
-        emit pedometer(PedometerSample{r.t, r.steps, r.distanceM, std::nullopt, std::nullopt});
+        emit pedometer(PedometerSample { r.t, r.steps, r.distanceM, std::nullopt, std::nullopt });
         break;
     }
 }

@@ -5,7 +5,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-
 #include <algorithm>
 
 namespace qvn {
@@ -23,7 +22,7 @@ std::optional<SensorTrace::Beacon> beaconFrom(const QJsonObject &reading)
     if (!okMajor || !okMinor || major < 0 || major > 65535 || minor < 0 || minor > 65535)
         return std::nullopt;
     const double rssi = reading.value(QStringLiteral("rssi")).toDouble(0);
-    return SensorTrace::Beacon{major, minor, int(std::lround(rssi))};
+    return SensorTrace::Beacon { major, minor, int(std::lround(rssi)) };
 }
 
 } // namespace
@@ -65,17 +64,17 @@ std::optional<SensorTrace> SensorTrace::parse(const QByteArray &ndjson, QString 
         const QString type = o.value(QStringLiteral("type")).toString();
         if (type == u"header") {
             trace.building = o.value(QStringLiteral("building")).toString();
-            trace.originLon = o.value(QStringLiteral("origin")).toObject().value(QStringLiteral("lon")).toDouble();
-            trace.originLat = o.value(QStringLiteral("origin")).toObject().value(QStringLiteral("lat")).toDouble();
+            trace.originLon
+                = o.value(QStringLiteral("origin")).toObject().value(QStringLiteral("lon")).toDouble();
+            trace.originLat
+                = o.value(QStringLiteral("origin")).toObject().value(QStringLiteral("lat")).toDouble();
             trace.t0 = o.value(QStringLiteral("t0")).toDouble();
             continue;
         }
-        static const QHash<QString, Kind> kinds{{QStringLiteral("beacons"), Kind::Beacons},
-                                                {QStringLiteral("motion"), Kind::Motion},
-                                                {QStringLiteral("altimeter"), Kind::Altimeter},
-                                                {QStringLiteral("heading"), Kind::Heading},
-                                                {QStringLiteral("gps"), Kind::Gps},
-                                                {QStringLiteral("pedometer"), Kind::Pedometer}};
+        static const QHash<QString, Kind> kinds { { QStringLiteral("beacons"), Kind::Beacons },
+            { QStringLiteral("motion"), Kind::Motion }, { QStringLiteral("altimeter"), Kind::Altimeter },
+            { QStringLiteral("heading"), Kind::Heading }, { QStringLiteral("gps"), Kind::Gps },
+            { QStringLiteral("pedometer"), Kind::Pedometer } };
         if (!kinds.contains(type))
             continue;
         if (!o.value(QStringLiteral("t")).isDouble())
@@ -113,7 +112,7 @@ std::optional<SensorTrace> SensorTrace::parse(const QByteArray &ndjson, QString 
         trace.records.append(std::move(r));
     }
     std::stable_sort(trace.records.begin(), trace.records.end(),
-                     [](const Record &a, const Record &b) { return a.t < b.t; });
+        [](const Record &a, const Record &b) { return a.t < b.t; });
     if (trace.t0 == 0 && !trace.records.isEmpty())
         trace.t0 = trace.records.first().t;
     return trace;

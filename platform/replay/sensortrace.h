@@ -3,7 +3,6 @@
 
 #include <QList>
 #include <QString>
-
 #include <optional>
 
 namespace qvn {
@@ -28,10 +27,10 @@ struct SensorTrace
         Kind kind = Kind::Beacons;
         double t = 0;
         QList<Beacon> beacons; ///< Beacons
-        double value = 0;      ///< Motion: a; Altimeter: relAltM; Heading: deg
-        double accuracy = -1;  ///< Heading: degrees; Gps: metres
+        double value = 0; ///< Motion: a; Altimeter: relAltM; Heading: deg
+        double accuracy = -1; ///< Heading: degrees; Gps: metres
         double lat = 0, lon = 0;
-        qint64 steps = 0;                ///< Pedometer
+        qint64 steps = 0; ///< Pedometer
         std::optional<double> distanceM; ///< Pedometer
     };
 

@@ -16,12 +16,11 @@ namespace {
 
 QJsonObject itemJson(const SystemSearchItem &item)
 {
-    QJsonObject object{{QStringLiteral("id"), item.uniqueIdentifier},
-                       {QStringLiteral("domain"), item.domainIdentifier},
-                       {QStringLiteral("title"), item.title},
-                       {QStringLiteral("description"), item.contentDescription},
-                       {QStringLiteral("keywords"), QJsonArray::fromStringList(item.keywords)},
-                       {QStringLiteral("navigation"), item.supportsNavigation}};
+    QJsonObject object { { QStringLiteral("id"), item.uniqueIdentifier },
+        { QStringLiteral("domain"), item.domainIdentifier }, { QStringLiteral("title"), item.title },
+        { QStringLiteral("description"), item.contentDescription },
+        { QStringLiteral("keywords"), QJsonArray::fromStringList(item.keywords) },
+        { QStringLiteral("navigation"), item.supportsNavigation } };
     if (item.latitude && item.longitude) {
         object.insert(QStringLiteral("lat"), *item.latitude);
         object.insert(QStringLiteral("lon"), *item.longitude);
@@ -57,7 +56,8 @@ LocalSystemSearchIndex::LocalSystemSearchIndex(QString filePath)
 
 QString LocalSystemSearchIndex::defaultFilePath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/systemsearch.json");
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
+        + QStringLiteral("/systemsearch.json");
 }
 
 void LocalSystemSearchIndex::deleteDomain(const QString &domain, Completion done)
@@ -82,7 +82,8 @@ void LocalSystemSearchIndex::indexItems(const QList<SystemSearchItem> &newItems,
         QSet<QString> replaced;
         for (const SystemSearchItem &item : newItems)
             replaced.insert(item.uniqueIdentifier);
-        items.removeIf([&replaced](const SystemSearchItem &item) { return replaced.contains(item.uniqueIdentifier); });
+        items.removeIf(
+            [&replaced](const SystemSearchItem &item) { return replaced.contains(item.uniqueIdentifier); });
         items.append(newItems);
         error = writeLocked(items);
     }
@@ -120,7 +121,8 @@ std::optional<QString> LocalSystemSearchIndex::writeLocked(const QList<SystemSea
     QSaveFile file(m_filePath);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
-    file.write(QJsonDocument(QJsonObject{{QStringLiteral("items"), array}}).toJson(QJsonDocument::Compact));
+    file.write(
+        QJsonDocument(QJsonObject { { QStringLiteral("items"), array } }).toJson(QJsonDocument::Compact));
     if (!file.commit())
         return file.errorString();
     return std::nullopt;

@@ -29,7 +29,9 @@ void MemorySystemSearchIndex::indexItems(const QList<SystemSearchItem> &items, C
         error = m_indexError;
         if (!error) {
             for (const SystemSearchItem &item : items) {
-                m_items.removeIf([&item](const SystemSearchItem &old) { return old.uniqueIdentifier == item.uniqueIdentifier; });
+                m_items.removeIf([&item](const SystemSearchItem &old) {
+                    return old.uniqueIdentifier == item.uniqueIdentifier;
+                });
                 m_items.append(item);
             }
         }

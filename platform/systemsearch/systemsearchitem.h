@@ -4,7 +4,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 
 namespace qvn {
@@ -17,7 +16,7 @@ struct SystemSearchItem
     QString title;
     QString contentDescription;
     QStringList keywords;
-    std::optional<double> latitude;  ///< degrees, only together with longitude
+    std::optional<double> latitude; ///< degrees, only together with longitude
     std::optional<double> longitude; ///< degrees
     bool supportsNavigation = false;
 

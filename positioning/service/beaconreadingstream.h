@@ -5,7 +5,6 @@
 
 #include <QList>
 #include <QObject>
-
 #include <deque>
 #include <functional>
 #include <optional>

@@ -2,27 +2,29 @@
 #include "positioning/service/beaconscanner.h"
 
 #include <QPointer>
-
 #include <algorithm>
 
 namespace qvn {
 
-BeaconScanner::BeaconScanner(const QUuid &uuid, double windowSeconds, const LocationManagerFactory &managers,
-                             QObject *parent)
+BeaconScanner::BeaconScanner(
+    const QUuid &uuid, double windowSeconds, const LocationManagerFactory &managers, QObject *parent)
     : QObject(parent)
     , m_uuid(uuid)
     , m_windowSeconds(windowSeconds)
     , m_manager(managers())
 {
-    connect(m_manager.get(), &LocationManager::rangedBeacons, this, [this](const QUuid &uuid, const RangingBatch &batch) {
-        if (uuid == m_uuid)
-            ingest(batch);
-    });
-    connect(m_manager.get(), &LocationManager::rangingFailed, this, [this](const QUuid &uuid, const QString &message) {
-        if (uuid == m_uuid)
-            setState({StateKind::Failed, message}); // ranging goes on
-    });
-    connect(m_manager.get(), &LocationManager::authorizationChanged, this, &BeaconScanner::authorizationDidChange);
+    connect(m_manager.get(), &LocationManager::rangedBeacons, this,
+        [this](const QUuid &uuid, const RangingBatch &batch) {
+            if (uuid == m_uuid)
+                ingest(batch);
+        });
+    connect(m_manager.get(), &LocationManager::rangingFailed, this,
+        [this](const QUuid &uuid, const QString &message) {
+            if (uuid == m_uuid)
+                setState({ StateKind::Failed, message }); // ranging goes on
+        });
+    connect(m_manager.get(), &LocationManager::authorizationChanged, this,
+        &BeaconScanner::authorizationDidChange);
 }
 
 BeaconScanner::~BeaconScanner()
@@ -72,7 +74,13 @@ std::shared_ptr<BeaconReadingStream> BeaconScanner::readings()
     // stream ended from inside a delivery never changes the stream table under the loop.
     std::shared_ptr<BeaconReadingStream> stream(new BeaconReadingStream([self, id] {
         if (self)
-            QMetaObject::invokeMethod(self, [self, id] { if (self) self->removeStream(id); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                self,
+                [self, id] {
+                    if (self)
+                        self->removeStream(id);
+                },
+                Qt::QueuedConnection);
     }));
     m_streams.insert(id, stream);
     startRangingIfAllowed();
@@ -84,7 +92,7 @@ void BeaconScanner::startRangingIfAllowed()
     requestAuthorization();
     const AuthorizationStatus status = m_manager->authorizationStatus();
     if (isRefused(status)) {
-        setState({StateKind::Denied, {}});
+        setState({ StateKind::Denied, {} });
         return;
     }
     if (status == AuthorizationStatus::NotDetermined || m_isRanging)
@@ -93,7 +101,7 @@ void BeaconScanner::startRangingIfAllowed()
     m_window.clear();
     m_windowStart.reset();
     m_manager->startRangingBeacons(m_uuid);
-    setState({StateKind::Ranging, {}});
+    setState({ StateKind::Ranging, {} });
 }
 
 void BeaconScanner::ingest(const RangingBatch &batch)
@@ -135,7 +143,7 @@ void BeaconScanner::removeStream(const QUuid &id)
     if (m_streams.isEmpty() && m_isRanging) {
         m_manager->stopRangingBeacons(m_uuid);
         m_isRanging = false;
-        setState({StateKind::Idle, {}});
+        setState({ StateKind::Idle, {} });
     }
 }
 
@@ -148,7 +156,7 @@ void BeaconScanner::stop()
     if (m_isRanging) {
         m_manager->stopRangingBeacons(m_uuid);
         m_isRanging = false;
-        setState({StateKind::Idle, {}});
+        setState({ StateKind::Idle, {} });
     }
 }
 
@@ -156,7 +164,7 @@ void BeaconScanner::authorizationDidChange(AuthorizationStatus status)
 {
     if (isAuthorized(status)) {
         if (m_state.kind == StateKind::Denied)
-            setState({StateKind::Idle, {}});
+            setState({ StateKind::Idle, {} });
         if (m_streams.isEmpty())
             return;
         if (!m_isRanging)
@@ -164,9 +172,9 @@ void BeaconScanner::authorizationDidChange(AuthorizationStatus status)
         else if (m_state.kind == StateKind::Idle)
             // Permission came back while ranging was never switched off: the state says so
             // instead of staying idle while windows flow.
-            setState({StateKind::Ranging, {}});
+            setState({ StateKind::Ranging, {} });
     } else if (isRefused(status)) {
-        setState({StateKind::Denied, {}});
+        setState({ StateKind::Denied, {} });
     }
 }
 

@@ -8,7 +8,6 @@
 #include <QHash>
 #include <QObject>
 #include <QUuid>
-
 #include <memory>
 #include <optional>
 
@@ -38,7 +37,7 @@ public:
     };
 
     BeaconScanner(const QUuid &uuid, double windowSeconds, const LocationManagerFactory &managers,
-                  QObject *parent = nullptr);
+        QObject *parent = nullptr);
     ~BeaconScanner() override;
 
     [[nodiscard]] AuthorizationStatus authorizationStatus() const;

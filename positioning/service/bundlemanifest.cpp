@@ -17,7 +17,8 @@ std::optional<QString> stringOrInteger(const Json &object, const char *key)
     if (it->is_string())
         return QString::fromStdString(it->get<std::string>());
     if (it->is_number_integer())
-        return it->is_number_unsigned() ? QString::number(it->get<uint64_t>()) : QString::number(it->get<int64_t>());
+        return it->is_number_unsigned() ? QString::number(it->get<uint64_t>())
+                                        : QString::number(it->get<int64_t>());
     return std::nullopt;
 }
 
@@ -46,7 +47,8 @@ std::optional<BundleManifest> BundleManifest::decode(const QByteArray &json, QSt
             const auto localizer = entry.find("localizer");
             if (localizer != entry.end() && !localizer->is_null()) {
                 if (!localizer->is_string())
-                    return fail(QStringLiteral("localizer of %1 is not a string").arg(QString::fromStdString(code)));
+                    return fail(
+                        QStringLiteral("localizer of %1 is not a string").arg(QString::fromStdString(code)));
                 building.localizer = QString::fromStdString(localizer->get<std::string>());
             }
             building.venueVersion = stringOrInteger(entry, "venue_version");

@@ -3,7 +3,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <map>
 #include <optional>
 
@@ -28,7 +27,8 @@ struct BundleManifest
     std::map<QString, Building> buildings;
 
     /// Reads a manifest; nothing and `error` set when it fails.
-    [[nodiscard]] static std::optional<BundleManifest> decode(const QByteArray &json, QString *error = nullptr);
+    [[nodiscard]] static std::optional<BundleManifest> decode(
+        const QByteArray &json, QString *error = nullptr);
     /// Writes the present fields ("buildings" always).
     [[nodiscard]] QByteArray encode() const;
 

@@ -5,6 +5,7 @@
 #include "positioning/localizermeta.h"
 #include "positioning/logging.h"
 
+#include <QCoroNetworkReply>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -15,9 +16,6 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUuid>
-
-#include <QCoroNetworkReply>
-
 #include <memory>
 
 namespace qvn {
@@ -59,7 +57,8 @@ std::optional<QStringList> requiredFiles(const LocalizerMeta &meta)
 
 } // namespace
 
-BundleStore::BundleStore(QUrl baseURL, std::optional<QString> root, QNetworkAccessManager *session, Headers headers)
+BundleStore::BundleStore(
+    QUrl baseURL, std::optional<QString> root, QNetworkAccessManager *session, Headers headers)
     : m_baseURL(std::move(baseURL))
     , m_root(root ? *root : defaultRoot())
     , m_session(session)
@@ -101,7 +100,8 @@ QUrl BundleStore::url(const QString &location) const
     QString base = m_baseURL.toString();
     while (base.endsWith(u'/'))
         base.chop(1);
-    const QUrl joined(base + (location.startsWith(u'/') ? QString() : QStringLiteral("/")) + location, QUrl::StrictMode);
+    const QUrl joined(
+        base + (location.startsWith(u'/') ? QString() : QStringLiteral("/")) + location, QUrl::StrictMode);
     if (joined.isValid())
         return joined;
     QUrl fallback = m_baseURL;
@@ -111,8 +111,10 @@ QUrl BundleStore::url(const QString &location) const
 
 bool BundleStore::mayCarryCredentials(const QUrl &url) const
 {
-    return url.scheme() == m_baseURL.scheme() && url.host().compare(m_baseURL.host(), Qt::CaseInsensitive) == 0
-           && url.port(url.scheme() == u"https" ? 443 : 80) == m_baseURL.port(m_baseURL.scheme() == u"https" ? 443 : 80);
+    return url.scheme() == m_baseURL.scheme()
+        && url.host().compare(m_baseURL.host(), Qt::CaseInsensitive) == 0
+        && url.port(url.scheme() == u"https" ? 443 : 80)
+        == m_baseURL.port(m_baseURL.scheme() == u"https" ? 443 : 80);
 }
 
 std::optional<QString> BundleStore::folderName(const QString &location)
@@ -125,14 +127,15 @@ std::optional<QString> BundleStore::folderName(const QString &location)
     if (name.isEmpty() || name == u"." || name == u"..")
         return std::nullopt;
     // Distinct locations that sanitise alike must not share a folder.
-    const QByteArray hash = QCryptographicHash::hash(location.toUtf8(), QCryptographicHash::Sha256).toHex().left(12);
+    const QByteArray hash
+        = QCryptographicHash::hash(location.toUtf8(), QCryptographicHash::Sha256).toHex().left(12);
     return name + u'-' + QString::fromLatin1(hash);
 }
 
 bool BundleStore::isPlainFileName(const QString &name)
 {
     return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') && !name.contains(u'\\')
-           && !name.contains(QChar(0));
+        && !name.contains(QChar(0));
 }
 
 bool BundleStore::isComplete(const QString &folder)
@@ -147,7 +150,7 @@ bool BundleStore::isComplete(const QString &folder)
     if (!files)
         return false;
     return std::all_of(files->begin(), files->end(),
-                       [&folder](const QString &name) { return QFileInfo::exists(folder + u'/' + name); });
+        [&folder](const QString &name) { return QFileInfo::exists(folder + u'/' + name); });
 }
 
 QString BundleStore::pointerPath(const QString &building) const
@@ -188,19 +191,20 @@ void BundleStore::collectGarbage(const QStringList &keeping) const
         keep.insert(standardised(path));
     const QDir root(m_root);
     // Every building's current bundle stays, so an offline start elsewhere still works.
-    for (const QString &pointer : root.entryList({QStringLiteral("current-*.txt")}, QDir::Files))
+    for (const QString &pointer : root.entryList({ QStringLiteral("current-*.txt") }, QDir::Files))
         if (const auto bytes = readFile(root.filePath(pointer)))
             keep.insert(standardised(QString::fromUtf8(*bytes).trimmed()));
     for (const QFileInfo &entry : root.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
-        if (entry.fileName().startsWith(QStringLiteral(".dl-")) || keep.contains(standardised(entry.filePath())))
+        if (entry.fileName().startsWith(QStringLiteral(".dl-"))
+            || keep.contains(standardised(entry.filePath())))
             continue;
         if (!QDir(entry.filePath()).removeRecursively())
             qCWarning(lcPositioning) << "could not remove the old bundle" << entry.filePath();
     }
 }
 
-QCoro::Task<BundleStore::Answer> BundleStore::send(BundleStore self, QUrl url, QString location, int timeoutMs,
-                                                   std::optional<QByteArray> ifNoneMatch)
+QCoro::Task<BundleStore::Answer> BundleStore::send(
+    BundleStore self, QUrl url, QString location, int timeoutMs, std::optional<QByteArray> ifNoneMatch)
 {
     if (!self.m_session)
         throw BundleStoreError(BundleStoreError::Kind::Transport, QStringLiteral("No network session"));
@@ -216,8 +220,8 @@ QCoro::Task<BundleStore::Answer> BundleStore::send(BundleStore self, QUrl url, Q
     }
     if (ifNoneMatch)
         request.setRawHeader("If-None-Match", *ifNoneMatch);
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(self.m_session->get(request),
-                                                                     [](QNetworkReply *r) { r->deleteLater(); });
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
+        self.m_session->get(request), [](QNetworkReply *r) { r->deleteLater(); });
     co_await qCoro(reply.get()).waitForFinished();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
@@ -228,7 +232,7 @@ QCoro::Task<BundleStore::Answer> BundleStore::send(BundleStore self, QUrl url, Q
     // A body cut short by the connection shows as a network error despite a 200.
     if (reply->error() != QNetworkReply::NoError && status.toInt() >= 200 && status.toInt() < 300)
         throw BundleStoreError(BundleStoreError::Kind::Transport, reply->errorString());
-    co_return Answer{status.toInt(), reply->readAll(), reply->rawHeader("ETag")};
+    co_return Answer { status.toInt(), reply->readAll(), reply->rawHeader("ETag") };
 }
 
 QCoro::Task<QByteArray> BundleStore::get(BundleStore self, QString location)
@@ -254,8 +258,8 @@ QCoro::Task<BundleManifest> BundleStore::fetchManifestImpl(BundleStore self)
     co_return *manifest;
 }
 
-QCoro::Task<std::optional<std::pair<BundleManifest, std::optional<QString>>>>
-BundleStore::manifestIfChanged(QString building) const
+QCoro::Task<std::optional<std::pair<BundleManifest, std::optional<QString>>>> BundleStore::manifestIfChanged(
+    QString building) const
 {
     return manifestIfChangedImpl(*this, std::move(building));
 }
@@ -299,9 +303,10 @@ QCoro::Task<QString> BundleStore::downloadImpl(BundleStore self, QString localiz
     if (isComplete(folder))
         co_return folder;
     if (!QDir().mkpath(self.m_root))
-        throw BundleStoreError(BundleStoreError::Kind::Transport, QStringLiteral("Cannot create %1").arg(self.m_root));
-    const QString staging =
-        self.m_root + QStringLiteral("/.dl-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        throw BundleStoreError(
+            BundleStoreError::Kind::Transport, QStringLiteral("Cannot create %1").arg(self.m_root));
+    const QString staging = self.m_root + QStringLiteral("/.dl-")
+        + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     QDir().mkpath(staging);
     // Whatever happens below, the staging folder goes.
     const std::shared_ptr<void> cleanup(nullptr, [staging](void *) { QDir(staging).removeRecursively(); });
@@ -311,12 +316,14 @@ QCoro::Task<QString> BundleStore::downloadImpl(BundleStore self, QString localiz
     QString error;
     const auto meta = LocalizerMeta::decode(metaBytes, &error);
     if (!meta)
-        throw BundleStoreError(BundleStoreError::Kind::BadData, QStringLiteral("localizer bundle: bad meta.json (%1)").arg(error));
+        throw BundleStoreError(BundleStoreError::Kind::BadData,
+            QStringLiteral("localizer bundle: bad meta.json (%1)").arg(error));
     const auto files = requiredFiles(*meta);
     if (!files)
         throw BundleStoreError(BundleStoreError::Kind::UnsafeLocation, localizerPath);
     if (!writeAtomically(staging + QStringLiteral("/meta.json"), metaBytes))
-        throw BundleStoreError(BundleStoreError::Kind::Transport, QStringLiteral("Cannot write %1").arg(staging));
+        throw BundleStoreError(
+            BundleStoreError::Kind::Transport, QStringLiteral("Cannot write %1").arg(staging));
 
     // All files are requested at once and written as each arrives; the first failure ends it.
     std::vector<QCoro::Task<QByteArray>> fetches;
@@ -335,7 +342,7 @@ QCoro::Task<QString> BundleStore::downloadImpl(BundleStore self, QString localiz
             const QByteArray bytes = co_await std::move(fetches[i]);
             if (!firstFailure && !writeAtomically(staging + u'/' + names[qsizetype(i)], bytes))
                 throw BundleStoreError(BundleStoreError::Kind::Transport,
-                                       QStringLiteral("Cannot write %1").arg(names[qsizetype(i)]));
+                    QStringLiteral("Cannot write %1").arg(names[qsizetype(i)]));
         } catch (...) {
             if (!firstFailure)
                 firstFailure = std::current_exception();
@@ -347,11 +354,13 @@ QCoro::Task<QString> BundleStore::downloadImpl(BundleStore self, QString localiz
     // Only a bundle that loads becomes visible: a cut or corrupt file never replaces anything.
     const auto loaded = LocalizerBundle::load(staging, true);
     if (!loaded)
-        throw BundleStoreError(BundleStoreError::Kind::BadData, loaded.error ? loaded.error->description() : QString());
+        throw BundleStoreError(
+            BundleStoreError::Kind::BadData, loaded.error ? loaded.error->description() : QString());
     if (QFileInfo::exists(folder))
         QDir(folder).removeRecursively();
     if (!QDir().rename(staging, folder))
-        throw BundleStoreError(BundleStoreError::Kind::Transport, QStringLiteral("Cannot move the bundle into %1").arg(folder));
+        throw BundleStoreError(
+            BundleStoreError::Kind::Transport, QStringLiteral("Cannot move the bundle into %1").arg(folder));
     co_return folder;
 }
 

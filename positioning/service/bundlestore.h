@@ -5,13 +5,11 @@
 #include "positioning/service/bundlestoreerror.h"
 
 #include <QByteArray>
+#include <QCoroTask>
 #include <QHash>
 #include <QPointer>
 #include <QStringList>
 #include <QUrl>
-
-#include <QCoroTask>
-
 #include <functional>
 #include <optional>
 #include <utility>
@@ -89,8 +87,8 @@ private:
         QByteArray body;
         QByteArray etag;
     };
-    static QCoro::Task<Answer> send(BundleStore self, QUrl url, QString location, int timeoutMs,
-                                    std::optional<QByteArray> ifNoneMatch);
+    static QCoro::Task<Answer> send(
+        BundleStore self, QUrl url, QString location, int timeoutMs, std::optional<QByteArray> ifNoneMatch);
     static QCoro::Task<QByteArray> get(BundleStore self, QString location);
     static QCoro::Task<BundleManifest> fetchManifestImpl(BundleStore self);
     static QCoro::Task<std::optional<std::pair<BundleManifest, std::optional<QString>>>>

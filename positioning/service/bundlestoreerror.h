@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QString>
-
 #include <exception>
 #include <string>
 
@@ -13,19 +12,28 @@ class BundleStoreError : public std::exception
 {
 public:
     enum class Kind {
-        Http,           ///< "HTTP <status> for <location>" (status 0: no HTTP answer)
-        NoBundle,       ///< "No positioning bundle for <building> yet"
+        Http, ///< "HTTP <status> for <location>" (status 0: no HTTP answer)
+        NoBundle, ///< "No positioning bundle for <building> yet"
         OfflineNoCache, ///< "Offline and no cached positioning bundle for <building>"
-        Transport,      ///< the network's own description (no connection, time-out…)
-        BadData,        ///< a manifest or bundle that cannot be read; the reader's text
+        Transport, ///< the network's own description (no connection, time-out…)
+        BadData, ///< a manifest or bundle that cannot be read; the reader's text
         UnsafeLocation, ///< "Refused bundle location <location>": a name that would leave the cache
     };
 
     BundleStoreError(Kind kind, QString subject, int status = 0);
 
-    [[nodiscard]] static BundleStoreError http(const QString &location, int status) { return {Kind::Http, location, status}; }
-    [[nodiscard]] static BundleStoreError noBundle(const QString &building) { return {Kind::NoBundle, building}; }
-    [[nodiscard]] static BundleStoreError offlineNoCache(const QString &building) { return {Kind::OfflineNoCache, building}; }
+    [[nodiscard]] static BundleStoreError http(const QString &location, int status)
+    {
+        return { Kind::Http, location, status };
+    }
+    [[nodiscard]] static BundleStoreError noBundle(const QString &building)
+    {
+        return { Kind::NoBundle, building };
+    }
+    [[nodiscard]] static BundleStoreError offlineNoCache(const QString &building)
+    {
+        return { Kind::OfflineNoCache, building };
+    }
 
     [[nodiscard]] Kind kind() const { return m_kind; }
     [[nodiscard]] int status() const { return m_status; }

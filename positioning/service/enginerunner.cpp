@@ -2,7 +2,6 @@
 #include "positioning/service/enginerunner.h"
 
 #include <QPromise>
-
 #include <limits>
 
 namespace qvn {
@@ -31,8 +30,7 @@ void EngineRunner::setProbe(std::function<void(bool)> probe)
     run<void>([this, probe = std::move(probe)]() mutable { m_probe = std::move(probe); }).waitForFinished();
 }
 
-template<typename T, typename F>
-QFuture<T> EngineRunner::run(F work)
+template <typename T, typename F> QFuture<T> EngineRunner::run(F work)
 {
     auto promise = std::make_shared<QPromise<T>>();
     QFuture<T> future = promise->future();
@@ -58,8 +56,8 @@ QFuture<T> EngineRunner::run(F work)
     return future;
 }
 
-QFuture<EngineRunner::StepResult> EngineRunner::step(double t, QList<BeaconReading> readings,
-                                                     std::vector<FusionSample> samples)
+QFuture<EngineRunner::StepResult> EngineRunner::step(
+    double t, QList<BeaconReading> readings, std::vector<FusionSample> samples)
 {
     return run<StepResult>([this, t, readings = std::move(readings), samples = std::move(samples)] {
         const std::vector<BeaconReading> window(readings.begin(), readings.end());
@@ -91,7 +89,8 @@ QFuture<void> EngineRunner::setLiftUnits(std::vector<LiftUnit> units)
         const LocalizerBundle *bundle = m_fusion->bundle();
         if (!bundle)
             return;
-        m_fusion->setLifts(liftShaftsFromUnits(units, bundle->meta().origin.lon, bundle->meta().origin.lat, 1.5));
+        m_fusion->setLifts(
+            liftShaftsFromUnits(units, bundle->meta().origin.lon, bundle->meta().origin.lat, 1.5));
     });
 }
 

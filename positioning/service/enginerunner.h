@@ -13,7 +13,6 @@
 #include <QList>
 #include <QObject>
 #include <QThread>
-
 #include <functional>
 #include <map>
 #include <memory>
@@ -36,7 +35,7 @@ public:
     struct StepResult
     {
         std::optional<PositionEstimate> raw; ///< the localizer's estimate of this window
-        std::optional<FusedEstimate> fused;  ///< present only when this step produced it
+        std::optional<FusedEstimate> fused; ///< present only when this step produced it
     };
 
     EngineRunner(LocalizerBundle::Ptr bundle, const std::map<QString, double> &levelElevationM);
@@ -58,8 +57,7 @@ public:
     void setProbe(std::function<void(bool entering)> probe);
 
 private:
-    template<typename T, typename F>
-    QFuture<T> run(F work);
+    template <typename T, typename F> QFuture<T> run(F work);
 
     QThread m_thread;
     QObject *m_context = nullptr; ///< lives on m_thread; operations are queued to it

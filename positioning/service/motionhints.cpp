@@ -59,7 +59,8 @@ void MotionHints::start()
         m_motionConnection = connect(
             m_sensors.get(), &MotionSensors::deviceMotion, m_sensors.get(),
             [inbox = m_activeInbox, offset = m_bootOffset](const DeviceMotionSample &s) {
-                const double g = std::sqrt(s.gravityX * s.gravityX + s.gravityY * s.gravityY + s.gravityZ * s.gravityZ);
+                const double g
+                    = std::sqrt(s.gravityX * s.gravityX + s.gravityY * s.gravityY + s.gravityZ * s.gravityZ);
                 if (!(g > 0.1))
                     return;
                 const double along = s.userX * s.gravityX + s.userY * s.gravityY + s.userZ * s.gravityZ;
@@ -98,20 +99,21 @@ bool MotionHints::isStationary() const
 void MotionHints::ingestAltitude(double relativeAltitude, double now)
 {
     m_relativeAltitude = relativeAltitude;
-    const double s = m_smoothed ? *m_smoothed + (relativeAltitude - *m_smoothed) * kSmoothing : relativeAltitude;
+    const double s
+        = m_smoothed ? *m_smoothed + (relativeAltitude - *m_smoothed) * kSmoothing : relativeAltitude;
     m_smoothed = s;
-    m_history.push_back({now, s});
+    m_history.push_back({ now, s });
     while (!m_history.empty() && now - m_history.front().t > kHistorySeconds)
         m_history.pop_front();
     const auto [lo, hi] = std::minmax_element(m_history.begin(), m_history.end(),
-                                              [](const HistoryEntry &a, const HistoryEntry &b) { return a.alt < b.alt; });
+        [](const HistoryEntry &a, const HistoryEntry &b) { return a.alt < b.alt; });
     int64_t direction = 0;
     if (s - lo->alt >= kFloorDeltaM)
         direction = 1;
     else if (hi->alt - s >= kFloorDeltaM)
         direction = -1;
     if (direction != 0) {
-        m_history.assign(1, HistoryEntry{now, s});
+        m_history.assign(1, HistoryEntry { now, s });
         if (onFloorChange)
             onFloorChange(direction);
     }

@@ -5,7 +5,6 @@
 #include "positioning/fusionsampleinbox.h"
 
 #include <QObject>
-
 #include <deque>
 #include <functional>
 #include <memory>

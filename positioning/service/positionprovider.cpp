@@ -2,20 +2,17 @@
 #include "positioning/service/positionprovider.h"
 
 #include "core/optionalvariant.h"
-
 #include "positioning/campusdefaults.h"
 #include "positioning/localizerbundle.h"
 #include "positioning/logging.h"
 
+#include <QCoroSignal>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
-
-#include <QCoroSignal>
-
 #include <stdexcept>
 
 namespace qvn {
@@ -56,8 +53,9 @@ QString describe(const std::exception_ptr &failure)
 PositionProvider::PositionProvider(BundleStore store, Platform platform, QObject *parent)
     : QObject(parent)
     , m_store(std::move(store))
-    , m_clock(platform.clock ? std::move(platform.clock)
-                             : std::function<double()>([] { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }))
+    , m_clock(platform.clock ? std::move(platform.clock) : std::function<double()>([] {
+        return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+    }))
     , m_scanner(std::make_unique<BeaconScanner>(kCampusUUID, 1.0, platform.locations))
     , m_motion(std::make_unique<MotionHints>(platform.motion))
     , m_inbox(std::make_shared<FusionSampleInbox>(4096))
@@ -117,7 +115,7 @@ QCoro::Task<void> PositionProvider::start(QString building)
     const uint64_t generation = ++m_startGeneration;
     m_startingGeneration = generation;
     m_building = building;
-    setStatus({ProviderStatus::Kind::Downloading, {}});
+    setStatus({ ProviderStatus::Kind::Downloading, {} });
     QPointer<PositionProvider> self(this);
     QString directory;
     std::exception_ptr failure;
@@ -151,7 +149,7 @@ QCoro::Task<void> PositionProvider::start(QString building)
 QCoro::Task<void> PositionProvider::startBundleDirectory(QString bundleDirectory)
 {
     const uint64_t generation = m_startGeneration;
-    setStatus({ProviderStatus::Kind::Loading, {}});
+    setStatus({ ProviderStatus::Kind::Loading, {} });
     QPointer<PositionProvider> self(this);
     // Loaded on the thread pool; the result is taken from our own watcher once it finishes.
     QFutureWatcher<LocalizerBundle::LoadResult> watcher;
@@ -164,7 +162,8 @@ QCoro::Task<void> PositionProvider::startBundleDirectory(QString bundleDirectory
     if (!self)
         co_return;
     if (!loaded)
-        throw std::runtime_error(loaded.error ? loaded.error->description().toStdString() : std::string("load failed"));
+        throw std::runtime_error(
+            loaded.error ? loaded.error->description().toStdString() : std::string("load failed"));
     if (generation != m_startGeneration)
         co_return; // a later start or stop owns the provider now
     m_bundleDirectory = bundleDirectory;
@@ -294,7 +293,7 @@ QCoro::Task<void> PositionProvider::applyPendingBundle(bool force)
     // Old bundles go only once the new one is in use; the store keeps every building's current
     // bundle, so neither another building's cache nor the last working bundle is lost.
     if (loaded)
-        m_store.collectGarbage({pending});
+        m_store.collectGarbage({ pending });
 }
 
 void PositionProvider::addGps(double lat, double lon, double accuracy, double t)
@@ -332,12 +331,12 @@ void PositionProvider::startScanLoop()
 {
     m_scanner->requestAuthorization();
     if (isRefused(m_scanner->authorizationStatus())) {
-        setStatus({ProviderStatus::Kind::PermissionDenied, {}});
+        setStatus({ ProviderStatus::Kind::PermissionDenied, {} });
         return;
     }
     // One loop per provider: a loop still installed is ended first.
     m_loop.reset();
-    setStatus({ProviderStatus::Kind::Searching, {}});
+    setStatus({ ProviderStatus::Kind::Searching, {} });
     m_startedAt = now();
     m_lastHeardAt.reset();
     QPointer<PositionProvider> self(this);
@@ -356,7 +355,7 @@ void PositionProvider::startScanLoop()
     m_motion->onFloorChange = [self](int64_t direction) {
         if (!self)
             return;
-        const FloorChange change{direction, self->now()};
+        const FloorChange change { direction, self->now() };
         if (self->m_floorChange == change)
             return; // the same hint again at the same instant is no change
         self->m_floorChange = change;
@@ -367,7 +366,7 @@ void PositionProvider::startScanLoop()
         if (!self)
             return;
         if (state.kind == BeaconScanner::StateKind::Denied)
-            self->setStatus({ProviderStatus::Kind::PermissionDenied, {}});
+            self->setStatus({ ProviderStatus::Kind::PermissionDenied, {} });
         else if (state.kind == BeaconScanner::StateKind::Failed)
             self->setStatus(ProviderStatus::failed(state.message));
     };
@@ -393,7 +392,8 @@ void PositionProvider::pump()
     const auto runner = m_loop->runner;
     const double t = now();
     std::vector<FusionSample> samples = m_inbox->drain();
-    runner->step(t, *window, std::move(samples))
+    runner
+        ->step(t, *window, std::move(samples))
         // The continuation must not own the runner: it may be released on the runner's thread.
         .then(this, [this, loopId, readings = *window](const EngineRunner::StepResult &result) {
             // A step can finish before the continuation is attached, which would then run right
@@ -405,8 +405,8 @@ void PositionProvider::pump()
         });
 }
 
-void PositionProvider::finishStep(uint64_t loopId, const QList<BeaconReading> &readings,
-                                  const EngineRunner::StepResult &result)
+void PositionProvider::finishStep(
+    uint64_t loopId, const QList<BeaconReading> &readings, const EngineRunner::StepResult &result)
 {
     // A step that returns after stop, pause or a newer loop is dropped: it must not publish
     // into (or revive) a provider that has moved on.
@@ -417,11 +417,12 @@ void PositionProvider::finishStep(uint64_t loopId, const QList<BeaconReading> &r
     pump();
 }
 
-void PositionProvider::publishWindow(const QList<BeaconReading> &readings, const std::optional<PositionEstimate> &raw,
-                                     const std::optional<FusedEstimate> &fused)
+void PositionProvider::publishWindow(const QList<BeaconReading> &readings,
+    const std::optional<PositionEstimate> &raw, const std::optional<FusedEstimate> &fused)
 {
     const double nowT = now();
-    const int heard = int(std::count_if(readings.begin(), readings.end(), [](const BeaconReading &r) { return r.rssi < 0; }));
+    const int heard = int(
+        std::count_if(readings.begin(), readings.end(), [](const BeaconReading &r) { return r.rssi < 0; }));
     if (heard != m_beaconsHeard) {
         m_beaconsHeard = heard;
         emit beaconsHeardChanged();
@@ -439,7 +440,7 @@ void PositionProvider::publishWindow(const QList<BeaconReading> &readings, const
     const auto finish = [this] { emit windowPublished(); };
     if (m_useFusion && fused && fused->environment == FusionEnvironment::Outdoor) {
         setEstimate(std::nullopt);
-        setStatus({ProviderStatus::Kind::Running, {}});
+        setStatus({ ProviderStatus::Kind::Running, {} });
         return finish();
     }
     if (m_lastHeardAt && nowT - *m_lastHeardAt < kNoBeaconTimeoutS) {
@@ -453,23 +454,24 @@ void PositionProvider::publishWindow(const QList<BeaconReading> &readings, const
             e.levelProbability = fused->levelProbability;
             e.spreadM = fused->accuracyM;
             e.building = fused->building ? *fused->building
-                         : m_building    ? *m_building
-                         : raw           ? raw->building
+                : m_building             ? *m_building
+                : raw                    ? raw->building
                                          : QString();
             setEstimate(e);
         } else if (raw && (!m_useFusion || !m_fused)) {
             setEstimate(raw);
         }
-        setStatus({ProviderStatus::Kind::Running, {}});
+        setStatus({ ProviderStatus::Kind::Running, {} });
         return finish();
     }
     const double since = m_lastHeardAt ? *m_lastHeardAt : m_startedAt ? *m_startedAt : nowT;
     if (nowT - since < kNoBeaconTimeoutS)
         return finish();
     setEstimate(std::nullopt);
-    setStatus({ProviderStatus::Kind::NoBeacons, {}});
+    setStatus({ ProviderStatus::Kind::NoBeacons, {} });
     if (m_pendingBundleDirectory) {
-        QMetaObject::invokeMethod(this, [this] { applyPendingBundle(false); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { applyPendingBundle(false); }, Qt::QueuedConnection);
     }
     finish();
 }

@@ -14,11 +14,9 @@
 #include "positioning/service/motionhints.h"
 #include "positioning/service/providerstatus.h"
 
+#include <QCoroTask>
 #include <QObject>
 #include <QVariant>
-
-#include <QCoroTask>
-
 #include <functional>
 #include <map>
 #include <memory>
@@ -107,7 +105,10 @@ public:
     [[nodiscard]] const std::optional<QString> &building() const { return m_building; }
     [[nodiscard]] const std::optional<QString> &bundleVersion() const { return m_bundleVersion; }
     [[nodiscard]] const std::optional<QString> &bundleDirectory() const { return m_bundleDirectory; }
-    [[nodiscard]] const std::optional<QString> &pendingBundleDirectory() const { return m_pendingBundleDirectory; }
+    [[nodiscard]] const std::optional<QString> &pendingBundleDirectory() const
+    {
+        return m_pendingBundleDirectory;
+    }
     [[nodiscard]] bool isPaused() const { return m_runner && !m_loop; }
     [[nodiscard]] bool isScanning() const { return m_loop != nullptr; }
     /// A start is fetching or loading its bundle (it has not ended and no stop or later start
@@ -152,9 +153,10 @@ private:
     void setEstimate(const std::optional<PositionEstimate> &estimate);
     void startScanLoop();
     void pump();
-    void finishStep(uint64_t loopId, const QList<BeaconReading> &readings, const EngineRunner::StepResult &result);
+    void finishStep(
+        uint64_t loopId, const QList<BeaconReading> &readings, const EngineRunner::StepResult &result);
     void publishWindow(const QList<BeaconReading> &readings, const std::optional<PositionEstimate> &raw,
-                       const std::optional<FusedEstimate> &fused);
+        const std::optional<FusedEstimate> &fused);
     void drainInbox() { (void)m_inbox->drain(); }
 
     BundleStore m_store;
@@ -182,7 +184,8 @@ private:
     std::shared_ptr<EngineRunner> m_runner;
     std::unique_ptr<ScanLoop> m_loop;
     uint64_t m_loopCounter = 0;
-    uint64_t m_startGeneration = 0; ///< bumped by every start and stop; a start whose number is stale gives up
+    uint64_t m_startGeneration
+        = 0; ///< bumped by every start and stop; a start whose number is stale gives up
     std::optional<uint64_t> m_startingGeneration; ///< the generation of the start in progress
     std::optional<double> m_lastHeardAt;
     std::optional<double> m_startedAt;

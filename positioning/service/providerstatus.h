@@ -13,7 +13,7 @@ struct ProviderStatus
     Kind kind = Kind::Idle;
     QString message;
 
-    [[nodiscard]] static ProviderStatus failed(const QString &message) { return {Kind::Failed, message}; }
+    [[nodiscard]] static ProviderStatus failed(const QString &message) { return { Kind::Failed, message }; }
     /// "idle", "downloading", …, "failed".
     [[nodiscard]] QString name() const;
     friend bool operator==(const ProviderStatus &, const ProviderStatus &) = default;

@@ -7,11 +7,13 @@ namespace qvn {
 
 BundleStore::Headers positioningRequestHeaders(const APIClient *client)
 {
-    return [client] { return positioningRequestHeaders(client->config().basicAuthorization(), client->token()); };
+    return [client] {
+        return positioningRequestHeaders(client->config().basicAuthorization(), client->token());
+    };
 }
 
-QHash<QByteArray, QByteArray> positioningRequestHeaders(const std::optional<QString> &basicAuthorization,
-                                                        const std::optional<QString> &token)
+QHash<QByteArray, QByteArray> positioningRequestHeaders(
+    const std::optional<QString> &basicAuthorization, const std::optional<QString> &token)
 {
     QHash<QByteArray, QByteArray> headers;
     if (basicAuthorization && !basicAuthorization->isEmpty())

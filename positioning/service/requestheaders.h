@@ -6,7 +6,6 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
-
 #include <optional>
 
 namespace qvn {
@@ -21,7 +20,7 @@ class APIClient;
 
 /// The rule itself: "Authorization" with the gateway value and "X-QVN-Token" with the token,
 /// each only when present and not empty; never a Bearer header. Pure; any thread.
-[[nodiscard]] QHash<QByteArray, QByteArray> positioningRequestHeaders(const std::optional<QString> &basicAuthorization,
-                                                                      const std::optional<QString> &token);
+[[nodiscard]] QHash<QByteArray, QByteArray> positioningRequestHeaders(
+    const std::optional<QString> &basicAuthorization, const std::optional<QString> &token);
 
 } // namespace qvn

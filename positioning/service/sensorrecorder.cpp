@@ -3,10 +3,9 @@
 
 #include "positioning/campusdefaults.h"
 
-#include <sys/utsname.h>
-
 #include <cmath>
 #include <cstring>
+#include <sys/utsname.h>
 
 namespace qvn {
 
@@ -37,27 +36,29 @@ double SensorRecorder::roundTo(double value, int decimals)
 }
 
 SensorRecorder::SensorRecorder(const LocationManagerFactory &locations, const MotionSensorsFactory &motion,
-                               std::shared_ptr<BluetoothPowerState> bluetooth, QObject *parent)
+    std::shared_ptr<BluetoothPowerState> bluetooth, QObject *parent)
     : QObject(parent)
     , m_loc(locations())
     , m_motion(motion())
     , m_bt(std::move(bluetooth))
 {
     m_loc->setHeadingFilter(2.0);
-    connect(m_loc.get(), &LocationManager::rangedBeacons, this, [this](const QUuid &uuid, const RangingBatch &batch) {
-        if (uuid == kCampusUUID)
-            ranged(batch);
-    });
-    connect(m_loc.get(), &LocationManager::rangingFailed, this, [this](const QUuid &, const QString &message) {
-        if (m_rangingError != message) {
-            m_rangingError = message;
-            emit rangingErrorChanged();
-        }
-        event(QStringLiteral("ranging_error"), message);
-    });
+    connect(m_loc.get(), &LocationManager::rangedBeacons, this,
+        [this](const QUuid &uuid, const RangingBatch &batch) {
+            if (uuid == kCampusUUID)
+                ranged(batch);
+        });
+    connect(
+        m_loc.get(), &LocationManager::rangingFailed, this, [this](const QUuid &, const QString &message) {
+            if (m_rangingError != message) {
+                m_rangingError = message;
+                emit rangingErrorChanged();
+            }
+            event(QStringLiteral("ranging_error"), message);
+        });
     connect(m_loc.get(), &LocationManager::locationsUpdated, this, &SensorRecorder::locations);
     connect(m_loc.get(), &LocationManager::locationFailed, this,
-            [this](const QString &message) { event(QStringLiteral("location_error"), message); });
+        [this](const QString &message) { event(QStringLiteral("location_error"), message); });
     connect(m_loc.get(), &LocationManager::headingUpdated, this, &SensorRecorder::heading);
     connect(m_loc.get(), &LocationManager::authorizationChanged, this, &SensorRecorder::setAuthorization);
     connect(m_motion.get(), &MotionSensors::altitude, this, &SensorRecorder::altitude);
@@ -73,7 +74,9 @@ SensorRecorder::~SensorRecorder()
 
 QString SensorRecorder::modelIdentifier()
 {
-    struct utsname info{};
+    struct utsname info
+    {
+    };
     if (uname(&info) != 0)
         return {};
     return QString::fromUtf8(info.machine, qsizetype(strnlen(info.machine, sizeof info.machine)));
@@ -115,7 +118,7 @@ void SensorRecorder::start(bool record)
         m_locationFixes = 0;
         m_loc->startUpdatingLocation();
     } else {
-        setStats(RecorderStats{});
+        setStats(RecorderStats {});
         m_isRunning = true;
         emit isRunningChanged();
         m_locationFixes = 0;
@@ -129,11 +132,11 @@ void SensorRecorder::start(bool record)
             m_motionConnection = connect(
                 m_motion.get(), &MotionSensors::deviceMotion, m_motion.get(),
                 [buffer = m_buffer, offset = m_bootOffset](const DeviceMotionSample &s) {
-                    buffer->append("motion", Json::array({r(offset + s.t, 3), r(s.qx, 4), r(s.qy, 4), r(s.qz, 4),
-                                                          r(s.qw, 4), r(s.userX, 4), r(s.userY, 4), r(s.userZ, 4),
-                                                          r(s.gravityX, 4), r(s.gravityY, 4), r(s.gravityZ, 4),
-                                                          r(s.magX, 2), r(s.magY, 2), r(s.magZ, 2),
-                                                          s.magneticAccuracy}));
+                    buffer->append("motion",
+                        Json::array({ r(offset + s.t, 3), r(s.qx, 4), r(s.qy, 4), r(s.qz, 4), r(s.qw, 4),
+                            r(s.userX, 4), r(s.userY, 4), r(s.userZ, 4), r(s.gravityX, 4), r(s.gravityY, 4),
+                            r(s.gravityZ, 4), r(s.magX, 2), r(s.magY, 2), r(s.magZ, 2),
+                            s.magneticAccuracy }));
                 },
                 Qt::DirectConnection);
             m_motion->startDeviceMotion(0.04);
@@ -164,7 +167,7 @@ void SensorRecorder::stop()
 
 void SensorRecorder::event(const QString &name, const QString &detail)
 {
-    m_buffer->append("events", Json::array({r(m_motion->now(), 3), utf8(name), utf8(detail)}));
+    m_buffer->append("events", Json::array({ r(m_motion->now(), 3), utf8(name), utf8(detail) }));
 }
 
 void SensorRecorder::setStats(const RecorderStats &stats)
@@ -209,20 +212,21 @@ void SensorRecorder::ranged(const RangingBatch &batch)
     QList<BeaconReading> readings;
     std::optional<RangedBeacon> strongest;
     for (const RangedBeacon &b : batch.beacons) {
-        rows.push_back(Json::array({b.major, b.minor, b.rssi, r(b.accuracy, 2), int(b.proximity)}));
+        rows.push_back(Json::array({ b.major, b.minor, b.rssi, r(b.accuracy, 2), int(b.proximity) }));
         if (b.rssi < 0) {
             readings.append(BeaconReading(b.major, b.minor, double(b.rssi)));
             if (!strongest || b.rssi > strongest->rssi)
                 strongest = b;
         }
     }
-    m_buffer->append("beacon_scans", Json::object({{"t", r(batch.t, 3)}, {"b", std::move(rows)}}));
+    m_buffer->append("beacon_scans", Json::object({ { "t", r(batch.t, 3) }, { "b", std::move(rows) } }));
     RecorderStats stats = m_stats;
     stats.scans += 1;
     stats.beaconsInLastScan = readings.size();
     stats.strongestRSSI = strongest ? std::optional<int>(strongest->rssi) : std::nullopt;
-    stats.strongestBeacon = strongest ? std::optional<QString>(BeaconReading::makeKey(strongest->major, strongest->minor))
-                                      : std::nullopt;
+    stats.strongestBeacon = strongest
+        ? std::optional<QString>(BeaconReading::makeKey(strongest->major, strongest->minor))
+        : std::nullopt;
     stats.lastScanAt = m_motion->now();
     setStats(stats);
     if (m_rangingError) {
@@ -239,9 +243,9 @@ void SensorRecorder::locations(const QList<LocationFix> &fixes)
         if (m_locationFixes >= maxLocationFixes)
             break;
         m_buffer->append("locations",
-                         Json::array({r(f.t, 3), f.lat, f.lon, r(f.horizontalAccuracy, 2), r(f.altitude, 2),
-                                      r(f.verticalAccuracy, 2), r(f.speed, 2), r(f.course, 2),
-                                      f.floor ? Json(*f.floor) : Json(nullptr)}));
+            Json::array({ r(f.t, 3), f.lat, f.lon, r(f.horizontalAccuracy, 2), r(f.altitude, 2),
+                r(f.verticalAccuracy, 2), r(f.speed, 2), r(f.course, 2),
+                f.floor ? Json(*f.floor) : Json(nullptr) }));
         ++m_locationFixes;
     }
     if (!fixes.isEmpty()) {
@@ -258,7 +262,8 @@ void SensorRecorder::locations(const QList<LocationFix> &fixes)
 
 void SensorRecorder::heading(const HeadingReading &h)
 {
-    m_buffer->append("headings", Json::array({r(h.t, 3), r(h.magnetic, 2), r(h.trueHeading, 2), r(h.accuracy, 2)}));
+    m_buffer->append(
+        "headings", Json::array({ r(h.t, 3), r(h.magnetic, 2), r(h.trueHeading, 2), r(h.accuracy, 2) }));
     RecorderStats stats = m_stats;
     stats.headingDeg = h.trueHeading >= 0 ? h.trueHeading : h.magnetic;
     setStats(stats);
@@ -268,7 +273,8 @@ void SensorRecorder::altitude(const AltitudeSample &s)
 {
     if (!m_isRunning)
         return;
-    m_buffer->append("altimeter", Json::array({r(m_bootOffset + s.t, 3), r(s.relativeAltitude, 3), r(s.pressureKPa, 4)}));
+    m_buffer->append("altimeter",
+        Json::array({ r(m_bootOffset + s.t, 3), r(s.relativeAltitude, 3), r(s.pressureKPa, 4) }));
     RecorderStats stats = m_stats;
     stats.relAltitude = s.relativeAltitude;
     setStats(stats);
@@ -278,8 +284,9 @@ void SensorRecorder::pedometer(const PedometerSample &s)
 {
     if (!m_isRunning)
         return;
-    m_buffer->append("pedometer", Json::array({r(s.endTime, 3), s.steps, s.distanceM ? r(*s.distanceM, 2) : -1.0,
-                                               s.floorsAscended.value_or(-1), s.floorsDescended.value_or(-1)}));
+    m_buffer->append("pedometer",
+        Json::array({ r(s.endTime, 3), s.steps, s.distanceM ? r(*s.distanceM, 2) : -1.0,
+            s.floorsAscended.value_or(-1), s.floorsDescended.value_or(-1) }));
     RecorderStats stats = m_stats;
     stats.steps = s.steps;
     stats.distanceM = s.distanceM.value_or(double(s.steps) * 0.7);

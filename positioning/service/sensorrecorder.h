@@ -11,7 +11,6 @@
 #include <QObject>
 #include <QUuid>
 #include <QVariant>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -49,7 +48,7 @@ public:
     static const QUuid kCampusUUID;
 
     SensorRecorder(const LocationManagerFactory &locations, const MotionSensorsFactory &motion,
-                   std::shared_ptr<BluetoothPowerState> bluetooth = {}, QObject *parent = nullptr);
+        std::shared_ptr<BluetoothPowerState> bluetooth = {}, QObject *parent = nullptr);
     ~SensorRecorder() override;
 
     [[nodiscard]] static QString modelIdentifier();

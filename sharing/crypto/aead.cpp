@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "sharing/crypto/aead.h"
 
-#include <openssl/crypto.h>
-#include <openssl/err.h>
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <openssl/crypto.h>
+#include <openssl/err.h>
+#include <openssl/evp.h>
 
 namespace qvn {
 
@@ -42,8 +41,8 @@ const unsigned char *bytes(QByteArrayView view)
 }
 
 // Key, nonce and associated data set up for one operation; false on any failure.
-bool begin(EVP_CIPHER_CTX *ctx, Aead::Algorithm algorithm, bool encrypt, QByteArrayView key, QByteArrayView nonce,
-           QByteArrayView aad)
+bool begin(EVP_CIPHER_CTX *ctx, Aead::Algorithm algorithm, bool encrypt, QByteArrayView key,
+    QByteArrayView nonce, QByteArrayView aad)
 {
     const int enc = encrypt ? 1 : 0;
     if (EVP_CipherInit_ex(ctx, cipherOf(algorithm), nullptr, nullptr, nullptr, enc) != 1)
@@ -59,7 +58,7 @@ bool begin(EVP_CIPHER_CTX *ctx, Aead::Algorithm algorithm, bool encrypt, QByteAr
 } // namespace
 
 bool Aead::seal(Algorithm algorithm, QByteArrayView key, QByteArrayView nonce, QByteArrayView aad,
-                QByteArrayView plaintext, std::uint8_t *out)
+    QByteArrayView plaintext, std::uint8_t *out)
 {
     const std::size_t plainSize = std::size_t(plaintext.size());
     if (plainSize > kMaxInput || std::size_t(aad.size()) > kMaxInput)
@@ -70,7 +69,7 @@ bool Aead::seal(Algorithm algorithm, QByteArrayView key, QByteArrayView nonce, Q
     int length = 0;
     if (ok && plainSize > 0)
         ok = EVP_CipherUpdate(ctx.get(), out, &length, bytes(plaintext), int(plainSize)) == 1
-                && std::size_t(length) == plainSize;
+            && std::size_t(length) == plainSize;
     ok = ok && EVP_CipherFinal_ex(ctx.get(), out + plainSize, &length) == 1 && length == 0;
     ok = ok && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_AEAD_GET_TAG, int(kTagSize), out + plainSize) == 1;
     if (!ok) {
@@ -81,7 +80,7 @@ bool Aead::seal(Algorithm algorithm, QByteArrayView key, QByteArrayView nonce, Q
 }
 
 bool Aead::open(Algorithm algorithm, QByteArrayView key, QByteArrayView nonce, QByteArrayView aad,
-                QByteArrayView sealed, std::uint8_t *out)
+    QByteArrayView sealed, std::uint8_t *out)
 {
     if (std::size_t(sealed.size()) < kTagSize)
         return false;
@@ -96,7 +95,7 @@ bool Aead::open(Algorithm algorithm, QByteArrayView key, QByteArrayView nonce, Q
     int length = 0;
     if (ok && plainSize > 0)
         ok = EVP_CipherUpdate(ctx.get(), out, &length, bytes(sealed), int(plainSize)) == 1
-                && std::size_t(length) == plainSize;
+            && std::size_t(length) == plainSize;
     // The tag is copied because OpenSSL's control call takes a non-const pointer.
     unsigned char tag[kTagSize];
     std::copy_n(bytes(sealed) + plainSize, kTagSize, tag);

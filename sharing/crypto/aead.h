@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QByteArrayView>
-
 #include <cstddef>
 #include <cstdint>
 
@@ -25,7 +24,7 @@ public:
     /// the ciphertext followed by the tag. The key must be kKeySize bytes and the nonce
     /// kNonceSize bytes. On failure `out` is zeroed and false is returned.
     [[nodiscard]] static bool seal(Algorithm algorithm, QByteArrayView key, QByteArrayView nonce,
-                                   QByteArrayView aad, QByteArrayView plaintext, std::uint8_t *out);
+        QByteArrayView aad, QByteArrayView plaintext, std::uint8_t *out);
 
     /// Decrypts `sealed` (ciphertext followed by the tag) into `out`, which must hold
     /// sealed.size() - kTagSize bytes. False (and `out` zeroed) when `sealed` is shorter than the
@@ -33,7 +32,7 @@ public:
     /// ChaCha20-Poly1305 takes exactly kNonceSize bytes of nonce; AES-256-GCM takes kNonceSize
     /// or more (GCM hashes longer nonces), never fewer.
     [[nodiscard]] static bool open(Algorithm algorithm, QByteArrayView key, QByteArrayView nonce,
-                                   QByteArrayView aad, QByteArrayView sealed, std::uint8_t *out);
+        QByteArrayView aad, QByteArrayView sealed, std::uint8_t *out);
 };
 
 } // namespace qvn

@@ -13,7 +13,7 @@ constexpr std::int8_t kInvalid = -1;
 
 constexpr std::array<std::int8_t, 256> makeDecodeTable()
 {
-    std::array<std::int8_t, 256> table{};
+    std::array<std::int8_t, 256> table {};
     for (auto &entry : table)
         entry = kInvalid;
     for (int i = 0; i < 64; ++i)

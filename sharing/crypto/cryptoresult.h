@@ -4,7 +4,6 @@
 #include "sharing/crypto/cryptoerror.h"
 
 #include <QtGlobal>
-
 #include <utility>
 #include <variant>
 
@@ -12,12 +11,17 @@ namespace qvn {
 
 /// The value of an engine operation or the reason it failed. Results must be looked at:
 /// the class is [[nodiscard]], and value() on a failed result is a programming error (asserted).
-template <typename T>
-class [[nodiscard]] CryptoResult
+template <typename T> class [[nodiscard]] CryptoResult
 {
 public:
-    CryptoResult(T value) : m_state(std::in_place_index<0>, std::move(value)) { }
-    CryptoResult(CryptoError error) : m_state(std::in_place_index<1>, error) { }
+    CryptoResult(T value)
+        : m_state(std::in_place_index<0>, std::move(value))
+    {
+    }
+    CryptoResult(CryptoError error)
+        : m_state(std::in_place_index<1>, error)
+    {
+    }
 
     [[nodiscard]] bool ok() const noexcept { return m_state.index() == 0; }
     explicit operator bool() const noexcept { return ok(); }

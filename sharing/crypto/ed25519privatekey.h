@@ -7,10 +7,8 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-
-#include <openssl/types.h>
-
 #include <memory>
+#include <openssl/types.h>
 #include <optional>
 
 namespace qvn {

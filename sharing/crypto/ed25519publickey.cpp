@@ -2,10 +2,9 @@
 // Verification through OpenSSL's one-shot EVP_DigestVerify (pure Ed25519, RFC 8032).
 #include "sharing/crypto/ed25519publickey.h"
 
+#include <memory>
 #include <openssl/err.h>
 #include <openssl/evp.h>
-
-#include <memory>
 
 namespace qvn {
 
@@ -40,12 +39,12 @@ bool Ed25519PublicKey::verify(QByteArrayView message, QByteArrayView signature) 
         return false;
     PkeyPtr key(EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, bytes.data(), bytes.size()));
     MdCtxPtr ctx(EVP_MD_CTX_new());
-    const bool valid = key && ctx && EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) == 1
-            && EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char *>(signature.data()),
-                                std::size_t(signature.size()),
-                                reinterpret_cast<const unsigned char *>(message.data()),
-                                std::size_t(message.size()))
-                    == 1;
+    const bool valid = key && ctx
+        && EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) == 1
+        && EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char *>(signature.data()),
+               std::size_t(signature.size()), reinterpret_cast<const unsigned char *>(message.data()),
+               std::size_t(message.size()))
+            == 1;
     ERR_clear_error();
     return valid;
 }

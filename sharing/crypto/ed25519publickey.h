@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QByteArrayView>
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +15,7 @@ struct Ed25519PublicKey
     static constexpr std::size_t kSize = 32;
     static constexpr std::size_t kSignatureSize = 64;
 
-    std::array<std::uint8_t, kSize> bytes{};
+    std::array<std::uint8_t, kSize> bytes {};
 
     /// The key made of exactly `raw`; none unless `raw` is 32 bytes long.
     [[nodiscard]] static std::optional<Ed25519PublicKey> fromRaw(QByteArrayView raw);

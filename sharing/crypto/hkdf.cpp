@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "sharing/crypto/hkdf.h"
 
+#include <algorithm>
+#include <memory>
 #include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/params.h>
-
-#include <algorithm>
-#include <memory>
 
 namespace qvn {
 
@@ -41,22 +40,22 @@ public:
         EVP_MAC *mac = hmacAlgorithm();
         m_ctx.reset(mac ? EVP_MAC_CTX_new(mac) : nullptr);
         char digest[] = "SHA256";
-        const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
-                                     OSSL_PARAM_construct_end()};
+        const OSSL_PARAM params[] = { OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
+            OSSL_PARAM_construct_end() };
         m_ok = m_ctx && EVP_MAC_init(m_ctx.get(), key, keyLength, params) == 1;
     }
     void update(QByteArrayView part)
     {
         if (m_ok && !part.isEmpty())
             m_ok = EVP_MAC_update(m_ctx.get(), reinterpret_cast<const unsigned char *>(part.data()),
-                                  std::size_t(part.size()))
-                    == 1;
+                       std::size_t(part.size()))
+                == 1;
     }
     [[nodiscard]] bool final(std::uint8_t *out)
     {
         std::size_t length = 0;
         m_ok = m_ok && EVP_MAC_final(m_ctx.get(), out, &length, Hkdf::kHashSize) == 1
-                && length == Hkdf::kHashSize;
+            && length == Hkdf::kHashSize;
         return m_ok;
     }
 

@@ -4,7 +4,6 @@
 #include "sharing/crypto/secretarray.h"
 
 #include <QByteArrayView>
-
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>

@@ -8,7 +8,6 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -23,14 +22,14 @@ namespace qvn {
 class Hpke
 {
 public:
-    static constexpr std::uint16_t kKemId = 0x0020;  // DHKEM(X25519, HKDF-SHA256)
-    static constexpr std::uint16_t kKdfId = 0x0001;  // HKDF-SHA256
+    static constexpr std::uint16_t kKemId = 0x0020; // DHKEM(X25519, HKDF-SHA256)
+    static constexpr std::uint16_t kKdfId = 0x0001; // HKDF-SHA256
     static constexpr std::uint16_t kAeadId = 0x0003; // ChaCha20-Poly1305
-    static constexpr std::size_t kEncSize = 32;      // Nenc
-    static constexpr std::size_t kSecretSize = 32;   // Nsecret
-    static constexpr std::size_t kKeySize = 32;      // Nk
-    static constexpr std::size_t kNonceSize = 12;    // Nn
-    static constexpr std::size_t kTagSize = 16;      // Nt
+    static constexpr std::size_t kEncSize = 32; // Nenc
+    static constexpr std::size_t kSecretSize = 32; // Nsecret
+    static constexpr std::size_t kKeySize = 32; // Nk
+    static constexpr std::size_t kNonceSize = 12; // Nn
+    static constexpr std::size_t kTagSize = 16; // Nt
 
     using SharedSecret = SecretArray<kSecretSize>;
 
@@ -59,31 +58,30 @@ public:
     [[nodiscard]] static std::optional<X25519PrivateKey> deriveKeyPair(QByteArrayView ikm);
 
     /// Encap(pkR) with the given ephemeral key (section 4.1); random callers use seal().
-    [[nodiscard]] static std::optional<Encapsulation> encap(const X25519PublicKey &recipient,
-                                                            const X25519PrivateKey &ephemeral);
+    [[nodiscard]] static std::optional<Encapsulation> encap(
+        const X25519PublicKey &recipient, const X25519PrivateKey &ephemeral);
 
     /// Decap(enc, skR) (section 4.1).
-    [[nodiscard]] static std::optional<SharedSecret> decap(const X25519PublicKey &enc,
-                                                           const X25519PrivateKey &recipient);
+    [[nodiscard]] static std::optional<SharedSecret> decap(
+        const X25519PublicKey &enc, const X25519PrivateKey &recipient);
 
     /// KeySchedule in base mode (section 5.1): default PSK and PSK id, the given info.
-    [[nodiscard]] static std::optional<Context> keySchedule(const SharedSecret &sharedSecret, QByteArrayView info);
+    [[nodiscard]] static std::optional<Context> keySchedule(
+        const SharedSecret &sharedSecret, QByteArrayView info);
 
     /// SetupBaseS + Seal with a fresh random ephemeral key.
-    [[nodiscard]] static CryptoResult<Sealed> seal(const X25519PublicKey &recipient, QByteArrayView info,
-                                                   QByteArrayView aad, QByteArrayView plaintext);
+    [[nodiscard]] static CryptoResult<Sealed> seal(
+        const X25519PublicKey &recipient, QByteArrayView info, QByteArrayView aad, QByteArrayView plaintext);
 
     /// SetupBaseS + Seal with the given ephemeral key (for known-answer tests).
     [[nodiscard]] static CryptoResult<Sealed> sealWithEphemeral(const X25519PublicKey &recipient,
-                                                                const X25519PrivateKey &ephemeral,
-                                                                QByteArrayView info, QByteArrayView aad,
-                                                                QByteArrayView plaintext);
+        const X25519PrivateKey &ephemeral, QByteArrayView info, QByteArrayView aad, QByteArrayView plaintext);
 
     /// SetupBaseR + Open. Fails on a wrong key, other info or aad, changed bytes, or a
     /// ciphertext shorter than the tag; no plaintext is returned then.
-    [[nodiscard]] static CryptoResult<QByteArray> open(const X25519PublicKey &enc, const X25519PrivateKey &recipient,
-                                                       QByteArrayView info, QByteArrayView aad,
-                                                       QByteArrayView ciphertext);
+    [[nodiscard]] static CryptoResult<QByteArray> open(const X25519PublicKey &enc,
+        const X25519PrivateKey &recipient, QByteArrayView info, QByteArrayView aad,
+        QByteArrayView ciphertext);
 };
 
 } // namespace qvn

@@ -5,7 +5,6 @@
 #include <QJsonObject>
 #include <QLatin1StringView>
 #include <QString>
-
 #include <optional>
 
 namespace qvn {
@@ -16,12 +15,12 @@ namespace qvn {
 struct KeyBlob
 {
     static constexpr int kVersion = 1;
-    static constexpr QLatin1StringView kAlgorithm{"AES-256-GCM"};
+    static constexpr QLatin1StringView kAlgorithm { "AES-256-GCM" };
 
-    std::optional<int> v;       ///< written as 1; never examined when reading
+    std::optional<int> v; ///< written as 1; never examined when reading
     std::optional<QString> alg; ///< written as "AES-256-GCM"; absent or exactly that when reading
-    QString nonceB64;           ///< Base64 of the AES-GCM nonce (12 bytes when written)
-    QString ctB64;              ///< Base64 of the ciphertext followed by the 16-byte tag
+    QString nonceB64; ///< Base64 of the AES-GCM nonce (12 bytes when written)
+    QString ctB64; ///< Base64 of the ciphertext followed by the 16-byte tag
 
     /// The object with the snake_case keys; absent optionals are left out.
     [[nodiscard]] QJsonObject toJson() const;

@@ -8,7 +8,6 @@
 #include <QByteArrayView>
 #include <QLatin1StringView>
 #include <QString>
-
 #include <cstddef>
 #include <optional>
 
@@ -30,10 +29,10 @@ public:
     static constexpr int kRounds = 600000;
     static constexpr std::size_t kMasterSize = 32;
     static constexpr std::size_t kKeySize = 32;
-    static constexpr QLatin1StringView kPasswordSaltPrefix{"ruduradov:q7:"};
-    static constexpr QLatin1StringView kSsoSaltPrefix{"ruduradov:q7:vuz:"};
-    static constexpr QByteArrayView kAuthInfo{"qvn-auth"};
-    static constexpr QByteArrayView kEncInfo{"qvn-enc"};
+    static constexpr QLatin1StringView kPasswordSaltPrefix { "ruduradov:q7:" };
+    static constexpr QLatin1StringView kSsoSaltPrefix { "ruduradov:q7:vuz:" };
+    static constexpr QByteArrayView kAuthInfo { "qvn-auth" };
+    static constexpr QByteArrayView kEncInfo { "qvn-enc" };
 
     using Master = SecretArray<kMasterSize>;
     using SymmetricKey = SecretArray<kKeySize>;
@@ -41,7 +40,7 @@ public:
     /// The two keys that one master yields.
     struct Keys
     {
-        QString authKeyB64;  ///< Base64 (44 characters) of HKDF(master, info "qvn-auth"); sent at sign-in
+        QString authKeyB64; ///< Base64 (44 characters) of HKDF(master, info "qvn-auth"); sent at sign-in
         SymmetricKey encKey; ///< HKDF(master, info "qvn-enc"); the AES-256-GCM key of the account-key wrap
 
         /// Both keys of `master`; none only when OpenSSL fails.
@@ -56,23 +55,25 @@ public:
 
     /// 32 bytes of PBKDF2-HMAC-SHA256 over the password's exact bytes; pbkdf2Failed when the
     /// primitive fails, which includes a round count below 1.
-    [[nodiscard]] static CryptoResult<Master> pbkdf2(QByteArrayView passwordUtf8, QByteArrayView salt, int rounds);
-    [[nodiscard]] static CryptoResult<Master> pbkdf2(const QString &password, QByteArrayView salt, int rounds);
+    [[nodiscard]] static CryptoResult<Master> pbkdf2(
+        QByteArrayView passwordUtf8, QByteArrayView salt, int rounds);
+    [[nodiscard]] static CryptoResult<Master> pbkdf2(
+        const QString &password, QByteArrayView salt, int rounds);
 
     /// PBKDF2-HMAC-SHA256 with any output length into `out`; false (and `out` zeroed) on failure.
-    [[nodiscard]] static bool pbkdf2Into(QByteArrayView passwordUtf8, QByteArrayView salt, int rounds,
-                                         std::uint8_t *out, std::size_t length);
+    [[nodiscard]] static bool pbkdf2Into(
+        QByteArrayView passwordUtf8, QByteArrayView salt, int rounds, std::uint8_t *out, std::size_t length);
 
     /// The master of a password sign-in: pbkdf2(password as typed, passwordSalt(username)).
-    [[nodiscard]] static CryptoResult<Master> passwordMaster(const QString &username, const QString &password,
-                                                             int rounds);
-    [[nodiscard]] static CryptoResult<Master> passwordMaster(const QString &username, QByteArrayView passwordUtf8,
-                                                             int rounds);
+    [[nodiscard]] static CryptoResult<Master> passwordMaster(
+        const QString &username, const QString &password, int rounds);
+    [[nodiscard]] static CryptoResult<Master> passwordMaster(
+        const QString &username, QByteArrayView passwordUtf8, int rounds);
 
     /// The wrapping key of a single sign-on passphrase: pbkdf2 over ssoSalt(userId), then
     /// Keys::fromMaster, of which only encKey is returned.
-    [[nodiscard]] static CryptoResult<SymmetricKey> ssoKeys(const QString &userId, const QString &passphrase,
-                                                            int rounds);
+    [[nodiscard]] static CryptoResult<SymmetricKey> ssoKeys(
+        const QString &userId, const QString &passphrase, int rounds);
 };
 
 } // namespace qvn

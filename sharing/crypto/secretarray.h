@@ -2,12 +2,10 @@
 #pragma once
 
 #include <QByteArrayView>
-
-#include <openssl/crypto.h>
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <openssl/crypto.h>
 #include <optional>
 
 namespace qvn {
@@ -16,8 +14,7 @@ namespace qvn {
 /// The bytes are wiped with OPENSSL_cleanse when the buffer is destroyed or overwritten, and
 /// equality is decided in constant time. Copies are independent buffers that wipe themselves;
 /// a moved-from buffer keeps its bytes until it is destroyed. Not thread-safe: one owner at a time.
-template <std::size_t N>
-class SecretArray
+template <std::size_t N> class SecretArray
 {
 public:
     static constexpr std::size_t kSize = N;

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "sharing/crypto/securerandom.h"
 
+#include <limits>
 #include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/rand.h>
-
-#include <limits>
 
 namespace qvn {
 

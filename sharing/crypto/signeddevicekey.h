@@ -20,9 +20,8 @@ struct SignedDeviceKey
     QString signatureB64;
 
     /// Signs the public key of `agreement` with `signing`; fails (badKey) only when OpenSSL does.
-    [[nodiscard]] static CryptoResult<SignedDeviceKey> make(const QString &deviceId,
-                                                            const X25519PrivateKey &agreement,
-                                                            const Ed25519PrivateKey &signing);
+    [[nodiscard]] static CryptoResult<SignedDeviceKey> make(
+        const QString &deviceId, const X25519PrivateKey &agreement, const Ed25519PrivateKey &signing);
 
     [[nodiscard]] QJsonObject toJson() const;
 

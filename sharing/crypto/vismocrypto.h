@@ -8,7 +8,6 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
-
 #include <cstddef>
 
 namespace qvn {
@@ -24,7 +23,7 @@ public:
     using CryptoError = qvn::CryptoError;
 
     /// HPKE info of every envelope: 17 bytes of UTF-8.
-    static constexpr QByteArrayView kInfo{"kxafxpdq/bbdjv/z5"};
+    static constexpr QByteArrayView kInfo { "kxafxpdq/bbdjv/z5" };
     static constexpr std::size_t kEncSize = 32;
     static constexpr std::size_t kTagSize = 16;
     static constexpr std::size_t kOverhead = kEncSize + kTagSize;
@@ -37,7 +36,8 @@ public:
 
     /// Seals `plaintext` to `recipient` with a fresh ephemeral key: the envelope text.
     /// Fails with CryptoError::hpke (for instance a recipient key of small order).
-    [[nodiscard]] static CryptoResult<QString> seal(QByteArrayView plaintext, const X25519PublicKey &recipient);
+    [[nodiscard]] static CryptoResult<QString> seal(
+        QByteArrayView plaintext, const X25519PublicKey &recipient);
 
     /// Opens an envelope text, taken exactly as given (nothing trimmed): badBase64 when it is
     /// not strict Base64, tooShort when it decodes to 32 bytes or fewer, hpke when the HPKE

@@ -3,11 +3,10 @@
 
 #include "sharing/crypto/securerandom.h"
 
+#include <memory>
 #include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
-
-#include <memory>
 
 namespace qvn {
 
@@ -44,7 +43,8 @@ std::optional<X25519PrivateKey> X25519PrivateKey::fromRaw(QByteArrayView raw)
         return std::nullopt;
     X25519PrivateKey key;
     // Making the key object derives the public key: the one scalar multiplication of a new key.
-    key.m_pkey.reset(EVP_PKEY_new_raw_private_key(EVP_PKEY_X25519, nullptr, bytes->data(), kSize), EVP_PKEY_free);
+    key.m_pkey.reset(
+        EVP_PKEY_new_raw_private_key(EVP_PKEY_X25519, nullptr, bytes->data(), kSize), EVP_PKEY_free);
     std::size_t length = key.m_public.bytes.size();
     if (!key.m_pkey || EVP_PKEY_get_raw_public_key(key.m_pkey.get(), key.m_public.bytes.data(), &length) != 1
         || length != X25519PublicKey::kSize) {
@@ -57,7 +57,8 @@ std::optional<X25519PrivateKey> X25519PrivateKey::fromRaw(QByteArrayView raw)
 
 std::optional<X25519PrivateKey::SharedSecret> X25519PrivateKey::agree(const X25519PublicKey &peer) const
 {
-    PkeyPtr other(EVP_PKEY_new_raw_public_key(EVP_PKEY_X25519, nullptr, peer.bytes.data(), peer.bytes.size()));
+    PkeyPtr other(
+        EVP_PKEY_new_raw_public_key(EVP_PKEY_X25519, nullptr, peer.bytes.data(), peer.bytes.size()));
     if (!m_pkey || !other) {
         ERR_clear_error();
         return std::nullopt;
@@ -66,8 +67,8 @@ std::optional<X25519PrivateKey::SharedSecret> X25519PrivateKey::agree(const X255
     SharedSecret secret;
     std::size_t length = secret.size();
     const bool derived = ctx && EVP_PKEY_derive_init(ctx.get()) == 1
-            && EVP_PKEY_derive_set_peer(ctx.get(), other.get()) == 1
-            && EVP_PKEY_derive(ctx.get(), secret.data(), &length) == 1 && length == secret.size();
+        && EVP_PKEY_derive_set_peer(ctx.get(), other.get()) == 1
+        && EVP_PKEY_derive(ctx.get(), secret.data(), &length) == 1 && length == secret.size();
     static constexpr std::uint8_t kZero[kSize] = {};
     if (!derived || CRYPTO_memcmp(secret.data(), kZero, kSize) == 0) {
         ERR_clear_error();

@@ -6,10 +6,8 @@
 #include "sharing/crypto/x25519publickey.h"
 
 #include <QByteArrayView>
-
-#include <openssl/types.h>
-
 #include <memory>
+#include <openssl/types.h>
 #include <optional>
 
 namespace qvn {

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QByteArrayView>
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +14,7 @@ struct X25519PublicKey
 {
     static constexpr std::size_t kSize = 32;
 
-    std::array<std::uint8_t, kSize> bytes{};
+    std::array<std::uint8_t, kSize> bytes {};
 
     /// The key made of exactly `raw`; none unless `raw` is 32 bytes long. Every 32-byte string
     /// is accepted here (X25519 takes any u-coordinate); low-order points are refused later,

@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     // The wrapping key and user of the seed corpus: 32 bytes of 0x01, user "u-1".
     static const auto encKey = qvn::KeyDerivation::SymmetricKey::fromBytes(QByteArray(32, '\x01'));
-    const auto blob = qvn::KeyBlob::fromJson(QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)));
+    const auto blob
+        = qvn::KeyBlob::fromJson(QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)));
     if (!blob)
         return 0;
     const auto key = qvn::KeyWrap::unwrap(*blob, *encKey, QStringLiteral("u-1"));

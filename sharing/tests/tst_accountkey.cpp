@@ -11,7 +11,6 @@
 #include "tools/devserver/devserverthread.h"
 
 #include <QtTest>
-
 #include <qcoro/qcorotask.h>
 
 using namespace qvn;
@@ -33,8 +32,7 @@ struct Outcome
     std::optional<X25519PrivateKey> key;
     std::exception_ptr error;
 
-    template <typename E>
-    [[nodiscard]] const E *errorAs() const
+    template <typename E> [[nodiscard]] const E *errorAs() const
     {
         try {
             if (error)
@@ -49,8 +47,8 @@ struct Outcome
     }
 };
 
-Outcome runBootstrap(APIClient &api, const QString &userId, const KeyDerivation::SymmetricKey &encKey, bool replace,
-                     std::shared_ptr<KeychainStore> store)
+Outcome runBootstrap(APIClient &api, const QString &userId, const KeyDerivation::SymmetricKey &encKey,
+    bool replace, std::shared_ptr<KeychainStore> store)
 {
     Outcome outcome;
     auto run = [&]() -> QCoro::Task<> {
@@ -90,8 +88,9 @@ private:
     void putServerKey(const QString &pubkeyB64, const KeyBlob &blob)
     {
         QMutexLocker lock(&state().mutex);
-        state().accountKeys.insert(kUser, QJsonObject{{QStringLiteral("pubkey_b64"), pubkeyB64},
-                                                      {QStringLiteral("key_blob"), blob.toJson()}});
+        state().accountKeys.insert(kUser,
+            QJsonObject {
+                { QStringLiteral("pubkey_b64"), pubkeyB64 }, { QStringLiteral("key_blob"), blob.toJson() } });
     }
 
 private slots:
@@ -131,7 +130,8 @@ private slots:
         // The keychain holds the raw private key under the user's item, on this device only.
         QCOMPARE(keychain->size(), 1);
         QCOMPARE(*keychain->read("qvn.vismo.account.u-ada"), outcome.key->raw().view().toByteArray());
-        QCOMPARE(keychain->accessibility("qvn.vismo.account.u-ada"), KeychainAccessibility::AfterFirstUnlockThisDeviceOnly);
+        QCOMPARE(keychain->accessibility("qvn.vismo.account.u-ada"),
+            KeychainAccessibility::AfterFirstUnlockThisDeviceOnly);
         QVERIFY(AccountKey::loadFromKeychain(kUser, *keychain)->raw() == outcome.key->raw());
     }
 
@@ -144,7 +144,8 @@ private slots:
     void secondDeviceUnwrapsTheSameKey()
     {
         QFETCH(bool, replace);
-        const Outcome first = runBootstrap(*m_api, kUser, encKeyFor("pw"), false, std::make_shared<MemoryKeychainStore>());
+        const Outcome first
+            = runBootstrap(*m_api, kUser, encKeyFor("pw"), false, std::make_shared<MemoryKeychainStore>());
         QVERIFY(first.key);
         auto secondKeychain = std::make_shared<MemoryKeychainStore>();
         secondKeychain->write("stale", "qvn.vismo.account.u-ada", KeychainAccessibility::AfterFirstUnlock);
@@ -155,12 +156,13 @@ private slots:
         QVERIFY(second.key->raw() == first.key->raw());
         QCOMPARE(*secondKeychain->read("qvn.vismo.account.u-ada"), first.key->raw().view().toByteArray());
         QCOMPARE(secondKeychain->accessibility("qvn.vismo.account.u-ada"),
-                 KeychainAccessibility::AfterFirstUnlockThisDeviceOnly);
+            KeychainAccessibility::AfterFirstUnlockThisDeviceOnly);
     }
 
     void wrongPasswordFails()
     {
-        const Outcome first = runBootstrap(*m_api, kUser, encKeyFor("pw"), false, std::make_shared<MemoryKeychainStore>());
+        const Outcome first
+            = runBootstrap(*m_api, kUser, encKeyFor("pw"), false, std::make_shared<MemoryKeychainStore>());
         QVERIFY(first.key);
         auto keychain = std::make_shared<MemoryKeychainStore>();
         const int before = m_server->server().requestCount();
@@ -174,7 +176,8 @@ private slots:
 
     void wrongPasswordWithReplaceMakesANewKey()
     {
-        const Outcome first = runBootstrap(*m_api, kUser, encKeyFor("pw"), false, std::make_shared<MemoryKeychainStore>());
+        const Outcome first
+            = runBootstrap(*m_api, kUser, encKeyFor("pw"), false, std::make_shared<MemoryKeychainStore>());
         auto keychain = std::make_shared<MemoryKeychainStore>();
         const Outcome replaced = runBootstrap(*m_api, kUser, encKeyFor("new pw"), true, keychain);
         QVERIFY(replaced.key);
@@ -225,9 +228,9 @@ private slots:
         const auto winner = X25519PrivateKey::generate().value();
         {
             QMutexLocker lock(&state().mutex);
-            state().accountKeyRace.insert(
-                    kUser, QJsonObject{{QStringLiteral("pubkey_b64"), publicB64(winner)},
-                                       {QStringLiteral("key_blob"), KeyWrap::wrap(winner, encKey, kUser).value().toJson()}});
+            state().accountKeyRace.insert(kUser,
+                QJsonObject { { QStringLiteral("pubkey_b64"), publicB64(winner) },
+                    { QStringLiteral("key_blob"), KeyWrap::wrap(winner, encKey, kUser).value().toJson() } });
         }
         auto keychain = std::make_shared<MemoryKeychainStore>();
         const int before = m_server->server().requestCount();
@@ -259,10 +262,10 @@ private slots:
         const auto winner = X25519PrivateKey::generate().value();
         {
             QMutexLocker lock(&state().mutex);
-            state().accountKeyRace.insert(
-                    kUser,
-                    QJsonObject{{QStringLiteral("pubkey_b64"), publicB64(winner)},
-                                {QStringLiteral("key_blob"), KeyWrap::wrap(winner, encKeyFor("other"), kUser).value().toJson()}});
+            state().accountKeyRace.insert(kUser,
+                QJsonObject { { QStringLiteral("pubkey_b64"), publicB64(winner) },
+                    { QStringLiteral("key_blob"),
+                        KeyWrap::wrap(winner, encKeyFor("other"), kUser).value().toJson() } });
         }
         auto keychain = std::make_shared<MemoryKeychainStore>();
         const Outcome outcome = runBootstrap(*m_api, kUser, encKeyFor("pw"), false, keychain);
@@ -294,7 +297,8 @@ private slots:
             m_server->server().setFaults(faults);
         }
         auto keychain = std::make_shared<MemoryKeychainStore>();
-        keychain->write("previous", "qvn.vismo.account.u-ada", KeychainAccessibility::AfterFirstUnlockThisDeviceOnly);
+        keychain->write(
+            "previous", "qvn.vismo.account.u-ada", KeychainAccessibility::AfterFirstUnlockThisDeviceOnly);
         const Outcome outcome = runBootstrap(*m_api, kUser, encKeyFor("pw"), true, keychain);
         QVERIFY(!outcome.key);
         const auto *error = outcome.errorAs<QVNAPIError>();
@@ -313,7 +317,8 @@ private slots:
         const Outcome outcome = runBootstrap(*m_api, kUser, encKeyFor("pw"), false, keychain);
         QVERIFY(outcome.key);
         QCOMPARE(keychain->size(), 4);
-        const QStringList accounts{"qvn.vismo.x25519", "qvn.identity.ed25519", "qvn.device.id", "qvn.vismo.account.u-ada"};
+        const QStringList accounts { "qvn.vismo.x25519", "qvn.identity.ed25519", "qvn.device.id",
+            "qvn.vismo.account.u-ada" };
         for (const QString &account : accounts)
             QCOMPARE(keychain->accessibility(account), KeychainAccessibility::AfterFirstUnlockThisDeviceOnly);
         QCOMPARE(keychain->read("qvn.vismo.x25519")->size(), 32);
@@ -326,7 +331,8 @@ private slots:
     {
         MemoryKeychainStore keychain;
         QVERIFY(!AccountKey::loadFromKeychain(kUser, keychain));
-        keychain.write("12345", "qvn.vismo.account.u-ada", KeychainAccessibility::AfterFirstUnlockThisDeviceOnly);
+        keychain.write(
+            "12345", "qvn.vismo.account.u-ada", KeychainAccessibility::AfterFirstUnlockThisDeviceOnly);
         QVERIFY(!AccountKey::loadFromKeychain(kUser, keychain));
         QCOMPARE(*keychain.read("qvn.vismo.account.u-ada"), QByteArray("12345")); // left alone
     }

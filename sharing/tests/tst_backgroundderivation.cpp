@@ -6,7 +6,6 @@
 
 #include <QSemaphore>
 #include <QtTest>
-
 #include <qcoro/qcorotask.h>
 
 using namespace qvn;
@@ -16,8 +15,7 @@ namespace {
 constexpr int kTestRounds = 1000;
 
 // Runs a task to completion on this thread's event loop (results need not be default-constructible).
-template <typename T>
-T await(QCoro::Task<T> &&task)
+template <typename T> T await(QCoro::Task<T> &&task)
 {
     std::optional<T> out;
     auto collect = [&]() -> QCoro::Task<> { out.emplace(co_await std::move(task)); };
@@ -33,24 +31,27 @@ class TestBackgroundDerivation : public QObject
 private slots:
     void passwordKeysMatchEngine()
     {
-        const auto keys = await(BackgroundDerivation::passwordKeys(QStringLiteral("  Alice\n"),
-                                                                   QStringLiteral("correct horse"), kTestRounds));
+        const auto keys = await(BackgroundDerivation::passwordKeys(
+            QStringLiteral("  Alice\n"), QStringLiteral("correct horse"), kTestRounds));
         QVERIFY(keys);
         QCOMPARE(keys.value().authKeyB64, QStringLiteral("wT8Kw9Z9+Ij565ByJ3pSPg3SSs8KZrr+u3z8a5XQcjQ="));
-        QCOMPARE(Base64::encode(keys.value().encKey.view()), QStringLiteral("4vdBkDRoWzJ3GdT49v/Q/0R5vNxcmMRSXI6lipf8oeY="));
+        QCOMPARE(Base64::encode(keys.value().encKey.view()),
+            QStringLiteral("4vdBkDRoWzJ3GdT49v/Q/0R5vNxcmMRSXI6lipf8oeY="));
     }
 
     void ssoKeyMatchesEngine()
     {
-        const auto key = await(BackgroundDerivation::ssoKey(QStringLiteral("User-42"), QStringLiteral("pass phrase"),
-                                                            kTestRounds));
+        const auto key = await(BackgroundDerivation::ssoKey(
+            QStringLiteral("User-42"), QStringLiteral("pass phrase"), kTestRounds));
         QVERIFY(key);
-        QCOMPARE(Base64::encode(key.value().view()), QStringLiteral("dZfZInANuOquv+snTYS+Cz/YQwpAnmAa2LJ69T1szmA="));
+        QCOMPARE(Base64::encode(key.value().view()),
+            QStringLiteral("dZfZInANuOquv+snTYS+Cz/YQwpAnmAa2LJ69T1szmA="));
     }
 
     void failureIsReported()
     {
-        const auto keys = await(BackgroundDerivation::passwordKeys(QStringLiteral("a"), QStringLiteral("b"), 0));
+        const auto keys
+            = await(BackgroundDerivation::passwordKeys(QStringLiteral("a"), QStringLiteral("b"), 0));
         QVERIFY(!keys);
         QCOMPARE(keys.error(), CryptoError::pbkdf2Failed);
     }
@@ -63,7 +64,8 @@ private slots:
         pool.setMaxThreadCount(1);
         QSemaphore hold;
         pool.start([&hold] { hold.acquire(); });
-        auto task = BackgroundDerivation::passwordKeys(QStringLiteral("a"), QStringLiteral("b"), kTestRounds, &pool);
+        auto task = BackgroundDerivation::passwordKeys(
+            QStringLiteral("a"), QStringLiteral("b"), kTestRounds, &pool);
         QCoreApplication::processEvents();
         QVERIFY(!task.isReady());
         hold.release();

@@ -26,7 +26,8 @@ struct Vector
     QByteArray sharedSecret = hex("0bbe78490412b4bbea4812666f7916932b828bba79942424abb65244930d69a7");
     QByteArray key = hex("ad2744de8e17f4ebba575b3f5f5a8fa1f69c2a07f6e7500bc60ca6e3e3ec1c91");
     QByteArray baseNonce = hex("5c4d98150661b848853b547f");
-    QByteArray ct = hex("1c5250d8034ec2b784ba2cfd69dbdb8af406cfe3ff938e131f0def8c8b60b4db21993c62ce81883d2dd1b51a28");
+    QByteArray ct
+        = hex("1c5250d8034ec2b784ba2cfd69dbdb8af406cfe3ff938e131f0def8c8b60b4db21993c62ce81883d2dd1b51a28");
 };
 
 } // namespace
@@ -95,7 +96,8 @@ private slots:
         QFETCH(int, ctLength);
         const Vector v;
         const auto skR = Hpke::deriveKeyPair(v.ikmR);
-        const auto opened = Hpke::open(*X25519PublicKey::fromRaw(v.enc), *skR, info, aad, v.ct.first(ctLength));
+        const auto opened
+            = Hpke::open(*X25519PublicKey::fromRaw(v.enc), *skR, info, aad, v.ct.first(ctLength));
         QVERIFY(!opened);
         QCOMPARE(opened.error(), CryptoError::hpke);
     }
@@ -111,7 +113,7 @@ private slots:
 
     void sealRefusesSmallOrderRecipient()
     {
-        const auto sealed = Hpke::seal(X25519PublicKey{}, "info", {}, "plaintext");
+        const auto sealed = Hpke::seal(X25519PublicKey {}, "info", {}, "plaintext");
         QVERIFY(!sealed);
         QCOMPARE(sealed.error(), CryptoError::hpke);
     }

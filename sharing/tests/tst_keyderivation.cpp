@@ -35,19 +35,20 @@ private slots:
                                << QStringLiteral("wT8Kw9Z9+Ij565ByJ3pSPg3SSs8KZrr+u3z8a5XQcjQ=")
                                << QStringLiteral("4vdBkDRoWzJ3GdT49v/Q/0R5vNxcmMRSXI6lipf8oeY=");
         QTest::newRow("spaces, line break, capitals")
-                << QStringLiteral("  Alice\n") << QStringLiteral("correct horse")
-                << QStringLiteral("O1eLkHqX3J2wBoscynE0Vh5v335OO5Yfi88zT1gRTwo=")
-                << QStringLiteral("wT8Kw9Z9+Ij565ByJ3pSPg3SSs8KZrr+u3z8a5XQcjQ=")
-                << QStringLiteral("4vdBkDRoWzJ3GdT49v/Q/0R5vNxcmMRSXI6lipf8oeY=");
-        QTest::newRow("tabs and upper case") << QStringLiteral("\tALICE \r\n") << QStringLiteral("correct horse")
-                                             << QStringLiteral("O1eLkHqX3J2wBoscynE0Vh5v335OO5Yfi88zT1gRTwo=")
-                                             << QStringLiteral("wT8Kw9Z9+Ij565ByJ3pSPg3SSs8KZrr+u3z8a5XQcjQ=")
-                                             << QStringLiteral("4vdBkDRoWzJ3GdT49v/Q/0R5vNxcmMRSXI6lipf8oeY=");
+            << QStringLiteral("  Alice\n") << QStringLiteral("correct horse")
+            << QStringLiteral("O1eLkHqX3J2wBoscynE0Vh5v335OO5Yfi88zT1gRTwo=")
+            << QStringLiteral("wT8Kw9Z9+Ij565ByJ3pSPg3SSs8KZrr+u3z8a5XQcjQ=")
+            << QStringLiteral("4vdBkDRoWzJ3GdT49v/Q/0R5vNxcmMRSXI6lipf8oeY=");
+        QTest::newRow("tabs and upper case")
+            << QStringLiteral("\tALICE \r\n") << QStringLiteral("correct horse")
+            << QStringLiteral("O1eLkHqX3J2wBoscynE0Vh5v335OO5Yfi88zT1gRTwo=")
+            << QStringLiteral("wT8Kw9Z9+Ij565ByJ3pSPg3SSs8KZrr+u3z8a5XQcjQ=")
+            << QStringLiteral("4vdBkDRoWzJ3GdT49v/Q/0R5vNxcmMRSXI6lipf8oeY=");
         QTest::newRow("password case matters")
-                << QStringLiteral("alice") << QStringLiteral("Correct horse")
-                << QStringLiteral("IBbkVWVihRDLZvMReNGhO7EnmHSVxEo7ke9oKxofBAg=")
-                << QStringLiteral("9nUhCp0X63ncJ50ZmmELvx0ppahHhZ+0bM0HhDvcSsQ=")
-                << QStringLiteral("xxxBSdfis+Q6pL6gb/OLruwY01054WaONRUSNo196UE=");
+            << QStringLiteral("alice") << QStringLiteral("Correct horse")
+            << QStringLiteral("IBbkVWVihRDLZvMReNGhO7EnmHSVxEo7ke9oKxofBAg=")
+            << QStringLiteral("9nUhCp0X63ncJ50ZmmELvx0ppahHhZ+0bM0HhDvcSsQ=")
+            << QStringLiteral("xxxBSdfis+Q6pL6gb/OLruwY01054WaONRUSNo196UE=");
     }
     void passwordGolden()
     {
@@ -109,11 +110,13 @@ private slots:
 
     void ssoGolden()
     {
-        const auto encKey = KeyDerivation::ssoKeys(QStringLiteral("User-42"), QStringLiteral("pass phrase"), kTestRounds);
+        const auto encKey
+            = KeyDerivation::ssoKeys(QStringLiteral("User-42"), QStringLiteral("pass phrase"), kTestRounds);
         QVERIFY(encKey);
         QCOMPARE(b64(encKey.value().view()), QStringLiteral("dZfZInANuOquv+snTYS+Cz/YQwpAnmAa2LJ69T1szmA="));
         // The id is used unchanged: another letter case gives another key.
-        const auto lower = KeyDerivation::ssoKeys(QStringLiteral("user-42"), QStringLiteral("pass phrase"), kTestRounds);
+        const auto lower
+            = KeyDerivation::ssoKeys(QStringLiteral("user-42"), QStringLiteral("pass phrase"), kTestRounds);
         QVERIFY(lower);
         QVERIFY(!(lower.value() == encKey.value()));
     }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The account-key wrap: blob format, golden blobs made by an independent AES-GCM
 // implementation, and every way a blob is refused.
-#include "sharing/crypto/base64.h"
 #include "sharing/crypto/aead.h"
+#include "sharing/crypto/base64.h"
 #include "sharing/crypto/keywrap.h"
 
 #include <QJsonDocument>
@@ -27,9 +27,11 @@ QByteArray goldenPrivate()
 }
 const QString kGoldenPublic = QStringLiteral("j0DFrbaPJWJK5bIU6nZ6bslNgp09e14a0bpvPiE4KF8=");
 const QString kGoldenNonce12 = QStringLiteral("AgICAgICAgICAgIC");
-const QString kGoldenCt12 = QStringLiteral("B9fLSk5Sx/rbxbbDUKrMvbKkw/z/pJtmxZ764GTmamC6c8XfY+MQCQZR9q+sNgdR");
+const QString kGoldenCt12
+    = QStringLiteral("B9fLSk5Sx/rbxbbDUKrMvbKkw/z/pJtmxZ764GTmamC6c8XfY+MQCQZR9q+sNgdR");
 const QString kGoldenNonce16 = QStringLiteral("AgICAgICAgICAgICAgICAg==");
-const QString kGoldenCt16 = QStringLiteral("cDeVSdvEKRPWJXgXqVfdJeaoizubmoRxHawfzJu4ZEx8FeBnrY6OHgab7a/hAzMv");
+const QString kGoldenCt16
+    = QStringLiteral("cDeVSdvEKRPWJXgXqVfdJeaoizubmoRxHawfzJu4ZEx8FeBnrY6OHgab7a/hAzMv");
 
 KeyBlob blob(std::optional<QString> alg, QString nonce, QString ct)
 {
@@ -51,12 +53,13 @@ private slots:
     {
         const auto key = X25519PrivateKey::fromRaw(goldenPrivate());
         QCOMPARE(Base64::encode(key->publicKey().view()), kGoldenPublic);
-        const auto wrapped = KeyWrap::wrapWithNonce(*key, encKey(), QStringLiteral("u-1"), *Base64::decode(kGoldenNonce12));
+        const auto wrapped
+            = KeyWrap::wrapWithNonce(*key, encKey(), QStringLiteral("u-1"), *Base64::decode(kGoldenNonce12));
         QVERIFY(wrapped);
         QCOMPARE(wrapped.value(), blob(QStringLiteral("AES-256-GCM"), kGoldenNonce12, kGoldenCt12));
         QCOMPARE(QJsonDocument(wrapped.value().toJson()).toJson(QJsonDocument::Compact),
-                 QByteArray("{\"alg\":\"AES-256-GCM\",\"ct_b64\":\"") + kGoldenCt12.toLatin1()
-                         + "\",\"nonce_b64\":\"AgICAgICAgICAgIC\",\"v\":1}");
+            QByteArray("{\"alg\":\"AES-256-GCM\",\"ct_b64\":\"") + kGoldenCt12.toLatin1()
+                + "\",\"nonce_b64\":\"AgICAgICAgICAgIC\",\"v\":1}");
     }
 
     void freshWrapRoundTrip()
@@ -88,29 +91,32 @@ private slots:
         noVersion.v = 7; // never examined
         QTest::newRow("other v") << noVersion << u << '\x01' << -1;
         QTest::newRow("16-byte nonce") << blob(gcm, kGoldenNonce16, kGoldenCt16) << u << '\x01' << -1;
-        QTest::newRow("alg lower case") << blob(QStringLiteral("aes-256-gcm"), kGoldenNonce12, kGoldenCt12) << u
-                                        << '\x01' << int(CryptoError::badFormat);
+        QTest::newRow("alg lower case") << blob(QStringLiteral("aes-256-gcm"), kGoldenNonce12, kGoldenCt12)
+                                        << u << '\x01' << int(CryptoError::badFormat);
         QTest::newRow("alg empty") << blob(QString(), kGoldenNonce12, kGoldenCt12) << u << '\x01'
                                    << int(CryptoError::badFormat);
-        QTest::newRow("alg other") << blob(QStringLiteral("ChaCha20-Poly1305"), kGoldenNonce12, kGoldenCt12) << u
-                                   << '\x01' << int(CryptoError::badFormat);
-        QTest::newRow("nonce not base64") << blob(gcm, QStringLiteral("AgICAgICAgICAgI"), kGoldenCt12) << u << '\x01'
-                                          << int(CryptoError::badFormat);
-        QTest::newRow("ct not base64") << blob(gcm, kGoldenNonce12, kGoldenCt12 + QLatin1Char('\n')) << u << '\x01'
-                                       << int(CryptoError::badFormat);
-        QTest::newRow("ct 16 bytes") << blob(gcm, kGoldenNonce12, Base64::encode(QByteArray(16, 'x'))) << u << '\x01'
-                                     << int(CryptoError::badFormat);
-        QTest::newRow("ct empty") << blob(gcm, kGoldenNonce12, QString()) << u << '\x01' << int(CryptoError::badFormat);
-        QTest::newRow("ct 17 bytes") << blob(gcm, kGoldenNonce12, Base64::encode(QByteArray(17, 'x'))) << u << '\x01'
-                                     << int(CryptoError::aead);
+        QTest::newRow("alg other") << blob(QStringLiteral("ChaCha20-Poly1305"), kGoldenNonce12, kGoldenCt12)
+                                   << u << '\x01' << int(CryptoError::badFormat);
+        QTest::newRow("nonce not base64") << blob(gcm, QStringLiteral("AgICAgICAgICAgI"), kGoldenCt12) << u
+                                          << '\x01' << int(CryptoError::badFormat);
+        QTest::newRow("ct not base64") << blob(gcm, kGoldenNonce12, kGoldenCt12 + QLatin1Char('\n')) << u
+                                       << '\x01' << int(CryptoError::badFormat);
+        QTest::newRow("ct 16 bytes") << blob(gcm, kGoldenNonce12, Base64::encode(QByteArray(16, 'x'))) << u
+                                     << '\x01' << int(CryptoError::badFormat);
+        QTest::newRow("ct empty") << blob(gcm, kGoldenNonce12, QString()) << u << '\x01'
+                                  << int(CryptoError::badFormat);
+        QTest::newRow("ct 17 bytes") << blob(gcm, kGoldenNonce12, Base64::encode(QByteArray(17, 'x'))) << u
+                                     << '\x01' << int(CryptoError::aead);
         QTest::newRow("nonce 11 bytes") << blob(gcm, Base64::encode(QByteArray(11, '\x02')), kGoldenCt12) << u
                                         << '\x01' << int(CryptoError::aead);
-        QTest::newRow("nonce empty") << blob(gcm, QString(), kGoldenCt12) << u << '\x01' << int(CryptoError::aead);
-        QTest::newRow("other user id") << blob(gcm, kGoldenNonce12, kGoldenCt12) << QStringLiteral("u-2") << '\x01'
-                                       << int(CryptoError::aead);
-        QTest::newRow("user id case") << blob(gcm, kGoldenNonce12, kGoldenCt12) << QStringLiteral("U-1") << '\x01'
-                                      << int(CryptoError::aead);
-        QTest::newRow("wrong key") << blob(gcm, kGoldenNonce12, kGoldenCt12) << u << '\x02' << int(CryptoError::aead);
+        QTest::newRow("nonce empty") << blob(gcm, QString(), kGoldenCt12) << u << '\x01'
+                                     << int(CryptoError::aead);
+        QTest::newRow("other user id") << blob(gcm, kGoldenNonce12, kGoldenCt12) << QStringLiteral("u-2")
+                                       << '\x01' << int(CryptoError::aead);
+        QTest::newRow("user id case") << blob(gcm, kGoldenNonce12, kGoldenCt12) << QStringLiteral("U-1")
+                                      << '\x01' << int(CryptoError::aead);
+        QTest::newRow("wrong key") << blob(gcm, kGoldenNonce12, kGoldenCt12) << u << '\x02'
+                                   << int(CryptoError::aead);
     }
     void unwrap()
     {
@@ -135,9 +141,9 @@ private slots:
         const QByteArray nonce(12, '\x09');
         QByteArray sealed(20 + 16, '\0');
         QVERIFY(Aead::seal(Aead::Algorithm::aes256Gcm, encKey().view(), nonce, KeyWrap::associatedData("u-1"),
-                           QByteArray(20, '\x33'), reinterpret_cast<std::uint8_t *>(sealed.data())));
+            QByteArray(20, '\x33'), reinterpret_cast<std::uint8_t *>(sealed.data())));
         const auto opened = KeyWrap::unwrap(blob(std::nullopt, Base64::encode(nonce), Base64::encode(sealed)),
-                                            encKey(), QStringLiteral("u-1"));
+            encKey(), QStringLiteral("u-1"));
         QVERIFY(!opened);
         QCOMPARE(opened.error(), CryptoError::badKey);
     }
@@ -148,8 +154,8 @@ private slots:
         for (int i = 0; i < ct.size(); ++i) {
             QByteArray bent = ct;
             bent[i] = char(bent[i] ^ 0x01);
-            const auto opened = KeyWrap::unwrap(blob(std::nullopt, kGoldenNonce12, Base64::encode(bent)), encKey(),
-                                                QStringLiteral("u-1"));
+            const auto opened = KeyWrap::unwrap(
+                blob(std::nullopt, kGoldenNonce12, Base64::encode(bent)), encKey(), QStringLiteral("u-1"));
             QVERIFY(!opened);
             QCOMPARE(opened.error(), CryptoError::aead);
         }
@@ -158,8 +164,9 @@ private slots:
     void wrapRefusesOtherNonceSizes()
     {
         const auto key = X25519PrivateKey::fromRaw(goldenPrivate());
-        for (int size : {0, 11, 13, 16}) {
-            const auto wrapped = KeyWrap::wrapWithNonce(*key, encKey(), QStringLiteral("u"), QByteArray(size, 'n'));
+        for (int size : { 0, 11, 13, 16 }) {
+            const auto wrapped
+                = KeyWrap::wrapWithNonce(*key, encKey(), QStringLiteral("u"), QByteArray(size, 'n'));
             QVERIFY(!wrapped);
             QCOMPARE(wrapped.error(), CryptoError::badFormat);
         }
@@ -173,22 +180,25 @@ private slots:
         const QString n = QStringLiteral("bg=="), c = QStringLiteral("Yw==");
         KeyBlob bare = blob(std::nullopt, n, c);
         bare.v.reset();
-        QTest::newRow("snake_case") << QByteArray(R"({"v":1,"alg":"AES-256-GCM","nonce_b64":"bg==","ct_b64":"Yw=="})")
+        QTest::newRow("snake_case") << QByteArray(
+            R"({"v":1,"alg":"AES-256-GCM","nonce_b64":"bg==","ct_b64":"Yw=="})")
                                     << true << blob(QStringLiteral("AES-256-GCM"), n, c);
         QTest::newRow("camelCase") << QByteArray(R"({"nonceB64":"bg==","ctB64":"Yw=="})") << true << bare;
-        QTest::newRow("nulls are absent") << QByteArray(R"({"v":null,"alg":null,"nonce_b64":"bg==","ct_b64":"Yw=="})")
-                                          << true << bare;
-        QTest::newRow("unknown keys ignored") << QByteArray(R"({"x":[1],"nonce_b64":"bg==","ct_b64":"Yw=="})") << true
-                                              << bare;
+        QTest::newRow("nulls are absent")
+            << QByteArray(R"({"v":null,"alg":null,"nonce_b64":"bg==","ct_b64":"Yw=="})") << true << bare;
+        QTest::newRow("unknown keys ignored")
+            << QByteArray(R"({"x":[1],"nonce_b64":"bg==","ct_b64":"Yw=="})") << true << bare;
         QTest::newRow("missing ct") << QByteArray(R"({"nonce_b64":"bg=="})") << false << KeyBlob();
-        QTest::newRow("numeric nonce") << QByteArray(R"({"nonce_b64":5,"ct_b64":"Yw=="})") << false << KeyBlob();
+        QTest::newRow("numeric nonce")
+            << QByteArray(R"({"nonce_b64":5,"ct_b64":"Yw=="})") << false << KeyBlob();
         QTest::newRow("v as text") << QByteArray(R"({"v":"1","nonce_b64":"bg==","ct_b64":"Yw=="})") << false
                                    << KeyBlob();
-        QTest::newRow("v fractional") << QByteArray(R"({"v":1.5,"nonce_b64":"bg==","ct_b64":"Yw=="})") << false
-                                      << KeyBlob();
-        QTest::newRow("alg as number") << QByteArray(R"({"alg":1,"nonce_b64":"bg==","ct_b64":"Yw=="})") << false
-                                       << KeyBlob();
-        QTest::newRow("array") << QByteArray(R"([{"nonce_b64":"bg==","ct_b64":"Yw=="}])") << false << KeyBlob();
+        QTest::newRow("v fractional")
+            << QByteArray(R"({"v":1.5,"nonce_b64":"bg==","ct_b64":"Yw=="})") << false << KeyBlob();
+        QTest::newRow("alg as number")
+            << QByteArray(R"({"alg":1,"nonce_b64":"bg==","ct_b64":"Yw=="})") << false << KeyBlob();
+        QTest::newRow("array") << QByteArray(R"([{"nonce_b64":"bg==","ct_b64":"Yw=="}])") << false
+                               << KeyBlob();
         QTest::newRow("not json") << QByteArray("nonce=bg==") << false << KeyBlob();
         QTest::newRow("empty") << QByteArray() << false << KeyBlob();
     }

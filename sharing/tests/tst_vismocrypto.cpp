@@ -31,7 +31,7 @@ private slots:
     void roundTrip_data()
     {
         QTest::addColumn<int>("size");
-        for (int size : {0, 1, 15, 16, 17, 1000, 65536})
+        for (int size : { 0, 1, 15, 16, 17, 1000, 65536 })
             QTest::addRow("%d bytes", size) << size;
     }
     void roundTrip()
@@ -72,13 +72,14 @@ private slots:
         QTest::newRow("33 bytes") << QByteArray(33, 'x').toBase64() << CryptoError::hpke;
         QTest::newRow("48 bytes (tag only)") << QByteArray(48, 'x').toBase64() << CryptoError::hpke;
         // An encapsulated key of small order makes the key agreement yield zeros: refused.
-        QTest::newRow("small-order enc") << (QByteArray(32, '\0') + QByteArray(17, 'c')).toBase64() << CryptoError::hpke;
+        QTest::newRow("small-order enc")
+            << (QByteArray(32, '\0') + QByteArray(17, 'c')).toBase64() << CryptoError::hpke;
         QTest::newRow("line break inside") << good.first(8) + "\n" + good.sliced(8) << CryptoError::badBase64;
         QTest::newRow("trailing line break") << good + "\n" << CryptoError::badBase64;
         QTest::newRow("leading space") << " " + good << CryptoError::badBase64;
         QTest::newRow("padding removed") << QByteArray(good).replace("=", "") << CryptoError::badBase64;
         QTest::newRow("url-safe alphabet")
-                << QByteArray(good).replace('+', '-').replace('/', '_').append("-_-_") << CryptoError::badBase64;
+            << QByteArray(good).replace('+', '-').replace('/', '_').append("-_-_") << CryptoError::badBase64;
         QTest::newRow("not base64") << QByteArray("hello, world") << CryptoError::badBase64;
         QTest::newRow("extra padded group") << good + "====" << CryptoError::badBase64;
     }
@@ -109,7 +110,7 @@ private slots:
         const QByteArray plaintext = "{\"building\":\"HG\",\"event\":\"arrived\",\"ts\":1700000000.5}";
         const QByteArray e = *Base64::decode(VismoCrypto::seal(plaintext, key.publicKey()).value());
         for (int i = 0; i < e.size(); ++i) {
-            for (const char mask : {'\x01', '\x80', '\xff'}) {
+            for (const char mask : { '\x01', '\x80', '\xff' }) {
                 QByteArray bent = e;
                 bent[i] = char(bent[i] ^ mask);
                 const auto opened = VismoCrypto::open(Base64::encode(bent), key);
@@ -150,8 +151,8 @@ private slots:
         QString text = VismoCrypto::seal("ab", key.publicKey()).value();
         QVERIFY(text.endsWith(QLatin1Char('=')) && !text.endsWith(QLatin1String("==")));
         const int last = int(text.size()) - 2;
-        static const QString alphabet =
-                QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
+        static const QString alphabet
+            = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
         const auto value = alphabet.indexOf(text[last]);
         text[last] = alphabet[value ^ 0x3];
         const auto opened = VismoCrypto::open(text, key);
@@ -168,7 +169,7 @@ private slots:
 
     void sealToSmallOrderKeyFails()
     {
-        const auto envelope = VismoCrypto::seal("{}", X25519PublicKey{});
+        const auto envelope = VismoCrypto::seal("{}", X25519PublicKey {});
         QVERIFY(!envelope);
         QCOMPARE(envelope.error(), CryptoError::hpke);
     }

@@ -27,13 +27,13 @@ private slots:
         MemoryKeychainStore store;
         const VismoKeys keys = VismoKeys::load(store);
         QCOMPARE(store.size(), 3);
-        for (const QString &account : {kAgreement, kSigning, kDeviceId})
+        for (const QString &account : { kAgreement, kSigning, kDeviceId })
             QCOMPARE(store.accessibility(account), KeychainAccessibility::AfterFirstUnlockThisDeviceOnly);
         QCOMPARE(*store.read(kAgreement), keys.agreement().raw().view().toByteArray());
         QCOMPARE(*store.read(kSigning), keys.signing().seed().view().toByteArray());
         QCOMPARE(*store.read(kDeviceId), keys.deviceId().toUtf8());
         static const QRegularExpression uuid(
-                QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"));
+            QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"));
         QVERIFY(uuid.match(keys.deviceId()).hasMatch());
         QCOMPARE(keys.deviceId().size(), VismoKeys::kDeviceIdLength);
     }

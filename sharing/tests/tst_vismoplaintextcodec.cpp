@@ -6,7 +6,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
-
 #include <cmath>
 #include <limits>
 
@@ -42,7 +41,10 @@ class TestVismoPlaintextCodec : public QObject
 {
     Q_OBJECT
 private slots:
-    void emptyMessageIsEmptyObject() { QCOMPARE(VismoPlaintextCodec::encode({}), std::optional<QByteArray>("{}")); }
+    void emptyMessageIsEmptyObject()
+    {
+        QCOMPARE(VismoPlaintextCodec::encode({}), std::optional<QByteArray>("{}"));
+    }
 
     void onlyPresentFieldsAreWritten()
     {
@@ -52,7 +54,7 @@ private slots:
         m.event = QStringLiteral("arrived");
         const auto json = VismoPlaintextCodec::encode(m);
         QVERIFY(json);
-        QCOMPARE(keysOf(*json), (QStringList{"building", "event", "ts"}));
+        QCOMPARE(keysOf(*json), (QStringList { "building", "event", "ts" }));
         QVERIFY(!json->contains("null"));
     }
 
@@ -60,8 +62,9 @@ private slots:
     {
         const auto json = VismoPlaintextCodec::encode(fullMessage());
         QVERIFY(json);
-        QCOMPARE(keysOf(*json), (QStringList{"accuracy_m", "building", "event", "lat", "level_id", "lon", "pose_id",
-                                             "room_id", "ts"}));
+        QCOMPARE(keysOf(*json),
+            (QStringList {
+                "accuracy_m", "building", "event", "lat", "level_id", "lon", "pose_id", "room_id", "ts" }));
         QCOMPARE(VismoPlaintextCodec::decode(*json), std::optional<VismoPlaintext>(fullMessage()));
     }
 
@@ -81,7 +84,7 @@ private slots:
         QFETCH(int, field);
         QFETCH(double, value);
         VismoPlaintext m = fullMessage();
-        std::optional<double> *fields[] = {&m.lon, &m.lat, &m.accuracyM, &m.ts};
+        std::optional<double> *fields[] = { &m.lon, &m.lat, &m.accuracyM, &m.ts };
         *fields[field] = value;
         QVERIFY(!VismoPlaintextCodec::encode(m));
     }
@@ -91,7 +94,8 @@ private slots:
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<bool>("valid");
         QTest::newRow("empty object") << QByteArray("{}") << true;
-        QTest::newRow("unknown keys ignored") << QByteArray(R"({"building":"HG","mood":"great","v":2})") << true;
+        QTest::newRow("unknown keys ignored")
+            << QByteArray(R"({"building":"HG","mood":"great","v":2})") << true;
         QTest::newRow("camelCase read too") << QByteArray(R"({"levelId":"HG-E"})") << true;
         QTest::newRow("null is absent") << QByteArray(R"({"lon":null})") << true;
         QTest::newRow("array") << QByteArray("[]") << false;

@@ -12,9 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
-
 #include <openssl/crypto.h>
-
 #include <optional>
 
 namespace qvn {
@@ -25,24 +23,28 @@ using Outcome = CryptoTool::Outcome;
 
 Outcome usageError(const QString &why)
 {
-    return Outcome{2, {}, "usage error: " + why.toUtf8() + "\n\n" + CryptoTool::usage()};
+    return Outcome { 2, {}, "usage error: " + why.toUtf8() + "\n\n" + CryptoTool::usage() };
 }
 
 Outcome failure(CryptoError error, const char *what)
 {
-    return Outcome{1, {}, QByteArray(cryptoErrorName(error).data(), cryptoErrorName(error).size()) + ": " + what + "\n"};
+    return Outcome { 1, {},
+        QByteArray(cryptoErrorName(error).data(), cryptoErrorName(error).size()) + ": " + what + "\n" };
 }
 
 Outcome json(const QJsonObject &object)
 {
-    return Outcome{0, QJsonDocument(object).toJson(QJsonDocument::Compact) + "\n", {}};
+    return Outcome { 0, QJsonDocument(object).toJson(QJsonDocument::Compact) + "\n", {} };
 }
 
 // Wipes the bytes of a buffer that held a secret, whatever path leaves the scope.
 class Wipe
 {
 public:
-    explicit Wipe(QByteArray &bytes) : m_bytes(bytes) { }
+    explicit Wipe(QByteArray &bytes)
+        : m_bytes(bytes)
+    {
+    }
     ~Wipe() { OPENSSL_cleanse(m_bytes.data(), std::size_t(m_bytes.size())); }
     Wipe(const Wipe &) = delete;
     Wipe &operator=(const Wipe &) = delete;
@@ -57,7 +59,7 @@ class Options
 public:
     // Parses `arguments`; `withValue` and `flags` name what the command accepts.
     static std::optional<Options> parse(const QStringList &arguments, const QSet<QString> &withValue,
-                                        const QSet<QString> &flags, QString *error)
+        const QSet<QString> &flags, QString *error)
     {
         Options options;
         for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -115,13 +117,14 @@ Outcome seal(const Options &options, const QByteArray &input)
 {
     if (!options.has(QStringLiteral("--to")))
         return usageError(QStringLiteral("seal needs --to PUB_B64"));
-    const auto recipient = keyOption<X25519PublicKey>(options, QStringLiteral("--to"), X25519PublicKey::fromRaw);
+    const auto recipient
+        = keyOption<X25519PublicKey>(options, QStringLiteral("--to"), X25519PublicKey::fromRaw);
     if (!recipient)
         return usageError(QStringLiteral("--to must be 32 bytes of Base64"));
     const auto envelope = VismoCrypto::seal(input, *recipient);
     if (!envelope)
         return failure(envelope.error(), "the message could not be sealed to this key");
-    return Outcome{0, envelope.value().toLatin1(), {}};
+    return Outcome { 0, envelope.value().toLatin1(), {} };
 }
 
 Outcome open(const Options &options, const QByteArray &input)
@@ -142,21 +145,23 @@ Outcome open(const Options &options, const QByteArray &input)
             return failure(plaintext.error(), "the envelope does not open with this key");
         }
     }
-    return Outcome{0, plaintext.value(), {}};
+    return Outcome { 0, plaintext.value(), {} };
 }
 
 Outcome deviceBody(const Options &options)
 {
-    for (const char *name : {"--agreement", "--signing", "--device-id"}) {
+    for (const char *name : { "--agreement", "--signing", "--device-id" }) {
         if (!options.has(QLatin1String(name)))
             return usageError(QStringLiteral("device-body needs --agreement, --signing and --device-id"));
     }
-    const auto agreement =
-            keyOption<X25519PrivateKey>(options, QStringLiteral("--agreement"), X25519PrivateKey::fromRaw);
-    const auto signing = keyOption<Ed25519PrivateKey>(options, QStringLiteral("--signing"), Ed25519PrivateKey::fromSeed);
+    const auto agreement
+        = keyOption<X25519PrivateKey>(options, QStringLiteral("--agreement"), X25519PrivateKey::fromRaw);
+    const auto signing
+        = keyOption<Ed25519PrivateKey>(options, QStringLiteral("--signing"), Ed25519PrivateKey::fromSeed);
     if (!agreement || !signing)
         return usageError(QStringLiteral("--agreement and --signing must be 32 bytes of Base64"));
-    const auto body = SignedDeviceKey::make(options.value(QStringLiteral("--device-id")), *agreement, *signing);
+    const auto body
+        = SignedDeviceKey::make(options.value(QStringLiteral("--device-id")), *agreement, *signing);
     if (!body)
         return failure(body.error(), "the device key could not be signed");
     return json(body.value().toJson());
@@ -179,22 +184,23 @@ Outcome derive(const Options &options, QByteArray &input)
     const auto keys = KeyDerivation::Keys::fromMaster(master.value());
     if (!keys)
         return failure(CryptoError::pbkdf2Failed, "the keys could not be derived");
-    return json(QJsonObject{{QStringLiteral("master_b64"), Base64::encode(master.value().view())},
-                            {QStringLiteral("auth_key_b64"), keys->authKeyB64},
-                            {QStringLiteral("enc_key_b64"), Base64::encode(keys->encKey.view())}});
+    return json(QJsonObject { { QStringLiteral("master_b64"), Base64::encode(master.value().view()) },
+        { QStringLiteral("auth_key_b64"), keys->authKeyB64 },
+        { QStringLiteral("enc_key_b64"), Base64::encode(keys->encKey.view()) } });
 }
 
 Outcome wrap(const Options &options)
 {
     if (!options.has(QStringLiteral("--enc-key")) || !options.has(QStringLiteral("--user-id")))
         return usageError(QStringLiteral("wrap needs --enc-key KEY_B64 and --user-id ID"));
-    const auto encKey = keyOption<KeyDerivation::SymmetricKey>(options, QStringLiteral("--enc-key"),
-                                                               KeyDerivation::SymmetricKey::fromBytes);
+    const auto encKey = keyOption<KeyDerivation::SymmetricKey>(
+        options, QStringLiteral("--enc-key"), KeyDerivation::SymmetricKey::fromBytes);
     if (!encKey)
         return usageError(QStringLiteral("--enc-key must be 32 bytes of Base64"));
     std::optional<X25519PrivateKey> key;
     if (options.has(QStringLiteral("--account-key"))) {
-        key = keyOption<X25519PrivateKey>(options, QStringLiteral("--account-key"), X25519PrivateKey::fromRaw);
+        key = keyOption<X25519PrivateKey>(
+            options, QStringLiteral("--account-key"), X25519PrivateKey::fromRaw);
         if (!key)
             return usageError(QStringLiteral("--account-key must be 32 bytes of Base64"));
     } else {
@@ -215,21 +221,22 @@ Outcome wrap(const Options &options)
     }
     if (!*blob)
         return failure(blob->error(), "the account key could not be wrapped");
-    return json(QJsonObject{{QStringLiteral("pubkey_b64"), Base64::encode(key->publicKey().view())},
-                            {QStringLiteral("key_blob"), blob->value().toJson()}});
+    return json(QJsonObject { { QStringLiteral("pubkey_b64"), Base64::encode(key->publicKey().view()) },
+        { QStringLiteral("key_blob"), blob->value().toJson() } });
 }
 
 Outcome unwrap(const Options &options, const QByteArray &input)
 {
     if (!options.has(QStringLiteral("--enc-key")) || !options.has(QStringLiteral("--user-id")))
         return usageError(QStringLiteral("unwrap needs --enc-key KEY_B64 and --user-id ID"));
-    const auto encKey = keyOption<KeyDerivation::SymmetricKey>(options, QStringLiteral("--enc-key"),
-                                                               KeyDerivation::SymmetricKey::fromBytes);
+    const auto encKey = keyOption<KeyDerivation::SymmetricKey>(
+        options, QStringLiteral("--enc-key"), KeyDerivation::SymmetricKey::fromBytes);
     if (!encKey)
         return usageError(QStringLiteral("--enc-key must be 32 bytes of Base64"));
     const auto blob = KeyBlob::fromJson(QByteArrayView(input));
     if (!blob)
-        return failure(CryptoError::badFormat, "stdin is not a key blob object with nonce_b64 and ct_b64 texts");
+        return failure(
+            CryptoError::badFormat, "stdin is not a key blob object with nonce_b64 and ct_b64 texts");
     const auto key = KeyWrap::unwrap(*blob, *encKey, options.value(QStringLiteral("--user-id")));
     if (!key) {
         switch (key.error()) {
@@ -241,7 +248,7 @@ Outcome unwrap(const Options &options, const QByteArray &input)
             return failure(key.error(), "the blob does not open with this key and user id");
         }
     }
-    return Outcome{0, Base64::encode(key.value().raw().view()).toLatin1(), {}};
+    return Outcome { 0, Base64::encode(key.value().raw().view()).toLatin1(), {} };
 }
 
 QSet<QString> names(std::initializer_list<const char *> list)
@@ -263,7 +270,8 @@ QByteArray CryptoTool::usage()
            "                                    -> {\"device_id\", \"pubkey_b64\", \"signature_b64\"}\n"
            "  derive --username NAME [--rounds N]\n"
            "  derive --sso --user-id ID [--rounds N]\n"
-           "                                    password bytes on stdin -> {\"master_b64\", \"auth_key_b64\", "
+           "                                    password bytes on stdin -> {\"master_b64\", "
+           "\"auth_key_b64\", "
            "\"enc_key_b64\"}\n"
            "  wrap --enc-key KEY_B64 --user-id ID [--account-key PRIV_B64] [--nonce NONCE_B64]\n"
            "                                    -> {\"pubkey_b64\", \"key_blob\": {...}}\n"
@@ -285,13 +293,14 @@ CryptoTool::Outcome CryptoTool::run(const QStringList &arguments, QByteArray inp
         QSet<QString> withValue;
         QSet<QString> flags;
     };
-    const QHash<QString, CommandOptions> commands{
-            {QStringLiteral("seal"), {names({"--to"}), {}}},
-            {QStringLiteral("open"), {names({"--key"}), {}}},
-            {QStringLiteral("device-body"), {names({"--agreement", "--signing", "--device-id"}), {}}},
-            {QStringLiteral("derive"), {names({"--username", "--user-id", "--rounds"}), names({"--sso"})}},
-            {QStringLiteral("wrap"), {names({"--enc-key", "--user-id", "--account-key", "--nonce"}), {}}},
-            {QStringLiteral("unwrap"), {names({"--enc-key", "--user-id"}), {}}},
+    const QHash<QString, CommandOptions> commands {
+        { QStringLiteral("seal"), { names({ "--to" }), {} } },
+        { QStringLiteral("open"), { names({ "--key" }), {} } },
+        { QStringLiteral("device-body"), { names({ "--agreement", "--signing", "--device-id" }), {} } },
+        { QStringLiteral("derive"),
+            { names({ "--username", "--user-id", "--rounds" }), names({ "--sso" }) } },
+        { QStringLiteral("wrap"), { names({ "--enc-key", "--user-id", "--account-key", "--nonce" }), {} } },
+        { QStringLiteral("unwrap"), { names({ "--enc-key", "--user-id" }), {} } },
     };
     const auto known = commands.constFind(command);
     if (known == commands.constEnd()) {

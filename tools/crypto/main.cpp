@@ -4,10 +4,8 @@
 
 #include <QCoreApplication>
 #include <QStringList>
-
-#include <openssl/crypto.h>
-
 #include <cstdio>
+#include <openssl/crypto.h>
 
 namespace {
 
@@ -37,8 +35,8 @@ int main(int argc, char **argv)
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     // Commands that take no input do not wait for stdin.
     const bool readsInput = !arguments.isEmpty()
-            && (arguments.first() == QLatin1String("seal") || arguments.first() == QLatin1String("open")
-                || arguments.first() == QLatin1String("derive") || arguments.first() == QLatin1String("unwrap"));
+        && (arguments.first() == QLatin1String("seal") || arguments.first() == QLatin1String("open")
+            || arguments.first() == QLatin1String("derive") || arguments.first() == QLatin1String("unwrap"));
     const auto outcome = qvn::CryptoTool::run(arguments, readsInput ? readAll(stdin) : QByteArray());
     writeAll(stdout, outcome.out);
     writeAll(stderr, outcome.err);

@@ -19,22 +19,23 @@ void addAuthRoutes(DevRouter &router, DevState &state)
         if (!userId || authKey.isEmpty() || state.users.value(*userId).authKey != authKey)
             return DevResponse::error(401, QStringLiteral("Wrong username or password"));
         const QString token = state.issueToken(*userId);
-        return DevResponse::json(QJsonObject{{QStringLiteral("user_id"), *userId}, {QStringLiteral("token"), token}});
+        return DevResponse::json(
+            QJsonObject { { QStringLiteral("user_id"), *userId }, { QStringLiteral("token"), token } });
     });
 
     router.add("POST", QStringLiteral("/api/auth/logout"), Access::Public, [&state](DevRequest &request) {
         QMutexLocker lock(&state.mutex);
         state.tokens.remove(QString::fromUtf8(request.header("x-qvn-token")));
-        return DevResponse::json(QJsonObject{});
+        return DevResponse::json(QJsonObject {});
     });
 
     router.add("GET", QStringLiteral("/api/auth/mode"), Access::Public, [](DevRequest &) {
-        return DevResponse::json(QJsonObject{{QStringLiteral("auth_mode"), QStringLiteral("password")},
-                                             {QStringLiteral("sources"), QJsonArray{QStringLiteral("password")}}});
+        return DevResponse::json(QJsonObject { { QStringLiteral("auth_mode"), QStringLiteral("password") },
+            { QStringLiteral("sources"), QJsonArray { QStringLiteral("password") } } });
     });
 
     router.add("GET", QStringLiteral("/api/health"), Access::Public, [](DevRequest &) {
-        return DevResponse::json(QJsonObject{{QStringLiteral("ok"), true}});
+        return DevResponse::json(QJsonObject { { QStringLiteral("ok"), true } });
     });
 }
 

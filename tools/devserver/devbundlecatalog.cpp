@@ -41,12 +41,13 @@ void DevBundleCatalog::scan()
         QFile meta(localizer.filePath(folder + QStringLiteral("/meta.json")));
         if (!meta.open(QIODevice::ReadOnly))
             continue;
-        const QString code = QJsonDocument::fromJson(meta.readAll()).object().value(QStringLiteral("building")).toString();
+        const QString code
+            = QJsonDocument::fromJson(meta.readAll()).object().value(QStringLiteral("building")).toString();
         if (code.isEmpty())
             continue;
         // Several variants of one building: the folder named after the building wins.
         if (!m_entries.contains(code) || folder == code)
-            m_entries.insert(code, Entry{folder, 1, std::nullopt});
+            m_entries.insert(code, Entry { folder, 1, std::nullopt });
     }
 }
 
@@ -55,16 +56,17 @@ QJsonObject DevBundleCatalog::buildings() const
     QMutexLocker lock(&m_lock);
     QJsonObject out;
     for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it) {
-        const QString location = it->location.value_or(
-            QStringLiteral("/bundles/%1/r%2/").arg(it->folder).arg(it->revision));
-        out.insert(it.key(), QJsonObject{{QStringLiteral("localizer"), location},
-                                         {QStringLiteral("venue_version"), it->revision}});
+        const QString location
+            = it->location.value_or(QStringLiteral("/bundles/%1/r%2/").arg(it->folder).arg(it->revision));
+        out.insert(it.key(),
+            QJsonObject { { QStringLiteral("localizer"), location },
+                { QStringLiteral("venue_version"), it->revision } });
     }
     return out;
 }
 
-std::optional<QByteArray> DevBundleCatalog::file(const QString &folder, const QString &revision,
-                                                 const QString &name) const
+std::optional<QByteArray> DevBundleCatalog::file(
+    const QString &folder, const QString &revision, const QString &name) const
 {
     QMutexLocker lock(&m_lock);
     const bool known = std::any_of(m_entries.cbegin(), m_entries.cend(), [&](const Entry &e) {
@@ -98,7 +100,8 @@ void DevBundleCatalog::configure(const QJsonObject &request)
     const QJsonObject locations = request.value(QStringLiteral("locations")).toObject();
     for (auto it = locations.begin(); it != locations.end(); ++it)
         if (m_entries.contains(it.key()))
-            m_entries[it.key()].location = it.value().isNull() ? std::nullopt : std::optional(it.value().toString());
+            m_entries[it.key()].location
+                = it.value().isNull() ? std::nullopt : std::optional(it.value().toString());
     if (request.contains(QStringLiteral("truncate")))
         m_truncate = request.value(QStringLiteral("truncate")).toString();
 }

@@ -6,7 +6,6 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QString>
-
 #include <optional>
 
 namespace qvn::dev {
@@ -26,8 +25,8 @@ public:
     /// The manifest's "buildings" member.
     [[nodiscard]] QJsonObject buildings() const;
     /// The bytes of one bundle file, or nothing when the folder or file is unknown.
-    [[nodiscard]] std::optional<QByteArray> file(const QString &folder, const QString &revision,
-                                                 const QString &name) const;
+    [[nodiscard]] std::optional<QByteArray> file(
+        const QString &folder, const QString &revision, const QString &name) const;
     /// Applies "/__dev/bundles": {"campus_dir": path, "revision": {code: n},
     /// "locations": {code: text}, "truncate": file name (served at half length),
     /// "reset": true (back to the start first)}.

@@ -7,9 +7,9 @@ DevFaults DevFaults::fromJson(const QJsonObject &object)
 {
     DevFaults faults;
     const QString portal = object.value(QStringLiteral("portal")).toString();
-    faults.portal = portal == u"page"       ? Portal::page
-                    : portal == u"redirect" ? Portal::redirect
-                                            : Portal::none;
+    faults.portal = portal == u"page" ? Portal::page
+        : portal == u"redirect"       ? Portal::redirect
+                                      : Portal::none;
     faults.errorStatus = object.value(QStringLiteral("status")).toInt(0);
     if (faults.errorStatus != 0 && (faults.errorStatus < 100 || faults.errorStatus > 599))
         faults.errorStatus = 500;

@@ -14,7 +14,7 @@ struct DevFaults
 {
     enum class Portal {
         none,
-        page,     ///< 200 with an HTML sign-in page, as a sign-in portal answers
+        page, ///< 200 with an HTML sign-in page, as a sign-in portal answers
         redirect, ///< 302 to the portal's sign-in page
     };
     Portal portal = Portal::none;

@@ -12,22 +12,22 @@ QJsonObject DevRequest::jsonBody() const
 
 DevResponse DevResponse::json(const QJsonObject &object, int status)
 {
-    return {status, QJsonDocument(object).toJson(QJsonDocument::Compact), "application/json", {}};
+    return { status, QJsonDocument(object).toJson(QJsonDocument::Compact), "application/json", {} };
 }
 
 DevResponse DevResponse::json(const QJsonArray &array, int status)
 {
-    return {status, QJsonDocument(array).toJson(QJsonDocument::Compact), "application/json", {}};
+    return { status, QJsonDocument(array).toJson(QJsonDocument::Compact), "application/json", {} };
 }
 
 DevResponse DevResponse::error(int status, const QString &detail)
 {
-    return json(QJsonObject{{QStringLiteral("detail"), detail}}, status);
+    return json(QJsonObject { { QStringLiteral("detail"), detail } }, status);
 }
 
 DevResponse DevResponse::empty(int status)
 {
-    return {status, {}, "application/json", {}};
+    return { status, {}, "application/json", {} };
 }
 
 } // namespace qvn::dev

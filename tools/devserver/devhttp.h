@@ -15,12 +15,12 @@ namespace qvn::dev {
 struct DevRequest
 {
     QByteArray method; ///< "GET", "POST", …
-    QString path;      ///< decoded path, "/api/friends/u2"
+    QString path; ///< decoded path, "/api/friends/u2"
     QUrlQuery query;
     QHash<QByteArray, QByteArray> headers; ///< names in lower case
     QByteArray body;
     QHash<QString, QString> args; ///< "{name}" segments of the matched route
-    QString userId;               ///< the signed-in user on authenticated routes
+    QString userId; ///< the signed-in user on authenticated routes
 
     [[nodiscard]] QByteArray header(const QByteArray &name) const { return headers.value(name.toLower()); }
     /// The body as a JSON object; empty when it is none.

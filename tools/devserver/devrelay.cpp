@@ -19,9 +19,10 @@ QString DevRelay::issueToken(const QString &userId)
 {
     QByteArray bytes(24, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
-    const QString token = QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    const QString token
+        = QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
     QMutexLocker lock(&m_mutex);
-    m_tokens.insert(token, Issued{userId, QDateTime::currentMSecsSinceEpoch() + kTokenLifetimeMs});
+    m_tokens.insert(token, Issued { userId, QDateTime::currentMSecsSinceEpoch() + kTokenLifetimeMs });
     return token;
 }
 

@@ -5,7 +5,7 @@ namespace qvn::dev {
 
 void DevRouter::add(const QByteArray &method, const QString &pattern, Access access, Handler handler)
 {
-    m_routes.append({method, pattern.split(u'/', Qt::SkipEmptyParts), access, std::move(handler)});
+    m_routes.append({ method, pattern.split(u'/', Qt::SkipEmptyParts), access, std::move(handler) });
 }
 
 DevRouter::Match DevRouter::match(DevRequest &request) const

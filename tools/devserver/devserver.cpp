@@ -15,14 +15,22 @@ namespace {
 QByteArray methodText(QHttpServerRequest::Method method)
 {
     switch (method) {
-    case QHttpServerRequest::Method::Get: return "GET";
-    case QHttpServerRequest::Method::Put: return "PUT";
-    case QHttpServerRequest::Method::Delete: return "DELETE";
-    case QHttpServerRequest::Method::Post: return "POST";
-    case QHttpServerRequest::Method::Head: return "HEAD";
-    case QHttpServerRequest::Method::Options: return "OPTIONS";
-    case QHttpServerRequest::Method::Patch: return "PATCH";
-    default: return "OTHER";
+    case QHttpServerRequest::Method::Get:
+        return "GET";
+    case QHttpServerRequest::Method::Put:
+        return "PUT";
+    case QHttpServerRequest::Method::Delete:
+        return "DELETE";
+    case QHttpServerRequest::Method::Post:
+        return "POST";
+    case QHttpServerRequest::Method::Head:
+        return "HEAD";
+    case QHttpServerRequest::Method::Options:
+        return "OPTIONS";
+    case QHttpServerRequest::Method::Patch:
+        return "PATCH";
+    default:
+        return "OTHER";
     }
 }
 
@@ -40,10 +48,10 @@ QString requestToken(const DevRequest &request)
 
 const char kRelayPath[] = "/rt/connection/websocket";
 
-const char kPortalPage[] =
-    "<!DOCTYPE html><html><head><title>QHV sign-in</title></head>"
-    "<body><form action=\"/auth/session\" method=\"post\"><input name=\"user\"><input "
-    "type=\"password\" name=\"password\"><button>Sign in</button></form></body></html>";
+const char kPortalPage[]
+    = "<!DOCTYPE html><html><head><title>QHV sign-in</title></head>"
+      "<body><form action=\"/auth/session\" method=\"post\"><input name=\"user\"><input "
+      "type=\"password\" name=\"password\"><button>Sign in</button></form></body></html>";
 
 } // namespace
 
@@ -112,11 +120,11 @@ std::optional<DevResponse> DevServer::applyFaults(const DevRequest &request)
     if (faults.delayMs > 0)
         QThread::msleep(ulong(faults.delayMs));
     if (faults.portal == DevFaults::Portal::page)
-        return DevResponse{200, kPortalPage, "text/html; charset=utf-8", {}};
+        return DevResponse { 200, kPortalPage, "text/html; charset=utf-8", {} };
     if (faults.portal == DevFaults::Portal::redirect)
-        return DevResponse{302, {}, "text/html", {{"Location", "/auth/session?client=ios"}}};
+        return DevResponse { 302, {}, "text/html", { { "Location", "/auth/session?client=ios" } } };
     if (faults.errorStatus != 0)
-        return DevResponse{faults.errorStatus, faults.errorBody, "application/json", {}};
+        return DevResponse { faults.errorStatus, faults.errorBody, "application/json", {} };
     return std::nullopt;
 }
 

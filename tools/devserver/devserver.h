@@ -8,7 +8,6 @@
 
 #include <QAbstractHttpServer>
 #include <QMutex>
-
 #include <atomic>
 
 namespace qvn::dev {
@@ -64,7 +63,7 @@ private:
     DevRouter m_router;
     mutable QMutex m_faultsMutex;
     DevFaults m_faults;
-    std::atomic<int> m_requests{0};
+    std::atomic<int> m_requests { 0 };
 };
 
 } // namespace qvn::dev

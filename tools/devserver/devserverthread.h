@@ -14,7 +14,7 @@ namespace qvn::dev {
 class DevServerThread
 {
 public:
-    explicit DevServerThread(DevServerOptions options = DevServerOptions{true});
+    explicit DevServerThread(DevServerOptions options = DevServerOptions { true });
     ~DevServerThread();
     DevServerThread(const DevServerThread &) = delete;
     DevServerThread &operator=(const DevServerThread &) = delete;

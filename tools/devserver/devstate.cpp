@@ -32,10 +32,10 @@ void DevState::reset()
 void DevState::seed()
 {
     const auto addUser = [this](const QString &id, const QString &username, const QString &name) {
-        DevUser user{id, username, name, QLatin1String(kDemoAuthKey), true, {}};
+        DevUser user { id, username, name, QLatin1String(kDemoAuthKey), true, {} };
         user.profile.insert(QStringLiteral("avatar"),
-                            QJsonObject{{QStringLiteral("kind"), QStringLiteral("preset")},
-                                        {QStringLiteral("preset_id"), QStringLiteral("owl")}});
+            QJsonObject { { QStringLiteral("kind"), QStringLiteral("preset") },
+                { QStringLiteral("preset_id"), QStringLiteral("owl") } });
         users.insert(id, user);
     };
     addUser(QStringLiteral("u-ada"), QStringLiteral("ada"), QStringLiteral("Ada Lovelace"));
@@ -43,7 +43,8 @@ void DevState::seed()
     addUser(QStringLiteral("u-linus"), QStringLiteral("linus"), QStringLiteral("Linus Pauling"));
     addUser(QStringLiteral("u-emmy"), QStringLiteral("emmy"), QStringLiteral("Emmy Noether"));
     users[QStringLiteral("u-ada")].profile.insert(QStringLiteral("onboarded"), true);
-    users[QStringLiteral("u-ada")].profile.insert(QStringLiteral("department"), QStringLiteral("Computer Science"));
+    users[QStringLiteral("u-ada")].profile.insert(
+        QStringLiteral("department"), QStringLiteral("Computer Science"));
     users[QStringLiteral("u-emmy")].discoverable = true;
 
     const auto befriend = [this](const QString &a, const QString &b) {
@@ -53,8 +54,8 @@ void DevState::seed()
     befriend(QStringLiteral("u-ada"), QStringLiteral("u-grace"));
     befriend(QStringLiteral("u-ada"), QStringLiteral("u-linus"));
     groups.insert(QStringLiteral("g-lunch"),
-                  DevGroup{QStringLiteral("g-lunch"), QStringLiteral("Lunch crew"), QStringLiteral("u-ada"),
-                           {QStringLiteral("u-ada"), QStringLiteral("u-grace"), QStringLiteral("u-linus")}});
+        DevGroup { QStringLiteral("g-lunch"), QStringLiteral("Lunch crew"), QStringLiteral("u-ada"),
+            { QStringLiteral("u-ada"), QStringLiteral("u-grace"), QStringLiteral("u-linus") } });
 }
 
 QString DevState::issueToken(const QString &userId)
@@ -82,10 +83,9 @@ QString DevState::newId(const QString &prefix)
 QJsonObject DevState::userJson(const QString &userId) const
 {
     const DevUser user = users.value(userId);
-    QJsonObject object{{QStringLiteral("id"), user.id},
-                       {QStringLiteral("username"), user.username},
-                       {QStringLiteral("display_name"), user.displayName}};
-    for (const char *key : {"avatar", "photo_url"}) {
+    QJsonObject object { { QStringLiteral("id"), user.id }, { QStringLiteral("username"), user.username },
+        { QStringLiteral("display_name"), user.displayName } };
+    for (const char *key : { "avatar", "photo_url" }) {
         const QString name = QLatin1String(key);
         if (user.profile.contains(name))
             object.insert(name, user.profile.value(name));
@@ -110,11 +110,10 @@ QJsonObject DevState::groupJson(const DevGroup &group) const
         if (users.contains(id))
             members.append(userJson(id));
     }
-    return {{QStringLiteral("id"), group.id},
-            {QStringLiteral("name"), group.name},
-            {QStringLiteral("owner_id"), group.ownerId},
-            {QStringLiteral("member_ids"), QJsonArray::fromStringList(group.memberIds)},
-            {QStringLiteral("members"), members}};
+    return { { QStringLiteral("id"), group.id }, { QStringLiteral("name"), group.name },
+        { QStringLiteral("owner_id"), group.ownerId },
+        { QStringLiteral("member_ids"), QJsonArray::fromStringList(group.memberIds) },
+        { QStringLiteral("members"), members } };
 }
 
 std::optional<QString> DevState::userIdByName(const QString &username) const

@@ -9,7 +9,6 @@
 #include <QMutex>
 #include <QSet>
 #include <QString>
-
 #include <memory>
 #include <optional>
 
@@ -67,7 +66,7 @@ public:
     QHash<QString, QString> invites; ///< code → inviting user id
 
     // The key directory ("/api/keys/…") and its fault switches.
-    QHash<QString, QJsonObject> accountKeys;       ///< user id → {"pubkey_b64", "key_blob"}
+    QHash<QString, QJsonObject> accountKeys; ///< user id → {"pubkey_b64", "key_blob"}
     QHash<QString, QList<QJsonObject>> deviceKeys; ///< user id → published device keys, in upload order
     /// Fault switch: stored as the user's account key just before their next upload is handled,
     /// as if another device had uploaded first.

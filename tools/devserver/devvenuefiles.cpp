@@ -13,7 +13,7 @@ namespace {
 bool safeSegment(const QString &segment)
 {
     return !segment.isEmpty() && segment != u"." && segment != u".." && !segment.contains(u'/')
-           && !segment.contains(u'\\') && !segment.contains(QChar(0));
+        && !segment.contains(u'\\') && !segment.contains(QChar(0));
 }
 
 /// `relative` under `root`, only when it exists as a file and stays inside `root` after
@@ -43,7 +43,8 @@ DevVenueFiles::DevVenueFiles(QObject *parent)
 
 DevVenueFiles *DevVenueFiles::of(DevServer &server)
 {
-    return server.findChild<DevVenueFiles *>(QStringLiteral("qvn.dev.venueFiles"), Qt::FindDirectChildrenOnly);
+    return server.findChild<DevVenueFiles *>(
+        QStringLiteral("qvn.dev.venueFiles"), Qt::FindDirectChildrenOnly);
 }
 
 QString DevVenueFiles::defaultRoot()

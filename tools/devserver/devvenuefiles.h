@@ -5,7 +5,6 @@
 #include <QMutex>
 #include <QObject>
 #include <QString>
-
 #include <optional>
 
 namespace qvn::dev {

@@ -46,14 +46,17 @@ void addKeyRoutes(DevRouter &router, DevState &state)
     router.add("PUT", QStringLiteral("/api/keys/account"), Access::SignedIn, [&state](DevRequest &request) {
         const QJsonObject body = request.jsonBody();
         const QJsonObject blob = body.value(QStringLiteral("key_blob")).toObject();
-        if (!isBase64Of(body.value(QStringLiteral("pubkey_b64")), 32) || !isBase64(blob.value(QStringLiteral("nonce_b64")))
+        if (!isBase64Of(body.value(QStringLiteral("pubkey_b64")), 32)
+            || !isBase64(blob.value(QStringLiteral("nonce_b64")))
             || !isBase64(blob.value(QStringLiteral("ct_b64")))) {
-            return DevResponse::error(422, QStringLiteral("pubkey_b64 and key_blob.nonce_b64/ct_b64 must be Base64"));
+            return DevResponse::error(
+                422, QStringLiteral("pubkey_b64 and key_blob.nonce_b64/ct_b64 must be Base64"));
         }
         const bool replace = body.value(QStringLiteral("replace")).toBool(false);
         QMutexLocker lock(&state.mutex);
         // Fault switches: another device's key lands first, or the upload fails outright.
-        if (const auto race = state.accountKeyRace.constFind(request.userId); race != state.accountKeyRace.cend()) {
+        if (const auto race = state.accountKeyRace.constFind(request.userId);
+            race != state.accountKeyRace.cend()) {
             state.accountKeys.insert(request.userId, *race);
             state.accountKeyRace.erase(race);
         }
@@ -63,8 +66,9 @@ void addKeyRoutes(DevRouter &router, DevState &state)
         }
         if (state.accountKeys.contains(request.userId) && !replace)
             return DevResponse::error(409, QStringLiteral("An account key already exists"));
-        state.accountKeys.insert(request.userId, QJsonObject{{QStringLiteral("pubkey_b64"), body.value(QStringLiteral("pubkey_b64"))},
-                                                             {QStringLiteral("key_blob"), blob}});
+        state.accountKeys.insert(request.userId,
+            QJsonObject { { QStringLiteral("pubkey_b64"), body.value(QStringLiteral("pubkey_b64")) },
+                { QStringLiteral("key_blob"), blob } });
         return DevResponse::empty();
     });
 
@@ -73,11 +77,12 @@ void addKeyRoutes(DevRouter &router, DevState &state)
         const QString deviceId = body.value(QStringLiteral("device_id")).toString();
         if (deviceId.isEmpty() || !isBase64Of(body.value(QStringLiteral("pubkey_b64")), 32)
             || !isBase64Of(body.value(QStringLiteral("signature_b64")), 64)) {
-            return DevResponse::error(422, QStringLiteral("device_id, pubkey_b64 (32 bytes) and signature_b64 (64 bytes) needed"));
+            return DevResponse::error(
+                422, QStringLiteral("device_id, pubkey_b64 (32 bytes) and signature_b64 (64 bytes) needed"));
         }
-        const QJsonObject entry{{QStringLiteral("device_id"), deviceId},
-                                {QStringLiteral("pubkey_b64"), body.value(QStringLiteral("pubkey_b64"))},
-                                {QStringLiteral("signature_b64"), body.value(QStringLiteral("signature_b64"))}};
+        const QJsonObject entry { { QStringLiteral("device_id"), deviceId },
+            { QStringLiteral("pubkey_b64"), body.value(QStringLiteral("pubkey_b64")) },
+            { QStringLiteral("signature_b64"), body.value(QStringLiteral("signature_b64")) } };
         QMutexLocker lock(&state.mutex);
         QList<QJsonObject> &devices = state.deviceKeys[request.userId];
         const auto same = std::find_if(devices.begin(), devices.end(), [&](const QJsonObject &device) {
@@ -90,18 +95,20 @@ void addKeyRoutes(DevRouter &router, DevState &state)
         return DevResponse::empty();
     });
 
-    router.add("GET", QStringLiteral("/api/keys/users/{id}"), Access::SignedIn, [&state](DevRequest &request) {
-        const QString userId = request.args.value(QStringLiteral("id"));
-        QMutexLocker lock(&state.mutex);
-        if (!state.users.contains(userId))
-            return DevResponse::error(404, QStringLiteral("No such user"));
-        QJsonArray devices;
-        for (const QJsonObject &device : state.deviceKeys.value(userId)) {
-            devices.append(QJsonObject{{QStringLiteral("device_id"), device.value(QStringLiteral("device_id"))},
-                                       {QStringLiteral("pubkey_b64"), device.value(QStringLiteral("pubkey_b64"))}});
-        }
-        return DevResponse::json(QJsonObject{{QStringLiteral("devices"), devices}});
-    });
+    router.add(
+        "GET", QStringLiteral("/api/keys/users/{id}"), Access::SignedIn, [&state](DevRequest &request) {
+            const QString userId = request.args.value(QStringLiteral("id"));
+            QMutexLocker lock(&state.mutex);
+            if (!state.users.contains(userId))
+                return DevResponse::error(404, QStringLiteral("No such user"));
+            QJsonArray devices;
+            for (const QJsonObject &device : state.deviceKeys.value(userId)) {
+                devices.append(
+                    QJsonObject { { QStringLiteral("device_id"), device.value(QStringLiteral("device_id")) },
+                        { QStringLiteral("pubkey_b64"), device.value(QStringLiteral("pubkey_b64")) } });
+            }
+            return DevResponse::json(QJsonObject { { QStringLiteral("devices"), devices } });
+        });
 }
 
 } // namespace qvn::dev

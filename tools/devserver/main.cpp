@@ -11,7 +11,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
-
 #include <cstdio>
 
 int main(int argc, char **argv)
@@ -22,13 +21,13 @@ int main(int argc, char **argv)
     parser.setApplicationDescription(QStringLiteral("Local development server of the Quorvane REST API"));
     parser.addHelpOption();
     const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port (0: any free port)."),
-                                        QStringLiteral("port"), QStringLiteral("8787"));
-    const QCommandLineOption adminOption(QStringLiteral("admin"), QStringLiteral("Serve the /__dev/ test endpoints."));
+        QStringLiteral("port"), QStringLiteral("8787"));
+    const QCommandLineOption adminOption(
+        QStringLiteral("admin"), QStringLiteral("Serve the /__dev/ test endpoints."));
     parser.addOption(portOption);
     parser.addOption(adminOption);
     const QCommandLineOption announceOption(QStringLiteral("announce-every"),
-                                            QStringLiteral("Publish a demo message on \"bundles\" every S seconds."),
-                                            QStringLiteral("seconds"));
+        QStringLiteral("Publish a demo message on \"bundles\" every S seconds."), QStringLiteral("seconds"));
     parser.addOption(announceOption);
     parser.process(app);
 
@@ -38,7 +37,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "quorvane-devserver: bad port\n");
         return 2;
     }
-    qvn::dev::DevServer server(qvn::dev::DevServer::Options{parser.isSet(adminOption)});
+    qvn::dev::DevServer server(qvn::dev::DevServer::Options { parser.isSet(adminOption) });
     const quint16 listening = server.listenLocal(quint16(port));
     if (listening == 0) {
         std::fprintf(stderr, "quorvane-devserver: cannot listen on 127.0.0.1:%u\n", port);
@@ -53,8 +52,8 @@ int main(int argc, char **argv)
             return 2;
         }
         QObject::connect(&announcer, &QTimer::timeout, &server, [&server, &sequence] {
-            const QJsonObject message{{QStringLiteral("kind"), QStringLiteral("demo")},
-                                      {QStringLiteral("sequence"), ++sequence}};
+            const QJsonObject message { { QStringLiteral("kind"), QStringLiteral("demo") },
+                { QStringLiteral("sequence"), ++sequence } };
             server.publish(QStringLiteral("bundles"), QJsonDocument(message).toJson(QJsonDocument::Compact));
         });
         announcer.start(seconds * 1000);

@@ -21,7 +21,8 @@ void addMeRoutes(DevRouter &router, DevState &state)
                 user.displayName = it->toString();
             else if (it.key() == u"discoverable" && it->isBool())
                 user.discoverable = it->toBool();
-            else if (it.key() == u"route_vertical" && !QStringList{"any", "stairs", "lift"}.contains(it->toString()))
+            else if (it.key() == u"route_vertical"
+                && !QStringList { "any", "stairs", "lift" }.contains(it->toString()))
                 return DevResponse::error(422, QStringLiteral("route_vertical must be any, stairs or lift"));
             else
                 user.profile.insert(it.key(), it.value());
@@ -37,7 +38,7 @@ void addMeRoutes(DevRouter &router, DevState &state)
         QMutexLocker lock(&state.mutex);
         const QString url = QStringLiteral("/media/photos/") + request.userId + QStringLiteral(".jpg");
         state.users[request.userId].profile.insert(QStringLiteral("photo_url"), url);
-        return DevResponse::json(QJsonObject{{QStringLiteral("photo_url"), url}});
+        return DevResponse::json(QJsonObject { { QStringLiteral("photo_url"), url } });
     });
 
     router.add("DELETE", QStringLiteral("/api/me/photo"), Access::SignedIn, [&state](DevRequest &request) {

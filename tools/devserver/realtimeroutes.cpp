@@ -11,7 +11,8 @@ void addRealtimeRoutes(DevRouter &router, DevRelay &relay, bool admin)
     using Access = DevRouter::Access;
 
     router.add("GET", QStringLiteral("/api/realtime/token"), Access::SignedIn, [&relay](DevRequest &request) {
-        return DevResponse::json(QJsonObject{{QStringLiteral("token"), relay.issueToken(request.userId)}});
+        return DevResponse::json(
+            QJsonObject { { QStringLiteral("token"), relay.issueToken(request.userId) } });
     });
 
     if (!admin)
@@ -24,19 +25,19 @@ void addRealtimeRoutes(DevRouter &router, DevRelay &relay, bool admin)
         if (channel.isEmpty())
             return DevResponse::error(400, QStringLiteral("channel missing"));
         const QByteArray data = body.contains(QStringLiteral("data_b64"))
-                                    ? QByteArray::fromBase64(body.value(QStringLiteral("data_b64")).toString().toLatin1())
-                                    : body.value(QStringLiteral("text")).toString().toUtf8();
+            ? QByteArray::fromBase64(body.value(QStringLiteral("data_b64")).toString().toLatin1())
+            : body.value(QStringLiteral("text")).toString().toUtf8();
         const int receivers = relay.hub().publish(channel, data);
-        return DevResponse::json(QJsonObject{{QStringLiteral("receivers"), receivers}});
+        return DevResponse::json(QJsonObject { { QStringLiteral("receivers"), receivers } });
     });
 
     router.add("GET", QStringLiteral("/__dev/relay"), Access::Public, [&relay](DevRequest &request) {
         const QString channel = request.query.queryItemValue(QStringLiteral("channel"));
-        return DevResponse::json(QJsonObject{
-            {QStringLiteral("connections"), relay.hub().connectionCount()},
-            {QStringLiteral("subscribers"), relay.hub().subscriberCount(channel)},
-            {QStringLiteral("subscribe_requests"), relay.hub().subscribeRequests(channel)},
-            {QStringLiteral("unsubscribe_requests"), relay.hub().unsubscribeRequests(channel)}});
+        return DevResponse::json(
+            QJsonObject { { QStringLiteral("connections"), relay.hub().connectionCount() },
+                { QStringLiteral("subscribers"), relay.hub().subscriberCount(channel) },
+                { QStringLiteral("subscribe_requests"), relay.hub().subscribeRequests(channel) },
+                { QStringLiteral("unsubscribe_requests"), relay.hub().unsubscribeRequests(channel) } });
     });
 }
 

@@ -30,7 +30,7 @@ void addSocialRoutes(DevRouter &router, DevState &state)
         QJsonArray friends;
         for (const QString &id : ids)
             friends.append(state.userJson(id));
-        return DevResponse::json(QJsonObject{{QStringLiteral("friends"), friends}});
+        return DevResponse::json(QJsonObject { { QStringLiteral("friends"), friends } });
     });
 
     router.add("POST", QStringLiteral("/api/friends"), Access::SignedIn, [&state](DevRequest &request) {
@@ -43,36 +43,39 @@ void addSocialRoutes(DevRouter &router, DevState &state)
         return DevResponse::json(state.userJson(other));
     });
 
-    router.add("DELETE", QStringLiteral("/api/friends/{id}"), Access::SignedIn, [&state](DevRequest &request) {
-        const QString other = request.args.value(QStringLiteral("id"));
-        QMutexLocker lock(&state.mutex);
-        state.friends[request.userId].remove(other);
-        state.friends[other].remove(request.userId);
-        return DevResponse::empty();
-    });
+    router.add(
+        "DELETE", QStringLiteral("/api/friends/{id}"), Access::SignedIn, [&state](DevRequest &request) {
+            const QString other = request.args.value(QStringLiteral("id"));
+            QMutexLocker lock(&state.mutex);
+            state.friends[request.userId].remove(other);
+            state.friends[other].remove(request.userId);
+            return DevResponse::empty();
+        });
 
-    router.add("POST", QStringLiteral("/api/friends/invites"), Access::SignedIn, [&state](DevRequest &request) {
-        QMutexLocker lock(&state.mutex);
-        const QString code = inviteCode();
-        state.invites.insert(code, request.userId);
-        return DevResponse::json(QJsonObject{
-            {QStringLiteral("code"), code},
-            {QStringLiteral("url"), QStringLiteral("quorvane://invite?code=") + code},
-            {QStringLiteral("expires_at"), QDateTime::currentDateTimeUtc().addDays(7).toString(Qt::ISODate)}});
-    });
+    router.add(
+        "POST", QStringLiteral("/api/friends/invites"), Access::SignedIn, [&state](DevRequest &request) {
+            QMutexLocker lock(&state.mutex);
+            const QString code = inviteCode();
+            state.invites.insert(code, request.userId);
+            return DevResponse::json(QJsonObject { { QStringLiteral("code"), code },
+                { QStringLiteral("url"), QStringLiteral("quorvane://invite?code=") + code },
+                { QStringLiteral("expires_at"),
+                    QDateTime::currentDateTimeUtc().addDays(7).toString(Qt::ISODate) } });
+        });
 
-    router.add("POST", QStringLiteral("/api/friends/accept"), Access::SignedIn, [&state](DevRequest &request) {
-        const QString code = request.jsonBody().value(QStringLiteral("code")).toString();
-        QMutexLocker lock(&state.mutex);
-        const auto it = state.invites.constFind(code);
-        if (it == state.invites.cend())
-            return DevResponse::error(404, QStringLiteral("Unknown invite"));
-        if (*it == request.userId)
-            return DevResponse::error(409, QStringLiteral("That is your own invite"));
-        state.friends[request.userId].insert(*it);
-        state.friends[*it].insert(request.userId);
-        return DevResponse::json(state.userJson(*it));
-    });
+    router.add(
+        "POST", QStringLiteral("/api/friends/accept"), Access::SignedIn, [&state](DevRequest &request) {
+            const QString code = request.jsonBody().value(QStringLiteral("code")).toString();
+            QMutexLocker lock(&state.mutex);
+            const auto it = state.invites.constFind(code);
+            if (it == state.invites.cend())
+                return DevResponse::error(404, QStringLiteral("Unknown invite"));
+            if (*it == request.userId)
+                return DevResponse::error(409, QStringLiteral("That is your own invite"));
+            state.friends[request.userId].insert(*it);
+            state.friends[*it].insert(request.userId);
+            return DevResponse::json(state.userJson(*it));
+        });
 
     router.add("GET", QStringLiteral("/api/users/search"), Access::SignedIn, [&state](DevRequest &request) {
         const QString text = request.query.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded).trimmed();
@@ -82,11 +85,12 @@ void addSocialRoutes(DevRouter &router, DevState &state)
             for (const DevUser &user : std::as_const(state.users)) {
                 if (user.id == request.userId || !user.discoverable)
                     continue;
-                if (user.username.contains(text, Qt::CaseInsensitive) || user.displayName.contains(text, Qt::CaseInsensitive))
+                if (user.username.contains(text, Qt::CaseInsensitive)
+                    || user.displayName.contains(text, Qt::CaseInsensitive))
                     results.append(state.userJson(user.id));
             }
         }
-        return DevResponse::json(QJsonObject{{QStringLiteral("results"), results}});
+        return DevResponse::json(QJsonObject { { QStringLiteral("results"), results } });
     });
 
     router.add("GET", QStringLiteral("/api/groups"), Access::SignedIn, [&state](DevRequest &request) {
@@ -96,7 +100,7 @@ void addSocialRoutes(DevRouter &router, DevState &state)
             if (group.memberIds.contains(request.userId))
                 groups.append(state.groupJson(group));
         }
-        return DevResponse::json(QJsonObject{{QStringLiteral("groups"), groups}});
+        return DevResponse::json(QJsonObject { { QStringLiteral("groups"), groups } });
     });
 
     const auto readGroupBody = [](const QJsonObject &body, DevGroup &group) {
@@ -107,32 +111,35 @@ void addSocialRoutes(DevRouter &router, DevState &state)
         return !group.name.isEmpty();
     };
 
-    router.add("POST", QStringLiteral("/api/groups"), Access::SignedIn, [&state, readGroupBody](DevRequest &request) {
-        QMutexLocker lock(&state.mutex);
-        DevGroup group;
-        if (!readGroupBody(request.jsonBody(), group))
-            return DevResponse::error(422, QStringLiteral("A group needs a name"));
-        group.id = state.newId(QStringLiteral("g-"));
-        group.ownerId = request.userId;
-        if (!group.memberIds.contains(request.userId))
-            group.memberIds.prepend(request.userId);
-        group.memberIds.removeIf([&state](const QString &id) { return !state.users.contains(id); });
-        state.groups.insert(group.id, group);
-        return DevResponse::json(state.groupJson(group), 201);
-    });
+    router.add("POST", QStringLiteral("/api/groups"), Access::SignedIn,
+        [&state, readGroupBody](DevRequest &request) {
+            QMutexLocker lock(&state.mutex);
+            DevGroup group;
+            if (!readGroupBody(request.jsonBody(), group))
+                return DevResponse::error(422, QStringLiteral("A group needs a name"));
+            group.id = state.newId(QStringLiteral("g-"));
+            group.ownerId = request.userId;
+            if (!group.memberIds.contains(request.userId))
+                group.memberIds.prepend(request.userId);
+            group.memberIds.removeIf([&state](const QString &id) { return !state.users.contains(id); });
+            state.groups.insert(group.id, group);
+            return DevResponse::json(state.groupJson(group), 201);
+        });
 
-    router.add("PATCH", QStringLiteral("/api/groups/{id}"), Access::SignedIn, [&state, readGroupBody](DevRequest &request) {
-        QMutexLocker lock(&state.mutex);
-        const QString id = request.args.value(QStringLiteral("id"));
-        if (!state.groups.contains(id) || !state.groups[id].memberIds.contains(request.userId))
-            return DevResponse::error(404, QStringLiteral("No such group"));
-        DevGroup group = state.groups[id];
-        if (!readGroupBody(request.jsonBody(), group))
-            return DevResponse::error(422, QStringLiteral("A group needs a name"));
-        group.memberIds.removeIf([&state](const QString &member) { return !state.users.contains(member); });
-        state.groups[id] = group;
-        return DevResponse::json(state.groupJson(group));
-    });
+    router.add("PATCH", QStringLiteral("/api/groups/{id}"), Access::SignedIn,
+        [&state, readGroupBody](DevRequest &request) {
+            QMutexLocker lock(&state.mutex);
+            const QString id = request.args.value(QStringLiteral("id"));
+            if (!state.groups.contains(id) || !state.groups[id].memberIds.contains(request.userId))
+                return DevResponse::error(404, QStringLiteral("No such group"));
+            DevGroup group = state.groups[id];
+            if (!readGroupBody(request.jsonBody(), group))
+                return DevResponse::error(422, QStringLiteral("A group needs a name"));
+            group.memberIds.removeIf(
+                [&state](const QString &member) { return !state.users.contains(member); });
+            state.groups[id] = group;
+            return DevResponse::json(state.groupJson(group));
+        });
 
     router.add("DELETE", QStringLiteral("/api/groups/{id}"), Access::SignedIn, [&state](DevRequest &request) {
         QMutexLocker lock(&state.mutex);

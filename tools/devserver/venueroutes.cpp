@@ -26,8 +26,10 @@ void addVenueRoutes(DevRouter &router, DevServer &server)
             QFile in(*file);
             if (!in.open(QIODevice::ReadOnly))
                 return DevResponse::error(404, QStringLiteral("Not found"));
-            const bool json = file->endsWith(QStringLiteral(".json")) || file->endsWith(QStringLiteral(".geojson"));
-            return DevResponse{200, in.readAll(), json ? QByteArray("application/json") : QByteArray("application/octet-stream"), {}};
+            const bool json
+                = file->endsWith(QStringLiteral(".json")) || file->endsWith(QStringLiteral(".geojson"));
+            return DevResponse { 200, in.readAll(),
+                json ? QByteArray("application/json") : QByteArray("application/octet-stream"), {} };
         });
     }
 }

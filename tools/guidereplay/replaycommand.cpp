@@ -44,7 +44,7 @@ struct Options
     QString graph;
     QString trace;
     std::optional<Place> from; ///< absent: the trace's first fix
-    std::optional<Place> to;   ///< absent: the trace's last fix
+    std::optional<Place> to; ///< absent: the trace's last fix
     double noise = 3;
     quint64 seed = 1;
     bool stepFree = false;

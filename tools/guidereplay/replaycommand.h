@@ -10,10 +10,11 @@ namespace qvn {
 ///   qvn-guide-replay --graph FILE [--from LON,LAT[,LEVEL]] [--to LON,LAT[,LEVEL[,ROOM]]]
 ///                    --trace FILE [--noise M] [--seed S] [--step-free]
 ///                    [--vertical any|stairs|lift] [--avoid ID,...]
-/// Without --from or --to the trace's first or last fix stands in for it. Routes on the walk graph, then replays the trace's fixes (ground truth plus Gaussian noise
-/// of M metres per axis, default 3, drawn from S, default 1; --noise 0 takes the fixes as they
-/// stand) and writes one JSON line per fix and a summary line to `out`. Returns the exit code:
-/// 0 done, 1 no route or unreadable input, 2 bad arguments; messages go to `err`.
+/// Without --from or --to the trace's first or last fix stands in for it. Routes on the walk graph, then
+/// replays the trace's fixes (ground truth plus Gaussian noise of M metres per axis, default 3, drawn from S,
+/// default 1; --noise 0 takes the fixes as they stand) and writes one JSON line per fix and a summary line to
+/// `out`. Returns the exit code: 0 done, 1 no route or unreadable input, 2 bad arguments; messages go to
+/// `err`.
 class ReplayCommand
 {
 public:

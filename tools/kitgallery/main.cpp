@@ -20,7 +20,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
-
 #include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(Quorvane_UiPlugin)
@@ -71,11 +70,11 @@ int main(int argc, char **argv)
     parser.setApplicationDescription(
         QStringLiteral("Renders the UI kit in light, dark and parchment to PNG files."));
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("out"), QStringLiteral("Folder for the PNG files."),
-                      QStringLiteral("dir")});
-    parser.addOption({QStringLiteral("page"), QStringLiteral("Render only this page."),
-                      QStringLiteral("name")});
-    parser.addOption({QStringLiteral("strict"), QStringLiteral("Fail on any warning.")});
+    parser.addOption(
+        { QStringLiteral("out"), QStringLiteral("Folder for the PNG files."), QStringLiteral("dir") });
+    parser.addOption(
+        { QStringLiteral("page"), QStringLiteral("Render only this page."), QStringLiteral("name") });
+    parser.addOption({ QStringLiteral("strict"), QStringLiteral("Fail on any warning.") });
     parser.process(app);
     if (!parser.isSet(QStringLiteral("out"))) {
         std::fprintf(stderr, "qvn-kit-gallery: --out DIR is required\n");
@@ -89,8 +88,8 @@ int main(int argc, char **argv)
     // A private runtime folder keeps QStandardPaths quiet under --strict.
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty())
-        QFile::setPermissions(QString::fromLocal8Bit(runtime),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(
+            QString::fromLocal8Bit(runtime), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     g_previous = qInstallMessageHandler(countWarnings);
 
     qvn::ThemeStore *store = qvn::ThemeStore::shared();
@@ -115,16 +114,16 @@ int main(int argc, char **argv)
         const QString only = parser.value(QStringLiteral("page"));
         if (!pages.contains(only)) {
             std::fprintf(stderr, "qvn-kit-gallery: no page %s (pages: %s)\n", qPrintable(only),
-                         qPrintable(pages.join(QLatin1String(", "))));
+                qPrintable(pages.join(QLatin1String(", "))));
             return 2;
         }
-        pages = {only};
+        pages = { only };
     }
 
     const Theme themes[] = {
-        {"light", qvn::ThemeStore::Appearance::Light, false},
-        {"dark", qvn::ThemeStore::Appearance::Dark, false},
-        {"parchment", qvn::ThemeStore::Appearance::Light, true},
+        { "light", qvn::ThemeStore::Appearance::Light, false },
+        { "dark", qvn::ThemeStore::Appearance::Dark, false },
+        { "parchment", qvn::ThemeStore::Appearance::Light, true },
     };
     int written = 0;
     for (const Theme &theme : themes) {
@@ -136,8 +135,8 @@ int main(int argc, char **argv)
             QMetaObject::invokeMethod(window, "preparePage");
             settle(450); // sheet springs come to rest; a landing label is still up
             const QImage image = window->grabWindow();
-            const QString file =
-                QDir(outDir).filePath(page + QLatin1Char('-') + QLatin1String(theme.name) + ".png");
+            const QString file
+                = QDir(outDir).filePath(page + QLatin1Char('-') + QLatin1String(theme.name) + ".png");
             if (image.isNull() || !image.save(file)) {
                 std::fprintf(stderr, "qvn-kit-gallery: could not write %s\n", qPrintable(file));
                 return 1;

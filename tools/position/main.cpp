@@ -13,14 +13,12 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QProcessEnvironment>
 #include <QEventLoop>
-#include <QTimer>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
-
-#include <nlohmann/json.hpp>
-
+#include <QTimer>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 using namespace qvn;
 
@@ -29,21 +27,26 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("building"), QStringLiteral("Building code."), QStringLiteral("code")});
-    parser.addOption({QStringLiteral("trace"), QStringLiteral("Sensor trace (NDJSON)."), QStringLiteral("file")});
-    parser.addOption({QStringLiteral("seconds"), QStringLiteral("Seconds to replay."), QStringLiteral("n"), QStringLiteral("15")});
+    parser.addOption(
+        { QStringLiteral("building"), QStringLiteral("Building code."), QStringLiteral("code") });
+    parser.addOption(
+        { QStringLiteral("trace"), QStringLiteral("Sensor trace (NDJSON)."), QStringLiteral("file") });
+    parser.addOption({ QStringLiteral("seconds"), QStringLiteral("Seconds to replay."), QStringLiteral("n"),
+        QStringLiteral("15") });
     parser.process(app);
     QString error;
     const auto trace = SensorTrace::read(parser.value(QStringLiteral("trace")), &error);
     if (!parser.isSet(QStringLiteral("building")) || !trace) {
-        std::fprintf(stderr, "usage: qvn-position --building CODE --trace FILE [--seconds N]  %s\n", qPrintable(error));
+        std::fprintf(stderr, "usage: qvn-position --building CODE --trace FILE [--seconds N]  %s\n",
+            qPrintable(error));
         return 2;
     }
     const auto env = QProcessEnvironment::systemEnvironment();
     AppConfig config = AppConfig::make(QString(), AppConfig::readConfigKeys(QString(), env));
     APIClient api(config);
     try {
-        waitForTask(api.login(env.value(QStringLiteral("QVN_DEMO_USER")), env.value(QStringLiteral("QVN_DEMO_AUTH_KEY")), QString()));
+        waitForTask(api.login(env.value(QStringLiteral("QVN_DEMO_USER")),
+            env.value(QStringLiteral("QVN_DEMO_AUTH_KEY")), QString()));
     } catch (const std::exception &e) {
         std::fprintf(stderr, "qvn-position: sign-in failed: %s\n", e.what());
         return 1;
@@ -53,11 +56,12 @@ int main(int argc, char *argv[])
     ReplayClock clock(trace->t0);
     SensorReplay replay(*trace, &clock);
     replay.setAuthorization(AuthorizationStatus::AuthorizedWhenInUse);
-    PositionProvider provider(BundleStore(config.baseURL, cache.path(), &api.network(), positioningRequestHeaders(&api)),
-                              {replay.locationManagerFactory(), replay.motionSensorsFactory(), [&clock] { return clock.now(); }});
+    PositionProvider provider(
+        BundleStore(config.baseURL, cache.path(), &api.network(), positioningRequestHeaders(&api)),
+        { replay.locationManagerFactory(), replay.motionSensorsFactory(), [&clock] { return clock.now(); } });
     waitForTask(provider.start(parser.value(QStringLiteral("building"))));
     std::printf("{\"status\":\"%s\",\"bundle\":\"%s\"}\n", qPrintable(provider.statusName()),
-                qPrintable(provider.bundleVersion().value_or(QString())));
+        qPrintable(provider.bundleVersion().value_or(QString())));
     if (!provider.isScanning()) {
         std::fprintf(stderr, "qvn-position: %s\n", qPrintable(provider.status().message));
         return 1;
@@ -77,8 +81,8 @@ int main(int argc, char *argv[])
         QObject::disconnect(connection);
         if (!published)
             break;
-        nlohmann::json line{{"t", clock.now()}, {"status", provider.statusName().toStdString()},
-                            {"beaconsHeard", provider.beaconsHeard()}};
+        nlohmann::json line { { "t", clock.now() }, { "status", provider.statusName().toStdString() },
+            { "beaconsHeard", provider.beaconsHeard() } };
         line["estimate"] = provider.estimate() ? provider.estimate()->toJson() : nlohmann::json();
         std::printf("%s\n", line.dump().c_str());
     }

@@ -13,9 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QUuid>
-
 #include <cstdio>
-
 #include <zlib.h>
 
 using namespace qvn;
@@ -25,7 +23,7 @@ namespace {
 // The chunk's JSON again, for the summary line (the chunk on disk stays as written).
 nlohmann::json inflateChunk(const QByteArray &gz)
 {
-    z_stream s{};
+    z_stream s {};
     if (inflateInit2(&s, 31) != Z_OK)
         return {};
     QByteArray out;
@@ -54,7 +52,8 @@ bool writeChunk(SensorRecorder &recorder, const QString &session, int seq, const
         std::fprintf(stderr, "qvn-record: cannot write %s\n", qPrintable(file.fileName()));
         return false;
     }
-    nlohmann::json summary{{"file", name.toStdString()}, {"bytes", chunk->size()}, {"streams", nlohmann::json::object()}};
+    nlohmann::json summary { { "file", name.toStdString() }, { "bytes", chunk->size() },
+        { "streams", nlohmann::json::object() } };
     const nlohmann::json content = inflateChunk(*chunk);
     if (content.is_object())
         for (const auto &[key, value] : content.items())
@@ -72,17 +71,20 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Records a replayed sensor trace into gzip chunks."));
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("trace"), QStringLiteral("Sensor trace (NDJSON)."), QStringLiteral("file")});
-    parser.addOption({QStringLiteral("seconds"), QStringLiteral("Seconds of the trace to record."), QStringLiteral("n")});
-    parser.addOption({QStringLiteral("out"), QStringLiteral("Folder for the chunks."), QStringLiteral("dir")});
-    parser.addOption({QStringLiteral("chunk-seconds"), QStringLiteral("Seconds per chunk (default 30)."), QStringLiteral("s"),
-                      QStringLiteral("30")});
+    parser.addOption(
+        { QStringLiteral("trace"), QStringLiteral("Sensor trace (NDJSON)."), QStringLiteral("file") });
+    parser.addOption({ QStringLiteral("seconds"), QStringLiteral("Seconds of the trace to record."),
+        QStringLiteral("n") });
+    parser.addOption(
+        { QStringLiteral("out"), QStringLiteral("Folder for the chunks."), QStringLiteral("dir") });
+    parser.addOption({ QStringLiteral("chunk-seconds"), QStringLiteral("Seconds per chunk (default 30)."),
+        QStringLiteral("s"), QStringLiteral("30") });
     parser.process(app);
     bool okSeconds = false, okChunk = false;
     const int seconds = parser.value(QStringLiteral("seconds")).toInt(&okSeconds);
     const int chunkSeconds = parser.value(QStringLiteral("chunk-seconds")).toInt(&okChunk);
-    if (!parser.isSet(QStringLiteral("trace")) || !parser.isSet(QStringLiteral("out")) || !okSeconds || seconds <= 0
-        || !okChunk || chunkSeconds <= 0) {
+    if (!parser.isSet(QStringLiteral("trace")) || !parser.isSet(QStringLiteral("out")) || !okSeconds
+        || seconds <= 0 || !okChunk || chunkSeconds <= 0) {
         std::fprintf(stderr, "usage: qvn-record --trace FILE --seconds N --out DIR [--chunk-seconds S]\n");
         return 2;
     }

@@ -28,18 +28,18 @@ RelayHub::~RelayHub()
 void RelayHub::addConnection(QWebSocket *socket)
 {
     socket->setParent(this);
-    m_connections.insert(socket, Connection{});
+    m_connections.insert(socket, Connection {});
     connect(socket, &QWebSocket::binaryMessageReceived, this,
-            [this, socket](const QByteArray &bytes) { onMessage(socket, bytes); });
+        [this, socket](const QByteArray &bytes) { onMessage(socket, bytes); });
     connect(socket, &QWebSocket::textMessageReceived, this, [this, socket](const QString &) {
-        send(socket, encodeFrame(Error{400, QStringLiteral("binary frames only"), {}}));
+        send(socket, encodeFrame(Error { 400, QStringLiteral("binary frames only"), {} }));
     });
     connect(socket, &QWebSocket::disconnected, this, [this, socket] { onClosed(socket); });
 }
 
 int RelayHub::publish(const QString &channel, const QByteArray &data)
 {
-    const QByteArray bytes = encodeFrame(Publication{channel, data});
+    const QByteArray bytes = encodeFrame(Publication { channel, data });
     int receivers = 0;
     for (auto it = m_connections.cbegin(); it != m_connections.cend(); ++it) {
         if (it->channels.contains(channel)) {
@@ -85,41 +85,41 @@ void RelayHub::onMessage(QWebSocket *socket, const QByteArray &bytes)
         return;
     const auto frame = decodeFrame(bytes);
     if (!frame) {
-        send(socket, encodeFrame(Error{400, QStringLiteral("malformed frame"), {}}));
+        send(socket, encodeFrame(Error { 400, QStringLiteral("malformed frame"), {} }));
         return;
     }
     if (!it->userId) {
         const auto *hello = std::get_if<Connect>(&*frame);
         const std::optional<QString> user = hello && m_check ? m_check(hello->token) : std::nullopt;
         if (!user) {
-            send(socket, encodeFrame(Error{401, QStringLiteral("connection token refused"), {}}));
+            send(socket, encodeFrame(Error { 401, QStringLiteral("connection token refused"), {} }));
             socket->close();
             return;
         }
         it->userId = *user;
-        send(socket, encodeFrame(Connected{QUuid::createUuid().toString(QUuid::WithoutBraces)}));
+        send(socket, encodeFrame(Connected { QUuid::createUuid().toString(QUuid::WithoutBraces) }));
         return;
     }
     if (const auto *s = std::get_if<Subscribe>(&*frame)) {
         m_subscribeRequests[s->channel] += 1;
         if (!mayJoin(*it, s->channel)) {
-            send(socket, encodeFrame(Error{403, QStringLiteral("channel refused"), s->channel}));
+            send(socket, encodeFrame(Error { 403, QStringLiteral("channel refused"), s->channel }));
             return;
         }
         it->channels.insert(s->channel);
-        send(socket, encodeFrame(Subscribed{s->channel}));
+        send(socket, encodeFrame(Subscribed { s->channel }));
         Q_EMIT subscribed(s->channel);
     } else if (const auto *u = std::get_if<Unsubscribe>(&*frame)) {
         m_unsubscribeRequests[u->channel] += 1;
         if (it->channels.remove(u->channel))
             Q_EMIT unsubscribed(u->channel);
     } else if (const auto *p = std::get_if<Ping>(&*frame)) {
-        send(socket, encodeFrame(Pong{p->nonce}));
+        send(socket, encodeFrame(Pong { p->nonce }));
     } else if (const auto *pub = std::get_if<Publish>(&*frame)) {
         if (m_clientPublishAllowed && mayJoin(*it, pub->channel))
             publish(pub->channel, pub->data);
         else
-            send(socket, encodeFrame(Error{403, QStringLiteral("publishing refused"), pub->channel}));
+            send(socket, encodeFrame(Error { 403, QStringLiteral("publishing refused"), pub->channel }));
     }
 }
 

@@ -4,7 +4,6 @@
 #include <QHash>
 #include <QObject>
 #include <QSet>
-
 #include <functional>
 #include <optional>
 
@@ -43,8 +42,14 @@ public:
     [[nodiscard]] int connectionCount() const { return int(m_connections.size()); }
     [[nodiscard]] int subscriberCount(const QString &channel) const;
     /// How many subscribe frames arrived for the channel since start (test hook).
-    [[nodiscard]] int subscribeRequests(const QString &channel) const { return m_subscribeRequests.value(channel); }
-    [[nodiscard]] int unsubscribeRequests(const QString &channel) const { return m_unsubscribeRequests.value(channel); }
+    [[nodiscard]] int subscribeRequests(const QString &channel) const
+    {
+        return m_subscribeRequests.value(channel);
+    }
+    [[nodiscard]] int unsubscribeRequests(const QString &channel) const
+    {
+        return m_unsubscribeRequests.value(channel);
+    }
 
 Q_SIGNALS:
     void subscribed(const QString &channel);

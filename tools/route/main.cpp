@@ -19,7 +19,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTextStream>
-
 #include <cmath>
 #include <cstdio>
 
@@ -29,7 +28,7 @@ namespace {
 
 int fail(const QString &text)
 {
-    const QJsonObject error{{QStringLiteral("error"), text}};
+    const QJsonObject error { { QStringLiteral("error"), text } };
     std::fputs(QJsonDocument(error).toJson(QJsonDocument::Compact).append('\n').constData(), stdout);
     return 1;
 }
@@ -80,20 +79,24 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Plans a route on a walk graph and prints it as JSON."));
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("graph"), QStringLiteral("Walk graph JSON file."), QStringLiteral("file")});
-    parser.addOption({QStringLiteral("from"), QStringLiteral("Start: LON,LAT,LEVEL."), QStringLiteral("point")});
-    parser.addOption({QStringLiteral("to"), QStringLiteral("Destination: LON,LAT,LEVEL[,ROOM]."), QStringLiteral("point")});
-    parser.addOption({QStringLiteral("step-free"), QStringLiteral("No stairs or outdoor steps.")});
-    parser.addOption({QStringLiteral("vertical"), QStringLiteral("any, stairs or lift."), QStringLiteral("preference"),
-                      QStringLiteral("any")});
-    parser.addOption({QStringLiteral("avoid"), QStringLiteral("Route edge identifiers to avoid."), QStringLiteral("ids")});
-    parser.addOption({QStringLiteral("name"), QStringLiteral("Destination name for the arrival step."),
-                      QStringLiteral("text")});
+    parser.addOption(
+        { QStringLiteral("graph"), QStringLiteral("Walk graph JSON file."), QStringLiteral("file") });
+    parser.addOption(
+        { QStringLiteral("from"), QStringLiteral("Start: LON,LAT,LEVEL."), QStringLiteral("point") });
+    parser.addOption({ QStringLiteral("to"), QStringLiteral("Destination: LON,LAT,LEVEL[,ROOM]."),
+        QStringLiteral("point") });
+    parser.addOption({ QStringLiteral("step-free"), QStringLiteral("No stairs or outdoor steps.") });
+    parser.addOption({ QStringLiteral("vertical"), QStringLiteral("any, stairs or lift."),
+        QStringLiteral("preference"), QStringLiteral("any") });
+    parser.addOption({ QStringLiteral("avoid"), QStringLiteral("Route edge identifiers to avoid."),
+        QStringLiteral("ids") });
+    parser.addOption({ QStringLiteral("name"), QStringLiteral("Destination name for the arrival step."),
+        QStringLiteral("text") });
     if (!parser.parse(app.arguments()))
         return fail(parser.errorText());
     if (parser.isSet(QStringLiteral("help")))
         parser.showHelp(0);
-    for (const char *required : {"graph", "from", "to"})
+    for (const char *required : { "graph", "from", "to" })
         if (!parser.isSet(QLatin1String(required)))
             return fail(QStringLiteral("--%1 is required").arg(QLatin1String(required)));
 
@@ -113,7 +116,8 @@ int main(int argc, char **argv)
         return fail(QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString()));
     const QByteArray bytes = file.readAll();
     std::string loadError;
-    const auto graph = NavGraph::fromJson(std::string_view(bytes.constData(), std::size_t(bytes.size())), &loadError);
+    const auto graph
+        = NavGraph::fromJson(std::string_view(bytes.constData(), std::size_t(bytes.size())), &loadError);
     if (!graph)
         return fail(QStringLiteral("walk graph not usable: ") + QString::fromStdString(loadError));
 
@@ -125,15 +129,16 @@ int main(int argc, char **argv)
     query.destinationLat = to->lat;
     query.destinationLevel = to->level;
     query.destinationRoom = to->room;
-    query.destinationName = parser.isSet(QStringLiteral("name")) ? parser.value(QStringLiteral("name")).toStdString()
-                                                                 : to->room.value_or("your destination");
+    query.destinationName = parser.isSet(QStringLiteral("name"))
+        ? parser.value(QStringLiteral("name")).toStdString()
+        : to->room.value_or("your destination");
     query.stepFree = parser.isSet(QStringLiteral("step-free"));
     query.vertical = *vertical;
     for (const QString &id : parser.value(QStringLiteral("avoid")).split(u',', Qt::SkipEmptyParts))
         query.avoid.insert(id.toStdString());
     query.levelName = levelName;
 
-    RoutePlanner::Failure failure{};
+    RoutePlanner::Failure failure {};
     const auto plan = RoutePlanner::plan(*graph, query, &failure);
     if (!plan)
         return fail(QString::fromLatin1(RoutePlanner::failureText(failure)));

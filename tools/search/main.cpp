@@ -9,7 +9,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTextStream>
-
 #include <cmath>
 
 using namespace qvn;
@@ -31,10 +30,11 @@ std::optional<NavLonLat> parseRef(const QString &text, bool *ok)
     bool lonOk = false, latOk = false;
     const double lon = parts[0].trimmed().toDouble(&lonOk);
     const double lat = parts[1].trimmed().toDouble(&latOk);
-    if (!lonOk || !latOk || !std::isfinite(lon) || !std::isfinite(lat) || std::abs(lon) > 180 || std::abs(lat) > 90)
+    if (!lonOk || !latOk || !std::isfinite(lon) || !std::isfinite(lat) || std::abs(lon) > 180
+        || std::abs(lat) > 90)
         return std::nullopt;
     *ok = true;
-    return NavLonLat{lon, lat};
+    return NavLonLat { lon, lat };
 }
 
 QJsonValue optional(const std::optional<QString> &v)
@@ -54,12 +54,16 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qvn-search"));
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Place search over a search database; prints the ranked hits "
-                                                    "as JSON lines with their stage scores."));
+    parser.setApplicationDescription(
+        QStringLiteral("Place search over a search database; prints the ranked hits "
+                       "as JSON lines with their stage scores."));
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("db"), QStringLiteral("Search database file (search.sqlite)."), QStringLiteral("file")});
-    parser.addOption({QStringLiteral("ref"), QStringLiteral("Reference point in degrees."), QStringLiteral("lon,lat")});
-    parser.addOption({QStringLiteral("limit"), QStringLiteral("Most hits to print (default 40)."), QStringLiteral("n")});
+    parser.addOption({ QStringLiteral("db"), QStringLiteral("Search database file (search.sqlite)."),
+        QStringLiteral("file") });
+    parser.addOption(
+        { QStringLiteral("ref"), QStringLiteral("Reference point in degrees."), QStringLiteral("lon,lat") });
+    parser.addOption(
+        { QStringLiteral("limit"), QStringLiteral("Most hits to print (default 40)."), QStringLiteral("n") });
     parser.addPositionalArgument(QStringLiteral("query"), QStringLiteral("The search text."));
     parser.process(app);
 
@@ -94,20 +98,21 @@ int main(int argc, char **argv)
 
     NavSearchDB db;
     if (!db.open(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath())))
-        err() << "qvn-search: " << file << " has no documents table; only room codes can be found" << Qt::endl;
+        err() << "qvn-search: " << file << " has no documents table; only room codes can be found"
+              << Qt::endl;
 
     QTextStream out(stdout);
     for (const SearchHitDTO &hit : db.search(args.first(), ref, limit)) {
-        const QJsonObject line{
-            {QStringLiteral("type"), hit.type},
-            {QStringLiteral("id"), hit.id},
-            {QStringLiteral("title"), hit.title},
-            {QStringLiteral("subtitle"), optional(hit.subtitle)},
-            {QStringLiteral("building"), optional(hit.building)},
-            {QStringLiteral("levelId"), optional(hit.levelId)},
-            {QStringLiteral("lon"), optional(hit.lon)},
-            {QStringLiteral("lat"), optional(hit.lat)},
-            {QStringLiteral("score"), optional(hit.score)},
+        const QJsonObject line {
+            { QStringLiteral("type"), hit.type },
+            { QStringLiteral("id"), hit.id },
+            { QStringLiteral("title"), hit.title },
+            { QStringLiteral("subtitle"), optional(hit.subtitle) },
+            { QStringLiteral("building"), optional(hit.building) },
+            { QStringLiteral("levelId"), optional(hit.levelId) },
+            { QStringLiteral("lon"), optional(hit.lon) },
+            { QStringLiteral("lat"), optional(hit.lat) },
+            { QStringLiteral("score"), optional(hit.score) },
         };
         out << QJsonDocument(line).toJson(QJsonDocument::Compact) << '\n';
     }

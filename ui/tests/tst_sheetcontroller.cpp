@@ -49,7 +49,7 @@ private slots:
     {
         SheetController sheet;
         sheet.setManualClock(true);
-        sheet.setHeights({100, 300, 600});
+        sheet.setHeights({ 100, 300, 600 });
         QCOMPARE(sheet.displayedHeight(), 100.0);
         // 250 px up, slowly, and held still: projected 350 -> half.
         drag(sheet, -250, 1.0, 0.2);
@@ -58,7 +58,7 @@ private slots:
         QCOMPARE(sheet.drag(), 0.0);
         settle(sheet);
         QCOMPARE(sheet.displayedHeight(), 300.0);
-        QCOMPARE(m_feedback.log(), (QStringList{"impact light", "announce Half"}));
+        QCOMPARE(m_feedback.log(), (QStringList { "impact light", "announce Half" }));
         QCOMPARE(sheet.landing()->token(), 1);
         QCOMPARE(sheet.landing()->shownName(), QStringLiteral("Half"));
     }
@@ -67,7 +67,7 @@ private slots:
     {
         SheetController sheet;
         sheet.setManualClock(true);
-        sheet.setHeights({100, 300, 600});
+        sheet.setHeights({ 100, 300, 600 });
         // 120 px up in 0.1 s (1200 px/s): projected 100 + 120 + 300 = 520 -> full.
         drag(sheet, -120, 0.1);
         QCOMPARE(sheet.detent(), PanelDetent::Full);
@@ -88,19 +88,19 @@ private slots:
     {
         SheetController sheet;
         sheet.setManualClock(true);
-        sheet.setHeights({100, 300, 600});
+        sheet.setHeights({ 100, 300, 600 });
         sheet.setDetentValue(PanelDetent::Half);
         QCOMPARE(m_feedback.log(), QStringList()); // the caller's own move: no landing
         drag(sheet, -40, 1.0, 0.2);
         QCOMPARE(sheet.detent(), PanelDetent::Half);
-        QCOMPARE(m_feedback.log(), (QStringList{"impact light", "announce Half"}));
+        QCOMPARE(m_feedback.log(), (QStringList { "impact light", "announce Half" }));
     }
 
     void dragFollowsWithRubberBand()
     {
         SheetController sheet;
         sheet.setManualClock(true);
-        sheet.setHeights({100, 300, 600});
+        sheet.setHeights({ 100, 300, 600 });
         sheet.setDetentValue(PanelDetent::Full);
         sheet.beginDrag();
         sheet.updateDrag(-400);
@@ -115,18 +115,19 @@ private slots:
     {
         SheetController sheet;
         sheet.setManualClock(true);
-        sheet.setHeights({100, 300, 600});
+        sheet.setHeights({ 100, 300, 600 });
         QList<PanelDetent> seen;
         for (int i = 0; i < 4; ++i) {
             sheet.cycleDetent();
             seen.append(sheet.detent());
         }
-        QCOMPARE(seen, (QList<PanelDetent>{PanelDetent::Half, PanelDetent::Full, PanelDetent::Half,
-                                           PanelDetent::Collapsed}));
+        QCOMPARE(seen,
+            (QList<PanelDetent> {
+                PanelDetent::Half, PanelDetent::Full, PanelDetent::Half, PanelDetent::Collapsed }));
         m_feedback.clear();
         sheet.adjust(false); // decrement at collapsed: stays, still lands
         QCOMPARE(sheet.detent(), PanelDetent::Collapsed);
-        QCOMPARE(m_feedback.log(), (QStringList{"impact light", "announce Collapsed"}));
+        QCOMPARE(m_feedback.log(), (QStringList { "impact light", "announce Collapsed" }));
         QCOMPARE(sheet.landing()->token(), 5);
     }
 
@@ -134,7 +135,7 @@ private slots:
     {
         SheetController sheet;
         sheet.setManualClock(true);
-        sheet.setHeights({100, 300, 600});
+        sheet.setHeights({ 100, 300, 600 });
         sheet.reportHeaderHeight(72);
         QCOMPARE(sheet.displayedHeight(), 72.0);
         QSignalSpy spy(&sheet, &SheetController::headerHeightChanged);
@@ -148,7 +149,7 @@ private slots:
     {
         SheetController sheet;
         sheet.setManualClock(true);
-        sheet.setHeights({100, 300, 600});
+        sheet.setHeights({ 100, 300, 600 });
         sheet.setDetentValue(PanelDetent::Half);
         sheet.playBump();
         QCOMPARE(sheet.bump(), -16.0);
@@ -169,7 +170,7 @@ private slots:
     {
         SheetController sheet;
         sheet.setManualClock(true);
-        sheet.setHeights({100, 300, 600});
+        sheet.setHeights({ 100, 300, 600 });
         sheet.beginDrag();
         sheet.updateDrag(-20);
         sheet.playBump();
@@ -185,7 +186,7 @@ private slots:
         SheetController sheet;
         sheet.setManualClock(true);
         sheet.setReduceMotion(true);
-        sheet.setHeights({100, 300, 600});
+        sheet.setHeights({ 100, 300, 600 });
         sheet.beginDrag();
         sheet.updateDrag(-50);
         QCOMPARE(sheet.displayedHeight(), 150.0);
@@ -201,7 +202,7 @@ private slots:
         SheetController sheet;
         sheet.setManualClock(true);
         sheet.setLandsOnlyOnChange(true);
-        sheet.setHeights({100, 300, 600});
+        sheet.setHeights({ 100, 300, 600 });
         drag(sheet, -20, 1.0, 0.2); // back to collapsed: no landing
         QCOMPARE(sheet.landing()->token(), 0);
         sheet.cycleDetent();

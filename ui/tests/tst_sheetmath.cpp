@@ -3,7 +3,6 @@
 #include "ui/sheetmath.h"
 
 #include <QtTest>
-
 #include <cmath>
 #include <numbers>
 
@@ -24,14 +23,14 @@ private slots:
         QTest::addColumn<double>("collapsed");
         QTest::addColumn<double>("half");
         QTest::addColumn<double>("full");
-        QTest::newRow("unmeasured") << DetentHeights{80, 300, 600} << std::optional<double>()
-                                    << 80.0 << 300.0 << 600.0;
+        QTest::newRow("unmeasured") << DetentHeights { 80, 300, 600 } << std::optional<double>() << 80.0
+                                    << 300.0 << 600.0;
         QTest::newRow("measured header replaces collapsed")
-            << DetentHeights{80, 300, 600} << std::optional<double>(72) << 72.0 << 300.0 << 600.0;
+            << DetentHeights { 80, 300, 600 } << std::optional<double>(72) << 72.0 << 300.0 << 600.0;
         QTest::newRow("half above full rests at full")
-            << DetentHeights{80, 700, 600} << std::optional<double>() << 80.0 << 600.0 << 600.0;
+            << DetentHeights { 80, 700, 600 } << std::optional<double>() << 80.0 << 600.0 << 600.0;
         QTest::newRow("full below header")
-            << DetentHeights{80, 50, 40} << std::optional<double>(90) << 90.0 << 90.0 << 90.0;
+            << DetentHeights { 80, 50, 40 } << std::optional<double>(90) << 90.0 << 90.0 << 90.0;
     }
     void restingHeights()
     {
@@ -69,7 +68,7 @@ private slots:
     {
         // Dragging full 400 further up shows ~84.7 above full; collapsed 100 further down
         // ~21.2 below collapsed.
-        const DetentHeights h{80, 300, 600};
+        const DetentHeights h { 80, 300, 600 };
         const double over = SheetMath::displayedHeight(PanelDetent::Full, h, {}, -400, 0) - 600;
         QVERIFY(std::abs(over - 84.7059) < 1e-3);
         const double under = 80 - SheetMath::displayedHeight(PanelDetent::Collapsed, h, {}, 100, 0);
@@ -92,12 +91,12 @@ private slots:
     {
         QFETCH(double, projected);
         QFETCH(PanelDetent, expected);
-        QCOMPARE(SheetMath::nearestDetent(projected, {100, 300, 600}, {}), expected);
+        QCOMPARE(SheetMath::nearestDetent(projected, { 100, 300, 600 }, {}), expected);
     }
 
     void releaseProjectsTheFling()
     {
-        const DetentHeights h{100, 300, 600};
+        const DetentHeights h { 100, 300, 600 };
         // A short drag up from collapsed with no speed returns to collapsed, goingUp kept.
         auto r = SheetMath::release(PanelDetent::Collapsed, false, h, {}, -50, 0);
         QCOMPARE(r.target, PanelDetent::Collapsed);
@@ -128,9 +127,9 @@ private slots:
             up = c.goingUp;
             seen.append(d);
         }
-        QCOMPARE(seen, (QList<PanelDetent>{PanelDetent::Half, PanelDetent::Full, PanelDetent::Half,
-                                           PanelDetent::Collapsed, PanelDetent::Half,
-                                           PanelDetent::Full}));
+        QCOMPARE(seen,
+            (QList<PanelDetent> { PanelDetent::Half, PanelDetent::Full, PanelDetent::Half,
+                PanelDetent::Collapsed, PanelDetent::Half, PanelDetent::Full }));
         // After a downward drag to half, the tap at half goes down.
         QCOMPARE(SheetMath::cycle(PanelDetent::Half, false).target, PanelDetent::Collapsed);
     }
@@ -180,10 +179,10 @@ private slots:
     {
         QTest::addColumn<double>("available");
         QTest::addColumn<DetentHeights>("expected");
-        QTest::newRow("800") << 800.0 << DetentHeights{60, 400, 684};
-        QTest::newRow("200") << 200.0 << DetentHeights{60, 100, 100};
-        QTest::newRow("100") << 100.0 << DetentHeights{60, 60, 60};
-        QTest::newRow("nan") << qQNaN() << DetentHeights{60, 60, 60};
+        QTest::newRow("800") << 800.0 << DetentHeights { 60, 400, 684 };
+        QTest::newRow("200") << 200.0 << DetentHeights { 60, 100, 100 };
+        QTest::newRow("100") << 100.0 << DetentHeights { 60, 60, 60 };
+        QTest::newRow("nan") << qQNaN() << DetentHeights { 60, 60, 60 };
     }
     void panelHeights()
     {
@@ -218,7 +217,7 @@ private slots:
         QStringList names;
         for (PanelDetent d : kAllPanelDetents)
             names.append(panelDetentName(d));
-        QCOMPARE(names, (QStringList{"Collapsed", "Half", "Full"}));
+        QCOMPARE(names, (QStringList { "Collapsed", "Half", "Full" }));
     }
 };
 

@@ -3,7 +3,6 @@
 #include "ui/springanimator.h"
 
 #include <QtTest>
-
 #include <cmath>
 
 using namespace qvn;
@@ -14,9 +13,7 @@ namespace {
 double integrate(const Spring &s, double t, double dt = 1e-5)
 {
     double x = 1, v = -s.initialVelocity();
-    auto acc = [&](double xx, double vv) {
-        return (-s.stiffness() * xx - s.damping() * vv) / s.mass();
-    };
+    auto acc = [&](double xx, double vv) { return (-s.stiffness() * xx - s.damping() * vv) / s.mass(); };
     for (double time = 0; time < t - 1e-12; time += dt) {
         const double h = std::min(dt, t - time);
         const double k1x = v, k1v = acc(x, v);
@@ -54,12 +51,11 @@ private slots:
         QFETCH(double, damping);
         QFETCH(double, velocity);
         const Spring s(1, stiffness, damping, velocity);
-        for (double t : {0.0, 0.01, 0.05, 0.1, 0.2, 0.42, 0.8, 1.5}) {
+        for (double t : { 0.0, 0.01, 0.05, 0.1, 0.2, 0.42, 0.8, 1.5 }) {
             const double closed = s.progress(t);
             const double numeric = integrate(s, t);
             QVERIFY2(std::abs(closed - numeric) < 1e-6,
-                     qPrintable(QStringLiteral("t=%1 closed=%2 numeric=%3")
-                                    .arg(t).arg(closed).arg(numeric)));
+                qPrintable(QStringLiteral("t=%1 closed=%2 numeric=%3").arg(t).arg(closed).arg(numeric)));
         }
         // Initial conditions and the rest state.
         QCOMPARE(s.progress(0), 0.0);
@@ -89,7 +85,7 @@ private slots:
             t += 1.0 / 60;
             const double expected = 100 + 300 * ref.progress(t);
             QVERIFY2(std::abs(anim.value() - expected) < 1e-6,
-                     qPrintable(QStringLiteral("t=%1 %2 vs %3").arg(t).arg(anim.value()).arg(expected)));
+                qPrintable(QStringLiteral("t=%1 %2 vs %3").arg(t).arg(anim.value()).arg(expected)));
         }
         QVERIFY(anim.running());
         for (int i = 0; i < 600 && anim.running(); ++i)

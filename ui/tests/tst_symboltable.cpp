@@ -25,8 +25,8 @@ private slots:
             "(?:\\bAppIcon\\s*\\{[^}]*?\\bname|\\bsystemImage|\\bsymbol)\\s*:\\s*\"([^\"]+)\""));
         QStringList missing;
         int seen = 0;
-        QDirIterator it(QStringLiteral(QVN_QML_SCAN_ROOT), {QStringLiteral("*.qml")}, QDir::Files,
-                        QDirIterator::Subdirectories);
+        QDirIterator it(QStringLiteral(QVN_QML_SCAN_ROOT), { QStringLiteral("*.qml") }, QDir::Files,
+            QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
             if (path.contains(QLatin1String("/build/")) || path.contains(QLatin1String("/.git/")))
@@ -74,7 +74,7 @@ private slots:
     {
         const QStringList families = QFontDatabase::families();
         const AppFonts *fonts = AppFonts::shared();
-        for (const QString &f : {fonts->textFamily(), fonts->displayFamily(), fonts->serifFamily()})
+        for (const QString &f : { fonts->textFamily(), fonts->displayFamily(), fonts->serifFamily() })
             QVERIFY2(families.contains(f), qPrintable(f));
         QCOMPARE(fonts->buttonLabel().pixelSize(), 15);
         QCOMPARE(fonts->buttonLabel().weight(), QFont::DemiBold);

@@ -103,7 +103,8 @@ private slots:
         store.setMarauder(true);
         QCOMPARE(changed.count(), 3);
         QCOMPARE(ThemeColor::hexString(palette.surface()), QStringLiteral("#F8EFD8"));
-        QCOMPARE(ThemeColor::hexString(palette.named(QStringLiteral("accentSoft"))), QStringLiteral("#E8D4A8"));
+        QCOMPARE(
+            ThemeColor::hexString(palette.named(QStringLiteral("accentSoft"))), QStringLiteral("#E8D4A8"));
         QVERIFY(!palette.named(QStringLiteral("nope")).isValid());
         store.setMarauder(false);
     }

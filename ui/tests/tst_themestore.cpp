@@ -107,7 +107,7 @@ private slots:
         QCOMPARE(store.marauder(), true);
         QCOMPARE(ThemeStore::marauderActive(), true);
         QCOMPARE(QSettings().value(ThemeStore::kMarauderKey).toBool(), true);
-        QCOMPARE(m_feedback.log(), QStringList{"notify success"});
+        QCOMPARE(m_feedback.log(), QStringList { "notify success" });
 
         // The same state again: nothing written, nothing notified, no haptic.
         QSettings().setValue(ThemeStore::kMarauderKey, QStringLiteral("sentinel"));
@@ -122,7 +122,7 @@ private slots:
         QCOMPARE(revision.count(), 2);
         QCOMPARE(QSettings().value(ThemeStore::kMarauderKey).toBool(), false);
         QCOMPARE(ThemeStore::marauderActive(), false);
-        QCOMPARE(m_feedback.log(), (QStringList{"notify success", "notify success"}));
+        QCOMPARE(m_feedback.log(), (QStringList { "notify success", "notify success" }));
     }
 
     void phrases_data()
@@ -139,8 +139,7 @@ private slots:
         QTest::newRow("inside longer text") << "so copper windmills they said" << disable;
         QTest::newRow("unlock wins over switch-off")
             << "copper windmills a brittle kettle hums by my old rug" << enable;
-        QTest::newRow("hyphens commas line breaks")
-            << "a-brittle,kettle\nhums\tby my old rug" << enable;
+        QTest::newRow("hyphens commas line breaks") << "a-brittle,kettle\nhums\tby my old rug" << enable;
         QTest::newRow("digit inside a word") << "copp3r windmills" << Match();
         QTest::newRow("Cyrillic look-alikes") << QString::fromUtf8("c\u043Epper windmills") << Match();
         QTest::newRow("empty") << "" << Match();
@@ -157,13 +156,13 @@ private slots:
     void apostrophes()
     {
         // Both spellings of the contraction become "i am".
-        QCOMPARE(ThemeStore::normalizePhrase(QString::fromUtf8("I\u2019m  HERE")),
-                 QStringLiteral("i am here"));
+        QCOMPARE(
+            ThemeStore::normalizePhrase(QString::fromUtf8("I\u2019m  HERE")), QStringLiteral("i am here"));
         QCOMPARE(ThemeStore::normalizePhrase(QStringLiteral("I'm here")), QStringLiteral("i am here"));
         QCOMPARE(ThemeStore::normalizePhrase(QStringLiteral("Tim's")), QStringLiteral("tim s"));
         QCOMPARE(ThemeStore::phraseLetters(QStringLiteral("i am")), QStringLiteral("i am"));
         QCOMPARE(ThemeStore::phraseLetters(QString::fromUtf8("caf\u00E9 1,2")),
-                 QString::fromUtf8("caf\u00E9    "));
+            QString::fromUtf8("caf\u00E9    "));
         // An apostrophe left over becomes a space and splits the word.
         QCOMPARE(ThemeStore::matchPhrase(QStringLiteral("copper wind'mills")), Match());
     }
@@ -175,13 +174,14 @@ private slots:
             raws.append(ThemeStore::rawValue(a));
             QCOMPARE(ThemeStore::appearanceFromRaw(ThemeStore::rawValue(a)), a);
         }
-        QCOMPARE(raws, (QStringList{"system", "light", "dark"}));
+        QCOMPARE(raws, (QStringList { "system", "light", "dark" }));
     }
 
     void qmlForm()
     {
         ThemeStore store(nullptr);
-        QCOMPARE(store.phraseMatch(QStringLiteral("copper windmills")), int(ThemeStore::PhraseMatch::Disable));
+        QCOMPARE(
+            store.phraseMatch(QStringLiteral("copper windmills")), int(ThemeStore::PhraseMatch::Disable));
         QCOMPARE(store.phraseMatch(QStringLiteral("nothing")), -1);
     }
 };

@@ -9,11 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
-
-#include <sqlite3.h>
-
 #include <cstdint>
 #include <cstdlib>
+#include <sqlite3.h>
 #include <string>
 #include <unistd.h>
 
@@ -29,17 +27,20 @@ void createDatabase(const QString &path)
     QFile::remove(path);
     sqlite3 *db = nullptr;
     sqlite3_open(path.toUtf8().constData(), &db);
-    const char *sql =
-        "CREATE VIRTUAL TABLE docs USING fts5(id UNINDEXED, type UNINDEXED, title, subtitle, building, "
-        "level_id UNINDEXED, lon UNINDEXED, lat UNINDEXED, prior UNINDEXED, campus UNINDEXED, keys, tokenize='trigram');"
-        "INSERT INTO docs VALUES('r1','room','AB 12','Lab','AB','QHV.AB.1',8.1,50.1,0,'tavrin','lab');"
-        "INSERT INTO docs VALUES('b1','building','Main Library','Library','ML','',8.2,50.2,1,NULL,'books');"
-        "INSERT INTO docs VALUES('c1','canteen','Café Nord','Canteen','AB','QHV.AB.0','8.3','50.3',0.5,'','mensa');"
-        "CREATE TABLE codes(key TEXT, id TEXT, title TEXT, subtitle TEXT, building TEXT, level_id TEXT, lon REAL, lat REAL);"
-        "INSERT INTO codes VALUES('AB12','r1','AB 12','Lab','AB','QHV.AB.1',8.1,50.1);"
-        "INSERT INTO codes VALUES('AB.F.07','r2','AB.F.07',NULL,'AB',NULL,NULL,NULL);"
-        "CREATE TABLE aliases(alias TEXT, target TEXT);"
-        "INSERT INTO aliases VALUES('mensa','Café Nord');";
+    const char *sql
+        = "CREATE VIRTUAL TABLE docs USING fts5(id UNINDEXED, type UNINDEXED, title, subtitle, building, "
+          "level_id UNINDEXED, lon UNINDEXED, lat UNINDEXED, prior UNINDEXED, campus UNINDEXED, keys, "
+          "tokenize='trigram');"
+          "INSERT INTO docs VALUES('r1','room','AB 12','Lab','AB','QHV.AB.1',8.1,50.1,0,'tavrin','lab');"
+          "INSERT INTO docs VALUES('b1','building','Main Library','Library','ML','',8.2,50.2,1,NULL,'books');"
+          "INSERT INTO docs VALUES('c1','canteen','Café "
+          "Nord','Canteen','AB','QHV.AB.0','8.3','50.3',0.5,'','mensa');"
+          "CREATE TABLE codes(key TEXT, id TEXT, title TEXT, subtitle TEXT, building TEXT, level_id TEXT, "
+          "lon REAL, lat REAL);"
+          "INSERT INTO codes VALUES('AB12','r1','AB 12','Lab','AB','QHV.AB.1',8.1,50.1);"
+          "INSERT INTO codes VALUES('AB.F.07','r2','AB.F.07',NULL,'AB',NULL,NULL,NULL);"
+          "CREATE TABLE aliases(alias TEXT, target TEXT);"
+          "INSERT INTO aliases VALUES('mensa','Café Nord');";
     sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
     sqlite3_close(db);
 }
@@ -63,10 +64,10 @@ qvn::NavSearchDB &database()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString query = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
-    const auto hits = database().search(query, qvn::NavLonLat{8.15, 50.15}, 40);
+    const auto hits = database().search(query, qvn::NavLonLat { 8.15, 50.15 }, 40);
     if (hits.size() > 40)
         std::abort();
-    (void)qvn::codeMatchScore(query, {QStringLiteral("AB 12"), query});
+    (void)qvn::codeMatchScore(query, { QStringLiteral("AB 12"), query });
     (void)qvn::textMatchScore(query, QStringLiteral("Main Library"));
     (void)qvn::foldHomoglyphs(query);
     (void)qvn::foldHomoglyphsByCharacter(query);

@@ -20,7 +20,7 @@ NavRing ring(std::initializer_list<std::pair<double, double>> points)
 {
     NavRing out;
     for (const auto &[lon, lat] : points)
-        out.append({lon, lat});
+        out.append({ lon, lat });
     return out;
 }
 
@@ -35,7 +35,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("not json") << QByteArray("<html>502 Bad Gateway</html>");
-        QTest::newRow("truncated") << QByteArray(R"({"features":[{"geometry":{"type":"Point","coordinates":[1,2]}})");
+        QTest::newRow("truncated") << QByteArray(
+            R"({"features":[{"geometry":{"type":"Point","coordinates":[1,2]}})");
         QTest::newRow("top-level array") << QByteArray(R"([{"features":[]}])");
         QTest::newRow("empty object") << QByteArray("{}");
         QTest::newRow("no features") << QByteArray(R"({"type":"FeatureCollection"})");
@@ -62,63 +63,70 @@ private slots:
     void features_data()
     {
         QTest::addColumn<QByteArray>("feature");
-        QTest::addColumn<int>("count");        // features returned
+        QTest::addColumn<int>("count"); // features returned
         QTest::addColumn<QString>("id");
-        QTest::addColumn<int>("kind");         // NavFeature::Kind
+        QTest::addColumn<int>("kind"); // NavFeature::Kind
         QTest::addColumn<QString>("typeKey");
         QTest::addColumn<int>("polygons");
         QTest::addColumn<QList<int>>("ringSizes"); // of polygon 0
         QTest::addColumn<int>("linePoints");
         QTest::addColumn<std::optional<NavLonLat>>("point");
 
-        const auto none = std::optional<NavLonLat>{};
+        const auto none = std::optional<NavLonLat> {};
         QTest::newRow("polygon without properties")
             << QByteArray(R"({"geometry":{"type":"Polygon","coordinates":[[[0,0],[1,0],[1,1],[0,0]]]}})") << 1
-            << "f0" << int(NavFeature::Kind::unit) << "other" << 1 << QList<int>{4} << 0 << none;
-        QTest::newRow("polygon with a hole")
-            << QByteArray(R"({"id":"r1","properties":{"type_key":"lecture"},"geometry":{"type":"Polygon","coordinates":[[[0,0],[4,0],[4,4],[0,4],[0,0]],[[1,1],[2,1],[2,2],[1,1]]]}})")
-            << 1 << "r1" << int(NavFeature::Kind::unit) << "lecture" << 1 << QList<int>{5, 4} << 0 << none;
+            << "f0" << int(NavFeature::Kind::unit) << "other" << 1 << QList<int> { 4 } << 0 << none;
+        QTest::newRow("polygon with a hole") << QByteArray(
+            R"({"id":"r1","properties":{"type_key":"lecture"},"geometry":{"type":"Polygon","coordinates":[[[0,0],[4,0],[4,4],[0,4],[0,0]],[[1,1],[2,1],[2,2],[1,1]]]}})")
+                                             << 1 << "r1" << int(NavFeature::Kind::unit) << "lecture" << 1
+                                             << QList<int> { 5, 4 } << 0 << none;
         QTest::newRow("ring points malformed are dropped")
-            << QByteArray(R"({"geometry":{"type":"Polygon","coordinates":[[[0,0],["a",1],[2],[1,1]],"x",[]]}})")
-            << 1 << "f0" << int(NavFeature::Kind::unit) << "other" << 1 << QList<int>{2, 0} << 0 << none;
-        QTest::newRow("multipolygon skips non-arrays")
-            << QByteArray(R"({"geometry":{"type":"MultiPolygon","coordinates":[[[[0,0],[1,0],[0,1]]],5,[[[2,2],[3,2],[2,3],[2,2]]]]}})")
-            << 1 << "f0" << int(NavFeature::Kind::unit) << "other" << 2 << QList<int>{3} << 0 << none;
+            << QByteArray(
+                   R"({"geometry":{"type":"Polygon","coordinates":[[[0,0],["a",1],[2],[1,1]],"x",[]]}})")
+            << 1 << "f0" << int(NavFeature::Kind::unit) << "other" << 1 << QList<int> { 2, 0 } << 0 << none;
+        QTest::newRow("multipolygon skips non-arrays") << QByteArray(
+            R"({"geometry":{"type":"MultiPolygon","coordinates":[[[[0,0],[1,0],[0,1]]],5,[[[2,2],[3,2],[2,3],[2,2]]]]}})")
+                                                       << 1 << "f0" << int(NavFeature::Kind::unit) << "other"
+                                                       << 2 << QList<int> { 3 } << 0 << none;
         QTest::newRow("empty multipolygon")
             << QByteArray(R"({"geometry":{"type":"MultiPolygon","coordinates":[]}})") << 1 << "f0"
-            << int(NavFeature::Kind::unit) << "other" << 0 << QList<int>{} << 0 << none;
-        QTest::newRow("point with altitude and kind")
-            << QByteArray(R"({"properties":{"type_key":"entrance","kind":"lift"},"geometry":{"type":"Point","coordinates":[1.5,2.5,100]}})")
-            << 1 << "f0" << int(NavFeature::Kind::poi) << "lift" << 0 << QList<int>{} << 0
-            << std::optional<NavLonLat>(NavLonLat{1.5, 2.5});
-        QTest::newRow("point keeps its type key without kind")
-            << QByteArray(R"({"properties":{"type_key":"entrance"},"geometry":{"type":"Point","coordinates":[true,false]}})")
-            << 1 << "f0" << int(NavFeature::Kind::poi) << "entrance" << 0 << QList<int>{} << 0
-            << std::optional<NavLonLat>(NavLonLat{1, 0});
-        QTest::newRow("point too short") << QByteArray(R"({"geometry":{"type":"Point","coordinates":[1.5]}})") << 0
-                                         << "" << 0 << "" << 0 << QList<int>{} << 0 << none;
+            << int(NavFeature::Kind::unit) << "other" << 0 << QList<int> {} << 0 << none;
+        QTest::newRow("point with altitude and kind") << QByteArray(
+            R"({"properties":{"type_key":"entrance","kind":"lift"},"geometry":{"type":"Point","coordinates":[1.5,2.5,100]}})")
+                                                      << 1 << "f0" << int(NavFeature::Kind::poi) << "lift"
+                                                      << 0 << QList<int> {} << 0
+                                                      << std::optional<NavLonLat>(NavLonLat { 1.5, 2.5 });
+        QTest::newRow("point keeps its type key without kind") << QByteArray(
+            R"({"properties":{"type_key":"entrance"},"geometry":{"type":"Point","coordinates":[true,false]}})")
+                                                               << 1 << "f0" << int(NavFeature::Kind::poi)
+                                                               << "entrance" << 0 << QList<int> {} << 0
+                                                               << std::optional<NavLonLat>(
+                                                                      NavLonLat { 1, 0 });
+        QTest::newRow("point too short") << QByteArray(R"({"geometry":{"type":"Point","coordinates":[1.5]}})")
+                                         << 0 << "" << 0 << "" << 0 << QList<int> {} << 0 << none;
         QTest::newRow("line with malformed points")
-            << QByteArray(R"({"geometry":{"type":"LineString","coordinates":[["a",1],[2],null]}})") << 1 << "f0"
-            << int(NavFeature::Kind::line) << "other" << 0 << QList<int>{} << 0 << none;
+            << QByteArray(R"({"geometry":{"type":"LineString","coordinates":[["a",1],[2],null]}})") << 1
+            << "f0" << int(NavFeature::Kind::line) << "other" << 0 << QList<int> {} << 0 << none;
         QTest::newRow("lower-case type skipped")
             << QByteArray(R"({"geometry":{"type":"polygon","coordinates":[]}})") << 0 << "" << 0 << "" << 0
-            << QList<int>{} << 0 << none;
+            << QList<int> {} << 0 << none;
         QTest::newRow("multi line skipped")
-            << QByteArray(R"({"geometry":{"type":"MultiLineString","coordinates":[[[0,0],[1,1]]]}})") << 0 << ""
-            << 0 << "" << 0 << QList<int>{} << 0 << none;
+            << QByteArray(R"({"geometry":{"type":"MultiLineString","coordinates":[[[0,0],[1,1]]]}})") << 0
+            << "" << 0 << "" << 0 << QList<int> {} << 0 << none;
         QTest::newRow("polygon coordinates not array")
             << QByteArray(R"({"geometry":{"type":"Polygon","coordinates":"0,0"}})") << 0 << "" << 0 << "" << 0
-            << QList<int>{} << 0 << none;
-        QTest::newRow("empty geometry") << QByteArray(R"({"geometry":{}})") << 0 << "" << 0 << "" << 0
-                                        << QList<int>{} << 0 << none;
-        QTest::newRow("numeric own id")
-            << QByteArray(R"({"id":42,"properties":{"id":17},"geometry":{"type":"Point","coordinates":[0,0]}})")
-            << 1 << "42" << int(NavFeature::Kind::poi) << "other" << 0 << QList<int>{} << 0
-            << std::optional<NavLonLat>(NavLonLat{0, 0});
-        QTest::newRow("property id wins")
-            << QByteArray(R"({"id":"own","properties":{"id":"prop"},"geometry":{"type":"Point","coordinates":[0,0]}})")
-            << 1 << "prop" << int(NavFeature::Kind::poi) << "other" << 0 << QList<int>{} << 0
-            << std::optional<NavLonLat>(NavLonLat{0, 0});
+            << QList<int> {} << 0 << none;
+        QTest::newRow("empty geometry")
+            << QByteArray(R"({"geometry":{}})") << 0 << "" << 0 << "" << 0 << QList<int> {} << 0 << none;
+        QTest::newRow("numeric own id") << QByteArray(
+            R"({"id":42,"properties":{"id":17},"geometry":{"type":"Point","coordinates":[0,0]}})")
+                                        << 1 << "42" << int(NavFeature::Kind::poi) << "other" << 0
+                                        << QList<int> {} << 0 << std::optional<NavLonLat>(NavLonLat { 0, 0 });
+        QTest::newRow("property id wins") << QByteArray(
+            R"({"id":"own","properties":{"id":"prop"},"geometry":{"type":"Point","coordinates":[0,0]}})")
+                                          << 1 << "prop" << int(NavFeature::Kind::poi) << "other" << 0
+                                          << QList<int> {} << 0
+                                          << std::optional<NavLonLat>(NavLonLat { 0, 0 });
     }
     void features()
     {
@@ -180,22 +188,24 @@ private slots:
     {
         QTest::addColumn<QByteArray>("feature");
         QTest::addColumn<std::optional<NavLonLat>>("expected");
-        QTest::newRow("second polygon has more points")
-            << QByteArray(R"({"geometry":{"type":"MultiPolygon","coordinates":[[[[0,0],[1,0],[1,1],[0,0]]],[[[10,10],[12,10],[12,12],[10,12],[10,10],[10,10]]]]}})")
-            << std::optional<NavLonLat>(NavLonLat{11, 11});
-        QTest::newRow("tie takes the first")
-            << QByteArray(R"({"geometry":{"type":"MultiPolygon","coordinates":[[[[0,0],[2,0],[2,2],[0,2],[0,0]]],[[[10,10],[12,10],[12,12],[10,12],[10,10]]]]}})")
-            << std::optional<NavLonLat>(NavLonLat{1, 1});
-        QTest::newRow("line of five takes index 2")
-            << QByteArray(R"({"geometry":{"type":"LineString","coordinates":[[0,0],[1,1],[2,2],[3,3],[4,4]]}})")
-            << std::optional<NavLonLat>(NavLonLat{2, 2});
+        QTest::newRow("second polygon has more points") << QByteArray(
+            R"({"geometry":{"type":"MultiPolygon","coordinates":[[[[0,0],[1,0],[1,1],[0,0]]],[[[10,10],[12,10],[12,12],[10,12],[10,10],[10,10]]]]}})")
+                                                        << std::optional<NavLonLat>(NavLonLat { 11, 11 });
+        QTest::newRow("tie takes the first") << QByteArray(
+            R"({"geometry":{"type":"MultiPolygon","coordinates":[[[[0,0],[2,0],[2,2],[0,2],[0,0]]],[[[10,10],[12,10],[12,12],[10,12],[10,10]]]]}})")
+                                             << std::optional<NavLonLat>(NavLonLat { 1, 1 });
+        QTest::newRow("line of five takes index 2") << QByteArray(
+            R"({"geometry":{"type":"LineString","coordinates":[[0,0],[1,1],[2,2],[3,3],[4,4]]}})")
+                                                    << std::optional<NavLonLat>(NavLonLat { 2, 2 });
         QTest::newRow("line of two takes the second")
             << QByteArray(R"({"geometry":{"type":"LineString","coordinates":[[0,0],[1,1]]}})")
-            << std::optional<NavLonLat>(NavLonLat{1, 1});
+            << std::optional<NavLonLat>(NavLonLat { 1, 1 });
         QTest::newRow("empty multipolygon has none")
-            << QByteArray(R"({"geometry":{"type":"MultiPolygon","coordinates":[]}})") << std::optional<NavLonLat>{};
+            << QByteArray(R"({"geometry":{"type":"MultiPolygon","coordinates":[]}})")
+            << std::optional<NavLonLat> {};
         QTest::newRow("empty outer ring has none")
-            << QByteArray(R"({"geometry":{"type":"Polygon","coordinates":[[]]}})") << std::optional<NavLonLat>{};
+            << QByteArray(R"({"geometry":{"type":"Polygon","coordinates":[[]]}})")
+            << std::optional<NavLonLat> {};
     }
     void center()
     {
@@ -213,33 +223,41 @@ private slots:
 
     void centroid()
     {
-        const NavLonLat square = ringCentroid(ring({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}));
+        const NavLonLat square = ringCentroid(ring({ { 0, 0 }, { 1, 0 }, { 1, 1 }, { 0, 1 }, { 0, 0 } }));
         QVERIFY(qAbs(square.lon - 0.5) < 1e-12 && qAbs(square.lat - 0.5) < 1e-12);
-        QCOMPARE(ringCentroid(ring({{0, 0}, {1, 1}, {2, 2}})), (NavLonLat{1, 1}));
-        QCOMPARE(ringCentroid(ring({{2, 4}})), (NavLonLat{2, 4}));
-        QCOMPARE(ringCentroid({}), (NavLonLat{0, 0}));
+        QCOMPARE(ringCentroid(ring({ { 0, 0 }, { 1, 1 }, { 2, 2 } })), (NavLonLat { 1, 1 }));
+        QCOMPARE(ringCentroid(ring({ { 2, 4 } })), (NavLonLat { 2, 4 }));
+        QCOMPARE(ringCentroid({}), (NavLonLat { 0, 0 }));
     }
 
     void writerRoundTrip()
     {
-        const NavPolygon withHole{ring({{0, 0}, {4, 0}, {4, 4}, {0, 0}}), ring({{1, 1}, {2, 1}, {2, 2}, {1, 1}})};
-        const QJsonObject single = geoJSONPolygonFeature({withHole}, {{QStringLiteral("code"), QStringLiteral("A")}});
-        QCOMPARE(single.value(QLatin1StringView("geometry")).toObject().value(QLatin1StringView("type")).toString(),
-                 QStringLiteral("Polygon"));
+        const NavPolygon withHole { ring({ { 0, 0 }, { 4, 0 }, { 4, 4 }, { 0, 0 } }),
+            ring({ { 1, 1 }, { 2, 1 }, { 2, 2 }, { 1, 1 } }) };
+        const QJsonObject single
+            = geoJSONPolygonFeature({ withHole }, { { QStringLiteral("code"), QStringLiteral("A") } });
+        QCOMPARE(single.value(QLatin1StringView("geometry"))
+                     .toObject()
+                     .value(QLatin1StringView("type"))
+                     .toString(),
+            QStringLiteral("Polygon"));
         const QJsonObject none = geoJSONPolygonFeature({}, {});
-        QCOMPARE(none.value(QLatin1StringView("geometry")).toObject().value(QLatin1StringView("type")).toString(),
-                 QStringLiteral("MultiPolygon"));
-        const QJsonObject multi = geoJSONPolygonFeature({withHole, withHole}, {});
+        QCOMPARE(
+            none.value(QLatin1StringView("geometry")).toObject().value(QLatin1StringView("type")).toString(),
+            QStringLiteral("MultiPolygon"));
+        const QJsonObject multi = geoJSONPolygonFeature({ withHole, withHole }, {});
         const QByteArray bytes = geoJSONFeatureCollectionData(
-            {single, multi, geoJSONPointFeature({0.1234567, 46.9876543}, {}), geoJSONLineFeature({{0, 0}, {1, 1}}, {})});
+            { single, multi, geoJSONPointFeature({ 0.1234567, 46.9876543 }, {}),
+                geoJSONLineFeature({ { 0, 0 }, { 1, 1 } }, {}) });
         const auto parsed = NavFeature::parseCollection(bytes);
         QCOMPARE(parsed.size(), 4);
-        QCOMPARE(parsed[0].polygons, QList<NavPolygon>{withHole});
+        QCOMPARE(parsed[0].polygons, QList<NavPolygon> { withHole });
         QCOMPARE(parsed[0].code, std::optional<QString>(QStringLiteral("A")));
-        QCOMPARE(parsed[1].polygons, (QList<NavPolygon>{withHole, withHole}));
-        QCOMPARE(*parsed[2].point, (NavLonLat{0.1234567, 46.9876543}));
+        QCOMPARE(parsed[1].polygons, (QList<NavPolygon> { withHole, withHole }));
+        QCOMPARE(*parsed[2].point, (NavLonLat { 0.1234567, 46.9876543 }));
         QCOMPARE(parsed[3].line.size(), 2);
-        QCOMPARE(geoJSONFeatureCollectionData({}), QByteArray(R"({"features":[],"type":"FeatureCollection"})"));
+        QCOMPARE(
+            geoJSONFeatureCollectionData({}), QByteArray(R"({"features":[],"type":"FeatureCollection"})"));
     }
 };
 

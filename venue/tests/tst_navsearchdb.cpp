@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The place search database: open semantics, the stage plan, ranking, the fuzzy stage, schema
 // degradation and hostile queries, on small databases written by the test.
-#include "venue/navsearchdb.h"
-
 #include "searchdbfixture.h"
+#include "venue/navsearchdb.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <cmath>
 #include <thread>
 
@@ -46,12 +44,18 @@ Schema schemaFrom(const QString &spec)
 {
     Schema s;
     for (const QString &part : spec.split(u' ', Qt::SkipEmptyParts)) {
-        if (part == "-docs") s.docs = false;
-        if (part == "-prior") s.prior = false;
-        if (part == "-campus") s.campus = false;
-        if (part == "-keys") s.keys = false;
-        if (part == "-codes") s.codes = false;
-        if (part == "-aliases") s.aliases = false;
+        if (part == "-docs")
+            s.docs = false;
+        if (part == "-prior")
+            s.prior = false;
+        if (part == "-campus")
+            s.campus = false;
+        if (part == "-keys")
+            s.keys = false;
+        if (part == "-codes")
+            s.codes = false;
+        if (part == "-aliases")
+            s.aliases = false;
     }
     return s;
 }
@@ -78,7 +82,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        m_full = fixture("full.sqlite", Schema{});
+        m_full = fixture("full.sqlite", Schema {});
         QVERIFY(m_db.open(QUrl::fromLocalFile(m_full)));
     }
 
@@ -139,23 +143,29 @@ private slots:
     void stagePlan_data()
     {
         QTest::addColumn<QString>("query");
-        QTest::addColumn<QStringList>("top");      // expected first ids, in order
+        QTest::addColumn<QStringList>("top"); // expected first ids, in order
         QTest::addColumn<QList<double>>("scores"); // their stage scores
-        QTest::newRow("exact code") << "AB 12" << QStringList{"r-ab12"} << QList<double>{100};
-        QTest::newRow("exact survives full text") << "AB12" << QStringList{"r-ab12"} << QList<double>{100};
-        QTest::newRow("compact code and prefix") << "ab c 12" << QStringList{"r-abc12", "r-abc120", "r-abc121"}
-                                                 << QList<double>{100, 60, 60};
-        QTest::newRow("dotted code exact") << "ab.f.12" << QStringList{"r-abf12"} << QList<double>{100};
-        QTest::newRow("dots ignored via loose index") << "ABF12" << QStringList{"r-abf12"} << QList<double>{90};
-        QTest::newRow("one edit code") << "XY12" << QStringList{"r-xy13"} << QList<double>{-78};
-        QTest::newRow("building by code") << "ml" << QStringList{"b-main"} << QList<double>{170};
-        QTest::newRow("building by name") << "main library" << QStringList{"b-main"} << QList<double>{170};
-        QTest::newRow("misspelt word") << "libary" << QStringList{"b-main"} << QList<double>{-64};
-        QTest::newRow("alias") << "Refectory" << QStringList{"c-nord"} << QList<double>{10};
-        QTest::newRow("accent-free canteen") << "cafe nord" << QStringList{"c-nord"} << QList<double>{-70};
-        QTest::newRow("split compound") << "twindesk" << QStringList{"p-two", "p-one"} << QList<double>{-84, -84};
-        QTest::newRow("percent is literal") << "%" << QStringList{"p-pct"} << QList<double>{0};
-        QTest::newRow("underscore is literal") << "_" << QStringList{"p-under"} << QList<double>{0};
+        QTest::newRow("exact code") << "AB 12" << QStringList { "r-ab12" } << QList<double> { 100 };
+        QTest::newRow("exact survives full text")
+            << "AB12" << QStringList { "r-ab12" } << QList<double> { 100 };
+        QTest::newRow("compact code and prefix")
+            << "ab c 12" << QStringList { "r-abc12", "r-abc120", "r-abc121" }
+            << QList<double> { 100, 60, 60 };
+        QTest::newRow("dotted code exact") << "ab.f.12" << QStringList { "r-abf12" } << QList<double> { 100 };
+        QTest::newRow("dots ignored via loose index")
+            << "ABF12" << QStringList { "r-abf12" } << QList<double> { 90 };
+        QTest::newRow("one edit code") << "XY12" << QStringList { "r-xy13" } << QList<double> { -78 };
+        QTest::newRow("building by code") << "ml" << QStringList { "b-main" } << QList<double> { 170 };
+        QTest::newRow("building by name")
+            << "main library" << QStringList { "b-main" } << QList<double> { 170 };
+        QTest::newRow("misspelt word") << "libary" << QStringList { "b-main" } << QList<double> { -64 };
+        QTest::newRow("alias") << "Refectory" << QStringList { "c-nord" } << QList<double> { 10 };
+        QTest::newRow("accent-free canteen")
+            << "cafe nord" << QStringList { "c-nord" } << QList<double> { -70 };
+        QTest::newRow("split compound")
+            << "twindesk" << QStringList { "p-two", "p-one" } << QList<double> { -84, -84 };
+        QTest::newRow("percent is literal") << "%" << QStringList { "p-pct" } << QList<double> { 0 };
+        QTest::newRow("underscore is literal") << "_" << QStringList { "p-under" } << QList<double> { 0 };
     }
     void stagePlan()
     {
@@ -196,9 +206,11 @@ private slots:
     {
         QTest::addColumn<QString>("letter");
         QTest::addColumn<int>("limit");
-        for (const char *letter : {"a", "E", "o", "1", "2", "k", "z", ".", "%", "_"}) {
-            QTest::newRow(qPrintable(QStringLiteral("%1 all").arg(letter))) << QString::fromUtf8(letter) << 1000;
-            QTest::newRow(qPrintable(QStringLiteral("%1 first 3").arg(letter))) << QString::fromUtf8(letter) << 3;
+        for (const char *letter : { "a", "E", "o", "1", "2", "k", "z", ".", "%", "_" }) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 all").arg(letter)))
+                << QString::fromUtf8(letter) << 1000;
+            QTest::newRow(qPrintable(QStringLiteral("%1 first 3").arg(letter)))
+                << QString::fromUtf8(letter) << 3;
         }
         QTest::newRow("non-ascii case kept") << QString::fromUtf8("É") << 1000;
         QTest::newRow("non-ascii") << QString::fromUtf8("é") << 1000;
@@ -208,10 +220,13 @@ private slots:
         QFETCH(QString, letter);
         QFETCH(int, limit);
         sqlite3 *raw = nullptr;
-        QCOMPARE(sqlite3_open_v2(m_full.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        QCOMPARE(
+            sqlite3_open_v2(m_full.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
         sqlite3_stmt *stmt = nullptr;
-        sqlite3_prepare_v2(raw, "SELECT id FROM docs WHERE (title LIKE ?1 ESCAPE '\\' OR keys LIKE ?1 ESCAPE '\\') "
-                                "AND (campus = 'tavrin' OR campus IS NULL OR campus = '') LIMIT ?2", -1, &stmt, nullptr);
+        sqlite3_prepare_v2(raw,
+            "SELECT id FROM docs WHERE (title LIKE ?1 ESCAPE '\\' OR keys LIKE ?1 ESCAPE '\\') "
+            "AND (campus = 'tavrin' OR campus IS NULL OR campus = '') LIMIT ?2",
+            -1, &stmt, nullptr);
         QString escaped = letter;
         escaped.replace("%", "\\%").replace("_", "\\_");
         const QByteArray pattern = ("%" + escaped + "%").toUtf8();
@@ -233,17 +248,28 @@ private slots:
         QTest::addColumn<QString>("query");
         QTest::addColumn<double>("northMetres"); // NaN: hit without coordinates; -1: no reference point
         QTest::addColumn<double>("expected");
-        QTest::newRow("building exact title") << "building" << "Main Library" << 150.0 << "main library" << -1.0 << 380.0;
-        QTest::newRow("room exact code") << "room" << "AB 12" << 100.0 << "ab12" << -1.0 << 315.0;
-        QTest::newRow("canteen exact accents") << "canteen" << "Café Nord" << 0.0 << "cafe nord" << -1.0 << 226.0;
-        QTest::newRow("canteen prefix") << "canteen" << "Café Nord" << 0.0 << "cafe" << -1.0 << 66.0;
-        QTest::newRow("course") << "course" << "Algebra" << 5.0 << "xyz" << -1.0 << 25.0;
-        QTest::newRow("other type") << "lecture" << "X" << 0.0 << "y" << -1.0 << 10.0;
-        QTest::newRow("absent score") << "poi" << "X" << double(NAN) << "y" << -1.0 << 20.0;
-        QTest::newRow("1 km") << "poi" << "X" << 0.0 << "y" << 1000.0 << 10.0;
-        QTest::newRow("5 km loses 30") << "poi" << "X" << 0.0 << "y" << 5000.0 << -10.0;
-        QTest::newRow("no coordinates") << "poi" << "X" << 0.0 << "y" << double(NAN) << 20.0;
-        QTest::newRow("negative fuzzy") << "room" << "XY 13" << -78.0 << "xy12" << -1.0 << -63.0;
+        QTest::newRow("building exact title") << "building"
+                                              << "Main Library" << 150.0 << "main library" << -1.0 << 380.0;
+        QTest::newRow("room exact code") << "room"
+                                         << "AB 12" << 100.0 << "ab12" << -1.0 << 315.0;
+        QTest::newRow("canteen exact accents") << "canteen"
+                                               << "Café Nord" << 0.0 << "cafe nord" << -1.0 << 226.0;
+        QTest::newRow("canteen prefix") << "canteen"
+                                        << "Café Nord" << 0.0 << "cafe" << -1.0 << 66.0;
+        QTest::newRow("course") << "course"
+                                << "Algebra" << 5.0 << "xyz" << -1.0 << 25.0;
+        QTest::newRow("other type") << "lecture"
+                                    << "X" << 0.0 << "y" << -1.0 << 10.0;
+        QTest::newRow("absent score") << "poi"
+                                      << "X" << double(NAN) << "y" << -1.0 << 20.0;
+        QTest::newRow("1 km") << "poi"
+                              << "X" << 0.0 << "y" << 1000.0 << 10.0;
+        QTest::newRow("5 km loses 30") << "poi"
+                                       << "X" << 0.0 << "y" << 5000.0 << -10.0;
+        QTest::newRow("no coordinates") << "poi"
+                                        << "X" << 0.0 << "y" << double(NAN) << 20.0;
+        QTest::newRow("negative fuzzy") << "room"
+                                        << "XY 13" << -78.0 << "xy12" << -1.0 << -63.0;
     }
     void rankValues()
     {
@@ -263,9 +289,9 @@ private slots:
         if (!std::isnan(northMetres) && northMetres >= 0) {
             hit.lon = 8.0;
             hit.lat = 50.0 + northMetres / 111132.0;
-            ref = NavLonLat{8.0, 50.0};
+            ref = NavLonLat { 8.0, 50.0 };
         } else if (std::isnan(northMetres)) {
-            ref = NavLonLat{8.0, 50.0};
+            ref = NavLonLat { 8.0, 50.0 };
         }
         QVERIFY(std::abs(NavSearchDB::rank(hit, query, ref) - expected) < 1e-9);
     }
@@ -273,7 +299,7 @@ private slots:
     void distanceOrdersTies()
     {
         // "Bike" matches two pois; the far one (5 km) drops below the shop at the reference.
-        const auto withRef = m_db.search("Bike", NavLonLat{8.0, 50.0}, 40);
+        const auto withRef = m_db.search("Bike", NavLonLat { 8.0, 50.0 }, 40);
         QVERIFY(find(withRef, "p-far"));
         QVERIFY(!find(withRef, "p-other")); // other campus
     }
@@ -291,12 +317,13 @@ private slots:
         QVERIFY(db.open(QUrl::fromLocalFile(m_full))); // same file: kept
         db.search("XY12", std::nullopt, 40);
         QCOMPARE(db.codeIndexBuilds(), 1);
-        const QString other = fixture("other.sqlite", Schema{});
+        const QString other = fixture("other.sqlite", Schema {});
         QVERIFY(db.open(QUrl::fromLocalFile(other)));
         db.search("XY12", std::nullopt, 40);
         QCOMPARE(db.codeIndexBuilds(), 2);
 
-        QCOMPARE(NavSearchDB::trigramMatchText("library"), "\"lib\" OR \"ibr\" OR \"bra\" OR \"rar\" OR \"ary\"");
+        QCOMPARE(
+            NavSearchDB::trigramMatchText("library"), "\"lib\" OR \"ibr\" OR \"bra\" OR \"rar\" OR \"ary\"");
         QCOMPARE(NavSearchDB::trigramMatchText("lib lib ab"), "\"lib\"");
         QCOMPARE(NavSearchDB::trigramMatchText("ab c"), QString());
         QString pasted; // many distinct pieces: only the first 128 are asked for
@@ -315,21 +342,51 @@ private slots:
         QTest::addColumn<QString>("id");
         QTest::addColumn<bool>("found");
         QTest::addColumn<double>("score"); // checked when found and not NaN
-        QTest::newRow("prior: building 170") << "" << "Main Library" << "b-main" << true << 170.0;
-        QTest::newRow("no prior: building 150") << "-prior" << "Main Library" << "b-main" << true << 150.0;
-        QTest::newRow("no prior: document 0") << "-prior" << "Refectory" << "c-nord" << true << 0.0;
-        QTest::newRow("campus filter") << "" << "Bike" << "p-other" << false << double(NAN);
-        QTest::newRow("no campus: no filter") << "-campus" << "Bike" << "p-other" << true << double(NAN);
-        QTest::newRow("no aliases: no alias") << "-aliases" << "Refectory" << "c-nord" << false << double(NAN);
-        QTest::newRow("keys searched") << "" << "books" << "b-main" << true << 20.0;
-        QTest::newRow("no keys: not searched") << "-keys" << "books" << "b-main" << false << double(NAN);
-        QTest::newRow("no keys: LIKE on titles") << "-keys" << "e" << "p-one" << true << 0.0;
-        QTest::newRow("no keys: fuzzy words") << "-keys" << "libary" << "b-main" << true << -64.0;
-        QTest::newRow("no docs: codes answer") << "-docs" << "AB 12" << "r-ab12" << true << 100.0;
-        QTest::newRow("no docs: fuzzy codes") << "-docs" << "XY12" << "r-xy13" << true << -78.0;
-        QTest::newRow("no codes: full text") << "-codes" << "AB 12" << "r-ab12" << true << 0.0;
-        QTest::newRow("no codes: no code fuzz") << "-codes" << "XY12" << "r-xy13" << false << double(NAN);
-        QTest::newRow("nothing optional") << "-prior -campus -keys -aliases" << "main library" << "b-main" << true << 150.0;
+        QTest::newRow("prior: building 170") << ""
+                                             << "Main Library"
+                                             << "b-main" << true << 170.0;
+        QTest::newRow("no prior: building 150") << "-prior"
+                                                << "Main Library"
+                                                << "b-main" << true << 150.0;
+        QTest::newRow("no prior: document 0") << "-prior"
+                                              << "Refectory"
+                                              << "c-nord" << true << 0.0;
+        QTest::newRow("campus filter") << ""
+                                       << "Bike"
+                                       << "p-other" << false << double(NAN);
+        QTest::newRow("no campus: no filter") << "-campus"
+                                              << "Bike"
+                                              << "p-other" << true << double(NAN);
+        QTest::newRow("no aliases: no alias") << "-aliases"
+                                              << "Refectory"
+                                              << "c-nord" << false << double(NAN);
+        QTest::newRow("keys searched") << ""
+                                       << "books"
+                                       << "b-main" << true << 20.0;
+        QTest::newRow("no keys: not searched") << "-keys"
+                                               << "books"
+                                               << "b-main" << false << double(NAN);
+        QTest::newRow("no keys: LIKE on titles") << "-keys"
+                                                 << "e"
+                                                 << "p-one" << true << 0.0;
+        QTest::newRow("no keys: fuzzy words") << "-keys"
+                                              << "libary"
+                                              << "b-main" << true << -64.0;
+        QTest::newRow("no docs: codes answer") << "-docs"
+                                               << "AB 12"
+                                               << "r-ab12" << true << 100.0;
+        QTest::newRow("no docs: fuzzy codes") << "-docs"
+                                              << "XY12"
+                                              << "r-xy13" << true << -78.0;
+        QTest::newRow("no codes: full text") << "-codes"
+                                             << "AB 12"
+                                             << "r-ab12" << true << 0.0;
+        QTest::newRow("no codes: no code fuzz") << "-codes"
+                                                << "XY12"
+                                                << "r-xy13" << false << double(NAN);
+        QTest::newRow("nothing optional") << "-prior -campus -keys -aliases"
+                                          << "main library"
+                                          << "b-main" << true << 150.0;
     }
     void degradation()
     {
@@ -352,29 +409,40 @@ private slots:
     {
         QTest::addColumn<QString>("query");
         QTest::addColumn<QString>("mustFind"); // empty: nothing required
-        QTest::newRow("double quote") << "Main \"Library" << "b-main";
-        QTest::newRow("single quote") << "Main' Library" << "";
-        QTest::newRow("sql") << "'; DROP TABLE docs; --" << "";
-        QTest::newRow("fts operators") << "lib* OR NEAR(x y) AND title:main NOT ^a" << "";
-        QTest::newRow("parentheses") << "((Library))" << "b-main";
-        QTest::newRow("colon column filter") << "title:Library" << "";
-        QTest::newRow("backslash") << "\\" << "";
-        QTest::newRow("like wildcards") << "%_%" << "";
+        QTest::newRow("double quote") << "Main \"Library"
+                                      << "b-main";
+        QTest::newRow("single quote") << "Main' Library"
+                                      << "";
+        QTest::newRow("sql") << "'; DROP TABLE docs; --"
+                             << "";
+        QTest::newRow("fts operators") << "lib* OR NEAR(x y) AND title:main NOT ^a"
+                                       << "";
+        QTest::newRow("parentheses") << "((Library))"
+                                     << "b-main";
+        QTest::newRow("colon column filter") << "title:Library"
+                                             << "";
+        QTest::newRow("backslash") << "\\"
+                                   << "";
+        QTest::newRow("like wildcards") << "%_%"
+                                        << "";
         QTest::newRow("nul") << QString::fromUtf16(u"Main\0Library", 12) << "";
         QTest::newRow("emoji") << QString::fromUtf8("👍🏽 Library") << "b-main";
         QTest::newRow("rtl mark") << QString::fromUtf8("\u200FLibrary") << "b-main";
-        QTest::newRow("lone surrogate") << QString(QChar(0xD800)) + "AB12" << "";
+        QTest::newRow("lone surrogate") << QString(QChar(0xD800)) + "AB12"
+                                        << "";
         QTest::newRow("10 kB words") << QString("library ").repeated(1280) << "";
         QTest::newRow("10 kB one word") << QString("x").repeated(10240) << "";
         QTest::newRow("10 kB code-like") << QString("ab12 ").repeated(2048) << "";
-        QTest::newRow("digits only") << "1234567890" << "";
-        QTest::newRow("int overflow like") << "99999999999" << "";
+        QTest::newRow("digits only") << "1234567890"
+                                     << "";
+        QTest::newRow("int overflow like") << "99999999999"
+                                           << "";
     }
     void hostileQueries()
     {
         QFETCH(QString, query);
         QFETCH(QString, mustFind);
-        const auto hits = m_db.search(query, NavLonLat{8.0, 50.0}, 40);
+        const auto hits = m_db.search(query, NavLonLat { 8.0, 50.0 }, 40);
         QVERIFY(hits.size() <= 40);
         if (!mustFind.isEmpty())
             QVERIFY2(find(hits, mustFind), qPrintable(ids(hits).join(",")));
@@ -406,7 +474,7 @@ private slots:
     void concurrentCallers()
     {
         std::vector<std::thread> threads;
-        std::atomic<int> found{0};
+        std::atomic<int> found { 0 };
         for (int t = 0; t < 4; ++t) {
             threads.emplace_back([&, t] {
                 for (int i = 0; i < 25; ++i) {

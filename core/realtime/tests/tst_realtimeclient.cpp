@@ -8,7 +8,6 @@
 #include <QWebSocket>
 #include <QWebSocketServer>
 #include <QtTest>
-
 #include <memory>
 
 using namespace qvn;
@@ -52,7 +51,8 @@ struct Harness
             ++tokenFetches;
             return issuedToken(token);
         };
-        hooks.webSocketUrl = [this] { return QUrl(QStringLiteral("ws://127.0.0.1:%1/rt/connection/websocket").arg(port)); };
+        hooks.webSocketUrl
+            = [this] { return QUrl(QStringLiteral("ws://127.0.0.1:%1/rt/connection/websocket").arg(port)); };
         RealtimeClient::Options options;
         options.initialBackoffMs = 100;
         options.maxBackoffMs = 400;
@@ -102,7 +102,8 @@ private slots:
         Harness h;
         auto client = h.makeClient();
         int confirmations = 0;
-        client->subscribe(QStringLiteral("vismo:#42"), [](const QByteArray &) {}, [&] { ++confirmations; });
+        client->subscribe(
+            QStringLiteral("vismo:#42"), [](const QByteArray &) {}, [&] { ++confirmations; });
         QTRY_COMPARE(confirmations, 1);
     }
 
@@ -143,7 +144,7 @@ private slots:
         QCOMPARE(h.relay->hub().subscribeRequests(QStringLiteral("a")), 1); // the new relay saw one
         QCOMPARE(h.relay->hub().connectionCount(), 1);
         h.relay->hub().publish(QStringLiteral("a"), "after restart");
-        QTRY_COMPARE(got, QList<QByteArray>{"after restart"});
+        QTRY_COMPARE(got, QList<QByteArray> { "after restart" });
     }
 
     void malformedAndUnexpectedFramesAreIgnored()
@@ -159,7 +160,8 @@ private slots:
             connect(peer, &QWebSocket::binaryMessageReceived, peer, [&, peer](const QByteArray &bytes) {
                 const auto frame = realtime::decodeFrame(bytes);
                 if (frame && std::holds_alternative<realtime::Connect>(*frame))
-                    peer->sendBinaryMessage(realtime::encodeFrame(realtime::Connected{QStringLiteral("c")}));
+                    peer->sendBinaryMessage(
+                        realtime::encodeFrame(realtime::Connected { QStringLiteral("c") }));
             });
         });
         Harness h;
@@ -172,10 +174,11 @@ private slots:
         peer->sendBinaryMessage(QByteArray("\xff\xfe garbage", 10));
         peer->sendBinaryMessage(QByteArray());
         peer->sendTextMessage(QStringLiteral("{\"hello\":1}"));
-        peer->sendBinaryMessage(realtime::encodeFrame(realtime::Publication{QStringLiteral("nobody"), "lost"}));
-        peer->sendBinaryMessage(realtime::encodeFrame(realtime::Connected{QStringLiteral("again")}));
-        peer->sendBinaryMessage(realtime::encodeFrame(realtime::Publication{QStringLiteral("x"), "ok"}));
-        QTRY_COMPARE(got, QList<QByteArray>{"ok"});
+        peer->sendBinaryMessage(
+            realtime::encodeFrame(realtime::Publication { QStringLiteral("nobody"), "lost" }));
+        peer->sendBinaryMessage(realtime::encodeFrame(realtime::Connected { QStringLiteral("again") }));
+        peer->sendBinaryMessage(realtime::encodeFrame(realtime::Publication { QStringLiteral("x"), "ok" }));
+        QTRY_COMPARE(got, QList<QByteArray> { "ok" });
         QVERIFY(client->isConnected());
         QCOMPARE(connections, 1);
     }

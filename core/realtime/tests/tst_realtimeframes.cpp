@@ -21,16 +21,11 @@ private slots:
     {
         QFETCH(int, kind);
         const QByteArray binary("\x00\x01\xff payload", 11);
-        const Frame frames[] = {Connect{QStringLiteral("tök")},
-                                Connected{QStringLiteral("c1")},
-                                Subscribe{QStringLiteral("vismo:#42")},
-                                Subscribed{QStringLiteral("bundles")},
-                                Unsubscribe{QStringLiteral("occupancy:KM")},
-                                Publication{QStringLiteral("food:session_7"), binary},
-                                Publish{QStringLiteral("x"), binary},
-                                Ping{7},
-                                Pong{8},
-                                Error{403, QStringLiteral("no"), QStringLiteral("ch")}};
+        const Frame frames[] = { Connect { QStringLiteral("tök") }, Connected { QStringLiteral("c1") },
+            Subscribe { QStringLiteral("vismo:#42") }, Subscribed { QStringLiteral("bundles") },
+            Unsubscribe { QStringLiteral("occupancy:KM") },
+            Publication { QStringLiteral("food:session_7"), binary }, Publish { QStringLiteral("x"), binary },
+            Ping { 7 }, Pong { 8 }, Error { 403, QStringLiteral("no"), QStringLiteral("ch") } };
         const Frame &frame = frames[kind];
         const auto decoded = decodeFrame(encodeFrame(frame));
         QVERIFY(decoded);

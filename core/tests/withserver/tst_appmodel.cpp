@@ -9,13 +9,12 @@
 #include "platform/feedback/recordingfeedback.h"
 #include "platform/keychain/keychainstore.h"
 #include "platform/keychain/memorykeychainstore.h"
-#include "tools/devserver/devserverthread.h"
 #include "tools/devserver/devserver.h"
+#include "tools/devserver/devserverthread.h"
 
 #include <QNetworkReply>
 #include <QTemporaryDir>
 #include <QtTest>
-
 #include <memory>
 
 using namespace qvn;
@@ -31,9 +30,13 @@ struct CallLog
 class LoggedLocation final : public LocationControl
 {
 public:
-    explicit LoggedLocation(CallLog &log) : m_log(log) {}
+    explicit LoggedLocation(CallLog &log)
+        : m_log(log)
+    {
+    }
     void startUpdates() override { m_log.calls << QStringLiteral("location.start"); }
     void stopUpdates() override { m_log.calls << QStringLiteral("location.stop"); }
+
 private:
     CallLog &m_log;
 };
@@ -41,10 +44,14 @@ private:
 class LoggedSharing final : public SharingControl
 {
 public:
-    explicit LoggedSharing(CallLog &log) : m_log(log) {}
+    explicit LoggedSharing(CallLog &log)
+        : m_log(log)
+    {
+    }
     void start(AppModel &) override { m_log.calls << QStringLiteral("vismo.start"); }
     void stop() override { m_log.calls << QStringLiteral("vismo.stop"); }
     void campusEntered() override { m_log.calls << QStringLiteral("vismo.campusEntered"); }
+
 private:
     CallLog &m_log;
 };
@@ -52,7 +59,10 @@ private:
 class LoggedPresence final : public PresenceControl
 {
 public:
-    explicit LoggedPresence(CallLog &log) : m_log(log) {}
+    explicit LoggedPresence(CallLog &log)
+        : m_log(log)
+    {
+    }
     void setOwner(const std::optional<QString> &id) override
     {
         m_log.calls << QStringLiteral("presence.setOwner(%1)").arg(id.value_or(QStringLiteral("none")));
@@ -60,6 +70,7 @@ public:
     void start(AppModel &) override { m_log.calls << QStringLiteral("presence.start"); }
     void cancelSampling() override { m_log.calls << QStringLiteral("presence.cancel"); }
     void save() override { m_log.calls << QStringLiteral("presence.save"); }
+
 private:
     CallLog &m_log;
 };
@@ -67,8 +78,12 @@ private:
 class LoggedMotion final : public MotionUploadControl
 {
 public:
-    explicit LoggedMotion(CallLog &log) : m_log(log) {}
+    explicit LoggedMotion(CallLog &log)
+        : m_log(log)
+    {
+    }
     void resumePendingUploads() override { m_log.calls << QStringLiteral("motion.resume"); }
+
 private:
     CallLog &m_log;
 };
@@ -76,7 +91,10 @@ private:
 class LoggedPortal final : public PortalControl
 {
 public:
-    explicit LoggedPortal(CallLog &log) : m_log(log) {}
+    explicit LoggedPortal(CallLog &log)
+        : m_log(log)
+    {
+    }
     QCoro::Task<void> refreshDirectRouteReachability(APIClient &) override
     {
         m_log.calls << QStringLiteral("portal.refresh");
@@ -87,6 +105,7 @@ public:
     {
         m_log.calls << QStringLiteral("portal.clearCookies(%1,%2)").arg(host).arg(web);
     }
+
 private:
     CallLog &m_log;
 };
@@ -94,8 +113,12 @@ private:
 class LoggedPhotos final : public PhotoStoreControl
 {
 public:
-    explicit LoggedPhotos(CallLog &log) : m_log(log) {}
+    explicit LoggedPhotos(CallLog &log)
+        : m_log(log)
+    {
+    }
     void reset() override { m_log.calls << QStringLiteral("photos.reset"); }
+
 private:
     CallLog &m_log;
 };
@@ -165,9 +188,8 @@ struct Fixture
         auto &state = server.server().state();
         QMutexLocker lock(&state.mutex);
         state.groups.insert(QStringLiteral("g-study"),
-                            dev::DevGroup{QStringLiteral("g-study"), QStringLiteral("Study"),
-                                          QStringLiteral("u-emmy"),
-                                          {QStringLiteral("u-emmy"), QStringLiteral("u-ada")}});
+            dev::DevGroup { QStringLiteral("g-study"), QStringLiteral("Study"), QStringLiteral("u-emmy"),
+                { QStringLiteral("u-emmy"), QStringLiteral("u-ada") } });
     }
 };
 
@@ -216,7 +238,7 @@ private slots:
         me.username = QStringLiteral("ada");
         me.displayName = QStringLiteral("Ada");
         f.app->setMe(me);
-        AppModel again(*f.api, *f.settings, *f.realtime, f.feedback, AppServices{});
+        AppModel again(*f.api, *f.settings, *f.realtime, f.feedback, AppServices {});
         QVERIFY(again.me());
         QCOMPARE(*again.me(), me);
     }
@@ -226,7 +248,7 @@ private slots:
         Fixture f;
         QSignalSpy loading(f.app.get(), &AppModel::isLoadingSocialChanged);
         runToEnd(f.app->refreshSocial());
-        QCOMPARE(ids(f.app->friends()), (QStringList{"u-grace", "u-linus"}));
+        QCOMPARE(ids(f.app->friends()), (QStringList { "u-grace", "u-linus" }));
         QCOMPARE(f.app->groups().size(), 1);
         QVERIFY(!f.app->socialError());
         QVERIFY(!f.app->isLoadingSocial());
@@ -298,7 +320,7 @@ private slots:
         }
         runToEnd(f.app->acceptInvite(QStringLiteral("EMMY2345")));
         QVERIFY(ids(f.app->friends()).contains(QStringLiteral("u-emmy")));
-        QCOMPARE(f.feedback.log(), QStringList{QStringLiteral("notify success")});
+        QCOMPARE(f.feedback.log(), QStringList { QStringLiteral("notify success") });
         QVERIFY(!f.app->socialError());
     }
 
@@ -315,11 +337,16 @@ private slots:
     {
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("code"); // empty: ignored
-        QTest::newRow("scheme with code") << "quorvane://invite?code=ABCD2345" << "ABCD2345";
-        QTest::newRow("code in path") << "quorvane://invite/WXYZ6789" << "WXYZ6789";
-        QTest::newRow("web link") << "https://quorvane.example/invite?code=K2K2K2K2" << "K2K2K2K2";
-        QTest::newRow("tab link") << "quorvane://navigate" << "";
-        QTest::newRow("other web page") << "https://quorvane.example/help" << "";
+        QTest::newRow("scheme with code") << "quorvane://invite?code=ABCD2345"
+                                          << "ABCD2345";
+        QTest::newRow("code in path") << "quorvane://invite/WXYZ6789"
+                                      << "WXYZ6789";
+        QTest::newRow("web link") << "https://quorvane.example/invite?code=K2K2K2K2"
+                                  << "K2K2K2K2";
+        QTest::newRow("tab link") << "quorvane://navigate"
+                                  << "";
+        QTest::newRow("other web page") << "https://quorvane.example/help"
+                                        << "";
     }
     void deepLinks()
     {
@@ -337,10 +364,14 @@ private slots:
     {
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("username"); // empty: nobody
-        QTest::newRow("me") << "u-ada" << "ada";
-        QTest::newRow("friend") << "u-grace" << "grace";
-        QTest::newRow("group member only") << "u-emmy" << "emmy";
-        QTest::newRow("unknown") << "u-nobody" << "";
+        QTest::newRow("me") << "u-ada"
+                            << "ada";
+        QTest::newRow("friend") << "u-grace"
+                                << "grace";
+        QTest::newRow("group member only") << "u-emmy"
+                                           << "emmy";
+        QTest::newRow("unknown") << "u-nobody"
+                                 << "";
     }
     void userLookup()
     {
@@ -367,30 +398,31 @@ private slots:
         runToEnd(f.app->refreshSocial());
         GroupDTO group;
         group.id = QStringLiteral("x");
-        group.memberIds = {QStringLiteral("u-emmy"), QStringLiteral("u-ghost"), QStringLiteral("u-ada"),
-                           QStringLiteral("u-linus")};
+        group.memberIds = { QStringLiteral("u-emmy"), QStringLiteral("u-ghost"), QStringLiteral("u-ada"),
+            QStringLiteral("u-linus") };
         UserDTO emmy;
         emmy.id = QStringLiteral("u-emmy");
         emmy.username = QStringLiteral("emmy-from-group");
-        group.members = {emmy};
+        group.members = { emmy };
         const QList<UserDTO> members = f.app->members(group);
-        QCOMPARE(ids(members), (QStringList{"u-emmy", "u-ada", "u-linus"}));
+        QCOMPARE(ids(members), (QStringList { "u-emmy", "u-ada", "u-linus" }));
         QCOMPARE(members.first().username, QStringLiteral("emmy-from-group"));
 
         group.memberIds.clear(); // falls back to the members' ids
-        QCOMPARE(ids(f.app->members(group)), QStringList{"u-emmy"});
+        QCOMPARE(ids(f.app->members(group)), QStringList { "u-emmy" });
     }
 
     void startServicesRunsTheOneTimePartOnce()
     {
         Fixture f;
         runToEnd(f.app->startServices());
-        QCOMPARE(f.log.calls, (QStringList{"presence.setOwner(u-ada)", "location.start", "motion.resume",
-                                           "presence.start", "vismo.start"}));
+        QCOMPARE(f.log.calls,
+            (QStringList { "presence.setOwner(u-ada)", "location.start", "motion.resume", "presence.start",
+                "vismo.start" }));
         QCOMPARE(f.app->friends().size(), 2);
         f.log.calls.clear();
         runToEnd(f.app->startServices());
-        QCOMPARE(f.log.calls, QStringList{"presence.setOwner(u-ada)"});
+        QCOMPARE(f.log.calls, QStringList { "presence.setOwner(u-ada)" });
     }
 
     void signOutRunsItsStepsInOrder()
@@ -406,9 +438,9 @@ private slots:
 
         const QString host = f.server.baseURL().host();
         QCOMPARE(f.log.calls,
-                 (QStringList{QStringLiteral("portal.clearCookies(%1,0)").arg(host), "portal.reset", "photos.reset",
-                              "vismo.stop", "presence.cancel", "presence.save", "presence.setOwner(none)",
-                              "location.stop"}));
+            (QStringList { QStringLiteral("portal.clearCookies(%1,0)").arg(host), "portal.reset",
+                "photos.reset", "vismo.stop", "presence.cancel", "presence.save", "presence.setOwner(none)",
+                "location.stop" }));
         QVERIFY(!f.api->token());
         QVERIFY(!keychainRead(QString::fromLatin1(APIClient::kTokenAccount)));
         QVERIFY(!f.settings->ssoActive());

@@ -30,14 +30,15 @@ private slots:
             QStringLiteral("bundles"), [&](const QByteArray &d) { bundles << d; }, [&] { ++confirmed; });
         client.subscribe(
             QStringLiteral("vismo:#u-ada"), [&](const QByteArray &d) { mine << d; }, [&] { ++confirmed; });
-        client.subscribe(QStringLiteral("vismo:#u-grace"), [](const QByteArray &) { QFAIL("foreign channel"); });
+        client.subscribe(
+            QStringLiteral("vismo:#u-grace"), [](const QByteArray &) { QFAIL("foreign channel"); });
         QTRY_VERIFY_WITH_TIMEOUT(client.isConnected(), 10000);
         QTRY_COMPARE(confirmed, 2);
         QCOMPARE(server.server().publish(QStringLiteral("bundles"), "HG:v7"), 1);
         QCOMPARE(server.server().publish(QStringLiteral("vismo:#u-ada"), "sealed"), 1);
         QCOMPARE(server.server().publish(QStringLiteral("vismo:#u-grace"), "not yours"), 0);
-        QTRY_COMPARE(bundles, QList<QByteArray>{"HG:v7"});
-        QTRY_COMPARE(mine, QList<QByteArray>{"sealed"});
+        QTRY_COMPARE(bundles, QList<QByteArray> { "HG:v7" });
+        QTRY_COMPARE(mine, QList<QByteArray> { "sealed" });
         QTRY_VERIFY(!client.subscriptions().contains(QStringLiteral("vismo:#u-grace")));
     }
 

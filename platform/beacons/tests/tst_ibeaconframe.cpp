@@ -19,15 +19,18 @@ private slots:
         QTest::addColumn<int>("minor");
         QTest::addColumn<int>("power");
         const QByteArray uuid = QUuid("19370641-142B-227B-ABAE-645ADA3EAC52").toRfc4122();
-        QTest::newRow("7:42") << (QByteArray("\x02\x15", 2) + uuid + QByteArray("\x00\x07\x00\x2A\xC5", 5)) << true
-                              << 7 << 42 << -59;
-        QTest::newRow("max") << (QByteArray("\x02\x15", 2) + uuid + QByteArray("\xFF\xFF\x80\x00\xC0", 5)) << true
-                             << 65535 << 32768 << -64;
-        QTest::newRow("trailing byte") << (QByteArray("\x02\x15", 2) + uuid + QByteArray("\x00\x00\x00\x00\xC5\x01", 6))
-                                       << true << 0 << 0 << -59;
-        QTest::newRow("short") << (QByteArray("\x02\x15", 2) + uuid + QByteArray("\x00\x07\x00", 3)) << false << 0 << 0 << 0;
-        QTest::newRow("wrong type") << (QByteArray("\x03\x15", 2) + uuid + QByteArray("\x00\x07\x00\x2A\xC5", 5)) << false
-                                    << 0 << 0 << 0;
+        QTest::newRow("7:42") << (QByteArray("\x02\x15", 2) + uuid + QByteArray("\x00\x07\x00\x2A\xC5", 5))
+                              << true << 7 << 42 << -59;
+        QTest::newRow("max") << (QByteArray("\x02\x15", 2) + uuid + QByteArray("\xFF\xFF\x80\x00\xC0", 5))
+                             << true << 65535 << 32768 << -64;
+        QTest::newRow("trailing byte")
+            << (QByteArray("\x02\x15", 2) + uuid + QByteArray("\x00\x00\x00\x00\xC5\x01", 6)) << true << 0
+            << 0 << -59;
+        QTest::newRow("short") << (QByteArray("\x02\x15", 2) + uuid + QByteArray("\x00\x07\x00", 3)) << false
+                               << 0 << 0 << 0;
+        QTest::newRow("wrong type") << (QByteArray("\x03\x15", 2) + uuid
+            + QByteArray("\x00\x07\x00\x2A\xC5", 5))
+                                    << false << 0 << 0 << 0;
         QTest::newRow("empty") << QByteArray() << false << 0 << 0 << 0;
     }
     void decodesFrame()
@@ -58,10 +61,10 @@ private slots:
         ranger.setAdapterScanEnabled(false);
         QSignalSpy batches(&ranger, &BleBeaconRanger::ranged);
         ranger.startRanging(campus);
-        ranger.ingestAdvertisement(IBeaconFrame{campus, 7, 42, -59}.encode(), -70);
-        ranger.ingestAdvertisement(IBeaconFrame{campus, 7, 42, -59}.encode(), -65);
-        ranger.ingestAdvertisement(IBeaconFrame{campus, 1, 2, -59}.encode(), -80);
-        ranger.ingestAdvertisement(IBeaconFrame{QUuid::createUuid(), 9, 9, -59}.encode(), -50);
+        ranger.ingestAdvertisement(IBeaconFrame { campus, 7, 42, -59 }.encode(), -70);
+        ranger.ingestAdvertisement(IBeaconFrame { campus, 7, 42, -59 }.encode(), -65);
+        ranger.ingestAdvertisement(IBeaconFrame { campus, 1, 2, -59 }.encode(), -80);
+        ranger.ingestAdvertisement(IBeaconFrame { QUuid::createUuid(), 9, 9, -59 }.encode(), -50);
         QVERIFY(batches.wait(2000));
         const auto batch = batches.takeFirst().at(1).value<RangingBatch>();
         QCOMPARE(batch.t, 100.0);

@@ -17,7 +17,8 @@ private slots:
         store.remove(QStringLiteral("qvn.auth.token"));
         QCOMPARE(store.read(QStringLiteral("qvn.auth.token")), std::nullopt);
 
-        store.write(secret, QStringLiteral("qvn.auth.token"), KeychainAccessibility::AfterFirstUnlockThisDeviceOnly);
+        store.write(
+            secret, QStringLiteral("qvn.auth.token"), KeychainAccessibility::AfterFirstUnlockThisDeviceOnly);
         QCOMPARE(store.read(QStringLiteral("qvn.auth.token")), std::optional<QByteArray>(secret));
 
         store.write("second", QStringLiteral("qvn.auth.token"), KeychainAccessibility::AfterFirstUnlock);

@@ -15,9 +15,12 @@ private slots:
     void writeReadDelete()
     {
         QCOMPARE(keychainRead("qvn.auth.token"), std::nullopt);
-        keychainWrite(QByteArray("\x00\x01secret", 8), "qvn.vismo.x25519", KeychainAccessibility::AfterFirstUnlock);
-        QCOMPARE(keychainRead("qvn.vismo.x25519"), std::optional<QByteArray>(QByteArray("\x00\x01secret", 8)));
-        QCOMPARE(m_store->accessibility("qvn.vismo.x25519"), std::optional(KeychainAccessibility::AfterFirstUnlock));
+        keychainWrite(
+            QByteArray("\x00\x01secret", 8), "qvn.vismo.x25519", KeychainAccessibility::AfterFirstUnlock);
+        QCOMPARE(
+            keychainRead("qvn.vismo.x25519"), std::optional<QByteArray>(QByteArray("\x00\x01secret", 8)));
+        QCOMPARE(m_store->accessibility("qvn.vismo.x25519"),
+            std::optional(KeychainAccessibility::AfterFirstUnlock));
         keychainDelete("qvn.vismo.x25519");
         QCOMPARE(keychainRead("qvn.vismo.x25519"), std::nullopt);
         keychainDelete("qvn.vismo.x25519"); // deleting a missing item is quiet
@@ -29,14 +32,16 @@ private slots:
         keychainWrite("two", "qvn.auth.token", KeychainAccessibility::AfterFirstUnlockThisDeviceOnly);
         QCOMPARE(keychainRead("qvn.auth.token"), std::optional<QByteArray>("two"));
         QCOMPARE(m_store->size(), 1);
-        QCOMPARE(m_store->accessibility("qvn.auth.token"), std::optional(KeychainAccessibility::AfterFirstUnlockThisDeviceOnly));
+        QCOMPARE(m_store->accessibility("qvn.auth.token"),
+            std::optional(KeychainAccessibility::AfterFirstUnlockThisDeviceOnly));
     }
 
     void stringsAreUtf8AndThisDeviceOnly()
     {
         keychainWriteString(QStringLiteral("tök€n"), "qvn.auth.token");
         QCOMPARE(keychainRead("qvn.auth.token"), std::optional<QByteArray>(QStringLiteral("tök€n").toUtf8()));
-        QCOMPARE(m_store->accessibility("qvn.auth.token"), std::optional(KeychainAccessibility::AfterFirstUnlockThisDeviceOnly));
+        QCOMPARE(m_store->accessibility("qvn.auth.token"),
+            std::optional(KeychainAccessibility::AfterFirstUnlockThisDeviceOnly));
     }
 
     void accountsAreSeparate()

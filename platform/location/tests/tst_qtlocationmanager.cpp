@@ -32,7 +32,7 @@ private slots:
         file.write(sentence("GPRMC,120000.00,A,4657.0660,N,00726.3160,E,0.5,90.0,010126,,,A"));
         file.write(sentence("GPRMC,120001.00,A,4657.0661,N,00726.3161,E,0.5,90.0,010126,,,A"));
         file.close();
-        QtLocationManager manager({path, AuthorizationStatus::AuthorizedWhenInUse, false});
+        QtLocationManager manager({ path, AuthorizationStatus::AuthorizedWhenInUse, false });
         QSignalSpy fixes(&manager, &LocationManager::locationsUpdated);
         manager.startUpdatingLocation();
         QVERIFY(fixes.wait(5000));
@@ -44,7 +44,7 @@ private slots:
 
     void refusedStatusStartsNothing()
     {
-        QtLocationManager manager({QString(), AuthorizationStatus::Denied, false});
+        QtLocationManager manager({ QString(), AuthorizationStatus::Denied, false });
         QSignalSpy fixes(&manager, &LocationManager::locationsUpdated);
         QSignalSpy failures(&manager, &LocationManager::locationFailed);
         manager.startUpdatingLocation();

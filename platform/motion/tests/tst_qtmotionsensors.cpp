@@ -25,7 +25,7 @@ private slots:
         QFETCH(double, referencePa);
         QFETCH(double, metres);
         QVERIFY2(qAbs(QtMotionSensors::heightAbove(pressurePa, referencePa) - metres) < 0.02,
-                 qPrintable(QString::number(QtMotionSensors::heightAbove(pressurePa, referencePa))));
+            qPrintable(QString::number(QtMotionSensors::heightAbove(pressurePa, referencePa))));
     }
 
     // Without sensors nothing starts and nothing fails; clocks are consistent.

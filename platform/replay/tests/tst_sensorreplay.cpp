@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
+#include "platform/clock/clock.h"
 #include "platform/replay/replaymotionsensors.h"
 #include "platform/replay/sensorreplay.h"
-#include "platform/clock/clock.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -64,12 +64,13 @@ private slots:
         QCOMPARE(samples.count(), 1);
         const auto sample = samples.first().first().value<DeviceMotionSample>();
         // The vertical acceleration comes back through the gravity projection.
-        const double a = (sample.userX * sample.gravityX + sample.userY * sample.gravityY + sample.userZ * sample.gravityZ)
-                         * -9.81;
+        const double a = (sample.userX * sample.gravityX + sample.userY * sample.gravityY
+                             + sample.userZ * sample.gravityZ)
+            * -9.81;
         QVERIFY(qAbs(a - 1.5) < 1e-9);
         QCOMPARE(motion->now() - motion->uptime() + sample.t, 1000.04);
         QCOMPARE(fixes.count(), 0); // location updates not started
-        clock.setNow(999);          // never backwards
+        clock.setNow(999); // never backwards
         clock.setNow(1002);
         QCOMPARE(batches.count(), 2);
         QCOMPARE(batches.last().at(1).value<RangingBatch>().beacons.size(), 0);
@@ -98,10 +99,10 @@ private slots:
         manager->startRangingBeacons(kCampus);
         manager->startUpdatingLocation();
         QStringList log;
-        connect(manager.get(), &LocationManager::rangedBeacons, this,
-                [&] { log << QStringLiteral("beacons"); });
-        connect(manager.get(), &LocationManager::locationsUpdated, this,
-                [&] { log << QStringLiteral("gps"); });
+        connect(
+            manager.get(), &LocationManager::rangedBeacons, this, [&] { log << QStringLiteral("beacons"); });
+        connect(
+            manager.get(), &LocationManager::locationsUpdated, this, [&] { log << QStringLiteral("gps"); });
         Clock &asClock = clock;
         const auto cancelled = asClock.callAfter(0.2, [&] { log << QStringLiteral("cancelled"); });
         asClock.callAfter(1.2, [&] {
@@ -114,9 +115,10 @@ private slots:
         asClock.cancel(cancelled);
 
         clock.setNow(1002);
-        QCOMPARE(log, (QStringList { QStringLiteral("now@1000"), QStringLiteral("beacons"),
-                                     QStringLiteral("call@1001.2"), QStringLiteral("gps"),
-                                     QStringLiteral("nested@1001.7"), QStringLiteral("beacons") }));
+        QCOMPARE(log,
+            (QStringList { QStringLiteral("now@1000"), QStringLiteral("beacons"),
+                QStringLiteral("call@1001.2"), QStringLiteral("gps"), QStringLiteral("nested@1001.7"),
+                QStringLiteral("beacons") }));
     }
 };
 

@@ -17,7 +17,7 @@ SystemSearchItem makeItem(const QString &id, const QString &domain, const QStrin
     item.uniqueIdentifier = id;
     item.domainIdentifier = domain;
     item.title = title;
-    item.keywords = {title, QStringLiteral("QHV")};
+    item.keywords = { title, QStringLiteral("QHV") };
     return item;
 }
 
@@ -42,22 +42,25 @@ private slots:
         const QString file = dir.filePath(QStringLiteral("sub/systemsearch.json"));
         {
             LocalSystemSearchIndex index(file);
-            SystemSearchItem located = makeItem(QStringLiteral("a"), QStringLiteral("app.venue"), QStringLiteral("A"));
+            SystemSearchItem located
+                = makeItem(QStringLiteral("a"), QStringLiteral("app.venue"), QStringLiteral("A"));
             located.latitude = 46.9;
             located.longitude = 7.4;
             located.supportsNavigation = true;
             std::optional<QString> result = QStringLiteral("not called");
-            index.indexItems({located, makeItem(QStringLiteral("b"), QStringLiteral("other"), QStringLiteral("B"))},
-                             [&result](std::optional<QString> error) { result = error; });
-            QCOMPARE(result, std::optional<QString>{});
+            index.indexItems(
+                { located, makeItem(QStringLiteral("b"), QStringLiteral("other"), QStringLiteral("B")) },
+                [&result](std::optional<QString> error) { result = error; });
+            QCOMPARE(result, std::optional<QString> {});
             // Same identifier replaces the entry.
-            index.indexItems({makeItem(QStringLiteral("a"), QStringLiteral("app.venue"), QStringLiteral("A2"))}, {});
+            index.indexItems(
+                { makeItem(QStringLiteral("a"), QStringLiteral("app.venue"), QStringLiteral("A2")) }, {});
         }
         LocalSystemSearchIndex reopened(file);
-        QCOMPARE(ids(reopened.items()), (QStringList{QStringLiteral("b"), QStringLiteral("a")}));
+        QCOMPARE(ids(reopened.items()), (QStringList { QStringLiteral("b"), QStringLiteral("a") }));
         QCOMPARE(reopened.items().last().title, QStringLiteral("A2"));
         reopened.deleteDomain(QStringLiteral("app.venue"), {});
-        QCOMPARE(ids(reopened.items()), QStringList{QStringLiteral("b")});
+        QCOMPARE(ids(reopened.items()), QStringList { QStringLiteral("b") });
     }
 
     void coordinatesSurviveTheFile()
@@ -69,8 +72,8 @@ private slots:
         item.longitude = 7.4412345;
         item.supportsNavigation = true;
         item.contentDescription = QStringLiteral("Lecture hall \u00B7 HG");
-        index.indexItems({item}, {});
-        QCOMPARE(index.items(), QList<SystemSearchItem>{item});
+        index.indexItems({ item }, {});
+        QCOMPARE(index.items(), QList<SystemSearchItem> { item });
     }
 
     void unreadableFileCountsAsEmpty()
@@ -83,8 +86,8 @@ private slots:
         out.close();
         LocalSystemSearchIndex index(file);
         QVERIFY(index.items().isEmpty());
-        index.indexItems({makeItem(QStringLiteral("a"), QStringLiteral("d"), QStringLiteral("A"))}, {});
-        QCOMPARE(ids(index.items()), QStringList{QStringLiteral("a")});
+        index.indexItems({ makeItem(QStringLiteral("a"), QStringLiteral("d"), QStringLiteral("A")) }, {});
+        QCOMPARE(ids(index.items()), QStringList { QStringLiteral("a") });
     }
 
     void memoryIndexReportsFailures()
@@ -92,8 +95,8 @@ private slots:
         MemorySystemSearchIndex index;
         index.setIndexError(QStringLiteral("quota"));
         std::optional<QString> error;
-        index.indexItems({makeItem(QStringLiteral("a"), QStringLiteral("d"), QStringLiteral("A"))},
-                         [&error](std::optional<QString> e) { error = e; });
+        index.indexItems({ makeItem(QStringLiteral("a"), QStringLiteral("d"), QStringLiteral("A")) },
+            [&error](std::optional<QString> e) { error = e; });
         QCOMPARE(error, std::optional<QString>(QStringLiteral("quota")));
         QVERIFY(index.items().isEmpty());
         QCOMPARE(index.indexCalls(), 1);

@@ -14,7 +14,7 @@ using Kind = BeaconScanner::StateKind;
 
 RangingBatch batch(double t, QList<std::pair<int, int>> minorRssi)
 {
-    RangingBatch b{t, {}};
+    RangingBatch b { t, {} };
     for (auto [minor, rssi] : minorRssi) {
         RangedBeacon beacon;
         beacon.major = 7;
@@ -27,8 +27,8 @@ RangingBatch batch(double t, QList<std::pair<int, int>> minorRssi)
 
 struct Rig
 {
-    ReplayClock clock{1000};
-    SensorReplay replay{SensorTrace{}, &clock};
+    ReplayClock clock { 1000 };
+    SensorReplay replay { SensorTrace {}, &clock };
     QList<BeaconScanner::State> states;
     std::unique_ptr<BeaconScanner> scanner;
 
@@ -51,9 +51,9 @@ private slots:
         QTest::addColumn<double>("window");
         QTest::addColumn<QList<double>>("callbackTimes");
         QTest::addColumn<int>("deliveredAt"); // index of the callback that closes the first window
-        QTest::newRow("1 s closes every callback") << 1.0 << QList<double>{0, 1, 2, 3} << 0;
-        QTest::newRow("3 s spans four callbacks") << 3.0 << QList<double>{0, 1, 2, 3} << 3;
-        QTest::newRow("2 s closes at 1.9 s") << 2.0 << QList<double>{0, 1, 1.9, 3} << 2;
+        QTest::newRow("1 s closes every callback") << 1.0 << QList<double> { 0, 1, 2, 3 } << 0;
+        QTest::newRow("3 s spans four callbacks") << 3.0 << QList<double> { 0, 1, 2, 3 } << 3;
+        QTest::newRow("2 s closes at 1.9 s") << 2.0 << QList<double> { 0, 1, 1.9, 3 } << 2;
     }
     void windowAveraging()
     {
@@ -64,7 +64,7 @@ private slots:
         auto stream = rig.scanner->readings();
         for (int i = 0; i < callbackTimes.size(); ++i) {
             // Beacon 42 at -70 and -80 alternately; beacon 1 only with RSSI 0 (never counted).
-            rig.replay.injectRanging(batch(1000 + callbackTimes[i], {{42, i % 2 ? -80 : -70}, {1, 0}}));
+            rig.replay.injectRanging(batch(1000 + callbackTimes[i], { { 42, i % 2 ? -80 : -70 }, { 1, 0 } }));
             QCOMPARE(stream->hasPending(), i >= deliveredAt);
             if (i == deliveredAt)
                 break;
@@ -86,13 +86,13 @@ private slots:
     {
         Rig rig(1.0);
         auto stream = rig.scanner->readings();
-        rig.replay.injectRanging(batch(1001, {{1, -90}, {2, -60}, {3, -75}}));
+        rig.replay.injectRanging(batch(1001, { { 1, -90 }, { 2, -60 }, { 3, -75 } }));
         const auto w = *stream->next();
         QCOMPARE(w.size(), 3);
         QCOMPARE(w[0].rssi, -60.0);
         QCOMPARE(w[1].rssi, -75.0);
         QCOMPARE(w[2].rssi, -90.0);
-        rig.replay.injectRanging(batch(1002, {{1, 0}}));
+        rig.replay.injectRanging(batch(1002, { { 1, 0 } }));
         QCOMPARE(stream->next()->size(), 0);
         QCOMPARE(rig.scanner->lastCount(), 0);
         QCOMPARE(*rig.scanner->lastWindowAt(), 1002.0);
@@ -104,11 +104,11 @@ private slots:
         Rig rig(1.0);
         auto stream = rig.scanner->readings();
         for (int i = 1; i <= 7; ++i)
-            rig.replay.injectRanging(batch(1000 + i, {{i, -50 - i}}));
+            rig.replay.injectRanging(batch(1000 + i, { { i, -50 - i } }));
         QList<QString> keys;
         while (auto w = stream->next())
             keys.append(w->first().key);
-        QCOMPARE(keys, (QList<QString>{"7:4", "7:5", "7:6", "7:7"}));
+        QCOMPARE(keys, (QList<QString> { "7:4", "7:5", "7:6", "7:7" }));
     }
 
     void streamsShareWindowsAndStopRanging()
@@ -117,7 +117,7 @@ private slots:
         auto a = rig.scanner->readings();
         auto b = rig.scanner->readings();
         QCOMPARE(rig.scanner->state().kind, Kind::Ranging);
-        rig.replay.injectRanging(batch(1001, {{1, -60}}));
+        rig.replay.injectRanging(batch(1001, { { 1, -60 } }));
         QCOMPARE(*a->next(), *b->next());
         a.reset(); // the consumer drops its stream
         QTRY_COMPARE(rig.scanner->openStreams(), 1);
@@ -140,7 +140,7 @@ private slots:
         QCOMPARE(rig.states.size(), 3);
         QCOMPARE(rig.states[1].kind, Kind::Idle);
         QCOMPARE(rig.states[2].kind, Kind::Ranging);
-        rig.replay.injectRanging(batch(1001, {{1, -60}}));
+        rig.replay.injectRanging(batch(1001, { { 1, -60 } }));
         QVERIFY(stream->next());
     }
 
@@ -155,7 +155,7 @@ private slots:
         rig.replay.setAuthorization(AuthorizationStatus::AuthorizedWhenInUse);
         QCOMPARE(rig.scanner->state().kind, Kind::Ranging);
         QVERIFY(rig.scanner->isRanging());
-        rig.replay.injectRanging(batch(1001, {{1, -60}}));
+        rig.replay.injectRanging(batch(1001, { { 1, -60 } }));
         QVERIFY(stream->next());
         QCOMPARE(rig.scanner->state().kind, Kind::Ranging);
     }
@@ -167,8 +167,8 @@ private slots:
         rig.replay.injectRangingFailure(QStringLiteral("radio busy"));
         rig.replay.injectRangingFailure(QStringLiteral("radio busy"));
         QCOMPARE(rig.states.size(), 2);
-        QCOMPARE(rig.states.last(), (BeaconScanner::State{Kind::Failed, QStringLiteral("radio busy")}));
-        rig.replay.injectRanging(batch(1001, {{1, -60}}));
+        QCOMPARE(rig.states.last(), (BeaconScanner::State { Kind::Failed, QStringLiteral("radio busy") }));
+        rig.replay.injectRanging(batch(1001, { { 1, -60 } }));
         QVERIFY(stream->next());
         QCOMPARE(rig.scanner->state().kind, Kind::Failed);
     }

@@ -11,9 +11,9 @@ namespace {
 
 struct Rig
 {
-    ReplayClock clock{1000};
+    ReplayClock clock { 1000 };
     SensorReplay replay;
-    MotionHints hints{replay.motionSensorsFactory()};
+    MotionHints hints { replay.motionSensorsFactory() };
     QList<int64_t> hintsSeen;
 
     explicit Rig(const QByteArray &trace = "{\"type\":\"header\",\"t0\":1000}\n")
@@ -46,10 +46,10 @@ private slots:
             drift << 2.5 * i / 60.0;
         for (int i = 0; i < 40; ++i)
             descent << -std::min(4.0, 0.2 * i);
-        QTest::newRow("4 m climb: one hint") << climb4 << QList<int64_t>{1};
-        QTest::newRow("12 m climb: four hints") << climb12 << QList<int64_t>{1, 1, 1, 1};
-        QTest::newRow("slow drift: none") << drift << QList<int64_t>{};
-        QTest::newRow("descent") << descent << QList<int64_t>{-1};
+        QTest::newRow("4 m climb: one hint") << climb4 << QList<int64_t> { 1 };
+        QTest::newRow("12 m climb: four hints") << climb12 << QList<int64_t> { 1, 1, 1, 1 };
+        QTest::newRow("slow drift: none") << drift << QList<int64_t> {};
+        QTest::newRow("descent") << descent << QList<int64_t> { -1 };
     }
     void floorChangeHints()
     {
@@ -73,7 +73,7 @@ private slots:
         rig.hints.ingestAltitude(10.0, 1003);
         QVERIFY(rig.hintsSeen.isEmpty());
         rig.hints.ingestAltitude(10.0, 1004);
-        QCOMPARE(rig.hintsSeen, QList<int64_t>{1});
+        QCOMPARE(rig.hintsSeen, QList<int64_t> { 1 });
     }
 
     void stepsAndDistance()
@@ -96,7 +96,8 @@ private slots:
     void samplesReachTheInbox()
     {
         Rig rig("{\"type\":\"header\",\"t0\":1000}\n{\"type\":\"motion\",\"t\":1000.5,\"a\":2.0}\n"
-                "{\"type\":\"altimeter\",\"t\":1000.6,\"relAltM\":0.25}\n{\"type\":\"pedometer\",\"t\":1000.7,\"steps\":3}\n");
+                "{\"type\":\"altimeter\",\"t\":1000.6,\"relAltM\":0.25}\n{\"type\":\"pedometer\",\"t\":1000."
+                "7,\"steps\":3}\n");
         rig.hints.inbox = std::make_shared<FusionSampleInbox>(4096);
         rig.hints.start();
         rig.hints.start();

@@ -4,13 +4,12 @@
 #include "positioning/service/sensorrecorder.h"
 
 #include <QTest>
-
 #include <zlib.h>
 
 using namespace qvn;
 using Json = nlohmann::json;
 
-#define JSON_EQ(actual, expected) \
+#define JSON_EQ(actual, expected)                                                                            \
     QVERIFY2(Json(actual) == Json(expected), (Json(actual).dump() + " != " + Json(expected).dump()).c_str())
 
 namespace {
@@ -27,7 +26,7 @@ const QByteArray kTrace = R"({"type":"header","t0":1000}
 
 QByteArray gunzip(const QByteArray &gz)
 {
-    z_stream s{};
+    z_stream s {};
     inflateInit2(&s, 31);
     QByteArray out(1 << 20, Qt::Uninitialized);
     s.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(gz.data()));
@@ -42,7 +41,7 @@ QByteArray gunzip(const QByteArray &gz)
 
 struct Rig
 {
-    ReplayClock clock{1000};
+    ReplayClock clock { 1000 };
     SensorReplay replay;
     std::shared_ptr<BluetoothPowerState> bt = std::make_shared<BluetoothPowerState>();
     std::unique_ptr<SensorRecorder> recorder;
@@ -51,7 +50,8 @@ struct Rig
         : replay(*SensorTrace::parse(kTrace), &clock)
     {
         replay.setAuthorization(AuthorizationStatus::AuthorizedWhenInUse);
-        recorder = std::make_unique<SensorRecorder>(replay.locationManagerFactory(), replay.motionSensorsFactory(), bt);
+        recorder = std::make_unique<SensorRecorder>(
+            replay.locationManagerFactory(), replay.motionSensorsFactory(), bt);
     }
 
     Json drain()
@@ -143,7 +143,7 @@ private slots:
         rig.recorder->start(true);
         QList<LocationFix> fixes;
         for (int i = 0; i < 3; ++i)
-            fixes.append(LocationFix{1000.0 + i, 46.0 + i, 7.0, 5.0, 0, -1, -1, -1, std::nullopt});
+            fixes.append(LocationFix { 1000.0 + i, 46.0 + i, 7.0, 5.0, 0, -1, -1, -1, std::nullopt });
         emit rig.replay.locationFix(fixes[0]);
         QMetaObject::invokeMethod(&rig.replay, [&] {
             emit rig.replay.locationFix(fixes[1]);

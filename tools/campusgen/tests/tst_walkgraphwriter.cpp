@@ -6,10 +6,9 @@
 #include "tools/campusgen/campusgenerator.h"
 #include "tools/campusgen/campuswriter.h"
 
-#include <QtTest>
-
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtTest>
 
 using namespace qvn;
 using namespace qvn::campus;
@@ -21,7 +20,7 @@ class TestWalkGraphWriter : public QObject
 private slots:
     void routerReadsTheModel()
     {
-        const CampusModel model = CampusGenerator::generate({1, 1});
+        const CampusModel model = CampusGenerator::generate({ 1, 1 });
         const CampusWriter *writer = CampusWriterRegistry::find(QStringLiteral("graph"));
         QVERIFY(writer);
         QTemporaryDir dir;
@@ -67,8 +66,8 @@ private slots:
         for (const CampusRoom &room : model.rooms()) {
             if (!CampusModel::isSearchable(room) || room.kind == RoomKind::Toilet)
                 continue;
-            const auto snapped = g.snap(room.center.lon, room.center.lat, room.levelId.toStdString(),
-                                        room.id.toStdString());
+            const auto snapped
+                = g.snap(room.center.lon, room.center.lat, room.levelId.toStdString(), room.id.toStdString());
             QVERIFY(snapped);
             QCOMPARE(g.roomIds[std::size_t(g.nodeRoom[std::size_t(snapped->node)])], room.id.toStdString());
             if (routed >= 12 || room.building == from.building)

@@ -8,11 +8,9 @@
 // as a hole (kept clear of the room's walk-graph node); toilets are two cubicle blocks written
 // as one MultiPolygon.
 #include "tools/campusgen/campuswriter.h"
-
 #include "venue/navfeature.h"
 
 #include <QJsonObject>
-
 #include <algorithm>
 #include <cmath>
 
@@ -28,7 +26,7 @@ struct Box
 
 Box boxOf(const CampusRing &ring)
 {
-    Box box{ring.first().lon, ring.first().lat, ring.first().lon, ring.first().lat};
+    Box box { ring.first().lon, ring.first().lat, ring.first().lon, ring.first().lat };
     for (const NavLonLat &p : ring) {
         box.minLon = std::min(box.minLon, p.lon), box.maxLon = std::max(box.maxLon, p.lon);
         box.minLat = std::min(box.minLat, p.lat), box.maxLat = std::max(box.maxLat, p.lat);
@@ -40,7 +38,8 @@ Box boxOf(const CampusRing &ring)
 NavRing rectangle(double minLon, double minLat, double maxLon, double maxLat)
 {
     auto r = [](double v) { return std::round(v * 1e7) / 1e7; };
-    return {{r(minLon), r(minLat)}, {r(maxLon), r(minLat)}, {r(maxLon), r(maxLat)}, {r(minLon), r(maxLat)}, {r(minLon), r(minLat)}};
+    return { { r(minLon), r(minLat) }, { r(maxLon), r(minLat) }, { r(maxLon), r(maxLat) },
+        { r(minLon), r(maxLat) }, { r(minLon), r(minLat) } };
 }
 
 /// A 0.6 m square pillar a quarter of the way along the room, on its middle line; the room's
@@ -62,22 +61,22 @@ QList<NavPolygon> roomPolygons(const CampusRoom &room)
     if (room.footprint.size() < 4)
         return {};
     if (room.kind == RoomKind::Lecture && room.areaM2 >= 40)
-        return {NavPolygon{room.footprint, pillarHole(room)}};
+        return { NavPolygon { room.footprint, pillarHole(room) } };
     if (room.kind == RoomKind::Toilet) {
         const Box box = boxOf(room.footprint);
         const double mid = (box.minLon + box.maxLon) / 2;
         const double gap = (box.maxLon - box.minLon) / 20; // a thin partition wall
-        return {NavPolygon{rectangle(box.minLon, box.minLat, mid - gap, box.maxLat)},
-                NavPolygon{rectangle(mid + gap, box.minLat, box.maxLon, box.maxLat)}};
+        return { NavPolygon { rectangle(box.minLon, box.minLat, mid - gap, box.maxLat) },
+            NavPolygon { rectangle(mid + gap, box.minLat, box.maxLon, box.maxLat) } };
     }
-    return {NavPolygon{room.footprint}};
+    return { NavPolygon { room.footprint } };
 }
 
 QJsonObject roomProperties(const CampusRoom &room)
 {
-    QJsonObject properties{{QStringLiteral("id"), room.id},
-                           {QStringLiteral("type_key"), roomKindKey(room.kind)},
-                           {QStringLiteral("area_m2"), std::round(room.areaM2 * 10) / 10}};
+    QJsonObject properties { { QStringLiteral("id"), room.id },
+        { QStringLiteral("type_key"), roomKindKey(room.kind) },
+        { QStringLiteral("area_m2"), std::round(room.areaM2 * 10) / 10 } };
     if (!room.name.isEmpty())
         properties.insert(QStringLiteral("name"), room.name);
     if (!room.code.isEmpty())
@@ -98,9 +97,8 @@ QByteArray floorPlanJson(const CampusModel &model, const QString &levelId)
             features.append(geoJSONPolygonFeature(polygons, roomProperties(*room)));
     }
     for (const CampusPoi *poi : model.poisOn(levelId)) {
-        QJsonObject properties{{QStringLiteral("id"), poi->id},
-                               {QStringLiteral("type_key"), QStringLiteral("poi")},
-                               {QStringLiteral("kind"), poi->kind}};
+        QJsonObject properties { { QStringLiteral("id"), poi->id },
+            { QStringLiteral("type_key"), QStringLiteral("poi") }, { QStringLiteral("kind"), poi->kind } };
         if (!poi->name.isEmpty())
             properties.insert(QStringLiteral("name"), poi->name);
         features.append(geoJSONPointFeature(poi->pos, properties));
@@ -113,18 +111,18 @@ bool writeFloorPlans(const CampusModel &model, const QString &outDir, QString *e
     QList<QJsonObject> footprints;
     for (const CampusBuilding &building : model.buildings()) {
         for (const CampusLevel *level : model.levelsOf(building.code)) {
-            const QString path = QStringLiteral("venue/buildings/%1/%2.geojson").arg(building.code, level->id);
+            const QString path
+                = QStringLiteral("venue/buildings/%1/%2.geojson").arg(building.code, level->id);
             if (!writeCampusFile(outDir, path, floorPlanJson(model, level->id), error))
                 return false;
         }
         if (building.footprint.size() >= 4) {
-            footprints.append(geoJSONPolygonFeature({NavPolygon{building.footprint}},
-                                                    {{QStringLiteral("code"), building.code},
-                                                     {QStringLiteral("name"), building.name}}));
+            footprints.append(geoJSONPolygonFeature({ NavPolygon { building.footprint } },
+                { { QStringLiteral("code"), building.code }, { QStringLiteral("name"), building.name } }));
         }
     }
-    return writeCampusFile(outDir, QStringLiteral("venue/qhv-footprints.json"),
-                           geoJSONFeatureCollectionData(footprints), error);
+    return writeCampusFile(
+        outDir, QStringLiteral("venue/qhv-footprints.json"), geoJSONFeatureCollectionData(footprints), error);
 }
 
 } // namespace

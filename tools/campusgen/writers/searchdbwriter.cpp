@@ -12,11 +12,9 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <sqlite3.h>
-
 #include <map>
 #include <set>
+#include <sqlite3.h>
 
 namespace {
 
@@ -73,11 +71,15 @@ double priorOf(RoomKind kind)
     switch (kind) {
     case RoomKind::Lecture:
     case RoomKind::Library:
-    case RoomKind::Canteen: return 1.0;
-    case RoomKind::Study: return 0.5;
+    case RoomKind::Canteen:
+        return 1.0;
+    case RoomKind::Study:
+        return 0.5;
     case RoomKind::Toilet:
-    case RoomKind::Other: return -0.5;
-    default: return 0.0;
+    case RoomKind::Other:
+        return -0.5;
+    default:
+        return 0.0;
     }
 }
 
@@ -100,8 +102,8 @@ QStringList codeSpellings(const QString &code)
     compact.remove(u' ');
     QString bare = compact;
     bare.remove(u'.');
-    QStringList out{code};
-    for (const QString &s : {compact, bare}) {
+    QStringList out { code };
+    for (const QString &s : { compact, bare }) {
         if (!out.contains(s))
             out.append(s);
     }
@@ -112,30 +114,31 @@ QList<Doc> documents(const CampusModel &model)
 {
     QList<Doc> docs;
     for (const CampusBuilding &b : model.buildings()) {
-        docs.append({b.code, QStringLiteral("building"), b.name, b.address, b.code, QString(), b.center.lon,
-                     b.center.lat, 2.0, (b.aliases + QStringList{b.code}).join(u' ')});
+        docs.append({ b.code, QStringLiteral("building"), b.name, b.address, b.code, QString(), b.center.lon,
+            b.center.lat, 2.0, (b.aliases + QStringList { b.code }).join(u' ') });
     }
     for (const CampusRoom &r : model.rooms()) {
         if (!CampusModel::isSearchable(r))
             continue;
         const QString where = r.building + u' ' + levelLabel(model, r.levelId);
         if (r.kind == RoomKind::Canteen) {
-            docs.append({r.id, QStringLiteral("canteen"), r.name, QStringLiteral("Canteen · ") + where, r.building,
-                         r.levelId, r.center.lon, r.center.lat, priorOf(r.kind),
-                         QStringList{r.code, r.useType, r.canteenId}.join(u' ')});
+            docs.append({ r.id, QStringLiteral("canteen"), r.name, QStringLiteral("Canteen · ") + where,
+                r.building, r.levelId, r.center.lon, r.center.lat, priorOf(r.kind),
+                QStringList { r.code, r.useType, r.canteenId }.join(u' ') });
             continue;
         }
         const QString subtitle = r.name.isEmpty() ? r.useType : r.name + QStringLiteral(" · ") + r.useType;
-        docs.append({r.id, QStringLiteral("room"), r.code.isEmpty() ? r.name : r.code, subtitle, r.building, r.levelId,
-                     r.center.lon, r.center.lat, priorOf(r.kind),
-                     (QStringList{r.name} + codeSpellings(r.code).mid(1)).join(u' ')});
+        docs.append({ r.id, QStringLiteral("room"), r.code.isEmpty() ? r.name : r.code, subtitle, r.building,
+            r.levelId, r.center.lon, r.center.lat, priorOf(r.kind),
+            (QStringList { r.name } + codeSpellings(r.code).mid(1)).join(u' ') });
     }
     for (const CampusPoi &p : model.pois()) {
         if (p.name.isEmpty())
             continue;
         const QString level = p.levelId == QLatin1String("OUT") ? QString() : p.levelId;
-        docs.append({p.id, QStringLiteral("poi"), p.name, p.building.isEmpty() ? QStringLiteral("Outdoors") : p.building,
-                     p.building, level, p.pos.lon, p.pos.lat, p.kind == QLatin1String("bus") ? 0.5 : 0.0, p.kind});
+        docs.append({ p.id, QStringLiteral("poi"), p.name,
+            p.building.isEmpty() ? QStringLiteral("Outdoors") : p.building, p.building, level, p.pos.lon,
+            p.pos.lat, p.kind == QLatin1String("bus") ? 0.5 : 0.0, p.kind });
     }
     return docs;
 }
@@ -149,16 +152,16 @@ bool fail(QString *error, const QString &what, sqlite3 *db)
 
 bool fillDatabase(const CampusModel &model, sqlite3 *db, QString *error)
 {
-    const char *schema =
-        "PRAGMA journal_mode=OFF;"
-        "BEGIN;"
-        "CREATE VIRTUAL TABLE docs USING fts5(id UNINDEXED, type UNINDEXED, title, subtitle, building, "
-        "level_id UNINDEXED, lon UNINDEXED, lat UNINDEXED, prior UNINDEXED, campus UNINDEXED, keys, "
-        "tokenize='trigram');"
-        "CREATE TABLE codes(key TEXT NOT NULL, id TEXT NOT NULL, title TEXT, subtitle TEXT, building TEXT, "
-        "level_id TEXT, lon REAL, lat REAL);"
-        "CREATE INDEX codes_key ON codes(key COLLATE NOCASE);"
-        "CREATE TABLE aliases(alias TEXT PRIMARY KEY, target TEXT NOT NULL);";
+    const char *schema
+        = "PRAGMA journal_mode=OFF;"
+          "BEGIN;"
+          "CREATE VIRTUAL TABLE docs USING fts5(id UNINDEXED, type UNINDEXED, title, subtitle, building, "
+          "level_id UNINDEXED, lon UNINDEXED, lat UNINDEXED, prior UNINDEXED, campus UNINDEXED, keys, "
+          "tokenize='trigram');"
+          "CREATE TABLE codes(key TEXT NOT NULL, id TEXT NOT NULL, title TEXT, subtitle TEXT, building TEXT, "
+          "level_id TEXT, lon REAL, lat REAL);"
+          "CREATE INDEX codes_key ON codes(key COLLATE NOCASE);"
+          "CREATE TABLE aliases(alias TEXT PRIMARY KEY, target TEXT NOT NULL);";
     if (sqlite3_exec(db, schema, nullptr, nullptr, nullptr) != SQLITE_OK)
         return fail(error, QStringLiteral("search schema"), db);
 
@@ -177,7 +180,8 @@ bool fillDatabase(const CampusModel &model, sqlite3 *db, QString *error)
             continue;
         for (const QString &key : codeSpellings(r.code)) {
             code.text(1, key), code.text(2, r.id), code.text(3, r.code), code.textOrNull(4, r.name);
-            code.text(5, r.building), code.text(6, r.levelId), code.real(7, r.center.lon), code.real(8, r.center.lat);
+            code.text(5, r.building), code.text(6, r.levelId), code.real(7, r.center.lon),
+                code.real(8, r.center.lat);
             if (!code.run())
                 return fail(error, QStringLiteral("search code"), db);
         }
@@ -219,7 +223,8 @@ bool writeSearchDatabase(const CampusModel &model, const QString &outDir, QStrin
     }
     const QString path = scratch.filePath(QStringLiteral("search.sqlite"));
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+        != SQLITE_OK) {
         fail(error, QStringLiteral("search open"), db);
         sqlite3_close(db);
         return false;

@@ -6,7 +6,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-
 #include <algorithm>
 #include <limits>
 
@@ -23,18 +22,18 @@ struct RoomTypeStyle
 };
 
 constexpr RoomTypeStyle kRoomTypes[] = {
-    {RoomKind::Lecture, "Lecture hall", "lecture", "person.3"},
-    {RoomKind::Seminar, "Seminar room", "seminar", "person.2"},
-    {RoomKind::Office, "Office", "office", "briefcase"},
-    {RoomKind::Lab, "Laboratory", "lab", "flask"},
-    {RoomKind::Toilet, "Toilet", "wc", "toilet"},
-    {RoomKind::Study, "Study room", "study", "book"},
-    {RoomKind::Library, "Library", "library", "books.vertical"},
-    {RoomKind::Canteen, "Canteen", "food", "fork.knife"},
-    {RoomKind::Corridor, "Corridor", "corridor", "arrow.left.and.right"},
-    {RoomKind::Stairs, "Stairs", "stairs", "figure.stairs"},
-    {RoomKind::Lift, "Lift", "lift", "arrow.up.arrow.down"},
-    {RoomKind::Other, "Other", "other", "square"},
+    { RoomKind::Lecture, "Lecture hall", "lecture", "person.3" },
+    { RoomKind::Seminar, "Seminar room", "seminar", "person.2" },
+    { RoomKind::Office, "Office", "office", "briefcase" },
+    { RoomKind::Lab, "Laboratory", "lab", "flask" },
+    { RoomKind::Toilet, "Toilet", "wc", "toilet" },
+    { RoomKind::Study, "Study room", "study", "book" },
+    { RoomKind::Library, "Library", "library", "books.vertical" },
+    { RoomKind::Canteen, "Canteen", "food", "fork.knife" },
+    { RoomKind::Corridor, "Corridor", "corridor", "arrow.left.and.right" },
+    { RoomKind::Stairs, "Stairs", "stairs", "figure.stairs" },
+    { RoomKind::Lift, "Lift", "lift", "arrow.up.arrow.down" },
+    { RoomKind::Other, "Other", "other", "square" },
 };
 
 QJsonArray boundingBox(const CampusRing &ring)
@@ -45,16 +44,14 @@ QJsonArray boundingBox(const CampusRing &ring)
         minLon = std::min(minLon, p.lon), maxLon = std::max(maxLon, p.lon);
         minLat = std::min(minLat, p.lat), maxLat = std::max(maxLat, p.lat);
     }
-    return {minLon, minLat, maxLon, maxLat};
+    return { minLon, minLat, maxLon, maxLat };
 }
 
 QJsonObject levelJson(const CampusLevel &level)
 {
-    return {{QStringLiteral("id"), level.id},
-            {QStringLiteral("name"), level.name},
-            {QStringLiteral("verticalOrder"), level.verticalOrder},
-            {QStringLiteral("heightM"), level.heightM},
-            {QStringLiteral("zM"), level.elevationM}};
+    return { { QStringLiteral("id"), level.id }, { QStringLiteral("name"), level.name },
+        { QStringLiteral("verticalOrder"), level.verticalOrder },
+        { QStringLiteral("heightM"), level.heightM }, { QStringLiteral("zM"), level.elevationM } };
 }
 
 QByteArray venueIndexJson(const CampusModel &model)
@@ -64,13 +61,10 @@ QByteArray venueIndexJson(const CampusModel &model)
         QJsonArray levels;
         for (const CampusLevel *level : model.levelsOf(b.code))
             levels.append(levelJson(*level));
-        QJsonObject building{{QStringLiteral("code"), b.code},
-                             {QStringLiteral("name"), b.name},
-                             {QStringLiteral("campus"), model.info().campusWord},
-                             {QStringLiteral("lon"), b.center.lon},
-                             {QStringLiteral("lat"), b.center.lat},
-                             {QStringLiteral("levels"), levels},
-                             {QStringLiteral("indoor"), true}};
+        QJsonObject building { { QStringLiteral("code"), b.code }, { QStringLiteral("name"), b.name },
+            { QStringLiteral("campus"), model.info().campusWord }, { QStringLiteral("lon"), b.center.lon },
+            { QStringLiteral("lat"), b.center.lat }, { QStringLiteral("levels"), levels },
+            { QStringLiteral("indoor"), true } };
         if (!b.aliases.isEmpty())
             building.insert(QStringLiteral("aliases"), QJsonArray::fromStringList(b.aliases));
         if (!b.footprint.isEmpty())
@@ -81,13 +75,13 @@ QByteArray venueIndexJson(const CampusModel &model)
     }
     QJsonObject roomTypes;
     for (const RoomTypeStyle &style : kRoomTypes) {
-        roomTypes.insert(roomKindKey(style.kind), QJsonObject{{QStringLiteral("label"), QString::fromUtf8(style.label)},
-                                                              {QStringLiteral("colorKey"), QString::fromUtf8(style.colorKey)},
-                                                              {QStringLiteral("icon"), QString::fromUtf8(style.icon)}});
+        roomTypes.insert(roomKindKey(style.kind),
+            QJsonObject { { QStringLiteral("label"), QString::fromUtf8(style.label) },
+                { QStringLiteral("colorKey"), QString::fromUtf8(style.colorKey) },
+                { QStringLiteral("icon"), QString::fromUtf8(style.icon) } });
     }
-    const QJsonObject root{{QStringLiteral("version"), model.info().version},
-                           {QStringLiteral("buildings"), buildings},
-                           {QStringLiteral("roomTypes"), roomTypes}};
+    const QJsonObject root { { QStringLiteral("version"), model.info().version },
+        { QStringLiteral("buildings"), buildings }, { QStringLiteral("roomTypes"), roomTypes } };
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 

@@ -87,8 +87,8 @@ QByteArray walkGraphJson(const CampusModel &model)
 
 bool writeWalkGraph(const CampusModel &model, const QString &outDir, QString *error)
 {
-    return writeCampusFile(outDir, QStringLiteral("graph/%1.v2.json").arg(model.info().campusWord),
-                           walkGraphJson(model), error);
+    return writeCampusFile(
+        outDir, QStringLiteral("graph/%1.v2.json").arg(model.info().campusWord), walkGraphJson(model), error);
 }
 
 } // namespace

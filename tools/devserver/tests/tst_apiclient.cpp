@@ -2,8 +2,8 @@
 // The API client against the dev server over loopback sockets.
 #include "core/apiclient.h"
 #include "core/invitecode.h"
-#include "core/waitfortask.h"
 #include "core/notificationcenter.h"
+#include "core/waitfortask.h"
 #include "platform/keychain/keychainstore.h"
 #include "platform/keychain/memorykeychainstore.h"
 #include "tools/devserver/devserverthread.h"
@@ -16,8 +16,7 @@ using namespace qvn::dev;
 
 namespace {
 
-template <typename T>
-T run(QCoro::Task<T> task)
+template <typename T> T run(QCoro::Task<T> task)
 {
     return waitForTask(std::move(task));
 }
@@ -26,8 +25,14 @@ T run(QCoro::Task<T> task)
 class StubDirectRoute : public DirectRoute
 {
 public:
-    explicit StubDirectRoute(QUrl url) : m_url(std::move(url)) {}
-    std::optional<QUrl> usableBaseURL() const override { return m_reachable ? std::optional(m_url) : std::nullopt; }
+    explicit StubDirectRoute(QUrl url)
+        : m_url(std::move(url))
+    {
+    }
+    std::optional<QUrl> usableBaseURL() const override
+    {
+        return m_reachable ? std::optional(m_url) : std::nullopt;
+    }
     void markUnreachable() override
     {
         m_reachable = false;
@@ -59,8 +64,7 @@ AppConfig configFor(const QUrl &base, const QString &user = {}, const QString &p
     return config;
 }
 
-template <typename Failure, typename T>
-Failure expectFailure(QCoro::Task<T> task)
+template <typename Failure, typename T> Failure expectFailure(QCoro::Task<T> task)
 {
     try {
         run(std::move(task));
@@ -96,7 +100,8 @@ private slots:
         const QString basic = "Basic " + QByteArray("gw:secret").toBase64();
         QTest::newRow("none") << false << false << QString() << QString();
         QTest::newRow("gateway") << true << false << basic << QString();
-        QTest::newRow("token") << false << true << "Bearer tok123" << "tok123";
+        QTest::newRow("token") << false << true << "Bearer tok123"
+                               << "tok123";
         QTest::newRow("both: Basic stays, token only in X-QVN-Token") << true << true << basic << "tok123";
     }
     void headerRule()
@@ -132,14 +137,17 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QStringList>("query"); // key, value, key, value…
         QTest::addColumn<QString>("url");
-        QTest::newRow("leading slash") << "/api/me" << QStringList{} << "https://api.example/v1/api/me";
-        QTest::newRow("slash added") << "api/me" << QStringList{} << "https://api.example/v1/api/me";
-        QTest::newRow("absolute kept") << "https://cdn.example/x.jpg" << QStringList{} << "https://cdn.example/x.jpg";
-        QTest::newRow("query sorted") << "/api/search" << QStringList{"q", "mensa", "lon", "8.5", "lat", "47.4"}
-                                      << "https://api.example/v1/api/search?lat=47.4&lon=8.5&q=mensa";
-        QTest::newRow("query encoded") << "/api/search" << QStringList{"q", "a+b c&d=é"}
+        QTest::newRow("leading slash") << "/api/me" << QStringList {} << "https://api.example/v1/api/me";
+        QTest::newRow("slash added") << "api/me" << QStringList {} << "https://api.example/v1/api/me";
+        QTest::newRow("absolute kept")
+            << "https://cdn.example/x.jpg" << QStringList {} << "https://cdn.example/x.jpg";
+        QTest::newRow("query sorted")
+            << "/api/search" << QStringList { "q", "mensa", "lon", "8.5", "lat", "47.4" }
+            << "https://api.example/v1/api/search?lat=47.4&lon=8.5&q=mensa";
+        QTest::newRow("query encoded") << "/api/search" << QStringList { "q", "a+b c&d=é" }
                                        << "https://api.example/v1/api/search?q=a%2Bb%20c%26d%3D%C3%A9";
-        QTest::newRow("after existing query") << "/api/x?page=2" << QStringList{"q", "1"} << "https://api.example/v1/api/x?page=2&q=1";
+        QTest::newRow("after existing query")
+            << "/api/x?page=2" << QStringList { "q", "1" } << "https://api.example/v1/api/x?page=2&q=1";
     }
     void makeURL()
     {
@@ -157,7 +165,7 @@ private slots:
     {
         APIClient client(configFor(QUrl("https://api.example")));
         auto direct = std::make_shared<StubDirectRoute>(QUrl("http://10.1.2.3:8080"));
-        client.setHooks({direct, {}, {}, {}});
+        client.setHooks({ direct, {}, {}, {} });
         QCOMPARE(client.makeURL("/api/me").toString(), QStringLiteral("http://10.1.2.3:8080/api/me"));
         direct->markUnreachable();
         QCOMPARE(client.makeURL("/api/me").toString(), QStringLiteral("https://api.example/api/me"));
@@ -195,8 +203,9 @@ private slots:
     {
         APIClient client(configFor(m_server->baseURL()));
         client.setToken(signIn(client));
-        auto direct = std::make_shared<StubDirectRoute>(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort())));
-        client.setHooks({direct, {}, {}, {}});
+        auto direct = std::make_shared<StubDirectRoute>(
+            QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort())));
+        client.setHooks({ direct, {}, {}, {} });
         const int before = m_server->server().requestCount();
         const MeDTO me = run(client.me());
         QCOMPARE(me.username, QStringLiteral("ada"));
@@ -209,7 +218,8 @@ private slots:
         APIClient client(configFor(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort()))));
         const auto failure = expectFailure<TransportError>(client.me());
         QVERIFY(!failure.isCancellation());
-        QCOMPARE(failure.userText(), QStringLiteral("The server could not be reached. Check your connection."));
+        QCOMPARE(
+            failure.userText(), QStringLiteral("The server could not be reached. Check your connection."));
     }
 
     void unauthorized()
@@ -235,13 +245,18 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("text");
-        QTest::newRow("status with body") << 503 << QByteArray("{\"detail\":\"down\"}") << "Server error 503: {\"detail\":\"down\"}";
+        QTest::newRow("status with body")
+            << 503 << QByteArray("{\"detail\":\"down\"}") << "Server error 503: {\"detail\":\"down\"}";
         QTest::newRow("status without body") << 500 << QByteArray() << "Server error 500";
         QTest::newRow("not UTF-8 body") << 502 << QByteArray("\xff\xfe\xfd") << "Server error 502";
-        QTest::newRow("long body cut at 160") << 500 << QByteArray(400, 'x') << "Server error 500: " + QString(160, u'x');
-        QTest::newRow("hostile answer") << 200 << QByteArray("[1,2,3]") << "Unexpected server answer (expected an object).";
-        QTest::newRow("truncated answer") << 200 << QByteArray("{\"id\":\"u-ada\",\"user") << "Unexpected server answer (not JSON";
-        QTest::newRow("wrong field type") << 200 << QByteArray("{\"id\":\"u\",\"username\":{}}") << "Unexpected server answer (username: expected text).";
+        QTest::newRow("long body cut at 160")
+            << 500 << QByteArray(400, 'x') << "Server error 500: " + QString(160, u'x');
+        QTest::newRow("hostile answer")
+            << 200 << QByteArray("[1,2,3]") << "Unexpected server answer (expected an object).";
+        QTest::newRow("truncated answer")
+            << 200 << QByteArray("{\"id\":\"u-ada\",\"user") << "Unexpected server answer (not JSON";
+        QTest::newRow("wrong field type") << 200 << QByteArray("{\"id\":\"u\",\"username\":{}}")
+                                          << "Unexpected server answer (username: expected text).";
     }
     void statusAndDecodingTexts()
     {
@@ -279,7 +294,8 @@ private slots:
         QCOMPARE(answer.userId, QStringLiteral("u-ada"));
         QCOMPARE(client.token(), std::optional(answer.token));
         QCOMPARE(keychainRead("qvn.auth.token"), std::optional(answer.token.toUtf8()));
-        QCOMPARE(m_keychain->accessibility("qvn.auth.token"), std::optional(KeychainAccessibility::AfterFirstUnlockThisDeviceOnly));
+        QCOMPARE(m_keychain->accessibility("qvn.auth.token"),
+            std::optional(KeychainAccessibility::AfterFirstUnlockThisDeviceOnly));
 
         const MeDTO me = run(client.me());
         QCOMPARE(me.displayName, std::optional<QString>(QStringLiteral("Ada Lovelace")));
@@ -299,9 +315,9 @@ private slots:
         run(emmy.acceptInvite(invite.code));
         QCOMPARE(run(client.friends()).size(), 3);
 
-        const GroupDTO created = run(client.createGroup("Study", {"u-emmy"}));
-        QCOMPARE(created.memberIds, (QList<QString>{"u-ada", "u-emmy"}));
-        run(client.updateGroup(created.id, GroupBody{"Study group", {"u-ada", "u-emmy", "u-grace"}}));
+        const GroupDTO created = run(client.createGroup("Study", { "u-emmy" }));
+        QCOMPARE(created.memberIds, (QList<QString> { "u-ada", "u-emmy" }));
+        run(client.updateGroup(created.id, GroupBody { "Study group", { "u-ada", "u-emmy", "u-grace" } }));
         QCOMPARE(run(client.groups()).size(), 2);
         run(client.deleteGroup(created.id));
         QCOMPARE(run(client.groups()).size(), 1);
@@ -351,10 +367,11 @@ private slots:
         APIClient client(configFor(m_server->baseURL()));
         QStringList saved;
         QStringList restored;
-        client.setHooks({nullptr, [&](const QString &h) { saved.append(h); },
-                         [&](const QString &h) { restored.append(h); }, [=] { return ssoActive; }});
-        QCOMPARE(restored, ssoActive ? QStringList{"127.0.0.1"} : QStringList{});
-        const QString url = QStringLiteral("http://%1:%2/__dev/echo?set_cookie=1").arg(host).arg(m_server->port());
+        client.setHooks({ nullptr, [&](const QString &h) { saved.append(h); },
+            [&](const QString &h) { restored.append(h); }, [=] { return ssoActive; } });
+        QCOMPARE(restored, ssoActive ? QStringList { "127.0.0.1" } : QStringList {});
+        const QString url
+            = QStringLiteral("http://%1:%2/__dev/echo?set_cookie=1").arg(host).arg(m_server->port());
         (void)run(client.getJSON<QJsonObject>(url));
         QCOMPARE(saved.size(), saves);
         if (saves)
@@ -367,7 +384,8 @@ private slots:
         client.setToken(signIn(client));
         const auto missing = run(client.rawRequest("GET", "/api/nothing-here", std::nullopt, {}));
         QCOMPARE(missing.status, 404);
-        const auto echo = run(client.rawRequest("GET", "/__dev/echo?x=1", std::nullopt, {{"Accept", "text/plain"}, {"X-Extra", "1"}}));
+        const auto echo = run(client.rawRequest(
+            "GET", "/__dev/echo?x=1", std::nullopt, { { "Accept", "text/plain" }, { "X-Extra", "1" } }));
         QCOMPARE(echo.status, 200);
         const QJsonObject seen = parseJsonBytes(echo.body).toObject();
         QCOMPARE(seen.value("query").toString(), QStringLiteral("x=1"));

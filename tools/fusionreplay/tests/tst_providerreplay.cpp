@@ -12,7 +12,6 @@
 
 #include <QSignalSpy>
 #include <QTest>
-
 #include <nlohmann/json.hpp>
 
 using namespace qvn;
@@ -46,27 +45,29 @@ ProviderRun runProvider(const SensorTrace &trace, const campus::ScenarioTrace &s
     ReplayClock clock(trace.t0 - 0.5);
     SensorReplay replay(trace, &clock);
     replay.setAuthorization(AuthorizationStatus::AuthorizedWhenInUse);
-    PositionProvider provider(server.store(), {replay.locationManagerFactory(), replay.motionSensorsFactory(),
-                                               [&clock] { return clock.now(); }});
+    PositionProvider provider(server.store(),
+        { replay.locationManagerFactory(), replay.motionSensorsFactory(), [&clock] { return clock.now(); } });
     std::map<QString, double> elevations;
     for (const auto &level : scenario.beacons.header.levels)
         elevations[level.id] = level.elevationM;
     provider.setLevelElevationM(elevations);
     std::vector<LiftUnit> units;
     for (const auto &l : scenario.lifts)
-        units.push_back({l.levelId, l.lon, l.lat, l.areaM2 > 0 ? std::optional(l.areaM2) : std::nullopt});
+        units.push_back({ l.levelId, l.lon, l.lat, l.areaM2 > 0 ? std::optional(l.areaM2) : std::nullopt });
     provider.setLiftUnits(units);
 
     const auto location = replay.locationManagerFactory()();
-    QObject::connect(location.get(), &LocationManager::locationsUpdated, &provider, [&provider](const QList<LocationFix> &fixes) {
-        for (const LocationFix &fix : fixes) {
-            if (fix.horizontalAccuracy > 0)
-                provider.addGps(fix.lat, fix.lon, fix.horizontalAccuracy, fix.t);
-        }
-    });
-    QObject::connect(location.get(), &LocationManager::headingUpdated, &provider, [&provider](const HeadingReading &h) {
-        provider.addHeading(h.trueHeading >= 0 ? h.trueHeading : h.magnetic, h.accuracy, h.t);
-    });
+    QObject::connect(location.get(), &LocationManager::locationsUpdated, &provider,
+        [&provider](const QList<LocationFix> &fixes) {
+            for (const LocationFix &fix : fixes) {
+                if (fix.horizontalAccuracy > 0)
+                    provider.addGps(fix.lat, fix.lon, fix.horizontalAccuracy, fix.t);
+            }
+        });
+    QObject::connect(
+        location.get(), &LocationManager::headingUpdated, &provider, [&provider](const HeadingReading &h) {
+            provider.addHeading(h.trueHeading >= 0 ? h.trueHeading : h.magnetic, h.accuracy, h.t);
+        });
     location->startUpdatingLocation();
     location->startUpdatingHeading();
 
@@ -110,7 +111,8 @@ private slots:
     {
         QTest::addColumn<QString>("trace");
         QTest::newRow("sample walk") << QStringLiteral("traces/beacons-HG.ndjson");
-        for (const char *name : {"corridor-walk", "stair-climb", "lift-ride", "outdoor-and-back", "moved-beacon"})
+        for (const char *name :
+            { "corridor-walk", "stair-climb", "lift-ride", "outdoor-and-back", "moved-beacon" })
             QTest::newRow(name) << QStringLiteral("traces/scenario-%1.ndjson").arg(QLatin1String(name));
     }
 
@@ -134,10 +136,10 @@ private slots:
             QCOMPARE(provider.windowT[k], step.t);
             publishedByProvider += provider.published[k] ? 1 : 0;
             QVERIFY2(provider.published[k] == step.published,
-                     qPrintable(QStringLiteral("window %1 at %2:\n provider %3\n replay   %4")
-                                    .arg(k)
-                                    .arg(step.t, 0, 'f', 3)
-                                    .arg(describe(provider.published[k]), describe(step.published))));
+                qPrintable(QStringLiteral("window %1 at %2:\n provider %3\n replay   %4")
+                               .arg(k)
+                               .arg(step.t, 0, 'f', 3)
+                               .arg(describe(provider.published[k]), describe(step.published))));
         }
         QCOMPARE(publishedByProvider, replay.summary.published);
         QVERIFY(replay.summary.published > 0);

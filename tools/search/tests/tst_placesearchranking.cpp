@@ -11,7 +11,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <random>
 
 using namespace qvn;
@@ -38,8 +37,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        m_model = CampusGenerator::generate({1, 1});
-        for (const char *name : {"search", "venue-index"}) {
+        m_model = CampusGenerator::generate({ 1, 1 });
+        for (const char *name : { "search", "venue-index" }) {
             const CampusWriter *writer = CampusWriterRegistry::find(QString::fromLatin1(name));
             QVERIFY2(writer, name);
             QString error;
@@ -59,7 +58,8 @@ private slots:
         for (const auto &b : index->buildings) {
             QCOMPARE(b.levels.size(), m_model.levelsOf(b.code).size());
             QCOMPARE(b.bbox->size(), 4);
-            QVERIFY(std::any_of(b.levels.begin(), b.levels.end(), [](const auto &l) { return l.verticalOrder == 0; }));
+            QVERIFY(std::any_of(
+                b.levels.begin(), b.levels.end(), [](const auto &l) { return l.verticalOrder == 0; }));
         }
         QVERIFY(index->roomTypes && index->roomTypes->contains("lecture"));
     }
@@ -68,7 +68,7 @@ private slots:
     {
         const auto all = m_db.allDocuments(100000);
         const qsizetype pois = std::count_if(m_model.pois().begin(), m_model.pois().end(),
-                                             [](const CampusPoi &p) { return !p.name.isEmpty(); });
+            [](const CampusPoi &p) { return !p.name.isEmpty(); });
         QCOMPARE(all.size(), m_model.searchableCount() - pois); // listing holds no points of interest
     }
 
@@ -91,9 +91,15 @@ private slots:
             typed.remove(u' ');
             const qsizetype at = qsizetype(rng() % quint32(typed.size()));
             switch (rng() % 4) {
-            case 0: typed[at] = alphabet[qsizetype(rng() % 36)]; break;
-            case 1: typed.insert(at, alphabet[qsizetype(rng() % 36)]); break;
-            case 2: typed.remove(at, 1); break;
+            case 0:
+                typed[at] = alphabet[qsizetype(rng() % 36)];
+                break;
+            case 1:
+                typed.insert(at, alphabet[qsizetype(rng() % 36)]);
+                break;
+            case 2:
+                typed.remove(at, 1);
+                break;
             default:
                 if (at + 1 < typed.size())
                     std::swap(typed[at], typed[at + 1]);
@@ -162,7 +168,8 @@ private slots:
         const CampusBuilding *hg = m_model.building("HG");
         const auto hits = m_db.search(query, hg->center, 40);
         QVERIFY2(!hits.isEmpty(), qPrintable(query));
-        QVERIFY2(hits.first().id == firstId, qPrintable(query + " → " + hits.first().id + " " + hits.first().title));
+        QVERIFY2(hits.first().id == firstId,
+            qPrintable(query + " → " + hits.first().id + " " + hits.first().title));
         QCOMPARE(hits.first().type, firstType);
     }
 };

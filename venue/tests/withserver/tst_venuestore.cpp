@@ -23,7 +23,6 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
-
 #include <memory>
 
 using namespace qvn;
@@ -96,7 +95,10 @@ struct Env
         return s;
     }
     /// Requests that were not for venue files (the manifest).
-    int otherRequests() const { return const_cast<dev::DevServerThread &>(server).server().requestCount() - files->totalRequests(); }
+    int otherRequests() const
+    {
+        return const_cast<dev::DevServerThread &>(server).server().requestCount() - files->totalRequests();
+    }
     void setOffline(bool offline)
     {
         server.server().setFaults(offline ? dev::DevFaults::unavailable() : dev::DevFaults {});
@@ -116,8 +118,9 @@ public:
                 request += socket->readAll();
                 if (!request.contains("\r\n\r\n"))
                     return;
-                socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100000\r\n\r\n"
-                              "{\"buildings\": [ {\"code\": \"HG\"");
+                socket->write(
+                    "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100000\r\n\r\n"
+                    "{\"buildings\": [ {\"code\": \"HG\"");
                 socket->flush();
                 socket->disconnectFromHost();
             });
@@ -139,7 +142,8 @@ class TestVenueStore : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY2(QFile::exists(campusDir() + QStringLiteral("/venue/index.json")), "sample campus not generated");
+        QVERIFY2(
+            QFile::exists(campusDir() + QStringLiteral("/venue/index.json")), "sample campus not generated");
         QVERIFY(VenueStore::venueCacheDirectory().endsWith(QStringLiteral("/QuorvaneVenue")));
         QVERIFY(VenueStore::venueCacheDirectory().startsWith(
             QStandardPaths::writableLocation(QStandardPaths::CacheLocation)));
@@ -156,13 +160,14 @@ private slots:
         waitForTask(std::move(running));
         waitForTask(std::move(again));
         QVERIFY(first->index());
-        QCOMPARE(first->loadError(), std::optional<QString>{});
+        QCOMPARE(first->loadError(), std::optional<QString> {});
         QCOMPARE(indexSpy.count(), 1);
         QCOMPARE(loadingSpy.count(), 2);
         QCOMPARE(env.otherRequests(), 1); // one manifest request for two calls
         QCOMPARE(env.files->requests(QStringLiteral("/venue/index.json")), 1);
         QVERIFY(QFile::exists(env.cacheDir() + QStringLiteral("/venue__index.json")));
-        QCOMPARE(env.settings->value(QString::fromLatin1(VenueStore::kBaseKey)).toString(), QStringLiteral("/venue/"));
+        QCOMPARE(env.settings->value(QString::fromLatin1(VenueStore::kBaseKey)).toString(),
+            QStringLiteral("/venue/"));
         QTRY_VERIFY(first->searchReady());
         QVERIFY(QFile::exists(env.cacheDir() + QStringLiteral("/venue__search.sqlite")));
         QVERIFY(!first->search().search(QStringLiteral("HG"), std::nullopt, 5).isEmpty());
@@ -197,7 +202,7 @@ private slots:
         QTRY_VERIFY(first->searchReady());
         QTRY_COMPARE(env.systemSearch.indexCalls(), 1);
         QTRY_COMPARE(env.settings->value(QString::fromLatin1(spotlight::kVersionKey)).toString(),
-                     QStringLiteral("/venue/search.sqlite"));
+            QStringLiteral("/venue/search.sqlite"));
         const qsizetype indexed = env.systemSearch.items().size();
         QVERIFY(indexed > 0);
         QVERIFY(waitForTask(first->loadGraph()));
@@ -233,13 +238,16 @@ private slots:
         QVERIFY(waitForTask(next->loadGraph()));
         QTRY_VERIFY(next->searchReady());
         // Every file of the new version came from its own paths, none from the old cache.
-        for (const QString &path : {QStringLiteral("/venue/v2/index.json"), QStringLiteral("/venue/v2/buildings/HG/QHV.HG.E.geojson"),
-                                    QStringLiteral("/venue/v2/graph/tavrin.v2.json"), QStringLiteral("/venue/v2/search.sqlite")})
+        for (const QString &path :
+            { QStringLiteral("/venue/v2/index.json"),
+                QStringLiteral("/venue/v2/buildings/HG/QHV.HG.E.geojson"),
+                QStringLiteral("/venue/v2/graph/tavrin.v2.json"), QStringLiteral("/venue/v2/search.sqlite") })
             QCOMPARE(env.files->requests(path), 1);
-        QCOMPARE(env.settings->value(QString::fromLatin1(VenueStore::kBaseKey)).toString(), QStringLiteral("/venue/v2/"));
+        QCOMPARE(env.settings->value(QString::fromLatin1(VenueStore::kBaseKey)).toString(),
+            QStringLiteral("/venue/v2/"));
         QTRY_COMPARE(env.systemSearch.indexCalls(), 2);
         QTRY_COMPARE(env.settings->value(QString::fromLatin1(spotlight::kVersionKey)).toString(),
-                     QStringLiteral("/venue/v2/search.sqlite"));
+            QStringLiteral("/venue/v2/search.sqlite"));
         QCOMPARE(env.systemSearch.items().size(), indexed); // the domain was replaced, not added to
         QCOMPARE(env.systemSearch.deleteCalls(), 2);
     }
@@ -282,7 +290,8 @@ private slots:
         QTest::addColumn<QString>("notice");
         QTest::newRow("fallback file") << false << true << false << true << QString();
         QTest::newRow("neither file") << false << false << false << false << VenueStore::kGraphNotice;
-        QTest::newRow("neither, offline notice stays") << false << false << true << false << VenueStore::kOfflineNotice;
+        QTest::newRow("neither, offline notice stays")
+            << false << false << true << false << VenueStore::kOfflineNotice;
     }
     void graphFallback()
     {
@@ -329,7 +338,7 @@ private slots:
             waitForTask(store->retry());
             QVERIFY(store->graph());
             QVERIFY(store->index());
-            QCOMPARE(store->loadError(), std::optional<QString>{});
+            QCOMPARE(store->loadError(), std::optional<QString> {});
             QCOMPARE(env.otherRequests(), manifests);
         }
     }
@@ -345,8 +354,9 @@ private slots:
             QTRY_VERIFY(filler->searchReady());
         }
         const QString cache = env.cacheDir();
-        const QStringList names{QStringLiteral("venue__index.json"), QStringLiteral("venue__buildings__HG__QHV.HG.E.geojson"),
-                                QStringLiteral("venue__graph__tavrin.v2.json"), QStringLiteral("venue__search.sqlite")};
+        const QStringList names { QStringLiteral("venue__index.json"),
+            QStringLiteral("venue__buildings__HG__QHV.HG.E.geojson"),
+            QStringLiteral("venue__graph__tavrin.v2.json"), QStringLiteral("venue__search.sqlite") };
         for (const QString &name : names)
             writeFile(cache + u'/' + name, QByteArrayLiteral("<html>502 Bad Gateway</html>"));
 
@@ -366,7 +376,7 @@ private slots:
         // The next attempts download whole files again.
         waitForTask(store->retry());
         QVERIFY(store->index());
-        QCOMPARE(store->loadError(), std::optional<QString>{});
+        QCOMPARE(store->loadError(), std::optional<QString> {});
         QTRY_VERIFY(store->searchReady());
         QCOMPARE(readySpy.count(), 1);
         QVERIFY(!waitForTask(store->features(kLevel)).isEmpty());
@@ -396,7 +406,10 @@ private slots:
         QVERIFY(!lower.contains("authorization:"));
         QVERIFY(!lower.contains("x-qvn-token:"));
         // Nothing half-written in the cache, not even a temporary file.
-        QTRY_VERIFY(QDir(env.cacheDir()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("cut")).isEmpty());
+        QTRY_VERIFY(QDir(env.cacheDir())
+                        .entryList(QDir::Files | QDir::Hidden)
+                        .filter(QStringLiteral("cut"))
+                        .isEmpty());
     }
 
     void lookupsAndPositioningInputs()
@@ -419,7 +432,8 @@ private slots:
 
         const auto elevations = VenuePositioningInputs::levelElevations(*store->index());
         QVERIFY(elevations.contains(kLevel));
-        const auto lifts = waitForTask(VenuePositioningInputs::loadLiftUnits(store.get(), QStringLiteral("hg")));
+        const auto lifts
+            = waitForTask(VenuePositioningInputs::loadLiftUnits(store.get(), QStringLiteral("hg")));
         QVERIFY(lifts);
         QCOMPARE(lifts->size(), hg->levels.size()); // one lift unit per level
         QVERIFY(!waitForTask(VenuePositioningInputs::loadLiftUnits(store.get(), QStringLiteral("XX"))));

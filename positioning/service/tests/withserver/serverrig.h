@@ -29,7 +29,9 @@ struct ServerRig
 
     [[nodiscard]] BundleStore::Headers headers() const
     {
-        return [token = token] { return QHash<QByteArray, QByteArray>{{"X-QVN-Token", token.toUtf8()}}; };
+        return [token = token] {
+            return QHash<QByteArray, QByteArray> { { "X-QVN-Token", token.toUtf8() } };
+        };
     }
     [[nodiscard]] BundleStore store(const QUrl &base = {})
     {

@@ -52,17 +52,21 @@ private slots:
         if (name)
             QVERIFY(BundleStore::isPlainFileName(*name) && !name->startsWith(u'.'));
         // Locations that sanitise alike still get folders of their own.
-        QVERIFY(BundleStore::folderName(QStringLiteral("a/b")) != BundleStore::folderName(QStringLiteral("a_b")));
+        QVERIFY(
+            BundleStore::folderName(QStringLiteral("a/b")) != BundleStore::folderName(QStringLiteral("a_b")));
     }
 
     void urlResolution()
     {
         QNetworkAccessManager network;
-        BundleStore store(QUrl(QStringLiteral("http://127.0.0.1:9//")), QStringLiteral("/tmp/x"), &network, {});
+        BundleStore store(
+            QUrl(QStringLiteral("http://127.0.0.1:9//")), QStringLiteral("/tmp/x"), &network, {});
         QCOMPARE(store.url(QStringLiteral("/api/bundles/manifest")).toString(),
-                 QStringLiteral("http://127.0.0.1:9/api/bundles/manifest"));
-        QCOMPARE(store.url(QStringLiteral("b/meta.json")).toString(), QStringLiteral("http://127.0.0.1:9/b/meta.json"));
-        QCOMPARE(store.url(QStringLiteral("https://cdn.example/x")).toString(), QStringLiteral("https://cdn.example/x"));
+            QStringLiteral("http://127.0.0.1:9/api/bundles/manifest"));
+        QCOMPARE(store.url(QStringLiteral("b/meta.json")).toString(),
+            QStringLiteral("http://127.0.0.1:9/b/meta.json"));
+        QCOMPARE(store.url(QStringLiteral("https://cdn.example/x")).toString(),
+            QStringLiteral("https://cdn.example/x"));
         QVERIFY(store.mayCarryCredentials(QUrl(QStringLiteral("http://127.0.0.1:9/x"))));
         QVERIFY(!store.mayCarryCredentials(QUrl(QStringLiteral("http://127.0.0.1:10/x"))));
         QVERIFY(!store.mayCarryCredentials(QUrl(QStringLiteral("https://cdn.example/x"))));
@@ -82,7 +86,8 @@ private slots:
         QCOMPARE(rig.server.server().requestCount(), requests);
         // Without the building in the manifest: noBundle.
         QString text;
-        QCOMPARE(failureKind(store.localizerDirectory(QStringLiteral("XX")), &text), BundleStoreError::Kind::NoBundle);
+        QCOMPARE(failureKind(store.localizerDirectory(QStringLiteral("XX")), &text),
+            BundleStoreError::Kind::NoBundle);
         QCOMPARE(text, QStringLiteral("No positioning bundle for XX yet"));
     }
 
@@ -92,12 +97,16 @@ private slots:
         QTest::addColumn<QJsonObject>("change");
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("text");
-        QTest::newRow("cut file") << QJsonObject{{"revision", QJsonObject{{"HG", 2}}}, {"truncate", "points.f32"}}
-                                  << int(BundleStoreError::Kind::BadData) << QStringLiteral("localizer bundle: points.f32");
-        QTest::newRow("dot dot") << QJsonObject{{"locations", QJsonObject{{"HG", ".."}}}}
-                                 << int(BundleStoreError::Kind::UnsafeLocation) << QStringLiteral("Refused bundle location ..");
-        QTest::newRow("empty") << QJsonObject{{"locations", QJsonObject{{"HG", ""}}}}
-                               << int(BundleStoreError::Kind::UnsafeLocation) << QStringLiteral("Refused bundle location ");
+        QTest::newRow("cut file") << QJsonObject { { "revision", QJsonObject { { "HG", 2 } } },
+            { "truncate", "points.f32" } }
+                                  << int(BundleStoreError::Kind::BadData)
+                                  << QStringLiteral("localizer bundle: points.f32");
+        QTest::newRow("dot dot") << QJsonObject { { "locations", QJsonObject { { "HG", ".." } } } }
+                                 << int(BundleStoreError::Kind::UnsafeLocation)
+                                 << QStringLiteral("Refused bundle location ..");
+        QTest::newRow("empty") << QJsonObject { { "locations", QJsonObject { { "HG", "" } } } }
+                               << int(BundleStoreError::Kind::UnsafeLocation)
+                               << QStringLiteral("Refused bundle location ");
     }
     void badInputLeavesCacheIntact()
     {
@@ -131,10 +140,12 @@ private slots:
         dev::DevServerThread foreign;
         BundleStore store = rig.store();
         const QString good = waitForTask(store.localizerDirectory(QStringLiteral("HG")));
-        rig.publish({{"locations", QJsonObject{{"HG", foreign.baseURL().toString() + QStringLiteral("/bundles/HG/r1/")}}}});
+        rig.publish({ { "locations",
+            QJsonObject { { "HG", foreign.baseURL().toString() + QStringLiteral("/bundles/HG/r1/") } } } });
         QString text;
-        QCOMPARE(failureKind(store.download(foreign.baseURL().toString() + QStringLiteral("/bundles/HG/r1/")), &text),
-                 BundleStoreError::Kind::Http);
+        QCOMPARE(failureKind(
+                     store.download(foreign.baseURL().toString() + QStringLiteral("/bundles/HG/r1/")), &text),
+            BundleStoreError::Kind::Http);
         QVERIFY2(text.startsWith(QStringLiteral("HTTP 401 for ")), qPrintable(text));
         QCOMPARE(waitForTask(store.localizerDirectory(QStringLiteral("HG"))), good);
     }
@@ -162,7 +173,7 @@ private slots:
         BundleStore store = rig.store();
         waitForTask(store.localizerDirectory(QStringLiteral("HG")));
         const QString nwOld = waitForTask(store.localizerDirectory(QStringLiteral("NW")));
-        rig.publish({{"revision", QJsonObject{{"HG", 2}, {"NW", 2}}}});
+        rig.publish({ { "revision", QJsonObject { { "HG", 2 }, { "NW", 2 } } } });
         QVERIFY(waitForTask(store.prefetch(QStringLiteral("HG"))).has_value());
         QVERIFY(!waitForTask(store.manifestIfChanged(QStringLiteral("HG"))).has_value()); // 304
         const auto nwNew = waitForTask(store.prefetch(QStringLiteral("NW")));

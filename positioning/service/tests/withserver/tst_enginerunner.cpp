@@ -3,7 +3,6 @@
 
 #include <QTest>
 #include <QThread>
-
 #include <atomic>
 #include <thread>
 
@@ -20,9 +19,9 @@ private slots:
         const auto loaded = LocalizerBundle::load(dir, true);
         QVERIFY2(loaded, qPrintable(dir));
         EngineRunner runner(loaded.bundle, {});
-        std::atomic<int> inside{0};
-        std::atomic<int> overlaps{0};
-        std::atomic<int> operations{0};
+        std::atomic<int> inside { 0 };
+        std::atomic<int> overlaps { 0 };
+        std::atomic<int> operations { 0 };
         runner.setProbe([&](bool entering) {
             if (entering) {
                 if (inside.fetch_add(1) != 0)
@@ -42,13 +41,13 @@ private slots:
             threads.emplace_back([&, k] {
                 for (int i = 0; i < kPerThread; ++i) {
                     if (k == 0) {
-                        auto f = runner.step(1000.0 + i, {BeaconReading(key, -65)}, {});
+                        auto f = runner.step(1000.0 + i, { BeaconReading(key, -65) }, {});
                         std::lock_guard guard(lock);
                         steps[k].push_back(f);
                     } else if (k == 1) {
                         (void)runner.resetBelief();
                     } else if (k == 2) {
-                        (void)runner.setLevelElevations({{QStringLiteral("x"), double(i)}});
+                        (void)runner.setLevelElevations({ { QStringLiteral("x"), double(i) } });
                     } else {
                         (void)runner.setLiftUnits({});
                     }
@@ -75,7 +74,7 @@ private slots:
         QVERIFY(loaded);
         EngineRunner runner(loaded.bundle, {});
         const QString key = loaded.bundle->meta().beacons.first();
-        auto first = runner.step(1000.0, {BeaconReading(key, -60)}, {});
+        auto first = runner.step(1000.0, { BeaconReading(key, -60) }, {});
         first.waitForFinished();
         QVERIFY(first.result().fused);
         QCOMPARE(first.result().fused->t, 1000.0);

@@ -7,7 +7,6 @@
 #include <QMetaProperty>
 #include <QSignalSpy>
 #include <QTest>
-
 #include <memory>
 
 using namespace qvn;
@@ -25,8 +24,9 @@ struct ProviderRig
     ProviderRig(const SensorTrace &trace, BundleStore store)
         : clock(trace.t0)
         , replay(trace, &clock)
-        , provider(std::move(store), PositionProvider::Platform{replay.locationManagerFactory(), replay.motionSensorsFactory(),
-                                                                [this] { return clock.now(); }})
+        , provider(std::move(store),
+              PositionProvider::Platform { replay.locationManagerFactory(), replay.motionSensorsFactory(),
+                  [this] { return clock.now(); } })
     {
         replay.setAuthorization(AuthorizationStatus::AuthorizedWhenInUse);
         QObject::connect(&provider, &PositionProvider::statusChanged, &provider, [this] {
@@ -47,8 +47,8 @@ struct ProviderRig
 SensorTrace campusTrace(const QString &name)
 {
     QString error;
-    auto trace = SensorTrace::read(qEnvironmentVariable("QVN_BUILD_DIR") + QStringLiteral("/campus/traces/%1.ndjson").arg(name),
-                                   &error);
+    auto trace = SensorTrace::read(
+        qEnvironmentVariable("QVN_BUILD_DIR") + QStringLiteral("/campus/traces/%1.ndjson").arg(name), &error);
     if (!trace)
         qFatal("%s", qPrintable(error));
     return *trace;
@@ -86,7 +86,7 @@ private slots:
         {
             ProviderRig rig(trace, server.store());
             waitForTask(rig.provider.start(QStringLiteral("HG")));
-            QCOMPARE(rig.statuses, (QStringList{"downloading", "loading", "searching"}));
+            QCOMPARE(rig.statuses, (QStringList { "downloading", "loading", "searching" }));
             QCOMPARE(*rig.provider.building(), QStringLiteral("HG"));
             for (int i = 0; i < 5; ++i)
                 QVERIFY(rig.nextWindow());
@@ -97,7 +97,7 @@ private slots:
             oldHG = *rig.provider.bundleDirectory();
 
             nwFolder = waitForTask(rig.provider.store().localizerDirectory(QStringLiteral("NW")));
-            server.publish({{"revision", QJsonObject{{"HG", 2}}}});
+            server.publish({ { "revision", QJsonObject { { "HG", 2 } } } });
             QVERIFY(waitForTask(rig.provider.checkForBundleUpdate()));
             newHG = *rig.provider.pendingBundleDirectory();
             QVERIFY(newHG != oldHG);
@@ -106,7 +106,7 @@ private slots:
             QCOMPARE(*rig.provider.pendingBundleDirectory(), newHG);
             rig.statuses.clear();
             waitForTask(rig.provider.applyPendingBundle(true));
-            QCOMPARE(rig.statuses, (QStringList{"idle", "loading", "searching"}));
+            QCOMPARE(rig.statuses, (QStringList { "idle", "loading", "searching" }));
             QCOMPARE(*rig.provider.bundleDirectory(), newHG);
             QVERIFY(!rig.provider.pendingBundleDirectory());
             QVERIFY(!rig.provider.estimate()); // a fresh engine: nothing carried over
@@ -122,7 +122,7 @@ private slots:
         // Offline: nothing listens on port 1, the cache answers.
         ProviderRig offline(trace, server.store(QUrl(QStringLiteral("http://127.0.0.1:1"))));
         waitForTask(offline.provider.start(QStringLiteral("HG")));
-        QCOMPARE(offline.statuses, (QStringList{"downloading", "loading", "searching"}));
+        QCOMPARE(offline.statuses, (QStringList { "downloading", "loading", "searching" }));
         QCOMPARE(*offline.provider.bundleDirectory(), newHG);
     }
 
@@ -174,7 +174,7 @@ private slots:
         ServerRig server;
         ProviderRig rig(sampleTrace(), server.store());
         waitForTask(rig.provider.start(QStringLiteral("HG")));
-        server.publish({{"revision", QJsonObject{{"HG", 3}}}});
+        server.publish({ { "revision", QJsonObject { { "HG", 3 } } } });
         QVERIFY(waitForTask(rig.provider.checkForBundleUpdate()));
         const QString pending = *rig.provider.pendingBundleDirectory();
         rig.provider.stop();
@@ -204,14 +204,14 @@ private slots:
             QVERIFY(rig.nextWindow());
         QCOMPARE(rig.provider.statusName(), QStringLiteral("searching"));
         QCOMPARE(rig.provider.beaconsHeard(), 0);
-        server.publish({{"revision", QJsonObject{{"HG", 3}}}});
+        server.publish({ { "revision", QJsonObject { { "HG", 3 } } } });
         QVERIFY(waitForTask(rig.provider.checkForBundleUpdate()));
         const QString pending = *rig.provider.pendingBundleDirectory();
         rig.statuses.clear();
         QVERIFY(rig.nextWindow()); // 10 s after the loop started
         QCOMPARE(rig.statuses.first(), QStringLiteral("noBeacons"));
         QTRY_COMPARE(rig.provider.bundleDirectory().value_or(QString()), pending);
-        QTRY_COMPARE(rig.statuses, (QStringList{"noBeacons", "idle", "loading", "searching"}));
+        QTRY_COMPARE(rig.statuses, (QStringList { "noBeacons", "idle", "loading", "searching" }));
         QVERIFY(!rig.provider.estimate());
     }
 
@@ -243,7 +243,7 @@ private slots:
         ProviderRig rig(campusTrace(QStringLiteral("scenario-stair-climb")), server.store());
         waitForTask(rig.provider.start(QStringLiteral("HG")));
         QVERIFY(rig.provider.isScanning());
-        const char *const names[] = {"estimate", "rawEstimate", "fused", "floorChange"};
+        const char *const names[] = { "estimate", "rawEstimate", "fused", "floorChange" };
         std::vector<QMetaProperty> properties;
         std::vector<std::unique_ptr<QSignalSpy>> spies;
         for (const char *name : names) {
@@ -264,7 +264,7 @@ private slots:
             QSignalSpy published(&rig.provider, &PositionProvider::windowPublished);
             rig.clock.advance(1.0);
             if (silent)
-                rig.replay.injectRanging(RangingBatch{rig.clock.now(), {}});
+                rig.replay.injectRanging(RangingBatch { rig.clock.now(), {} });
             if (published.isEmpty() && !published.wait(5000))
                 return false;
             for (size_t p = 0; p < properties.size(); ++p) {
@@ -272,8 +272,8 @@ private slots:
                 (differs ? changed : unchanged)[p] += 1;
                 if (spies[p]->count() - signalled[p] != (differs ? 1 : 0)) {
                     qWarning("%s: %lld notification(s) for a %s value at %.1f", names[p],
-                             qlonglong(spies[p]->count() - signalled[p]), differs ? "changed" : "unchanged",
-                             rig.clock.now());
+                        qlonglong(spies[p]->count() - signalled[p]), differs ? "changed" : "unchanged",
+                        rig.clock.now());
                     return false;
                 }
             }
