@@ -1,6 +1,9 @@
 # SPDX-License-Identifier: MIT
 # Small functions that give every module the same shape:
-#   qvn_add_module(name DEPS ... [PRIVATE_DEPS ...])   library qvn_<name> from <folder>/*.cpp,*.h
+#   qvn_add_module(name [ENGINE] DEPS ... [PRIVATE_DEPS ...])  library qvn_<name> from <folder>/*.cpp,*.h
+#   qvn_mark_engine(target)                             hold a target to the engine rule (below)
+#   qvn_check_engines()                                 fail configure when an engine breaks the rule
+#   qvn_require_targets(TARGETS ...)                    (macro) leave this folder when a module is not built
 #   qvn_add_module_tests(name [LIBS ...])               one QtTest program per tests/tst_*.cpp
 #   qvn_add_qtest(target SOURCES ... LIBS ... [ENV ...]) one QtTest program, registered with ctest
 #   qvn_add_fuzz(target SOURCES ... LIBS ... CORPUS dir) libFuzzer target; its corpus runs as a test
@@ -10,15 +13,125 @@ set(QVN_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 
 # Library named qvn_<name> built from every .cpp/.h directly in the calling folder.
 # Headers are included from the source root: #include "positioning/localframe.h".
+# ENGINE marks a library as an engine: plain C++ over value types on QtCore, checked by
+# qvn_check_engines().
 function(qvn_add_module name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;EXTRA_SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "ENGINE" "" "DEPS;PRIVATE_DEPS;EXTRA_SOURCES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_library(qvn_${name} STATIC ${sources} ${ARG_EXTRA_SOURCES})
   target_include_directories(qvn_${name} PUBLIC ${QVN_SOURCE_ROOT} ${CMAKE_BINARY_DIR})
   target_link_libraries(qvn_${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   set_target_properties(qvn_${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  if(ARG_ENGINE)
+    qvn_mark_engine(qvn_${name})
+  endif()
 endfunction()
+
+# Engines stay light: nothing they link, directly or through other libraries, may bring in the
+# network, the screen or a store of secrets. The check runs once the whole tree is configured.
+set(QVN_ENGINE_FORBIDDEN
+    Qt6::Network Qt6::WebSockets Qt6::Quick Qt6::Qml Qt6::Gui Qt6::Bluetooth Qt6::Sensors
+    Qt6::Positioning QCoro6::Network protobuf::libprotobuf protobuf::libprotobuf-lite qt6keychain)
+
+function(qvn_mark_engine target)
+  set_property(GLOBAL APPEND PROPERTY QVN_ENGINE_TARGETS ${target})
+endfunction()
+
+# Direct link items of one target, generator expressions that only qualify an item unwrapped.
+function(_qvn_link_items target out)
+  get_target_property(type ${target} TYPE)
+  set(items "")
+  if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    get_target_property(direct ${target} LINK_LIBRARIES)
+    if(direct)
+      list(APPEND items ${direct})
+    endif()
+  endif()
+  get_target_property(iface ${target} INTERFACE_LINK_LIBRARIES)
+  if(iface)
+    list(APPEND items ${iface})
+  endif()
+  set(clean "")
+  foreach(item IN LISTS items)
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
+    string(REGEX REPLACE "^\\$<\\$<[^>]*>:(.*)>$" "\\1" item "${item}")
+    if(item MATCHES "^\\$<" OR item STREQUAL "")
+      continue()
+    endif()
+    get_filename_component(base "${item}" NAME_WE)
+    if(NOT TARGET ${item} AND base MATCHES "^lib(.*)$")
+      set(item ${CMAKE_MATCH_1})
+    endif()
+    list(APPEND clean ${item})
+  endforeach()
+  list(REMOVE_DUPLICATES clean)
+  set(${out} ${clean} PARENT_SCOPE)
+endfunction()
+
+# Depth-first walk of the link closure; sets <out> to the first path that reaches a forbidden item.
+function(_qvn_forbidden_path target path out)
+  get_property(seen GLOBAL PROPERTY _QVN_ENGINE_SEEN)
+  if(target IN_LIST seen)
+    set(${out} "" PARENT_SCOPE)
+    return()
+  endif()
+  set_property(GLOBAL APPEND PROPERTY _QVN_ENGINE_SEEN ${target})
+  _qvn_link_items(${target} items)
+  foreach(item IN LISTS items)
+    set(name ${item})
+    if(TARGET ${item})
+      get_target_property(aliased ${item} ALIASED_TARGET)
+      if(aliased)
+        set(name ${aliased})
+      endif()
+    endif()
+    if(item IN_LIST QVN_ENGINE_FORBIDDEN OR name IN_LIST QVN_ENGINE_FORBIDDEN)
+      set(${out} "${path} -> ${item}" PARENT_SCOPE)
+      return()
+    endif()
+    if(TARGET ${item})
+      _qvn_forbidden_path(${item} "${path} -> ${item}" found)
+      if(found)
+        set(${out} "${found}" PARENT_SCOPE)
+        return()
+      endif()
+    endif()
+  endforeach()
+  set(${out} "" PARENT_SCOPE)
+endfunction()
+
+function(qvn_check_engines)
+  get_property(engines GLOBAL PROPERTY QVN_ENGINE_TARGETS)
+  foreach(engine IN LISTS engines)
+    set_property(GLOBAL PROPERTY _QVN_ENGINE_SEEN "")
+    _qvn_forbidden_path(${engine} ${engine} found)
+    if(found)
+      message(FATAL_ERROR "Engine library ${engine} must stay on QtCore, but it links ${found}")
+    endif()
+  endforeach()
+endfunction()
+
+# Leaves the calling folder when one of TARGETS is missing because QVN_MODULES left its module
+# out. In a full build a missing target is a mistake, and configure fails instead of dropping
+# the folder's programs and tests without a word.
+macro(qvn_require_targets)
+  cmake_parse_arguments(_QVN_REQ "" "" "TARGETS" ${ARGN})
+  set(_qvn_req_missing "")
+  foreach(_qvn_req_target IN LISTS _QVN_REQ_TARGETS)
+    if(NOT TARGET ${_qvn_req_target})
+      list(APPEND _qvn_req_missing ${_qvn_req_target})
+    endif()
+  endforeach()
+  if(_qvn_req_missing)
+    file(RELATIVE_PATH _qvn_req_dir ${QVN_SOURCE_ROOT} ${CMAKE_CURRENT_SOURCE_DIR})
+    if(NOT QVN_MODULES)
+      message(FATAL_ERROR "${_qvn_req_dir} needs ${_qvn_req_missing}, which this build does not define")
+    endif()
+    message(STATUS "Leaving out ${_qvn_req_dir}: QVN_MODULES does not build ${_qvn_req_missing}")
+    return()
+  endif()
+endmacro()
 
 # Environment every test runs in: no display, pinned locale and zone, a private home so
 # QSettings and QStandardPaths never touch the user's files.

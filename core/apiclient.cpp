@@ -3,7 +3,7 @@
 
 #include "core/logging.h"
 #include "core/notificationcenter.h"
-#include "core/serverdate.h"
+#include "core/types/serverdate.h"
 #include "platform/keychain/keychainstore.h"
 
 #include <QCoroNetworkReply>

@@ -3,15 +3,15 @@
 
 #include "core/appconfig.h"
 #include "core/directroute.h"
-#include "core/foodrecords.h"
-#include "core/itemsorarray.h"
-#include "core/placerecords.h"
+#include "core/types/foodrecords.h"
+#include "core/types/itemsorarray.h"
+#include "core/types/placerecords.h"
 #include "core/portalloginrequired.h"
-#include "core/profilerecords.h"
+#include "core/types/profilerecords.h"
 #include "core/qvnapierror.h"
-#include "core/routerecords.h"
-#include "core/sharingrecords.h"
-#include "core/timetablerecords.h"
+#include "core/types/routerecords.h"
+#include "core/types/sharingrecords.h"
+#include "core/types/timetablerecords.h"
 #include "core/transporterror.h"
 
 #include <QCoroTask>

@@ -3,9 +3,9 @@
 
 #include "core/appservices.h"
 #include "core/apptab.h"
-#include "core/placerecords.h"
-#include "core/profilerecords.h"
-#include "core/routevertical.h"
+#include "core/types/placerecords.h"
+#include "core/types/profilerecords.h"
+#include "core/types/routevertical.h"
 
 #include <QCoroTask>
 #include <QObject>

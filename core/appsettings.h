@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "core/routevertical.h"
+#include "core/types/routevertical.h"
 
 #include <QObject>
 #include <QSettings>

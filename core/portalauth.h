@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "core/jsoncodec.h"
+#include "core/types/jsoncodec.h"
 
 #include <QDateTime>
 #include <QNetworkCookie>

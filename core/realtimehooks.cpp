@@ -4,7 +4,7 @@
 #include "core/apiclient.h"
 #include "core/apifailure.h"
 #include "core/directroute.h"
-#include "core/jsoncodec.h"
+#include "core/types/jsoncodec.h"
 #include "core/logging.h"
 
 namespace qvn {

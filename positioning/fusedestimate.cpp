@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "positioning/fusedestimate.h"
 
-#include "core/optionalvariant.h"
+#include "core/types/optionalvariant.h"
 
 #include <nlohmann/json.hpp>
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/apiclient.h"
-#include "core/sharingrecords.h"
+#include "core/types/sharingrecords.h"
 #include "platform/keychain/keychainstore.h"
 #include "sharing/bootstraperror.h"
 #include "sharing/crypto/cryptoresult.h"

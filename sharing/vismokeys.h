@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "core/sharingrecords.h"
+#include "core/types/sharingrecords.h"
 #include "platform/keychain/keychainstore.h"
 #include "sharing/crypto/ed25519privatekey.h"
 #include "sharing/crypto/x25519privatekey.h"

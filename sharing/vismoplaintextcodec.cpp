@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "sharing/vismoplaintextcodec.h"
 
-#include "core/jsoncodec.h"
+#include "core/types/jsoncodec.h"
 
 #include <cmath>
 

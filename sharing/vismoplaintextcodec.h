@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "core/sharingrecords.h"
+#include "core/types/sharingrecords.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

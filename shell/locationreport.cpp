@@ -3,7 +3,7 @@
 
 #include "core/notificationcenter.h"
 #include "positioning/service/positionprovider.h"
-#include "venue/locationservice.h"
+#include "venue/location/locationservice.h"
 
 #include <QTextStream>
 

@@ -14,9 +14,9 @@
 #include "positioning/campusdefaults.h"
 #include "positioning/service/positionprovider.h"
 #include "positioning/service/requestheaders.h"
-#include "venue/locationservice.h"
-#include "venue/providerpositionsource.h"
-#include "venue/venuestore.h"
+#include "venue/location/locationservice.h"
+#include "venue/location/providerpositionsource.h"
+#include "venue/store/venuestore.h"
 
 #include <QUuid>
 #include <stdexcept>

@@ -20,7 +20,7 @@
 #include "core/appconfig.h"
 #include "core/appmodel.h"
 #include "core/appsettings.h"
-#include "core/bundleidentifier.h"
+#include "core/types/bundleidentifier.h"
 #include "core/realtimehooks.h"
 #include "core/waitfortask.h"
 #include "platform/feedback/desktopfeedback.h"
@@ -29,7 +29,7 @@
 #include "positioning/campusdefaults.h"
 #include "shell/locationreport.h"
 #include "shell/locationstack.h"
-#include "venue/locationservice.h"
+#include "venue/location/locationservice.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Decoding and encoding large REST answers: a long friend list, a long route, server dates.
-#include "core/itemsorarray.h"
-#include "core/profilerecords.h"
-#include "core/routerecords.h"
-#include "core/serverdate.h"
+#include "core/types/itemsorarray.h"
+#include "core/types/profilerecords.h"
+#include "core/types/routerecords.h"
+#include "core/types/serverdate.h"
 
 #include <benchmark/benchmark.h>
 

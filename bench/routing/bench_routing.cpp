@@ -3,7 +3,7 @@
 // cross-campus route time and expansions, and the Boost Graph Library's astar_search and
 // dijkstra_shortest_paths on the same graph with the same edge weights (without shaft states),
 // as ratios. The summary counters are on BM_CrossCampusSummary.
-#include "guidance/navgraph.h"
+#include "guidance/routing/navgraph.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

@@ -6,7 +6,7 @@
 //   bench_search [--benchmark_...]      QVN_BENCH_CAMPUS_SCALE overrides the scale.
 #include "tools/campusgen/campusgenerator.h"
 #include "tools/campusgen/campuswriter.h"
-#include "venue/navsearchdb.h"
+#include "venue/search/navsearchdb.h"
 
 #include <QTemporaryDir>
 #include <algorithm>

@@ -9,11 +9,11 @@
 #include "core/apiclient.h"
 #include "core/appsettings.h"
 #include "core/waitfortask.h"
-#include "guidance/navgraph.h"
+#include "guidance/routing/navgraph.h"
 #include "tools/devserver/devserver.h"
 #include "tools/devserver/devserverthread.h"
-#include "venue/navfeature.h"
-#include "venue/venuestore.h"
+#include "venue/store/navfeature.h"
+#include "venue/store/venuestore.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "positioning/service/positionprovider.h"
 
-#include "core/optionalvariant.h"
+#include "core/types/optionalvariant.h"
 #include "positioning/campusdefaults.h"
 #include "positioning/localizerbundle.h"
 #include "positioning/logging.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "core/navlonlat.h"
+#include "core/types/navlonlat.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 // The value records of the sample campus model (see campusmodel.h for the whole picture).
 // Plain copyable values, compared field by field; all positions are WGS 84 degrees.
 
-#include "core/navlonlat.h"
+#include "core/types/navlonlat.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "core/routedto.h"
+#include "core/types/routedto.h"
 #include "guidance/guidereducer.h"
 #include "guidance/routeprogresstracker.h"
 #include "tools/guidereplay/fixtrace.h"

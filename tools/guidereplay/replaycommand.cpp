@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tools/guidereplay/replaycommand.h"
 
-#include "guidance/routeplanner.h"
+#include "guidance/routing/routeplanner.h"
 #include "tools/guidereplay/guidereplay.h"
 
 #include <QFile>

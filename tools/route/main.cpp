@@ -9,9 +9,9 @@
 //
 // An empty LEVEL means no level (outdoors or unknown). The route is written with the app's
 // REST record codec (the wire form of the server's route answer).
-#include "core/routerecords.h"
-#include "guidance/navgraph.h"
-#include "guidance/routeplanner.h"
+#include "core/types/routerecords.h"
+#include "guidance/routing/navgraph.h"
+#include "guidance/routing/routeplanner.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

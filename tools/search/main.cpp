@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // qvn-search: runs one place search and prints the ranked hits, one JSON object per line.
 //   qvn-search --db FILE [--ref LON,LAT] [--limit N] "QUERY"
-#include "venue/navsearchdb.h"
+#include "venue/search/navsearchdb.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

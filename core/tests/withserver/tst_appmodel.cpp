@@ -3,7 +3,7 @@
 #include "core/apiclient.h"
 #include "core/appmodel.h"
 #include "core/appsettings.h"
-#include "core/jsoncodec.h"
+#include "core/types/jsoncodec.h"
 #include "core/notificationcenter.h"
 #include "core/realtime/realtimeclient.h"
 #include "platform/feedback/recordingfeedback.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The walk-graph writer: the phone's router reads the file and finds the model's floors, rooms,
 // stairwells and lifts in it, and routes between buildings.
-#include "guidance/navgraph.h"
-#include "guidance/routeplanner.h"
+#include "guidance/routing/navgraph.h"
+#include "guidance/routing/routeplanner.h"
 #include "tools/campusgen/campusgenerator.h"
 #include "tools/campusgen/campuswriter.h"
 

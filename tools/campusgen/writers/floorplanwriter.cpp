@@ -8,7 +8,7 @@
 // as a hole (kept clear of the room's walk-graph node); toilets are two cubicle blocks written
 // as one MultiPolygon.
 #include "tools/campusgen/campuswriter.h"
-#include "venue/navfeature.h"
+#include "venue/store/navfeature.h"
 
 #include <QJsonObject>
 #include <algorithm>

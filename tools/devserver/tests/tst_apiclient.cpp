@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The API client against the dev server over loopback sockets.
 #include "core/apiclient.h"
-#include "core/invitecode.h"
+#include "core/types/invitecode.h"
 #include "core/notificationcenter.h"
 #include "core/waitfortask.h"
 #include "platform/keychain/keychainstore.h"

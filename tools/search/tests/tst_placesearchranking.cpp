@@ -3,9 +3,9 @@
 // the intended place first.
 #include "tools/campusgen/campusgenerator.h"
 #include "tools/campusgen/campuswriter.h"
-#include "venue/navsearchdb.h"
-#include "venue/searchtext.h"
-#include "venue/venueindex.h"
+#include "venue/search/navsearchdb.h"
+#include "venue/search/searchtext.h"
+#include "venue/store/venueindex.h"
 
 #include <QFile>
 #include <QRegularExpression>

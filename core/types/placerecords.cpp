@@ -1,0 +1,137 @@
+// SPDX-License-Identifier: MIT
+#include "core/types/placerecords.h"
+
+namespace qvn {
+
+QString symbolName(const SearchHitDTO &hit)
+{
+    static const QHash<QString, QString> symbols = {
+        { QStringLiteral("room"), QStringLiteral("door.left.hand.open") },
+        { QStringLiteral("building"), QStringLiteral("building.columns.fill") },
+        { QStringLiteral("canteen"), QStringLiteral("fork.knife") },
+        { QStringLiteral("course"), QStringLiteral("book.closed.fill") },
+        { QStringLiteral("lecturer"), QStringLiteral("person.crop.square") },
+        { QStringLiteral("person"), QStringLiteral("person.fill") },
+        { QStringLiteral("group"), QStringLiteral("person.3.fill") },
+    };
+    return symbols.value(hit.type, QStringLiteral("mappin"));
+}
+
+QString Destination::id() const
+{
+    if (roomId)
+        return *roomId;
+    if (poiId)
+        return *poiId;
+    if (roomCode)
+        return *roomCode;
+    return title + u'-' + QString::number(lon.value_or(0)) + u'-' + QString::number(lat.value_or(0));
+}
+
+void JsonRecord<CanteenDTO>::afterDecode(CanteenDTO &canteen, const JsonKeyedObject &object)
+{
+    canteen.id = flexibleIdText(object.value("id")).value_or(QString());
+}
+
+void JsonRecord<DishDTO>::afterDecode(DishDTO &dish, const JsonKeyedObject &object)
+{
+    dish.id = flexibleIdText(object.value("id")).value_or(QString());
+    dish.canteenId = flexibleIdText(object.value("canteenId")).value_or(QString());
+}
+
+void JsonRecord<OccupancyDTO>::afterDecode(OccupancyDTO &occupancy, const JsonKeyedObject &object)
+{
+    occupancy.roomId = flexibleIdText(object.value("roomId")).value_or(QString());
+}
+
+std::optional<QString> OccupancyDTO::summaryLine() const
+{
+    if (summary && !summary->isEmpty())
+        return *summary;
+    if (!devices || !peopleEst) {
+        if (fewDevices.value_or(false))
+            return QStringLiteral("Almost empty");
+        if (source == QStringLiteral("estimate"))
+            return QStringLiteral("Estimate (no live data)");
+        return std::nullopt;
+    }
+    QString line = u'~' + QString::number(*peopleEst) + QStringLiteral(" people");
+    if (peopleLow && peopleHigh && *peopleLow != *peopleHigh)
+        line += QStringLiteral(" (%1\u2013%2)").arg(*peopleLow).arg(*peopleHigh);
+    return line;
+}
+
+namespace {
+
+std::optional<QString> textOrWholeNumber(const QJsonValue &json)
+{
+    if (json.isString())
+        return json.toString();
+    if (json.isDouble()) {
+        try {
+            return QString::number(JsonCodec<qint64>::decode(json));
+        } catch (const JsonDecodeError &) {
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QJsonValue JsonCodec<ManifestDTO>::encode(const ManifestDTO &manifest, JsonKeyStyle style)
+{
+    QJsonObject object;
+    if (manifest.version)
+        object.insert(QStringLiteral("version"), *manifest.version);
+    if (manifest.buildings) {
+        QJsonObject buildings;
+        for (auto it = manifest.buildings->cbegin(); it != manifest.buildings->cend(); ++it) {
+            QJsonObject entry;
+            if (it->localizer)
+                entry.insert(QStringLiteral("localizer"), *it->localizer);
+            if (it->venueVersion)
+                entry.insert(jsonKey("venueVersion", style), *it->venueVersion);
+            buildings.insert(it.key(), entry);
+        }
+        object.insert(QStringLiteral("buildings"), buildings);
+    }
+    if (manifest.venue)
+        object.insert(
+            QStringLiteral("venue"), QJsonObject { { QStringLiteral("index"), manifest.venue->index } });
+    if (manifest.searchSqlite)
+        object.insert(jsonKey("searchSqlite", style), *manifest.searchSqlite);
+    return object;
+}
+
+ManifestDTO JsonCodec<ManifestDTO>::decode(const QJsonValue &json)
+{
+    if (!json.isObject())
+        throw JsonDecodeError(QStringLiteral("expected an object"));
+    const JsonKeyedObject object(json.toObject());
+    ManifestDTO manifest;
+    manifest.version = textOrWholeNumber(object.value("version"));
+    if (const QJsonValue buildings = object.value("buildings"); buildings.isObject()) {
+        QMap<QString, ManifestDTO::Building> map;
+        const QJsonObject raw = buildings.toObject();
+        for (auto it = raw.begin(); it != raw.end(); ++it) {
+            if (!it.value().isObject())
+                continue;
+            const JsonKeyedObject entry(it.value().toObject());
+            ManifestDTO::Building building;
+            if (const QJsonValue localizer = entry.value("localizer"); localizer.isString())
+                building.localizer = localizer.toString();
+            building.venueVersion = textOrWholeNumber(entry.value("venueVersion"));
+            map.insert(it.key(), building);
+        }
+        manifest.buildings = map;
+    }
+    if (const QJsonValue venue = object.value("venue"); venue.isObject()) {
+        const QJsonValue index = venue.toObject().value(QStringLiteral("index"));
+        if (index.isString())
+            manifest.venue = ManifestDTO::Venue { index.toString() };
+    }
+    manifest.searchSqlite = decodeFirstString(object, { "searchSqlite" });
+    return manifest;
+}
+
+} // namespace qvn

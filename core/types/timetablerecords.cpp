@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: MIT
+#include "core/types/timetablerecords.h"
+
+#include <charconv>
+
+namespace qvn {
+
+QJsonValue JsonCodec<CourseDTO>::encode(const CourseDTO &course, JsonKeyStyle style)
+{
+    QJsonObject object { { jsonKey("number", style), course.number },
+        { jsonKey("title", style), course.title },
+        { jsonKey("lecturers", style), encodeJson(course.lecturers, style) },
+        { jsonKey("slots", style), encodeJson(course.courseSlots, style) } };
+    if (course.type)
+        object.insert(jsonKey("type", style), *course.type);
+    return object;
+}
+
+CourseDTO JsonCodec<CourseDTO>::decode(const QJsonValue &json)
+{
+    if (!json.isObject())
+        throw JsonDecodeError(QStringLiteral("expected an object"));
+    const JsonKeyedObject object(json.toObject());
+    CourseDTO course;
+    if (auto number = decodeFirstString(object, { "number", "courseNumber" }))
+        course.number = *number;
+    course.title = decodeFirstString(object, { "title" }).value_or(course.number);
+    course.type = decodeFirstString(object, { "type" });
+    const QJsonValue lecturers = object.value("lecturers");
+    if (lecturers.isString()) {
+        course.lecturers = { lecturers.toString() };
+    } else if (lecturers.isArray()) {
+        try {
+            course.lecturers = decodeJson<QList<QString>>(lecturers);
+        } catch (const JsonDecodeError &) {
+        }
+    }
+    try {
+        if (const QJsonValue list = object.value("slots"); list.isArray())
+            course.courseSlots = decodeJson<QList<CourseSlotDTO>>(list);
+    } catch (const JsonDecodeError &) {
+    }
+    return course;
+}
+
+QString ScheduleEventDTO::id() const
+{
+    const double seconds = double(start.toMSecsSinceEpoch()) / 1000.0;
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, seconds, std::chars_format::fixed);
+    QString text = QString::fromLatin1(buffer, result.ptr - buffer);
+    if (!text.contains(u'.'))
+        text += QStringLiteral(".0");
+    return courseNumber.value_or(title) + u'-' + text;
+}
+
+QString ScheduleEventDTO::locationText() const
+{
+    QStringList parts;
+    for (const auto &part : { building, floor, room }) {
+        if (part && !part->isEmpty())
+            parts.append(*part);
+    }
+    return parts.join(u' ');
+}
+
+QString ScheduleEventDTO::durationText() const
+{
+    const qint64 minutes = start.secsTo(end) / 60;
+    const QChar nbsp(0x00A0);
+    if (minutes % 60 == 0)
+        return QString::number(minutes / 60) + nbsp + u'h';
+    if (minutes < 61)
+        return QString::number(minutes) + nbsp + QStringLiteral("min");
+    return QString::number(minutes / 60) + nbsp + u'h' + nbsp + QString::number(minutes % 60) + nbsp
+        + QStringLiteral("min");
+}
+
+} // namespace qvn

@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// Records of courses and timetable events.
+
+#include "core/types/jsoncodec.h"
+
+namespace qvn {
+
+/// One weekly slot of a course.
+struct CourseSlotDTO
+{
+    std::optional<QString> building;
+    std::optional<QString> floor;
+    std::optional<QString> room;
+    friend bool operator==(const CourseSlotDTO &, const CourseSlotDTO &) = default;
+};
+
+/// One catalogue course. Reading is tolerant: `number` from "number" or "course_number" ("?"
+/// when neither), `title` defaults to the number, a single lecturer text is a one-item list,
+/// a missing or malformed list is empty.
+struct CourseDTO
+{
+    QString number = QStringLiteral("?");
+    QString title;
+    std::optional<QString> type;
+    QList<QString> lecturers;
+    /// The course's "slots" (`slots` itself is a Qt keyword in C++).
+    QList<CourseSlotDTO> courseSlots;
+    friend bool operator==(const CourseDTO &, const CourseDTO &) = default;
+};
+
+/// One timetable event.
+struct ScheduleEventDTO
+{
+    std::optional<QString> courseNumber;
+    QString title;
+    std::optional<QString> type;
+    QDateTime start;
+    QDateTime end;
+    std::optional<QString> building;
+    std::optional<QString> floor;
+    std::optional<QString> room;
+    std::optional<QString> roomId;
+
+    /// Course number (else title), "-", the start in seconds since 1970 as the shortest exact
+    /// decimal with at least one fraction digit ("1700000000.0").
+    [[nodiscard]] QString id() const;
+    /// The non-empty ones of building, floor and room joined with one space.
+    [[nodiscard]] QString locationText() const;
+    /// "1 h", "45 min" or "1 h 30 min" (no-break spaces) of end − start.
+    [[nodiscard]] QString durationText() const;
+    friend bool operator==(const ScheduleEventDTO &, const ScheduleEventDTO &) = default;
+};
+
+template <> struct JsonRecord<CourseSlotDTO>
+{
+    static constexpr auto fields
+        = std::tuple { jsonField("building", &CourseSlotDTO::building, JsonFieldRule::Lenient),
+              jsonField("floor", &CourseSlotDTO::floor, JsonFieldRule::Lenient),
+              jsonField("room", &CourseSlotDTO::room, JsonFieldRule::Lenient) };
+};
+
+template <> struct JsonCodec<CourseDTO>
+{
+    static QJsonValue encode(const CourseDTO &course, JsonKeyStyle style);
+    static CourseDTO decode(const QJsonValue &json);
+};
+
+template <> struct JsonRecord<ScheduleEventDTO>
+{
+    static constexpr auto fields = std::tuple { jsonField("courseNumber", &ScheduleEventDTO::courseNumber),
+        jsonField("title", &ScheduleEventDTO::title), jsonField("type", &ScheduleEventDTO::type),
+        jsonField("start", &ScheduleEventDTO::start), jsonField("end", &ScheduleEventDTO::end),
+        jsonField("building", &ScheduleEventDTO::building), jsonField("floor", &ScheduleEventDTO::floor),
+        jsonField("room", &ScheduleEventDTO::room), jsonField("roomId", &ScheduleEventDTO::roomId) };
+};
+
+} // namespace qvn

@@ -1,0 +1,8 @@
+// SPDX-License-Identifier: MIT
+#include "venue/location/positionsource.h"
+
+namespace qvn {
+
+PositionSource::~PositionSource() = default;
+
+} // namespace qvn

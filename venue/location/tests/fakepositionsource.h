@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// A position source that records what the location service asks of it (life-cycle calls in
+// `log`, the venue inputs it is handed) and publishes the estimates the test sets. Its tasks
+// finish at once.
+
+#include "venue/location/positionsource.h"
+
+#include <QStringList>
+#include <map>
+#include <vector>
+
+namespace qvn::testing {
+
+class FakePositionSource : public PositionSource
+{
+public:
+    std::optional<PositionEstimate> est;
+    std::optional<FusedEstimate> fus;
+    bool fusion = false;
+    std::optional<QString> bld;
+    bool engineLoaded = false;
+    bool scanning = false;
+    QStringList log;
+    bool pendingBundle = false;
+    QList<bool> applied;
+    std::vector<std::map<QString, double>> elevations; ///< every elevation table handed over
+    std::vector<std::vector<LiftUnit>> lifts; ///< every lift list handed over
+
+    std::optional<PositionEstimate> estimate() const override { return est; }
+    std::optional<FusedEstimate> fused() const override { return fus; }
+    bool useFusion() const override { return fusion; }
+    std::optional<QString> building() const override { return bld; }
+    bool isPaused() const override { return engineLoaded && !scanning; }
+    QCoro::Task<> start(QString building) override
+    {
+        log << QStringLiteral("start ") + building;
+        bld = building;
+        engineLoaded = true;
+        scanning = true;
+        co_return;
+    }
+    void stop() override
+    {
+        log << QStringLiteral("stop");
+        engineLoaded = scanning = false;
+    }
+    void pause() override
+    {
+        log << QStringLiteral("pause");
+        scanning = false;
+    }
+    QCoro::Task<> resume(bool resetBelief) override
+    {
+        log << (resetBelief ? QStringLiteral("resume reset") : QStringLiteral("resume"));
+        scanning = true;
+        co_return;
+    }
+    void addGps(double, double, double, double) override { log << QStringLiteral("gps"); }
+    void addHeading(double, double, double) override { }
+    void setLevelElevations(std::map<QString, double> table) override
+    {
+        elevations.push_back(std::move(table));
+    }
+    void setLiftUnits(std::vector<LiftUnit> units) override { lifts.push_back(std::move(units)); }
+    QCoro::Task<bool> checkForBundleUpdate(QString) override
+    {
+        log << QStringLiteral("check");
+        co_return pendingBundle;
+    }
+    QCoro::Task<> applyPendingBundle(bool force) override
+    {
+        applied << force;
+        co_return;
+    }
+
+    void publish(double spread)
+    {
+        PositionEstimate e;
+        e.lon = 8.0;
+        e.lat = 50.0;
+        e.levelId = QStringLiteral("AB.1");
+        e.building = QStringLiteral("AB");
+        e.spreadM = spread;
+        est = e;
+        emit estimateChanged();
+    }
+    void publishNothing()
+    {
+        est.reset();
+        emit estimateChanged();
+    }
+};
+
+} // namespace qvn::testing

@@ -1,7 +1,0 @@
-// SPDX-License-Identifier: MIT
-#pragma once
-
-#include <QLoggingCategory>
-
-/// Logging category of the venue module ("qvn.venue").
-Q_DECLARE_LOGGING_CATEGORY(lcVenue)
