@@ -3,16 +3,16 @@
 
 #include "core/appconfig.h"
 #include "core/directroute.h"
+#include "core/portalloginrequired.h"
+#include "core/qvnapierror.h"
+#include "core/transporterror.h"
 #include "core/types/foodrecords.h"
 #include "core/types/itemsorarray.h"
 #include "core/types/placerecords.h"
-#include "core/portalloginrequired.h"
 #include "core/types/profilerecords.h"
-#include "core/qvnapierror.h"
 #include "core/types/routerecords.h"
 #include "core/types/sharingrecords.h"
 #include "core/types/timetablerecords.h"
-#include "core/transporterror.h"
 
 #include <QCoroTask>
 #include <QMap>

@@ -4,11 +4,11 @@
 #include "core/apiclient.h"
 #include "core/apifailure.h"
 #include "core/appsettings.h"
-#include "core/types/invitecode.h"
-#include "core/types/jsoncodec.h"
 #include "core/logging.h"
 #include "core/notificationcenter.h"
 #include "core/realtime/realtimeclient.h"
+#include "core/types/invitecode.h"
+#include "core/types/jsoncodec.h"
 #include "platform/feedback/feedback.h"
 #include "platform/keychain/keychainstore.h"
 

@@ -4,8 +4,8 @@
 #include "core/apiclient.h"
 #include "core/apifailure.h"
 #include "core/directroute.h"
-#include "core/types/jsoncodec.h"
 #include "core/logging.h"
+#include "core/types/jsoncodec.h"
 
 namespace qvn {
 namespace {

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "core/types/navlonlat.h"
+#include "core/types/navme.h"
 #include "guidance/anglespring.h"
 #include "guidance/positionsmoother.h"
-#include "core/types/navme.h"
 
 #include <QObject>
 #include <QPointer>

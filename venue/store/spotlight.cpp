@@ -4,8 +4,8 @@
 #include "core/appsettings.h"
 #include "core/types/bundleidentifier.h"
 #include "platform/systemsearch/systemsearchindex.h"
-#include "venue/store/logging.h"
 #include "venue/search/navsearchdb.h"
+#include "venue/store/logging.h"
 
 #include <QLocale>
 #include <QPointer>

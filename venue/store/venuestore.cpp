@@ -4,8 +4,8 @@
 #include "core/apiclient.h"
 #include "core/appsettings.h"
 #include "guidance/routing/navgraph.h"
-#include "venue/store/logging.h"
 #include "venue/search/navsearchdb.h"
+#include "venue/store/logging.h"
 #include "venue/store/spotlight.h"
 
 #include <QCoroFuture>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The API client against the dev server over loopback sockets.
 #include "core/apiclient.h"
-#include "core/types/invitecode.h"
 #include "core/notificationcenter.h"
+#include "core/types/invitecode.h"
 #include "core/waitfortask.h"
 #include "platform/keychain/keychainstore.h"
 #include "platform/keychain/memorykeychainstore.h"
