@@ -16,7 +16,7 @@
 #include "venue/location/currentpositionchoice.h"
 #include "venue/location/logging.h"
 #include "venue/location/positionsource.h"
-#include "venue/location/venuepositioninginputs.h"
+#include "venue/store/venuepositioninginputs.h"
 #include "venue/store/venuestore.h"
 
 #include <cmath>

@@ -10,9 +10,9 @@
 #include "tools/devserver/devserver.h"
 #include "tools/devserver/devserverthread.h"
 #include "tools/devserver/devvenuefiles.h"
-#include "venue/location/venuepositioninginputs.h"
 #include "venue/search/navsearchdb.h"
 #include "venue/store/spotlight.h"
+#include "venue/store/venuepositioninginputs.h"
 #include "venue/store/venuestore.h"
 
 #include <QDir>

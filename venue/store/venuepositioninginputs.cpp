@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "venue/location/venuepositioninginputs.h"
+#include "venue/store/venuepositioninginputs.h"
 
 #include "venue/store/venuestore.h"
 
