@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "venue/navsearchdb.h"
 
+#include "core/geo/metresperdegree.h"
 #include "venue/logging.h"
 #include "venue/matchscore.h"
 #include "venue/searchtext.h"
@@ -204,10 +205,9 @@ double rankOf(const SearchHitDTO &hit, const QString &key, const std::optional<N
     else if (title.startsWith(key))
         rank += 40;
     if (ref && hit.lon && hit.lat) {
-        constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
-        const double meanLat = (*hit.lat + ref->lat) / 2 * kDegToRad;
-        const double dx = (*hit.lon - ref->lon) * std::cos(meanLat) * 111320.0;
-        const double dy = (*hit.lat - ref->lat) * 111132.0;
+        const double meanLat = (*hit.lat + ref->lat) / 2 * geo::kRadiansPerDegree;
+        const double dx = geo::MetresPerDegree::eastCosFirst(*hit.lon - ref->lon, std::cos(meanLat));
+        const double dy = geo::kMeanScale.north(*hit.lat - ref->lat);
         rank -= std::min(std::sqrt(dx * dx + dy * dy) / 100.0, 30.0);
     }
     return rank;

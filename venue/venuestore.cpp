@@ -3,6 +3,7 @@
 
 #include "core/apiclient.h"
 #include "core/appsettings.h"
+#include "core/geo/metresperdegree.h"
 #include "guidance/navgraph.h"
 #include "venue/logging.h"
 #include "venue/navsearchdb.h"
@@ -516,8 +517,9 @@ QList<VenueIndex::Building> VenueStore::campusBuildings() const
 
 double VenueStore::distanceM(double lon1, double lat1, double lon2, double lat2)
 {
-    const double north = (lat1 - lat2) * 111132.0;
-    const double east = (lon1 - lon2) * std::cos(((lat1 + lat2) / 2) * M_PI / 180) * 111320.0;
+    const double north = geo::kMeanScale.north(lat1 - lat2);
+    const double east
+        = geo::MetresPerDegree::eastCosFirst(lon1 - lon2, std::cos(geo::radians((lat1 + lat2) / 2)));
     return std::sqrt(north * north + east * east);
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "tools/guidereplay/fixtrace.h"
 
+#include "core/geo/metresperdegree.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -106,9 +108,8 @@ QList<TraceFix> FixTrace::withNoise(QList<TraceFix> fixes, double sigmaM, quint6
     for (TraceFix &fix : fixes) {
         const double east = sigmaM * gaussian(engine);
         const double north = sigmaM * gaussian(engine);
-        const double metresPerDegLon = std::cos(fix.lat * std::numbers::pi / 180.0) * 111320.0;
-        fix.lon += east / metresPerDegLon;
-        fix.lat += north / 111132.0;
+        fix.lon += geo::MetresPerDegree::dLon(east, fix.lat);
+        fix.lat += geo::kMeanScale.dLat(north);
     }
     return fixes;
 }
