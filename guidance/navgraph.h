@@ -3,6 +3,7 @@
 
 #include "core/navlonlat.h"
 #include "core/routedto.h"
+#include "core/types/campusid.h"
 
 #include <array>
 #include <cstdint>
@@ -186,7 +187,7 @@ public:
     std::vector<std::int32_t> nodeRoom;
     std::vector<std::vector<int>> roomNodes;
     bool hasElink = false;
-    std::string campus = "tavrin";
+    std::string campus { kCampusId };
     double vmax = 1.339;
     double hx = 0;
     std::array<std::vector<std::int32_t>, 12> comp;

@@ -2,6 +2,7 @@
 #include "venue/navsearchdb.h"
 
 #include "core/geo/metresperdegree.h"
+#include "core/types/campusid.h"
 #include "venue/logging.h"
 #include "venue/matchscore.h"
 #include "venue/searchtext.h"
@@ -31,7 +32,9 @@ constexpr int kMaxLimit = 1 << 29; // keeps 2 x limit a 32-bit integer
 // Place names stay far below this (a 40-letter query has about 40 pieces).
 constexpr int kMaxFuzzyGrams = 128;
 
-const QString kCampusClause = QStringLiteral(" AND (campus = 'tavrin' OR campus IS NULL OR campus = '')");
+// Rows of the home campus, or of none.
+const QString kCampusClause = QStringLiteral(" AND (campus = '%1' OR campus IS NULL OR campus = '')")
+                                  .arg(QLatin1StringView(kCampusId.data(), qsizetype(kCampusId.size())));
 
 // Parses the whole text as a signed decimal 32-bit integer ("+7", "-12"; no spaces, no overflow).
 std::optional<int> parseInt32(const QString &text)

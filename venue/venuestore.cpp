@@ -4,6 +4,7 @@
 #include "core/apiclient.h"
 #include "core/appsettings.h"
 #include "core/geo/metresperdegree.h"
+#include "core/types/campusid.h"
 #include "guidance/navgraph.h"
 #include "venue/logging.h"
 #include "venue/navsearchdb.h"
@@ -29,6 +30,12 @@ const QString VenueStore::kGraphNotice
     = QStringLiteral("Couldn't load the offline route network. Routes come from the server for now.");
 
 namespace {
+
+// The home campus word, as the walk graph's file name and the buildings' "campus" give it.
+QString campusWord()
+{
+    return QString::fromLatin1(kCampusId.data(), qsizetype(kCampusId.size()));
+}
 
 std::optional<QString> settingText(AppSettings &settings, const char *key)
 {
@@ -404,8 +411,8 @@ QCoro::Task<std::shared_ptr<const NavGraph>> VenueStore::loadGraph()
 QCoro::Task<std::shared_ptr<const NavGraph>> VenueStore::buildGraph(QString base)
 {
     QPointer<VenueStore> self(this);
-    const QStringList candidates { base + QStringLiteral("graph/tavrin.v2.json"),
-        base + QStringLiteral("graph/tavrin.json") };
+    const QString graph = base + QStringLiteral("graph/") + campusWord();
+    const QStringList candidates { graph + QStringLiteral(".v2.json"), graph + QStringLiteral(".json") };
     for (const QString &path : candidates) {
         if (!self)
             co_return std::shared_ptr<const NavGraph> {};
@@ -509,7 +516,7 @@ QList<VenueIndex::Building> VenueStore::campusBuildings() const
     if (!m_index)
         return result;
     for (const auto &building : m_index->buildings) {
-        if (building.campus.value_or(QStringLiteral("tavrin")) == u"tavrin" && !building.levels.isEmpty())
+        if ((!building.campus || *building.campus == campusWord()) && !building.levels.isEmpty())
             result.append(building);
     }
     return result;
