@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "guidance/guidepath.h"
 
+#include "core/geo/metresperdegree.h"
+
 #include <algorithm>
-#include <numbers>
 
 namespace qvn {
 
 namespace {
 
-constexpr double metresPerDegLon = 111320.0; // at the equator; times cos(lat0)
-constexpr double metresPerDegLat = 111132.0;
+using geo::MetresPerDegree;
 constexpr double eps = 1e-6;
 
 bool isFinite(GuideCoord c)
@@ -48,7 +48,7 @@ GuidePath::GuidePath(
             break;
         }
     }
-    data->cosLat0 = std::cos(data->origin.lat * std::numbers::pi / 180.0);
+    data->cosLat0 = std::cos(geo::radians(data->origin.lat));
     buildVertices(*data);
     anchorSteps(*data, distanceM);
     d = std::move(data);
@@ -56,8 +56,8 @@ GuidePath::GuidePath(
 
 GuideXY GuidePath::xyIn(const Data &data, GuideCoord c) const
 {
-    return { data.cosLat0 * ((c.lon - data.origin.lon) * metresPerDegLon),
-        (c.lat - data.origin.lat) * metresPerDegLat };
+    return { MetresPerDegree::eastCosLast(c.lon - data.origin.lon, data.cosLat0),
+        geo::kMeanScale.north(c.lat - data.origin.lat) };
 }
 
 GuideXY GuidePath::xy(GuideCoord c) const
@@ -67,7 +67,8 @@ GuideXY GuidePath::xy(GuideCoord c) const
 
 GuideCoord GuidePath::coord(GuideXY p) const
 {
-    return { d->origin.lon + p.x / (d->cosLat0 * metresPerDegLon), d->origin.lat + p.y / metresPerDegLat };
+    return { d->origin.lon + p.x / MetresPerDegree::longitudeAtCos(d->cosLat0),
+        d->origin.lat + geo::kMeanScale.dLat(p.y) };
 }
 
 void GuidePath::appendVertex(Data &data, GuideXY p, double cumulative, int leg) const

@@ -5,7 +5,6 @@
 #include "guidance/criticalspring.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace qvn {
 
@@ -23,13 +22,13 @@ void PositionSmoother::setOmega(double omega)
 
 double PositionSmoother::metersPerDegLon(double lat)
 {
-    return std::cos(lat * std::numbers::pi / 180.0) * 111320.0;
+    return geo::MetresPerDegree::longitude(lat);
 }
 
 double PositionSmoother::distance(GuideCoord a, GuideCoord b)
 {
-    const double dx = (a.lon - b.lon) * metersPerDegLon((a.lat + b.lat) / 2);
-    const double dy = (a.lat - b.lat) * metersPerDegLat;
+    const double dx = geo::MetresPerDegree::east(a.lon - b.lon, (a.lat + b.lat) / 2);
+    const double dy = geo::kMeanScale.north(a.lat - b.lat);
     return std::sqrt(dx * dx + dy * dy);
 }
 

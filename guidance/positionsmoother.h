@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "core/geo/metresperdegree.h"
 #include "guidance/anglespring.h"
 #include "guidance/smoothedfix.h"
 
@@ -33,7 +34,7 @@ public:
     static constexpr double settleAccuracyM = 0.05;
     static constexpr double settleAngle = 0.1; ///< degrees
     static constexpr double settleAngularSpeed = 0.5; ///< degrees per second
-    static constexpr double metersPerDegLat = 111132.0;
+    static constexpr double metersPerDegLat = geo::kMeanScale.latitude();
 
     explicit PositionSmoother(double omega = defaultOmega);
 

@@ -2,6 +2,7 @@
 // FusionEngine: the output filter (two KalmanAxis, constant velocity), the reported
 // position (snapped to the walkable area, speed-limited) and GPS, blended indoors where
 // beacons are weak and driving the filter alone outdoors.
+#include "core/geo/metresperdegree.h"
 #include "positioning/fusionengine.h"
 
 #include <algorithm>
@@ -180,8 +181,8 @@ FusedEstimate FusionEngine::makeEstimate(const std::optional<PositionEstimate> &
     e.y = y;
     const double originLon = m_originLon.value_or(0);
     const double originLat = m_originLat.value_or(0);
-    e.lon = originLon + x / (std::cos(originLat * M_PI / 180) * 111320);
-    e.lat = originLat + y / 110574;
+    e.lon = originLon + geo::MetresPerDegree::dLon(x, originLat);
+    e.lat = originLat + geo::kCampusFrameScale.dLat(y);
     const double speed = std::hypot(m_kx.v, m_ky.v);
     e.stationary = m_steps.stationary(t);
     if (t - m_headingT < 5)
@@ -235,8 +236,9 @@ std::optional<FusedEstimate> FusionEngine::addGps(double t, double lat, double l
     }
     if (m_inLift)
         return std::nullopt;
-    const double x = (lon - *m_originLon) * std::cos(*m_originLat * M_PI / 180) * 111320;
-    const double y = (lat - *m_originLat) * 110574;
+    const double x
+        = geo::MetresPerDegree::eastCosFirst(lon - *m_originLon, std::cos(geo::radians(*m_originLat)));
+    const double y = geo::kCampusFrameScale.north(lat - *m_originLat);
     const double r = accuracy * accuracy;
 
     bool indoorish = m_engine != nullptr;

@@ -49,6 +49,8 @@ uint32_t Gzip::crc32(const char *data, size_t size)
     return crc ^ 0xFFFFFFFFu;
 }
 
+// The stored member is what remains when zlib fails, so it writes the header and trailer that
+// zlib's gzip mode writes in deflateMember itself.
 void Gzip::appendHeader(QByteArray &out)
 {
     static constexpr char header[10] = { '\x1f', '\x8b', '\x08', 0, 0, 0, 0, 0, 0, '\xff' };
@@ -61,14 +63,22 @@ void Gzip::appendTrailer(const QByteArray &input, QByteArray &out)
     appendLe32(out, uint32_t(uint64_t(input.size()) & 0xFFFFFFFFu)); // ISIZE is modulo 2^32
 }
 
-bool Gzip::deflateBody(const QByteArray &input, QByteArray &out)
+bool Gzip::deflateMember(const QByteArray &input, QByteArray &out)
 {
     z_stream zs {};
-    // Negative window bits: raw DEFLATE, no zlib header and no Adler-32. Level 4 instead of
-    // zlib's default 6: on recorded sensor JSON it is about three times faster for ~7 %
-    // more bytes, and chunks are packed while the recorder keeps running.
-    if (deflateInit2(&zs, kLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    // Window bits 15 + 16: zlib's gzip mode writes the header and the CRC-32/ISIZE trailer.
+    // Level 4 instead of zlib's default 6: on recorded sensor JSON it is about three times
+    // faster for ~7 % more bytes, and chunks are packed while the recorder keeps running.
+    if (deflateInit2(&zs, kLevel, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return false;
+    // No name, no comment, no time; OS 255 (unknown) instead of the build platform's code, so
+    // the header bytes are the same everywhere. XFL stays 0 at level 4.
+    gz_header header {};
+    header.os = 255;
+    if (deflateSetHeader(&zs, &header) != Z_OK) {
+        deflateEnd(&zs);
+        return false;
+    }
     const qsizetype start = out.size();
     const auto *in = reinterpret_cast<const Bytef *>(input.constData());
     qsizetype remaining = input.size();
@@ -125,13 +135,10 @@ QByteArray Gzip::compress(const QByteArray &input)
 {
     QByteArray out;
     out.reserve(input.size() / 2 + 64);
-    appendHeader(out);
-    if (!deflateBody(input, out)) {
-        qCWarning(lcPositioning) << "deflate failed; writing stored blocks";
-        storedBody(input, out);
-    }
-    appendTrailer(input, out);
-    return out;
+    if (deflateMember(input, out))
+        return out;
+    qCWarning(lcPositioning) << "deflate failed; writing stored blocks";
+    return compressStored(input);
 }
 
 QByteArray Gzip::compressStored(const QByteArray &input)
@@ -141,6 +148,39 @@ QByteArray Gzip::compressStored(const QByteArray &input)
     appendHeader(out);
     storedBody(input, out);
     appendTrailer(input, out);
+    return out;
+}
+
+std::optional<QByteArray> Gzip::decompress(const QByteArray &member)
+{
+    z_stream zs {};
+    if (inflateInit2(&zs, 15 + 16) != Z_OK)
+        return std::nullopt;
+    constexpr qsizetype kStep = 64 * 1024;
+    QByteArray out;
+    const auto *in = reinterpret_cast<const Bytef *>(member.constData());
+    qsizetype remaining = member.size();
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        if (zs.avail_in == 0 && remaining > 0) {
+            // zlib counts in 32 bits: feed very large members in slices.
+            const auto slice = uInt(std::min<qsizetype>(remaining, std::numeric_limits<uInt>::max() / 2));
+            zs.next_in = const_cast<Bytef *>(in);
+            zs.avail_in = slice;
+            in += slice;
+            remaining -= slice;
+        }
+        const qsizetype before = out.size();
+        out.resize(before + kStep);
+        zs.next_out = reinterpret_cast<Bytef *>(out.data() + before);
+        zs.avail_out = uInt(kStep);
+        rc = inflate(&zs, Z_NO_FLUSH); // Z_BUF_ERROR once the input ends before the member does
+        out.resize(out.size() - qsizetype(zs.avail_out));
+    }
+    const bool whole = rc == Z_STREAM_END && zs.avail_in == 0 && remaining == 0;
+    inflateEnd(&zs);
+    if (!whole)
+        return std::nullopt;
     return out;
 }
 

@@ -3,13 +3,13 @@
 
 #include <QByteArray>
 #include <cstdint>
+#include <optional>
 
 namespace qvn {
 
-/// One gzip member (RFC 1952) around a raw DEFLATE body (RFC 1951). We write the header and
-/// the CRC-32/ISIZE trailer ourselves so the header bytes are fixed on every platform:
-/// 1F 8B 08 00 00 00 00 00 00 FF (no flags, no time, XFL 0, OS unknown) — zlib's own gzip
-/// mode would write a different OS byte. Pure functions; callable from any thread.
+/// One gzip member (RFC 1952) around a DEFLATE body (RFC 1951), written by zlib's gzip mode
+/// with a header fixed on every platform: 1F 8B 08 00 00 00 00 00 00 FF (no flags, no time,
+/// XFL 0, OS unknown). Pure functions; callable from any thread.
 class Gzip
 {
 public:
@@ -25,11 +25,18 @@ public:
         return crc32(input.constData(), size_t(input.size()));
     }
     /// The member with a stored-block body (blocks of at most 65535 bytes, the last marked
-    /// final; an empty input gives 01 00 00 FF FF). What `compress` falls back to.
+    /// final; an empty input gives 01 00 00 FF FF), header and trailer written without zlib.
+    /// What `compress` falls back to.
     [[nodiscard]] static QByteArray compressStored(const QByteArray &input);
 
+    /// The bytes inside one whole gzip member, read by zlib's gzip reader: what `compress`
+    /// writes, or a .gz file of one member. Nothing when `member` is no gzip, is cut short,
+    /// fails its CRC or length check, or has bytes after the member. The one gunzip of the
+    /// tests and tools (the app itself only writes gzip); the output is not capped.
+    [[nodiscard]] static std::optional<QByteArray> decompress(const QByteArray &member);
+
 private:
-    static bool deflateBody(const QByteArray &input, QByteArray &out);
+    static bool deflateMember(const QByteArray &input, QByteArray &out);
     static void storedBody(const QByteArray &input, QByteArray &out);
     static void appendHeader(QByteArray &out);
     static void appendTrailer(const QByteArray &input, QByteArray &out);

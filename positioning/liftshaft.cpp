@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "positioning/liftshaft.h"
 
+#include "core/geo/metresperdegree.h"
+
 #include <cmath>
 
 namespace qvn {
@@ -32,15 +34,15 @@ struct Group
 std::vector<LiftShaft> LiftShaft::fromUnits(
     const std::vector<LiftUnit> &units, double originLon, double originLat, double stackM)
 {
-    const double c = std::cos(originLat * M_PI / 180);
+    const double c = std::cos(geo::radians(originLat));
     std::vector<Group> groups;
     for (const LiftUnit &unit : units) {
         if (!std::isfinite(unit.lon) || !std::isfinite(unit.lat))
             continue;
         LiftStop stop;
         stop.levelId = unit.levelId;
-        stop.x = (unit.lon - originLon) * c * 111320;
-        stop.y = (unit.lat - originLat) * 110574;
+        stop.x = geo::MetresPerDegree::eastCosFirst(unit.lon - originLon, c);
+        stop.y = geo::kCampusFrameScale.north(unit.lat - originLat);
         double r = 1;
         if (unit.areaM2 && *unit.areaM2 > 0)
             r = std::sqrt(*unit.areaM2 / M_PI);

@@ -3,27 +3,18 @@
 
 #include "positioning/campusdefaults.h"
 
-#include <cmath>
 #include <nlohmann/json.hpp>
-#include <numbers>
 
 namespace qvn {
 
-double LocalFrame::eastScale() const
-{
-    // π first, then the division: keeps the cosine bit-identical with the bundle tools.
-    const double phi0 = originLat * std::numbers::pi / 180.0;
-    return std::cos(phi0) * kEastMetresPerDegree;
-}
-
 std::pair<double, double> LocalFrame::toXY(double lon, double lat) const
 {
-    return { (lon - originLon) * eastScale(), (lat - originLat) * kNorthMetresPerDegree };
+    return frame().toXY(lon, lat);
 }
 
 std::pair<double, double> LocalFrame::toLonLat(double x, double y) const
 {
-    return { originLon + x / eastScale(), y / kNorthMetresPerDegree + originLat };
+    return frame().toLonLat(x, y);
 }
 
 LocalFrame LocalFrame::campusDefault()

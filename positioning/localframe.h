@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "core/geo/originframe.h"
+
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <utility>
@@ -9,18 +11,20 @@ namespace qvn {
 
 /// A flat metric frame about an origin: x metres east, y metres north.
 ///
-/// An equirectangular projection with fixed scales: 111320 m per degree of longitude times
-/// the cosine of the ORIGIN latitude (never the point's), and 110574 m per degree of
-/// latitude. Bundle points, recorded contribution coordinates and AR anchors all use these
-/// scales, so they must not be "corrected" to the 111132 that route distances use.
+/// The campus frame (geo::OriginFrame with geo::kCampusFrameScale): 111320 m per degree of
+/// longitude times the cosine of the ORIGIN latitude (never the point's), and 110574 m per
+/// degree of latitude. Bundle points, recorded contribution coordinates and AR anchors all use
+/// these scales, so they must not be "corrected" to the 111132 that route distances use.
 /// A plain value; safe to copy between threads.
 struct LocalFrame
 {
     double originLon = 0; ///< degrees
     double originLat = 0; ///< degrees
 
-    static constexpr double kEastMetresPerDegree = 111320.0;
-    static constexpr double kNorthMetresPerDegree = 110574.0;
+    static constexpr geo::MetresPerDegree kScale = geo::kCampusFrameScale;
+
+    /// The same frame as a geo::OriginFrame (its east scale computed once).
+    [[nodiscard]] geo::OriginFrame frame() const { return { originLon, originLat, kScale }; }
 
     /// Longitude/latitude (degrees) to (x, y) in metres.
     [[nodiscard]] std::pair<double, double> toXY(double lon, double lat) const;
@@ -36,9 +40,6 @@ struct LocalFrame
     [[nodiscard]] static std::optional<LocalFrame> fromJson(const nlohmann::json &json);
 
     friend bool operator==(const LocalFrame &, const LocalFrame &) = default;
-
-private:
-    [[nodiscard]] double eastScale() const;
 };
 
 } // namespace qvn

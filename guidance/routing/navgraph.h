@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "core/types/campusid.h"
 #include "core/types/navlonlat.h"
 #include "core/types/routedto.h"
 
@@ -186,7 +187,7 @@ public:
     std::vector<std::int32_t> nodeRoom;
     std::vector<std::vector<int>> roomNodes;
     bool hasElink = false;
-    std::string campus = "tavrin";
+    std::string campus { kCampusId };
     double vmax = 1.339;
     double hx = 0;
     std::array<std::vector<std::int32_t>, 12> comp;

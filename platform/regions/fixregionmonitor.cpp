@@ -1,21 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "platform/regions/fixregionmonitor.h"
 
+#include "core/geo/metresperdegree.h"
+
 #include <cmath>
-#include <numbers>
 
 namespace qvn {
 
-namespace {
-constexpr double metersPerDegLat = 111132.0;
-constexpr double metersPerDegLonAtEquator = 111320.0;
-} // namespace
-
 double FixRegionMonitor::distanceM(double lat1, double lon1, double lat2, double lon2)
 {
-    const double meanLat = (lat1 + lat2) / 2 * std::numbers::pi / 180;
-    const double dx = (lon2 - lon1) * metersPerDegLonAtEquator * std::cos(meanLat);
-    const double dy = (lat2 - lat1) * metersPerDegLat;
+    using geo::MetresPerDegree;
+    const double meanLat = geo::radians((lat1 + lat2) / 2);
+    const double dx = MetresPerDegree::eastCosLast(lon2 - lon1, std::cos(meanLat));
+    const double dy = geo::kMeanScale.north(lat2 - lat1);
     return std::hypot(dx, dy);
 }
 

@@ -1,31 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "platform/replay/sensortrace.h"
 
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include "platform/tracerecords/tracebeaconwindow.h"
+#include "platform/tracerecords/traceheader.h"
+#include "platform/tracerecords/tracereader.h"
+#include "platform/tracerecords/tracesensorrecord.h"
+
 #include <algorithm>
+#include <cmath>
 
 namespace qvn {
-
-namespace {
-
-std::optional<SensorTrace::Beacon> beaconFrom(const QJsonObject &reading)
-{
-    const QStringList parts = reading.value(QStringLiteral("key")).toString().split(u':');
-    if (parts.size() != 2)
-        return std::nullopt;
-    bool okMajor = false, okMinor = false;
-    const int major = parts[0].toInt(&okMajor);
-    const int minor = parts[1].toInt(&okMinor);
-    if (!okMajor || !okMinor || major < 0 || major > 65535 || minor < 0 || minor > 65535)
-        return std::nullopt;
-    const double rssi = reading.value(QStringLiteral("rssi")).toDouble(0);
-    return SensorTrace::Beacon { major, minor, int(std::lround(rssi)) };
-}
-
-} // namespace
 
 bool SensorTrace::has(Record::Kind kind) const
 {
@@ -34,83 +18,82 @@ bool SensorTrace::has(Record::Kind kind) const
 
 std::optional<SensorTrace> SensorTrace::read(const QString &path, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+    const std::optional<QByteArray> bytes = TraceReader::readFile(path, error);
+    if (!bytes)
         return std::nullopt;
-    }
-    return parse(file.readAll(), error);
+    return parse(*bytes, error);
 }
 
 std::optional<SensorTrace> SensorTrace::parse(const QByteArray &ndjson, QString *error)
 {
     using Kind = Record::Kind;
     SensorTrace trace;
-    int lineNumber = 0;
-    for (const QByteArray &line : ndjson.split('\n')) {
-        ++lineNumber;
-        if (line.trimmed().isEmpty())
-            continue;
-        const QJsonDocument doc = QJsonDocument::fromJson(line);
-        const QJsonObject o = doc.object();
-        const auto fail = [&](const char *why) {
-            if (error)
-                *error = QStringLiteral("trace line %1: %2").arg(lineNumber).arg(QLatin1String(why));
-            return std::nullopt;
-        };
-        if (!doc.isObject())
-            return fail("not a JSON object");
-        const QString type = o.value(QStringLiteral("type")).toString();
+    TraceReader reader(ndjson);
+    const auto fail = [error](const QString &why) {
+        if (error)
+            *error = QStringLiteral("trace ") + why;
+        return std::nullopt;
+    };
+    while (reader.next()) {
+        const QString type = reader.type();
         if (type == u"header") {
-            trace.building = o.value(QStringLiteral("building")).toString();
-            trace.originLon
-                = o.value(QStringLiteral("origin")).toObject().value(QStringLiteral("lon")).toDouble();
-            trace.originLat
-                = o.value(QStringLiteral("origin")).toObject().value(QStringLiteral("lat")).toDouble();
-            trace.t0 = o.value(QStringLiteral("t0")).toDouble();
+            const TraceHeader header = TraceHeader::from(reader.record());
+            trace.building = header.building;
+            trace.originLon = header.originLon.value_or(0);
+            trace.originLat = header.originLat.value_or(0);
+            trace.t0 = header.t0;
             continue;
         }
-        static const QHash<QString, Kind> kinds { { QStringLiteral("beacons"), Kind::Beacons },
-            { QStringLiteral("motion"), Kind::Motion }, { QStringLiteral("altimeter"), Kind::Altimeter },
-            { QStringLiteral("heading"), Kind::Heading }, { QStringLiteral("gps"), Kind::Gps },
-            { QStringLiteral("pedometer"), Kind::Pedometer } };
-        if (!kinds.contains(type))
-            continue;
-        if (!o.value(QStringLiteral("t")).isDouble())
-            return fail("record without a time");
         Record r;
-        r.kind = kinds.value(type);
-        r.t = o.value(QStringLiteral("t")).toDouble();
-        switch (r.kind) {
-        case Kind::Beacons:
-            for (const QJsonValue &v : o.value(QStringLiteral("readings")).toArray())
-                if (const auto b = beaconFrom(v.toObject()))
-                    r.beacons.append(*b);
+        if (type == u"beacons") {
+            const TraceBeaconWindow window = TraceBeaconWindow::from(reader.record());
+            if (!window.t)
+                return fail(reader.lineError(QStringLiteral("record without a time")));
+            r.kind = Kind::Beacons;
+            r.t = *window.t;
+            for (const TraceBeaconWindow::Reading &reading :
+                window.readings.value_or(QList<TraceBeaconWindow::Reading>()))
+                if (const auto key = reading.majorMinor())
+                    r.beacons.append({ key->first, key->second, int(std::lround(reading.rssi.value_or(0))) });
+            trace.records.append(std::move(r));
+            continue;
+        }
+        const std::optional<TraceSensorRecord> sensor = TraceSensorRecord::from(type, reader.record());
+        if (!sensor)
+            continue; // a record type this replay does not play
+        if (!sensor->t)
+            return fail(reader.lineError(QStringLiteral("record without a time")));
+        r.t = *sensor->t;
+        switch (sensor->kind) {
+        case TraceSensorRecord::Kind::Motion:
+            r.kind = Kind::Motion;
+            r.value = sensor->a.value_or(0);
             break;
-        case Kind::Motion:
-            r.value = o.value(QStringLiteral("a")).toDouble();
+        case TraceSensorRecord::Kind::Altimeter:
+            r.kind = Kind::Altimeter;
+            r.value = sensor->relAltM.value_or(0);
             break;
-        case Kind::Altimeter:
-            r.value = o.value(QStringLiteral("relAltM")).toDouble();
+        case TraceSensorRecord::Kind::Heading:
+            r.kind = Kind::Heading;
+            r.value = sensor->deg.value_or(0);
+            r.accuracy = sensor->accuracy.value_or(-1);
             break;
-        case Kind::Heading:
-            r.value = o.value(QStringLiteral("deg")).toDouble();
-            r.accuracy = o.value(QStringLiteral("accuracy")).toDouble(-1);
+        case TraceSensorRecord::Kind::Gps:
+            r.kind = Kind::Gps;
+            r.lat = sensor->lat.value_or(0);
+            r.lon = sensor->lon.value_or(0);
+            r.accuracy = sensor->accuracy.value_or(-1);
             break;
-        case Kind::Gps:
-            r.lat = o.value(QStringLiteral("lat")).toDouble();
-            r.lon = o.value(QStringLiteral("lon")).toDouble();
-            r.accuracy = o.value(QStringLiteral("accuracy")).toDouble(-1);
-            break;
-        case Kind::Pedometer:
-            r.steps = o.value(QStringLiteral("steps")).toInteger();
-            if (o.value(QStringLiteral("distanceM")).isDouble())
-                r.distanceM = o.value(QStringLiteral("distanceM")).toDouble();
+        case TraceSensorRecord::Kind::Pedometer:
+            r.kind = Kind::Pedometer;
+            r.steps = sensor->steps.value_or(0);
+            r.distanceM = sensor->distanceM;
             break;
         }
         trace.records.append(std::move(r));
     }
+    if (reader.failed())
+        return fail(reader.error());
     std::stable_sort(trace.records.begin(), trace.records.end(),
         [](const Record &a, const Record &b) { return a.t < b.t; });
     if (trace.t0 == 0 && !trace.records.isEmpty())

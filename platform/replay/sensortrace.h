@@ -7,9 +7,9 @@
 
 namespace qvn {
 
-/// A sensor trace in the campus generator's NDJSON format (one JSON object a line, "type" on
-/// each): "header" (building, origin, t0), "beacons" (one 1-s window: "t", "readings" with
-/// "key" "major:minor" and "rssi"), "motion" ("a": vertical user acceleration, m/s², up),
+/// A sensor trace in the campus generator's NDJSON format, read through platform/tracerecords:
+/// "header" (building, origin, t0), "beacons" (one 1-s window: "t", "readings" with "key"
+/// "major:minor" and "rssi"), "motion" ("a": vertical user acceleration, m/s², up),
 /// "altimeter" ("relAltM"), "heading" ("deg", "accuracy"), "gps" ("lat", "lon", "accuracy"),
 /// "pedometer" ("steps", optional "distanceM"). Unknown types and members are skipped; times
 /// are seconds since 1970. Records are kept sorted by time (stable).

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "positioning/chunkbuffer.h"
+#include "positioning/gzip.h"
 
 #include <QtTest>
 #include <limits>
 #include <thread>
-#include <zlib.h>
 
 using namespace qvn;
 using nlohmann::json;
@@ -13,23 +13,10 @@ namespace {
 
 json inflateJson(const QByteArray &member)
 {
-    z_stream zs {};
-    inflateInit2(&zs, 31);
-    std::string out;
-    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(member.constData()));
-    zs.avail_in = uInt(member.size());
-    int rc = Z_OK;
-    char buffer[16384];
-    while (rc == Z_OK) {
-        zs.next_out = reinterpret_cast<Bytef *>(buffer);
-        zs.avail_out = sizeof buffer;
-        rc = inflate(&zs, Z_NO_FLUSH);
-        out.append(buffer, sizeof buffer - zs.avail_out);
-    }
-    inflateEnd(&zs);
-    if (rc != Z_STREAM_END)
+    const auto text = Gzip::decompress(member);
+    if (!text)
         return json("inflate failed");
-    return json::parse(out);
+    return json::parse(text->toStdString());
 }
 
 } // namespace

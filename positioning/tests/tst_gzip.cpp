@@ -9,29 +9,6 @@ using namespace qvn;
 
 namespace {
 
-/// Decodes one gzip member with zlib's own gzip reader; nothing on any error.
-std::optional<QByteArray> gunzip(const QByteArray &member)
-{
-    z_stream zs {};
-    if (inflateInit2(&zs, 31) != Z_OK)
-        return std::nullopt;
-    QByteArray out;
-    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(member.constData()));
-    zs.avail_in = uInt(member.size());
-    int rc = Z_OK;
-    while (rc == Z_OK) {
-        const qsizetype before = out.size();
-        out.resize(before + 64 * 1024);
-        zs.next_out = reinterpret_cast<Bytef *>(out.data() + before);
-        zs.avail_out = 64 * 1024;
-        rc = inflate(&zs, Z_NO_FLUSH);
-        out.resize(out.size() - zs.avail_out);
-    }
-    const bool whole = rc == Z_STREAM_END && zs.avail_in == 0;
-    inflateEnd(&zs);
-    return whole ? std::optional(out) : std::nullopt;
-}
-
 QByteArray randomBytes(qsizetype size, uint32_t seed)
 {
     // Half text-like, half noise: exercises both good and poor compression.
@@ -51,6 +28,29 @@ uint32_t le32(const QByteArray &bytes, qsizetype at)
 }
 
 const QByteArray kHeader = QByteArray::fromHex("1f8b08000000000000ff");
+
+/// Raw DEFLATE of `input` at level 4 (no header, no trailer): the body a member must carry.
+QByteArray rawDeflate(const QByteArray &input)
+{
+    z_stream zs {};
+    if (deflateInit2(&zs, 4, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    QByteArray out(qsizetype(deflateBound(&zs, uLong(input.size()))), Qt::Uninitialized);
+    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(input.constData()));
+    zs.avail_in = uInt(input.size());
+    zs.next_out = reinterpret_cast<Bytef *>(out.data());
+    zs.avail_out = uInt(out.size());
+    const int rc = deflate(&zs, Z_FINISH);
+    out.resize(rc == Z_STREAM_END ? qsizetype(zs.total_out) : 0);
+    deflateEnd(&zs);
+    return out;
+}
+
+QByteArray le32Bytes(uint32_t v)
+{
+    const char bytes[4] = { char(v & 0xFF), char(v >> 8 & 0xFF), char(v >> 16 & 0xFF), char(v >> 24 & 0xFF) };
+    return QByteArray(bytes, 4);
+}
 
 } // namespace
 
@@ -77,9 +77,27 @@ private slots:
         QCOMPARE(le32(member, member.size() - 8),
             uint32_t(::crc32(0, reinterpret_cast<const Bytef *>(input.constData()), uInt(input.size()))));
         QCOMPARE(le32(member, member.size() - 4), uint32_t(size));
-        const auto out = gunzip(member);
+        const auto out = Gzip::decompress(member);
         QVERIFY(out);
         QCOMPARE(*out, input);
+    }
+
+    // The member is the fixed header, the level-4 DEFLATE body and the CRC-32/ISIZE trailer,
+    // byte for byte: chunks already uploaded and the server's reader see the same bytes.
+    void exactBytes_data()
+    {
+        QTest::addColumn<qsizetype>("size");
+        for (const qsizetype size : { 0, 1, 4096, 1 << 20 })
+            QTest::addRow("%lld", qlonglong(size)) << size;
+    }
+    void exactBytes()
+    {
+        QFETCH(qsizetype, size);
+        const QByteArray input = randomBytes(size, uint32_t(size) + 7);
+        const QByteArray body = rawDeflate(input);
+        QVERIFY(!body.isEmpty());
+        QCOMPARE(Gzip::compress(input),
+            kHeader + body + le32Bytes(Gzip::crc32(input)) + le32Bytes(uint32_t(size)));
     }
 
     void storedBlocks_data()
@@ -108,6 +126,30 @@ private slots:
         QCOMPARE(at, member.size() - 8);
         if (size == 0)
             QCOMPARE(member, kHeader + QByteArray::fromHex("010000ffff") + QByteArray(8, '\0'));
+    }
+
+    // Anything but one whole, intact member reads as nothing.
+    void decompressRejects_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray member = Gzip::compress(randomBytes(5000, 11));
+        QByteArray badCrc = member;
+        badCrc[badCrc.size() - 8] = char(badCrc[badCrc.size() - 8] ^ 1);
+        QByteArray badLength = member;
+        badLength[badLength.size() - 1] = char(badLength[badLength.size() - 1] ^ 1);
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("not gzip") << randomBytes(5000, 12);
+        QTest::newRow("header only") << kHeader;
+        QTest::newRow("cut short") << member.chopped(1);
+        QTest::newRow("bad crc") << badCrc;
+        QTest::newRow("bad length") << badLength;
+        QTest::newRow("bytes after") << member + "x";
+        QTest::newRow("two members") << member + member;
+    }
+    void decompressRejects()
+    {
+        QFETCH(QByteArray, bytes);
+        QVERIFY(!Gzip::decompress(bytes));
     }
 
     void crcMatchesZlib()

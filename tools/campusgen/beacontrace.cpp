@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "tools/campusgen/beacontrace.h"
 
-#include <QFile>
+#include "platform/tracerecords/tracebeaconwindow.h"
+#include "platform/tracerecords/traceheader.h"
+#include "platform/tracerecords/tracereader.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,11 +16,6 @@ namespace {
 QByteArray line(const QJsonObject &object)
 {
     return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
-}
-
-bool isNumber(const QJsonObject &o, const char *key)
-{
-    return o.value(QLatin1String(key)).isDouble();
 }
 
 } // namespace
@@ -46,85 +44,66 @@ QByteArray BeaconTrace::toNdjson() const
 
 std::optional<BeaconTrace> BeaconTrace::fromNdjson(const QByteArray &text, QString *error)
 {
-    const auto fail = [error](int lineNo, const QString &why) {
+    TraceReader reader(text);
+    const auto fail = [&reader, error](const QString &why) {
         if (error)
-            *error = QStringLiteral("line %1: %2").arg(lineNo).arg(why);
+            *error = reader.lineError(why);
         return std::nullopt;
     };
     BeaconTrace trace;
     bool haveHeader = false;
-    int lineNo = 0;
-    for (const QByteArray &raw : text.split('\n')) {
-        ++lineNo;
-        if (raw.trimmed().isEmpty())
-            continue;
-        QJsonParseError parseError;
-        const QJsonDocument doc = QJsonDocument::fromJson(raw, &parseError);
-        if (!doc.isObject())
-            return fail(lineNo,
-                parseError.error != QJsonParseError::NoError ? parseError.errorString()
-                                                             : QStringLiteral("not an object"));
-        const QJsonObject o = doc.object();
-        const QString type = o.value(QLatin1String("type")).toString();
+    while (reader.next()) {
+        const QString type = reader.type();
         if (!haveHeader) {
-            if (type != QLatin1String("header")
-                || o.value(QLatin1String("format")).toString() != QLatin1String("qvn-trace"))
-                return fail(lineNo, QStringLiteral("the first record must be a qvn-trace header"));
-            trace.header.version = o.value(QLatin1String("version")).toInt();
+            const TraceHeader h = TraceHeader::from(reader.record());
+            if (type != QLatin1String("header") || h.format != QLatin1String("qvn-trace"))
+                return fail(QStringLiteral("the first record must be a qvn-trace header"));
+            trace.header.version = h.version;
             if (trace.header.version != 1)
-                return fail(lineNo, QStringLiteral("unknown trace version %1").arg(trace.header.version));
-            trace.header.campus = o.value(QLatin1String("campus")).toString();
-            trace.header.building = o.value(QLatin1String("building")).toString();
-            const QJsonObject origin = o.value(QLatin1String("origin")).toObject();
-            if (!isNumber(origin, "lon") || !isNumber(origin, "lat"))
-                return fail(lineNo, QStringLiteral("header without origin"));
-            trace.header.originLon = origin.value(QLatin1String("lon")).toDouble();
-            trace.header.originLat = origin.value(QLatin1String("lat")).toDouble();
-            trace.header.t0 = o.value(QLatin1String("t0")).toDouble();
-            trace.header.seed = quint64(o.value(QLatin1String("seed")).toInteger());
-            for (const QJsonValue &v : o.value(QLatin1String("levels")).toArray()) {
-                const QJsonObject l = v.toObject();
-                trace.header.levels.append({ l.value(QLatin1String("id")).toString(),
-                    l.value(QLatin1String("index")).toInt(), l.value(QLatin1String("verticalOrder")).toInt(),
-                    l.value(QLatin1String("elevationM")).toDouble() });
-            }
+                return fail(QStringLiteral("unknown trace version %1").arg(trace.header.version));
+            trace.header.campus = h.campus;
+            trace.header.building = h.building;
+            if (!h.originLon || !h.originLat)
+                return fail(QStringLiteral("header without origin"));
+            trace.header.originLon = *h.originLon;
+            trace.header.originLat = *h.originLat;
+            trace.header.t0 = h.t0;
+            trace.header.seed = h.seed;
+            for (const TraceHeader::Level &l : h.levels)
+                trace.header.levels.append(
+                    { l.id.value_or(QString()), l.index, l.verticalOrder.value_or(0), l.elevationM });
             haveHeader = true;
             continue;
         }
         if (type != QLatin1String("beacons"))
             continue; // a later sensor type
-        const QJsonObject truth = o.value(QLatin1String("truth")).toObject();
-        if (!isNumber(o, "t") || !o.value(QLatin1String("readings")).isArray() || !isNumber(truth, "x")
-            || !isNumber(truth, "y") || !truth.value(QLatin1String("levelId")).isString())
-            return fail(lineNo, QStringLiteral("beacons record without t, readings or truth"));
+        const TraceBeaconWindow record = TraceBeaconWindow::from(reader.record());
+        if (!record.t || !record.readings || !record.truth.x || !record.truth.y || !record.truth.levelId)
+            return fail(QStringLiteral("beacons record without t, readings or truth"));
         Window w;
-        w.t = o.value(QLatin1String("t")).toDouble();
-        for (const QJsonValue &v : o.value(QLatin1String("readings")).toArray()) {
-            const QJsonObject r = v.toObject();
-            if (!r.value(QLatin1String("key")).isString() || !isNumber(r, "rssi"))
-                return fail(lineNo, QStringLiteral("reading without key or rssi"));
-            w.readings.append(
-                { r.value(QLatin1String("key")).toString(), r.value(QLatin1String("rssi")).toDouble() });
+        w.t = *record.t;
+        for (const TraceBeaconWindow::Reading &r : *record.readings) {
+            if (!r.key || !r.rssi)
+                return fail(QStringLiteral("reading without key or rssi"));
+            w.readings.append({ *r.key, *r.rssi });
         }
-        w.truth = { truth.value(QLatin1String("x")).toDouble(), truth.value(QLatin1String("y")).toDouble(),
-            truth.value(QLatin1String("lon")).toDouble(), truth.value(QLatin1String("lat")).toDouble(),
-            truth.value(QLatin1String("levelId")).toString(), truth.value(QLatin1String("room")).toString() };
+        w.truth = { *record.truth.x, *record.truth.y, record.truth.lon.value_or(0),
+            record.truth.lat.value_or(0), *record.truth.levelId, record.truth.room };
         trace.windows.append(w);
     }
+    if (reader.failed())
+        return fail(QStringLiteral("not a JSON object"));
     if (!haveHeader)
-        return fail(lineNo, QStringLiteral("empty trace"));
+        return fail(QStringLiteral("empty trace"));
     return trace;
 }
 
 std::optional<BeaconTrace> BeaconTrace::load(const QString &path, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+    const std::optional<QByteArray> bytes = TraceReader::readFile(path, error);
+    if (!bytes)
         return std::nullopt;
-    }
-    return fromNdjson(file.readAll(), error);
+    return fromNdjson(*bytes, error);
 }
 
 } // namespace qvn::campus

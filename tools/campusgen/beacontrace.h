@@ -80,9 +80,10 @@ public:
 
     /// The NDJSON text described above.
     [[nodiscard]] QByteArray toNdjson() const;
-    /// Reads a trace; unknown record types and members are skipped. Nothing, with the line
-    /// number and reason in `error`, when a line is not JSON, the first line is no header of a
-    /// known version, or a "beacons" record lacks a member it needs.
+    /// Reads a trace through platform/tracerecords; unknown record types and members are
+    /// skipped. Nothing, with the line number and reason in `error`, when a line is not a JSON
+    /// object, the first line is no header of a known version, or a "beacons" record lacks a
+    /// member it needs.
     [[nodiscard]] static std::optional<BeaconTrace> fromNdjson(
         const QByteArray &text, QString *error = nullptr);
     [[nodiscard]] static std::optional<BeaconTrace> load(const QString &path, QString *error = nullptr);

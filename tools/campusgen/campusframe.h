@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "core/geo/originframe.h"
 #include "core/types/navlonlat.h"
 
 #include <cmath>
@@ -15,20 +16,17 @@ struct CampusXY
     friend bool operator==(const CampusXY &, const CampusXY &) = default;
 };
 
-/// Flat metric frame about an origin: an equirectangular projection with 111320 × cos(origin
-/// latitude) metres per degree of longitude and 110574 metres per degree of latitude. These are
-/// the constants of the positioning engine's local frame, so positioning bundles written with a
-/// CampusFrame origin get the same metres. Exact inverses up to rounding. Cheap value; any thread.
+/// Flat metric frame about an origin: geo::OriginFrame with geo::kCampusFrameScale (111320 ×
+/// cos(origin latitude) metres per degree of longitude, 110574 metres per degree of latitude),
+/// the positioning engine's LocalFrame, so positioning bundles written with a CampusFrame origin
+/// get the same metres. Exact inverses up to rounding. Cheap value; any thread.
 class CampusFrame
 {
 public:
-    static constexpr double kMetresPerDegreeLon = 111320.0; // at the equator
-    static constexpr double kMetresPerDegreeLat = 110574.0;
-
     CampusFrame() = default;
     explicit CampusFrame(NavLonLat origin)
         : m_origin(origin)
-        , m_eastScale(std::cos(origin.lat * M_PI / 180.0) * kMetresPerDegreeLon)
+        , m_frame(origin.lon, origin.lat, geo::kCampusFrameScale)
     {
     }
 
@@ -36,12 +34,14 @@ public:
 
     [[nodiscard]] CampusXY toXY(NavLonLat p) const
     {
-        return { (p.lon - m_origin.lon) * m_eastScale, (p.lat - m_origin.lat) * kMetresPerDegreeLat };
+        const auto [x, y] = m_frame.toXY(p.lon, p.lat);
+        return { x, y };
     }
 
     [[nodiscard]] NavLonLat toLonLat(CampusXY p) const
     {
-        return { m_origin.lon + p.x / m_eastScale, p.y / kMetresPerDegreeLat + m_origin.lat };
+        const auto [lon, lat] = m_frame.toLonLat(p.x, p.y);
+        return { lon, lat };
     }
 
     /// Straight-line distance in metres between two positions, measured in this frame.
@@ -54,7 +54,7 @@ public:
 
 private:
     NavLonLat m_origin;
-    double m_eastScale = kMetresPerDegreeLon;
+    geo::OriginFrame m_frame;
 };
 
 } // namespace qvn::campus

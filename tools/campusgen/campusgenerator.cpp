@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tools/campusgen/campusgenerator.h"
 
+#include "core/types/campusid.h"
 #include "tools/campusgen/campusrandom.h"
 
 #include <QHash>
@@ -202,7 +203,7 @@ public:
     {
         CampusInfo &info = m_d.info;
         info.name = QStringLiteral("QHV Campus Tavrin");
-        info.campusWord = QStringLiteral("tavrin");
+        info.campusWord = QString::fromLatin1(kCampusId.data(), qsizetype(kCampusId.size()));
         info.sitePrefix = QStringLiteral("QHV");
         info.beaconUuid = QLatin1StringView(kBeaconUuid);
         info.origin = kCampusOrigin;

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "tools/campusgen/scenariotrace.h"
 
-#include <QFile>
+#include "platform/tracerecords/tracebeaconwindow.h"
+#include "platform/tracerecords/traceheader.h"
+#include "platform/tracerecords/tracereader.h"
+#include "platform/tracerecords/tracesensorrecord.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -30,6 +34,25 @@ QJsonObject sensorObject(const ScenarioTrace::Sensor &s)
             { "accuracy", s.accuracy } };
     }
     return {};
+}
+
+// The scenario's kind of a sensor record; nothing for those it does not carry (pedometer).
+std::optional<ScenarioTrace::Sensor::Kind> scenarioKind(TraceSensorRecord::Kind kind)
+{
+    using Kind = ScenarioTrace::Sensor::Kind;
+    switch (kind) {
+    case TraceSensorRecord::Kind::Motion:
+        return Kind::Motion;
+    case TraceSensorRecord::Kind::Altimeter:
+        return Kind::Altimeter;
+    case TraceSensorRecord::Kind::Heading:
+        return Kind::Heading;
+    case TraceSensorRecord::Kind::Gps:
+        return Kind::Gps;
+    case TraceSensorRecord::Kind::Pedometer:
+        break;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -69,63 +92,42 @@ std::optional<ScenarioTrace> ScenarioTrace::fromNdjson(const QByteArray &text, Q
     if (!beacons)
         return std::nullopt;
     trace.beacons = *beacons;
-    const QList<QByteArray> lines = text.split('\n');
-    int lineNo = 0;
-    for (const QByteArray &raw : lines) {
-        ++lineNo;
-        if (raw.trimmed().isEmpty())
-            continue;
-        const QJsonObject o = QJsonDocument::fromJson(raw).object();
-        const QString type = o.value(QLatin1String("type")).toString();
+    // Every line is a JSON object: the beacon reader has checked.
+    TraceReader reader(text);
+    while (reader.next()) {
+        const QString type = reader.type();
         if (type == QLatin1String("header")) {
-            trace.scenario = o.value(QLatin1String("scenario")).toString();
-            trace.description = o.value(QLatin1String("description")).toString();
-            trace.movedBeacon = o.value(QLatin1String("movedBeacon")).toString();
-            for (const QJsonValue &v : o.value(QLatin1String("lifts")).toArray()) {
-                const QJsonObject l = v.toObject();
-                trace.lifts.append({ l.value(QLatin1String("levelId")).toString(),
-                    l.value(QLatin1String("lon")).toDouble(), l.value(QLatin1String("lat")).toDouble(),
-                    l.value(QLatin1String("areaM2")).toDouble() });
-            }
+            const TraceHeader h = TraceHeader::from(reader.record());
+            trace.scenario = h.scenario;
+            trace.description = h.description;
+            trace.movedBeacon = h.movedBeacon;
+            for (const TraceHeader::Lift &l : h.lifts)
+                trace.lifts.append({ l.levelId, l.lon, l.lat, l.areaM2 });
             continue;
         }
         if (type == QLatin1String("beacons")) {
-            trace.activities.append(o.value(QLatin1String("activity")).toString());
+            trace.activities.append(TraceBeaconWindow::from(reader.record()).activity);
             continue;
         }
-        Sensor s;
-        QStringList need;
-        if (type == QLatin1String("motion")) {
-            s.kind = Sensor::Kind::Motion;
-            need = { "t", "a" };
-        } else if (type == QLatin1String("altimeter")) {
-            s.kind = Sensor::Kind::Altimeter;
-            need = { "t", "relAltM" };
-        } else if (type == QLatin1String("heading")) {
-            s.kind = Sensor::Kind::Heading;
-            need = { "t", "deg", "accuracy" };
-        } else if (type == QLatin1String("gps")) {
-            s.kind = Sensor::Kind::Gps;
-            need = { "t", "lat", "lon", "accuracy" };
-        } else {
+        const std::optional<TraceSensorRecord> record = TraceSensorRecord::from(type, reader.record());
+        const std::optional<Sensor::Kind> kind = record ? scenarioKind(record->kind) : std::nullopt;
+        if (!kind)
             continue; // a record type of a later version
+        if (const QString missing = record->missingMember(); !missing.isEmpty()) {
+            if (error)
+                *error = reader.lineError(
+                    QStringLiteral("%1 record without a number \"%2\"").arg(type, missing));
+            return std::nullopt;
         }
-        for (const QString &key : need) {
-            if (!o.value(key).isDouble()) {
-                if (error)
-                    *error = QStringLiteral("line %1: %2 record without a number \"%3\"")
-                                 .arg(lineNo)
-                                 .arg(type, key);
-                return std::nullopt;
-            }
-        }
-        s.t = o.value(QLatin1String("t")).toDouble();
-        s.a = o.value(QLatin1String("a")).toDouble();
-        s.relAltM = o.value(QLatin1String("relAltM")).toDouble();
-        s.deg = o.value(QLatin1String("deg")).toDouble();
-        s.accuracy = o.value(QLatin1String("accuracy")).toDouble();
-        s.lat = o.value(QLatin1String("lat")).toDouble();
-        s.lon = o.value(QLatin1String("lon")).toDouble();
+        Sensor s;
+        s.kind = *kind;
+        s.t = *record->t;
+        s.a = record->a.value_or(0);
+        s.relAltM = record->relAltM.value_or(0);
+        s.deg = record->deg.value_or(0);
+        s.accuracy = record->accuracy.value_or(0);
+        s.lat = record->lat.value_or(0);
+        s.lon = record->lon.value_or(0);
         trace.sensors.append(s);
     }
     return trace;
@@ -133,13 +135,10 @@ std::optional<ScenarioTrace> ScenarioTrace::fromNdjson(const QByteArray &text, Q
 
 std::optional<ScenarioTrace> ScenarioTrace::load(const QString &path, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("cannot open %1").arg(path);
+    const std::optional<QByteArray> bytes = TraceReader::readFile(path, error);
+    if (!bytes)
         return std::nullopt;
-    }
-    return fromNdjson(file.readAll(), error);
+    return fromNdjson(*bytes, error);
 }
 
 } // namespace qvn::campus

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "tools/guidereplay/fixtrace.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
+#include "core/geo/metresperdegree.h"
+#include "platform/tracerecords/tracebeaconwindow.h"
+#include "platform/tracerecords/traceheader.h"
+#include "platform/tracerecords/tracereader.h"
+
 #include <QJsonObject>
 #include <cmath>
 #include <numbers>
@@ -24,6 +27,11 @@ bool finiteNumber(const QJsonValue &value)
     return value.isDouble() && std::isfinite(value.toDouble());
 }
 
+bool finite(const std::optional<double> &value)
+{
+    return value && std::isfinite(*value);
+}
+
 // Standard normal numbers by Box–Muller, independent of the library's distributions.
 double gaussian(std::mt19937_64 &engine)
 {
@@ -37,16 +45,13 @@ double gaussian(std::mt19937_64 &engine)
 QHash<QString, int> FixTrace::verticalOrders(const QByteArray &ndjson)
 {
     QHash<QString, int> orders;
-    for (const QByteArray &line : ndjson.split('\n')) {
-        const QJsonObject record = QJsonDocument::fromJson(line).object();
-        if (record.value(QLatin1String("type")).toString() != QLatin1String("header"))
+    TraceReader reader(ndjson);
+    while (reader.next()) {
+        if (reader.type() != QLatin1String("header"))
             continue;
-        for (const QJsonValue &level : record.value(QLatin1String("levels")).toArray()) {
-            const QJsonObject object = level.toObject();
-            const QJsonValue order = object.value(QLatin1String("verticalOrder"));
-            if (object.value(QLatin1String("id")).isString() && order.isDouble())
-                orders.insert(object.value(QLatin1String("id")).toString(), order.toInt());
-        }
+        for (const TraceHeader::Level &level : TraceHeader::from(reader.record()).levels)
+            if (level.id && level.verticalOrder)
+                orders.insert(*level.id, *level.verticalOrder);
         break;
     }
     return orders;
@@ -55,46 +60,46 @@ QHash<QString, int> FixTrace::verticalOrders(const QByteArray &ndjson)
 std::optional<QList<TraceFix>> FixTrace::parse(const QByteArray &ndjson, QString *error)
 {
     QList<TraceFix> fixes;
-    const QList<QByteArray> lines = ndjson.split('\n');
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QByteArray line = lines[i].trimmed();
-        if (line.isEmpty())
-            continue;
-        auto fail = [&](const QString &why) {
-            if (error)
-                *error = QStringLiteral("line %1: %2").arg(i + 1).arg(why);
-            return std::nullopt;
-        };
-        QJsonParseError parseError;
-        const QJsonDocument doc = QJsonDocument::fromJson(line, &parseError);
-        if (!doc.isObject())
-            return fail(QStringLiteral("not a JSON object"));
-        const QJsonObject record = doc.object();
+    TraceReader reader(ndjson);
+    const auto fail = [&reader, error](const QString &why) {
+        if (error)
+            *error = reader.lineError(why);
+        return std::nullopt;
+    };
+    const QString needsPlace = QStringLiteral("a fix needs finite \"t\", \"lon\" and \"lat\"");
+    while (reader.next()) {
+        const QJsonObject &record = reader.record();
         const QString type = record.value(QLatin1String("type")).toString(QStringLiteral("fix"));
-        QJsonObject where = record;
         if (type == QLatin1String("beacons")) {
-            where = record.value(QLatin1String("truth")).toObject();
-            where.insert(QStringLiteral("t"), record.value(QLatin1String("t")));
-            where.insert(QStringLiteral("level"), where.value(QLatin1String("levelId")));
-        } else if (type != QLatin1String("fix")) {
+            // A campus walk trace: where the phone really was becomes the fix.
+            const TraceBeaconWindow window = TraceBeaconWindow::from(record);
+            if (!finite(window.t) || !finite(window.truth.lon) || !finite(window.truth.lat))
+                return fail(needsPlace);
+            fixes.append({ *window.t, *window.truth.lon, *window.truth.lat, window.truth.levelId,
+                defaultAccuracyM, std::nullopt });
             continue;
         }
-        if (!finiteNumber(where.value(QLatin1String("t"))) || !finiteNumber(where.value(QLatin1String("lon")))
-            || !finiteNumber(where.value(QLatin1String("lat"))))
-            return fail(QStringLiteral("a fix needs finite \"t\", \"lon\" and \"lat\""));
+        if (type != QLatin1String("fix"))
+            continue;
+        if (!finiteNumber(record.value(QLatin1String("t")))
+            || !finiteNumber(record.value(QLatin1String("lon")))
+            || !finiteNumber(record.value(QLatin1String("lat"))))
+            return fail(needsPlace);
         TraceFix fix;
-        fix.t = where.value(QLatin1String("t")).toDouble();
-        fix.lon = where.value(QLatin1String("lon")).toDouble();
-        fix.lat = where.value(QLatin1String("lat")).toDouble();
-        fix.level = levelOf(where.value(QLatin1String("level")));
-        const QJsonValue accuracy = where.value(QLatin1String("accuracy"));
+        fix.t = record.value(QLatin1String("t")).toDouble();
+        fix.lon = record.value(QLatin1String("lon")).toDouble();
+        fix.lat = record.value(QLatin1String("lat")).toDouble();
+        fix.level = levelOf(record.value(QLatin1String("level")));
+        const QJsonValue accuracy = record.value(QLatin1String("accuracy"));
         if (!accuracy.isUndefined() && !accuracy.isNull() && !finiteNumber(accuracy))
             return fail(QStringLiteral("\"accuracy\" is not a finite number"));
         fix.accuracy = accuracy.toDouble(defaultAccuracyM);
-        if (finiteNumber(where.value(QLatin1String("heading"))))
-            fix.heading = where.value(QLatin1String("heading")).toDouble();
+        if (finiteNumber(record.value(QLatin1String("heading"))))
+            fix.heading = record.value(QLatin1String("heading")).toDouble();
         fixes.append(fix);
     }
+    if (reader.failed())
+        return fail(QStringLiteral("not a JSON object"));
     return fixes;
 }
 
@@ -106,9 +111,8 @@ QList<TraceFix> FixTrace::withNoise(QList<TraceFix> fixes, double sigmaM, quint6
     for (TraceFix &fix : fixes) {
         const double east = sigmaM * gaussian(engine);
         const double north = sigmaM * gaussian(engine);
-        const double metresPerDegLon = std::cos(fix.lat * std::numbers::pi / 180.0) * 111320.0;
-        fix.lon += east / metresPerDegLon;
-        fix.lat += north / 111132.0;
+        fix.lon += geo::MetresPerDegree::dLon(east, fix.lat);
+        fix.lat += geo::kMeanScale.dLat(north);
     }
     return fixes;
 }

@@ -12,7 +12,8 @@
 // fix at "t" with the default accuracy, and their header's "levels" give each level's
 // vertical order (so a route's stairs read "up" or "down" correctly). Blank lines, the "header" line and
 // other types are skipped; a line that is not a JSON object, or a fix without finite t, lon and lat, is an
-// error naming its line.
+// error naming its line. Lines, headers and beacon windows are read by platform/tracerecords (QtCore
+// only: reading fixes pulls in no sensor layer).
 
 #include <QByteArray>
 #include <QHash>

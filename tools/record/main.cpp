@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QUuid>
 #include <cstdio>
-#include <zlib.h>
 
 using namespace qvn;
 
@@ -23,22 +22,10 @@ namespace {
 // The chunk's JSON again, for the summary line (the chunk on disk stays as written).
 nlohmann::json inflateChunk(const QByteArray &gz)
 {
-    z_stream s {};
-    if (inflateInit2(&s, 31) != Z_OK)
+    const auto text = Gzip::decompress(gz);
+    if (!text)
         return {};
-    QByteArray out;
-    char buffer[1 << 15];
-    s.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(gz.data()));
-    s.avail_in = uInt(gz.size());
-    int rc = Z_OK;
-    while (rc == Z_OK) {
-        s.next_out = reinterpret_cast<Bytef *>(buffer);
-        s.avail_out = sizeof buffer;
-        rc = inflate(&s, Z_NO_FLUSH);
-        out.append(buffer, qsizetype(sizeof buffer - s.avail_out));
-    }
-    inflateEnd(&s);
-    return nlohmann::json::parse(out.toStdString(), nullptr, false);
+    return nlohmann::json::parse(text->toStdString(), nullptr, false);
 }
 
 bool writeChunk(SensorRecorder &recorder, const QString &session, int seq, const QDir &out)

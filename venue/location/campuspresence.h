@@ -1,10 +1,16 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "core/types/campusid.h"
+
 #include <QList>
 #include <QString>
 
 namespace qvn {
+
+namespace detail {
+inline constexpr auto campusCircleRegionId = campusIdAfter("qvn.campus.");
+} // namespace detail
 
 /// Campus presence as a reducer: whether the user shares their presence, which campus regions
 /// report "inside", and whether background updates on campus are on. Each event changes the
@@ -14,7 +20,7 @@ class CampusPresence
 {
 public:
     static constexpr const char *beaconRegionId = "qvn.campus.beacons";
-    static constexpr const char *circleRegionId = "qvn.campus.tavrin";
+    static constexpr const char *circleRegionId = detail::campusCircleRegionId.data();
     static constexpr const char *regionPrefix = "qvn.campus.";
     static constexpr double circleRadiusM = 400;
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "venue/search/navsearchdb.h"
 
+#include "core/geo/metresperdegree.h"
+#include "core/types/campusid.h"
 #include "venue/search/logging.h"
 #include "venue/search/matchscore.h"
 #include "venue/search/searchtext.h"
@@ -30,7 +32,9 @@ constexpr int kMaxLimit = 1 << 29; // keeps 2 x limit a 32-bit integer
 // Place names stay far below this (a 40-letter query has about 40 pieces).
 constexpr int kMaxFuzzyGrams = 128;
 
-const QString kCampusClause = QStringLiteral(" AND (campus = 'tavrin' OR campus IS NULL OR campus = '')");
+// Rows of the home campus, or of none.
+const QString kCampusClause = QStringLiteral(" AND (campus = '%1' OR campus IS NULL OR campus = '')")
+                                  .arg(QLatin1StringView(kCampusId.data(), qsizetype(kCampusId.size())));
 
 // Parses the whole text as a signed decimal 32-bit integer ("+7", "-12"; no spaces, no overflow).
 std::optional<int> parseInt32(const QString &text)
@@ -204,10 +208,9 @@ double rankOf(const SearchHitDTO &hit, const QString &key, const std::optional<N
     else if (title.startsWith(key))
         rank += 40;
     if (ref && hit.lon && hit.lat) {
-        constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
-        const double meanLat = (*hit.lat + ref->lat) / 2 * kDegToRad;
-        const double dx = (*hit.lon - ref->lon) * std::cos(meanLat) * 111320.0;
-        const double dy = (*hit.lat - ref->lat) * 111132.0;
+        const double meanLat = (*hit.lat + ref->lat) / 2 * geo::kRadiansPerDegree;
+        const double dx = geo::MetresPerDegree::eastCosFirst(*hit.lon - ref->lon, std::cos(meanLat));
+        const double dy = geo::kMeanScale.north(*hit.lat - ref->lat);
         rank -= std::min(std::sqrt(dx * dx + dy * dy) / 100.0, 30.0);
     }
     return rank;

@@ -3,6 +3,8 @@
 
 #include "core/apiclient.h"
 #include "core/appsettings.h"
+#include "core/geo/metresperdegree.h"
+#include "core/types/campusid.h"
 #include "guidance/routing/navgraph.h"
 #include "venue/search/navsearchdb.h"
 #include "venue/store/logging.h"
@@ -28,6 +30,12 @@ const QString VenueStore::kGraphNotice
     = QStringLiteral("Couldn't load the offline route network. Routes come from the server for now.");
 
 namespace {
+
+// The home campus word, as the walk graph's file name and the buildings' "campus" give it.
+QString campusWord()
+{
+    return QString::fromLatin1(kCampusId.data(), qsizetype(kCampusId.size()));
+}
 
 std::optional<QString> settingText(AppSettings &settings, const char *key)
 {
@@ -403,8 +411,8 @@ QCoro::Task<std::shared_ptr<const NavGraph>> VenueStore::loadGraph()
 QCoro::Task<std::shared_ptr<const NavGraph>> VenueStore::buildGraph(QString base)
 {
     QPointer<VenueStore> self(this);
-    const QStringList candidates { base + QStringLiteral("graph/tavrin.v2.json"),
-        base + QStringLiteral("graph/tavrin.json") };
+    const QString graph = base + QStringLiteral("graph/") + campusWord();
+    const QStringList candidates { graph + QStringLiteral(".v2.json"), graph + QStringLiteral(".json") };
     for (const QString &path : candidates) {
         if (!self)
             co_return std::shared_ptr<const NavGraph> {};
@@ -508,7 +516,7 @@ QList<VenueIndex::Building> VenueStore::campusBuildings() const
     if (!m_index)
         return result;
     for (const auto &building : m_index->buildings) {
-        if (building.campus.value_or(QStringLiteral("tavrin")) == u"tavrin" && !building.levels.isEmpty())
+        if ((!building.campus || *building.campus == campusWord()) && !building.levels.isEmpty())
             result.append(building);
     }
     return result;
@@ -516,8 +524,9 @@ QList<VenueIndex::Building> VenueStore::campusBuildings() const
 
 double VenueStore::distanceM(double lon1, double lat1, double lon2, double lat2)
 {
-    const double north = (lat1 - lat2) * 111132.0;
-    const double east = (lon1 - lon2) * std::cos(((lat1 + lat2) / 2) * M_PI / 180) * 111320.0;
+    const double north = geo::kMeanScale.north(lat1 - lat2);
+    const double east
+        = geo::MetresPerDegree::eastCosFirst(lon1 - lon2, std::cos(geo::radians((lat1 + lat2) / 2)));
     return std::sqrt(north * north + east * east);
 }
 

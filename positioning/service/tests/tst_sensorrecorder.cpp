@@ -4,7 +4,6 @@
 #include "positioning/service/sensorrecorder.h"
 
 #include <QTest>
-#include <zlib.h>
 
 using namespace qvn;
 using Json = nlohmann::json;
@@ -24,21 +23,6 @@ const QByteArray kTrace = R"({"type":"header","t0":1000}
 {"type":"beacons","t":1000.9,"readings":[{"key":"7:42","rssi":-70},{"key":"7:43","rssi":0}]}
 )";
 
-QByteArray gunzip(const QByteArray &gz)
-{
-    z_stream s {};
-    inflateInit2(&s, 31);
-    QByteArray out(1 << 20, Qt::Uninitialized);
-    s.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(gz.data()));
-    s.avail_in = uInt(gz.size());
-    s.next_out = reinterpret_cast<Bytef *>(out.data());
-    s.avail_out = uInt(out.size());
-    const int rc = inflate(&s, Z_FINISH);
-    out.resize(rc == Z_STREAM_END ? qsizetype(s.total_out) : 0);
-    inflateEnd(&s);
-    return out;
-}
-
 struct Rig
 {
     ReplayClock clock { 1000 };
@@ -57,7 +41,7 @@ struct Rig
     Json drain()
     {
         const auto chunk = recorder->buffer().drainChunk(QStringLiteral("s1"), 0);
-        return chunk ? Json::parse(gunzip(*chunk).toStdString()) : Json();
+        return chunk ? Json::parse(Gzip::decompress(*chunk).value_or(QByteArray()).toStdString()) : Json();
     }
 };
 

@@ -7,6 +7,7 @@
 // search hit, a route and a highlighted room name the same place. Lecture halls carry a pillar
 // as a hole (kept clear of the room's walk-graph node); toilets are two cubicle blocks written
 // as one MultiPolygon.
+#include "core/geo/metresperdegree.h"
 #include "tools/campusgen/campuswriter.h"
 #include "venue/store/navfeature.h"
 
@@ -49,8 +50,8 @@ NavRing pillarHole(const CampusRoom &room)
     const Box box = boxOf(room.footprint);
     const double lat = (box.minLat + box.maxLat) / 2;
     const double lon = box.minLon + (box.maxLon - box.minLon) / 4;
-    const double halfLat = 0.3 / 111132.0;
-    const double halfLon = 0.3 / (111320.0 * std::cos(lat * M_PI / 180));
+    const double halfLat = geo::kMeanScale.dLat(0.3);
+    const double halfLon = geo::MetresPerDegree::dLon(0.3, lat);
     NavRing hole = rectangle(lon - halfLon, lat - halfLat, lon + halfLon, lat + halfLat);
     std::reverse(hole.begin(), hole.end()); // holes run clockwise
     return hole;
