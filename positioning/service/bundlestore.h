@@ -27,9 +27,11 @@ namespace qvn {
 /// manifest whose bundle the building last prefetched (one tag per building, so one building's
 /// check never hides another's update).
 ///
-/// Safety: the headers (credentials) go only to the base URL's scheme, host and port; a bundle
-/// location on another host is fetched without them, and plain http is refused when the base
-/// URL is https. A location whose folder name would be empty, "." or "..", and a lookup-table
+/// Safety: the headers (credentials) go only to the base URL's scheme, host and port (the
+/// rule of `AppConfig::sendsCredentialsTo`); a bundle location on another host is fetched
+/// without them, and plain http is refused when the base URL is https. Redirects are never
+/// followed, so no hop can carry the headers elsewhere: a 3xx answer (other than 304) is
+/// `Redirected`. A location whose folder name would be empty, "." or "..", and a lookup-table
 /// file name that is not a plain file name, are refused. Folder names carry a hash of the exact
 /// location, so distinct locations never share a folder.
 ///

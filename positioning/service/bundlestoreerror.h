@@ -18,6 +18,7 @@ public:
         Transport, ///< the network's own description (no connection, time-out…)
         BadData, ///< a manifest or bundle that cannot be read; the reader's text
         UnsafeLocation, ///< "Refused bundle location <location>": a name that would leave the cache
+        Redirected, ///< "Refused the redirect of <location> (HTTP <status>)": redirects are never followed
     };
 
     BundleStoreError(Kind kind, QString subject, int status = 0);
@@ -33,6 +34,10 @@ public:
     [[nodiscard]] static BundleStoreError offlineNoCache(const QString &building)
     {
         return { Kind::OfflineNoCache, building };
+    }
+    [[nodiscard]] static BundleStoreError redirected(const QString &location, int status)
+    {
+        return { Kind::Redirected, location, status };
     }
 
     [[nodiscard]] Kind kind() const { return m_kind; }
