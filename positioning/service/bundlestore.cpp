@@ -2,6 +2,7 @@
 #include "positioning/service/bundlestore.h"
 
 #include "core/appconfig.h"
+#include "core/replybodycap.h"
 #include "positioning/localizerbundle.h"
 #include "positioning/localizermeta.h"
 #include "positioning/logging.h"
@@ -224,7 +225,13 @@ QCoro::Task<BundleStore::Answer> BundleStore::send(
         request.setRawHeader("If-None-Match", *ifNoneMatch);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
         self.m_session->get(request), [](QNetworkReply *r) { r->deleteLater(); });
+    ReplyBodyCap cap(reply.get(), self.m_maxFileBytes);
     co_await qCoro(reply.get()).waitForFinished();
+    QByteArray body = cap.takeBody();
+    if (cap.exceeded()) {
+        qCWarning(lcPositioning) << "bundle answer over" << cap.maxBytes() << "bytes stopped:" << location;
+        throw BundleStoreError::tooLarge(location, ReplyBodyCap::describe(cap.maxBytes()));
+    }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
         if (reply->error() != QNetworkReply::NoError)
@@ -236,7 +243,7 @@ QCoro::Task<BundleStore::Answer> BundleStore::send(
         throw BundleStoreError(BundleStoreError::Kind::Transport, reply->errorString());
     if (status.toInt() >= 300 && status.toInt() < 400 && status.toInt() != 304)
         throw BundleStoreError::redirected(location, status.toInt());
-    co_return Answer { status.toInt(), reply->readAll(), reply->rawHeader("ETag") };
+    co_return Answer { status.toInt(), std::move(body), reply->rawHeader("ETag") };
 }
 
 QCoro::Task<QByteArray> BundleStore::get(BundleStore self, QString location)

@@ -19,6 +19,7 @@ public:
         BadData, ///< a manifest or bundle that cannot be read; the reader's text
         UnsafeLocation, ///< "Refused bundle location <location>": a name that would leave the cache
         Redirected, ///< "Refused the redirect of <location> (HTTP <status>)": redirects are never followed
+        TooLarge, ///< "<location> is larger than <cap>": the answer was stopped unread
     };
 
     BundleStoreError(Kind kind, QString subject, int status = 0);
@@ -38,6 +39,11 @@ public:
     [[nodiscard]] static BundleStoreError redirected(const QString &location, int status)
     {
         return { Kind::Redirected, location, status };
+    }
+    /// `limit` is the cap as shown ("64 MB").
+    [[nodiscard]] static BundleStoreError tooLarge(const QString &location, const QString &limit)
+    {
+        return { Kind::TooLarge, QStringLiteral("%1 is larger than %2").arg(location, limit) };
     }
 
     [[nodiscard]] Kind kind() const { return m_kind; }

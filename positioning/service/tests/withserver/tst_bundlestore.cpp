@@ -216,6 +216,42 @@ private slots:
         QCOMPARE(bundleFolders(rig.cache.path()), QStringList {});
     }
 
+    // An answer over the cap is stopped, declared or counted, and its download leaves nothing.
+    void oversizedAnswersAreStopped_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<bool>("chunked");
+        const QString manifest = QString::fromLatin1(BundleStore::kManifestPath);
+        const QString file = QStringLiteral("/bundles/HG/r1/points.f32");
+        QTest::newRow("manifest, with length") << manifest << false;
+        QTest::newRow("manifest, chunked") << manifest << true;
+        QTest::newRow("bundle file, with length") << file << false;
+        QTest::newRow("bundle file, chunked") << file << true;
+    }
+    void oversizedAnswersAreStopped()
+    {
+        QFETCH(QString, location);
+        QFETCH(bool, chunked);
+        constexpr qint64 kCap = 1024 * 1024;
+        ServerRig rig;
+        BundleStore store = rig.store();
+        QCOMPARE(store.maxFileBytes(), qint64(64) * 1024 * 1024);
+        store.setMaxFileBytes(kCap);
+        dev::DevFaults faults;
+        faults.pathPrefix = location;
+        faults.fillerBytes = kCap + 1;
+        faults.chunked = chunked;
+        rig.server.server().setFaults(faults);
+        QString text;
+        QCOMPARE(failureKind(store.localizerDirectory(QStringLiteral("HG")), &text),
+            BundleStoreError::Kind::TooLarge);
+        QCOMPARE(text, location + QStringLiteral(" is larger than 1 MB"));
+        QCOMPARE(bundleFolders(rig.cache.path()), QStringList {}); // no staging folder left
+        // The same store loads the bundle once the answers fit again.
+        rig.server.server().setFaults({});
+        QVERIFY(BundleStore::isComplete(waitForTask(store.localizerDirectory(QStringLiteral("HG")))));
+    }
+
     // Garbage collection keeps every building's current bundle, staging folders and files.
     void garbageCollectionKeepsCurrentBundles()
     {
