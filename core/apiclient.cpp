@@ -3,6 +3,7 @@
 
 #include "core/logging.h"
 #include "core/notificationcenter.h"
+#include "core/replybodycap.h"
 #include "core/types/serverdate.h"
 #include "platform/keychain/keychainstore.h"
 
@@ -140,8 +141,8 @@ bool APIClient::isPortalAnswer(int status, const QNetworkReply &reply) const
     return status < 500 && type.startsWith(u"text/html");
 }
 
-QCoro::Task<APIClient::Response> APIClient::performOnce(
-    QNetworkRequest request, QByteArray method, QByteArray body, bool checkAnswer)
+QCoro::Task<APIClient::Response> APIClient::performOnce(QNetworkRequest request, QByteArray method,
+    QByteArray body, bool checkAnswer, std::optional<qint64> maxBytes)
 {
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(m_network.sendCustomRequest(request, method, body));
@@ -151,6 +152,7 @@ QCoro::Task<APIClient::Response> APIClient::performOnce(
     QTimer timer;
     timer.setSingleShot(true);
     QNetworkReply *raw = reply.get();
+    ReplyBodyCap cap(raw, maxBytes.value_or(m_maxAnswerBytes));
     connect(&timer, &QTimer::timeout, raw, [raw, &timedOut] {
         timedOut = true;
         raw->abort();
@@ -162,6 +164,12 @@ QCoro::Task<APIClient::Response> APIClient::performOnce(
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (timedOut)
         throw TransportError(QNetworkReply::TimeoutError, reply->errorString());
+    QByteArray answerBody = cap.takeBody();
+    if (cap.exceeded()) {
+        qCWarning(lcCore) << "answer larger than" << cap.maxBytes() << "bytes dropped:" << method
+                          << request.url().path();
+        throw QVNAPIError::tooLarge(cap.maxBytes());
+    }
     if (!statusAttribute.isValid()) {
         const auto code
             = reply->error() == QNetworkReply::NoError ? QNetworkReply::UnknownNetworkError : reply->error();
@@ -170,7 +178,7 @@ QCoro::Task<APIClient::Response> APIClient::performOnce(
 
     Response response;
     response.status = statusAttribute.toInt();
-    response.body = reply->readAll();
+    response.body = std::move(answerBody);
     response.headers = reply->rawHeaderPairs();
     if (!checkAnswer)
         co_return response;
@@ -195,13 +203,13 @@ QCoro::Task<APIClient::Response> APIClient::performOnce(
 }
 
 QCoro::Task<APIClient::Response> APIClient::perform(
-    QNetworkRequest request, QByteArray method, QByteArray body)
+    QNetworkRequest request, QByteArray method, QByteArray body, std::optional<qint64> maxBytes)
 {
     const auto direct = directBaseURL();
     const bool viaDirect = direct && request.url().toString().startsWith(direct->toString());
     bool retry = false;
     try {
-        co_return co_await performOnce(request, method, body, true);
+        co_return co_await performOnce(request, method, body, true, maxBytes);
     } catch (const TransportError &error) {
         if (!viaDirect || error.isCancellation())
             throw;
@@ -214,21 +222,23 @@ QCoro::Task<APIClient::Response> APIClient::perform(
         = request.url().toString(QUrl::FullyEncoded).mid(direct->toString(QUrl::FullyEncoded).size());
     QNetworkRequest again = request;
     again.setUrl(QUrl(joinBase(m_config.baseURL, rest), QUrl::StrictMode));
-    co_return co_await performOnce(again, method, body, true);
+    co_return co_await performOnce(again, method, body, true, maxBytes);
 }
 
-QCoro::Task<QByteArray> APIClient::get(QString path, QMap<QString, QString> query, bool acceptJson)
+QCoro::Task<QByteArray> APIClient::get(
+    QString path, QMap<QString, QString> query, bool acceptJson, std::optional<qint64> maxBytes)
 {
     QNetworkRequest request = makeRequest(makeURL(path, query));
     if (!acceptJson)
         request.setRawHeader("Accept", QByteArray());
-    const Response response = co_await perform(request);
+    const Response response = co_await perform(request, "GET", {}, maxBytes);
     co_return response.body;
 }
 
-QCoro::Task<QByteArray> APIClient::getData(QString path, QMap<QString, QString> query)
+QCoro::Task<QByteArray> APIClient::getData(
+    QString path, QMap<QString, QString> query, std::optional<qint64> maxBytes)
 {
-    co_return co_await get(path, query, false);
+    co_return co_await get(path, query, false, maxBytes);
 }
 
 QCoro::Task<QByteArray> APIClient::send(QByteArray method, QString path)
@@ -267,7 +277,7 @@ QCoro::Task<APIClient::Response> APIClient::rawRequest(
     QNetworkRequest request = makeRequest(makeURL(path));
     for (auto it = headers.cbegin(); it != headers.cend(); ++it)
         request.setRawHeader(it.key(), it.value());
-    co_return co_await performOnce(request, method, body.value_or(QByteArray()), false);
+    co_return co_await performOnce(request, method, body.value_or(QByteArray()), false, std::nullopt);
 }
 
 // ---- endpoints ----

@@ -40,6 +40,10 @@ namespace qvn {
 /// without the Basic value, "Authorization" = "Bearer " + token. Credentials go only to the
 /// configured base URL's (or the direct route's) scheme, host and port; redirects are never
 /// followed, so they cannot carry credentials elsewhere (a redirect counts as the portal).
+///
+/// Answer bodies are capped while they arrive (`maxAnswerBytes`, 16 MB unless set; a call may
+/// give its own cap): a larger answer, declared or counted, is stopped and thrown as
+/// `QVNAPIError::tooLarge`, and nothing of it is returned.
 class APIClient : public QObject
 {
     Q_OBJECT
@@ -48,6 +52,8 @@ public:
     static constexpr const char *kTokenAccount = "qvn.auth.token";
     /// Request time-out.
     static constexpr int kTimeoutMs = 60'000;
+    /// Default cap of an answer body: far above any JSON answer of the API.
+    static constexpr qint64 kMaxAnswerBytes = 16 * 1024 * 1024;
 
     /// A sent request's answer.
     struct Response
@@ -80,6 +86,9 @@ public:
     void setHooks(Hooks hooks);
     /// Shorter time-out for tests of the time-out path.
     void setTimeoutMs(int timeoutMs) { m_timeoutMs = timeoutMs; }
+    /// The cap of answer bodies in bytes, for calls that give none of their own.
+    void setMaxAnswerBytes(qint64 maxBytes) { m_maxAnswerBytes = maxBytes; }
+    [[nodiscard]] qint64 maxAnswerBytes() const { return m_maxAnswerBytes; }
 
     [[nodiscard]] std::optional<QString> token() const;
     void setToken(const std::optional<QString> &token);
@@ -104,10 +113,14 @@ public:
     /// failure on the direct route marks it unreachable and retries once via the base URL.
     /// A 401 while a token is held posts "qvn.sessionExpired" unless the path starts with
     /// "/api/auth/"; a portal answer posts "qvn.ssoReauth" while a token is held.
-    QCoro::Task<Response> perform(QNetworkRequest request, QByteArray method = "GET", QByteArray body = {});
+    /// `maxBytes` caps the answer body instead of `maxAnswerBytes()`.
+    QCoro::Task<Response> perform(QNetworkRequest request, QByteArray method = "GET", QByteArray body = {},
+        std::optional<qint64> maxBytes = std::nullopt);
 
-    /// Authenticated GET, body bytes out.
-    QCoro::Task<QByteArray> getData(QString path, QMap<QString, QString> query = {});
+    /// Authenticated GET, body bytes out. `maxBytes` caps the body instead of
+    /// `maxAnswerBytes()` (for files that may be larger than API answers).
+    QCoro::Task<QByteArray> getData(
+        QString path, QMap<QString, QString> query = {}, std::optional<qint64> maxBytes = std::nullopt);
     /// Authenticated GET decoded as T.
     template <typename T> QCoro::Task<T> getJSON(QString path, QMap<QString, QString> query = {});
     /// A request without body; the answer body out.
@@ -183,9 +196,10 @@ public:
     [[nodiscard]] static QString dayString(const QDateTime &date);
 
 private:
-    QCoro::Task<QByteArray> get(QString path, QMap<QString, QString> query, bool acceptJson);
-    QCoro::Task<Response> performOnce(
-        QNetworkRequest request, QByteArray method, QByteArray body, bool checkAnswer);
+    QCoro::Task<QByteArray> get(
+        QString path, QMap<QString, QString> query, bool acceptJson, std::optional<qint64> maxBytes);
+    QCoro::Task<Response> performOnce(QNetworkRequest request, QByteArray method, QByteArray body,
+        bool checkAnswer, std::optional<qint64> maxBytes);
     [[nodiscard]] std::optional<QUrl> directBaseURL() const;
     [[nodiscard]] bool isPortalAnswer(int status, const QNetworkReply &reply) const;
 
@@ -193,6 +207,7 @@ private:
     QNetworkAccessManager m_network;
     Hooks m_hooks;
     int m_timeoutMs = kTimeoutMs;
+    qint64 m_maxAnswerBytes = kMaxAnswerBytes;
     mutable QMutex m_lock; ///< guards m_token
     std::optional<QString> m_token;
 };
@@ -208,7 +223,7 @@ template <typename T> T APIClient::decodeAnswer(const QByteArray &body)
 
 template <typename T> QCoro::Task<T> APIClient::getJSON(QString path, QMap<QString, QString> query)
 {
-    const QByteArray body = co_await get(path, query, true);
+    const QByteArray body = co_await get(path, query, true, std::nullopt);
     co_return decodeAnswer<T>(body);
 }
 

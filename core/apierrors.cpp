@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "core/apifailure.h"
 #include "core/qvnapierror.h"
+#include "core/replybodycap.h"
 #include "core/transporterror.h"
 
 namespace qvn {
@@ -30,6 +31,14 @@ QVNAPIError QVNAPIError::decoding(const QString &message)
 {
     return QVNAPIError(Kind::decoding, 0, message,
         QStringLiteral("Unexpected server answer (") + message + QStringLiteral(")."));
+}
+
+QVNAPIError QVNAPIError::tooLarge(qint64 maxBytes)
+{
+    const QString limit = ReplyBodyCap::describe(maxBytes);
+    return QVNAPIError(Kind::tooLarge, 0, limit,
+        QStringLiteral("The server's answer is larger than ") + limit
+            + QStringLiteral(", so it was not read."));
 }
 
 namespace {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "positioning/service/bundlestore.h"
 
+#include "core/appconfig.h"
+#include "core/replybodycap.h"
 #include "positioning/localizerbundle.h"
 #include "positioning/localizermeta.h"
 #include "positioning/logging.h"
@@ -111,10 +113,10 @@ QUrl BundleStore::url(const QString &location) const
 
 bool BundleStore::mayCarryCredentials(const QUrl &url) const
 {
-    return url.scheme() == m_baseURL.scheme()
-        && url.host().compare(m_baseURL.host(), Qt::CaseInsensitive) == 0
-        && url.port(url.scheme() == u"https" ? 443 : 80)
-        == m_baseURL.port(m_baseURL.scheme() == u"https" ? 443 : 80);
+    // The app's one same-origin rule, applied to this store's base URL.
+    AppConfig origin;
+    origin.baseURL = m_baseURL;
+    return origin.sendsCredentialsTo(url);
 }
 
 std::optional<QString> BundleStore::folderName(const QString &location)
@@ -212,7 +214,8 @@ QCoro::Task<BundleStore::Answer> BundleStore::send(
         throw BundleStoreError(BundleStoreError::Kind::UnsafeLocation, location);
     QNetworkRequest request(url);
     request.setTransferTimeout(self.m_transferTimeoutMs > 0 ? self.m_transferTimeoutMs : timeoutMs);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // No redirect is followed: a hop could take the headers to another origin.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     if (self.m_headers && self.mayCarryCredentials(url)) {
         const auto headers = self.m_headers();
         for (auto it = headers.cbegin(); it != headers.cend(); ++it)
@@ -222,7 +225,13 @@ QCoro::Task<BundleStore::Answer> BundleStore::send(
         request.setRawHeader("If-None-Match", *ifNoneMatch);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
         self.m_session->get(request), [](QNetworkReply *r) { r->deleteLater(); });
+    ReplyBodyCap cap(reply.get(), self.m_maxFileBytes);
     co_await qCoro(reply.get()).waitForFinished();
+    QByteArray body = cap.takeBody();
+    if (cap.exceeded()) {
+        qCWarning(lcPositioning) << "bundle answer over" << cap.maxBytes() << "bytes stopped:" << location;
+        throw BundleStoreError::tooLarge(location, ReplyBodyCap::describe(cap.maxBytes()));
+    }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
         if (reply->error() != QNetworkReply::NoError)
@@ -232,7 +241,9 @@ QCoro::Task<BundleStore::Answer> BundleStore::send(
     // A body cut short by the connection shows as a network error despite a 200.
     if (reply->error() != QNetworkReply::NoError && status.toInt() >= 200 && status.toInt() < 300)
         throw BundleStoreError(BundleStoreError::Kind::Transport, reply->errorString());
-    co_return Answer { status.toInt(), reply->readAll(), reply->rawHeader("ETag") };
+    if (status.toInt() >= 300 && status.toInt() < 400 && status.toInt() != 304)
+        throw BundleStoreError::redirected(location, status.toInt());
+    co_return Answer { status.toInt(), std::move(body), reply->rawHeader("ETag") };
 }
 
 QCoro::Task<QByteArray> BundleStore::get(BundleStore self, QString location)

@@ -27,11 +27,15 @@ namespace qvn {
 /// manifest whose bundle the building last prefetched (one tag per building, so one building's
 /// check never hides another's update).
 ///
-/// Safety: the headers (credentials) go only to the base URL's scheme, host and port; a bundle
-/// location on another host is fetched without them, and plain http is refused when the base
-/// URL is https. A location whose folder name would be empty, "." or "..", and a lookup-table
-/// file name that is not a plain file name, are refused. Folder names carry a hash of the exact
-/// location, so distinct locations never share a folder.
+/// Safety: the headers (credentials) go only to the base URL's scheme, host and port (the
+/// rule of `AppConfig::sendsCredentialsTo`); a bundle location on another host is fetched
+/// without them, and plain http is refused when the base URL is https. Redirects are never
+/// followed, so no hop can carry the headers elsewhere: a 3xx answer (other than 304) is
+/// `Redirected`. Every answer body is capped while it arrives (`maxFileBytes`, 64 MB unless
+/// set): a larger one is stopped and `TooLarge`, and its download leaves nothing in the cache.
+/// A location whose folder name would be empty, "." or "..", and a lookup-table file name that
+/// is not a plain file name, are refused. Folder names carry a hash of the exact location, so
+/// distinct locations never share a folder.
 ///
 /// A value: copy freely; every operation works on its own copy (the coroutines hold one), so
 /// `store.unmetered().prefetch(b)` is safe. Run on a thread with an event loop (the main
@@ -41,6 +45,9 @@ class BundleStore
 public:
     using Headers = std::function<QHash<QByteArray, QByteArray>()>;
     static constexpr const char *kManifestPath = "/api/bundles/manifest";
+    /// Default cap of one answer (the manifest or one bundle file): far above the largest
+    /// bundle file of the large campus.
+    static constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
 
     BundleStore(QUrl baseURL, std::optional<QString> root, QNetworkAccessManager *session, Headers headers);
 
@@ -53,6 +60,9 @@ public:
 
     [[nodiscard]] const QUrl &baseURL() const { return m_baseURL; }
     [[nodiscard]] const QString &root() const { return m_root; }
+    /// The cap of one answer body in bytes.
+    void setMaxFileBytes(qint64 maxBytes) { m_maxFileBytes = maxBytes; }
+    [[nodiscard]] qint64 maxFileBytes() const { return m_maxFileBytes; }
 
     [[nodiscard]] QCoro::Task<BundleManifest> fetchManifest() const;
     /// Nothing when the server answers 304 to the building's stored tag.
@@ -106,6 +116,7 @@ private:
     QPointer<QNetworkAccessManager> m_session;
     Headers m_headers;
     int m_transferTimeoutMs = 0;
+    qint64 m_maxFileBytes = kMaxFileBytes;
 };
 
 } // namespace qvn

@@ -22,6 +22,9 @@ QString BundleStoreError::description() const
         return QStringLiteral("Offline and no cached positioning bundle for %1").arg(m_subject);
     case Kind::UnsafeLocation:
         return QStringLiteral("Refused bundle location %1").arg(m_subject);
+    case Kind::Redirected:
+        return QStringLiteral("Refused the redirect of %1 (HTTP %2)").arg(m_subject).arg(m_status);
+    case Kind::TooLarge:
     case Kind::Transport:
     case Kind::BadData:
         break;

@@ -18,6 +18,8 @@ public:
         Transport, ///< the network's own description (no connection, time-out…)
         BadData, ///< a manifest or bundle that cannot be read; the reader's text
         UnsafeLocation, ///< "Refused bundle location <location>": a name that would leave the cache
+        Redirected, ///< "Refused the redirect of <location> (HTTP <status>)": redirects are never followed
+        TooLarge, ///< "<location> is larger than <cap>": the answer was stopped unread
     };
 
     BundleStoreError(Kind kind, QString subject, int status = 0);
@@ -33,6 +35,15 @@ public:
     [[nodiscard]] static BundleStoreError offlineNoCache(const QString &building)
     {
         return { Kind::OfflineNoCache, building };
+    }
+    [[nodiscard]] static BundleStoreError redirected(const QString &location, int status)
+    {
+        return { Kind::Redirected, location, status };
+    }
+    /// `limit` is the cap as shown ("64 MB").
+    [[nodiscard]] static BundleStoreError tooLarge(const QString &location, const QString &limit)
+    {
+        return { Kind::TooLarge, QStringLiteral("%1 is larger than %2").arg(location, limit) };
     }
 
     [[nodiscard]] Kind kind() const { return m_kind; }

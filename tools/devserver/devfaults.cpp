@@ -19,6 +19,10 @@ DevFaults DevFaults::fromJson(const QJsonObject &object)
         faults.pathPrefix = object.value(QStringLiteral("path_prefix")).toString();
     if (object.contains(QStringLiteral("body")))
         faults.errorBody = object.value(QStringLiteral("body")).toString().toUtf8();
+    faults.redirectTo = object.value(QStringLiteral("redirect_to")).toString();
+    faults.fillerBytes = qBound<qint64>(
+        0, qint64(object.value(QStringLiteral("filler_bytes")).toDouble(0)), kMaxFillerBytes);
+    faults.chunked = object.value(QStringLiteral("chunked")).toBool(false);
     return faults;
 }
 

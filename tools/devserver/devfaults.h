@@ -9,7 +9,8 @@ namespace qvn::dev {
 
 /// Failures the dev server can be told to produce, so tests drive a client's failure paths
 /// over a real socket. Applied, in this order, to requests whose path starts with `pathPrefix`:
-/// the delay, then the portal answer, then the error status.
+/// the delay, then the redirect, then the portal answer, then the error status, then the
+/// oversized answer.
 struct DevFaults
 {
     enum class Portal {
@@ -21,6 +22,14 @@ struct DevFaults
     int errorStatus = 0; ///< 0: none
     QByteArray errorBody = R"({"detail":"injected failure"})";
     int delayMs = 0;
+    /// Not empty: 302 with this "Location", so a client's redirect handling can be watched
+    /// (e.g. pointed at a second server of the test).
+    QString redirectTo;
+    /// Above 0: 200 with a body of this many filler bytes ("x"), for clients' body caps.
+    qint64 fillerBytes = 0;
+    /// The filler goes out chunked, without "Content-Length", so only a running count
+    /// can catch it.
+    bool chunked = false;
     int count = -1; ///< how many requests get the faults; -1: every one
     QString pathPrefix = QStringLiteral("/api/");
 
@@ -33,10 +42,18 @@ struct DevFaults
         return faults;
     }
 
-    [[nodiscard]] bool active() const { return portal != Portal::none || errorStatus != 0 || delayMs > 0; }
+    [[nodiscard]] bool active() const
+    {
+        return portal != Portal::none || errorStatus != 0 || delayMs > 0 || !redirectTo.isEmpty()
+            || fillerBytes > 0;
+    }
+
+    /// The largest filler the admin endpoint accepts.
+    static constexpr qint64 kMaxFillerBytes = 256 * 1024 * 1024;
 
     /// From the admin endpoint's JSON: "portal" ("page", "redirect", "none"), "status",
-    /// "delay_ms", "count", "path_prefix", "body".
+    /// "delay_ms", "count", "path_prefix", "body", "redirect_to", "filler_bytes" (up to
+    /// kMaxFillerBytes), "chunked".
     [[nodiscard]] static DevFaults fromJson(const QJsonObject &object);
 };
 

@@ -34,6 +34,8 @@ struct DevResponse
     QByteArray body;
     QByteArray contentType = "application/json";
     QList<QPair<QByteArray, QByteArray>> headers;
+    /// Sent with "Transfer-Encoding: chunked" instead of "Content-Length".
+    bool chunked = false;
 
     [[nodiscard]] static DevResponse json(const QJsonObject &object, int status = 200);
     [[nodiscard]] static DevResponse json(const QJsonArray &array, int status = 200);

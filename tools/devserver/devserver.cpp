@@ -119,12 +119,17 @@ std::optional<DevResponse> DevServer::applyFaults(const DevRequest &request)
     }
     if (faults.delayMs > 0)
         QThread::msleep(ulong(faults.delayMs));
+    if (!faults.redirectTo.isEmpty())
+        return DevResponse { 302, {}, "text/html", { { "Location", faults.redirectTo.toUtf8() } } };
     if (faults.portal == DevFaults::Portal::page)
         return DevResponse { 200, kPortalPage, "text/html; charset=utf-8", {} };
     if (faults.portal == DevFaults::Portal::redirect)
         return DevResponse { 302, {}, "text/html", { { "Location", "/auth/session?client=ios" } } };
     if (faults.errorStatus != 0)
         return DevResponse { faults.errorStatus, faults.errorBody, "application/json", {} };
+    if (faults.fillerBytes > 0)
+        return DevResponse { 200, QByteArray(qsizetype(faults.fillerBytes), 'x'), "application/octet-stream",
+            {}, faults.chunked };
     return std::nullopt;
 }
 
@@ -172,8 +177,18 @@ bool DevServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *soc
         responder.writeHeader("Content-Type", response.contentType);
     for (const auto &[name, value] : response.headers)
         responder.writeHeader(name, value);
-    responder.writeHeader("Content-Length", QByteArray::number(response.body.size()));
-    responder.writeBody(response.body);
+    if (!response.chunked) {
+        responder.writeHeader("Content-Length", QByteArray::number(response.body.size()));
+        responder.writeBody(response.body);
+        return true;
+    }
+    responder.writeHeader("Transfer-Encoding", "chunked");
+    constexpr qsizetype kChunk = 16 * 1024;
+    for (qsizetype at = 0; at < response.body.size(); at += kChunk) {
+        const QByteArray chunk = response.body.mid(at, kChunk);
+        responder.writeBody(QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n");
+    }
+    responder.writeBody("0\r\n\r\n");
     return true;
 }
 

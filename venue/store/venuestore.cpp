@@ -206,7 +206,13 @@ QCoro::Task<std::optional<QByteArray>> VenueStore::download(QString path)
     QPointer<VenueStore> self(this);
     std::optional<QByteArray> bytes;
     try {
-        bytes = co_await m_api.getData(path);
+        bytes = co_await m_api.getData(path, {}, m_maxFileBytes);
+    } catch (const QVNAPIError &error) {
+        if (error.kind() != QVNAPIError::Kind::tooLarge)
+            qCDebug(lcVenue) << "venue download failed:" << path << error.what();
+        else
+            qCWarning(lcVenue).noquote()
+                << "venue file" << path << "is larger than" << error.message() << "and was not loaded";
     } catch (const std::exception &error) {
         qCDebug(lcVenue) << "venue download failed:" << path << error.what();
     } catch (...) {

@@ -30,7 +30,10 @@ class SystemSearchIndex;
 /// and never revalidated, because new venue data comes under new paths (a new venue base named
 /// by the bundle manifest). Cache files are written whole and atomically (QSaveFile), so a cut
 /// download leaves no file; a cached file that fails to decode or open is deleted, so the next
-/// attempt downloads it again.
+/// attempt downloads it again. A venue file larger than `maxFileBytes` (64 MB unless set) is
+/// stopped while it arrives, logged as too large and never cached; the load sees no file.
+/// Venue files go through the API client, so they follow no redirect and carry credentials only
+/// to its own origin.
 ///
 /// Threads: main thread only. JSON and GeoJSON decoding and the graph build run on worker
 /// threads; results are assigned back on the main thread. Loads that several callers ask for
@@ -53,6 +56,9 @@ public:
 
     static constexpr const char *kBaseKey = "qvn.venue.base";
     static constexpr const char *kSearchPathKey = "qvn.venue.searchPath";
+    /// Default cap of one venue file: far above the walk graph and search database of the
+    /// large campus.
+    static constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
     /// The user-facing notices.
     static const QString kOfflineNotice; ///< "Offline: using the cached map."
     static const QString kFailedNotice; ///< "Couldn't load the campus map."
@@ -139,6 +145,9 @@ public:
     void setCacheDirectory(const QString &dir) { m_cacheDirectory = dir; }
     [[nodiscard]] QString cacheDirectory() const { return m_cacheDirectory; }
     [[nodiscard]] QString cacheFilePath(const QString &path) const;
+    /// The cap of one downloaded venue file in bytes.
+    void setMaxFileBytes(qint64 maxBytes) { m_maxFileBytes = maxBytes; }
+    [[nodiscard]] qint64 maxFileBytes() const { return m_maxFileBytes; }
 
 signals:
     void indexChanged();
@@ -168,6 +177,7 @@ private:
     std::shared_ptr<NavSearchDB> m_search;
     QString m_cacheDirectory;
     QString m_footprintsFile = QStringLiteral(":/qhv-footprints.json");
+    qint64 m_maxFileBytes = kMaxFileBytes;
 
     std::optional<VenueIndex> m_index;
     std::optional<QString> m_loadError;

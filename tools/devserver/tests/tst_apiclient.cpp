@@ -274,6 +274,47 @@ private slots:
         QCOMPARE(failure.kind(), status == 200 ? QVNAPIError::Kind::decoding : QVNAPIError::Kind::http);
     }
 
+    // Answers over the cap are stopped whether the length is declared or only counted; a call's
+    // own cap replaces the client's.
+    void answerCap_data()
+    {
+        QTest::addColumn<qint64>("filler");
+        QTest::addColumn<bool>("chunked");
+        QTest::addColumn<qint64>("callCap"); // 0: the client's
+        QTest::addColumn<bool>("accepted");
+        constexpr qint64 cap = 64 * 1024;
+        QTest::newRow("over, with length") << cap + 1 << false << qint64(0) << false;
+        QTest::newRow("over, chunked") << cap + 1 << true << qint64(0) << false;
+        QTest::newRow("far over, chunked") << 16 * cap << true << qint64(0) << false;
+        QTest::newRow("at the cap, chunked") << cap << true << qint64(0) << true;
+        QTest::newRow("over, within the call's cap") << cap + 1 << false << 2 * cap << true;
+        QTest::newRow("within, over the call's cap") << cap << true << cap / 2 << false;
+    }
+    void answerCap()
+    {
+        QFETCH(qint64, filler);
+        QFETCH(bool, chunked);
+        QFETCH(qint64, callCap);
+        QFETCH(bool, accepted);
+        APIClient client(configFor(m_server->baseURL()));
+        QCOMPARE(client.maxAnswerBytes(), qint64(16) * 1024 * 1024);
+        client.setMaxAnswerBytes(64 * 1024);
+        DevFaults faults;
+        faults.fillerBytes = filler;
+        faults.chunked = chunked;
+        m_server->server().setFaults(faults);
+        const std::optional<qint64> own = callCap > 0 ? std::optional(callCap) : std::nullopt;
+        if (accepted) {
+            QCOMPARE(qint64(run(client.getData(QStringLiteral("/api/me"), {}, own)).size()), filler);
+            return;
+        }
+        const auto failure = expectFailure<QVNAPIError>(client.getData(QStringLiteral("/api/me"), {}, own));
+        QCOMPARE(failure.kind(), QVNAPIError::Kind::tooLarge);
+        const QString limit = QStringLiteral("%1 bytes").arg(own.value_or(64 * 1024));
+        QCOMPARE(failure.userText(),
+            QStringLiteral("The server's answer is larger than %1, so it was not read.").arg(limit));
+    }
+
     void timeout()
     {
         APIClient client(configFor(m_server->baseURL()));

@@ -3,6 +3,8 @@
 #include "serverrig.h"
 
 #include <QDir>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 using namespace qvn;
@@ -26,6 +28,34 @@ QStringList bundleFolders(const QString &root)
 {
     return QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
 }
+
+/// A second loopback server that records the raw head of every request and answers 404.
+class RecordingServer : public QObject
+{
+public:
+    RecordingServer()
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            QTcpSocket *socket = m_server.nextPendingConnection();
+            ++connections;
+            connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                heads += socket->readAll();
+                if (heads.contains("\r\n\r\n"))
+                    socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+            });
+        });
+    }
+    [[nodiscard]] QUrl url(const QString &path) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
+    }
+    int connections = 0;
+    QByteArray heads;
+
+private:
+    QTcpServer m_server;
+};
 
 } // namespace
 
@@ -148,6 +178,78 @@ private slots:
             BundleStoreError::Kind::Http);
         QVERIFY2(text.startsWith(QStringLiteral("HTTP 401 for ")), qPrintable(text));
         QCOMPARE(waitForTask(store.localizerDirectory(QStringLiteral("HG"))), good);
+    }
+
+    // A redirect to another origin is not followed: the second server never sees the request,
+    // let alone its credentials, and the load ends in an error that says why.
+    void redirectsAreNotFollowed_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("location");
+        QTest::newRow("manifest") << QString::fromLatin1(BundleStore::kManifestPath)
+                                  << QString::fromLatin1(BundleStore::kManifestPath);
+        QTest::newRow("bundle file") << QStringLiteral("/bundles/")
+                                     << QStringLiteral("/bundles/HG/r1/meta.json");
+    }
+    void redirectsAreNotFollowed()
+    {
+        QFETCH(QString, prefix);
+        QFETCH(QString, location);
+        ServerRig rig;
+        RecordingServer elsewhere;
+        dev::DevFaults faults;
+        faults.pathPrefix = prefix;
+        faults.redirectTo = elsewhere.url(QStringLiteral("/collect")).toString();
+        rig.server.server().setFaults(faults);
+        BundleStore store(rig.server.baseURL(), rig.cache.path(), &rig.network, [token = rig.token] {
+            return QHash<QByteArray, QByteArray> { { "Authorization", "Basic Z3c6c2VjcmV0" },
+                { "X-QVN-Token", token.toUtf8() } };
+        });
+        QString text;
+        const auto kind = failureKind(store.localizerDirectory(QStringLiteral("HG")), &text);
+        const QByteArray seen = elsewhere.heads.toLower();
+        QVERIFY2(!seen.contains("authorization:") && !seen.contains("x-qvn-token:"), seen.constData());
+        QCOMPARE(elsewhere.connections, 0);
+        QCOMPARE(kind, BundleStoreError::Kind::Redirected);
+        QCOMPARE(text, QStringLiteral("Refused the redirect of %1 (HTTP 302)").arg(location));
+        QVERIFY(!store.cachedDirectory(QStringLiteral("HG")));
+        QCOMPARE(bundleFolders(rig.cache.path()), QStringList {});
+    }
+
+    // An answer over the cap is stopped, declared or counted, and its download leaves nothing.
+    void oversizedAnswersAreStopped_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<bool>("chunked");
+        const QString manifest = QString::fromLatin1(BundleStore::kManifestPath);
+        const QString file = QStringLiteral("/bundles/HG/r1/points.f32");
+        QTest::newRow("manifest, with length") << manifest << false;
+        QTest::newRow("manifest, chunked") << manifest << true;
+        QTest::newRow("bundle file, with length") << file << false;
+        QTest::newRow("bundle file, chunked") << file << true;
+    }
+    void oversizedAnswersAreStopped()
+    {
+        QFETCH(QString, location);
+        QFETCH(bool, chunked);
+        constexpr qint64 kCap = 1024 * 1024;
+        ServerRig rig;
+        BundleStore store = rig.store();
+        QCOMPARE(store.maxFileBytes(), qint64(64) * 1024 * 1024);
+        store.setMaxFileBytes(kCap);
+        dev::DevFaults faults;
+        faults.pathPrefix = location;
+        faults.fillerBytes = kCap + 1;
+        faults.chunked = chunked;
+        rig.server.server().setFaults(faults);
+        QString text;
+        QCOMPARE(failureKind(store.localizerDirectory(QStringLiteral("HG")), &text),
+            BundleStoreError::Kind::TooLarge);
+        QCOMPARE(text, location + QStringLiteral(" is larger than 1 MB"));
+        QCOMPARE(bundleFolders(rig.cache.path()), QStringList {}); // no staging folder left
+        // The same store loads the bundle once the answers fit again.
+        rig.server.server().setFaults({});
+        QVERIFY(BundleStore::isComplete(waitForTask(store.localizerDirectory(QStringLiteral("HG")))));
     }
 
     // Garbage collection keeps every building's current bundle, staging folders and files.

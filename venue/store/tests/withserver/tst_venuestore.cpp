@@ -412,6 +412,46 @@ private slots:
                         .isEmpty());
     }
 
+    // A venue file over the store's cap is stopped, declared or counted, and never cached; the
+    // store's cap, not the API client's, is the one that counts.
+    void oversizedFilesAreNotCached_data()
+    {
+        QTest::addColumn<qint64>("filler");
+        QTest::addColumn<bool>("chunked");
+        QTest::addColumn<bool>("accepted");
+        constexpr qint64 cap = 256 * 1024;
+        QTest::newRow("over, with length") << cap + 1 << false << false;
+        QTest::newRow("over, chunked") << cap + 1 << true << false;
+        QTest::newRow("at the cap, chunked") << cap << true << true;
+    }
+    void oversizedFilesAreNotCached()
+    {
+        QFETCH(qint64, filler);
+        QFETCH(bool, chunked);
+        QFETCH(bool, accepted);
+        Env env;
+        env.api->setMaxAnswerBytes(1024);
+        auto store = env.store();
+        QCOMPARE(store->maxFileBytes(), qint64(64) * 1024 * 1024);
+        store->setMaxFileBytes(256 * 1024);
+        dev::DevFaults faults;
+        faults.pathPrefix = QStringLiteral("/venue/");
+        faults.fillerBytes = filler;
+        faults.chunked = chunked;
+        env.server.server().setFaults(faults);
+        const QString path = QStringLiteral("/venue/index.json");
+        if (!accepted)
+            QTest::ignoreMessage(
+                QtWarningMsg, "venue file /venue/index.json is larger than 262144 bytes and was not loaded");
+        const auto bytes = waitForTask(store->fetchVenueFile(path));
+        QCOMPARE(bytes.has_value(), accepted);
+        if (bytes)
+            QCOMPARE(qint64(bytes->size()), filler);
+        QCOMPARE(QFile::exists(store->cacheFilePath(path)), accepted);
+        if (!accepted)
+            QCOMPARE(QDir(env.cacheDir()).entryList(QDir::Files | QDir::Hidden), QStringList {});
+    }
+
     void lookupsAndPositioningInputs()
     {
         Env env;
