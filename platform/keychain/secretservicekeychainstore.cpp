@@ -1,29 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "platform/keychain/secretservicekeychainstore.h"
 
+#include "platform/keychain/keychainjobthread.h"
 #include "platform/keychain/logging.h"
-
-#include <QEventLoop>
-#include <qt6keychain/keychain.h>
 
 namespace qvn {
 
 namespace {
 
-/// Runs a QtKeychain job to its end. Returns false on any error; the error text goes to the
-/// log, never the secret.
-bool runJob(QKeychain::Job &job, const QString &account)
+// Logs a failed call; the text never holds the secret.
+bool succeeded(const char *what, const QString &account, const KeychainJobThread::Answer &answer)
 {
-    job.setAutoDelete(false);
-    job.setInsecureFallback(false);
-    job.setKey(account);
-    QEventLoop loop;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
-    job.start();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (job.error() != QKeychain::NoError && job.error() != QKeychain::EntryNotFound)
-        qCWarning(lcKeychain) << "keychain" << account << "failed:" << job.errorString();
-    return job.error() == QKeychain::NoError;
+    if (answer.error != QKeychain::NoError && answer.error != QKeychain::EntryNotFound)
+        qCWarning(lcKeychain) << "keychain" << what << "of" << account << "failed:" << answer.errorText;
+    return answer.error == QKeychain::NoError;
 }
 
 } // namespace
@@ -35,24 +25,36 @@ SecretServiceKeychainStore::SecretServiceKeychainStore(QString service)
 
 std::optional<QByteArray> SecretServiceKeychainStore::read(const QString &account)
 {
-    QKeychain::ReadPasswordJob job(m_service);
-    if (!runJob(job, account))
+    const auto answer = KeychainJobThread::run([service = m_service, account](QObject *parent) {
+        auto *job = new QKeychain::ReadPasswordJob(service, parent);
+        job->setKey(account);
+        return job;
+    });
+    if (!succeeded("read", account, answer))
         return std::nullopt;
-    return job.binaryData();
+    return answer.data;
 }
 
 void SecretServiceKeychainStore::write(const QByteArray &data, const QString &account, KeychainAccessibility)
 {
     remove(account);
-    QKeychain::WritePasswordJob job(m_service);
-    job.setBinaryData(data);
-    runJob(job, account);
+    const auto answer = KeychainJobThread::run([service = m_service, account, data](QObject *parent) {
+        auto *job = new QKeychain::WritePasswordJob(service, parent);
+        job->setKey(account);
+        job->setBinaryData(data);
+        return job;
+    });
+    (void)succeeded("write", account, answer);
 }
 
 void SecretServiceKeychainStore::remove(const QString &account)
 {
-    QKeychain::DeletePasswordJob job(m_service);
-    runJob(job, account);
+    const auto answer = KeychainJobThread::run([service = m_service, account](QObject *parent) {
+        auto *job = new QKeychain::DeletePasswordJob(service, parent);
+        job->setKey(account);
+        return job;
+    });
+    (void)succeeded("removal", account, answer);
 }
 
 } // namespace qvn

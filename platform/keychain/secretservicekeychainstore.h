@@ -6,10 +6,14 @@
 namespace qvn {
 
 /// The desktop keychain: items in the Secret Service (gnome-keyring, KWallet) through
-/// QtKeychain, under one service name. Each call waits for the service's answer in a local
-/// event loop, so it may be used from any thread that has a QCoreApplication; no insecure
-/// plain-file fallback is ever used. The accessibility is accepted and not enforced (the
-/// Secret Service unlocks a whole collection with the user's session).
+/// QtKeychain, under one service name; no insecure plain-file fallback is ever used. The
+/// accessibility is accepted and not enforced (the Secret Service unlocks a whole collection
+/// with the user's session).
+///
+/// Calls may come from any thread of a process with a QCoreApplication. Each call blocks its
+/// thread until the service answers (usually a few milliseconds; while a locked collection
+/// shows the desktop's unlock prompt, as long as the user takes): the job runs on the keychain
+/// thread (KeychainJobThread), so no other code of the calling thread runs inside the call.
 class SecretServiceKeychainStore : public KeychainStore
 {
 public:

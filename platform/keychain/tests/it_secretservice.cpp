@@ -2,9 +2,38 @@
 // Runs inside its own D-Bus session with a freshly unlocked gnome-keyring (see CMakeLists.txt).
 #include "platform/keychain/secretservicekeychainstore.h"
 
+#include <QCoroTimer>
 #include <QtTest>
 
 using namespace qvn;
+
+namespace {
+
+// Suspends on a timer that is due at once and notes when it resumes.
+QCoro::Task<> resumeOnDueTimer(QStringList &events)
+{
+    QTimer due;
+    due.setSingleShot(true);
+    due.start(0);
+    co_await qCoro(due).waitForTimeout();
+    events << QStringLiteral("timer");
+}
+
+// Writes, reads and removes an item, noting when each call starts.
+QCoro::Task<> callKeychain(KeychainStore &store, QStringList &events)
+{
+    const QString account = QStringLiteral("qvn.ordering");
+    events << QStringLiteral("write");
+    (void)store.write("bytes", account, KeychainAccessibility::AfterFirstUnlock);
+    events << QStringLiteral("read");
+    (void)store.read(account);
+    events << QStringLiteral("remove");
+    (void)store.remove(account);
+    events << QStringLiteral("done");
+    co_return;
+}
+
+} // namespace
 
 class TestSecretService : public QObject
 {
@@ -30,6 +59,22 @@ private slots:
 
         store.remove(QStringLiteral("qvn.auth.token"));
         QCOMPARE(store.read(QStringLiteral("qvn.auth.token")), std::nullopt);
+    }
+
+    // A keychain call made from a coroutine on the main thread runs to its end before any other
+    // coroutine of that thread resumes, even one whose timer is already due: nothing of the
+    // caller's thread runs inside the call.
+    void noCoroutineResumesInsideACall()
+    {
+        SecretServiceKeychainStore store(QStringLiteral("app.quorvane.test"));
+        QStringList events;
+        QCoro::Task<> waiter = resumeOnDueTimer(events);
+        QCoro::Task<> caller = callKeychain(store, events);
+        QCoro::waitFor(std::move(caller));
+        QCoro::waitFor(std::move(waiter));
+        QCOMPARE(events,
+            QStringList({ QStringLiteral("write"), QStringLiteral("read"), QStringLiteral("remove"),
+                QStringLiteral("done"), QStringLiteral("timer") }));
     }
 
     void readsFromAnotherThread()
