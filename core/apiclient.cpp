@@ -288,7 +288,8 @@ QCoro::Task<RegisterResponse> APIClient::login(QString username, QString authKey
     const QByteArray body = co_await sendJSON("POST", QStringLiteral("/api/auth/login"), payload);
     const auto answer = decodeAnswer<RegisterResponse>(body);
     setToken(answer.token);
-    keychainWriteString(answer.token, QLatin1String(kTokenAccount));
+    if (const auto kept = keychainWriteString(answer.token, QLatin1String(kTokenAccount)); !kept)
+        qCWarning(lcCore) << "the session token is held for this run only:" << kept.error();
     co_return answer;
 }
 

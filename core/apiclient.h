@@ -142,7 +142,8 @@ public:
 
     // ---- endpoints ----
 
-    /// POST "/api/auth/login"; stores the token in the client and the keychain.
+    /// POST "/api/auth/login"; stores the token in the client and the keychain. A keychain that
+    /// fails is logged and does not fail the sign-in: the session then lasts for this run only.
     QCoro::Task<RegisterResponse> login(QString username, QString authKey, QString devicePubkeyB64);
     /// POST "/api/auth/logout".
     QCoro::Task<void> logout();

@@ -382,7 +382,8 @@ void AppModel::signOut(bool full)
         }(m_api);
     }
     m_api.setToken(std::nullopt);
-    keychainDelete(QString::fromLatin1(APIClient::kTokenAccount));
+    if (const auto removed = keychainDelete(QString::fromLatin1(APIClient::kTokenAccount)); !removed)
+        qCWarning(lcCore) << "the session token could not be removed from the keychain:" << removed.error();
     m_services.portal->clearCookies(m_api.config().baseURL.host(), full);
     m_settings.remove(QLatin1String(AppSettings::kSsoActive));
     m_settings.remove(QLatin1String(AppSettings::kSsoDirectBaseURL));

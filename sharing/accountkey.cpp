@@ -4,6 +4,7 @@
 #include "sharing/crypto/base64.h"
 #include "sharing/crypto/keywrap.h"
 #include "sharing/cryptofailure.h"
+#include "sharing/keychainfailure.h"
 #include "sharing/logging.h"
 
 #include <openssl/crypto.h>
@@ -45,24 +46,51 @@ CryptoResult<X25519PrivateKey> AccountKey::unwrapMatching(
     return key;
 }
 
+// The item is read first: one that does not decode is kept aside rather than written over,
+// and a store that cannot be read is not written to.
 void AccountKey::storeInKeychain(KeychainStore &store, const QString &userId, const X25519PrivateKey &key)
 {
-    QByteArray bytes = key.raw().view().toByteArray();
-    store.write(bytes, keychainAccount(userId), kAccessibility);
-    OPENSSL_cleanse(bytes.data(), std::size_t(bytes.size()));
+    const QString account = keychainAccount(userId);
+    auto item = store.read(account);
+    if (!item)
+        throw KeychainFailure(
+            QStringLiteral("the account key could not be read from the keychain: %1").arg(item.error()));
+    if (auto &bytes = item.value()) {
+        const bool decodes = X25519PrivateKey::fromRaw(*bytes).has_value();
+        if (!decodes) {
+            auto kept = keepUnreadableAside(store, account, *bytes, kAccessibility);
+            if (!kept) {
+                OPENSSL_cleanse(bytes->data(), std::size_t(bytes->size()));
+                throw KeychainFailure(kept.error());
+            }
+        }
+        OPENSSL_cleanse(bytes->data(), std::size_t(bytes->size()));
+    }
+    QByteArray raw = key.raw().view().toByteArray();
+    auto written = store.write(raw, account, kAccessibility);
+    OPENSSL_cleanse(raw.data(), std::size_t(raw.size()));
+    if (!written)
+        throw KeychainFailure(
+            QStringLiteral("the account key could not be stored in the keychain: %1").arg(written.error()));
 }
 
-std::optional<X25519PrivateKey> AccountKey::loadFromKeychain(const QString &userId, KeychainStore &store)
+KeychainResult<std::optional<X25519PrivateKey>> AccountKey::loadFromKeychain(
+    const QString &userId, KeychainStore &store)
 {
-    auto bytes = store.read(keychainAccount(userId));
+    auto item = store.read(keychainAccount(userId));
+    if (!item)
+        return KeychainError {
+            QStringLiteral("the account key could not be read from the keychain: %1").arg(item.error())
+        };
+    auto &bytes = item.value();
     if (!bytes)
-        return std::nullopt;
+        return std::optional<X25519PrivateKey>();
     auto key = X25519PrivateKey::fromRaw(*bytes);
     OPENSSL_cleanse(bytes->data(), std::size_t(bytes->size()));
     return key;
 }
 
-std::optional<X25519PrivateKey> AccountKey::loadFromKeychain(const QString &userId)
+KeychainResult<std::optional<X25519PrivateKey>> AccountKey::loadFromKeychain(const QString &userId)
 {
     return loadFromKeychain(userId, *keychainStore());
 }
@@ -84,7 +112,14 @@ QCoro::Task<X25519PrivateKey> AccountKey::bootstrap(APIClient &api, QString user
         qCInfo(lcSharing) << "replacing the server's account key, which does not open with this key";
     }
 
-    auto created = X25519PrivateKey::generate();
+    // The device's own copy goes up rather than a new key: messages sealed to it stay readable.
+    // A keychain that cannot be read stops here, before anything is uploaded.
+    auto kept = loadFromKeychain(userId, *store);
+    if (!kept)
+        throw KeychainFailure(kept.error());
+    const bool ownCopy = kept.value().has_value();
+    CryptoResult<X25519PrivateKey> created
+        = ownCopy ? CryptoResult<X25519PrivateKey>(std::move(*kept.value())) : X25519PrivateKey::generate();
     if (!created)
         throw CryptoFailure(created.error());
     const auto blob = KeyWrap::wrap(created.value(), encKey, userId);
@@ -104,7 +139,8 @@ QCoro::Task<X25519PrivateKey> AccountKey::bootstrap(APIClient &api, QString user
     }
     if (!conflict) {
         storeInKeychain(*store, userId, created.value());
-        qCInfo(lcSharing) << "uploaded a new account key";
+        qCInfo(lcSharing) << (ownCopy ? "uploaded the account key this device holds"
+                                      : "uploaded a new account key");
         co_return std::move(created).value();
     }
 

@@ -51,25 +51,31 @@ public:
         const AccountKeyDTO &record, const KeyDerivation::SymmetricKey &encKey, const QString &userId);
 
     /// Fetches the server's account key and unwraps it; when there is none, or it does not open
-    /// and `replace` is set, creates, wraps and uploads a new one (PUT with "replace" telling
-    /// whether one existed). An upload answered 409 means another device stored a key first:
-    /// that key is fetched and adopted. Every success writes the private key to the keychain
-    /// item; a failure writes nothing. Runs in the caller's coroutine on the caller's thread
-    /// (the client's thread), suspending only for its requests.
+    /// and `replace` is set, uploads one (PUT with "replace" telling whether one existed): the
+    /// keychain's copy when it holds a key, since what was sealed to that key stays readable
+    /// only with it, and a new key only when the item is missing or does not decode. An upload
+    /// answered 409 means another device stored a key first: that key is fetched and adopted.
+    /// Every success writes the private key to the keychain item (an item there that does not
+    /// decode is first kept aside under its account + ".unreadable"); a failure writes nothing
+    /// to it. Runs in the caller's coroutine on the caller's thread (the client's thread),
+    /// suspending only for its requests.
     ///
     /// Throws BootstrapError (the server's blob does not open and `replace` is false), the
     /// client's failures (QVNAPIError, TransportError, PortalLoginRequired; a 409 whose second
-    /// fetch finds no key is QVNAPIError http 409 with the first answer's body), and
-    /// CryptoFailure (the key adopted after a 409 does not open, or a primitive failed).
+    /// fetch finds no key is QVNAPIError http 409 with the first answer's body), CryptoFailure
+    /// (the key adopted after a 409 does not open, or a primitive failed), and KeychainFailure
+    /// (the keychain could not be read, so nothing was uploaded, or the key could not be
+    /// written to it; an uploaded key stays on the server and is fetched on the next run).
     [[nodiscard]] static QCoro::Task<X25519PrivateKey> bootstrap(APIClient &api, QString userId,
         KeyDerivation::SymmetricKey encKey, bool replace,
         std::shared_ptr<KeychainStore> store = keychainStore());
 
     /// The keychain copy for this user; nothing when the item is missing or does not hold a
-    /// 32-byte key (the item is then left alone).
-    [[nodiscard]] static std::optional<X25519PrivateKey> loadFromKeychain(
+    /// 32-byte key (the item is then left alone); an error when the keychain fails.
+    [[nodiscard]] static KeychainResult<std::optional<X25519PrivateKey>> loadFromKeychain(
         const QString &userId, KeychainStore &store);
-    [[nodiscard]] static std::optional<X25519PrivateKey> loadFromKeychain(const QString &userId);
+    [[nodiscard]] static KeychainResult<std::optional<X25519PrivateKey>> loadFromKeychain(
+        const QString &userId);
 
 private:
     static void storeInKeychain(KeychainStore &store, const QString &userId, const X25519PrivateKey &key);

@@ -4,6 +4,7 @@
 #include "sharing/crypto/signeddevicekey.h"
 #include "sharing/logging.h"
 
+#include <QMutex>
 #include <QUtf8StringView>
 #include <QUuid>
 #include <openssl/crypto.h>
@@ -23,28 +24,82 @@ template <typename Key> Key freshKey(const char *what)
     return std::move(key).value();
 }
 
-// Stores raw key bytes. The temporary copy is wiped; the store's own copies are its business.
-void storeKey(KeychainStore &store, QLatin1StringView account, QByteArrayView raw)
+// One item as read: its decoded value, or nothing, with the stored bytes when they did not
+// decode (they are kept aside before a new value takes the account).
+template <typename Value> struct Slot
 {
-    QByteArray bytes = raw.toByteArray();
-    store.write(bytes, QString(account), kAccessibility);
-    OPENSSL_cleanse(bytes.data(), std::size_t(bytes.size()));
+    QLatin1StringView account;
+    const char *what;
+    std::optional<Value> value;
+    std::optional<QByteArray> unreadable;
+
+    Slot(QLatin1StringView account, const char *what)
+        : account(account)
+        , what(what)
+    {
+    }
+    Slot(const Slot &) = delete;
+    Slot(Slot &&) = default;
+    ~Slot()
+    {
+        if (unreadable)
+            OPENSSL_cleanse(unreadable->data(), std::size_t(unreadable->size()));
+    }
+};
+
+template <typename Value, typename Decode>
+KeychainResult<Slot<Value>> readSlot(
+    KeychainStore &store, QLatin1StringView account, const char *what, Decode decode)
+{
+    auto item = store.read(QString(account));
+    if (!item) {
+        return KeychainError { QStringLiteral("the %1 could not be read from the keychain: %2")
+                                   .arg(QLatin1String(what), item.error()) };
+    }
+    Slot<Value> slot(account, what);
+    if (auto &bytes = item.value()) {
+        slot.value = decode(*bytes);
+        if (!slot.value)
+            slot.unreadable = *bytes;
+        OPENSSL_cleanse(bytes->data(), std::size_t(bytes->size()));
+    }
+    return slot;
 }
 
-template <typename Key, typename FromRaw>
-Key loadOrCreate(
-    KeychainStore &store, QLatin1StringView account, FromRaw fromRaw, const char *what, auto rawOf)
+// Gives a slot without a value a new one: an unreadable item is kept aside first, then the new
+// value is stored. Nothing is written over the account unless the item was kept aside.
+template <typename Value, typename Make, typename BytesOf>
+KeychainResult<void> fill(KeychainStore &store, Slot<Value> &slot, Make make, BytesOf bytesOf)
 {
-    if (auto bytes = store.read(QString(account))) {
-        auto key = fromRaw(QByteArrayView(*bytes));
-        OPENSSL_cleanse(bytes->data(), std::size_t(bytes->size()));
-        if (key)
-            return std::move(*key);
+    if (slot.value)
+        return {};
+    const QString account(slot.account);
+    if (slot.unreadable) {
+        auto kept = keepUnreadableAside(store, account, *slot.unreadable, kAccessibility);
+        if (!kept)
+            return KeychainError { kept.error() };
     }
-    Key key = freshKey<Key>(what);
-    storeKey(store, account, rawOf(key));
-    qCInfo(lcSharing) << "created a new" << what << "key";
-    return key;
+    Value fresh = make();
+    QByteArray bytes = bytesOf(fresh);
+    auto written = store.write(bytes, account, kAccessibility);
+    OPENSSL_cleanse(bytes.data(), std::size_t(bytes.size()));
+    if (!written) {
+        return KeychainError { QStringLiteral("a new %1 could not be stored in the keychain: %2")
+                                   .arg(QLatin1String(slot.what), written.error()) };
+    }
+    if (slot.unreadable)
+        qCWarning(lcSharing) << "created a new" << slot.what << "in place of an unreadable one";
+    else
+        qCInfo(lcSharing) << "created a new" << slot.what;
+    slot.value = std::move(fresh);
+    return {};
+}
+
+std::optional<QString> decodeDeviceId(const QByteArray &bytes)
+{
+    if (bytes.isEmpty() || !QUtf8StringView(bytes).isValidUtf8())
+        return std::nullopt;
+    return QString::fromUtf8(bytes);
 }
 
 } // namespace
@@ -56,34 +111,55 @@ VismoKeys::VismoKeys(X25519PrivateKey agreement, Ed25519PrivateKey signing, QStr
 {
 }
 
-const VismoKeys &VismoKeys::shared()
+KeychainResult<const VismoKeys *> VismoKeys::shared()
 {
-    // A function-local static is initialised exactly once, even when first reached from
-    // several threads at the same time.
-    static const VismoKeys keys = load(*keychainStore());
-    return keys;
+    // Kept only once loaded: a keychain that failed (locked, not yet running) is asked again
+    // on the next call instead of being written over.
+    static QMutex mutex;
+    static std::optional<VismoKeys> keys;
+    QMutexLocker lock(&mutex);
+    if (!keys) {
+        auto loaded = load(*keychainStore());
+        if (!loaded)
+            return KeychainError { loaded.error() };
+        keys.emplace(std::move(loaded).value());
+    }
+    return &*keys;
 }
 
-VismoKeys VismoKeys::load(KeychainStore &store)
+KeychainResult<VismoKeys> VismoKeys::load(KeychainStore &store)
 {
-    auto agreement = loadOrCreate<X25519PrivateKey>(
-        store, kAgreementAccount, [](QByteArrayView raw) { return X25519PrivateKey::fromRaw(raw); },
-        "device agreement", [](const X25519PrivateKey &key) { return key.raw().view(); });
-    auto signing = loadOrCreate<Ed25519PrivateKey>(
-        store, kSigningAccount, [](QByteArrayView raw) { return Ed25519PrivateKey::fromSeed(raw); },
-        "device identity", [](const Ed25519PrivateKey &key) { return key.seed().view(); });
+    auto agreement = readSlot<X25519PrivateKey>(store, kAgreementAccount, "device agreement key",
+        [](const QByteArray &raw) { return X25519PrivateKey::fromRaw(raw); });
+    if (!agreement)
+        return KeychainError { agreement.error() };
+    auto signing = readSlot<Ed25519PrivateKey>(store, kSigningAccount, "device identity key",
+        [](const QByteArray &raw) { return Ed25519PrivateKey::fromSeed(raw); });
+    if (!signing)
+        return KeychainError { signing.error() };
+    auto deviceId = readSlot<QString>(store, kDeviceIdAccount, "device id", decodeDeviceId);
+    if (!deviceId)
+        return KeychainError { deviceId.error() };
 
-    QString deviceId;
-    if (const auto bytes = store.read(QString(kDeviceIdAccount))) {
-        if (!bytes->isEmpty() && QUtf8StringView(*bytes).isValidUtf8())
-            deviceId = QString::fromUtf8(*bytes);
-    }
-    if (deviceId.isEmpty()) {
-        deviceId = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
-        store.write(deviceId.toUtf8(), QString(kDeviceIdAccount), kAccessibility);
-        qCInfo(lcSharing) << "created a new device id";
-    }
-    return VismoKeys(std::move(agreement), std::move(signing), std::move(deviceId));
+    if (auto filled = fill(
+            store, agreement.value(), [] { return freshKey<X25519PrivateKey>("device agreement"); },
+            [](const X25519PrivateKey &key) { return key.raw().view().toByteArray(); });
+        !filled)
+        return KeychainError { filled.error() };
+    if (auto filled = fill(
+            store, signing.value(), [] { return freshKey<Ed25519PrivateKey>("device identity"); },
+            [](const Ed25519PrivateKey &key) { return key.seed().view().toByteArray(); });
+        !filled)
+        return KeychainError { filled.error() };
+    if (auto filled = fill(
+            store, deviceId.value(),
+            [] { return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower(); },
+            [](const QString &id) { return id.toUtf8(); });
+        !filled)
+        return KeychainError { filled.error() };
+
+    return VismoKeys(std::move(*agreement.value().value), std::move(*signing.value().value),
+        std::move(*deviceId.value().value));
 }
 
 std::optional<DeviceKeyBody> VismoKeys::deviceKeyBody() const

@@ -17,8 +17,13 @@ namespace qvn {
 /// device id (a lower-case random UUID). All three live in the keychain, readable after the
 /// first unlock on this device only, and are never rotated or deleted by the app.
 ///
-/// `shared()` is the process-wide instance, loaded (or created) once behind a once-guard on
-/// first use and immutable afterwards, so it may be read from any thread.
+/// A key is created only over an item the keychain says is missing. When the keychain fails
+/// (locked, no Secret Service, a D-Bus error) nothing is created or overwritten and the error
+/// is returned: sharing stays off with its text and asks again later, because a key made over
+/// an item that could not be read would cut this device off from everything sealed to it.
+///
+/// `shared()` is the process-wide instance, loaded (or created) by the first call that
+/// succeeds and immutable afterwards, so it may be read from any thread.
 class VismoKeys
 {
 public:
@@ -27,13 +32,19 @@ public:
     static constexpr QLatin1StringView kDeviceIdAccount { "qvn.device.id" };
     static constexpr qsizetype kDeviceIdLength = 36;
 
-    /// The process's keys, from the installed keychain store. Cannot fail: missing or invalid
-    /// items are replaced by new keys (the process stops only if the system has no randomness).
-    [[nodiscard]] static const VismoKeys &shared();
+    /// The process's keys, from the installed keychain store: never null when it succeeds. A
+    /// call that fails (see load) keeps nothing, and the next call tries again; once a call
+    /// has succeeded every later one returns the same instance. Thread-safe. The process stops
+    /// only if the system has no randomness.
+    [[nodiscard]] static KeychainResult<const VismoKeys *> shared();
 
-    /// Loads the three items from `store`, creating and storing any that is missing, unreadable
-    /// or invalid (a key of the wrong length, an empty or non-UTF-8 id). Others stay as they are.
-    [[nodiscard]] static VismoKeys load(KeychainStore &store);
+    /// Loads the three items from `store`. All three are read before anything is written; an
+    /// item the store says is missing is created, and one that does not decode (a key of the
+    /// wrong length, an empty or non-UTF-8 id) is first kept aside under its account +
+    /// ".unreadable" (keepUnreadableAside), then replaced. The others stay as they are.
+    /// Fails, naming the item, when the store fails to read any item or to write an item
+    /// that was to be created; an item that could not be written is left as it was.
+    [[nodiscard]] static KeychainResult<VismoKeys> load(KeychainStore &store);
 
     [[nodiscard]] const X25519PrivateKey &agreement() const { return m_agreement; }
     [[nodiscard]] const Ed25519PrivateKey &signing() const { return m_signing; }

@@ -49,11 +49,15 @@ QTextStream &out()
 }
 
 /// Makes sure the API client holds a session: the kept token when the server still accepts
-/// it, else a sign-in with the demo account. Marks the user onboarded for the demo.
+/// it, else a sign-in with the demo account. Marks the user onboarded for the demo. A keychain
+/// that cannot be read is reported and treated like one without a token.
 void ensureSignedIn(APIClient &api, AppSettings &settings, const QProcessEnvironment &environment)
 {
-    if (const auto kept = keychainRead(QLatin1String(APIClient::kTokenAccount))) {
-        api.setToken(QString::fromUtf8(*kept));
+    const auto kept = keychainRead(QLatin1String(APIClient::kTokenAccount));
+    if (!kept)
+        QTextStream(stderr) << "quorvane: " << kept.error() << Qt::endl;
+    if (kept && kept.value()) {
+        api.setToken(QString::fromUtf8(*kept.value()));
         try {
             waitForTask(api.me());
             return;
@@ -61,7 +65,8 @@ void ensureSignedIn(APIClient &api, AppSettings &settings, const QProcessEnviron
             if (!error.isHttp(401))
                 throw;
             api.setToken(std::nullopt);
-            keychainDelete(QLatin1String(APIClient::kTokenAccount));
+            if (const auto removed = keychainDelete(QLatin1String(APIClient::kTokenAccount)); !removed)
+                QTextStream(stderr) << "quorvane: " << removed.error() << Qt::endl;
         }
     }
     const QString user = environment.value(QStringLiteral("QVN_DEMO_USER"));

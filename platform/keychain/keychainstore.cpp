@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/keychain/keychainstore.h"
 
+#include "platform/keychain/logging.h"
 #include "platform/keychain/memorykeychainstore.h"
 
 #include <QMutex>
@@ -35,24 +36,41 @@ std::shared_ptr<KeychainStore> keychainStore()
     return storeSlot();
 }
 
-std::optional<QByteArray> keychainRead(const QString &account)
+KeychainResult<std::optional<QByteArray>> keychainRead(const QString &account)
 {
     return keychainStore()->read(account);
 }
 
-void keychainWrite(const QByteArray &data, const QString &account, KeychainAccessibility accessible)
+KeychainResult<void> keychainWrite(
+    const QByteArray &data, const QString &account, KeychainAccessibility accessible)
 {
-    keychainStore()->write(data, account, accessible);
+    return keychainStore()->write(data, account, accessible);
 }
 
-void keychainWriteString(const QString &text, const QString &account)
+KeychainResult<void> keychainWriteString(const QString &text, const QString &account)
 {
-    keychainWrite(text.toUtf8(), account, KeychainAccessibility::AfterFirstUnlockThisDeviceOnly);
+    return keychainWrite(text.toUtf8(), account, KeychainAccessibility::AfterFirstUnlockThisDeviceOnly);
 }
 
-void keychainDelete(const QString &account)
+KeychainResult<void> keychainDelete(const QString &account)
 {
-    keychainStore()->remove(account);
+    return keychainStore()->remove(account);
+}
+
+KeychainResult<void> keepUnreadableAside(
+    KeychainStore &store, const QString &account, const QByteArray &bytes, KeychainAccessibility accessible)
+{
+    const QString aside = account + kUnreadableSuffix;
+    auto written = store.write(bytes, aside, accessible);
+    if (!written) {
+        qCWarning(lcKeychain) << "could not keep the unreadable item" << account
+                              << "aside:" << written.error();
+        return KeychainError { QStringLiteral("the unreadable keychain item %1 could not be kept aside: %2")
+                                   .arg(account, written.error()) };
+    }
+    qCWarning(lcKeychain) << "kept the unreadable item" << account << "of" << bytes.size() << "bytes aside as"
+                          << aside;
+    return {};
 }
 
 } // namespace qvn

@@ -1,29 +1,21 @@
 // SPDX-License-Identifier: MIT
 #include "platform/keychain/secretservicekeychainstore.h"
 
+#include "platform/keychain/keychainjobthread.h"
 #include "platform/keychain/logging.h"
-
-#include <QEventLoop>
-#include <qt6keychain/keychain.h>
 
 namespace qvn {
 
 namespace {
 
-/// Runs a QtKeychain job to its end. Returns false on any error; the error text goes to the
-/// log, never the secret.
-bool runJob(QKeychain::Job &job, const QString &account)
+// The failure of one call, logged and returned; the text never holds the secret.
+KeychainError failure(const char *what, const QString &account, const KeychainJobThread::Answer &answer)
 {
-    job.setAutoDelete(false);
-    job.setInsecureFallback(false);
-    job.setKey(account);
-    QEventLoop loop;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
-    job.start();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (job.error() != QKeychain::NoError && job.error() != QKeychain::EntryNotFound)
-        qCWarning(lcKeychain) << "keychain" << account << "failed:" << job.errorString();
-    return job.error() == QKeychain::NoError;
+    qCWarning(lcKeychain) << "keychain" << what << "of" << account << "failed:" << answer.errorText
+                          << "(QtKeychain error" << int(answer.error) << ")";
+    return KeychainError {
+        QStringLiteral("the keychain %1 of %2 failed: %3").arg(QLatin1String(what), account, answer.errorText)
+    };
 }
 
 } // namespace
@@ -33,26 +25,46 @@ SecretServiceKeychainStore::SecretServiceKeychainStore(QString service)
 {
 }
 
-std::optional<QByteArray> SecretServiceKeychainStore::read(const QString &account)
+KeychainResult<std::optional<QByteArray>> SecretServiceKeychainStore::read(const QString &account)
 {
-    QKeychain::ReadPasswordJob job(m_service);
-    if (!runJob(job, account))
-        return std::nullopt;
-    return job.binaryData();
+    const auto answer = KeychainJobThread::run([service = m_service, account](QObject *parent) {
+        auto *job = new QKeychain::ReadPasswordJob(service, parent);
+        job->setKey(account);
+        return job;
+    });
+    if (answer.error == QKeychain::EntryNotFound)
+        return std::optional<QByteArray>();
+    if (answer.error != QKeychain::NoError)
+        return failure("read", account, answer);
+    return std::optional<QByteArray>(answer.data);
 }
 
-void SecretServiceKeychainStore::write(const QByteArray &data, const QString &account, KeychainAccessibility)
+// The Secret Service replaces an item with the same attributes in one step, so nothing is
+// deleted first: a write that fails leaves the earlier item as it was.
+KeychainResult<void> SecretServiceKeychainStore::write(
+    const QByteArray &data, const QString &account, KeychainAccessibility)
 {
-    remove(account);
-    QKeychain::WritePasswordJob job(m_service);
-    job.setBinaryData(data);
-    runJob(job, account);
+    const auto answer = KeychainJobThread::run([service = m_service, account, data](QObject *parent) {
+        auto *job = new QKeychain::WritePasswordJob(service, parent);
+        job->setKey(account);
+        job->setBinaryData(data);
+        return job;
+    });
+    if (answer.error != QKeychain::NoError)
+        return failure("write", account, answer);
+    return {};
 }
 
-void SecretServiceKeychainStore::remove(const QString &account)
+KeychainResult<void> SecretServiceKeychainStore::remove(const QString &account)
 {
-    QKeychain::DeletePasswordJob job(m_service);
-    runJob(job, account);
+    const auto answer = KeychainJobThread::run([service = m_service, account](QObject *parent) {
+        auto *job = new QKeychain::DeletePasswordJob(service, parent);
+        job->setKey(account);
+        return job;
+    });
+    if (answer.error != QKeychain::NoError && answer.error != QKeychain::EntryNotFound)
+        return failure("removal", account, answer);
+    return {};
 }
 
 } // namespace qvn

@@ -7,6 +7,7 @@
 #include "sharing/crypto/base64.h"
 #include "sharing/crypto/keywrap.h"
 #include "sharing/cryptofailure.h"
+#include "sharing/keychainfailure.h"
 #include "sharing/vismokeys.h"
 #include "tools/devserver/devserverthread.h"
 
@@ -85,6 +86,13 @@ private:
         return it == state().accountKeys.cend() ? std::nullopt : std::optional<QJsonObject>(*it);
     }
 
+    // The server's published key, or an empty text when it has none.
+    QString serverPublicKey()
+    {
+        const auto key = serverKey();
+        return key ? key->value("pubkey_b64").toString() : QString();
+    }
+
     void putServerKey(const QString &pubkeyB64, const KeyBlob &blob)
     {
         QMutexLocker lock(&state().mutex);
@@ -129,10 +137,10 @@ private slots:
 
         // The keychain holds the raw private key under the user's item, on this device only.
         QCOMPARE(keychain->size(), 1);
-        QCOMPARE(*keychain->read("qvn.vismo.account.u-ada"), outcome.key->raw().view().toByteArray());
+        QCOMPARE(*keychain->held("qvn.vismo.account.u-ada"), outcome.key->raw().view().toByteArray());
         QCOMPARE(keychain->accessibility("qvn.vismo.account.u-ada"),
             KeychainAccessibility::AfterFirstUnlockThisDeviceOnly);
-        QVERIFY(AccountKey::loadFromKeychain(kUser, *keychain)->raw() == outcome.key->raw());
+        QVERIFY(AccountKey::loadFromKeychain(kUser, *keychain).value()->raw() == outcome.key->raw());
     }
 
     void secondDeviceUnwrapsTheSameKey_data()
@@ -148,13 +156,13 @@ private slots:
             = runBootstrap(*m_api, kUser, encKeyFor("pw"), false, std::make_shared<MemoryKeychainStore>());
         QVERIFY(first.key);
         auto secondKeychain = std::make_shared<MemoryKeychainStore>();
-        secondKeychain->write("stale", "qvn.vismo.account.u-ada", KeychainAccessibility::AfterFirstUnlock);
+        secondKeychain->hold("qvn.vismo.account.u-ada", "stale", KeychainAccessibility::AfterFirstUnlock);
         const int before = m_server->server().requestCount();
         const Outcome second = runBootstrap(*m_api, kUser, encKeyFor("pw"), replace, secondKeychain);
         QVERIFY(second.key);
         QCOMPARE(m_server->server().requestCount() - before, 1); // GET only, no PUT
         QVERIFY(second.key->raw() == first.key->raw());
-        QCOMPARE(*secondKeychain->read("qvn.vismo.account.u-ada"), first.key->raw().view().toByteArray());
+        QCOMPARE(*secondKeychain->held("qvn.vismo.account.u-ada"), first.key->raw().view().toByteArray());
         QCOMPARE(secondKeychain->accessibility("qvn.vismo.account.u-ada"),
             KeychainAccessibility::AfterFirstUnlockThisDeviceOnly);
     }
@@ -184,7 +192,7 @@ private slots:
         QVERIFY(!(replaced.key->raw() == first.key->raw()));
         // The server took the upload only because it said "replace": true.
         QCOMPARE(serverKey()->value("pubkey_b64").toString(), publicB64(*replaced.key));
-        QCOMPARE(*keychain->read("qvn.vismo.account.u-ada"), replaced.key->raw().view().toByteArray());
+        QCOMPARE(*keychain->held("qvn.vismo.account.u-ada"), replaced.key->raw().view().toByteArray());
         // The old password no longer opens it.
         QVERIFY(runBootstrap(*m_api, kUser, encKeyFor("pw"), false, keychain).errorAs<BootstrapError>());
     }
@@ -219,7 +227,6 @@ private slots:
         QVERIFY(!refused.key);
         QVERIFY(refused.errorAs<BootstrapError>());
         QCOMPARE(keychain->size(), 0);
-        QVERIFY(!AccountKey::loadFromKeychain(kUser, *keychain));
     }
 
     void uploadConflictAdoptsTheOtherDevicesKey()
@@ -238,7 +245,7 @@ private slots:
         QVERIFY(outcome.key);
         QCOMPARE(m_server->server().requestCount() - before, 3); // GET, PUT (409), GET
         QVERIFY(outcome.key->raw() == winner.raw());
-        QCOMPARE(*keychain->read("qvn.vismo.account.u-ada"), winner.raw().view().toByteArray());
+        QCOMPARE(*keychain->held("qvn.vismo.account.u-ada"), winner.raw().view().toByteArray());
     }
 
     void uploadConflictWithoutKeyThrows409()
@@ -297,14 +304,13 @@ private slots:
             m_server->server().setFaults(faults);
         }
         auto keychain = std::make_shared<MemoryKeychainStore>();
-        keychain->write(
-            "previous", "qvn.vismo.account.u-ada", KeychainAccessibility::AfterFirstUnlockThisDeviceOnly);
+        keychain->hold("qvn.vismo.account.u-ada", "previous");
         const Outcome outcome = runBootstrap(*m_api, kUser, encKeyFor("pw"), true, keychain);
         QVERIFY(!outcome.key);
         const auto *error = outcome.errorAs<QVNAPIError>();
         QVERIFY(error);
         QVERIFY(error->isHttp(500));
-        QCOMPARE(*keychain->read("qvn.vismo.account.u-ada"), QByteArray("previous")); // untouched
+        QCOMPARE(*keychain->held("qvn.vismo.account.u-ada"), QByteArray("previous")); // untouched
         QVERIFY(!serverKey());
     }
 
@@ -313,7 +319,7 @@ private slots:
     void keychainHoldsTheKeysAndNothingElse()
     {
         auto keychain = std::make_shared<MemoryKeychainStore>();
-        const VismoKeys device = VismoKeys::load(*keychain);
+        const VismoKeys device = VismoKeys::load(*keychain).value();
         const Outcome outcome = runBootstrap(*m_api, kUser, encKeyFor("pw"), false, keychain);
         QVERIFY(outcome.key);
         QCOMPARE(keychain->size(), 4);
@@ -321,27 +327,111 @@ private slots:
             "qvn.vismo.account.u-ada" };
         for (const QString &account : accounts)
             QCOMPARE(keychain->accessibility(account), KeychainAccessibility::AfterFirstUnlockThisDeviceOnly);
-        QCOMPARE(keychain->read("qvn.vismo.x25519")->size(), 32);
-        QCOMPARE(keychain->read("qvn.identity.ed25519")->size(), 32);
-        QCOMPARE(*keychain->read("qvn.device.id"), device.deviceId().toUtf8());
-        QCOMPARE(keychain->read("qvn.vismo.account.u-ada")->size(), 32);
+        QCOMPARE(keychain->held("qvn.vismo.x25519")->size(), 32);
+        QCOMPARE(keychain->held("qvn.identity.ed25519")->size(), 32);
+        QCOMPARE(*keychain->held("qvn.device.id"), device.deviceId().toUtf8());
+        QCOMPARE(keychain->held("qvn.vismo.account.u-ada")->size(), 32);
     }
 
     void loadFromKeychainRefusesDamagedItem()
     {
         MemoryKeychainStore keychain;
-        QVERIFY(!AccountKey::loadFromKeychain(kUser, keychain));
-        keychain.write(
-            "12345", "qvn.vismo.account.u-ada", KeychainAccessibility::AfterFirstUnlockThisDeviceOnly);
-        QVERIFY(!AccountKey::loadFromKeychain(kUser, keychain));
-        QCOMPARE(*keychain.read("qvn.vismo.account.u-ada"), QByteArray("12345")); // left alone
+        const auto missing = AccountKey::loadFromKeychain(kUser, keychain);
+        QVERIFY(missing && !missing.value());
+        keychain.hold("qvn.vismo.account.u-ada", "12345");
+        const auto damaged = AccountKey::loadFromKeychain(kUser, keychain);
+        QVERIFY(damaged && !damaged.value());
+        QCOMPARE(*keychain.held("qvn.vismo.account.u-ada"), QByteArray("12345")); // left alone
+        keychain.setFailReads(true);
+        const auto failed = AccountKey::loadFromKeychain(kUser, keychain);
+        QVERIFY(!failed);
+        QVERIFY(failed.error().contains(MemoryKeychainStore::kFailureText));
+    }
+
+    // The keychain item as bootstrap finds it, with the server holding no key or one that opens.
+    // A new key is made only where the item is missing or does not decode (it is kept aside
+    // first); a keychain that fails is reported and nothing is overwritten.
+    void keychainStates_data()
+    {
+        QTest::addColumn<bool>("serverHasKey");
+        QTest::addColumn<int>("stored"); // 0 nothing, 1 a key, 2 garbage
+        QTest::addColumn<bool>("failReads");
+        QTest::addColumn<bool>("failWrites");
+        QTest::addColumn<bool>("succeeds");
+        QTest::newRow("missing") << false << 0 << false << false << true;
+        QTest::newRow("a key stored, the server has none") << false << 1 << false << false << true;
+        QTest::newRow("garbage stored") << false << 2 << false << false << true;
+        QTest::newRow("read fails") << false << 1 << true << false << false;
+        QTest::newRow("write fails") << false << 0 << false << true << false;
+        QTest::newRow("write fails, garbage stored") << false << 2 << false << true << false;
+        QTest::newRow("server key, garbage stored") << true << 2 << false << false << true;
+        QTest::newRow("server key, read fails") << true << 2 << true << false << false;
+        QTest::newRow("server key, write fails") << true << 1 << false << true << false;
+    }
+    void keychainStates()
+    {
+        QFETCH(bool, serverHasKey);
+        QFETCH(int, stored);
+        QFETCH(bool, failReads);
+        QFETCH(bool, failWrites);
+        QFETCH(bool, succeeds);
+        const QString account = QStringLiteral("qvn.vismo.account.u-ada");
+        const QString aside = account + kUnreadableSuffix;
+        const auto encKey = encKeyFor("pw");
+
+        std::optional<X25519PrivateKey> onServer;
+        if (serverHasKey) {
+            onServer = X25519PrivateKey::generate().value();
+            putServerKey(publicB64(*onServer), KeyWrap::wrap(*onServer, encKey, kUser).value());
+        }
+        const auto kept = X25519PrivateKey::generate().value();
+        auto keychain = std::make_shared<MemoryKeychainStore>();
+        if (stored == 1)
+            keychain->hold(account, kept.raw().view().toByteArray());
+        if (stored == 2)
+            keychain->hold(account, "garbage");
+        const auto before = keychain->held(account);
+        keychain->setFailReads(failReads);
+        keychain->setFailWrites(failWrites);
+
+        const Outcome outcome = runBootstrap(*m_api, kUser, encKey, false, keychain);
+        if (!succeeds) {
+            QVERIFY(!outcome.key);
+            const auto *failure = outcome.errorAs<KeychainFailure>();
+            QVERIFY(failure);
+            QVERIFY2(
+                failure->text().contains(MemoryKeychainStore::kFailureText), qPrintable(failure->text()));
+            QCOMPARE(keychain->held(account), before); // nothing overwritten
+            QCOMPARE(keychain->held(aside), std::nullopt);
+            if (serverHasKey) {
+                QCOMPARE(serverPublicKey(), publicB64(*onServer));
+            } else if (failReads) {
+                QVERIFY(!serverKey()); // nothing uploaded
+            } else {
+                // The uploaded key is not lost: the next run with a working keychain gets it.
+                const QString uploaded = serverPublicKey();
+                keychain->setFailWrites(false);
+                const Outcome retried = runBootstrap(*m_api, kUser, encKey, false, keychain);
+                QVERIFY(retried.key);
+                QCOMPARE(publicB64(*retried.key), uploaded);
+            }
+            return;
+        }
+        QVERIFY(outcome.key);
+        QCOMPARE(*keychain->held(account), outcome.key->raw().view().toByteArray());
+        QCOMPARE(serverPublicKey(), publicB64(*outcome.key));
+        if (serverHasKey)
+            QVERIFY(outcome.key->raw() == onServer->raw());
+        if (stored == 1)
+            QVERIFY(outcome.key->raw() == kept.raw()); // the device's key went up, not a new one
+        QCOMPARE(keychain->held(aside), stored == 2 ? std::optional<QByteArray>("garbage") : std::nullopt);
     }
 
     // The device-key endpoints keep what a device publishes and list it for other users.
     void deviceKeysArePublishedAndListed()
     {
         MemoryKeychainStore keychain;
-        const VismoKeys device = VismoKeys::load(keychain);
+        const VismoKeys device = VismoKeys::load(keychain).value();
         auto run = [&]() -> QCoro::Task<QList<DeviceKeyDTO>> {
             co_await m_api->putDeviceKey(*device.deviceKeyBody());
             co_await m_api->putDeviceKey(*device.deviceKeyBody()); // the same device again: no duplicate

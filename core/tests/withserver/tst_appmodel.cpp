@@ -166,7 +166,8 @@ struct Fixture
         if (withToken) {
             const QString token = server.server().state().issueToken(QStringLiteral("u-ada"));
             api->setToken(token);
-            keychainWriteString(token, QString::fromLatin1(APIClient::kTokenAccount));
+            if (!keychainWriteString(token, QString::fromLatin1(APIClient::kTokenAccount)))
+                qFatal("the in-memory keychain refused the token");
         }
         RealtimeClient::Hooks hooks;
         hooks.hasSessionToken = [this] { return api->token().has_value(); };
@@ -442,7 +443,8 @@ private slots:
                 "photos.reset", "vismo.stop", "presence.cancel", "presence.save", "presence.setOwner(none)",
                 "location.stop" }));
         QVERIFY(!f.api->token());
-        QVERIFY(!keychainRead(QString::fromLatin1(APIClient::kTokenAccount)));
+        const auto token = keychainRead(QString::fromLatin1(APIClient::kTokenAccount));
+        QVERIFY(token.ok() && !token.value());
         QVERIFY(!f.settings->ssoActive());
         QVERIFY(!f.settings->onboarded());
         QVERIFY(f.settings->meCache().isEmpty());

@@ -334,7 +334,7 @@ private slots:
         const auto answer = run(client.login("ada", DevState::kDemoAuthKey, "cHVi"));
         QCOMPARE(answer.userId, QStringLiteral("u-ada"));
         QCOMPARE(client.token(), std::optional(answer.token));
-        QCOMPARE(keychainRead("qvn.auth.token"), std::optional(answer.token.toUtf8()));
+        QCOMPARE(m_keychain->held("qvn.auth.token"), std::optional(answer.token.toUtf8()));
         QCOMPARE(m_keychain->accessibility("qvn.auth.token"),
             std::optional(KeychainAccessibility::AfterFirstUnlockThisDeviceOnly));
 
