@@ -14,6 +14,7 @@ run: deps
 	QVN_DEMO_SECONDS=$${QVN_DEMO_SECONDS:-15} ./scripts/run-demo build/dev
 
 test: deps
+	./scripts/check-format
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)

@@ -32,6 +32,12 @@ if(QVN_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "QVN_FUZZ needs clang (use the 'fuzz' preset)")
   endif()
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=vptr)
-  add_link_options(-fsanitize=address,undefined -fno-sanitize=vptr)
+  # vptr and function checks misfire across the uninstrumented Qt libraries; clang 14 also
+  # cannot emit the function check's prologue data for coroutines under sanitizer coverage
+  # ("Cannot represent a difference across sections", e.g. core/realtimehooks.cpp).
+  set(_qvn_fuzz_san -fsanitize=address,undefined -fno-sanitize=vptr,function)
+  add_compile_options(-fsanitize=fuzzer-no-link ${_qvn_fuzz_san})
+  add_link_options(${_qvn_fuzz_san})
+  # `cmake --build --preset fuzz` builds this target: the fuzz targets and what they link.
+  add_custom_target(fuzzers)
 endif()

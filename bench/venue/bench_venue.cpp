@@ -5,7 +5,8 @@
 //  - BM_ColdVenueLoadFromCache: a new venue store loading the sample campus with every file
 //    already cached (manifest from the local dev server, index, every floor plan, the walk
 //    graph, the search database opened). Target: at most 200 ms.
-// Needs $QVN_BUILD_DIR/campus (built by the qvn_campus_sample target).
+// Serves the sample campus of the build tree (the qvn_campus_sample target), unless
+// $QVN_CAMPUS_DIR or $QVN_BUILD_DIR names another.
 #include "core/apiclient.h"
 #include "core/appsettings.h"
 #include "core/waitfortask.h"
@@ -97,7 +98,8 @@ void BM_ColdVenueLoadFromCache(benchmark::State &state)
         VenueStore warm(api, settings);
         warm.setCacheDirectory(cache);
         if (!waitForTask(loadEverything(&warm))) {
-            state.SkipWithError("the sample campus does not load (is $QVN_BUILD_DIR/campus generated?)");
+            state.SkipWithError(
+                "the sample campus does not load ($QVN_CAMPUS_DIR, else $QVN_BUILD_DIR/campus)");
             return;
         }
     }
@@ -114,6 +116,9 @@ BENCHMARK(BM_ColdVenueLoadFromCache)->Unit(benchmark::kMillisecond)->Iterations(
 
 int main(int argc, char **argv)
 {
+    // The dev server reads its campus folder from the environment, as under ctest.
+    if (!qEnvironmentVariableIsSet("QVN_CAMPUS_DIR") && !qEnvironmentVariableIsSet("QVN_BUILD_DIR"))
+        qputenv("QVN_CAMPUS_DIR", QVN_SAMPLE_CAMPUS_DIR);
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

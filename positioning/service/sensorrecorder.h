@@ -61,6 +61,7 @@ public:
     void stop();
     /// Appends [now, name, detail] to "events".
     void event(const QString &name, const QString &detail);
+    using QObject::event; // Qt's event(QEvent *) stays visible beside it
 
     [[nodiscard]] ChunkBuffer &buffer() const { return *m_buffer; }
     [[nodiscard]] const RecorderStats &stats() const { return m_stats; }
