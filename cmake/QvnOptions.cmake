@@ -17,6 +17,12 @@ endif()
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 if(QVN_WERROR)
   add_compile_options(-Werror)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC 12 takes the empty branch of a std::optional<QString> moved or copied through
+    # inlined Qt header code for a read of uninitialised memory (GCC bug 80635, optimised
+    # builds only); the warning stays, it just does not stop the build.
+    add_compile_options(-Wno-error=maybe-uninitialized)
+  endif()
 endif()
 add_compile_definitions(QT_NO_FOREACH)
 
