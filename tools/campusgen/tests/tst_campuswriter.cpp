@@ -86,7 +86,7 @@ private slots:
         QFETCH(int, exitCode);
         QFETCH(bool, writesCampus);
         if (!QFile::exists(campusgenPath()))
-            QSKIP("campusgen not built in QVN_BUILD_DIR");
+            QFAIL("campusgen not built in QVN_BUILD_DIR");
         QTemporaryDir out;
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
