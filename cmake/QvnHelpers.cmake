@@ -134,7 +134,8 @@ macro(qvn_require_targets)
 endmacro()
 
 # Environment every test runs in: no display, pinned locale and zone, a private home so
-# QSettings and QStandardPaths never touch the user's files.
+# QSettings and QStandardPaths never touch the user's files. LeakSanitizer is on: a leak fails
+# the test, except those of the third-party libraries named in cmake/lsan.supp.
 function(_qvn_test_environment test home)
   set(env
       QT_QPA_PLATFORM=offscreen
@@ -143,7 +144,8 @@ function(_qvn_test_environment test home)
       XDG_CACHE_HOME=${home}/cache XDG_RUNTIME_DIR=${home}/runtime
       QVN_BUILD_DIR=${CMAKE_BINARY_DIR}
       QVN_SOURCE_DIR=${QVN_SOURCE_ROOT}
-      ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:strict_string_checks=1
+      ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
+      LSAN_OPTIONS=suppressions=${QVN_SOURCE_ROOT}/cmake/lsan.supp:print_suppressions=0
       UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1)
   set_tests_properties(${test} PROPERTIES ENVIRONMENT "${env}")
 endfunction()

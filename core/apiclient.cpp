@@ -7,8 +7,10 @@
 #include "core/types/serverdate.h"
 #include "platform/keychain/keychainstore.h"
 
+#include <QCoreApplication>
 #include <QCoroNetworkReply>
 #include <QPointer>
+#include <QSet>
 #include <QStringDecoder>
 #include <QTimer>
 #include <QUuid>
@@ -52,7 +54,31 @@ APIClient::APIClient(AppConfig config, QObject *parent)
     m_network.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
-APIClient::~APIClient() = default;
+APIClient::~APIClient()
+{
+    // A request still in flight ends now, as cancelled, so that the coroutine awaiting it
+    // resumes and unwinds. It resumes through a call queued on the reply, which the manager's
+    // destructor would delete unanswered, leaving the coroutine suspended (and in memory) for
+    // good; so the call is delivered here, while the reply is still there. A coroutine that
+    // resumes may start another request: it ends the same way.
+    QSet<QNetworkReply *> ended;
+    for (;;) {
+        QList<QPointer<QNetworkReply>> open;
+        for (QNetworkReply *reply : m_network.findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly)) {
+            if (!ended.contains(reply))
+                open.append(reply);
+        }
+        if (open.isEmpty())
+            break;
+        for (const QPointer<QNetworkReply> &reply : std::as_const(open)) {
+            if (!reply)
+                continue;
+            ended.insert(reply.data());
+            reply->abort();
+            QCoreApplication::sendPostedEvents(reply.data(), QEvent::MetaCall);
+        }
+    }
+}
 
 APIClient &APIClient::shared()
 {

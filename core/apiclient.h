@@ -26,8 +26,9 @@
 namespace qvn {
 
 /// The HTTPS JSON client of the REST API. One shared instance per process (`shared()`), used
-/// on the main thread; it must outlive the calls it runs. The token is guarded by a lock and
-/// may be read from any thread.
+/// on the main thread. The token is guarded by a lock and may be read from any thread.
+/// Destroying a client cancels the calls it still runs: they end in a `TransportError`
+/// (cancellation) inside the destructor, so no coroutine is left waiting on them.
 ///
 /// Every call is a coroutine. Failures are thrown: `QVNAPIError` (bad URL, status outside
 /// 200–299, undecodable answer), `PortalLoginRequired` (the portal answered instead of the

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "sharing/backgroundderivation.h"
 
+#include <QScopeGuard>
 #include <QtConcurrent/QtConcurrentRun>
 #include <memory>
 #include <openssl/crypto.h>
@@ -30,6 +31,10 @@ QCoro::Task<CryptoResult<KeyDerivation::Keys>> deriveOnPool(
 {
     // The future is a named local: GCC 12 mishandles temporaries inside a co_await expression.
     auto future = QtConcurrent::run(pool, [secret, salt, rounds]() -> CryptoResult<KeyDerivation::Keys> {
+        // The pool's thread is not ours: OpenSSL's state for it (its error queue) goes when the
+        // job ends rather than when the thread does, which may be after the process has
+        // stopped looking after its memory.
+        const auto releaseThreadState = qScopeGuard([] { OPENSSL_thread_stop(); });
         const auto master = KeyDerivation::pbkdf2(QByteArrayView(secret->bytes), salt, rounds);
         if (!master)
             return master.error();

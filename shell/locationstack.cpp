@@ -144,6 +144,13 @@ ReplayClock *LocationStack::replayClock() const
     return m_parts->replayClock.get();
 }
 
+std::optional<double> LocationStack::replayEnd() const
+{
+    if (!m_parts->replay || m_parts->replay->trace().records.isEmpty())
+        return std::nullopt;
+    return m_parts->replay->trace().records.last().t;
+}
+
 void LocationStack::startReplay()
 {
     if (m_parts->replayClock)

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace qvn {
 
@@ -48,6 +49,9 @@ public:
     [[nodiscard]] PositionProvider &provider() const;
     /// The replay's clock; null on the machine's sensors.
     [[nodiscard]] ReplayClock *replayClock() const;
+    /// When the replay has played its whole trace: the time of its last record, seconds since
+    /// 1970 on the replay's clock. Nothing on the machine's sensors or for an empty trace.
+    [[nodiscard]] std::optional<double> replayEnd() const;
     /// Starts the replay at its speed (nothing on the machine's sensors).
     void startReplay();
 

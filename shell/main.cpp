@@ -12,10 +12,16 @@
 //   --seconds N          quit after N seconds (default: run until interrupted)
 //   --replay FILE        sensors from a trace (campusgen's format) instead of the machine's
 //   --speed X            trace seconds per real second (default 1)
+//   --until-replay-end   quit once the replay has played the whole trace
 //   --building CODE      the building positioning starts in (default: the trace's, else the
 //                        "QVNDefaultBuilding" configuration key, else the campus default)
 //   --nmea FILE          machine sensors: replay NMEA sentences as the location source
 //   --share-presence     switch presence sharing on, so the campus state is followed
+//
+// A replay starts once the program is ready for it: positioning has started (or given up) and
+// the real-time "bundles" channel is subscribed. What it shows then depends on the trace alone,
+// not on how long start-up took; with --until-replay-end neither does when it ends, however
+// slowly a busy machine plays the trace.
 #include "core/apiclient.h"
 #include "core/appconfig.h"
 #include "core/appmodel.h"
@@ -26,7 +32,9 @@
 #include "platform/feedback/desktopfeedback.h"
 #include "platform/keychain/keychainstore.h"
 #include "platform/keychain/secretservicekeychainstore.h"
+#include "platform/replay/replayclock.h"
 #include "positioning/campusdefaults.h"
+#include "positioning/service/positionprovider.h"
 #include "shell/locationreport.h"
 #include "shell/locationstack.h"
 #include "venue/location/locationservice.h"
@@ -130,6 +138,9 @@ int main(int argc, char **argv)
         { QStringLiteral("replay"), QStringLiteral("Sensors from a trace file."), QStringLiteral("file") });
     parser.addOption({ QStringLiteral("speed"), QStringLiteral("Trace seconds per real second."),
         QStringLiteral("x"), QStringLiteral("1") });
+    const QCommandLineOption untilReplayEndOption(QStringLiteral("until-replay-end"),
+        QStringLiteral("Quit once the replay has played the whole trace."));
+    parser.addOption(untilReplayEndOption);
     parser.addOption({ QStringLiteral("building"), QStringLiteral("Building positioning starts in."),
         QStringLiteral("code") });
     parser.addOption({ QStringLiteral("nmea"), QStringLiteral("NMEA file as the location source."),
@@ -179,14 +190,41 @@ int main(int argc, char **argv)
     QObject::connect(&realtime, &RealtimeClient::isConnectedChanged, &app, [&realtime] {
         out() << "Real-time: " << (realtime.isConnected() ? "connected" : "disconnected") << Qt::endl;
     });
+    // The replay waits until positioning has started (or given up) and the "bundles" channel
+    // is subscribed; then it plays once.
+    bool subscribed = false;
+    bool replayStarted = false;
+    const auto startReplayWhenReady = [&] {
+        const PositionProvider &provider = location->provider();
+        const auto kind = provider.status().kind;
+        const bool positioningStarted = provider.isScanning() || kind == ProviderStatus::Kind::Failed
+            || kind == ProviderStatus::Kind::PermissionDenied;
+        if (replayStarted || !subscribed || !positioningStarted)
+            return;
+        replayStarted = true;
+        location->startReplay();
+    };
+    QObject::connect(&location->provider(), &PositionProvider::statusChanged, &app, startReplayWhenReady);
     realtime.subscribe(
         QStringLiteral("bundles"),
         [](const QByteArray &payload) {
             out() << "Real-time: bundles " << QString::fromUtf8(payload) << Qt::endl;
         },
-        [] { out() << "Real-time: subscribed to bundles" << Qt::endl; });
+        [&] {
+            out() << "Real-time: subscribed to bundles" << Qt::endl;
+            subscribed = true;
+            startReplayWhenReady();
+        });
+    if (parser.isSet(untilReplayEndOption)) {
+        if (const auto end = location->replayEnd()) {
+            QObject::connect(location->replayClock(), &ReplayClock::advanced, &application,
+                [end = *end](double, double to) {
+                    if (to >= end)
+                        QCoreApplication::quit();
+                });
+        }
+    }
 
-    location->startReplay();
     waitForTask(app.startServices());
     printSocial(app);
 

@@ -30,6 +30,11 @@ const QEasingCurve &easeOut()
     return c;
 }
 
+// Elapsed times are differences of clock readings, whose rounding depends on how far the clock
+// has run: a timed curve that has at most this much left is at its end, so that reaching the
+// end does not depend on when the move started.
+constexpr double kEndToleranceS = 1e-9;
+
 } // namespace
 
 MotionCurve MotionCurve::timed(Kind kind, double seconds)
@@ -59,7 +64,7 @@ double MotionCurve::progress(double t) const
     case Kind::EaseInOut:
     case Kind::EaseOut:
     case Kind::Linear: {
-        if (m_seconds <= 0 || t >= m_seconds)
+        if (m_seconds <= 0 || t >= m_seconds - kEndToleranceS)
             return 1;
         const double u = t / m_seconds;
         if (m_kind == Kind::Linear)
@@ -73,7 +78,7 @@ double MotionCurve::progress(double t) const
 bool MotionCurve::isFinished(double t, double distance) const
 {
     if (m_kind != Kind::Spring)
-        return t >= m_seconds;
+        return t >= m_seconds - kEndToleranceS;
     const double scale = std::max(std::abs(distance), 1e-6);
     // A hundredth of a pixel, and a pixel per second, of remaining motion.
     const double x = 1 - m_spring.progress(t);

@@ -11,6 +11,7 @@
 #include <QNetworkReply>
 #include <QPainter>
 #include <QThreadPool>
+#include <exception>
 
 namespace qvn {
 
@@ -128,7 +129,15 @@ void RemoteImageView::onReplyFinished(QNetworkReply *reply, quint64 generation)
     QPointer<RemoteImageView> self(this);
     QThreadPool::globalInstance()->start([self, bytes, generation] {
         QString error;
-        QImage image = decode(bytes, &error);
+        QImage image;
+        // Nothing may leave a pool thread: Qt would rethrow it there and end the process.
+        try {
+            image = decode(bytes, &error);
+        } catch (const std::exception &e) {
+            error = QString::fromUtf8(e.what());
+        } catch (...) {
+            error = QStringLiteral("picture could not be decoded");
+        }
         QMetaObject::invokeMethod(
             qApp,
             [self, image = std::move(image), error = std::move(error), generation] {

@@ -2,11 +2,13 @@
 #include "core/realtime/realtimeclient.h"
 
 #include "core/realtime/realtimeframes.h"
+#include "platform/clock/systemclock.h"
 
 #include <QLoggingCategory>
 #include <QRandomGenerator>
 #include <QWebSocket>
 #include <algorithm>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcRealtime, "qvn.core.realtime")
 
@@ -21,26 +23,32 @@ RealtimeClient::RealtimeClient(Hooks hooks, Options options, QObject *parent)
     : QObject(parent)
     , m_hooks(std::move(hooks))
     , m_options(options)
+    , m_ownClock(std::make_unique<SystemClock>())
+    , m_clock(m_ownClock.get())
     , m_backoff(options.initialBackoffMs, options.maxBackoffMs)
 {
-    m_retryTimer.setSingleShot(true);
-    m_pongTimer.setSingleShot(true);
-    m_pingTimer.setInterval(m_options.pingIntervalMs);
-    QObject::connect(&m_retryTimer, &QTimer::timeout, this, [this] {
-        setState(State::Idle);
-        connect();
-    });
-    QObject::connect(&m_pingTimer, &QTimer::timeout, this, &RealtimeClient::sendPing);
-    QObject::connect(&m_pongTimer, &QTimer::timeout, this, [this] {
-        logOnce(QStringLiteral("timeout"), QStringLiteral("relay stopped answering; reconnecting"));
-        scheduleRetry();
-    });
+}
+
+RealtimeClient::RealtimeClient(Hooks hooks, Options options, Clock &clock, QObject *parent)
+    : QObject(parent)
+    , m_hooks(std::move(hooks))
+    , m_options(options)
+    , m_clock(&clock)
+    , m_backoff(options.initialBackoffMs, options.maxBackoffMs)
+{
 }
 
 RealtimeClient::~RealtimeClient()
 {
     ++m_generation;
+    cancelCall(m_retryCall); // the clock may outlive us: nothing of ours may stay on it
     dropSocket();
+}
+
+void RealtimeClient::cancelCall(Clock::Token &call)
+{
+    if (call != 0)
+        m_clock->cancel(std::exchange(call, 0));
 }
 
 void RealtimeClient::addHandler(
@@ -93,7 +101,7 @@ void RealtimeClient::subscribeChannel(const QString &channel)
 void RealtimeClient::disconnect()
 {
     ++m_generation;
-    m_retryTimer.stop();
+    cancelCall(m_retryCall);
     m_subscriptions.clear();
     dropSocket();
     setState(State::Idle);
@@ -137,7 +145,7 @@ QCoro::Task<> RealtimeClient::openConnection(quint64 generation)
     QObject::connect(socket, &QWebSocket::pong, this, [](quint64, const QByteArray &) {});
     setState(State::Opening);
     // The handshake must finish within the pong timeout, or the attempt counts as failed.
-    m_pongTimer.start(m_options.pongTimeoutMs);
+    startPongTimeout();
     socket->open(url);
 }
 
@@ -147,7 +155,7 @@ void RealtimeClient::onSocketConnected()
     sendFrameBytes(realtime::encodeFrame(realtime::Connect { m_pendingToken }));
     m_pendingToken.fill(QChar(u'\0'));
     m_pendingToken.clear();
-    m_pongTimer.start(m_options.pongTimeoutMs);
+    startPongTimeout();
 }
 
 void RealtimeClient::onSocketClosed()
@@ -174,7 +182,7 @@ void RealtimeClient::onBinaryMessage(const QByteArray &message)
     } else if (const auto *s = std::get_if<realtime::Subscribed>(&*frame)) {
         notifySubscribed(s->channel);
     } else if (std::holds_alternative<realtime::Pong>(*frame)) {
-        m_pongTimer.stop();
+        cancelCall(m_pongCall);
     } else if (const auto *e = std::get_if<realtime::Error>(&*frame)) {
         if (e->channel.isEmpty()) {
             logOnce(QStringLiteral("error%1").arg(e->code),
@@ -192,10 +200,10 @@ void RealtimeClient::onBinaryMessage(const QByteArray &message)
 
 void RealtimeClient::onConnected()
 {
-    m_pongTimer.stop();
+    cancelCall(m_pongCall);
     m_backoff.reset();
     setState(State::Connected);
-    m_pingTimer.start();
+    schedulePing();
     QStringList channels(m_subscriptions.begin(), m_subscriptions.end());
     for (auto it = m_handlers.cbegin(); it != m_handlers.cend(); ++it) {
         if (!m_subscriptions.contains(it.key()))
@@ -252,8 +260,28 @@ void RealtimeClient::sendPing()
     if (m_state != State::Connected)
         return;
     sendFrameBytes(realtime::encodeFrame(realtime::Ping { ++m_pingNonce }));
-    if (!m_pongTimer.isActive())
-        m_pongTimer.start(m_options.pongTimeoutMs);
+    if (m_pongCall == 0)
+        startPongTimeout();
+    schedulePing();
+}
+
+void RealtimeClient::schedulePing()
+{
+    cancelCall(m_pingCall);
+    m_pingCall = m_clock->callAfter(m_options.pingIntervalMs / 1000.0, [this] {
+        m_pingCall = 0;
+        sendPing();
+    });
+}
+
+void RealtimeClient::startPongTimeout()
+{
+    cancelCall(m_pongCall);
+    m_pongCall = m_clock->callAfter(m_options.pongTimeoutMs / 1000.0, [this] {
+        m_pongCall = 0;
+        logOnce(QStringLiteral("timeout"), QStringLiteral("relay stopped answering; reconnecting"));
+        scheduleRetry();
+    });
 }
 
 void RealtimeClient::scheduleRetry()
@@ -265,13 +293,19 @@ void RealtimeClient::scheduleRetry()
         return;
     }
     setState(State::WaitingToRetry);
-    m_retryTimer.start(m_backoff.nextDelayMs(QRandomGenerator::global()->generateDouble()));
+    const int delayMs = m_backoff.nextDelayMs(QRandomGenerator::global()->generateDouble());
+    cancelCall(m_retryCall);
+    m_retryCall = m_clock->callAfter(delayMs / 1000.0, [this] {
+        m_retryCall = 0;
+        setState(State::Idle);
+        connect();
+    });
 }
 
 void RealtimeClient::dropSocket()
 {
-    m_pingTimer.stop();
-    m_pongTimer.stop();
+    cancelCall(m_pingCall);
+    cancelCall(m_pongCall);
     m_pendingToken.clear();
     if (!m_socket)
         return;

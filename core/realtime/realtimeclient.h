@@ -2,15 +2,16 @@
 #pragma once
 
 #include "core/realtime/reconnectbackoff.h"
+#include "platform/clock/clock.h"
 
 #include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
-#include <QTimer>
 #include <QUrl>
 #include <QUuid>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -25,6 +26,10 @@ namespace qvn {
 /// connections: after every (re)connect each channel that has handlers is subscribed once.
 /// A dropped connection is retried with capped exponential back-off and jitter while a
 /// session exists; `disconnect()` stops that until the next `connect()`.
+///
+/// Every wait (the retry back-off, the ping interval, the handshake and pong timeouts) runs on
+/// the `Clock` given at construction, which must outlive the client; without one the client
+/// keeps a system clock of its own.
 ///
 /// The connection token is fetched through `Hooks::fetchConnectionToken` (the app passes
 /// the API client's "/api/realtime/token" call) and is never logged.
@@ -64,6 +69,7 @@ public:
 
     explicit RealtimeClient(Hooks hooks, QObject *parent = nullptr);
     RealtimeClient(Hooks hooks, Options options, QObject *parent = nullptr);
+    RealtimeClient(Hooks hooks, Options options, Clock &clock, QObject *parent = nullptr);
     ~RealtimeClient() override;
 
     /// channel → handler token → handler.
@@ -113,6 +119,9 @@ private:
     void sendFrameBytes(const QByteArray &bytes);
     void sendSubscribe(const QString &channel);
     void sendPing();
+    void schedulePing();
+    void startPongTimeout();
+    void cancelCall(Clock::Token &call);
     void scheduleRetry();
     void dropSocket();
     void setState(State state);
@@ -120,6 +129,8 @@ private:
 
     Hooks m_hooks;
     Options m_options;
+    std::unique_ptr<Clock> m_ownClock; ///< when none was given
+    Clock *m_clock;
     ReconnectBackoff m_backoff;
     State m_state = State::Idle;
     quint64 m_generation = 0;
@@ -127,9 +138,10 @@ private:
     QSet<QString> m_subscriptions;
     QPointer<QWebSocket> m_socket;
     QString m_pendingToken;
-    QTimer m_retryTimer;
-    QTimer m_pingTimer;
-    QTimer m_pongTimer;
+    // Pending calls on the clock; 0 when none waits.
+    Clock::Token m_retryCall = 0;
+    Clock::Token m_pingCall = 0;
+    Clock::Token m_pongCall = 0;
     quint64 m_pingNonce = 0;
     QSet<QString> m_loggedOnce;
 };

@@ -2,6 +2,7 @@
 #include "positioning/service/enginerunner.h"
 
 #include <QPromise>
+#include <exception>
 #include <limits>
 
 namespace qvn {
@@ -39,15 +40,31 @@ template <typename T, typename F> QFuture<T> EngineRunner::run(F work)
         m_context,
         [this, promise, work = std::move(work)]() mutable {
             const auto probe = m_probe; // an operation that replaces the probe is not probed
-            if (probe)
-                probe(true);
-            if constexpr (std::is_void_v<T>) {
-                work();
-            } else {
-                promise->addResult(work());
+            // Whatever the work throws is the caller's to see: it goes into the future. Left to
+            // escape, it would reach the thread's event loop, which ends the process.
+            std::exception_ptr failure;
+            bool entered = false;
+            try {
+                if (probe)
+                    probe(true);
+                entered = true;
+                if constexpr (std::is_void_v<T>) {
+                    work();
+                } else {
+                    promise->addResult(work());
+                }
+            } catch (...) {
+                failure = std::current_exception();
             }
-            if (probe)
-                probe(false);
+            try {
+                if (probe && entered)
+                    probe(false);
+            } catch (...) {
+                if (!failure)
+                    failure = std::current_exception();
+            }
+            if (failure)
+                promise->setException(failure);
             promise->finish();
         },
         Qt::QueuedConnection);

@@ -27,6 +27,11 @@ namespace qvn {
 /// interrupts a step. Results come back as futures; continue them on the caller's thread with
 /// `.then(context, …)`.
 ///
+/// An exception thrown by an operation (the engine's, or the probe's) never leaves the runner's
+/// thread: it fails that operation's future, whose `result()` or `waitForFinished()` rethrows
+/// it, and the runner goes on with the next operation. A `.then` continuation that takes the
+/// value is skipped for a failed future; take the QFuture (or add `.onFailed`) to see it.
+///
 /// Requests may be made from any thread. Destroying the runner waits for the operation in
 /// progress and drops the ones still queued.
 class EngineRunner
@@ -53,7 +58,9 @@ public:
     QFuture<void> resetBelief();
 
     /// Called on the runner's thread around every operation (entering true, then false): lets
-    /// tests prove that operations never overlap.
+    /// tests prove that operations never overlap, and make one fail: an exception from the probe
+    /// fails the operation like one from the engine (thrown on entering, the operation does not
+    /// run and leaving is not called).
     void setProbe(std::function<void(bool entering)> probe);
 
 private:

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QPointer>
+#include <QUnhandledException>
 #include <QtConcurrent/QtConcurrentRun>
 #include <stdexcept>
 
@@ -26,13 +27,15 @@ QString standardised(const QString &path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
-// Awaits a runner operation through a watcher of our own on the awaiting frame.
+// Awaits a runner operation through a watcher of our own on the awaiting frame, and throws
+// what the operation threw.
 QCoro::Task<void> finished(QFuture<void> future)
 {
     QFutureWatcher<void> watcher;
     watcher.setFuture(future);
     if (!watcher.isFinished())
         co_await qCoro(&watcher, &QFutureWatcherBase::finished);
+    future.waitForFinished(); // finished already: only rethrows
 }
 
 QString describe(const std::exception_ptr &failure)
@@ -41,6 +44,11 @@ QString describe(const std::exception_ptr &failure)
         std::rethrow_exception(failure);
     } catch (const BundleStoreError &e) {
         return e.description();
+    } catch (const QUnhandledException &e) {
+        // What a worker of the thread pool threw, wrapped on its way out.
+        if (e.exception())
+            return describe(e.exception());
+        return QStringLiteral("Unknown error");
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
     } catch (...) {
@@ -172,11 +180,24 @@ QCoro::Task<void> PositionProvider::startBundleDirectory(QString bundleDirectory
     drainInbox();
     m_runner = std::make_shared<EngineRunner>(loaded.bundle, m_levelElevationM);
     if (!m_liftUnits.empty())
-        (void)m_runner->setLiftUnits(m_liftUnits);
+        watch(m_runner->setLiftUnits(m_liftUnits));
     startScanLoop();
 }
 
 void PositionProvider::stop()
+{
+    halt();
+    setStatus({});
+}
+
+void PositionProvider::failEngine(const QString &message)
+{
+    qCWarning(lcPositioning).noquote() << "positioning engine failed:" << message;
+    halt();
+    setStatus(ProviderStatus::failed(message));
+}
+
+void PositionProvider::halt()
 {
     ++m_startGeneration;
     m_loop.reset();
@@ -194,7 +215,29 @@ void PositionProvider::stop()
         emit rawEstimateChanged();
     }
     drainInbox();
-    setStatus({});
+}
+
+void PositionProvider::watch(QFuture<void> operation)
+{
+    // The continuation must not own the runner (it may be released on the runner's thread);
+    // a failure of a runner that has been replaced since concerns nobody.
+    const std::weak_ptr<EngineRunner> runner = m_runner;
+    operation.then(this, [this, runner](QFuture<void> done) {
+        try {
+            done.waitForFinished(); // finished already: only rethrows
+        } catch (...) {
+            const QString message = describe(std::current_exception());
+            // From an event of its own: the operation may have been started in the middle of
+            // a change that this would cut short.
+            QMetaObject::invokeMethod(
+                this,
+                [this, runner, message] {
+                    if (m_runner && runner.lock() == m_runner)
+                        failEngine(message);
+                },
+                Qt::QueuedConnection);
+        }
+    });
 }
 
 void PositionProvider::pause()
@@ -215,20 +258,42 @@ QCoro::Task<void> PositionProvider::resume(bool resetBelief)
         co_return;
     QPointer<PositionProvider> self(this);
     const auto runner = m_runner;
-    if (resetBelief)
-        co_await finished(runner->resetBelief());
+    std::exception_ptr failure;
+    if (resetBelief) {
+        try {
+            co_await finished(runner->resetBelief());
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
     if (!self || m_runner != runner || m_loop)
         co_return;
+    if (failure) {
+        failEngine(describe(failure));
+        co_return;
+    }
     startScanLoop();
 }
 
 QCoro::Task<void> PositionProvider::resetFilter()
 {
     QPointer<PositionProvider> self(this);
-    if (const auto runner = m_runner)
-        co_await finished(runner->resetBelief());
+    const auto runner = m_runner;
+    std::exception_ptr failure;
+    if (runner) {
+        try {
+            co_await finished(runner->resetBelief());
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
     if (!self)
         co_return;
+    if (failure) {
+        if (m_runner == runner)
+            failEngine(describe(failure));
+        co_return;
+    }
     setEstimate(std::nullopt);
     if (m_fused) {
         m_fused.reset();
@@ -317,14 +382,14 @@ void PositionProvider::setLevelElevationM(std::map<QString, double> table)
 {
     m_levelElevationM = std::move(table);
     if (m_runner)
-        (void)m_runner->setLevelElevations(m_levelElevationM);
+        watch(m_runner->setLevelElevations(m_levelElevationM));
 }
 
 void PositionProvider::setLiftUnits(std::vector<LiftUnit> units)
 {
     m_liftUnits = std::move(units);
     if (m_runner)
-        (void)m_runner->setLiftUnits(m_liftUnits);
+        watch(m_runner->setLiftUnits(m_liftUnits));
 }
 
 void PositionProvider::startScanLoop()
@@ -395,24 +460,33 @@ void PositionProvider::pump()
     runner
         ->step(t, *window, std::move(samples))
         // The continuation must not own the runner: it may be released on the runner's thread.
-        .then(this, [this, loopId, readings = *window](const EngineRunner::StepResult &result) {
+        // It takes the future, not the value, so that a step that failed reaches it too (a
+        // step dropped with its runner does not).
+        .then(this, [this, loopId, readings = *window](QFuture<EngineRunner::StepResult> done) {
             // A step can finish before the continuation is attached, which would then run right
             // here, inside the sensor callback that delivered the window. Publishing always
             // from an event of its own keeps the order the same however fast the engine is.
             QMetaObject::invokeMethod(
-                this, [this, loopId, readings, result] { finishStep(loopId, readings, result); },
+                this, [this, loopId, readings, done] { finishStep(loopId, readings, done); },
                 Qt::QueuedConnection);
         });
 }
 
 void PositionProvider::finishStep(
-    uint64_t loopId, const QList<BeaconReading> &readings, const EngineRunner::StepResult &result)
+    uint64_t loopId, const QList<BeaconReading> &readings, QFuture<EngineRunner::StepResult> done)
 {
     // A step that returns after stop, pause or a newer loop is dropped: it must not publish
     // into (or revive) a provider that has moved on.
     if (!m_loop || m_loop->id != loopId)
         return;
     m_loop->stepInFlight = false;
+    EngineRunner::StepResult result;
+    try {
+        result = done.result();
+    } catch (...) {
+        failEngine(describe(std::current_exception()));
+        return;
+    }
     publishWindow(readings, result.raw, result.fused);
     pump();
 }

@@ -36,7 +36,9 @@ namespace qvn {
 /// `floorChange` (FloorChange) as properties holding the gadget, or an invalid QVariant
 /// (undefined in QML) while there is none; C++ uses the typed getters of the same names.
 /// Status: idle → downloading → loading → searching → running ⇄ noBeacons, or
-/// permissionDenied / failed(text). It also checks for newer bundles and switches to them
+/// permissionDenied / failed(text). An exception from the engine (in a step or any other
+/// operation of the runner) ends scanning and drops the engine as stop() does, with the status
+/// failed(its text); a later start begins afresh. It also checks for newer bundles and switches to them
 /// (forced, or when no beacon was heard for 10 s).
 ///
 /// Main thread: every property is written there and notifies only on a real change. Times:
@@ -119,6 +121,8 @@ public:
     [[nodiscard]] BeaconScanner &scanner() const { return *m_scanner; }
     [[nodiscard]] MotionHints &motion() const { return *m_motion; }
     [[nodiscard]] FusionSampleInbox &inbox() const { return *m_inbox; }
+    /// The engine of the current bundle; null before a start has loaded one and after stop().
+    [[nodiscard]] EngineRunner *engineRunner() const { return m_runner.get(); }
 
     [[nodiscard]] bool useFusion() const { return m_useFusion; }
     void setUseFusion(bool on) { m_useFusion = on; }
@@ -154,7 +158,13 @@ private:
     void startScanLoop();
     void pump();
     void finishStep(
-        uint64_t loopId, const QList<BeaconReading> &readings, const EngineRunner::StepResult &result);
+        uint64_t loopId, const QList<BeaconReading> &readings, QFuture<EngineRunner::StepResult> done);
+    /// Ends scanning, drops the engine and clears what it published; the status is the caller's.
+    void halt();
+    /// The engine threw: everything ends as in stop(), with the status failed(message).
+    void failEngine(const QString &message);
+    /// Fails the provider when `operation` of the current runner throws.
+    void watch(QFuture<void> operation);
     void publishWindow(const QList<BeaconReading> &readings, const std::optional<PositionEstimate> &raw,
         const std::optional<FusedEstimate> &fused);
     void drainInbox() { (void)m_inbox->drain(); }

@@ -10,12 +10,14 @@
 #include <QFile>
 #include <QImage>
 #include <QMutex>
+#include <QPointer>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest>
+#include <utility>
 
 Q_IMPORT_QML_PLUGIN(Quorvane_UiPlugin)
 
@@ -34,7 +36,8 @@ void failOnWarnings(QtMsgType type, const QMessageLogContext &context, const QSt
 } // namespace
 
 /// Serves "/dish.png" (a 40 x 30 green picture), "/broken.png" (200 with bytes that are no
-/// picture) and 404 for anything else, one request per connection.
+/// picture) and 404 for anything else, one request per connection. "/held.png" is the picture
+/// too, but only once `releaseHeld()` is called.
 class PictureServer : public QObject
 {
     Q_OBJECT
@@ -57,6 +60,13 @@ public:
         return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort());
     }
     int requests() const { return m_requests; }
+    void releaseHeld()
+    {
+        for (const QPointer<QTcpSocket> &socket : std::exchange(m_held, {})) {
+            if (socket)
+                send(socket, "200 OK", "image/png", m_png);
+        }
+    }
 
 private:
     void accept()
@@ -77,6 +87,10 @@ private:
         const QByteArray path = buffer.split(' ').value(1);
         m_pending.remove(socket);
         QByteArray status = "200 OK", type = "image/png", body;
+        if (path == "/held.png") {
+            m_held.append(socket);
+            return;
+        }
         if (path == "/dish.png") {
             body = m_png;
         } else if (path == "/broken.png") {
@@ -86,6 +100,12 @@ private:
             type = "text/plain";
             body = "not found";
         }
+        send(socket, status, type, body);
+    }
+
+    static void send(
+        QTcpSocket *socket, const QByteArray &status, const QByteArray &type, const QByteArray &body)
+    {
         socket->write("HTTP/1.1 " + status + "\r\nContent-Type: " + type + "\r\nContent-Length: "
             + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
         socket->disconnectFromHost();
@@ -94,6 +114,7 @@ private:
     QTcpServer m_server;
     QByteArray m_png;
     QHash<QTcpSocket *, QByteArray> m_pending;
+    QList<QPointer<QTcpSocket>> m_held;
     int m_requests = 0;
 };
 
@@ -110,6 +131,7 @@ public:
 
     QString httpBase() { return server.base(); }
     Q_INVOKABLE int httpRequests() const { return server.requests(); }
+    Q_INVOKABLE void releaseHeld() { server.releaseHeld(); }
 
     int warningCount() const { return g_warnings.loadRelaxed(); }
     Q_INVOKABLE QStringList log() const { return feedback.log(); }

@@ -43,7 +43,6 @@ LocationService::LocationService(Services services, Config config, QObject *pare
 {
     Q_ASSERT(m_s.provider && m_s.manager && m_s.clock);
     m_bundleCheckProvider = m_s.provider;
-    m_bundleCheckBuilding = m_indoorBuilding;
     m_authorization = m_s.manager->authorizationStatus();
     if (m_s.settings)
         m_campus.restoreSharing(m_s.settings->value(QString::fromLatin1(kSharingKey), false).toBool());
@@ -575,7 +574,8 @@ QCoro::Task<> LocationService::refreshBundles(bool force)
     QPointer<PositionSource> provider = m_bundleCheckProvider;
     if (!provider)
         co_return;
-    const QString building = m_bundleCheckBuilding;
+    // The building the user is in now, not the one the service was made for.
+    const QString building = m_indoorBuilding;
     const bool pending = co_await provider->checkForBundleUpdate(building);
     if (pending && provider)
         co_await provider->applyPendingBundle(force);
@@ -591,7 +591,7 @@ QCoro::Task<> LocationService::runBundleRefreshTask(std::shared_ptr<BackgroundTa
     }
     auto cancelled = std::make_shared<bool>(false);
     task->setExpirationHandler([cancelled] { *cancelled = true; });
-    const QString building = m_bundleCheckBuilding;
+    const QString building = m_indoorBuilding;
     QPointer<LocationService> self = this;
     const bool pending = co_await provider->checkForBundleUpdate(building);
     if (self)

@@ -39,8 +39,9 @@ class VenueStore;
 /// platform location fixes into `current` (see `CurrentPositionChoice`), compass readings into
 /// `heading` and `needleHeading`; starts, pauses, resumes and stops the provider as the app
 /// comes and goes; watches the campus regions while presence sharing is on and then samples in
-/// short beacon bursts in the background; keeps positioning bundles fresh (foreground check at
-/// most once per 600 s, "bundles" announcements, a background task every 3 h at the earliest);
+/// short beacon bursts in the background; keeps the bundle of `indoorBuilding` (as it is at the
+/// time of each check) fresh (foreground check at most once per 600 s, "bundles" announcements,
+/// a background task every 3 h at the earliest);
 /// hands the provider the level elevations of the venue index and the lift units of the
 /// building it runs (elevations until they were obtained once, lifts once per building code).
 ///
@@ -193,7 +194,6 @@ private:
     Services m_s;
     Config m_config;
     QPointer<PositionSource> m_bundleCheckProvider;
-    QString m_bundleCheckBuilding;
 
     std::optional<MyLocation> m_current;
     AuthorizationStatus m_authorization = AuthorizationStatus::NotDetermined;

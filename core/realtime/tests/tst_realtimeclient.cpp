@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The real-time client against the dev relay over loopback WebSockets.
+// The real-time client against the dev relay over loopback WebSockets. Its waits run on a
+// manual clock: a test steps time instead of sleeping.
 #include "core/realtime/realtimeclient.h"
 #include "core/realtime/realtimeframes.h"
+#include "platform/clock/manualclock.h"
 #include "tools/relay/relayserver.h"
 
 #include <QThread>
@@ -21,6 +23,7 @@ QCoro::Task<std::optional<QString>> issuedToken(std::optional<QString> token)
 
 struct Harness
 {
+    ManualClock clock { 1000.0 };
     std::unique_ptr<RelayServer> relay;
     quint16 port = 0;
     int tokenFetches = 0;
@@ -56,7 +59,13 @@ struct Harness
         RealtimeClient::Options options;
         options.initialBackoffMs = 100;
         options.maxBackoffMs = 400;
-        return std::make_unique<RealtimeClient>(hooks, options);
+        return std::make_unique<RealtimeClient>(hooks, options, clock);
+    }
+
+    // The one call on the clock is a retry (the ping and pong waits are 25 and 10 s).
+    [[nodiscard]] bool retryWaits() const
+    {
+        return clock.pending() == 1 && *clock.nextDue() - clock.now() <= 0.4 + 1e-9;
     }
 
     void restartRelay()
@@ -134,10 +143,11 @@ private slots:
         client->subscribe(QStringLiteral("a"), [&](const QByteArray &d) { got << d; });
         client->subscribe(QStringLiteral("b"), [](const QByteArray &) {});
         QTRY_COMPARE(h.relay->hub().subscriberCount(QStringLiteral("b")), 1);
-        QSignalSpy connectedChanges(client.get(), &RealtimeClient::isConnectedChanged);
 
         h.restartRelay();
-        QTRY_VERIFY(!client->isConnected() || connectedChanges.size() >= 2);
+        QTRY_VERIFY(h.retryWaits());
+        QVERIFY(!client->isConnected());
+        h.clock.advanceTo(*h.clock.nextDue());
         QTRY_COMPARE(h.relay->hub().subscriberCount(QStringLiteral("a")), 1);
         QTRY_COMPARE(h.relay->hub().subscriberCount(QStringLiteral("b")), 1);
         QVERIFY(client->isConnected());
@@ -156,6 +166,7 @@ private slots:
         QWebSocket *peer = nullptr;
         connect(&server, &QWebSocketServer::newConnection, this, [&] {
             peer = server.nextPendingConnection();
+            peer->setParent(&server); // the server hands the socket over; it goes with the server
             ++connections;
             connect(peer, &QWebSocket::binaryMessageReceived, peer, [&, peer](const QByteArray &bytes) {
                 const auto frame = realtime::decodeFrame(bytes);
@@ -183,21 +194,67 @@ private slots:
         QCOMPARE(connections, 1);
     }
 
+    // Each retry waits its back-off (100, 200, 400, 400 ms, each cut by up to half by jitter)
+    // on the clock, and nothing is tried before it falls due.
     void failedTokenFetchRetriesWithBackOffAndDoesNotSpin()
     {
         Harness h;
         h.token.reset();
         auto client = h.makeClient();
         client->subscribe(QStringLiteral("a"), [](const QByteArray &) {});
-        QTRY_VERIFY(h.tokenFetches >= 2);
-        QTest::qWait(500);
-        // 100, 200, 400, 400 ms (each up to halved by jitter): a handful of tries, not hundreds.
-        QVERIFY2(h.tokenFetches <= 8, qPrintable(QString::number(h.tokenFetches)));
+        QCOMPARE(h.tokenFetches, 1);
+        for (const int ceilingMs : { 100, 200, 400, 400 }) {
+            QVERIFY(h.retryWaits());
+            const double due = *h.clock.nextDue();
+            const double waitMs = (due - h.clock.now()) * 1000.0;
+            QVERIFY2(waitMs >= ceilingMs / 2.0 - 1e-6 && waitMs <= ceilingMs + 1e-6,
+                qPrintable(QString::number(waitMs)));
+            const int before = h.tokenFetches;
+            h.clock.advanceTo(due - 0.001);
+            QCOMPARE(h.tokenFetches, before);
+            h.clock.advanceTo(due);
+            QCOMPARE(h.tokenFetches, before + 1);
+        }
         QVERIFY(!client->isConnected());
 
         h.token = QStringLiteral("good");
+        h.clock.advanceTo(*h.clock.nextDue());
         QTRY_VERIFY(client->isConnected());
         QTRY_COMPARE(h.relay->hub().subscriberCount(QStringLiteral("a")), 1);
+    }
+
+    // A relay that takes the connection and then stays silent is left after the pong timeout
+    // that follows a ping, and tried again after the back-off.
+    void silentRelayIsLeftAfterThePongTimeout()
+    {
+        QWebSocketServer server(QStringLiteral("silent"), QWebSocketServer::NonSecureMode);
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        int connections = 0;
+        connect(&server, &QWebSocketServer::newConnection, this, [&] {
+            QWebSocket *peer = server.nextPendingConnection();
+            peer->setParent(&server);
+            ++connections;
+            connect(peer, &QWebSocket::binaryMessageReceived, peer, [peer](const QByteArray &bytes) {
+                const auto frame = realtime::decodeFrame(bytes);
+                if (frame && std::holds_alternative<realtime::Connect>(*frame))
+                    peer->sendBinaryMessage(
+                        realtime::encodeFrame(realtime::Connected { QStringLiteral("c") }));
+            });
+        });
+        Harness h;
+        h.port = server.serverPort();
+        auto client = h.makeClient();
+        client->subscribe(QStringLiteral("x"), [](const QByteArray &) {});
+        QTRY_VERIFY(client->isConnected());
+        h.clock.advance(25.0); // the ping goes out
+        h.clock.advance(9.0);
+        QVERIFY(client->isConnected());
+        h.clock.advance(1.0); // no pong within 10 s
+        QVERIFY(!client->isConnected());
+        QVERIFY(h.retryWaits());
+        h.clock.advanceTo(*h.clock.nextDue());
+        QTRY_COMPARE(connections, 2);
+        QTRY_VERIFY(client->isConnected());
     }
 
     void refusedTokenLeavesTheClientDisconnected()
@@ -206,7 +263,11 @@ private slots:
         h.token = QStringLiteral("forged");
         auto client = h.makeClient();
         client->subscribe(QStringLiteral("a"), [](const QByteArray &) {});
-        QTRY_VERIFY(h.tokenFetches >= 2);
+        QTRY_VERIFY(h.retryWaits());
+        QVERIFY(!client->isConnected());
+        h.clock.advanceTo(*h.clock.nextDue());
+        QCOMPARE(h.tokenFetches, 2);
+        QTRY_VERIFY(h.retryWaits());
         QVERIFY(!client->isConnected());
         QCOMPARE(h.relay->hub().subscriberCount(QStringLiteral("a")), 0);
     }
@@ -217,7 +278,9 @@ private slots:
         h.signedIn = false;
         auto client = h.makeClient();
         client->subscribe(QStringLiteral("a"), [](const QByteArray &) {});
-        QTest::qWait(200);
+        QCOMPARE(h.clock.pending(), 0); // nothing to retry either
+        h.clock.advance(60.0);
+        QCoreApplication::processEvents();
         QCOMPARE(h.tokenFetches, 0);
         QCOMPARE(h.relay->hub().connectionCount(), 0);
         QVERIFY(client->handlers().contains(QStringLiteral("a")));
@@ -232,7 +295,9 @@ private slots:
         client->disconnect();
         QVERIFY(!client->isConnected());
         QTRY_COMPARE(h.relay->hub().connectionCount(), 0);
-        QTest::qWait(300);
+        QCOMPARE(h.clock.pending(), 0); // no retry, ping or timeout waits
+        h.clock.advance(60.0);
+        QCoreApplication::processEvents();
         QCOMPARE(h.relay->hub().connectionCount(), 0);
         QCOMPARE(h.tokenFetches, 1);
 

@@ -3,6 +3,7 @@
 // HTTP port.
 #include "core/apiclient.h"
 #include "core/realtimehooks.h"
+#include "platform/clock/manualclock.h"
 #include "tools/devserver/devserver.h"
 #include "tools/devserver/devserverthread.h"
 
@@ -48,9 +49,12 @@ private slots:
         AppConfig config;
         config.baseURL = server.baseURL();
         APIClient api(config);
-        RealtimeClient client(realtimeHooks(api));
+        ManualClock clock;
+        RealtimeClient client(realtimeHooks(api), {}, clock);
         client.subscribe(QStringLiteral("bundles"), [](const QByteArray &) {});
-        QTest::qWait(300);
+        QCOMPARE(clock.pending(), 0); // not even a retry waits
+        clock.advance(60.0);
+        QCoreApplication::processEvents();
         QVERIFY(!client.isConnected());
         QCOMPARE(server.server().requestCount(), 0);
     }
@@ -64,9 +68,16 @@ private slots:
         api.setToken(QStringLiteral("not-a-session"));
         RealtimeClient::Options options;
         options.initialBackoffMs = 100;
-        RealtimeClient client(realtimeHooks(api), options);
+        ManualClock clock;
+        RealtimeClient client(realtimeHooks(api), options, clock);
         client.subscribe(QStringLiteral("bundles"), [](const QByteArray &) {});
-        QTRY_VERIFY(server.server().requestCount() >= 2); // retried, with back-off
+        // Refused: a retry waits its back-off (the handshake timeout is not armed without a
+        // token), and only when it falls due is the token asked for again.
+        QTRY_COMPARE(clock.pending(), 1);
+        QCOMPARE(server.server().requestCount(), 1);
+        QVERIFY(*clock.nextDue() - clock.now() <= 0.1 + 1e-9);
+        clock.advanceTo(*clock.nextDue());
+        QTRY_COMPARE(server.server().requestCount(), 2);
         QVERIFY(!client.isConnected());
     }
 };

@@ -34,9 +34,11 @@ private slots:
 
         ticker.stop();
         QVERIFY(!ticker.isRunning());
+        // The window draws another frame; the stopped ticker does not tick for it.
         const int stopped = ticks.count();
+        QSignalSpy frames(&window, &QQuickWindow::afterAnimating);
         window.update();
-        QTest::qWait(100);
+        QVERIFY(frames.wait());
         QCOMPARE(ticks.count(), stopped);
     }
 

@@ -97,7 +97,7 @@ private slots:
     {
         const QString dir = qEnvironmentVariable("QVN_BUILD_DIR");
         if (dir.isEmpty())
-            QSKIP("QVN_BUILD_DIR not set");
+            QFAIL("QVN_BUILD_DIR not set");
         QString error;
         const auto loaded = CampusModel::load(dir + QStringLiteral("/campus/campus.json"), &error);
         QVERIFY2(loaded, qPrintable(error));

@@ -86,12 +86,9 @@ private slots:
         QFETCH(int, exitCode);
         QFETCH(bool, writesCampus);
         if (!QFile::exists(campusgenPath()))
-            QSKIP("campusgen not built in QVN_BUILD_DIR");
+            QFAIL("campusgen not built in QVN_BUILD_DIR");
         QTemporaryDir out;
         QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-        p.setProcessEnvironment(env);
         p.start(campusgenPath(), QStringList { QStringLiteral("--out"), out.path() } + args);
         QVERIFY(p.waitForFinished(120000));
         QCOMPARE(p.exitCode(), exitCode);

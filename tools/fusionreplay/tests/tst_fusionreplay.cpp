@@ -210,7 +210,7 @@ private slots:
         const QString tool
             = qEnvironmentVariable("QVN_BUILD_DIR") + QStringLiteral("/tools/fusionreplay/qvn-fusion-replay");
         if (!QFile::exists(tool))
-            QSKIP("qvn-fusion-replay not built in QVN_BUILD_DIR");
+            QFAIL("qvn-fusion-replay not built in QVN_BUILD_DIR");
         QProcess process;
         process.setWorkingDirectory(m_dir.path());
         process.start(tool, args);

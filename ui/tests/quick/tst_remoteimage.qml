@@ -68,9 +68,16 @@ Item {
         }
 
         function test_viewGoingAwayCancels() {
-            const view = createTemporaryObject(remote, root, { url: harness.httpBase + "/dish.png" });
-            view.destroy(); // a reply or decode arriving later must find nothing to touch
-            wait(200);
+            const before = harness.httpRequests();
+            const view = createTemporaryObject(remote, root, { url: harness.httpBase + "/held.png" });
+            let gone = false;
+            view.Component.destruction.connect(function() { gone = true; });
+            // The request is at the server, unanswered, when the view goes.
+            tryVerify(function() { return harness.httpRequests() > before; }, 5000);
+            compare(view.status, RemoteImageView.Loading);
+            view.destroy();
+            tryVerify(function() { return gone; }, 5000);
+            harness.releaseHeld(); // the answer comes after the view and must find nothing to touch
             const again = createTemporaryObject(remote, root, { url: harness.httpBase + "/dish.png" });
             again.url = harness.httpBase + "/missing.png"; // the first load is dropped
             tryCompare(again, "status", RemoteImageView.Error, 5000);

@@ -23,6 +23,7 @@ public:
     bool scanning = false;
     QStringList log;
     bool pendingBundle = false;
+    QStringList checkedBuildings; ///< the building of every bundle check, in order
     QList<bool> applied;
     std::vector<std::map<QString, double>> elevations; ///< every elevation table handed over
     std::vector<std::vector<LiftUnit>> lifts; ///< every lift list handed over
@@ -63,9 +64,10 @@ public:
         elevations.push_back(std::move(table));
     }
     void setLiftUnits(std::vector<LiftUnit> units) override { lifts.push_back(std::move(units)); }
-    QCoro::Task<bool> checkForBundleUpdate(QString) override
+    QCoro::Task<bool> checkForBundleUpdate(QString building) override
     {
         log << QStringLiteral("check");
+        checkedBuildings << building;
         co_return pendingBundle;
     }
     QCoro::Task<> applyPendingBundle(bool force) override

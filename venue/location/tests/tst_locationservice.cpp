@@ -32,6 +32,7 @@ struct Rig
     ManualApplicationState app;
     BackgroundTaskScheduler scheduler { clock };
     AppSettings settings { QString() };
+    RealtimeClient realtime { RealtimeClient::Hooks { [] { return false; }, {}, {} }, {}, clock };
     std::unique_ptr<LocationService> service;
 
     Rig()
@@ -47,6 +48,7 @@ struct Rig
         s.clock = &clock;
         s.scheduler = &scheduler;
         s.settings = &settings;
+        s.realtime = &realtime;
         LocationService::Config c;
         c.defaultBuilding = QStringLiteral("AB");
         c.campusBeaconUuid = QUuid::createUuid();
@@ -275,6 +277,37 @@ private slots:
         QCOMPARE(r.provider.log.count(QStringLiteral("check")), 2);
         QCOMPARE(r.provider.applied, (QList<bool> { false, false }));
         QCOMPARE(r.settings.value(QStringLiteral("qvn.bundles.lastCheck")).toDouble(), r.clock.now());
+    }
+
+    // Every kind of bundle check asks for the building the user is in at that time.
+    void bundleCheckFollowsTheIndoorBuilding_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::newRow("return to the foreground") << QStringLiteral("foreground");
+        QTest::newRow("announcement") << QStringLiteral("announcement");
+        QTest::newRow("background task") << QStringLiteral("task");
+    }
+
+    void bundleCheckFollowsTheIndoorBuilding()
+    {
+        QFETCH(QString, trigger);
+        Rig r;
+        r.service->start();
+        r.service->setIndoorBuilding(QStringLiteral("CD"));
+        if (trigger == QLatin1String("foreground")) {
+            r.app.enterBackground();
+            r.clock.advance(400);
+            r.app.enterForeground();
+        } else if (trigger == QLatin1String("announcement")) {
+            const auto handlers = r.realtime.handlers().value(QStringLiteral("bundles"));
+            QCOMPARE(handlers.size(), 1);
+            handlers.begin()->onData(QByteArray());
+        } else {
+            r.app.enterBackground();
+            r.clock.advance(10800);
+            QVERIFY(r.scheduler.lastRun(r.service->bundleTaskIdentifier()));
+        }
+        QCOMPARE(r.provider.checkedBuildings, QStringList { QStringLiteral("CD") });
     }
 
     void backgroundTaskChecksOnly()

@@ -4,6 +4,7 @@
 #include <QTest>
 #include <QThread>
 #include <atomic>
+#include <stdexcept>
 #include <thread>
 
 using namespace qvn;
@@ -64,6 +65,52 @@ private slots:
             QVERIFY(f.isFinished());
             QVERIFY(f.result().raw.has_value());
         }
+    }
+
+    // An operation that throws fails its own future with the exception (instead of ending the
+    // process from the runner's thread); the runner goes on with the next one.
+    void throwingOperationFailsItsFuture_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("step") << QStringLiteral("step");
+        QTest::newRow("level elevations") << QStringLiteral("levels");
+        QTest::newRow("lift units") << QStringLiteral("lifts");
+        QTest::newRow("belief reset") << QStringLiteral("reset");
+    }
+
+    void throwingOperationFailsItsFuture()
+    {
+        QFETCH(QString, operation);
+        const QString dir = qEnvironmentVariable("QVN_BUILD_DIR") + QStringLiteral("/campus/localizer/HG");
+        const auto loaded = LocalizerBundle::load(dir, true);
+        QVERIFY(loaded);
+        EngineRunner runner(loaded.bundle, {});
+        std::atomic<bool> armed { true };
+        runner.setProbe([&armed](bool entering) {
+            if (entering && armed.exchange(false))
+                throw std::runtime_error("engine fault");
+        });
+        const QString key = loaded.bundle->meta().beacons.first();
+        std::function<void()> wait;
+        if (operation == QLatin1String("step")) {
+            auto f = runner.step(1000.0, { BeaconReading(key, -60) }, {});
+            wait = [f]() mutable { (void)f.result(); };
+        } else {
+            QFuture<void> f = operation == QLatin1String("levels") ? runner.setLevelElevations({})
+                : operation == QLatin1String("lifts")              ? runner.setLiftUnits({})
+                                                                   : runner.resetBelief();
+            wait = [f]() mutable { f.waitForFinished(); };
+        }
+        QString caught;
+        try {
+            wait();
+        } catch (const std::runtime_error &e) {
+            caught = QString::fromUtf8(e.what());
+        }
+        QCOMPARE(caught, QStringLiteral("engine fault"));
+
+        auto next = runner.step(1001.0, { BeaconReading(key, -60) }, {});
+        QVERIFY(next.result().raw.has_value());
     }
 
     // A carried-over estimate is not fresh; a new output is reported once.

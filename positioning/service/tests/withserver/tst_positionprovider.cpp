@@ -5,9 +5,11 @@
 #include "serverrig.h"
 
 #include <QMetaProperty>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
+#include <stdexcept>
 
 using namespace qvn;
 using qvn::test::ServerRig;
@@ -57,6 +59,19 @@ SensorTrace campusTrace(const QString &name)
 SensorTrace sampleTrace()
 {
     return campusTrace(QStringLiteral("beacons-HG"));
+}
+
+// Runs the main thread's events until everything posted so far has run, and what that posted in
+// turn: a result travels back from the engine in two hops.
+void settle()
+{
+    for (int hop = 0; hop < 2; ++hop) {
+        bool reached = false;
+        QMetaObject::invokeMethod(
+            qApp, [&reached] { reached = true; }, Qt::QueuedConnection);
+        while (!reached)
+            QCoreApplication::processEvents();
+    }
 }
 
 // One property of a gadget held in a QVariant, read through its meta-object.
@@ -144,14 +159,71 @@ private slots:
         ServerRig server;
         ProviderRig rig(sampleTrace(), server.store());
         waitForTask(rig.provider.start(QStringLiteral("HG")));
+        QSemaphore stepped;
+        rig.provider.engineRunner()->setProbe([&stepped](bool entering) {
+            if (!entering)
+                stepped.release();
+        });
         QSignalSpy published(&rig.provider, &PositionProvider::windowPublished);
         rig.clock.advance(1.0); // the window's step is now in flight
+        // Its result is on the way back before the stop, however slow the machine is.
+        QVERIFY(stepped.tryAcquire(1, 60000));
         rig.provider.stop();
-        QTest::qWait(200);
+        settle();
         QCOMPARE(published.count(), 0);
         QCOMPARE(rig.provider.statusName(), QStringLiteral("idle"));
         QVERIFY(!rig.provider.estimate());
         QVERIFY(!rig.provider.isPaused());
+    }
+
+    // An exception from the engine ends scanning with the status failed and its text, whichever
+    // operation threw; the provider publishes nothing more, and a new start runs again.
+    void engineFailureEndsInFailedStatus_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("window step") << QStringLiteral("step");
+        QTest::newRow("level elevations") << QStringLiteral("levels");
+        QTest::newRow("filter reset") << QStringLiteral("reset");
+        QTest::newRow("belief reset on resume") << QStringLiteral("resume");
+    }
+
+    void engineFailureEndsInFailedStatus()
+    {
+        QFETCH(QString, operation);
+        ServerRig server;
+        ProviderRig rig(sampleTrace(), server.store());
+        waitForTask(rig.provider.start(QStringLiteral("HG")));
+        QVERIFY(rig.nextWindow());
+        QVERIFY(rig.provider.estimate());
+        rig.provider.engineRunner()->setProbe([](bool entering) {
+            if (entering)
+                throw std::runtime_error("engine fault");
+        });
+        if (operation == QLatin1String("step")) {
+            rig.clock.advance(1.0);
+        } else if (operation == QLatin1String("levels")) {
+            rig.provider.setLevelElevationM({ { QStringLiteral("HG.1"), 3.0 } });
+        } else if (operation == QLatin1String("reset")) {
+            waitForTask(rig.provider.resetFilter());
+        } else {
+            rig.provider.pause();
+            waitForTask(rig.provider.resume(true));
+        }
+        QTRY_COMPARE(rig.provider.statusName(), QStringLiteral("failed"));
+        QCOMPARE(rig.provider.status().message, QStringLiteral("engine fault"));
+        QVERIFY(!rig.provider.isScanning());
+        QVERIFY(!rig.provider.isPaused());
+        QVERIFY(!rig.provider.engineRunner());
+        QVERIFY(!rig.provider.estimate());
+        QSignalSpy published(&rig.provider, &PositionProvider::windowPublished);
+        rig.clock.advance(1.0);
+        settle();
+        QCOMPARE(published.count(), 0);
+        QCOMPARE(rig.provider.statusName(), QStringLiteral("failed"));
+
+        waitForTask(rig.provider.start(QStringLiteral("HG")));
+        QVERIFY(rig.nextWindow());
+        QCOMPARE(rig.provider.statusName(), QStringLiteral("running"));
     }
 
     void overlappingStartsRunOneLoop()
