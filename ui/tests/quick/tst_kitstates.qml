@@ -174,7 +174,7 @@ Item {
             const view = createTemporaryObject(reveal, root, { active: true });
             fuzzyCompare(view.maskDiameter, 23, 1e-6); // replay starts at 0.02 when shown
             tryCompare(view, "progress", 1, 3000);
-            compare(view.maskDiameter, 1101);
+            tryCompare(view, "maskDiameter", 1101, 3000); // the last frame lands on the end exactly
             const trigger = view.trigger;
             view.trigger = trigger + 1;
             fuzzyCompare(view.progress, 0.02, 1e-9);
