@@ -76,6 +76,24 @@ struct Harness
     }
 };
 
+// A bare relay on `server`: it answers each connection's Connect frame and nothing else.
+// Counts connections and keeps the newest peer (owned by the server) in `*lastPeer`.
+void answerConnectOnly(QWebSocketServer &server, int *connections, QWebSocket **lastPeer = nullptr)
+{
+    QObject::connect(&server, &QWebSocketServer::newConnection, &server, [&server, connections, lastPeer] {
+        QWebSocket *peer = server.nextPendingConnection();
+        peer->setParent(&server); // the server hands the socket over; it goes with the server
+        ++*connections;
+        if (lastPeer)
+            *lastPeer = peer;
+        QObject::connect(peer, &QWebSocket::binaryMessageReceived, peer, [peer](const QByteArray &bytes) {
+            const auto frame = realtime::decodeFrame(bytes);
+            if (frame && std::holds_alternative<realtime::Connect>(*frame))
+                peer->sendBinaryMessage(realtime::encodeFrame(realtime::Connected { QStringLiteral("c") }));
+        });
+    });
+}
+
 } // namespace
 
 class TestRealtimeClient : public QObject
@@ -164,17 +182,7 @@ private slots:
         QVERIFY(server.listen(QHostAddress::LocalHost, 0));
         int connections = 0;
         QWebSocket *peer = nullptr;
-        connect(&server, &QWebSocketServer::newConnection, this, [&] {
-            peer = server.nextPendingConnection();
-            peer->setParent(&server); // the server hands the socket over; it goes with the server
-            ++connections;
-            connect(peer, &QWebSocket::binaryMessageReceived, peer, [&, peer](const QByteArray &bytes) {
-                const auto frame = realtime::decodeFrame(bytes);
-                if (frame && std::holds_alternative<realtime::Connect>(*frame))
-                    peer->sendBinaryMessage(
-                        realtime::encodeFrame(realtime::Connected { QStringLiteral("c") }));
-            });
-        });
+        answerConnectOnly(server, &connections, &peer);
         Harness h;
         h.port = server.serverPort();
         auto client = h.makeClient();
@@ -230,17 +238,7 @@ private slots:
         QWebSocketServer server(QStringLiteral("silent"), QWebSocketServer::NonSecureMode);
         QVERIFY(server.listen(QHostAddress::LocalHost, 0));
         int connections = 0;
-        connect(&server, &QWebSocketServer::newConnection, this, [&] {
-            QWebSocket *peer = server.nextPendingConnection();
-            peer->setParent(&server);
-            ++connections;
-            connect(peer, &QWebSocket::binaryMessageReceived, peer, [peer](const QByteArray &bytes) {
-                const auto frame = realtime::decodeFrame(bytes);
-                if (frame && std::holds_alternative<realtime::Connect>(*frame))
-                    peer->sendBinaryMessage(
-                        realtime::encodeFrame(realtime::Connected { QStringLiteral("c") }));
-            });
-        });
+        answerConnectOnly(server, &connections);
         Harness h;
         h.port = server.serverPort();
         auto client = h.makeClient();
