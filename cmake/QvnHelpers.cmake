@@ -156,6 +156,14 @@ function(qvn_add_qtest target)
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE Qt6::Test ${ARG_LIBS})
   target_include_directories(${target} PRIVATE ${QVN_SOURCE_ROOT} ${CMAKE_CURRENT_SOURCE_DIR})
+  if(QVN_SANITIZE)
+    # Test programs are mostly tables and QCOMPARE expansions: unoptimised they compile in
+    # half the time, and the code under test still runs at the libraries' -O1.
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+  # Qt::Test defines these as absolute paths for QFINDTESTDATA, which we do not use; left in,
+  # they make every test's main a ccache miss in another clone.
+  target_compile_options(${target} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
   add_test(NAME ${target} COMMAND ${target} ${ARG_ARGS})
   set(home ${CMAKE_BINARY_DIR}/testhome/${target})
   file(MAKE_DIRECTORY ${home}/runtime)

@@ -26,6 +26,12 @@ if(QVN_WERROR)
 endif()
 add_compile_definitions(QT_NO_FOREACH)
 
+# Debug info names paths relative to the source root, so that ccache (with base_dir set to a
+# folder above the clones) shares objects between clones and CI's fresh checkouts.
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  add_compile_options(-fdebug-prefix-map=${CMAKE_SOURCE_DIR}=.)
+endif()
+
 if(QVN_SANITIZE)
   # vptr and function checks misfire across the uninstrumented Qt libraries.
   set(_qvn_san -fsanitize=address,undefined -fno-sanitize=vptr -fno-sanitize-recover=undefined
