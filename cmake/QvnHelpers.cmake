@@ -112,6 +112,39 @@ function(qvn_check_engines)
   endforeach()
 endfunction()
 
+# Code that qmlcachegen and rcc generate (compiled QML, resource blobs, plugin stubs) holds
+# nothing of ours to check: under the sanitizers it is built plain and unoptimised, which keeps
+# the test build fast as screens add QML files. Type registrations include our headers and stay
+# instrumented. Called once, at the end of the top-level CMakeLists, after Qt's deferred steps.
+function(_qvn_targets_in dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    _qvn_targets_in(${sub} more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+function(qvn_plain_generated_qml_code)
+  if(NOT QVN_SANITIZE)
+    return()
+  endif()
+  _qvn_targets_in(${CMAKE_SOURCE_DIR} targets)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY")
+      continue()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    list(FILTER sources INCLUDE REGEX "/\\.rcc/.*\\.cpp$|plugin_init\\.cpp$|Plugin\\.cpp$")
+    if(sources)
+      set_source_files_properties(${sources} TARGET_DIRECTORY ${target}
+                                  PROPERTIES COMPILE_OPTIONS "-fno-sanitize=all;-O0")
+    endif()
+  endforeach()
+endfunction()
+
 # Leaves the calling folder when one of TARGETS is missing because QVN_MODULES left its module
 # out. In a full build a missing target is a mistake, and configure fails instead of dropping
 # the folder's programs and tests without a word.
