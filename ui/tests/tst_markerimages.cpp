@@ -19,7 +19,9 @@ const QColor kGround(0xF3, 0xE6, 0xC4);
 
 QString goldenDir()
 {
-    return QStringLiteral(QVN_GOLDEN_DIR);
+    // The test environment names the source tree (QVN_SOURCE_DIR); a baked-in path would tie
+    // the object file to one clone.
+    return qEnvironmentVariable("QVN_SOURCE_DIR") + QStringLiteral("/ui/tests/data");
 }
 
 // Channels may differ by 40 (antialiasing and font rasterisation); at most 1 % of the pixels

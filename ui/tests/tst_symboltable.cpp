@@ -25,7 +25,7 @@ private slots:
             "(?:\\bAppIcon\\s*\\{[^}]*?\\bname|\\bsystemImage|\\bsymbol)\\s*:\\s*\"([^\"]+)\""));
         QStringList missing;
         int seen = 0;
-        QDirIterator it(QStringLiteral(QVN_QML_SCAN_ROOT), { QStringLiteral("*.qml") }, QDir::Files,
+        QDirIterator it(qEnvironmentVariable("QVN_SOURCE_DIR"), { QStringLiteral("*.qml") }, QDir::Files,
             QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
