@@ -3,6 +3,7 @@
 
 #include "core/apiclient.h"
 #include "core/appsettings.h"
+#include "core/async.h"
 #include "core/notificationcenter.h"
 #include "core/realtime/realtimeclient.h"
 #include "platform/appstate/applicationstate.h"
@@ -26,12 +27,6 @@ namespace qvn {
 namespace {
 
 constexpr const char *kSharingKey = "qvn.vismo.enabled";
-
-// Starts a task whose result nobody waits for; the context ends it with its owner.
-void detach(QCoro::Task<> task, QObject *context)
-{
-    QCoro::connect(std::move(task), context, [] {});
-}
 
 } // namespace
 
@@ -142,7 +137,7 @@ void LocationService::startManagerUpdates()
 
 void LocationService::startProvider()
 {
-    detach(m_s.provider->start(m_indoorBuilding), this);
+    detach(m_s.provider->start(m_indoorBuilding), "position provider start");
 }
 
 void LocationService::enterBackground()
@@ -166,7 +161,7 @@ void LocationService::enterForeground()
     const bool reset = BurstSchedule::resetBelief(m_pausedAt, m_s.clock->now());
     m_pausedAt.reset();
     if (m_s.provider->isPaused())
-        detach(m_s.provider->resume(reset), this);
+        detach(m_s.provider->resume(reset), "position provider resume");
     else
         startProvider();
 }
@@ -177,7 +172,7 @@ void LocationService::loadElevations()
 {
     if (!m_s.venueStores)
         return;
-    detach(loadElevationsTask(this, m_s.venueStores()), this);
+    detach(loadElevationsTask(this, m_s.venueStores()), "elevation load");
 }
 
 void LocationService::loadLifts(const QString &building)
@@ -187,7 +182,7 @@ void LocationService::loadLifts(const QString &building)
     m_liftsLoadedFor = building;
     if (!m_s.venueStores)
         return;
-    detach(loadLiftsTask(this, m_s.venueStores(), building), this);
+    detach(loadLiftsTask(this, m_s.venueStores(), building), "lift load");
 }
 
 // Static, with the service held weakly: the venue store may take long (network), and the
@@ -536,7 +531,7 @@ void LocationService::handleBundleAnnouncement()
     if (!m_bundleCheckProvider)
         return;
     stampLastCheck();
-    detach(refreshBundles(BundleRefreshPolicy::onAnnouncement().force), this);
+    detach(refreshBundles(BundleRefreshPolicy::onAnnouncement().force), "bundle refresh");
 }
 
 void LocationService::appDidEnterBackground()
@@ -554,7 +549,7 @@ void LocationService::appWillEnterForeground()
     if (!check)
         return;
     stampLastCheck();
-    detach(refreshBundles(check->force), this);
+    detach(refreshBundles(check->force), "bundle refresh");
 }
 
 void LocationService::scheduleBundleRefresh()
@@ -566,7 +561,7 @@ void LocationService::scheduleBundleRefresh()
 
 void LocationService::handleBundleRefreshTask(std::shared_ptr<BackgroundTask> task)
 {
-    detach(runBundleRefreshTask(std::move(task)), this);
+    detach(runBundleRefreshTask(std::move(task)), "background bundle refresh");
 }
 
 QCoro::Task<> LocationService::refreshBundles(bool force)
