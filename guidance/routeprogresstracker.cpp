@@ -110,12 +110,12 @@ std::optional<GuideLevelChange> RouteProgressTracker::levelChangeAhead(int legIn
     int destination = first + 1;
     while (destination < n && legs[size_t(destination)].isVertical())
         ++destination;
-    if (destination >= n)
-        destination = n - 1;
+    // A run that ends the route reaches the floor the route ends on, not the one it starts from.
+    const std::optional<QString> toLevel = destination < n ? legs[size_t(destination)].levelId : m_endLevel;
     QString kind = legs[size_t(first)].kind;
     if (kind == QLatin1String("elevator"))
         kind = QStringLiteral("lift");
-    return GuideLevelChange(kind, legs[size_t(destination)].levelId, distance);
+    return GuideLevelChange(kind, toLevel, distance);
 }
 
 std::optional<double> RouteProgressTracker::levelJumpTarget(

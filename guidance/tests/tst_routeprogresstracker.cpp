@@ -565,12 +565,18 @@ private slots:
         RouteProgressTracker tracker(path);
         QCOMPARE(tracker.endLevel(), std::optional<QString>(to));
         bool arrived = false;
+        bool announced = false;
         for (size_t i = 0; i < walk.size(); ++i) {
             const Walked &w = walk[i];
             const RouteProgress p = tracker.update(fixAt(w.x, w.y, w.level, 5, double(i)));
             const QString where
                 = QString("fix %1 at (%2, %3) on floor %4").arg(i).arg(w.x).arg(w.y).arg(w.level);
             QVERIFY2(!p.isOffRoute(), qPrintable(where));
+            if (p.levelChange && !w.arrivedThere) {
+                // The run ahead is announced with the floor it reaches.
+                QCOMPARE(p.levelChange->toLevelId, std::optional<QString>(to));
+                announced = true;
+            }
             if (p.arrived && !arrived) {
                 arrived = true;
                 QVERIFY2(w.arrivedThere, qPrintable("arrived early: " + where));
@@ -579,6 +585,7 @@ private slots:
             }
         }
         QVERIFY2(arrived, "never arrived");
+        QVERIFY(announced);
     }
 
     void arrivalNeedsDestinationLevel_data()
