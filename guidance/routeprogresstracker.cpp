@@ -12,6 +12,9 @@ constexpr double eps = 1e-6;
 constexpr double clusterM = 10.0; // pending candidates within this count as consistent
 constexpr double bearingLookAheadM = 8.0;
 constexpr double doorArrivalRemainingM = 40.0;
+// A brisk walking pace: a reported floor far from the stairs or lift that reach it is believed
+// only once it has been held for as long as walking there would take at this pace.
+constexpr double reachPaceMps = 2.0;
 
 bool isVerticalIcon(const std::optional<QString> &icon)
 {
@@ -32,6 +35,18 @@ RouteProgressTracker::RouteProgressTracker(GuidePath path, Config config)
     : m_path(std::move(path))
     , m_config(config)
 {
+    const auto &legs = m_path.legs();
+    const auto &steps = m_path.steps();
+    if (!legs.empty()) {
+        m_endLevel = legs.back().levelId;
+        // A last leg that is a stair or lift run ends on the floor it reaches, which only the
+        // arrival step names: the leg itself carries the floor it starts from.
+        if (legs.back().isVertical() && !steps.empty() && steps.back().icon == QLatin1String("arrive")
+            && steps.back().levelId != legs.back().levelId) {
+            m_endLevel = steps.back().levelId;
+            m_endsOnOtherFloor = true;
+        }
+    }
     RouteProgress start;
     start.remainingM = m_path.length();
     start.snapped
@@ -95,15 +110,24 @@ std::optional<GuideLevelChange> RouteProgressTracker::levelChangeAhead(int legIn
     int destination = first + 1;
     while (destination < n && legs[size_t(destination)].isVertical())
         ++destination;
-    if (destination >= n)
-        destination = n - 1;
+    // A run that ends the route reaches the floor the route ends on, not the one it starts from.
+    const std::optional<QString> toLevel = destination < n ? legs[size_t(destination)].levelId : m_endLevel;
     QString kind = legs[size_t(first)].kind;
     if (kind == QLatin1String("elevator"))
         kind = QStringLiteral("lift");
-    return GuideLevelChange(kind, legs[size_t(destination)].levelId, distance);
+    return GuideLevelChange(kind, toLevel, distance);
 }
 
 std::optional<double> RouteProgressTracker::levelJumpTarget(
+    const std::optional<QString> &level, double s, double accuracy) const
+{
+    const std::optional<LevelJump> jump = levelJump(level, s, accuracy);
+    if (!jump)
+        return std::nullopt;
+    return jump->target;
+}
+
+std::optional<RouteProgressTracker::LevelJump> RouteProgressTracker::levelJump(
     const std::optional<QString> &level, double s, double accuracy) const
 {
     const auto &legs = m_path.legs();
@@ -120,7 +144,7 @@ std::optional<double> RouteProgressTracker::levelJumpTarget(
     while (j > c && legs[size_t(j) - 1].isVertical())
         --j;
     if (m_path.legStart()[size_t(j)] - s <= accuracy + m_config.levelJumpAheadM)
-        return m_path.legStart()[size_t(i) + 1];
+        return LevelJump { m_path.legStart()[size_t(j)], m_path.legStart()[size_t(i) + 1] };
     return std::nullopt;
 }
 
@@ -150,28 +174,52 @@ void RouteProgressTracker::clearPendingLevel()
     m_pendingLevelCount = 0;
 }
 
-void RouteProgressTracker::applyReportedLevel(const GuideFix &fix, double &s, double acc)
+void RouteProgressTracker::applyReportedLevel(const GuideFix &fix, GuideXY p, double &s, double acc)
 {
     if (!fix.levelId || fix.levelId == m_path.levelId(s)) {
         clearPendingLevel();
         return;
     }
-    const std::optional<double> target = levelJumpTarget(fix.levelId, s, acc);
-    if (!target) {
+    const std::optional<LevelJump> jump = levelJump(fix.levelId, s, acc);
+    if (!jump) {
         clearPendingLevel();
         return;
     }
+    // How far the fix is from the stairs or lift that lead to the reported floor.
+    const auto run
+        = m_path.project(p, jump->runStart, jump->target, jump->runStart, [](int) { return true; });
+    const double away = run ? run->distance : 0.0;
     if (m_pendingLevel == fix.levelId) {
         ++m_pendingLevelCount;
+        m_pendingLevelNearestM = std::min(m_pendingLevelNearestM, away);
     } else {
         m_pendingLevel = fix.levelId;
         m_pendingLevelCount = 1;
+        m_pendingLevelSince = fix.timestamp;
+        m_pendingLevelNearestM = away;
     }
-    if (m_pendingLevelCount >= m_config.confirmFixes) {
-        s = std::max(s, *target); // a floor report never moves the user backwards
-        clearPendingLevel();
-        clearPending();
-    }
+    if (m_pendingLevelCount < m_config.confirmFixes)
+        return;
+    // Reachable: a report that came next to the run counts at once (the user may have walked
+    // on since); one that stayed away counts only once it has lasted as long as walking to the
+    // run takes. A barometer or beacon blip in a corridor far from the stairs stays pending
+    // and is dropped with the next fix on another floor.
+    const double snapR = std::max(m_config.snapMinM, acc * m_config.snapAccuracyFactor);
+    if (fix.timestamp - m_pendingLevelSince < std::max(m_pendingLevelNearestM - snapR, 0.0) / reachPaceMps)
+        return;
+    s = std::max(s, jump->target); // a floor report never moves the user backwards
+    clearPendingLevel();
+    clearPending();
+}
+
+// A match behind progress on another floor than the one progress is on contradicts a floor
+// change already taken, so it is evidence to move back rather than jitter to ignore.
+bool RouteProgressTracker::behindOnOtherFloor(double v, double s, const std::optional<QString> &active) const
+{
+    if (v >= s - eps || !active)
+        return false;
+    const std::optional<QString> level = m_path.levelId(v);
+    return level && level != active;
 }
 
 // Windowed then global match. Moves s (possibly through the pending state), returns the
@@ -185,7 +233,8 @@ std::optional<double> RouteProgressTracker::matchFix(
     m_acceptLeg.assign(legCount, 0);
     for (size_t i = 0; i < legCount; ++i) {
         const auto &level = m_path.legs()[i].levelId;
-        m_acceptLeg[i] = level == fix.levelId || (!level && !active);
+        m_acceptLeg[i] = level == fix.levelId || (!level && !active)
+            || (m_endsOnOtherFloor && i + 1 == legCount && fix.levelId == m_endLevel);
     }
     const auto accept = [this](int leg) { return m_acceptLeg[size_t(leg)] != 0; };
 
@@ -202,7 +251,7 @@ std::optional<double> RouteProgressTracker::matchFix(
             if (v >= s) {
                 s = v;
                 clearPending();
-            } else if (s - v <= m_config.backwardMinM) {
+            } else if (s - v <= m_config.backwardMinM && !behindOnOtherFloor(v, s, active)) {
                 clearPending(); // jitter behind the user is ignored
             } else {
                 confirmPending(s, v, m_config.backwardFixes);
@@ -222,7 +271,7 @@ std::optional<double> RouteProgressTracker::matchFix(
         nearest = window->distance;
 
     if (global && global->distance <= snapR) {
-        if (std::abs(global->s - s) <= m_config.backwardMinM)
+        if (std::abs(global->s - s) <= m_config.backwardMinM && !behindOnOtherFloor(global->s, s, active))
             clearPending();
         else
             confirmPending(s, global->s, global->s < s ? m_config.backwardFixes : m_config.confirmFixes);
@@ -256,12 +305,20 @@ bool RouteProgressTracker::hasArrived(const GuideFix &fix, GuideXY p, double s, 
 {
     const auto &legs = m_path.legs();
     const double remaining = m_path.length() - s;
-    const bool levelOk
-        = legs.empty() || !legs.back().levelId || (fix.levelId && fix.levelId == legs.back().levelId);
-    if (!levelOk)
-        return false;
-    if (remaining < m_config.arrivalM)
-        return true;
+    if (m_endsOnOtherFloor) {
+        // On a stair or lift run the distance left says nothing about the floor: only the
+        // destination point counts, and only once its floor has been held for longer than a
+        // floor change needs, since arrival cannot be taken back.
+        if (fix.levelId != m_endLevel || m_endLevelFixes <= m_config.confirmFixes)
+            return false;
+    } else {
+        const bool levelOk
+            = legs.empty() || !legs.back().levelId || (fix.levelId && fix.levelId == legs.back().levelId);
+        if (!levelOk)
+            return false;
+        if (remaining < m_config.arrivalM)
+            return true;
+    }
     if (legs.back().coords.empty() || remaining >= doorArrivalRemainingM)
         return false;
     const GuideXY door = m_path.xy(legs.back().coords.back());
@@ -286,10 +343,13 @@ RouteProgress RouteProgressTracker::update(const GuideFix &fix, std::optional<do
         return m_progress;
     }
 
+    if (m_endsOnOtherFloor)
+        m_endLevelFixes = fix.levelId == m_endLevel ? m_endLevelFixes + 1 : 0;
+
     double s = m_progress.s;
-    applyReportedLevel(fix, s, acc);
-    const std::optional<QString> levelAtS = m_path.levelId(s);
     const GuideXY p = m_path.xy(GuideCoord { fix.lon, fix.lat });
+    applyReportedLevel(fix, p, s, acc);
+    const std::optional<QString> levelAtS = m_path.levelId(s);
     bool offRoute = false;
     const std::optional<double> distanceFromRoute = matchFix(fix, p, s, acc, offRoute);
     applyOffRoute(fix, offRoute, levelAtS);

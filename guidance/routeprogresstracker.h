@@ -20,6 +20,19 @@ namespace qvn {
 /// (accuracy above 25 m or infinite), too old (more than 30 s before `now`) or without a
 /// finite position or time freeze progress instead of moving it.
 ///
+/// Floors are judged as the positioning reports them, which is noisy near stairwells:
+/// - A reported level moves progress to the floor it names only when it is held for
+///   `confirmFixes` fixes and, unless one of them came within the snap radius of the lift or
+///   stair run leading there, for as long as walking to the run from the nearest of them takes
+///   at a brisk 2 m/s: a short blip onto the next floor far from the stairs moves nothing.
+/// - A floor change turns out wrong when fixes keep matching behind it on the old floor:
+///   three consistent such fixes bring progress back, however close behind they lie.
+/// - A route whose last leg is a stair or lift run ends on the floor the run reaches (the
+///   arrival step's level). It is arrived at only by fixes on that floor, held for one fix
+///   more than a floor change needs (arrival is final), within the arrival radius of the
+///   destination point; fixes on that floor also match the run, so walking from its top to
+///   the destination is not taken for leaving the route.
+///
 /// A plain value: the caller keeps it for one route and calls it from one thread, with fixes in
 /// time order. Times are seconds since 1970 on the caller's clock; only differences count.
 /// After arrival the tracker is inert; a new route needs a new tracker.
@@ -75,12 +88,24 @@ public:
     /// ahead of s; absent otherwise.
     std::optional<double> levelJumpTarget(
         const std::optional<QString> &level, double s, double accuracy) const;
+    /// The level the route ends on: the arrival step's level when the last leg is a stair or
+    /// lift run, else the last leg's level (absent without legs or outdoors).
+    const std::optional<QString> &endLevel() const { return m_endLevel; }
 
 private:
+    /// A vertical run that reaches a reported level: where it starts and where the leg that
+    /// arrives on that level starts (metres along the path).
+    struct LevelJump
+    {
+        double runStart = 0;
+        double target = 0;
+    };
+    std::optional<LevelJump> levelJump(const std::optional<QString> &level, double s, double accuracy) const;
+    bool behindOnOtherFloor(double v, double s, const std::optional<QString> &active) const;
     bool confirmPending(double &s, double v, int needed);
     void clearPending();
     void clearPendingLevel();
-    void applyReportedLevel(const GuideFix &fix, double &s, double acc);
+    void applyReportedLevel(const GuideFix &fix, GuideXY p, double &s, double acc);
     std::optional<double> matchFix(const GuideFix &fix, GuideXY p, double &s, double acc, bool &offRoute);
     void applyOffRoute(const GuideFix &fix, bool offRoute, const std::optional<QString> &levelAtS);
     bool hasArrived(const GuideFix &fix, GuideXY p, double s, double acc) const;
@@ -93,6 +118,11 @@ private:
     int m_pendingCount = 0;
     std::optional<QString> m_pendingLevel;
     int m_pendingLevelCount = 0;
+    double m_pendingLevelSince = 0; // timestamp of the first fix reporting `m_pendingLevel`
+    double m_pendingLevelNearestM = 0; // least distance of those fixes from the run leading there
+    std::optional<QString> m_endLevel;
+    bool m_endsOnOtherFloor = false; // the last leg is a vertical run to another floor
+    int m_endLevelFixes = 0; // consecutive fixes on `m_endLevel` (only when it is another floor)
     std::optional<double> m_firstOffAt;
     int m_offFixes = 0;
     std::vector<char> m_acceptLeg; // per-leg level filter of the fix being matched

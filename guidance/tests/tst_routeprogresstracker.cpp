@@ -2,6 +2,7 @@
 #include "guidance/routeprogresstracker.h"
 #include "guidance/tests/guidetestutil.h"
 
+#include <QPointF>
 #include <QtTest>
 #include <limits>
 
@@ -364,30 +365,107 @@ private slots:
         QCOMPARE(p.activeLevelId, std::optional<QString>("2"));
     }
 
+    // Fixes 1 m into the route reporting the floor a lift reaches, once a second: the fix (by
+    // index) that moves progress past the lift, -1 for none. Beyond the snap radius (10 m) of
+    // the lift the floor must be held as long as walking there takes at 2 m/s: 9.5 s from 29 m,
+    // 36.5 s from 83 m.
     void reportedLiftLevel_data()
     {
         QTest::addColumn<double>("liftAt");
-        QTest::addColumn<bool>("jumps");
-        QTest::newRow("lift 30 m ahead") << 30.0 << true;
-        QTest::newRow("lift 84 m ahead (accuracy + 80)") << 84.0 << true;
-        QTest::newRow("lift 100 m ahead") << 100.0 << false;
+        QTest::addColumn<int>("fixes");
+        QTest::addColumn<int>("jumpsAt");
+        QTest::newRow("lift 8 m ahead: second fix") << 8.0 << 3 << 1;
+        QTest::newRow("lift 30 m ahead: two fixes move nothing") << 30.0 << 3 << -1;
+        QTest::newRow("lift 30 m ahead: held 10 s") << 30.0 << 12 << 10;
+        QTest::newRow("lift 84 m ahead (accuracy + 80): held 37 s") << 84.0 << 40 << 37;
+        QTest::newRow("lift 100 m ahead") << 100.0 << 60 << -1;
     }
 
     void reportedLiftLevel()
     {
         QFETCH(double, liftAt);
-        QFETCH(bool, jumps);
+        QFETCH(int, fixes);
+        QFETCH(int, jumpsAt);
         const GuidePath path({ GuideLeg("1", "corridor", line({ { 0, 0 }, { liftAt, 0 } })),
                                  GuideLeg("1", "lift", line({ { liftAt, 0 }, { liftAt, 0 } })),
                                  GuideLeg("3", "corridor", line({ { liftAt, 0 }, { liftAt, 50 } })) },
             {});
         RouteProgressTracker tracker(path);
-        QCOMPARE(tracker.update(fixAt(0, 0, "3", 5, 0)).s, 0.0);
-        const RouteProgress p = tracker.update(fixAt(0, 0, "3", 5, 1));
-        if (jumps)
-            QVERIFY(p.s >= path.legStart()[2]);
-        else
-            QCOMPARE(p.s, 0.0);
+        for (int i = 0; i < fixes; ++i) {
+            const RouteProgress p = tracker.update(fixAt(1, 0, "3", 5, i));
+            if (jumpsAt >= 0 && i >= jumpsAt)
+                QVERIFY2(p.s >= path.legStart()[2], qPrintable(QString("fix %1: s %2").arg(i).arg(p.s)));
+            else
+                QVERIFY2(p.s == 0.0, qPrintable(QString("fix %1: s %2").arg(i).arg(p.s)));
+        }
+    }
+
+    // A corridor on floor 0 to stairs at x = 100 (4 m of flight), then floor 1 heading north.
+    // Fixes (x, y, reported floor) once a second, accuracy 5 m: s after each.
+    void reportedFloorNeedsReach_data()
+    {
+        QTest::addColumn<QList<QPointF>>("points");
+        QTest::addColumn<QStringList>("levels");
+        QTest::addColumn<QList<double>>("expected");
+        QTest::newRow("two-fix blip upstairs 40 m from the stairs")
+            << QList<QPointF> { { 20, 0 }, { 40, 0 }, { 60, 0 }, { 60, 0 }, { 60, 0 }, { 60, 0 }, { 61, 0 } }
+            << QStringList { "0", "0", "0", "1", "1", "0", "0" }
+            << QList<double> { 20, 40, 60, 60, 60, 60, 61 };
+        // Upstairs the positions are still rough (10 and 11 m from the upper corridor, beyond
+        // the snap radius) but next to the stairs: the reported floor alone moves progress.
+        QTest::newRow("stairs climbed: followed on the second fix upstairs")
+            << QList<QPointF> { { 20, 0 }, { 40, 0 }, { 60, 0 }, { 80, 0 }, { 100, 0 }, { 102, -6 },
+                   { 101, -7 }, { 100, 6 } }
+            << QStringList { "0", "0", "0", "0", "0", "1", "1", "1" }
+            << QList<double> { 20, 40, 60, 80, 100, 100, 104, 106 };
+    }
+
+    void reportedFloorNeedsReach()
+    {
+        QFETCH(QList<QPointF>, points);
+        QFETCH(QStringList, levels);
+        QFETCH(QList<double>, expected);
+        const GuidePath path({ GuideLeg("0", "corridor", line({ { 0, 0 }, { 100, 0 } })),
+                                 GuideLeg("0", "stairs", line({ { 100, 0 }, { 100, 4 } })),
+                                 GuideLeg("1", "corridor", line({ { 100, 4 }, { 100, 60 } })) },
+            {});
+        RouteProgressTracker tracker(path);
+        for (int i = 0; i < points.size(); ++i) {
+            const double s = tracker.update(fixAt(points[i].x(), points[i].y(), levels[i], 5, i)).s;
+            QVERIFY2(std::abs(s - expected[i]) < 1e-6, qPrintable(QString("fix %1: s %2").arg(i).arg(s)));
+        }
+    }
+
+    // Two fixes at the foot of the stairs or lift report the floor above, close enough to be
+    // believed; the fixes that follow stay on the floor below and bring progress back on the
+    // third, although they lie only 3 or 4 m behind it.
+    void believedBlipComesBack_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<double>("flight"); // horizontal run of the vertical leg
+        QTest::newRow("lift") << "lift" << 0.0;
+        QTest::newRow("stairs") << "stairs" << 4.0;
+    }
+
+    void believedBlipComesBack()
+    {
+        QFETCH(QString, kind);
+        QFETCH(double, flight);
+        const GuidePath path({ GuideLeg("0", "corridor", line({ { 0, 0 }, { 30, 0 } })),
+                                 GuideLeg("0", kind, line({ { 30, 0 }, { 30, flight } })),
+                                 GuideLeg("2", "corridor", line({ { 30, flight }, { 30, flight + 40 } })) },
+            {});
+        RouteProgressTracker tracker(path);
+        tracker.update(fixAt(25, 0, "0", 5, 0));
+        tracker.update(fixAt(30, 0, "0", 5, 1));
+        tracker.update(fixAt(30, 0, "2", 5, 2));
+        QCOMPARE(tracker.update(fixAt(30, 0, "2", 5, 3)).s, path.legStart()[2]); // believed
+        QCOMPARE(tracker.update(fixAt(30, 0, "0", 5, 4)).s, path.legStart()[2]);
+        QCOMPARE(tracker.update(fixAt(30, 0, "0", 5, 5)).s, path.legStart()[2]);
+        const RouteProgress back = tracker.update(fixAt(30, 0, "0", 5, 6));
+        QCOMPARE(back.s, 30.0);
+        QCOMPARE(back.activeLevelId, std::optional<QString>("0"));
+        QVERIFY(back.levelChange); // the stairs or lift are ahead again
     }
 
     void levelLessFixesLeaveStreakAlone()
@@ -415,6 +493,99 @@ private slots:
         QVERIFY(std::abs(tracker.update(fixAt(20, 0, {}, 5, 0)).s - 20) < 1e-6);
         // An indoor fix while outdoors matches its own level and outdoor legs.
         QVERIFY(std::abs(tracker.update(fixAt(30, 0, L1, 5, 1)).s - 30) < 1e-6);
+    }
+
+    // Routes that end with their stair or lift run (the destination lies just past its top),
+    // walked faithfully once a second at accuracy 5 m: along the corridor on floor 0, a wait
+    // at the foot, the climb or ride while the positioning still reports floor 0, then on the
+    // destination floor to the destination point and a wait there. Arrival comes on the
+    // destination floor within the arrival radius (8 m) of the destination point and not
+    // before; no fix counts as leaving the route. Blips: two fixes on the destination floor
+    // while waiting at the foot, or one fix on floor 0 just after reaching the top.
+    void endsOnAnotherFloor_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<double>("flight"); // horizontal run of the vertical leg
+        QTest::addColumn<double>("beyond"); // destination point past its top
+        QTest::addColumn<QString>("blip");
+        const struct
+        {
+            const char *name;
+            const char *kind;
+            const char *to;
+            double flight;
+            double beyond;
+        } routes[] = { { "stairs up", "stairs", "1", 4, 2 }, { "stairs down", "stairs", "-1", 4, 2 },
+            { "lift", "lift", "2", 0, 0 } };
+        for (const auto &r : routes) {
+            for (const char *blip : { "", "foot", "head" }) {
+                QTest::addRow("%s%s%s", r.name, *blip ? ", blip at the " : "", blip)
+                    << r.kind << r.to << r.flight << r.beyond << blip;
+            }
+        }
+        QTest::newRow("stairs up, destination 20 m past the top") << "stairs"
+                                                                  << "1" << 4.0 << 20.0 << "";
+    }
+
+    void endsOnAnotherFloor()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, to);
+        QFETCH(double, flight);
+        QFETCH(double, beyond);
+        QFETCH(QString, blip);
+        const QString from = QStringLiteral("0");
+        const double doorY = flight + beyond;
+        const QString icon = kind == "lift" ? "lift" : to == "-1" ? "stairs-down" : "stairs-up";
+        const GuidePath path({ GuideLeg(from, "corridor", line({ { 0, 0 }, { 30, 0 } })),
+                                 GuideLeg(from, kind, line({ { 30, 0 }, { 30, flight }, { 30, doorY } })) },
+            { GuideStep("Head east", from, 30.0, {}, "straight"),
+                GuideStep("Take the " + kind + " to floor " + to, from, {}, {}, icon),
+                GuideStep("Arrive at Room", to, 0.0, {}, "arrive") });
+
+        struct Walked
+        {
+            double x, y;
+            QString level; // as reported
+            bool arrivedThere; // truly on the destination floor
+        };
+        std::vector<Walked> walk;
+        for (double x = 0; x < 30; x += 1.2)
+            walk.push_back({ x, 0, from, false });
+        for (int i = 0; i < 4; ++i)
+            walk.push_back({ 30, 0, blip == "foot" && (i == 1 || i == 2) ? to : from, false });
+        const int runFixes = flight > 0 ? int(flight) : 6; // 1 m/s up the flight, or a 6 s ride
+        for (int i = 1; i <= runFixes; ++i)
+            walk.push_back({ 30, flight * i / runFixes, from, false });
+        for (int i = 0; i < int(std::ceil(beyond / 1.2)) + 5; ++i)
+            walk.push_back(
+                { 30, std::min(flight + 1.2 * i, doorY), blip == "head" && i == 1 ? from : to, true });
+
+        RouteProgressTracker tracker(path);
+        QCOMPARE(tracker.endLevel(), std::optional<QString>(to));
+        bool arrived = false;
+        bool announced = false;
+        for (size_t i = 0; i < walk.size(); ++i) {
+            const Walked &w = walk[i];
+            const RouteProgress p = tracker.update(fixAt(w.x, w.y, w.level, 5, double(i)));
+            const QString where
+                = QString("fix %1 at (%2, %3) on floor %4").arg(i).arg(w.x).arg(w.y).arg(w.level);
+            QVERIFY2(!p.isOffRoute(), qPrintable(where));
+            if (p.levelChange && !w.arrivedThere) {
+                // The run ahead is announced with the floor it reaches.
+                QCOMPARE(p.levelChange->toLevelId, std::optional<QString>(to));
+                announced = true;
+            }
+            if (p.arrived && !arrived) {
+                arrived = true;
+                QVERIFY2(w.arrivedThere, qPrintable("arrived early: " + where));
+                QVERIFY2(std::hypot(w.x - 30, w.y - doorY) <= tracker.config().arrivalRadiusMinM,
+                    qPrintable(where));
+            }
+        }
+        QVERIFY2(arrived, "never arrived");
+        QVERIFY(announced);
     }
 
     void arrivalNeedsDestinationLevel_data()
