@@ -22,17 +22,21 @@ CollisionGrid::CollisionGrid(const CollisionBox &area, double cellSize)
         m_columns = std::clamp(int(std::ceil(width / m_cell)), 1, kMaxCellsPerSide);
         m_rows = std::clamp(int(std::ceil(height / m_cell)), 1, kMaxCellsPerSide);
     }
-    m_cells.resize(std::size_t(m_columns) * std::size_t(m_rows));
+    m_inverseCell = 1 / m_cell;
+    m_heads.assign(std::size_t(m_columns) * std::size_t(m_rows), -1);
 }
 
 CollisionGrid::CellRange CollisionGrid::cells(const CollisionBox &box) const
 {
-    const auto clampIndex = [this](double v, int count) {
-        const double i = std::floor(v / m_cell);
-        return std::isnan(i) ? 0 : int(std::clamp(i, 0.0, double(count - 1)));
+    // Truncation is floor for the positive values that get that far; NaN lands in cell 0.
+    const auto index = [this](double offset, int count) {
+        const double v = offset * m_inverseCell;
+        if (!(v > 0))
+            return 0;
+        return v >= count ? count - 1 : int(v);
     };
-    return { clampIndex(box.x1 - m_x0, m_columns), clampIndex(box.y1 - m_y0, m_rows),
-        clampIndex(box.x2 - m_x0, m_columns), clampIndex(box.y2 - m_y0, m_rows) };
+    return { index(box.x1 - m_x0, m_columns), index(box.y1 - m_y0, m_rows), index(box.x2 - m_x0, m_columns),
+        index(box.y2 - m_y0, m_rows) };
 }
 
 bool CollisionGrid::collides(const CollisionBox &box) const
@@ -40,9 +44,9 @@ bool CollisionGrid::collides(const CollisionBox &box) const
     const CellRange range = cells(box);
     for (int r = range.r1; r <= range.r2; ++r) {
         for (int c = range.c1; c <= range.c2; ++c) {
-            for (const std::uint32_t index :
-                m_cells[std::size_t(r) * std::size_t(m_columns) + std::size_t(c)]) {
-                if (m_boxes[index].overlaps(box))
+            for (std::int32_t e = m_heads[std::size_t(r) * std::size_t(m_columns) + std::size_t(c)]; e >= 0;
+                 e = m_entries[std::size_t(e)].next) {
+                if (m_entries[std::size_t(e)].box.overlaps(box))
                     return true;
             }
         }
@@ -52,12 +56,13 @@ bool CollisionGrid::collides(const CollisionBox &box) const
 
 void CollisionGrid::insert(const CollisionBox &box)
 {
-    const auto index = std::uint32_t(m_boxes.size());
-    m_boxes.push_back(box);
     const CellRange range = cells(box);
     for (int r = range.r1; r <= range.r2; ++r) {
-        for (int c = range.c1; c <= range.c2; ++c)
-            m_cells[std::size_t(r) * std::size_t(m_columns) + std::size_t(c)].push_back(index);
+        for (int c = range.c1; c <= range.c2; ++c) {
+            std::int32_t &head = m_heads[std::size_t(r) * std::size_t(m_columns) + std::size_t(c)];
+            m_entries.push_back(Entry { box, head });
+            head = std::int32_t(m_entries.size() - 1);
+        }
     }
 }
 

@@ -39,10 +39,18 @@ private:
     };
     [[nodiscard]] CellRange cells(const CollisionBox &box) const;
 
-    double m_x0 = 0, m_y0 = 0, m_cell = 1;
+    // Each cell is a list threaded through `m_entries` (newest first), so inserting allocates
+    // nothing per cell and a query reads the boxes it tests from one array.
+    struct Entry
+    {
+        CollisionBox box;
+        std::int32_t next; // the cell's next entry, -1 at the end
+    };
+
+    double m_x0 = 0, m_y0 = 0, m_cell = 1, m_inverseCell = 1;
     int m_columns = 1, m_rows = 1;
-    std::vector<CollisionBox> m_boxes;
-    std::vector<std::vector<std::uint32_t>> m_cells; // box indices per cell, row by row
+    std::vector<std::int32_t> m_heads; // first entry per cell, row by row; -1 when empty
+    std::vector<Entry> m_entries;
 };
 
 } // namespace qvn::mapstyle

@@ -5,7 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
+#include <limits>
+#include <utility>
 
 namespace qvn::mapstyle {
 
@@ -69,19 +70,18 @@ std::vector<SymbolPlacementResult> SymbolPlacement::place(
     const std::vector<SymbolCandidate> &candidates, const Options &options)
 {
     std::vector<SymbolPlacementResult> results(candidates.size());
-    std::vector<std::size_t> order(candidates.size());
-    std::iota(order.begin(), order.end(), std::size_t(0));
-    std::stable_sort(order.begin(), order.end(), [&candidates](std::size_t a, std::size_t b) {
-        const double ka = candidates[a].sortKey;
-        const double kb = candidates[b].sortKey;
-        // A key that is not a number sorts last.
-        if (std::isnan(ka) || std::isnan(kb))
-            return !std::isnan(ka) && std::isnan(kb);
-        return ka < kb;
-    });
+    // Placement order: ascending key, ties in the order given (the index breaks them); a key
+    // that is not a number counts as +infinity.
+    std::vector<std::pair<double, std::size_t>> order;
+    order.reserve(candidates.size());
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const double key = candidates[i].sortKey;
+        order.emplace_back(std::isnan(key) ? std::numeric_limits<double>::infinity() : key, i);
+    }
+    std::sort(order.begin(), order.end());
 
     Placed placed(options);
-    for (const std::size_t i : order) {
+    for (const auto &[key, i] : order) {
         const SymbolCandidate &candidate = candidates[i];
         const std::optional<CollisionBox> textBox
             = candidate.text ? collisionBox(*candidate.text) : std::nullopt;

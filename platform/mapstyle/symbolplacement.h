@@ -23,7 +23,8 @@ struct SymbolCandidate
 {
     std::optional<SymbolBox> text;
     std::optional<SymbolBox> icon;
-    double sortKey = 0; ///< "symbol-sort-key": smaller keys are placed first (ties: the order given)
+    double sortKey
+        = 0; ///< "symbol-sort-key": smaller keys are placed first (ties: the order given; NaN: last)
     bool avoidEdges = false; ///< "symbol-avoid-edges": only placed when wholly inside the edges
 };
 
