@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: MIT
+#include "platform/mapstyle/collisiongrid.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qvn::mapstyle {
+
+namespace {
+constexpr int kMaxCellsPerSide = 256;
+}
+
+CollisionGrid::CollisionGrid(const CollisionBox &area, double cellSize)
+{
+    const double width = area.x2 - area.x1;
+    const double height = area.y2 - area.y1;
+    if (std::isfinite(width) && std::isfinite(height) && width > 0 && height > 0) {
+        const double wanted = std::isfinite(cellSize) && cellSize > 0 ? cellSize : 64;
+        m_cell = std::max({ wanted, width / kMaxCellsPerSide, height / kMaxCellsPerSide });
+        m_x0 = area.x1;
+        m_y0 = area.y1;
+        m_columns = std::clamp(int(std::ceil(width / m_cell)), 1, kMaxCellsPerSide);
+        m_rows = std::clamp(int(std::ceil(height / m_cell)), 1, kMaxCellsPerSide);
+    }
+    m_inverseCell = 1 / m_cell;
+    m_heads.assign(std::size_t(m_columns) * std::size_t(m_rows), -1);
+}
+
+CollisionGrid::CellRange CollisionGrid::cells(const CollisionBox &box) const
+{
+    // Truncation is floor for the positive values that get that far; NaN lands in cell 0.
+    const auto index = [this](double offset, int count) {
+        const double v = offset * m_inverseCell;
+        if (!(v > 0))
+            return 0;
+        return v >= count ? count - 1 : int(v);
+    };
+    return { index(box.x1 - m_x0, m_columns), index(box.y1 - m_y0, m_rows), index(box.x2 - m_x0, m_columns),
+        index(box.y2 - m_y0, m_rows) };
+}
+
+bool CollisionGrid::collides(const CollisionBox &box) const
+{
+    const CellRange range = cells(box);
+    for (int r = range.r1; r <= range.r2; ++r) {
+        for (int c = range.c1; c <= range.c2; ++c) {
+            for (std::int32_t e = m_heads[std::size_t(r) * std::size_t(m_columns) + std::size_t(c)]; e >= 0;
+                 e = m_entries[std::size_t(e)].next) {
+                if (m_entries[std::size_t(e)].box.overlaps(box))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+void CollisionGrid::insert(const CollisionBox &box)
+{
+    const CellRange range = cells(box);
+    for (int r = range.r1; r <= range.r2; ++r) {
+        for (int c = range.c1; c <= range.c2; ++c) {
+            std::int32_t &head = m_heads[std::size_t(r) * std::size_t(m_columns) + std::size_t(c)];
+            m_entries.push_back(Entry { box, head });
+            head = std::int32_t(m_entries.size() - 1);
+        }
+    }
+}
+
+} // namespace qvn::mapstyle
