@@ -11,7 +11,7 @@
 #include "platform/motionactivity/motionactivitysource.h"
 #include "platform/regions/fixregionmonitor.h"
 #include "platform/replay/sensorreplay.h"
-#include "positioning/campusdefaults.h"
+#include "core/types/campusdefaults.h"
 #include "positioning/service/positionprovider.h"
 #include "positioning/service/requestheaders.h"
 #include "venue/location/locationservice.h"

@@ -2,7 +2,7 @@
 #include "positioning/service/positionprovider.h"
 
 #include "core/types/optionalvariant.h"
-#include "positioning/campusdefaults.h"
+#include "core/types/campusdefaults.h"
 #include "positioning/localizerbundle.h"
 #include "positioning/logging.h"
 
