@@ -8,6 +8,8 @@
 
 using namespace qvn;
 
+Q_DECLARE_METATYPE(qvn::NavLonLat)
+
 namespace {
 
 int g_warnings = 0;
@@ -42,35 +44,42 @@ private slots:
         QTest::addColumn<int>("warnings");
 
         const QString tilesOfApi = QStringLiteral("https://api.example/tiles");
-        const QString main = QString(CampusDefaults::buildingCode);
+        const QString fallbackCode = QString(CampusDefaults::buildingCode);
         const char *tiles = AppConfig::kTileBaseURLKey;
         const char *building = AppConfig::kDefaultBuildingKey;
         const char *centre = AppConfig::kCampusCentreKey;
 
-        QTest::newRow("nothing given") << "" << QString() << tilesOfApi << main << kOrigin << 0;
-        QTest::newRow("tiles valid") << tiles << "https://tiles.example/base/" << "https://tiles.example/base"
-                                     << main << kOrigin << 0;
-        QTest::newRow("tiles plain http") << tiles << "http://127.0.0.1:9000" << "http://127.0.0.1:9000" << main
-                                          << kOrigin << 0;
-        QTest::newRow("tiles not a URL") << tiles << "tiles here" << tilesOfApi << main << kOrigin << 1;
-        QTest::newRow("tiles ftp") << tiles << "ftp://tiles.example" << tilesOfApi << main << kOrigin << 1;
-        QTest::newRow("tiles empty") << tiles << "" << tilesOfApi << main << kOrigin << 1;
+        QTest::newRow("nothing given") << "" << QString() << tilesOfApi << fallbackCode << kOrigin << 0;
+        QTest::newRow("tiles valid") << tiles << "https://tiles.example/base/"
+                                     << "https://tiles.example/base" << fallbackCode << kOrigin << 0;
+        QTest::newRow("tiles plain http") << tiles << "http://127.0.0.1:9000"
+                                          << "http://127.0.0.1:9000" << fallbackCode << kOrigin << 0;
+        QTest::newRow("tiles not a URL")
+            << tiles << "tiles here" << tilesOfApi << fallbackCode << kOrigin << 1;
+        QTest::newRow("tiles ftp") << tiles << "ftp://tiles.example" << tilesOfApi << fallbackCode << kOrigin
+                                   << 1;
+        QTest::newRow("tiles empty") << tiles << "" << tilesOfApi << fallbackCode << kOrigin << 1;
         QTest::newRow("building valid") << building << " HG " << tilesOfApi << "HG" << kOrigin << 0;
-        QTest::newRow("building empty") << building << "" << tilesOfApi << main << kOrigin << 1;
-        QTest::newRow("building blank") << building << "   " << tilesOfApi << main << kOrigin << 1;
-        QTest::newRow("centre valid") << centre << "7.4386, 46.9511" << tilesOfApi << main
+        QTest::newRow("building empty") << building << "" << tilesOfApi << fallbackCode << kOrigin << 1;
+        QTest::newRow("building blank") << building << "   " << tilesOfApi << fallbackCode << kOrigin << 1;
+        QTest::newRow("centre valid") << centre << "7.4386, 46.9511" << tilesOfApi << fallbackCode
                                       << NavLonLat { 7.4386, 46.9511 } << 0;
-        QTest::newRow("centre on the edge") << centre << "-180,90" << tilesOfApi << main
-                                            << NavLonLat { -180, 90 } << 0;
-        QTest::newRow("centre one number") << centre << "7.4386" << tilesOfApi << main << kOrigin << 1;
-        QTest::newRow("centre three numbers") << centre << "1,2,3" << tilesOfApi << main << kOrigin << 1;
-        QTest::newRow("centre words") << centre << "east,north" << tilesOfApi << main << kOrigin << 1;
-        QTest::newRow("centre infinite") << centre << "inf,46" << tilesOfApi << main << kOrigin << 1;
-        QTest::newRow("centre not a number") << centre << "nan,46" << tilesOfApi << main << kOrigin << 1;
-        QTest::newRow("centre huge") << centre << "1e308,46" << tilesOfApi << main << kOrigin << 1;
-        QTest::newRow("centre lon off the globe") << centre << "180.5,46" << tilesOfApi << main << kOrigin << 1;
-        QTest::newRow("centre lat off the globe") << centre << "7,-90.01" << tilesOfApi << main << kOrigin << 1;
-        QTest::newRow("centre empty") << centre << "" << tilesOfApi << main << kOrigin << 1;
+        QTest::newRow("centre on the edge")
+            << centre << "-180,90" << tilesOfApi << fallbackCode << NavLonLat { -180, 90 } << 0;
+        QTest::newRow("centre one number")
+            << centre << "7.4386" << tilesOfApi << fallbackCode << kOrigin << 1;
+        QTest::newRow("centre three numbers")
+            << centre << "1,2,3" << tilesOfApi << fallbackCode << kOrigin << 1;
+        QTest::newRow("centre words") << centre << "east,north" << tilesOfApi << fallbackCode << kOrigin << 1;
+        QTest::newRow("centre infinite") << centre << "inf,46" << tilesOfApi << fallbackCode << kOrigin << 1;
+        QTest::newRow("centre not a number")
+            << centre << "nan,46" << tilesOfApi << fallbackCode << kOrigin << 1;
+        QTest::newRow("centre huge") << centre << "1e308,46" << tilesOfApi << fallbackCode << kOrigin << 1;
+        QTest::newRow("centre lon off the globe")
+            << centre << "180.5,46" << tilesOfApi << fallbackCode << kOrigin << 1;
+        QTest::newRow("centre lat off the globe")
+            << centre << "7,-90.01" << tilesOfApi << fallbackCode << kOrigin << 1;
+        QTest::newRow("centre empty") << centre << "" << tilesOfApi << fallbackCode << kOrigin << 1;
     }
     void mapKeys()
     {
@@ -115,8 +124,6 @@ private slots:
         QCOMPARE(config.campusCentre, (NavLonLat { 7.4386, 46.9511 }));
     }
 };
-
-Q_DECLARE_METATYPE(qvn::NavLonLat)
 
 QTEST_GUILESS_MAIN(TestAppConfig)
 #include "tst_appconfig.moc"

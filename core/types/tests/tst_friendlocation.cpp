@@ -34,7 +34,7 @@ private slots:
         QFETCH(bool, hasAge);
         QFETCH(double, age);
         QFETCH(bool, visible);
-        const QDateTime now = QDateTime::fromSecsSinceEpoch(1'800'000'000, QTimeZone::UTC);
+        const QDateTime now = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
         const auto got = friendFixAge(now.addSecs(offsetS), now);
         QCOMPARE(got.has_value(), hasAge);
         if (hasAge)
@@ -51,10 +51,14 @@ private slots:
         QTest::addColumn<QString>("shown"); // raw text of avatarPoseOrIdle
         QTest::addColumn<QString>("badge");
         QTest::newRow("idle") << "idle" << true << "idle" << QString();
-        QTest::newRow("eating") << "eating" << true << "eating" << "fork.knife";
-        QTest::newRow("lecture") << "lecture" << true << "lecture" << "graduationcap.fill";
-        QTest::newRow("studying") << "studying" << true << "studying" << "book.fill";
-        QTest::newRow("walking") << "walking" << true << "walking" << "figure.walk";
+        QTest::newRow("eating") << "eating" << true << "eating"
+                                << "fork.knife";
+        QTest::newRow("lecture") << "lecture" << true << "lecture"
+                                 << "graduationcap.fill";
+        QTest::newRow("studying") << "studying" << true << "studying"
+                                  << "book.fill";
+        QTest::newRow("walking") << "walking" << true << "walking"
+                                 << "figure.walk";
         QTest::newRow("capital first letter") << "Eating" << false << "idle" << QString();
         QTest::newRow("empty") << "" << false << "idle" << QString();
     }
