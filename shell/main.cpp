@@ -167,8 +167,7 @@ int main(int argc, char **argv)
     DesktopFeedback feedback;
     std::unique_ptr<LocationStack> location;
     try {
-        location
-            = std::make_unique<LocationStack>(api, settings, realtime, locationOptions(parser));
+        location = std::make_unique<LocationStack>(api, settings, realtime, locationOptions(parser));
     } catch (const std::exception &error) {
         QTextStream(stderr) << "quorvane: " << error.what() << Qt::endl;
         return 1;
