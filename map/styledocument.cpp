@@ -409,7 +409,9 @@ QUrl StyleDocument::url(Variant variant, const QUrl &tileBase, const QString &ca
         return QUrl::fromLocalFile(path);
     qCWarning(lcMap) << "style document not written to" << path << ":" << reason;
 
-    const QString fallback = QDir(QDir::tempPath()).filePath(name);
+    // QDir::tempPath() is empty when the configured temporary folder does not exist.
+    const QString tempFolder = QDir::tempPath();
+    const QString fallback = tempFolder.isEmpty() ? path : QDir(tempFolder).filePath(name);
     if (fallback != path) {
         if (writeFile(fallback, bytes, &reason))
             return QUrl::fromLocalFile(fallback);

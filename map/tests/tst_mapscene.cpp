@@ -86,9 +86,11 @@ private slots:
         QTest::newRow("setUnits with no units too")
             << Write([](MapScene &s) { s.setUnits({}); })
             << QStringList { "unitsChanged:2", "unitsRevisionChanged:2" };
-        QTest::newRow("setBuildingShapes notifies every time")
-            << Write([](MapScene &s) { s.setBuildingShapes({ NavBuildingShape { "HG" } }); })
-            << QStringList { "buildingShapesChanged:2", "buildingShapesRevisionChanged:2" };
+        QTest::newRow("setBuildingShapes notifies every time") << Write([](MapScene &s) {
+            NavBuildingShape hg;
+            hg.code = "HG";
+            s.setBuildingShapes({ hg });
+        }) << QStringList { "buildingShapesChanged:2", "buildingShapesRevisionChanged:2" };
         QTest::newRow("buildingsMode full is the start")
             << Write([](MapScene &s) { s.setBuildingsMode(NavBuildingsMode::full); }) << QStringList {};
         QTest::newRow("buildingsMode off")

@@ -20,8 +20,8 @@ const QUrl kTiles(QStringLiteral("https://tiles.example/base"));
 
 QJsonObject layer(const QJsonObject &document, const QString &id)
 {
-    for (const QJsonValue &value : document["layers"].toArray()) {
-        if (value["id"].toString() == id)
+    for (const QJsonValue &value : document[QStringLiteral("layers")].toArray()) {
+        if (value[QStringLiteral("id")].toString() == id)
             return value.toObject();
     }
     return {};
@@ -30,8 +30,8 @@ QJsonObject layer(const QJsonObject &document, const QString &id)
 QStringList ids(const QJsonObject &document)
 {
     QStringList out;
-    for (const QJsonValue &value : document["layers"].toArray())
-        out.append(value["id"].toString());
+    for (const QJsonValue &value : document[QStringLiteral("layers")].toArray())
+        out.append(value[QStringLiteral("id")].toString());
     return out;
 }
 
@@ -141,17 +141,22 @@ private slots:
     {
         const QJsonObject d = StyleDocument::document(Variant::dark, QUrl("https://tiles.example/base/"));
         QCOMPARE(d.keys(), (QStringList { "glyphs", "layers", "name", "sources", "version" }));
-        QCOMPARE(d["version"].toInt(), 8);
-        QCOMPARE(d["name"].toString(), QStringLiteral("Quorvane dark"));
-        QCOMPARE(d["glyphs"].toString(),
+        QCOMPARE(d[QStringLiteral("version")].toInt(), 8);
+        QCOMPARE(d[QStringLiteral("name")].toString(), QStringLiteral("Quorvane dark"));
+        QCOMPARE(d[QStringLiteral("glyphs")].toString(),
             QStringLiteral("https://tiles.example/base/fonts/{fontstack}/{range}.pbf"));
-        const QJsonObject sources = d["sources"].toObject();
+        const QJsonObject sources = d[QStringLiteral("sources")].toObject();
         QCOMPARE(sources.keys(),
             (QStringList {
                 "buildings", "floorstack", "floorstack-foot", "omt", "route", "route-dim", "units" }));
-        QCOMPARE(sources["omt"]["url"].toString(), QStringLiteral("https://tiles.example/base/planet"));
-        QVERIFY(sources["omt"]["attribution"].toString().contains("OpenStreetMap"));
-        QCOMPARE(sources["units"]["data"]["features"].toArray().size(), 0);
+        QCOMPARE(sources[QStringLiteral("omt")][QStringLiteral("url")].toString(),
+            QStringLiteral("https://tiles.example/base/planet"));
+        QVERIFY(sources[QStringLiteral("omt")][QStringLiteral("attribution")].toString().contains(
+            "OpenStreetMap"));
+        QCOMPARE(sources[QStringLiteral("units")][QStringLiteral("data")][QStringLiteral("features")]
+                     .toArray()
+                     .size(),
+            0);
     }
 
     void colours_data()
@@ -227,20 +232,28 @@ private slots:
     {
         const QJsonObject light = StyleDocument::document(Variant::light, kTiles);
         const QJsonObject parchment = StyleDocument::document(Variant::parchment, kTiles);
-        QCOMPARE(layer(light, "building-names")["minzoom"].toDouble(), 14.4);
-        QCOMPARE(layer(parchment, "building-names")["minzoom"].toDouble(), 14.0);
-        QCOMPARE(
-            layer(light, "building-names")["layout"]["text-field"][0].toString(), QStringLiteral("step"));
-        QCOMPARE(layer(parchment, "building-names")["layout"]["text-field"][0].toString(),
+        QCOMPARE(layer(light, "building-names")[QStringLiteral("minzoom")].toDouble(), 14.4);
+        QCOMPARE(layer(parchment, "building-names")[QStringLiteral("minzoom")].toDouble(), 14.0);
+        QCOMPARE(layer(light, "building-names")[QStringLiteral("layout")][QStringLiteral("text-field")][0]
+                     .toString(),
+            QStringLiteral("step"));
+        QCOMPARE(layer(parchment, "building-names")[QStringLiteral("layout")][QStringLiteral("text-field")][0]
+                     .toString(),
             QStringLiteral("coalesce"));
-        QCOMPARE(layer(parchment, "road-casing")["paint"]["line-opacity"].toDouble(), 0.6);
-        QCOMPARE(layer(light, "units-line")["paint"]["line-width"].toDouble(), 0.6);
-        QCOMPARE(layer(parchment, "units-line")["paint"]["line-width"].toDouble(), 1.1);
-        QCOMPARE(layer(light, "buildings-fill")["paint"]["fill-opacity"],
+        QCOMPARE(layer(parchment, "road-casing")[QStringLiteral("paint")][QStringLiteral("line-opacity")]
+                     .toDouble(),
+            0.6);
+        QCOMPARE(layer(light, "units-line")[QStringLiteral("paint")][QStringLiteral("line-width")].toDouble(),
+            0.6);
+        QCOMPARE(
+            layer(parchment, "units-line")[QStringLiteral("paint")][QStringLiteral("line-width")].toDouble(),
+            1.1);
+        QCOMPARE(layer(light, "buildings-fill")[QStringLiteral("paint")][QStringLiteral("fill-opacity")],
             QJsonValue(StyleDocument::zoomFade(0.08)));
-        QCOMPARE(layer(parchment, "buildings-fill")["paint"]["fill-opacity"],
+        QCOMPARE(layer(parchment, "buildings-fill")[QStringLiteral("paint")][QStringLiteral("fill-opacity")],
             QJsonValue(StyleDocument::zoomFade(0.12)));
-        QCOMPARE(layer(parchment, "units-label")["layout"]["text-font"][0].toString(),
+        QCOMPARE(layer(parchment, "units-label")[QStringLiteral("layout")][QStringLiteral("text-font")][0]
+                     .toString(),
             QStringLiteral("Noto Sans Italic"));
     }
 
@@ -250,11 +263,12 @@ private slots:
         // to the operator subset and argument shapes that engine evaluates.
         for (Variant v : kAll) {
             QStringList problems;
-            for (const QJsonValue &value : StyleDocument::document(v, kTiles)["layers"].toArray()) {
+            for (const QJsonValue &value :
+                StyleDocument::document(v, kTiles)[QStringLiteral("layers")].toArray()) {
                 const QJsonObject l = value.toObject();
-                const QString id = l["id"].toString();
+                const QString id = l[QStringLiteral("id")].toString();
                 if (l.contains("filter"))
-                    checkExpression(l["filter"], id + QStringLiteral(".filter"), problems);
+                    checkExpression(l[QStringLiteral("filter")], id + QStringLiteral(".filter"), problems);
                 for (const char *group : { "layout", "paint" }) {
                     const QJsonObject properties = l[group].toObject();
                     for (auto it = properties.begin(); it != properties.end(); ++it) {
@@ -330,7 +344,7 @@ private slots:
         QFile blocker(root.filePath("plain-file"));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        qputenv("TMPDIR", root.filePath("plain-file/tmp").toLocal8Bit());
+        qputenv("TMPDIR", root.filePath("plain-file").toLocal8Bit()); // a file, not a folder
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("style document not written to"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("style document not written to .*plain-file"));
         const QUrl url = StyleDocument::url(Variant::dark, kTiles, root.path());

@@ -76,11 +76,11 @@ Item {
         }
 
         function test_recolour() {
-            const light = dot.haloColor;
+            const light = dot.haloColor.toString(); // a copy, not a reference to the property
             dot.dark = true;
-            verify(!Qt.colorEqual(dot.haloColor, light));
+            verify(dot.haloColor.toString() !== light, light);
             dot.dark = false;
-            verify(Qt.colorEqual(dot.haloColor, light));
+            compare(dot.haloColor.toString(), light);
         }
     }
 }
