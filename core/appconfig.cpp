@@ -2,9 +2,12 @@
 #include "core/appconfig.h"
 
 #include "core/appsettings.h"
+#include "core/logging.h"
+#include "core/types/campusdefaults.h"
 
 #include <QFileInfo>
 #include <QSettings>
+#include <cmath>
 
 namespace qvn {
 
@@ -19,6 +22,21 @@ std::optional<QUrl> parseServerBaseURL(const QString &text)
         return std::nullopt;
     }
     return url;
+}
+
+std::optional<NavLonLat> parseLonLat(const QString &text)
+{
+    const QStringList parts = text.split(u',');
+    if (parts.size() != 2)
+        return std::nullopt;
+    bool lonOk = false, latOk = false;
+    const double lon = parts[0].trimmed().toDouble(&lonOk);
+    const double lat = parts[1].trimmed().toDouble(&latOk);
+    if (!lonOk || !latOk || !std::isfinite(lon) || !std::isfinite(lat) || std::abs(lon) > 180
+        || std::abs(lat) > 90) {
+        return std::nullopt;
+    }
+    return NavLonLat { lon, lat };
 }
 
 AppConfig AppConfig::make(const QString &apiBaseOverride, const QHash<QString, QString> &configKeys)
@@ -36,14 +54,57 @@ AppConfig AppConfig::make(const QString &apiBaseOverride, const QHash<QString, Q
         config.gatewayUser = user;
     if (!password.isEmpty())
         config.gatewayPassword = password;
+
+    // The map's keys: a value that is there but unusable is a configuration mistake worth one
+    // warning; the default keeps the map working.
+    const auto given = [&](const char *key) -> std::optional<QString> {
+        const auto it = configKeys.constFind(QLatin1String(key));
+        return it == configKeys.constEnd() ? std::nullopt : std::optional(*it);
+    };
+    config.tileBaseURL = QUrl(config.baseURL.toString() + QStringLiteral("/tiles"));
+    if (const auto text = given(kTileBaseURLKey)) {
+        if (const auto url = parseServerBaseURL(*text))
+            config.tileBaseURL = *url;
+        else
+            qCWarning(lcCore) << kTileBaseURLKey << "is not an http(s) URL:" << *text << "- using"
+                              << config.tileBaseURL.toString();
+    }
+    config.defaultBuildingCode = QString(CampusDefaults::buildingCode);
+    if (const auto text = given(kDefaultBuildingKey)) {
+        if (!text->trimmed().isEmpty())
+            config.defaultBuildingCode = text->trimmed();
+        else
+            qCWarning(lcCore) << kDefaultBuildingKey << "is empty - using" << config.defaultBuildingCode;
+    }
+    config.campusCentre = { CampusDefaults::originLon, CampusDefaults::originLat };
+    if (const auto text = given(kCampusCentreKey)) {
+        if (const auto centre = parseLonLat(*text))
+            config.campusCentre = *centre;
+        else
+            qCWarning(lcCore) << kCampusCentreKey << "is not \"LON,LAT\" in degrees on the globe:" << *text
+                              << "- using the campus origin";
+    }
     return config;
 }
+
+namespace {
+
+/// QSettings reads an unquoted "7.44,46.95" as a list of two texts; the key meant the one text.
+QString iniText(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(u',');
+    return value.toString();
+}
+
+} // namespace
 
 QHash<QString, QString> AppConfig::readConfigKeys(
     const QString &configFilePath, const QProcessEnvironment &environment)
 {
     QHash<QString, QString> keys;
-    const char *names[] = { kApiBaseURLKey, kGatewayUserKey, kGatewayPasswordKey };
+    const char *names[] = { kApiBaseURLKey, kGatewayUserKey, kGatewayPasswordKey, kTileBaseURLKey,
+        kDefaultBuildingKey, kCampusCentreKey };
     std::optional<QSettings> file;
     if (QFileInfo::exists(configFilePath))
         file.emplace(configFilePath, QSettings::IniFormat);
@@ -52,7 +113,7 @@ QHash<QString, QString> AppConfig::readConfigKeys(
         if (environment.contains(key))
             keys.insert(key, environment.value(key));
         else if (file && file->contains(key))
-            keys.insert(key, file->value(key).toString());
+            keys.insert(key, iniText(file->value(key)));
     }
     return keys;
 }

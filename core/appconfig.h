@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "core/types/navlonlat.h"
+
 #include <QHash>
 #include <QProcessEnvironment>
 #include <QString>
@@ -18,6 +20,14 @@ class AppSettings;
 /// "QVNApiBaseURL" key, else the built-in default (the local development server). The keys
 /// "QVNApiBaseURL", "QVNGatewayUser" and "QVNGatewayPassword" come from environment variables
 /// of those names, else from "config.ini" next to the settings file. No credential is built in.
+///
+/// The map's keys come from the same places: "QVNTileBaseURL" (the vector-tile and glyph
+/// service, an http(s) URL; default the base URL + "/tiles"), "QVNDefaultBuilding" (the
+/// building whose floors the map shows first; default `CampusDefaults::buildingCode`) and
+/// "QVNCampusCentre" ("LON,LAT" in degrees, where the map opens without an own position;
+/// default the campus origin of `CampusDefaults`). A value that does not parse (not an
+/// http(s) URL; not two finite numbers on the globe; an empty code) is passed over with one
+/// warning and the default used; an absent key uses the default silently.
 struct AppConfig
 {
     /// The built-in server: the local development server.
@@ -25,10 +35,16 @@ struct AppConfig
     static constexpr const char *kApiBaseURLKey = "QVNApiBaseURL";
     static constexpr const char *kGatewayUserKey = "QVNGatewayUser";
     static constexpr const char *kGatewayPasswordKey = "QVNGatewayPassword";
+    static constexpr const char *kTileBaseURLKey = "QVNTileBaseURL";
+    static constexpr const char *kDefaultBuildingKey = "QVNDefaultBuilding";
+    static constexpr const char *kCampusCentreKey = "QVNCampusCentre";
 
     QUrl baseURL; ///< http(s), without trailing "/"
     std::optional<QString> gatewayUser;
     std::optional<QString> gatewayPassword;
+    QUrl tileBaseURL; ///< http(s), without trailing "/"
+    QString defaultBuildingCode; ///< never empty
+    NavLonLat campusCentre; ///< degrees, finite, on the globe
 
     /// Builds a configuration from the override setting's text and the configuration keys.
     /// Pure; an unusable URL text is passed over.
@@ -67,5 +83,9 @@ struct AppConfig
 
 /// An http or https URL with a host, trailing "/" removed; nothing for any other text.
 [[nodiscard]] std::optional<QUrl> parseServerBaseURL(const QString &text);
+
+/// "LON,LAT" in degrees (spaces around either number allowed): two finite numbers with
+/// |lon| <= 180 and |lat| <= 90; nothing for any other text.
+[[nodiscard]] std::optional<NavLonLat> parseLonLat(const QString &text);
 
 } // namespace qvn

@@ -16,6 +16,7 @@ namespace qvn {
 class APIClient;
 class AppSettings;
 class Feedback;
+class FriendLocationSource;
 class RealtimeClient;
 
 /// The app-wide observable model: the signed-in user's state every screen reads, and the
@@ -48,6 +49,8 @@ public:
     [[nodiscard]] LocationControl &location() const { return *m_services.location; }
     [[nodiscard]] SharingControl &vismo() const { return *m_services.sharing; }
     [[nodiscard]] PresenceControl &presence() const { return *m_services.presence; }
+    /// Friends' shared positions; never null (the null source until sharing provides one).
+    [[nodiscard]] FriendLocationSource &friendLocations() const { return *m_services.friendLocations; }
 
     // ---- observable state ----
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "core/appservices.h"
 
+#include "core/friendlocationsource.h"
+
 namespace qvn {
 namespace {
 
@@ -66,6 +68,8 @@ void AppServices::fillMissingWithNull()
         portal = std::make_shared<NullPortal>();
     if (!photos)
         photos = std::make_shared<NullPhotos>();
+    if (!friendLocations)
+        friendLocations = std::make_shared<NullFriendLocationSource>();
 }
 
 } // namespace qvn

@@ -10,6 +10,7 @@ namespace qvn {
 
 class AppModel;
 class APIClient;
+class FriendLocationSource;
 
 // What the app model asks of the long-lived services that higher modules build. Each is a
 // small interface so that the app core depends on no higher module: the program's
@@ -86,6 +87,8 @@ struct AppServices
     std::shared_ptr<MotionUploadControl> motionUploads;
     std::shared_ptr<PortalControl> portal;
     std::shared_ptr<PhotoStoreControl> photos;
+    /// Friends' shared positions (core/friendlocationsource.h).
+    std::shared_ptr<FriendLocationSource> friendLocations;
 
     /// Fills every missing service with its null version.
     void fillMissingWithNull();

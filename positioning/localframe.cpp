@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "positioning/localframe.h"
 
-#include "positioning/campusdefaults.h"
+#include "core/types/campusdefaults.h"
 
 #include <nlohmann/json.hpp>
 

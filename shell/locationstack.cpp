@@ -3,6 +3,7 @@
 
 #include "core/apiclient.h"
 #include "core/appconfig.h"
+#include "core/types/campusdefaults.h"
 #include "platform/appstate/qtapplicationstate.h"
 #include "platform/backgroundtasks/backgroundtaskscheduler.h"
 #include "platform/clock/systemclock.h"
@@ -11,7 +12,6 @@
 #include "platform/motionactivity/motionactivitysource.h"
 #include "platform/regions/fixregionmonitor.h"
 #include "platform/replay/sensorreplay.h"
-#include "positioning/campusdefaults.h"
 #include "positioning/service/positionprovider.h"
 #include "positioning/service/requestheaders.h"
 #include "venue/location/locationservice.h"

@@ -14,7 +14,7 @@
 //   --speed X            trace seconds per real second (default 1)
 //   --until-replay-end   quit once the replay has played the whole trace
 //   --building CODE      the building positioning starts in (default: the trace's, else the
-//                        "QVNDefaultBuilding" configuration key, else the campus default)
+//                        configured default building, AppConfig::defaultBuildingCode)
 //   --nmea FILE          machine sensors: replay NMEA sentences as the location source
 //   --share-presence     switch presence sharing on, so the campus state is followed
 //
@@ -33,7 +33,6 @@
 #include "platform/keychain/keychainstore.h"
 #include "platform/keychain/secretservicekeychainstore.h"
 #include "platform/replay/replayclock.h"
-#include "positioning/campusdefaults.h"
 #include "positioning/service/positionprovider.h"
 #include "shell/locationreport.h"
 #include "shell/locationstack.h"
@@ -105,21 +104,18 @@ void printSocial(const AppModel &app)
         out() << "Friends and groups could not be loaded: " << *error << Qt::endl;
 }
 
-LocationStack::Options locationOptions(
-    const QCommandLineParser &parser, const QProcessEnvironment &environment)
+LocationStack::Options locationOptions(const QCommandLineParser &parser)
 {
     LocationStack::Options options;
     options.traceFile = parser.value(QStringLiteral("replay"));
     options.replaySpeed = std::max(0.1, parser.value(QStringLiteral("speed")).toDouble());
     options.nmeaFile = parser.value(QStringLiteral("nmea"));
     options.defaultBuilding = parser.value(QStringLiteral("building"));
-    if (options.defaultBuilding.isEmpty() && options.traceFile.isEmpty()) {
-        const auto keys = AppConfig::readConfigKeys(AppConfig::defaultConfigFilePath(), environment);
-        options.defaultBuilding
-            = keys.value(QStringLiteral("QVNDefaultBuilding"), QString(CampusDefaults::buildingCode));
-    }
-    options.campusLat = CampusDefaults::originLat;
-    options.campusLon = CampusDefaults::originLon;
+    const AppConfig &config = AppConfig::current();
+    if (options.defaultBuilding.isEmpty() && options.traceFile.isEmpty())
+        options.defaultBuilding = config.defaultBuildingCode;
+    options.campusLat = config.campusCentre.lat;
+    options.campusLon = config.campusCentre.lon;
     return options;
 }
 
@@ -171,8 +167,7 @@ int main(int argc, char **argv)
     DesktopFeedback feedback;
     std::unique_ptr<LocationStack> location;
     try {
-        location
-            = std::make_unique<LocationStack>(api, settings, realtime, locationOptions(parser, environment));
+        location = std::make_unique<LocationStack>(api, settings, realtime, locationOptions(parser));
     } catch (const std::exception &error) {
         QTextStream(stderr) << "quorvane: " << error.what() << Qt::endl;
         return 1;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "positioning/service/positionprovider.h"
 
+#include "core/types/campusdefaults.h"
 #include "core/types/optionalvariant.h"
-#include "positioning/campusdefaults.h"
 #include "positioning/localizerbundle.h"
 #include "positioning/logging.h"
 

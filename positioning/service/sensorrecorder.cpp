@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "positioning/service/sensorrecorder.h"
 
-#include "positioning/campusdefaults.h"
+#include "core/types/campusdefaults.h"
 
 #include <cmath>
 #include <cstring>

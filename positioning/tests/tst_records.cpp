@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include "core/types/campusdefaults.h"
 #include "positioning/beaconreading.h"
-#include "positioning/campusdefaults.h"
 #include "positioning/localframe.h"
 #include "positioning/positionestimate.h"
 

@@ -3,6 +3,7 @@
 #include "core/apiclient.h"
 #include "core/appmodel.h"
 #include "core/appsettings.h"
+#include "core/friendlocationsource.h"
 #include "core/notificationcenter.h"
 #include "core/realtime/realtimeclient.h"
 #include "core/types/jsoncodec.h"
@@ -228,6 +229,9 @@ private slots:
         QCOMPARE(f.app->selectedTab(), AppTab::navigate);
         QVERIFY(!f.app->showProfile());
         QVERIFY(!f.app->needsSSOReauth());
+        // Until location sharing exists, friends' positions come from the null source.
+        QVERIFY(f.app->friendLocations().friendLocations().isEmpty());
+        QVERIFY(f.app->friendLocations().friendDisplay().isEmpty());
         QVERIFY(f.log.calls.isEmpty()); // creation starts no service
     }
 

@@ -6,7 +6,9 @@
 namespace qvn {
 
 /// Deployment values of the one campus this build serves. They are configuration, not
-/// data: bundles carry their own origin and building code and only fall back to these.
+/// data: bundles carry their own origin and building code and only fall back to these, and
+/// `AppConfig` falls back to them when "QVNDefaultBuilding" or "QVNCampusCentre" is absent
+/// or unusable (the building code, and the origin as the campus centre).
 struct CampusDefaults
 {
     /// Building code a localizer bundle takes when its meta.json names none.

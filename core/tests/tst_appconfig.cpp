@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: MIT
+// The map's configuration keys: what a valid value gives, and that an unusable one falls back
+// with exactly one warning while an absent one falls back silently.
+#include "core/appconfig.h"
+#include "core/types/campusdefaults.h"
+
+#include <QtTest>
+
+using namespace qvn;
+
+Q_DECLARE_METATYPE(qvn::NavLonLat)
+
+namespace {
+
+int g_warnings = 0;
+QtMessageHandler g_previous = nullptr;
+
+void countWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg)
+        ++g_warnings;
+    g_previous(type, context, message);
+}
+
+const NavLonLat kOrigin { CampusDefaults::originLon, CampusDefaults::originLat };
+
+} // namespace
+
+class TestAppConfig : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { g_previous = qInstallMessageHandler(countWarnings); }
+    void cleanupTestCase() { qInstallMessageHandler(g_previous); }
+
+    void mapKeys_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value"); // a null text: the key is absent
+        QTest::addColumn<QString>("tileBase");
+        QTest::addColumn<QString>("building");
+        QTest::addColumn<NavLonLat>("centre");
+        QTest::addColumn<int>("warnings");
+
+        const QString tilesOfApi = QStringLiteral("https://api.example/tiles");
+        const QString fallbackCode = QString(CampusDefaults::buildingCode);
+        const char *tiles = AppConfig::kTileBaseURLKey;
+        const char *building = AppConfig::kDefaultBuildingKey;
+        const char *centre = AppConfig::kCampusCentreKey;
+
+        QTest::newRow("nothing given") << "" << QString() << tilesOfApi << fallbackCode << kOrigin << 0;
+        QTest::newRow("tiles valid") << tiles << "https://tiles.example/base/"
+                                     << "https://tiles.example/base" << fallbackCode << kOrigin << 0;
+        QTest::newRow("tiles plain http") << tiles << "http://127.0.0.1:9000"
+                                          << "http://127.0.0.1:9000" << fallbackCode << kOrigin << 0;
+        QTest::newRow("tiles not a URL")
+            << tiles << "tiles here" << tilesOfApi << fallbackCode << kOrigin << 1;
+        QTest::newRow("tiles ftp") << tiles << "ftp://tiles.example" << tilesOfApi << fallbackCode << kOrigin
+                                   << 1;
+        QTest::newRow("tiles empty") << tiles << "" << tilesOfApi << fallbackCode << kOrigin << 1;
+        QTest::newRow("building valid") << building << " HG " << tilesOfApi << "HG" << kOrigin << 0;
+        QTest::newRow("building empty") << building << "" << tilesOfApi << fallbackCode << kOrigin << 1;
+        QTest::newRow("building blank") << building << "   " << tilesOfApi << fallbackCode << kOrigin << 1;
+        QTest::newRow("centre valid") << centre << "7.4386, 46.9511" << tilesOfApi << fallbackCode
+                                      << NavLonLat { 7.4386, 46.9511 } << 0;
+        QTest::newRow("centre on the edge")
+            << centre << "-180,90" << tilesOfApi << fallbackCode << NavLonLat { -180, 90 } << 0;
+        QTest::newRow("centre one number")
+            << centre << "7.4386" << tilesOfApi << fallbackCode << kOrigin << 1;
+        QTest::newRow("centre three numbers")
+            << centre << "1,2,3" << tilesOfApi << fallbackCode << kOrigin << 1;
+        QTest::newRow("centre words") << centre << "east,north" << tilesOfApi << fallbackCode << kOrigin << 1;
+        QTest::newRow("centre infinite") << centre << "inf,46" << tilesOfApi << fallbackCode << kOrigin << 1;
+        QTest::newRow("centre not a number")
+            << centre << "nan,46" << tilesOfApi << fallbackCode << kOrigin << 1;
+        QTest::newRow("centre huge") << centre << "1e308,46" << tilesOfApi << fallbackCode << kOrigin << 1;
+        QTest::newRow("centre lon off the globe")
+            << centre << "180.5,46" << tilesOfApi << fallbackCode << kOrigin << 1;
+        QTest::newRow("centre lat off the globe")
+            << centre << "7,-90.01" << tilesOfApi << fallbackCode << kOrigin << 1;
+        QTest::newRow("centre empty") << centre << "" << tilesOfApi << fallbackCode << kOrigin << 1;
+    }
+    void mapKeys()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QString, tileBase);
+        QFETCH(QString, building);
+        QFETCH(NavLonLat, centre);
+        QFETCH(int, warnings);
+        QHash<QString, QString> keys;
+        if (!value.isNull())
+            keys.insert(key, value);
+        g_warnings = 0;
+        const AppConfig config = AppConfig::make(QStringLiteral("https://api.example"), keys);
+        QCOMPARE(config.tileBaseURL.toString(), tileBase);
+        QCOMPARE(config.defaultBuildingCode, building);
+        QCOMPARE(config.campusCentre.lon, centre.lon);
+        QCOMPARE(config.campusCentre.lat, centre.lat);
+        QCOMPARE(g_warnings, warnings);
+    }
+
+    void tileBaseFollowsTheConfiguredServer()
+    {
+        const auto config = AppConfig::make({}, { { AppConfig::kApiBaseURLKey, "http://10.0.0.2:8080/" } });
+        QCOMPARE(config.tileBaseURL.toString(), QStringLiteral("http://10.0.0.2:8080/tiles"));
+    }
+
+    void keysComeFromTheFileAndTheEnvironment()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("config.ini");
+        {
+            // Written by hand, as campusgen writes it: the unquoted pair must read as one text.
+            QFile ini(file);
+            QVERIFY(ini.open(QIODevice::WriteOnly));
+            ini.write("[General]\nQVNDefaultBuilding=HG\nQVNCampusCentre=7.4386,46.9511\n");
+        }
+        QProcessEnvironment environment;
+        environment.insert(AppConfig::kDefaultBuildingKey, "NW");
+        const auto config = AppConfig::make({}, AppConfig::readConfigKeys(file, environment));
+        QCOMPARE(config.defaultBuildingCode, QStringLiteral("NW"));
+        QCOMPARE(config.campusCentre, (NavLonLat { 7.4386, 46.9511 }));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAppConfig)
+#include "tst_appconfig.moc"

@@ -1,0 +1,4 @@
+// SPDX-License-Identifier: MIT
+#include "map/logging.h"
+
+Q_LOGGING_CATEGORY(lcMap, "qvn.map")

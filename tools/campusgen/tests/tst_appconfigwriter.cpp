@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: MIT
+// The sample campus's app-config.ini, read back the way the app reads its config.ini.
+#include "core/appconfig.h"
+#include "tools/campusgen/campusgenerator.h"
+#include "tools/campusgen/campuswriter.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace qvn;
+using namespace qvn::campus;
+
+class TestAppConfigWriter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void keysReadBackAsTheSampleCampus()
+    {
+        const CampusModel model = CampusGenerator::generate({ .seed = 1, .scale = 1 });
+        const CampusWriter *writer = CampusWriterRegistry::find(QStringLiteral("appconfig"));
+        QVERIFY(writer);
+        QTemporaryDir dir;
+        QString error;
+        QVERIFY2(writer->write(model, dir.path(), &error), qPrintable(error));
+        const auto keys = AppConfig::readConfigKeys(dir.filePath("app-config.ini"), {});
+        const AppConfig config = AppConfig::make({}, keys);
+        QCOMPARE(config.defaultBuildingCode, QStringLiteral("HG"));
+        QCOMPARE(config.campusCentre.lon, model.info().origin.lon);
+        QCOMPARE(config.campusCentre.lat, model.info().origin.lat);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAppConfigWriter)
+#include "tst_appconfigwriter.moc"
