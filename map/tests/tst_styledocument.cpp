@@ -3,6 +3,7 @@
 // back end relies on, the expressions' shapes, and writing the file (twice, two looks, a
 // folder that cannot be written, a stale file that must not be loaded).
 #include "map/styledocument.h"
+#include "platform/mapstyle/styledocument.h"
 #include "ui/themestore.h"
 
 #include <QJsonDocument>
@@ -279,6 +280,21 @@ private slots:
                 }
             }
             QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        }
+    }
+
+    void everyLayerCompilesInTheStyleEngine()
+    {
+        // What both map views draw with: every layer of every look must read without an error.
+        for (Variant v : kAll) {
+            const QByteArray bytes = StyleDocument::json(v, kTiles);
+            const mapstyle::StyleDocument read = mapstyle::StyleDocument::read(bytes);
+            QStringList errors;
+            for (const mapstyle::StyleError &error : read.errors)
+                errors << error.toString();
+            QVERIFY2(errors.isEmpty(), qPrintable(StyleDocument::rawValue(v) + u'\n' + errors.join(u'\n')));
+            QCOMPARE(qsizetype(read.layers.size()),
+                StyleDocument::document(v, kTiles)[u"layers"].toArray().size());
         }
     }
 

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Runs `qvn-mapstyle eval` over a batch of request lines: one answer line per non-empty line,
-// in order, values and errors as the tool promises, exit 0 whatever the lines hold.
+// in order, values and errors as the tool promises, exit 0 whatever the lines hold; and
+// `--variant`, which writes the app's style document or fails with nothing written.
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -90,12 +93,63 @@ private slots:
         }
     }
 
+    void variantWritesTheDocument_data()
+    {
+        QTest::addColumn<QString>("variant");
+        for (const char *v : { "light", "dark", "parchment", "parchmentNight" })
+            QTest::newRow(v) << QString::fromLatin1(v);
+    }
+
+    void variantWritesTheDocument()
+    {
+        QFETCH(QString, variant);
+        const Run out = runTool({ "--variant", variant, "--tile-base", "https://tiles.example.org/t" }, {});
+        QCOMPARE(out.exitCode, 0);
+        const QJsonObject document = QJsonDocument::fromJson(out.out).object();
+        QVERIFY(!document.value("layers").toArray().isEmpty());
+        QVERIFY(out.out.contains("https://tiles.example.org/t"));
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath("style.json");
+        const Run toFile = runTool({ "--variant", variant, "--out", file }, {});
+        QCOMPARE(toFile.exitCode, 0);
+        QVERIFY(toFile.out.isEmpty());
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY(QJsonDocument::fromJson(written.readAll()).isObject());
+    }
+
+    void variantFailures_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("names are case-sensitive")
+            << QStringList { "--variant", "Light" } << QByteArray("variant");
+        QTest::newRow("no variant") << QStringList { "--out", "x.json" } << QByteArray("variant");
+        QTest::newRow("tile base not http")
+            << QStringList { "--variant", "dark", "--tile-base", "file:///etc" } << QByteArray("tile-base");
+        QTest::newRow("unwritable file") << QStringList { "--variant", "dark", "--out",
+            "/proc/qvn/style.json" } << QByteArray("cannot write");
+    }
+
+    void variantFailures()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, message);
+        const Run run = runTool(arguments, {});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(run.out.isEmpty());
+        QVERIFY2(run.err.contains(message), run.err.constData());
+    }
+
     void usageErrors_data()
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("nothing") << QStringList();
         QTest::newRow("unknown mode") << QStringList { "evaluate" };
         QTest::newRow("eval with extra argument") << QStringList { "eval", "x" };
+        QTest::newRow("option without value") << QStringList { "--variant" };
+        QTest::newRow("unknown option") << QStringList { "--variant", "dark", "--colour", "red" };
     }
 
     void usageErrors()
