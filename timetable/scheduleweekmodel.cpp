@@ -4,6 +4,7 @@
 #include "core/apifailure.h"
 #include "timetable/engine/demoweek.h"
 #include "timetable/engine/timetablecalendar.h"
+#include "timetable/engine/weekevents.h"
 
 #include <QPointer>
 #include <algorithm>
@@ -233,14 +234,7 @@ void ScheduleWeekModel::goToToday()
 
 QList<ScheduleEventDTO> ScheduleWeekModel::eventsOn(const QDateTime &date) const
 {
-    QList<ScheduleEventDTO> day;
-    for (const ScheduleEventDTO &event : m_eventsByWeek.value(startOfWeek(date))) {
-        if (isSameDay(event.start, date))
-            day.append(event);
-    }
-    std::stable_sort(day.begin(), day.end(),
-        [](const ScheduleEventDTO &a, const ScheduleEventDTO &b) { return a.start < b.start; });
-    return day;
+    return eventsOnDay(m_eventsByWeek, date);
 }
 
 bool ScheduleWeekModel::isLoadingSelectedWeek() const
@@ -256,17 +250,7 @@ bool ScheduleWeekModel::isSelectedWeekFailed() const
 
 std::optional<QDateTime> ScheduleWeekModel::nextLectureDay(const QDateTime &date) const
 {
-    const QDateTime threshold = addingDays(1, startOfDay(date));
-    const ScheduleEventDTO *first = nullptr;
-    for (const QList<ScheduleEventDTO> &week : m_eventsByWeek) {
-        for (const ScheduleEventDTO &event : week) {
-            if (event.start >= threshold && (!first || event.start < first->start))
-                first = &event;
-        }
-    }
-    if (!first)
-        return std::nullopt;
-    return startOfDay(first->start);
+    return timetable::nextLectureDay(m_eventsByWeek, date);
 }
 
 QCoro::Task<> ScheduleWeekModel::loadMyCourses()
