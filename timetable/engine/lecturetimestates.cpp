@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace qvn::timetable {
 
@@ -12,18 +13,26 @@ QHash<QString, ScheduleTimeState> timeStates(
     QHash<QString, ScheduleTimeState> states;
     if (!now || events.isEmpty())
         return states;
-    QList<const ScheduleEventDTO *> sorted;
-    sorted.reserve(events.size());
+    // Instants read once: a date in a named zone converts through the zone on every read.
+    struct Entry
+    {
+        qint64 startMs;
+        qint64 endMs;
+        const ScheduleEventDTO *event;
+    };
+    std::vector<Entry> sorted;
+    sorted.reserve(size_t(events.size()));
     for (const ScheduleEventDTO &event : events)
-        sorted.append(&event);
-    std::stable_sort(sorted.begin(), sorted.end(),
-        [](const ScheduleEventDTO *a, const ScheduleEventDTO *b) { return a->start < b->start; });
+        sorted.push_back({ event.start.toMSecsSinceEpoch(), event.end.toMSecsSinceEpoch(), &event });
+    std::stable_sort(
+        sorted.begin(), sorted.end(), [](const Entry &a, const Entry &b) { return a.startMs < b.startMs; });
 
+    states.reserve(qsizetype(sorted.size()));
     const qint64 nowMs = now->toMSecsSinceEpoch();
     bool upcomingSeen = false;
-    for (const ScheduleEventDTO *event : sorted) {
-        const double sinceStart = double(nowMs - event->start.toMSecsSinceEpoch()) / 1000.0;
-        const double untilEnd = double(event->end.toMSecsSinceEpoch() - nowMs) / 1000.0;
+    for (const Entry &entry : sorted) {
+        const double sinceStart = double(nowMs - entry.startMs) / 1000.0;
+        const double untilEnd = double(entry.endMs - nowMs) / 1000.0;
         ScheduleTimeState state;
         if (untilEnd <= 0) {
             state = ScheduleTimeState::pastState();
@@ -39,7 +48,7 @@ QHash<QString, ScheduleTimeState> timeStates(
                     : std::nullopt);
             upcomingSeen = true;
         }
-        states.insert(event->id(), state);
+        states.insert(entry.event->id(), state);
     }
     return states;
 }
