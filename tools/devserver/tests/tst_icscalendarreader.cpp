@@ -48,11 +48,10 @@ private slots:
                     "999999999999\r\nSUMMARY:Lab\r\nEND:VEVENT\r\n")
             << true << 1 << "Lab"
             << "";
-        QTest::newRow("alarm texts are not the event's")
-            << wrap("BEGIN:VEVENT\r\nBEGIN:VALARM\r\nDESCRIPTION:Reminder\r\nEND:VALARM\r\nSUMMARY:"
-                    "Seminar\r\nEND:VEVENT\r\n")
-            << true << 1 << "Seminar"
-            << "";
+        QTest::newRow("alarm texts are not the event's") << wrap(
+            "BEGIN:VEVENT\r\nBEGIN:VALARM\r\nDESCRIPTION:Reminder\r\nEND:VALARM\r\nSUMMARY:"
+            "Seminar\r\nEND:VEVENT\r\n") << true << 1 << "Seminar"
+                                                         << "";
         QTest::newRow("deep nesting") << wrap(QByteArray("BEGIN:VEVENT\r\n")
             + QByteArray("BEGIN:X\r\n").repeated(100000) + "SUMMARY:deep\r\n"
             + QByteArray("END:X\r\n").repeated(100000) + "SUMMARY:Top\r\nEND:VEVENT\r\n")
