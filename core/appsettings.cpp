@@ -153,6 +153,16 @@ void AppSettings::setApiBaseOverride(const QString &url)
     setValue(QLatin1String(kApiBaseOverride), url);
 }
 
+bool AppSettings::demoTimetable() const
+{
+    return boolValue(QLatin1String(kDemoTimetable), false);
+}
+
+void AppSettings::setDemoTimetable(bool on)
+{
+    setValue(QLatin1String(kDemoTimetable), on);
+}
+
 QVariant AppSettings::value(const QString &key, const QVariant &fallback) const
 {
     return m_settings->value(key, fallback);

@@ -50,6 +50,7 @@ public:
     static constexpr const char *kSsoDirectBaseURL = "qvn.sso.directBaseURL";
     static constexpr const char *kApnsToken = "qvn.apnsToken";
     static constexpr const char *kApiBaseOverride = "qvn.apiBaseOverride";
+    static constexpr const char *kDemoTimetable = "qvn.demoTimetable";
 
     /// Settings in the given file (INI format).
     explicit AppSettings(const QString &filePath, QObject *parent = nullptr);
@@ -95,6 +96,10 @@ public:
     /// "qvn.apiBaseOverride": a server base URL that replaces the configured one.
     [[nodiscard]] QString apiBaseOverride() const;
     void setApiBaseOverride(const QString &url);
+
+    /// "qvn.demoTimetable": the timetable shows the demo week (false when never stored).
+    [[nodiscard]] bool demoTimetable() const;
+    void setDemoTimetable(bool on);
 
     /// Any setting by key (for modules that own keys of their own).
     [[nodiscard]] QVariant value(const QString &key, const QVariant &fallback = {}) const;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "core/types/timetablerecords.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace qvn {
@@ -45,13 +46,20 @@ CourseDTO JsonCodec<CourseDTO>::decode(const QJsonValue &json)
 
 QString ScheduleEventDTO::id() const
 {
+    // One allocation: the time states of a day are keyed by this on every draw.
     const double seconds = double(start.toMSecsSinceEpoch()) / 1000.0;
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, seconds, std::chars_format::fixed);
-    QString text = QString::fromLatin1(buffer, result.ptr - buffer);
-    if (!text.contains(u'.'))
-        text += QStringLiteral(".0");
-    return courseNumber.value_or(title) + u'-' + text;
+    auto result = std::to_chars(buffer, buffer + sizeof buffer - 2, seconds, std::chars_format::fixed);
+    if (std::find(buffer, result.ptr, '.') == result.ptr) {
+        *result.ptr++ = '.';
+        *result.ptr++ = '0';
+    }
+    const QString &key = courseNumber ? *courseNumber : title;
+    const QLatin1StringView number(buffer, result.ptr - buffer);
+    QString text;
+    text.reserve(key.size() + 1 + number.size());
+    text.append(key).append(u'-').append(number);
+    return text;
 }
 
 QString ScheduleEventDTO::locationText() const

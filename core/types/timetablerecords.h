@@ -53,6 +53,18 @@ struct ScheduleEventDTO
     friend bool operator==(const ScheduleEventDTO &, const ScheduleEventDTO &) = default;
 };
 
+/// Body of POST "/api/me/courses": follow one course ({"course_number": …} on the wire).
+struct CourseNumberBody
+{
+    QString courseNumber;
+    friend bool operator==(const CourseNumberBody &, const CourseNumberBody &) = default;
+};
+
+template <> struct JsonRecord<CourseNumberBody>
+{
+    static constexpr auto fields = std::tuple { jsonField("courseNumber", &CourseNumberBody::courseNumber) };
+};
+
 template <> struct JsonRecord<CourseSlotDTO>
 {
     static constexpr auto fields

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QUrlQuery>
+#include <optional>
 
 namespace qvn::dev {
 
@@ -36,6 +37,10 @@ struct DevResponse
     QList<QPair<QByteArray, QByteArray>> headers;
     /// Sent with "Transfer-Encoding: chunked" instead of "Content-Length".
     bool chunked = false;
+    /// A held answer leaves later without blocking the server's thread, so the answers to
+    /// overlapping requests can come back in any order. None: sent at once; 0: kept until
+    /// `DevServer::releaseHeld`; above 0: sent after that many milliseconds (or when released).
+    std::optional<int> holdMs = std::nullopt;
 
     [[nodiscard]] static DevResponse json(const QJsonObject &object, int status = 200);
     [[nodiscard]] static DevResponse json(const QJsonArray &array, int status = 200);

@@ -28,6 +28,9 @@ void addKeyRoutes(DevRouter &router, DevState &state);
 void addRealtimeRoutes(DevRouter &router, DevRelay &relay, bool admin);
 /// "/venue/…": the venue bundle files of the sample campus (DevVenueFiles, a child of the server).
 void addVenueRoutes(DevRouter &router, DevServer &server);
+/// "/api/courses/search", "/api/me/courses…", "/api/me/schedule" (DevTimetable, a child of
+/// the server); with admin also the hooks "/__dev/timetable" and "/__dev/timetable/release".
+void addTimetableRoutes(DevRouter &router, DevServer &server, bool admin);
 /// "/__dev/faults", "/__dev/reset", "/__dev/echo".
 void addAdminRoutes(DevRouter &router, DevServer &server);
 

@@ -7,6 +7,7 @@
 #include <QHttpServerResponder>
 #include <QMetaEnum>
 #include <QThread>
+#include <QTimer>
 
 namespace qvn::dev {
 
@@ -67,6 +68,9 @@ DevServer::DevServer(Options options, QObject *parent)
     addKeyRoutes(m_router, m_state);
     addRealtimeRoutes(m_router, m_relay, options.admin);
     addVenueRoutes(m_router, *this);
+#ifdef QVN_DEVSERVER_TIMETABLE
+    addTimetableRoutes(m_router, *this, options.admin);
+#endif
     connect(this, &QAbstractHttpServer::newWebSocketConnection, this, [this] {
         while (hasPendingWebSocketConnections()) {
             if (auto socket = nextPendingWebSocketConnection())
@@ -170,6 +174,10 @@ bool DevServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *soc
     devRequest.body = request.body();
 
     const DevResponse response = dispatch(devRequest);
+    if (response.holdMs) {
+        hold(response, socket);
+        return true;
+    }
 
     QHttpServerResponder responder = makeResponder(request, socket);
     responder.writeStatusLine(QHttpServerResponder::StatusCode(response.status));
@@ -190,6 +198,52 @@ bool DevServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *soc
     }
     responder.writeBody("0\r\n\r\n");
     return true;
+}
+
+void DevServer::hold(const DevResponse &response, QTcpSocket *socket)
+{
+    // Written straight to the socket later: the client sends nothing else on this connection
+    // until it has the answer, so nothing can come between.
+    QByteArray bytes = "HTTP/1.1 " + QByteArray::number(response.status) + " Held\r\n";
+    if (!response.contentType.isEmpty())
+        bytes += "Content-Type: " + response.contentType + "\r\n";
+    for (const auto &[name, value] : response.headers)
+        bytes += name + ": " + value + "\r\n";
+    bytes += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n\r\n" + response.body;
+    const quint64 id = m_nextHeld++;
+    m_held.append({ id, socket, bytes });
+    ++m_heldCount;
+    if (*response.holdMs > 0)
+        QTimer::singleShot(*response.holdMs, this, [this, id] { sendHeld(id); });
+}
+
+bool DevServer::sendHeld(quint64 id)
+{
+    for (qsizetype i = 0; i < m_held.size(); ++i) {
+        if (m_held[i].id != id)
+            continue;
+        const HeldAnswer answer = m_held.takeAt(i);
+        --m_heldCount;
+        if (!answer.socket || answer.socket->state() != QAbstractSocket::ConnectedState)
+            return false;
+        answer.socket->write(answer.bytes);
+        return true;
+    }
+    return false;
+}
+
+int DevServer::releaseHeld(int count)
+{
+    if (QThread::currentThread() != thread()) {
+        int sent = 0;
+        QMetaObject::invokeMethod(
+            this, [&] { sent = releaseHeld(count); }, Qt::BlockingQueuedConnection);
+        return sent;
+    }
+    int sent = 0;
+    while (!m_held.isEmpty() && (count < 0 || count-- > 0))
+        sent += sendHeld(m_held.first().id) ? 1 : 0;
+    return sent;
 }
 
 void DevServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)

@@ -8,6 +8,8 @@
 
 #include <QAbstractHttpServer>
 #include <QMutex>
+#include <QPointer>
+#include <QTcpSocket>
 #include <atomic>
 
 namespace qvn::dev {
@@ -49,6 +51,12 @@ public:
     /// Adds routes of a later endpoint group.
     [[nodiscard]] DevRouter &router() { return m_router; }
 
+    /// Sends the oldest `count` held answers (every one when negative), from any thread;
+    /// returns how many went out. Answers whose client has gone are dropped.
+    int releaseHeld(int count = -1);
+    /// Answers held now (see DevResponse::holdMs); any thread.
+    [[nodiscard]] int heldCount() const { return m_heldCount.load(); }
+
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
     void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
@@ -58,12 +66,25 @@ private:
     /// The response a fault calls for, if any (after its delay).
     std::optional<DevResponse> applyFaults(const DevRequest &request);
 
+    void hold(const DevResponse &response, QTcpSocket *socket);
+    bool sendHeld(quint64 id);
+
+    struct HeldAnswer
+    {
+        quint64 id;
+        QPointer<QTcpSocket> socket;
+        QByteArray bytes;
+    };
+
     DevState m_state;
     DevRelay m_relay;
     DevRouter m_router;
     mutable QMutex m_faultsMutex;
     DevFaults m_faults;
     std::atomic<int> m_requests { 0 };
+    QList<HeldAnswer> m_held; ///< oldest first; the server's thread only
+    quint64 m_nextHeld = 1;
+    std::atomic<int> m_heldCount { 0 };
 };
 
 } // namespace qvn::dev
