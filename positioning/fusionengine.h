@@ -169,6 +169,9 @@ private:
     FusedEstimate makeEstimate(const std::optional<PositionEstimate> &raw, FusionSource source,
         double spreadM, double levelP, double t, bool gpsOutput);
     void restartFilter(double x, double y, double variance, double t);
+    /// Keeps the shown position and lets it glide to the restarted filter's position; false
+    /// (nothing changed) when that is too far for a glide.
+    bool startGlide(double t);
 
     // Lift detection and lift mode.
     [[nodiscard]] std::optional<double> verticalRate(double t) const;
@@ -231,6 +234,8 @@ private:
     std::vector<bool> m_isConn;
     std::deque<GateEntry> m_gateHist;
     double m_catchUntil = kNever;
+    double m_catchMps = 0; ///< speed limit of the output until m_catchUntil
+    bool m_glide = false; ///< that period is a glide between GPS and beacons
     double m_lastNearConnT = kNever;
     std::deque<int> m_levelVotes;
     double m_lastGatedT = kNever;

@@ -276,6 +276,8 @@ void FusionEngine::exitLift(double t)
     m_candLevel = -1;
     m_candCount = 0;
     m_catchUntil = t + m_opts.liftExitCatchS;
+    m_catchMps = m_opts.catchUpMps;
+    m_glide = false;
 }
 
 const LiftStop *FusionEngine::liftStop(int shaft, int slot) const

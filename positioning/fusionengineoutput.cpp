@@ -15,6 +15,13 @@ namespace {
 constexpr double kGpsOutputMaxAccM = 100;
 constexpr double kNearBuildingReportM = 40;
 constexpr double kWalkableSearchM = 60;
+// How fast the shown position glides between the beacon position and the GPS position when
+// the engine switches between them: quicker than walking, and under 5 m between two outputs a
+// second apart, so the dot visibly travels instead of jumping.
+constexpr double kSwitchGlideMps = 4.5;
+// Farther than this the old position is plainly stale (a glide would show a wrong place for
+// longer than the jump hurts): the shown position jumps.
+constexpr double kSwitchGlideMaxM = 80;
 
 } // namespace
 
@@ -24,6 +31,18 @@ void FusionEngine::restartFilter(double x, double y, double variance, double t)
     m_ky = { y, 0, variance, 0, 1 };
     m_kfOn = true;
     m_kfT = t;
+}
+
+bool FusionEngine::startGlide(double t)
+{
+    const double d = std::hypot(m_kx.p - m_out->first, m_ky.p - m_out->second);
+    if (!(d <= kSwitchGlideMaxM))
+        return false;
+    // Long enough to close the distance even while the user walks on.
+    m_catchUntil = t + std::max(m_opts.catchUpS, d / (kSwitchGlideMps - m_opts.maxSpeedMps / 2));
+    m_catchMps = kSwitchGlideMps;
+    m_glide = true;
+    return true;
 }
 
 void FusionEngine::predictTo(double t, bool still)
@@ -94,6 +113,8 @@ void FusionEngine::gatedUpdate(double t, double x, double y, double r, double rI
                 restartFilter(x, y, rInit, t);
                 m_gateHist.clear();
                 m_catchUntil = t + m_opts.catchUpS;
+                m_catchMps = m_opts.catchUpMps;
+                m_glide = false;
                 return;
             }
         }
@@ -112,11 +133,17 @@ void FusionEngine::filterScan(
     const bool gap = t - m_kfT > m_opts.resetGapS;
     if (!m_kfOn || m_mode != Mode::Ble || switched || gap) {
         const bool wasBle = m_mode == Mode::Ble;
+        // Back from GPS to the beacons: glide from the last GPS output.
+        const bool fromGps = m_mode == Mode::Gps && m_out && t - m_outT <= m_opts.resetGapS;
         restartFilter(meas.x, meas.y, r, t);
         // Only a re-initialisation for a level switch keeps the speed limit, so the shown
         // position glides to the new level instead of jumping.
-        if (!m_opts.clampAcrossInit || gap || !wasBle)
+        if (fromGps) {
+            if (!startGlide(t))
+                m_out.reset();
+        } else if (!m_opts.clampAcrossInit || gap || !wasBle) {
             m_out.reset();
+        }
         return;
     }
     predictTo(t, still);
@@ -163,8 +190,10 @@ FusedEstimate FusionEngine::makeEstimate(const std::optional<PositionEstimate> &
         }
     }
     if (m_out) {
-        const double speed = t < m_catchUntil ? m_opts.catchUpMps : m_opts.maxSpeedMps;
-        const double lim = speed * std::max(t - m_outT, 0.2);
+        const double speed = t < m_catchUntil ? m_catchMps : m_opts.maxSpeedMps;
+        // A glide moves at most one second's way per output, also after outputs that paused.
+        const double dt = t < m_catchUntil && m_glide ? std::min(t - m_outT, 1.0) : t - m_outT;
+        const double lim = speed * std::max(dt, 0.2);
         const double ex = x - m_out->first;
         const double ey = y - m_out->second;
         const double d = std::hypot(ex, ey);
@@ -263,9 +292,13 @@ std::optional<FusedEstimate> FusionEngine::addGps(double t, double lat, double l
     if (accuracy > kGpsOutputMaxAccM)
         return std::nullopt;
     if (m_mode != Mode::Gps || !m_kfOn || t - m_kfT > m_opts.resetGapS) {
+        // Leaving the beacons for GPS: the shown position glides from where it was moments
+        // ago instead of jumping tens of metres in one output.
+        const bool glide = m_mode == Mode::Ble && m_out && t - m_outT <= m_opts.resetGapS;
         m_mode = Mode::Gps;
         restartFilter(x, y, r, t);
-        m_out.reset();
+        if (!glide || !startGlide(t))
+            m_out.reset();
     } else {
         predictTo(t, false);
         softUpdate(x, y, r);

@@ -138,6 +138,51 @@ private slots:
         QVERIFY(!engine.estimateNewerThan(lastReported)); // nothing new without input
     }
 
+    // Switching between the beacons and GPS (a user leaving or entering the building) moves
+    // the shown position to the other source's position, which it has known for seconds, at
+    // a glide under 5 m a second instead of in one jump of tens of metres.
+    void switchingSourcesGlides_data()
+    {
+        QTest::addColumn<bool>("leaving");
+        QTest::newRow("leaving: beacons, then GPS 40 m north") << true;
+        QTest::newRow("entering: GPS 40 m north, then beacons") << false;
+    }
+    void switchingSourcesGlides()
+    {
+        QFETCH(bool, leaving);
+        CorridorBundle building;
+        const auto bundle = building.build();
+        FusionEngine engine(bundle);
+        const auto [lon, lat] = bundle->frame().toLonLat(20, 40);
+        std::mt19937 rng(9);
+        double lastReported = -std::numeric_limits<double>::infinity();
+        std::vector<FusedEstimate> shown;
+        for (int s = 1; s <= 60; ++s) {
+            // Leaving: beacons for 15 s, then only GPS; entering: the other way round.
+            const bool outside = leaving ? s > 15 : s <= 15;
+            std::vector<FusionSample> samples;
+            if (outside)
+                samples.push_back(FusionSample::gps(kT0 + s - 0.5, lat, lon, 4));
+            const auto readings = outside ? std::vector<BeaconReading> {} : building.readings(20, 0, 0, rng);
+            engine.addScan(kT0 + s, readings, samples);
+            if (const auto fresh = engine.estimateNewerThan(lastReported)) {
+                lastReported = fresh->t;
+                shown.push_back(*fresh);
+            }
+        }
+        int switches = 0;
+        for (size_t k = 1; k < shown.size(); ++k) {
+            const double d = std::hypot(shown[k].x - shown[k - 1].x, shown[k].y - shown[k - 1].y);
+            QVERIFY2(d < 5, qPrintable(QStringLiteral("%1 m at %2 s").arg(d).arg(shown[k].t - kT0)));
+            switches += shown[k].environment != shown[k - 1].environment;
+        }
+        QCOMPARE(switches, 1);
+        // And it gets there.
+        const FusedEstimate &last = shown.back();
+        QCOMPARE(last.environment, leaving ? FusionEnvironment::Outdoor : FusionEnvironment::Indoor);
+        QVERIFY(std::hypot(last.x - 20, last.y - (leaving ? 40 : 0)) < 4);
+    }
+
     // GPS indoors: blended only where the beacons are weak, ignored where they are strong,
     // and taking over (outdoor output) once the beacons are stale.
     void gpsIndoors_data()

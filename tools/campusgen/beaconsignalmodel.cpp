@@ -99,13 +99,71 @@ double BeaconSignalModel::meanRssi(
         rssi -= m_params.floorLossDb * std::round(std::fabs(dz) / std::max(phoneLevel->heightM, 2.5));
     } else {
         rssi -= m_params.floorLossDb * std::abs(beaconLevel->index - phoneLevel->index);
-        if (beacon.levelId == levelId) {
-            const QString here = roomId.isEmpty() ? roomAt(levelId, p) : roomId;
-            if (here != beacon.roomId)
-                rssi -= m_params.wallLossDb * ((isCorridor(here) || isCorridor(beacon.roomId)) ? 1 : 2);
-        }
+        if (beacon.levelId == levelId)
+            rssi -= m_params.wallLossDb
+                * surveyWalls(beacon, levelId, roomId.isEmpty() ? roomAt(levelId, p) : roomId);
     }
     return rssi + shadow(beacon, levelId, p, 0, m_params.shadowSigmaDb);
+}
+
+int BeaconSignalModel::surveyWalls(
+    const CampusBeacon &beacon, const QString &levelId, const QString &here) const
+{
+    if (beacon.levelId != levelId || here == beacon.roomId)
+        return 0;
+    return (isCorridor(here) || isCorridor(beacon.roomId)) ? 1 : 2;
+}
+
+int BeaconSignalModel::wallsBetween(const QString &levelId, CampusXY a, CampusXY b) const
+{
+    const auto it = m_boxes.constFind(levelId);
+    if (it == m_boxes.constEnd())
+        return 0;
+    const double sx0 = std::min(a.x, b.x), sx1 = std::max(a.x, b.x);
+    const double sy0 = std::min(a.y, b.y), sy1 = std::max(a.y, b.y);
+    // Crossings of a vertical (x = c, y in [lo, hi]) or horizontal outline edge.
+    auto crossesX = [&](double c, double lo, double hi) {
+        if ((a.x - c) * (b.x - c) >= 0)
+            return 0;
+        const double y = a.y + (c - a.x) / (b.x - a.x) * (b.y - a.y);
+        return y >= lo && y <= hi ? 1 : 0;
+    };
+    auto crossesY = [&](double c, double lo, double hi) {
+        if ((a.y - c) * (b.y - c) >= 0)
+            return 0;
+        const double x = a.x + (c - a.y) / (b.y - a.y) * (b.x - a.x);
+        return x >= lo && x <= hi ? 1 : 0;
+    };
+    int crossings = 0;
+    for (const Box &box : *it) {
+        if (box.x1 < sx0 || box.x0 > sx1 || box.y1 < sy0 || box.y0 > sy1)
+            continue;
+        crossings += crossesX(box.x0, box.y0, box.y1) + crossesX(box.x1, box.y0, box.y1)
+            + crossesY(box.y0, box.x0, box.x1) + crossesY(box.y1, box.x0, box.x1);
+    }
+    // Areas tile the floor: leaving one area through a shared wall enters the next, two
+    // crossings for one wall; the outer wall is crossed once.
+    return (crossings + 1) / 2;
+}
+
+double BeaconSignalModel::harderMeanRssi(const CampusBeacon &beacon, const QString &levelId, CampusXY p,
+    const QString &roomId, double headingDeg, const Harder &harder) const
+{
+    const QString here = roomId.isEmpty() ? roomAt(levelId, p) : roomId;
+    double rssi = meanRssi(beacon, levelId, p, here) + harder.deviceOffsetDb - harder.extraLossDb
+        + shadow(beacon, levelId, p, 0x756e6d6170ULL /* "unmap" */, m_params.unmappedSigmaDb);
+    const CampusXY b = m_model.frame().toXY(beacon.pos);
+    const CampusLevel *level = m_model.level(levelId);
+    if (level && beacon.levelId == levelId && beacon.building == level->building) {
+        rssi += m_params.wallLossDb * surveyWalls(beacon, levelId, here);
+        rssi -= harder.wallLossDb * wallsBetween(levelId, p, b);
+    }
+    if (std::isfinite(headingDeg)) {
+        const double bearing = std::atan2(b.x - p.x, b.y - p.y) * 180 / M_PI;
+        const double off = std::fabs(std::remainder(bearing - headingDeg, 360.0));
+        rssi -= harder.bodyLossDb * std::clamp((off - 60) / 120, 0.0, 1.0);
+    }
+    return rssi;
 }
 
 double BeaconSignalModel::observedMeanRssi(const CampusBeacon &beacon, const QString &levelId, CampusXY p,

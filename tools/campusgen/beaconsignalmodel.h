@@ -57,6 +57,23 @@ public:
     /// clockwise from north; NaN when standing: no body loss) and the device offset.
     [[nodiscard]] double observedMeanRssi(const CampusBeacon &beacon, const QString &levelId, CampusXY p,
         const QString &roomId, double headingDeg) const;
+    /// What a harder world than the survey's adds (the "harder" scenarios of the simulator).
+    struct Harder
+    {
+        double wallLossDb = 4.5; ///< per wall crossed on the straight line to the beacon
+        double bodyLossDb = 9.0; ///< body straight between phone and beacon; graded by angle
+        double extraLossDb = 0; ///< a pocket or bag around the phone, all directions
+        double deviceOffsetDb = -5.0; ///< this phone's gain against the survey phone
+    };
+    /// Mean strength in a harder world: meanRssi with the survey's wall term replaced by one
+    /// loss per wall crossed (on the beacon's level; other levels keep the floor loss), the
+    /// unmapped shadowing, a body loss growing from nothing at 60° off `headingDeg` to the
+    /// full loss straight behind (NaN: no body loss), the extra loss and the device offset.
+    [[nodiscard]] double harderMeanRssi(const CampusBeacon &beacon, const QString &levelId, CampusXY p,
+        const QString &roomId, double headingDeg, const Harder &harder) const;
+    /// Walls the straight line from `a` to `b` crosses on `levelId`: the area outlines it
+    /// crosses, a shared wall counted once.
+    [[nodiscard]] int wallsBetween(const QString &levelId, CampusXY a, CampusXY b) const;
     /// Probability that a 1-s window hears a beacon of this mean strength.
     [[nodiscard]] double detectionProbability(double meanRssi) const;
     /// Buildings that get localizer bundles and traces: all of the sample campus; at larger
@@ -76,6 +93,9 @@ private:
     [[nodiscard]] double shadow(
         const CampusBeacon &beacon, const QString &levelId, CampusXY p, quint64 salt, double sigma) const;
     [[nodiscard]] bool isCorridor(const QString &roomId) const;
+    /// Walls the survey's model puts between a phone in `here` and the beacon (0, 1 or 2).
+    [[nodiscard]] int surveyWalls(
+        const CampusBeacon &beacon, const QString &levelId, const QString &here) const;
 
     const CampusModel &m_model;
     Params m_params;

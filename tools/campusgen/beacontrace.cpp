@@ -34,15 +34,18 @@ QByteArray BeaconTrace::toNdjson() const
         QJsonArray readings;
         for (const Reading &r : w.readings)
             readings.append(QJsonObject { { "key", r.key }, { "rssi", r.rssi } });
-        const QJsonObject truth { { "x", w.truth.x }, { "y", w.truth.y }, { "lon", w.truth.lon },
-            { "lat", w.truth.lat }, { "levelId", w.truth.levelId }, { "room", w.truth.room } };
-        out += line(QJsonObject {
-            { "type", "beacons" }, { "t", w.t }, { "readings", readings }, { "truth", truth } });
+        QJsonObject record { { "type", "beacons" }, { "t", w.t }, { "readings", readings } };
+        if (w.hasTruth)
+            record.insert(QStringLiteral("truth"),
+                QJsonObject { { "x", w.truth.x }, { "y", w.truth.y }, { "lon", w.truth.lon },
+                    { "lat", w.truth.lat }, { "levelId", w.truth.levelId }, { "room", w.truth.room } });
+        out += line(record);
     }
     return out;
 }
 
-std::optional<BeaconTrace> BeaconTrace::fromNdjson(const QByteArray &text, QString *error)
+std::optional<BeaconTrace> BeaconTrace::fromNdjson(
+    const QByteArray &text, QString *error, TruthRule truthRule)
 {
     TraceReader reader(text);
     const auto fail = [&reader, error](const QString &why) {
@@ -78,7 +81,10 @@ std::optional<BeaconTrace> BeaconTrace::fromNdjson(const QByteArray &text, QStri
         if (type != QLatin1String("beacons"))
             continue; // a later sensor type
         const TraceBeaconWindow record = TraceBeaconWindow::from(reader.record());
-        if (!record.t || !record.readings || !record.truth.x || !record.truth.y || !record.truth.levelId)
+        const bool hasTruth
+            = truthRule == TruthRule::Required || reader.record().contains(QLatin1String("truth"));
+        if (!record.t || !record.readings
+            || (hasTruth && (!record.truth.x || !record.truth.y || !record.truth.levelId)))
             return fail(QStringLiteral("beacons record without t, readings or truth"));
         Window w;
         w.t = *record.t;
@@ -87,8 +93,10 @@ std::optional<BeaconTrace> BeaconTrace::fromNdjson(const QByteArray &text, QStri
                 return fail(QStringLiteral("reading without key or rssi"));
             w.readings.append({ *r.key, *r.rssi });
         }
-        w.truth = { *record.truth.x, *record.truth.y, record.truth.lon.value_or(0),
-            record.truth.lat.value_or(0), *record.truth.levelId, record.truth.room };
+        w.hasTruth = hasTruth;
+        if (hasTruth)
+            w.truth = { *record.truth.x, *record.truth.y, record.truth.lon.value_or(0),
+                record.truth.lat.value_or(0), *record.truth.levelId, record.truth.room };
         trace.windows.append(w);
     }
     if (reader.failed())

@@ -19,7 +19,8 @@
 //   {"type":"beacons","t":…,"readings":[{"key":"101:3","rssi":-71},…],
 //    "truth":{"x":…,"y":…,"lon":…,"lat":…,"levelId":"QHV.HG.E","room":"QHV.HG.E.C"}}
 //   readings: the beacons heard in the window, strongest first, "key" = "major:minor",
-//   "rssi" in whole dBm (negative). truth: where the phone really was at "t".
+//   "rssi" in whole dBm (negative). truth: where the phone really was at "t". A recorded walk
+//   has no truth: its windows leave out "truth" (read only with TruthRule::Optional).
 //
 // Reserved for later versions (same time base, "t" on every record): "motion", "altimeter",
 // "pedometer", "heading", "gps".
@@ -71,12 +72,17 @@ public:
     {
         double t = 0;
         QList<Reading> readings;
-        Truth truth;
+        Truth truth; ///< all empty when !hasTruth
+        bool hasTruth = true;
         friend bool operator==(const Window &, const Window &) = default;
     };
 
     Header header;
     QList<Window> windows; ///< the "beacons" records in file order
+
+    /// Whether a "beacons" record must carry its truth. A record with a "truth" member must
+    /// always carry a complete one.
+    enum class TruthRule { Required, Optional };
 
     /// The NDJSON text described above.
     [[nodiscard]] QByteArray toNdjson() const;
@@ -85,7 +91,7 @@ public:
     /// object, the first line is no header of a known version, or a "beacons" record lacks a
     /// member it needs.
     [[nodiscard]] static std::optional<BeaconTrace> fromNdjson(
-        const QByteArray &text, QString *error = nullptr);
+        const QByteArray &text, QString *error = nullptr, TruthRule truth = TruthRule::Required);
     [[nodiscard]] static std::optional<BeaconTrace> load(const QString &path, QString *error = nullptr);
 
     friend bool operator==(const BeaconTrace &, const BeaconTrace &) = default;

@@ -4,6 +4,7 @@
 #include "tools/campusgen/beaconsignalmodel.h"
 #include "tools/campusgen/campusrandom.h"
 
+#include <QHash>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -26,7 +27,27 @@ constexpr double kReceiverFloorDbm = -105;
 constexpr double kBaroDriftMps = 0.0025; // weather drift of the barometer, m/s
 constexpr double kBaroNoiseM = 0.05;
 
+// The harder world (see the header).
+constexpr double kHarderCabinLossDb = 14;
+constexpr double kShadowTauS = 5; // correlation time of the slow shadowing
+constexpr double kShadowSigmaDb = 3;
+constexpr double kSteelBiasDeg = 40; // compass error beside a lift or stairwell
+constexpr double kSteelRangeM = 3;
+constexpr double kFacadeRangeM = 25; // GPS multipath reaches this far from a facade
+constexpr double kFacadeBiasM = 9;
+
 enum class Activity { Stand, Walk, Stairs, LiftStand, LiftRide, OutdoorWalk, OutdoorStand };
+
+/// How the phone is carried and how its owner walks.
+struct Walker
+{
+    double speed = kWalkSpeed; // m/s
+    double cadenceHz = kCadenceHz;
+    double swing = kStepSwing; // m/s²
+    double stepNoise = 0.15; // m/s², on top of the swing
+    double compassOffsetDeg = 0; // the phone does not point where the walker goes
+    double compassNoiseDeg = 6;
+};
 
 QString activityName(Activity a)
 {
@@ -74,6 +95,9 @@ struct Pose
     double elevationM = 0;
     double headingDeg = std::numeric_limits<double>::quiet_NaN(); // NaN while standing
     Activity activity = Activity::Stand;
+    double intoSegmentS = 0; // time since the script segment began
+    double segmentS = 0; // the segment's length in time
+    int climbSign = 0; // +1 while the segment rises, -1 while it falls
 };
 
 double gaussian(CampusRandom &rng)
@@ -160,7 +184,29 @@ public:
     {
         const double d = std::hypot(b.x - a.x, b.y - a.y);
         if (d > 0.01)
-            m_segments.append({ a, b, level, level, d / kWalkSpeed, activity });
+            m_segments.append({ a, b, level, level, d / m_speed, activity });
+    }
+    void setSpeed(double speed) { m_speed = speed; }
+    /// A room of the level with a door on the corridor, nearest to `near`: its centre and door.
+    [[nodiscard]] std::optional<std::pair<CampusXY, CampusXY>> room(
+        const QString &levelId, CampusXY near) const
+    {
+        std::optional<std::pair<CampusXY, CampusXY>> best;
+        double bestD = std::numeric_limits<double>::infinity();
+        for (const CampusRoom *r : m_model.roomsOn(levelId)) {
+            if (r->kind == RoomKind::Corridor || !r->shaftId.isEmpty())
+                continue;
+            const CampusDoor *door = m_model.doorOf(r->id);
+            if (!door)
+                continue;
+            const CampusXY d = m_model.frame().toXY(door->pos);
+            const double dist = std::hypot(d.x - near.x, d.y - near.y);
+            if (dist < bestD) {
+                bestD = dist;
+                best = std::make_pair(m_model.frame().toXY(r->center), d);
+            }
+        }
+        return best;
     }
     void climb(CampusXY p, const QString &from, const QString &to, double seconds, Activity a)
     {
@@ -172,6 +218,7 @@ private:
     const CampusModel &m_model;
     QString m_building;
     QList<Segment> m_segments;
+    double m_speed = kWalkSpeed;
 };
 
 CampusXY along(CampusXY a, CampusXY b, double metres)
@@ -202,10 +249,64 @@ QStringList ScenarioSimulator::scenarioNames()
         QStringLiteral("outdoor-and-back"), QStringLiteral("moved-beacon") };
 }
 
+QStringList ScenarioSimulator::harderScenarioNames()
+{
+    return { QStringLiteral("hard-corridor"), QStringLiteral("slow-walk"), QStringLiteral("fast-walk"),
+        QStringLiteral("pocket-walk"), QStringLiteral("stand-then-walk"), QStringLiteral("hard-stairs"),
+        QStringLiteral("lift-stop"), QStringLiteral("exit-walk"), QStringLiteral("return-walk"),
+        QStringLiteral("hard-moved-beacon") };
+}
+
 std::optional<ScenarioTrace> ScenarioSimulator::simulate(
     const QString &scenario, const QString &building, quint64 seed, double t0) const
 {
+    const bool harder = harderScenarioNames().contains(scenario);
+    if (!harder && !scenarioNames().contains(scenario))
+        return std::nullopt;
+    // The harder walks reuse the classic scripts where they share the path.
+    QString path = scenario;
+    if (scenario == QLatin1String("hard-stairs"))
+        path = QStringLiteral("stair-climb");
+    else if (scenario == QLatin1String("hard-moved-beacon"))
+        path = QStringLiteral("moved-beacon");
+    else if (scenario == QLatin1String("slow-walk") || scenario == QLatin1String("fast-walk")
+        || scenario == QLatin1String("pocket-walk"))
+        path = QStringLiteral("hard-corridor");
+
+    // Who walks and how the world differs from the survey: drawn from a stream of its own, so
+    // the classic scenarios come out exactly as before.
+    CampusRandom worldRng = CampusRandom(seed ^ 0x7e4f1b2d9ULL);
+    Walker walker;
+    BeaconSignalModel::Harder world;
+    double baroDriftMps = kBaroDriftMps;
+    double baroNoiseM = kBaroNoiseM;
+    double gpsBiasDeg = 0;
+    if (harder) {
+        world.deviceOffsetDb = -worldRng.uniform(4, 7);
+        baroDriftMps = worldRng.uniform(-0.008, 0.008);
+        baroNoiseM = 0.1;
+        gpsBiasDeg = worldRng.uniform(0, 360);
+        walker.compassNoiseDeg = 8;
+        if (scenario == QLatin1String("slow-walk")) {
+            walker.speed = 0.7;
+            walker.cadenceHz = 1.4;
+            walker.swing = 1.2;
+        } else if (scenario == QLatin1String("fast-walk")) {
+            walker.speed = 1.8;
+            walker.cadenceHz = 2.1;
+            walker.swing = 2.0;
+        } else if (scenario == QLatin1String("pocket-walk")) {
+            walker.swing = 1.1;
+            walker.stepNoise = 0.45;
+            walker.compassOffsetDeg = worldRng.uniform(-35, 35);
+            walker.compassNoiseDeg = 12;
+            world.extraLossDb = 5;
+            world.bodyLossDb = 11;
+        }
+    }
+
     Script script(m_model, building);
+    script.setSpeed(walker.speed);
     const CampusLevel *ground = script.ground();
     if (!ground)
         return std::nullopt;
@@ -217,7 +318,7 @@ std::optional<ScenarioTrace> ScenarioSimulator::simulate(
     QString movedKey;
     CampusXY movedTo;
 
-    if (scenario == QLatin1String("corridor-walk")) {
+    if (path == QLatin1String("corridor-walk")) {
         description
             = QStringLiteral("Stand at the west end of the ground-floor corridor, walk to its east end, "
                              "stand, walk half way back.");
@@ -225,7 +326,104 @@ std::optional<ScenarioTrace> ScenarioSimulator::simulate(
         script.walk(west, east, ground->id);
         script.stand(east, ground->id, 4);
         script.walk(east, along(east, west, 28), ground->id);
-    } else if (scenario == QLatin1String("stair-climb")) {
+    } else if (path == QLatin1String("hard-corridor")) {
+        const CampusXY mid = along(west, east, 0.5 * std::hypot(east.x - west.x, east.y - west.y));
+        const auto room = script.room(ground->id, mid);
+        if (!room)
+            return std::nullopt;
+        description
+            = QStringLiteral("Stand at the west end of the ground-floor corridor, walk into a room half "
+                             "way along, stand, walk out and on to the east end, stand, walk 28 m back.");
+        const CampusXY doorOnCorridor = onCorridor(*groundCorridor, room->second);
+        script.stand(west, ground->id, 5);
+        script.walk(west, doorOnCorridor, ground->id);
+        script.walk(doorOnCorridor, room->second, ground->id);
+        script.walk(room->second, room->first, ground->id);
+        script.stand(room->first, ground->id, 4);
+        script.walk(room->first, room->second, ground->id);
+        script.walk(room->second, doorOnCorridor, ground->id);
+        script.walk(doorOnCorridor, east, ground->id);
+        script.stand(east, ground->id, 3);
+        script.walk(east, along(east, west, 28), ground->id);
+    } else if (path == QLatin1String("stand-then-walk")) {
+        description
+            = QStringLiteral("Stand still for 30 s in the ground-floor corridor, then walk to its east end.");
+        const CampusXY start = along(west, east, 15);
+        script.stand(start, ground->id, 30);
+        script.walk(start, east, ground->id);
+        script.stand(east, ground->id, 3);
+    } else if (path == QLatin1String("lift-stop")) {
+        const CampusLevel *mid = script.above(ground, 1);
+        const CampusLevel *up = script.above(ground, 2);
+        const auto unitA = script.unit(ShaftKind::Lift, ground->id);
+        const auto unitM = mid ? script.unit(ShaftKind::Lift, mid->id) : std::nullopt;
+        const auto unitB = up ? script.unit(ShaftKind::Lift, up->id) : std::nullopt;
+        const auto upper = up ? script.corridor(up->id) : std::nullopt;
+        if (!mid || !up || !unitA || !unitM || !unitB || !upper)
+            return std::nullopt;
+        description
+            = QStringLiteral("Walk along the ground-floor corridor into the lift, ride one storey up, "
+                             "wait while the doors open and close, ride one more storey, walk out "
+                             "and along the corridor.");
+        const CampusXY doorA = onCorridor(*groundCorridor, unitA->second);
+        const CampusXY start = along(doorA, east, 25);
+        script.stand(start, ground->id, 6);
+        script.walk(start, doorA, ground->id);
+        script.walk(doorA, unitA->second, ground->id);
+        script.walk(unitA->second, unitA->first, ground->id);
+        script.stand(unitA->first, ground->id, 2, Activity::LiftStand);
+        script.climb(unitA->first, ground->id, mid->id,
+            std::abs(mid->elevationM - ground->elevationM) / kLiftSpeed, Activity::LiftRide);
+        script.stand(unitM->first, mid->id, 8, Activity::LiftStand);
+        script.climb(unitM->first, mid->id, up->id, std::abs(up->elevationM - mid->elevationM) / kLiftSpeed,
+            Activity::LiftRide);
+        script.stand(unitB->first, up->id, 3, Activity::LiftStand);
+        const CampusXY doorB = onCorridor(*upper, unitB->second);
+        script.walk(unitB->first, unitB->second, up->id);
+        script.walk(unitB->second, doorB, up->id);
+        script.walk(doorB, along(doorB, upper->second, 25), up->id);
+        script.stand(along(doorB, upper->second, 25), up->id, 4);
+    } else if (path == QLatin1String("exit-walk") || path == QLatin1String("return-walk")) {
+        const CampusEntrance *entrance = nullptr;
+        for (const CampusEntrance &e : m_model.entrances()) {
+            if (e.building == building && !entrance)
+                entrance = &e;
+        }
+        const CampusNode *inside = entrance ? m_model.node(entrance->indoorNodeId) : nullptr;
+        const CampusNode *outside = entrance ? m_model.node(entrance->outdoorNodeId) : nullptr;
+        if (!inside || !outside)
+            return std::nullopt;
+        const CampusXY in = m_model.frame().toXY(inside->pos);
+        const CampusXY door = m_model.frame().toXY(entrance->pos);
+        const CampusXY out = m_model.frame().toXY(outside->pos);
+        const CampusXY corridorIn = onCorridor(*groundCorridor, in);
+        const CampusXY away { door.x + 100 * (out.x - door.x), door.y + 100 * (out.y - door.y) };
+        if (path == QLatin1String("exit-walk")) {
+            description
+                = QStringLiteral("Walk along the ground-floor corridor out of the entrance and on, 100 m "
+                                 "away from the building, and stand.");
+            const CampusXY start = along(corridorIn, east, 20);
+            const CampusXY far = along(door, away, 100);
+            script.stand(start, ground->id, 6);
+            script.walk(start, corridorIn, ground->id);
+            script.walk(corridorIn, in, ground->id);
+            script.walk(in, door, ground->id);
+            script.walk(door, far, ground->id, Activity::OutdoorWalk);
+            script.stand(far, ground->id, 10, Activity::OutdoorStand);
+        } else {
+            description
+                = QStringLiteral("Stand 60 m in front of the entrance, walk in and along the ground-floor "
+                                 "corridor, and stand.");
+            const CampusXY far = along(door, away, 60);
+            const CampusXY end = along(corridorIn, east, 25);
+            script.stand(far, ground->id, 8, Activity::OutdoorStand);
+            script.walk(far, door, ground->id, Activity::OutdoorWalk);
+            script.walk(door, in, ground->id);
+            script.walk(in, corridorIn, ground->id);
+            script.walk(corridorIn, end, ground->id);
+            script.stand(end, ground->id, 6);
+        }
+    } else if (path == QLatin1String("stair-climb")) {
         const CampusLevel *up = script.above(ground, 1);
         const auto unitA = script.unit(ShaftKind::Stairs, ground->id);
         const auto unitB = up ? script.unit(ShaftKind::Stairs, up->id) : std::nullopt;
@@ -247,7 +445,7 @@ std::optional<ScenarioTrace> ScenarioSimulator::simulate(
         script.walk(unitB->second, doorB, up->id);
         script.walk(doorB, along(doorB, upper->second, 35), up->id);
         script.stand(along(doorB, upper->second, 35), up->id, 4);
-    } else if (scenario == QLatin1String("lift-ride")) {
+    } else if (path == QLatin1String("lift-ride")) {
         const CampusLevel *up = script.above(ground, 2);
         const auto unitA = script.unit(ShaftKind::Lift, ground->id);
         const auto unitB = up ? script.unit(ShaftKind::Lift, up->id) : std::nullopt;
@@ -272,7 +470,7 @@ std::optional<ScenarioTrace> ScenarioSimulator::simulate(
         script.walk(unitB->second, doorB, up->id);
         script.walk(doorB, along(doorB, upper->second, 25), up->id);
         script.stand(along(doorB, upper->second, 25), up->id, 4);
-    } else if (scenario == QLatin1String("outdoor-and-back")) {
+    } else if (path == QLatin1String("outdoor-and-back")) {
         const CampusEntrance *entrance = nullptr;
         for (const CampusEntrance &e : m_model.entrances()) {
             if (e.building == building && !entrance)
@@ -303,7 +501,7 @@ std::optional<ScenarioTrace> ScenarioSimulator::simulate(
         script.walk(in, corridorIn, ground->id);
         script.walk(corridorIn, start, ground->id);
         script.stand(start, ground->id, 5);
-    } else if (scenario == QLatin1String("moved-beacon")) {
+    } else if (path == QLatin1String("moved-beacon")) {
         // The corridor beacon nearest the corridor's west end now hangs 40 m further east.
         const CampusXY mid = west;
         double best = std::numeric_limits<double>::infinity();
@@ -341,6 +539,8 @@ std::optional<ScenarioTrace> ScenarioSimulator::simulate(
     CampusRandom baroRng = rng.fork(3);
     CampusRandom compassRng = rng.fork(4);
     CampusRandom gpsRng = rng.fork(5);
+    CampusRandom shadowRng = worldRng.fork(7);
+    CampusRandom harderGpsRng = worldRng.fork(8);
 
     ScenarioTrace trace;
     trace.scenario = scenario;
@@ -355,14 +555,53 @@ std::optional<ScenarioTrace> ScenarioSimulator::simulate(
     header.seed = seed;
     for (const CampusLevel *l : m_model.levelsOf(building))
         header.levels.append({ l->id, l->index, l->verticalOrder, l->elevationM });
+    // Steel that bends the compass: every lift and stairwell unit (lifts one way, stairs the other).
+    struct Steel
+    {
+        QString levelId;
+        CampusXY p;
+        double sign;
+    };
+    QList<Steel> steel;
     for (const CampusShaft *s : m_model.shaftsOf(building)) {
-        if (s->kind != ShaftKind::Lift)
-            continue;
         for (const QString &unitId : s->unitIds) {
-            if (const CampusRoom *r = m_model.room(unitId))
-                trace.lifts.append({ r->levelId, r->center.lon, r->center.lat, r->areaM2 });
+            if (const CampusRoom *r = m_model.room(unitId)) {
+                if (s->kind == ShaftKind::Lift)
+                    trace.lifts.append({ r->levelId, r->center.lon, r->center.lat, r->areaM2 });
+                steel.append(
+                    { r->levelId, m_model.frame().toXY(r->center), s->kind == ShaftKind::Lift ? 1.0 : -1.0 });
+            }
         }
     }
+    // Building outlines for GPS multipath (outdoors) and window seats (indoors).
+    struct Outline
+    {
+        double x0, y0, x1, y1;
+    };
+    QList<Outline> outlines;
+    for (const CampusBuilding &b : m_model.buildings()) {
+        Outline o { INFINITY, INFINITY, -INFINITY, -INFINITY };
+        for (const NavLonLat &ll : b.footprint) {
+            const CampusXY q = m_model.frame().toXY(ll);
+            o.x0 = std::min(o.x0, q.x), o.y0 = std::min(o.y0, q.y);
+            o.x1 = std::max(o.x1, q.x), o.y1 = std::max(o.y1, q.y);
+        }
+        if (o.x0 <= o.x1)
+            outlines.append(o);
+    }
+    // Distance to the nearest facade: positive outside every outline, negative inside one
+    // (the depth behind its wall).
+    auto facadeDistance = [&](CampusXY p) {
+        double best = std::numeric_limits<double>::infinity();
+        for (const Outline &o : outlines) {
+            const double dx = std::max({ o.x0 - p.x, 0.0, p.x - o.x1 });
+            const double dy = std::max({ o.y0 - p.y, 0.0, p.y - o.y1 });
+            if (dx == 0 && dy == 0)
+                return -std::min({ p.x - o.x0, o.x1 - p.x, p.y - o.y0, o.y1 - p.y });
+            best = std::min(best, std::hypot(dx, dy));
+        }
+        return best;
+    };
 
     const QList<Segment> &segments = script.segments();
     double total = 0;
@@ -390,13 +629,19 @@ std::optional<ScenarioTrace> ScenarioSimulator::simulate(
         pose.levelId = f < 0.5 ? s.levelA : s.levelB;
         if (std::hypot(s.b.x - s.a.x, s.b.y - s.a.y) > 0.1)
             pose.headingDeg = std::atan2(s.b.x - s.a.x, s.b.y - s.a.y) * 180 / M_PI;
+        pose.intoSegmentS = tau - start;
+        pose.segmentS = s.duration;
+        pose.climbSign = eb > ea ? 1 : (eb < ea ? -1 : 0);
         return pose;
     };
 
     const double startElevation = poseAt(0).elevationM;
+    const bool gpsEverywhere = harder;
     double phase = 0;
     double lastHeading = 90;
     double gpsErrX = 0, gpsErrY = 0;
+    double baroWalk = 0; // slow random wander of the weather on top of the drift
+    double indoorS = 1000, outdoorS = 1000; // how long the walker has been inside / outside
     const int motionSamples = int(std::floor(total * kMotionHz));
     for (int k = 0; k <= motionSamples; ++k) {
         const double tau = k / kMotionHz;
@@ -406,29 +651,45 @@ std::optional<ScenarioTrace> ScenarioSimulator::simulate(
         // short push when a lift starts or stops.
         double a = 0.05 * gaussian(motionRng);
         if (isWalking(pose.activity)) {
-            const double cadence = pose.activity == Activity::Stairs ? kStairsCadenceHz : kCadenceHz;
+            const double cadence = pose.activity == Activity::Stairs ? kStairsCadenceHz : walker.cadenceHz;
             phase += 2 * M_PI * cadence / kMotionHz;
-            a += kStepSwing * std::sin(phase) + 0.15 * gaussian(motionRng);
+            a += walker.swing * std::sin(phase) + walker.stepNoise * gaussian(motionRng);
         }
-        if (pose.activity == Activity::LiftRide)
+        if (pose.activity == Activity::LiftRide) {
             a += 0.02 * gaussian(motionRng);
+            if (harder && pose.intoSegmentS < 1)
+                a += 0.5 * pose.climbSign; // the cabin starts…
+            else if (harder && pose.segmentS - pose.intoSegmentS < 1)
+                a -= 0.5 * pose.climbSign; // …and brakes
+        }
         trace.sensors.append({ ScenarioTrace::Sensor::Kind::Motion, t, round(a, 1000) });
 
         if (k % int(kMotionHz / kHeadingHz) == 0) {
             if (!std::isnan(pose.headingDeg))
                 lastHeading = pose.headingDeg;
             // Steel and wiring bend the compass indoors, a little more than the noise.
-            const double bias = isOutdoor(pose.activity) ? 0 : 8 * std::sin(pose.p.x / 9.0);
-            double deg = std::fmod(lastHeading + bias + 6 * gaussian(compassRng) + 720, 360.0);
+            double bias = isOutdoor(pose.activity) ? 0 : (harder ? 15 : 8) * std::sin(pose.p.x / 9.0);
+            if (harder && !isOutdoor(pose.activity)) {
+                for (const Steel &st : steel) {
+                    if (st.levelId == pose.levelId)
+                        bias += st.sign * kSteelBiasDeg
+                            * std::exp(-std::hypot(st.p.x - pose.p.x, st.p.y - pose.p.y) / kSteelRangeM);
+                }
+            }
+            double deg = std::fmod(lastHeading + walker.compassOffsetDeg + bias
+                    + walker.compassNoiseDeg * gaussian(compassRng) + 720,
+                360.0);
             ScenarioTrace::Sensor h { ScenarioTrace::Sensor::Kind::Heading, t };
             h.deg = round(deg, 10);
             h.accuracy = isOutdoor(pose.activity) ? 10 : 20;
             trace.sensors.append(h);
         }
         if (k % int(kMotionHz) == 0) {
+            if (harder)
+                baroWalk += 0.02 * gaussian(baroRng);
             ScenarioTrace::Sensor alt { ScenarioTrace::Sensor::Kind::Altimeter, t };
-            alt.relAltM = round(
-                pose.elevationM - startElevation + kBaroDriftMps * tau + kBaroNoiseM * gaussian(baroRng),
+            alt.relAltM = round(pose.elevationM - startElevation + baroDriftMps * tau + baroWalk
+                    + baroNoiseM * gaussian(baroRng),
                 100);
             trace.sensors.append(alt);
         }
@@ -444,11 +705,56 @@ std::optional<ScenarioTrace> ScenarioSimulator::simulate(
             g.lon = round(ll.lon, 1e7);
             g.accuracy = round(out ? 4 + 3 * gpsRng.unit() : 30 + 35 * gpsRng.unit(), 10);
             trace.sensors.append(g);
+        } else if (gpsEverywhere && k % int(kMotionHz) == int(kMotionHz) / 2) {
+            // Outdoors a few metres, but facades reflect: within kFacadeRangeM of one the fix
+            // leans up to kFacadeBiasM one way while still claiming a good accuracy. Inside,
+            // the fix decays over seconds after the door; by a window it stays fair.
+            const bool out = isOutdoor(pose.activity);
+            indoorS = out ? 0 : indoorS + 1;
+            outdoorS = out ? outdoorS + 1 : 0;
+            const double facade = facadeDistance(pose.p);
+            double sigma = 2.5;
+            double accuracy = 3 + 3 * harderGpsRng.unit();
+            double bias = 0;
+            if (out) {
+                bias = kFacadeBiasM * std::max(0.0, 1 - std::max(facade, 0.0) / kFacadeRangeM);
+                if (outdoorS < 3) { // still acquiring after the door
+                    sigma = 6;
+                    accuracy = 10 + 5 * harderGpsRng.unit();
+                } else {
+                    accuracy += 2 * bias / kFacadeBiasM;
+                }
+            } else {
+                sigma = std::min(20.0, 4 + 3 * indoorS);
+                accuracy = std::min(65.0, 5 + 5 * indoorS) * (1 + 0.3 * harderGpsRng.unit());
+                if (facade > -5) { // beside a window
+                    sigma = std::min(sigma, 10.0);
+                    accuracy = std::min(accuracy, 12 + 8 * harderGpsRng.unit());
+                }
+            }
+            gpsErrX = 0.8 * gpsErrX + 0.6 * sigma * gaussian(harderGpsRng);
+            gpsErrY = 0.8 * gpsErrY + 0.6 * sigma * gaussian(harderGpsRng);
+            const double bx = bias * std::sin(gpsBiasDeg * M_PI / 180);
+            const double by = bias * std::cos(gpsBiasDeg * M_PI / 180);
+            const NavLonLat ll
+                = m_model.frame().toLonLat({ pose.p.x + gpsErrX + bx, pose.p.y + gpsErrY + by });
+            ScenarioTrace::Sensor g { ScenarioTrace::Sensor::Kind::Gps, t };
+            g.lat = round(ll.lat, 1e7);
+            g.lon = round(ll.lon, 1e7);
+            g.accuracy = round(accuracy, 10);
+            trace.sensors.append(g);
         }
     }
 
+    // Slow shadowing per beacon (people, doors, furniture moved since the survey), AR(1) over
+    // the 1-s windows with correlation time kShadowTauS.
+    QHash<QString, double> slowShadow;
+    const double rho = std::exp(-1 / kShadowTauS);
+    double facing = 90; // where the walker's body faces, kept while standing
     for (int second = 1; second <= int(std::floor(total)); ++second) {
         const Pose pose = poseAt(second);
+        if (!std::isnan(pose.headingDeg))
+            facing = pose.headingDeg;
         BeaconTrace::Window w;
         w.t = round(t0 + second, 1000);
         w.truth.x = round(pose.p.x, 1000);
@@ -466,10 +772,19 @@ std::optional<ScenarioTrace> ScenarioSimulator::simulate(
             const CampusXY b = m_model.frame().toXY(beacon.pos);
             if (beacon.building != building && std::hypot(b.x - pose.p.x, b.y - pose.p.y) > kHearingRangeM)
                 continue;
-            double mean
-                = signal.observedMeanRssi(beacon, pose.levelId, pose.p, w.truth.room, pose.headingDeg);
-            if (cabin)
-                mean -= kCabinLossDb;
+            double mean;
+            if (harder) {
+                double &slow = slowShadow[beacon.key()];
+                slow = rho * slow + std::sqrt(1 - rho * rho) * kShadowSigmaDb * gaussian(shadowRng);
+                mean
+                    = signal.harderMeanRssi(beacon, pose.levelId, pose.p, w.truth.room, facing, world) + slow;
+                if (cabin)
+                    mean -= kHarderCabinLossDb;
+            } else {
+                mean = signal.observedMeanRssi(beacon, pose.levelId, pose.p, w.truth.room, pose.headingDeg);
+                if (cabin)
+                    mean -= kCabinLossDb;
+            }
             if (outdoor)
                 mean -= kOuterWallLossDb;
             if (!beaconRng.chance(signal.detectionProbability(mean)))

@@ -12,19 +12,52 @@ namespace qvn::campus {
 /// windows (from the same signal model as the localizer bundles, plus what the survey did not
 /// see), 25 Hz vertical acceleration with steps at walking cadence, a barometer following the
 /// floor height with drift and noise, a noisy compass, and GPS fixes (good outdoors, poor
-/// inside). The scenarios:
+/// inside). The classic scenarios:
 ///  - "corridor-walk": along the ground-floor corridor and half way back;
 ///  - "stair-climb": along the corridor, one storey up the west stairs, on along the corridor;
 ///  - "lift-ride": along the corridor into the lift, two storeys up, out and along the corridor;
 ///  - "outdoor-and-back": out of the west entrance, 45 m away, and back in;
 ///  - "moved-beacon": a corridor walk where one corridor beacon hangs 40 m from its surveyed place.
+///
+/// The harder scenarios walk through a world that differs more from the survey, the way a new
+/// user's phone meets it:
+///  - walls: on the beacon's level every wall on the straight line to it costs 4.5 dB (the
+///    survey assumed one or two walls, whatever lay between);
+///  - slow shadowing: per beacon an AR(1) term of 3 dB with a 5 s correlation time (people,
+///    doors), on top of the survey's fixed shadowing, the unmapped 2 m-cell shadowing and the
+///    4 dB fast fading of each window;
+///  - the phone's gain: 4–7 dB weaker than the survey phone (drawn per seed);
+///  - the body: up to 9 dB for a beacon straight behind the walker, nothing within 60° of the
+///    way the body faces (kept while standing); the lift cabin shields 14 dB;
+///  - barometer: a drift of up to ±0.008 m/s (per seed) with a slow random wander and 0.1 m noise;
+///  - compass: 15° of bias varying along the building, and up to 40° more within a few metres
+///    of a lift or stairwell (steel), decaying with a 3 m scale;
+///  - GPS at 1 Hz throughout: outdoors a few metres, but within 25 m of a facade the fix leans
+///    up to 9 m one way (per seed) while claiming 3–8 m; for 3 s after the door it is still
+///    acquiring (10–15 m); inside it decays over seconds to 20–65 m, and stays at 12–20 m
+///    within 5 m of an outer wall;
+///  - in a lift the cabin gives a short push when it starts and brakes.
+/// The harder walks:
+///  - "hard-corridor": stand at the west end, into a room half way along, stand, out and on to
+///    the east end, 28 m back; "slow-walk" (0.7 m/s, 1.4 steps/s, weak swing), "fast-walk"
+///    (1.8 m/s, 2.1 steps/s) and "pocket-walk" (5 dB more loss all round, 11 dB body, weak
+///    and noisy steps, the compass up to 35° off the walking direction) walk the same path;
+///  - "stand-then-walk": 30 s still in the corridor, then to its east end;
+///  - "hard-stairs": the stair climb;
+///  - "lift-stop": into the lift, one storey up, 8 s with the doors open, one more storey, out;
+///  - "exit-walk": out of the west entrance and 100 m straight away, then stand;
+///  - "return-walk": from 60 m in front of the west entrance in and along the corridor;
+///  - "hard-moved-beacon": the moved-beacon walk.
 /// Deterministic for a given model, building, scenario and seed. The model must outlive it.
 class ScenarioSimulator
 {
 public:
     explicit ScenarioSimulator(const CampusModel &model);
 
+    /// The classic scenarios (the sample data's traces).
     [[nodiscard]] static QStringList scenarioNames();
+    /// The harder scenarios.
+    [[nodiscard]] static QStringList harderScenarioNames();
     /// Nothing when the building lacks what the scenario needs (corridor, stairs, lift,
     /// entrance, a level above the ground floor).
     [[nodiscard]] std::optional<ScenarioTrace> simulate(

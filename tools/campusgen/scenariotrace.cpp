@@ -85,10 +85,11 @@ QByteArray ScenarioTrace::toNdjson() const
     return out;
 }
 
-std::optional<ScenarioTrace> ScenarioTrace::fromNdjson(const QByteArray &text, QString *error)
+std::optional<ScenarioTrace> ScenarioTrace::fromNdjson(
+    const QByteArray &text, QString *error, BeaconTrace::TruthRule truth)
 {
     ScenarioTrace trace;
-    const auto beacons = BeaconTrace::fromNdjson(text, error);
+    const auto beacons = BeaconTrace::fromNdjson(text, error, truth);
     if (!beacons)
         return std::nullopt;
     trace.beacons = *beacons;
@@ -133,12 +134,13 @@ std::optional<ScenarioTrace> ScenarioTrace::fromNdjson(const QByteArray &text, Q
     return trace;
 }
 
-std::optional<ScenarioTrace> ScenarioTrace::load(const QString &path, QString *error)
+std::optional<ScenarioTrace> ScenarioTrace::load(
+    const QString &path, QString *error, BeaconTrace::TruthRule truth)
 {
     const std::optional<QByteArray> bytes = TraceReader::readFile(path, error);
     if (!bytes)
         return std::nullopt;
-    return fromNdjson(*bytes, error);
+    return fromNdjson(*bytes, error, truth);
 }
 
 } // namespace qvn::campus

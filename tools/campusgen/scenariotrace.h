@@ -7,8 +7,8 @@
 // before the beacon window. Added to the format:
 //
 // Header members (line 1, type "header", besides those of beacontrace.h):
-//   "scenario": name ("corridor-walk", "stair-climb", "lift-ride", "outdoor-and-back",
-//   "moved-beacon"), "description": one sentence, "lifts": the lift footprints of the
+//   "scenario": name (one of ScenarioSimulator's scenarios, "corridor-walk", "lift-stop",
+//   …), "description": one sentence, "lifts": the lift footprints of the
 //   building as the venue data gives them [{"levelId","lon","lat","areaM2"}, …],
 //   "movedBeacon": key of a beacon that hangs elsewhere than the survey saw it ("" for none).
 // Member "activity" on every "beacons" record: what the walker does at "t": "stand", "walk",
@@ -68,10 +68,11 @@ public:
     [[nodiscard]] QByteArray toNdjson() const;
     /// Reads a scenario trace (a plain beacon trace reads as one without sensors). Nothing,
     /// with a reason in `error`, when the beacon part does not read or a sensor record lacks
-    /// a member.
-    [[nodiscard]] static std::optional<ScenarioTrace> fromNdjson(
-        const QByteArray &text, QString *error = nullptr);
-    [[nodiscard]] static std::optional<ScenarioTrace> load(const QString &path, QString *error = nullptr);
+    /// a member. With TruthRule::Optional, windows without "truth" (a recorded walk) read.
+    [[nodiscard]] static std::optional<ScenarioTrace> fromNdjson(const QByteArray &text,
+        QString *error = nullptr, BeaconTrace::TruthRule truth = BeaconTrace::TruthRule::Required);
+    [[nodiscard]] static std::optional<ScenarioTrace> load(const QString &path, QString *error = nullptr,
+        BeaconTrace::TruthRule truth = BeaconTrace::TruthRule::Required);
 
     friend bool operator==(const ScenarioTrace &, const ScenarioTrace &) = default;
 };

@@ -113,10 +113,13 @@ FusionReplay::Result FusionReplay::run(
             }
         }
         step.shown = shown;
-        const auto [tx, ty] = bundle->frame().toXY(window.truth.lon, window.truth.lat);
-        step.truthX = tx;
-        step.truthY = ty;
-        step.truthLevelId = window.truth.levelId;
+        step.hasTruth = window.hasTruth;
+        if (window.hasTruth) {
+            const auto [tx, ty] = bundle->frame().toXY(window.truth.lon, window.truth.lat);
+            step.truthX = tx;
+            step.truthY = ty;
+            step.truthLevelId = window.truth.levelId;
+        }
         step.activity = trace.activities.value(w);
         step.heard = int(window.readings.size());
         step.inLift = engine.inLiftMode();
@@ -129,10 +132,12 @@ FusionReplay::Result FusionReplay::run(
         if (wasInLift && !step.inLift)
             ++result.summary.liftExits;
         wasInLift = step.inLift;
-        step.errorM = shown ? std::hypot(shown->x - tx, shown->y - ty) : std::nan("");
+        step.errorM = shown && step.hasTruth ? std::hypot(shown->x - step.truthX, shown->y - step.truthY)
+                                             : std::nan("");
         const bool outdoor = window.truth.levelId == QLatin1String("OUT");
-        step.levelOk = shown && shown->levelId && *shown->levelId == window.truth.levelId;
-        if (window.t - tStart >= skipS) {
+        step.levelOk = step.hasTruth && shown && shown->levelId && *shown->levelId == window.truth.levelId;
+        result.summary.hasTruth = result.summary.hasTruth || step.hasTruth;
+        if (step.hasTruth && window.t - tStart >= skipS) {
             if (shown)
                 errors.push_back(step.errorM);
             if (!outdoor) {
@@ -161,10 +166,12 @@ QByteArray FusionReplay::toNdjson(const Result &result)
         if (!step.published)
             continue;
         nlohmann::json line = step.published->toJson();
-        line["truth"] = { { "x", step.truthX }, { "y", step.truthY },
-            { "levelId", step.truthLevelId.toStdString() }, { "activity", step.activity.toStdString() } };
-        line["errorM"] = step.errorM;
-        line["levelOk"] = step.levelOk;
+        if (step.hasTruth) {
+            line["truth"] = { { "x", step.truthX }, { "y", step.truthY },
+                { "levelId", step.truthLevelId.toStdString() }, { "activity", step.activity.toStdString() } };
+            line["errorM"] = step.errorM;
+            line["levelOk"] = step.levelOk;
+        }
         out += QByteArray::fromStdString(line.dump()) + '\n';
     }
     const Summary &s = result.summary;
@@ -175,7 +182,12 @@ QByteArray FusionReplay::toNdjson(const Result &result)
         { "liftExits", s.liftExits }, { "reacquisitions", s.reacquisitions },
         { "outputs", { { "ble", s.outputsBle }, { "fused", s.outputsFused }, { "gps", s.outputsGps } } },
         { "movedBeaconWeight", s.movedBeaconWeight }, { "minOtherBeaconWeight", s.minOtherBeaconWeight } };
-    out += QByteArray::fromStdString(summary.dump()) + '\n';
+    nlohmann::json last = summary;
+    if (!s.hasTruth) {
+        for (const char *key : { "medianErrorM", "p90ErrorM", "p95ErrorM", "maxErrorM", "levelAccuracy" })
+            last[key] = nullptr;
+    }
+    out += QByteArray::fromStdString(last.dump()) + '\n';
     return out;
 }
 

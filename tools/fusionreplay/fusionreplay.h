@@ -18,7 +18,9 @@ namespace qvn {
 /// published; headings are thinned to one per 0.2 s as the provider thins them. Lift shafts
 /// come from the trace's lift footprints, level elevations from its level list. Each
 /// published output is measured against the trace's ground truth, carried
-/// into the bundle frame through longitude/latitude. Deterministic; single-threaded.
+/// into the bundle frame through longitude/latitude; windows without truth (a recorded
+/// walk) are replayed the same way and measured against nothing. Deterministic;
+/// single-threaded.
 class FusionReplay
 {
 public:
@@ -27,11 +29,12 @@ public:
         double t = 0; ///< the beacon window's time
         std::optional<FusedEstimate> published; ///< output published after this window, if any
         std::optional<FusedEstimate> shown; ///< the latest published output at this window
+        bool hasTruth = true; ///< the window carries ground truth; else the truth fields are empty
         double truthX = 0; ///< bundle frame, metres
         double truthY = 0;
         QString truthLevelId; ///< "OUT" outdoors
         QString activity;
-        double errorM = 0; ///< shown ↔ truth, horizontal; NaN before any output
+        double errorM = 0; ///< shown ↔ truth, horizontal; NaN before any output or without truth
         bool levelOk = false; ///< shown level equals the true level (indoors)
         bool inLift = false;
         int heard = 0;
@@ -40,6 +43,7 @@ public:
     {
         int windows = 0;
         int published = 0;
+        bool hasTruth = false; ///< some window carried truth; else the error figures are 0
         double medianErrorM = 0; ///< over windows after `skipS` with an output
         double p90ErrorM = 0; ///< nearest rank
         double p95ErrorM = 0;
@@ -68,7 +72,9 @@ public:
     /// The options the replay gives the engine: defaults, plus the trace's level elevations.
     [[nodiscard]] static FusionOptions optionsFor(
         const LocalizerBundle &bundle, const campus::ScenarioTrace &trace);
-    /// One JSON line per step that published an output, then a summary line.
+    /// One JSON line per step that published an output, then a summary line. Without truth
+    /// the lines carry no "truth", "errorM" or "levelOk", and the summary's error and level
+    /// figures are null.
     [[nodiscard]] static QByteArray toNdjson(const Result &result);
 };
 

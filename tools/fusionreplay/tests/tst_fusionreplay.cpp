@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The fusion engine end to end on the sample campus: each scenario trace is replayed through
 // the engine as the app would feed it, and the outputs are held against the ground truth.
+#include "positioning/gzip.h"
 #include "tools/campusgen/campusgenerator.h"
 #include "tools/campusgen/campuswriter.h"
 #include "tools/campusgen/scenariosimulator.h"
 #include "tools/fusionreplay/fusionreplay.h"
+#include "tools/fusionreplay/recordedwalk.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -63,12 +66,42 @@ private slots:
         const auto loaded = LocalizerBundle::load(m_dir.filePath(QStringLiteral("localizer/HG")), true);
         QVERIFY(loaded.bundle);
         m_bundle = loaded.bundle;
+        // A recorded walk: the corridor walk without its ground truth.
+        campus::ScenarioTrace recorded = trace(QStringLiteral("corridor-walk"));
+        for (auto &w : recorded.beacons.windows) {
+            w.hasTruth = false;
+            w.truth = {};
+        }
+        QFile file(m_dir.filePath(QStringLiteral("traces/recorded.ndjson")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(recorded.toNdjson());
+    }
+
+    void replaysWithoutTruth()
+    {
+        QString error;
+        const auto recorded
+            = campus::ScenarioTrace::load(m_dir.filePath(QStringLiteral("traces/recorded.ndjson")), &error,
+                campus::BeaconTrace::TruthRule::Optional);
+        QVERIFY2(recorded, qPrintable(error));
+        QVERIFY(!recorded->beacons.windows.first().hasTruth);
+        // The plain reader still wants the truth.
+        QVERIFY(!campus::ScenarioTrace::load(m_dir.filePath(QStringLiteral("traces/recorded.ndjson"))));
+        const auto r = FusionReplay::run(m_bundle, *recorded);
+        const auto withTruth = FusionReplay::run(m_bundle, trace(QStringLiteral("corridor-walk")));
+        QCOMPARE(r.summary.published, withTruth.summary.published); // the same engine run
+        QVERIFY(!r.summary.hasTruth);
+        const QList<QByteArray> lines = FusionReplay::toNdjson(r).trimmed().split('\n');
+        const QJsonObject first = QJsonDocument::fromJson(lines.first()).object();
+        QVERIFY(!first.contains(QLatin1String("errorM")) && !first.contains(QLatin1String("truth")));
+        QVERIFY(QJsonDocument::fromJson(lines.last()).object().value(QLatin1String("medianErrorM")).isNull());
     }
 
     void tracesReadBackAndAreReproducible()
     {
         const campus::ScenarioSimulator simulator(m_model);
-        for (const QString &name : campus::ScenarioSimulator::scenarioNames()) {
+        for (const QString &name :
+            campus::ScenarioSimulator::scenarioNames() + campus::ScenarioSimulator::harderScenarioNames()) {
             const auto a = simulator.simulate(name, QStringLiteral("HG"), 5, 1767276000);
             const auto b = simulator.simulate(name, QStringLiteral("HG"), 5, 1767276000);
             QVERIFY2(a && b, qPrintable(name));
@@ -159,10 +192,13 @@ private slots:
             } else if (k >= out + 12 && k < back - 3) {
                 // Outside, once the gate has seen a few good fixes and until the door is near
                 // again (where strong beacons rightly pull the gate back inside): GPS leads.
+                // The shown position glides there from where the beacons left it (under 5 m
+                // a second), so it is close only once the glide is over.
                 ++outside;
                 gpsLed += s.shown->source == FusionSource::Gps
                     && s.shown->environment == FusionEnvironment::Outdoor;
-                QVERIFY2(s.errorM < 10, qPrintable(QString::number(k)));
+                if (k >= out + 22)
+                    QVERIFY2(s.errorM < 10, qPrintable(QString::number(k)));
             } else if (k >= back + 5) {
                 // Back inside: beacons lead again, on the right floor.
                 QCOMPARE(s.shown->environment, FusionEnvironment::Indoor);
@@ -202,6 +238,13 @@ private slots:
             << QStringList { "--bundle", "nowhere", "--trace", "traces/scenario-corridor-walk.ndjson" } << 1;
         QTest::newRow("missing trace")
             << QStringList { "--bundle", "localizer/HG", "--trace", "nowhere.ndjson" } << 1;
+        QTest::newRow("recorded walk")
+            << QStringList { "--bundle", "localizer/HG", "--trace", "traces/recorded.ndjson" } << 0;
+        QTest::newRow("table without campus") << QStringList { "--table" } << 2;
+        QTest::newRow("table, bad seeds") << QStringList { "--table", "--campus", ".", "--seeds", "0" } << 2;
+        QTest::newRow("table, unknown scenario")
+            << QStringList { "--table", "--campus", ".", "--scenarios", "moonwalk" } << 2;
+        QTest::newRow("table, no campus.json") << QStringList { "--table", "--campus", "nowhere" } << 1;
     }
     void commandLine()
     {
@@ -224,6 +267,80 @@ private slots:
         QCOMPARE(lines.size() - 1, summary.value(QLatin1String("published")).toInt());
         QCOMPARE(QJsonDocument::fromJson(lines.first()).object().value(QLatin1String("source")).toString(),
             QStringLiteral("fused"));
+    }
+
+    void replaysARecordedWalk()
+    {
+        // The corridor walk as the sensor recorder would have written it, in two chunks.
+        campus::ScenarioTrace walk = trace(QStringLiteral("corridor-walk"));
+        walk.beacons.header.levels.clear(); // a recording knows neither levels nor lifts
+        walk.lifts.clear();
+        QJsonObject chunks[2];
+        const double split = walk.beacons.windows[walk.beacons.windows.size() / 2].t;
+        for (const auto &s : walk.sensors) {
+            QJsonObject &chunk = chunks[s.t > split ? 1 : 0];
+            const auto append = [&](const char *stream, const QJsonValue &row) {
+                QJsonArray rows = chunk.value(QLatin1String(stream)).toArray();
+                rows.append(row);
+                chunk.insert(QLatin1String(stream), rows);
+            };
+            using Kind = campus::ScenarioTrace::Sensor::Kind;
+            if (s.kind == Kind::Motion)
+                append("motion", QJsonArray { s.t, 0, 0, 0, 1, 0, 0, s.a / 9.81, 0, 0, -1, 0, 0, 0, 2 });
+            else if (s.kind == Kind::Altimeter)
+                append("altimeter", QJsonArray { s.t, s.relAltM, 101.3 });
+            else if (s.kind == Kind::Heading)
+                append("headings", QJsonArray { s.t, s.deg + 2, s.deg, s.accuracy });
+            else
+                append("locations", QJsonArray { s.t, s.lat, s.lon, s.accuracy, 0, 0, 0, 0, QJsonValue() });
+        }
+        for (const auto &w : walk.beacons.windows) {
+            QJsonArray rows;
+            for (const auto &r : w.readings) {
+                const QStringList mm = r.key.split(u':');
+                rows.append(QJsonArray { mm[0].toInt(), mm[1].toInt(), r.rssi, -1, 0 });
+            }
+            QJsonObject &chunk = chunks[w.t > split ? 1 : 0];
+            QJsonArray scans = chunk.value(QLatin1String("beacon_scans")).toArray();
+            scans.append(QJsonObject { { "t", w.t }, { "b", rows } });
+            chunk.insert(QStringLiteral("beacon_scans"), scans);
+        }
+        QList<QByteArray> gz;
+        for (const QJsonObject &chunk : chunks)
+            gz.append(Gzip::compress(QJsonDocument(chunk).toJson(QJsonDocument::Compact)));
+        QString error;
+        const auto recorded = RecordedWalk::fromChunks(gz, {}, &error);
+        QVERIFY2(recorded, qPrintable(error));
+        QCOMPARE(recorded->beacons.windows.size(), walk.beacons.windows.size());
+        const auto a = FusionReplay::run(m_bundle, walk);
+        const auto b = FusionReplay::run(m_bundle, *recorded);
+        QVERIFY(!b.summary.hasTruth);
+        QCOMPARE(b.summary.published, a.summary.published);
+        for (qsizetype k = 0; k < a.steps.size(); ++k) {
+            QCOMPARE(bool(b.steps[k].shown), bool(a.steps[k].shown));
+            if (a.steps[k].shown)
+                QVERIFY(std::hypot(a.steps[k].shown->x - b.steps[k].shown->x,
+                            a.steps[k].shown->y - b.steps[k].shown->y)
+                    < 1e-6);
+        }
+        // A broken chunk is named, not replayed.
+        QVERIFY(!RecordedWalk::fromChunks({ gz[0], QByteArray("not gzip") }, { "a.gz", "b.gz" }, &error));
+        QCOMPARE(error, QStringLiteral("b.gz: not a gzip member"));
+    }
+
+    void helpDocumentsTheTraceFormat()
+    {
+        QProcess process;
+        process.start(
+            qEnvironmentVariable("QVN_BUILD_DIR") + QStringLiteral("/tools/fusionreplay/qvn-fusion-replay"),
+            { QStringLiteral("--help") });
+        QVERIFY(process.waitForFinished(120000));
+        QCOMPARE(process.exitCode(), 0);
+        const QByteArray help = process.readAllStandardOutput();
+        for (const char *word : { "\"type\":\"header\"", "\"type\":\"beacons\"", "\"truth\"", "without error",
+                 "\"type\":\"motion\"", "\"type\":\"altimeter\"", "\"type\":\"heading\"", "\"type\":\"gps\"",
+                 "--table" })
+            QVERIFY2(help.contains(word), word);
     }
 
     void sameTraceSameOutput()

@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: MIT
+// A coarse guard on the positioning accuracy: each harder walk, simulated with one fixed seed
+// in the sample campus, is replayed through the fusion engine, and its median and 90th
+// percentile error must stay within 20 % of the figures measured when the engine was last
+// changed. A change that loses (or wins) metres shows up here; update the figures together
+// with the accuracy table (qvn-fusion-replay --table) when that is intended.
+#include "tools/campusgen/campusgenerator.h"
+#include "tools/campusgen/campuswriter.h"
+#include "tools/campusgen/scenariosimulator.h"
+#include "tools/fusionreplay/fusionreplay.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace qvn;
+
+class TestAccuracyGuard : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    campus::CampusModel m_model;
+    LocalizerBundle::Ptr m_bundle;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_model = campus::CampusGenerator::generate({ 1, 1 });
+        const auto *writer = campus::CampusWriterRegistry::find(QStringLiteral("localizer"));
+        QVERIFY(writer);
+        QString error;
+        QVERIFY2(writer->write(m_model, m_dir.path(), &error), qPrintable(error));
+        m_bundle = LocalizerBundle::load(m_dir.filePath(QStringLiteral("localizer/HG")), true).bundle;
+        QVERIFY(m_bundle);
+    }
+
+    void staysWithinTwentyPercent_data()
+    {
+        QTest::addColumn<QString>("scenario");
+        QTest::addColumn<double>("median");
+        QTest::addColumn<double>("p90");
+        // Measured with seed 1 in HG (the first seed of the accuracy table).
+        const QList<std::tuple<const char *, double, double>> figures {
+            { "hard-corridor", 5.91, 9.12 },
+            { "slow-walk", 7.20, 11.01 },
+            { "fast-walk", 7.48, 10.59 },
+            { "pocket-walk", 10.68, 16.76 },
+            { "stand-then-walk", 7.51, 9.01 },
+            { "hard-stairs", 5.03, 9.43 },
+            { "lift-stop", 3.87, 8.04 },
+            { "exit-walk", 2.95, 8.39 },
+            { "return-walk", 5.85, 8.30 },
+            { "hard-moved-beacon", 6.28, 9.12 },
+        };
+        for (const auto &[name, median, p90] : figures)
+            QTest::newRow(name) << QString::fromLatin1(name) << median << p90;
+    }
+    void staysWithinTwentyPercent()
+    {
+        QFETCH(QString, scenario);
+        QFETCH(double, median);
+        QFETCH(double, p90);
+        const auto trace
+            = campus::ScenarioSimulator(m_model).simulate(scenario, QStringLiteral("HG"), 1, 1767276000);
+        QVERIFY(trace);
+        const FusionReplay::Summary f = FusionReplay::run(m_bundle, *trace).summary; // as the table measures
+        qInfo("%s: median %.2f m, p90 %.2f m", qPrintable(scenario), f.medianErrorM, f.p90ErrorM);
+        QVERIFY2(std::abs(f.medianErrorM - median) <= 0.2 * median,
+            qPrintable(QStringLiteral("median %1 m, measured before %2 m").arg(f.medianErrorM).arg(median)));
+        QVERIFY2(std::abs(f.p90ErrorM - p90) <= 0.2 * p90,
+            qPrintable(QStringLiteral("p90 %1 m, measured before %2 m").arg(f.p90ErrorM).arg(p90)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAccuracyGuard)
+#include "tst_accuracyguard.moc"
