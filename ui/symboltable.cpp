@@ -114,6 +114,7 @@ constexpr Entry kEntries[] = {
     { "lock.fill", 0xE897 }, // lock
     { "magnifyingglass", 0xE8B6 }, // search
     { "map.fill", 0xE55B }, // map
+    { "mappin", 0xE55F }, // place
     { "mappin.and.ellipse", 0xE55E }, // pin_drop
     { "mappin.circle.fill", 0xE55F }, // place
     { "mic.fill", 0xE029 }, // mic
