@@ -28,6 +28,13 @@ void addKeyRoutes(DevRouter &router, DevState &state);
 void addRealtimeRoutes(DevRouter &router, DevRelay &relay, bool admin);
 /// "/venue/…": the venue bundle files of the sample campus (DevVenueFiles, a child of the server).
 void addVenueRoutes(DevRouter &router, DevServer &server);
+/// Group lunch: "/api/food/canteens", "/api/food/dishes", "/api/food/sessions…"; with admin
+/// also the lunch hooks "/__dev/food" (POST: switches, bots, raw publish; GET: the last lunch
+/// request as the server saw it).
+void addFoodRoutes(DevRouter &router, DevServer &server, bool admin);
+/// The other members of today's open sessions (or of the one given) swipe and finish now;
+/// each changed session is published. Returns how many sessions acted. Any thread.
+int actLunchBots(DevServer &server, const QString &sessionId = {});
 /// "/__dev/faults", "/__dev/reset", "/__dev/echo".
 void addAdminRoutes(DevRouter &router, DevServer &server);
 

@@ -3,7 +3,9 @@
 //   --port N    port to listen on (default 8787; 0 picks a free one)
 //   --admin     serve /__dev/faults, /__dev/reset and /__dev/echo (tests and demos)
 //   --announce-every S   publish a demo bundle announcement on the "bundles" channel every S s
+//   --lunch-bots S  every S s the other members of today's open lunch sessions swipe and finish
 // Prints "QVN_DEVSERVER_PORT=<port>" on stdout once it listens.
+#include "tools/devserver/devroutes.h"
 #include "tools/devserver/devserver.h"
 
 #include <QCommandLineParser>
@@ -29,6 +31,10 @@ int main(int argc, char **argv)
     const QCommandLineOption announceOption(QStringLiteral("announce-every"),
         QStringLiteral("Publish a demo message on \"bundles\" every S seconds."), QStringLiteral("seconds"));
     parser.addOption(announceOption);
+    const QCommandLineOption botsOption(QStringLiteral("lunch-bots"),
+        QStringLiteral("Every S seconds the other members of open lunch sessions swipe and finish."),
+        QStringLiteral("seconds"));
+    parser.addOption(botsOption);
     parser.process(app);
 
     bool portOk = false;
@@ -57,6 +63,16 @@ int main(int argc, char **argv)
             server.publish(QStringLiteral("bundles"), QJsonDocument(message).toJson(QJsonDocument::Compact));
         });
         announcer.start(seconds * 1000);
+    }
+    QTimer bots;
+    if (parser.isSet(botsOption)) {
+        const int seconds = parser.value(botsOption).toInt();
+        if (seconds <= 0) {
+            std::fprintf(stderr, "quorvane-devserver: bad --lunch-bots\n");
+            return 2;
+        }
+        QObject::connect(&bots, &QTimer::timeout, &server, [&server] { qvn::dev::actLunchBots(server); });
+        bots.start(seconds * 1000);
     }
     std::printf("QVN_DEVSERVER_PORT=%u\n", unsigned(listening));
     std::fflush(stdout);
