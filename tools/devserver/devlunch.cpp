@@ -4,6 +4,8 @@
 #include "tools/devserver/devstate.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QJsonDocument>
 #include <QTimeZone>
 #include <algorithm>
 #include <cmath>
@@ -116,6 +118,43 @@ void DevLunch::reset()
         dishObject("d-see-1", "bistro-see", "Falafel wrap", 8.00, true, true, { "Sesame" }, true),
         dishObject("d-see-2", "bistro-see", "Burger", std::nullopt, false, false, { "gluten" }, false),
     };
+    if (!m_menuDir.isEmpty())
+        (void)loadMenu(m_menuDir);
+}
+
+bool DevLunch::useMenuFrom(const QString &campusDir)
+{
+    if (!loadMenu(campusDir))
+        return false;
+    m_menuDir = campusDir;
+    return true;
+}
+
+bool DevLunch::loadMenu(const QString &campusDir)
+{
+    const auto read
+        = [&campusDir](const QString &file, const QString &key) -> std::optional<QList<QJsonObject>> {
+        QFile in(campusDir + u'/' + file);
+        if (!in.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        const QJsonArray array = QJsonDocument::fromJson(in.readAll()).object().value(key).toArray();
+        QList<QJsonObject> out;
+        for (const QJsonValue &item : array) {
+            if (!item.toObject().value(QStringLiteral("id")).isString())
+                return std::nullopt;
+            out.append(item.toObject());
+        }
+        if (out.isEmpty())
+            return std::nullopt;
+        return out;
+    };
+    const auto canteens = read(QStringLiteral("food/canteens.json"), QStringLiteral("canteens"));
+    const auto dishes = read(QStringLiteral("food/dishes.json"), QStringLiteral("dishes"));
+    if (!canteens || !dishes)
+        return false;
+    m_canteens = *canteens;
+    m_dishes = *dishes;
+    return true;
 }
 
 QDate DevLunch::today() const
@@ -540,10 +579,13 @@ void DevLunch::seed(DevState &state)
 
     // 60 days of decided lunches of the lunch crew, dated back from today.
     const QDate day = today();
-    const QStringList open
-        = { QStringLiteral("mensa-forum"), QStringLiteral("cafe-linde"), QStringLiteral("bistro-see") };
+    QStringList open; // the first three canteens of the menu
+    for (const QJsonObject &c : std::as_const(m_canteens)) {
+        if (open.size() < 3)
+            open.append(c.value(QStringLiteral("id")).toString());
+    }
     const QStringList members = state.groups.value(QStringLiteral("g-lunch")).memberIds;
-    for (int back = 1; back <= 60 && !members.isEmpty(); ++back) {
+    for (int back = 1; back <= 60 && !members.isEmpty() && !open.isEmpty(); ++back) {
         DevLunchSession past;
         past.id = QStringLiteral("ls-past-") + QString::number(back);
         past.groupId = QStringLiteral("g-lunch");

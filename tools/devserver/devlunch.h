@@ -71,7 +71,13 @@ class DevLunch
 {
 public:
     DevLunch();
+    /// Back to the seed (and to the campus menu, when one is in use).
     void reset();
+
+    /// Serves the canteens and dishes of a campus folder ("food/canteens.json" and
+    /// "food/dishes.json", wire form, as campusgen writes them) instead of the built-in menu.
+    /// False, and the built-in menu kept, when either file is missing or unreadable.
+    bool useMenuFrom(const QString &campusDir);
 
     [[nodiscard]] QDate today() const;
 
@@ -131,8 +137,11 @@ private:
         const DevState &state, const QString &userId, const QJsonObject &dish) const;
     [[nodiscard]] QJsonObject lunchJson(const DevLunchSession &session) const;
 
+    [[nodiscard]] bool loadMenu(const QString &campusDir);
+
     QList<QJsonObject> m_canteens;
     QList<QJsonObject> m_dishes;
+    QString m_menuDir; ///< the campus menu in use; empty: built-in
     int m_nextId = 1;
 };
 

@@ -7,6 +7,7 @@
 // Prints "QVN_DEVSERVER_PORT=<port>" on stdout once it listens.
 #include "tools/devserver/devroutes.h"
 #include "tools/devserver/devserver.h"
+#include "tools/devserver/devvenuefiles.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -44,6 +45,12 @@ int main(int argc, char **argv)
         return 2;
     }
     qvn::dev::DevServer server(qvn::dev::DevServer::Options { parser.isSet(adminOption) });
+    {
+        // The sample campus's menu when it has one; the built-in menu otherwise.
+        QMutexLocker lock(&server.state().mutex);
+        if (server.state().lunch.useMenuFrom(qvn::dev::DevVenueFiles::defaultRoot()))
+            server.state().reset(); // seeded again: past lunches at the campus's canteens
+    }
     const quint16 listening = server.listenLocal(quint16(port));
     if (listening == 0) {
         std::fprintf(stderr, "quorvane-devserver: cannot listen on 127.0.0.1:%u\n", port);

@@ -240,6 +240,17 @@ private slots:
         QCOMPARE(first[0].id(), first[0].id());
     }
 
+    void tenThousandDishesRead()
+    {
+        QJsonArray dishes;
+        for (int i = 0; i < 10'000; ++i)
+            dishes.append(
+                QJsonObject { { "id", QStringLiteral("d%1").arg(i) }, { "compatible", i % 2 == 0 } });
+        const FoodDishesAnswer answer = decodeFoodDishes(QJsonObject { { "dishes", dishes } });
+        QCOMPARE(answer.dishes.size(), 10'000);
+        QCOMPARE(answer.compatible.value("d9998"), true);
+    }
+
     void wrappedListsFailLikeBareOnes_data()
     {
         QTest::addColumn<QByteArray>("body");
