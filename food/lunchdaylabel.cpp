@@ -35,7 +35,11 @@ std::optional<QString> lunchDayLabel(
     const auto when = parseServerDate(*lunch.date);
     if (!when || !std::isfinite(nowSeconds))
         return std::nullopt;
-    const QDate day = when->toTimeZone(zone).date();
+    // A day without a time names that calendar day wherever the device is; read as the
+    // instant of its midnight in Zurich it would fall on the day before west of Zurich.
+    const QDate calendarDay
+        = lunch.date->size() == 10 ? QDate::fromString(*lunch.date, QStringLiteral("yyyy-MM-dd")) : QDate();
+    const QDate day = calendarDay.isValid() ? calendarDay : when->toTimeZone(zone).date();
     const QDate today = QDateTime::fromMSecsSinceEpoch(qint64(std::floor(nowSeconds * 1000.0)), zone).date();
     if (!day.isValid() || !today.isValid())
         return std::nullopt;

@@ -51,9 +51,12 @@ private slots:
         QTest::newRow("tomorrow") << "2026-03-19T12:00:00"
                                   << "19 Mar"
                                   << "19 Mar";
-        QTest::newRow("a day text") << "2026-03-16"
-                                    << "Mon"
-                                    << "Sun";
+        QTest::newRow("a day without time is that day everywhere") << "2026-03-16"
+                                                                   << "Mon"
+                                                                   << "yesterday";
+        QTest::newRow("a day without time, today") << "2026-03-18"
+                                                   << "today"
+                                                   << "18 Mar";
         QTest::newRow("unreadable") << "18.03.2026"
                                     << ""
                                     << "";
