@@ -95,6 +95,36 @@ QString FoodSessionExtras::Liked::id() const
     return QStringLiteral("liked#") + QString::number(place);
 }
 
+namespace {
+
+size_t hashOptional(const std::optional<QString> &text, size_t seed)
+{
+    return text ? qHashMulti(seed, true, *text) : qHashMulti(seed, false);
+}
+
+} // namespace
+
+size_t qHash(const FoodDestinationDTO &destination, size_t seed) noexcept
+{
+    seed = hashOptional(destination.canteenId, seed);
+    seed = hashOptional(destination.canteenName, seed);
+    // The canteen by its identity fields: equal canteens hash alike.
+    return destination.canteen ? qHashMulti(seed, destination.canteen->id, destination.canteen->name)
+                               : qHashMulti(seed, false);
+}
+
+size_t qHash(const FoodLunchDTO::Result &result, size_t seed) noexcept
+{
+    return hashOptional(result.kind, hashOptional(result.canteenName, hashOptional(result.canteenId, seed)));
+}
+
+size_t qHash(const FoodLunchDTO &lunch, size_t seed) noexcept
+{
+    seed = qHashMulti(seed, lunch.id, lunch.yesUserIds, lunch.memberIds);
+    seed = hashOptional(lunch.decidedBy, hashOptional(lunch.date, hashOptional(lunch.groupId, seed)));
+    return lunch.result ? qHash(*lunch.result, seed) : qHashMulti(seed, false);
+}
+
 void JsonRecord<FoodDestinationDTO>::afterDecode(
     FoodDestinationDTO &destination, const JsonKeyedObject &object)
 {

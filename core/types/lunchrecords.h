@@ -171,6 +171,11 @@ struct FoodLunchDTO
     friend bool operator==(const FoodLunchDTO &, const FoodLunchDTO &) = default;
 };
 
+/// Hashes agree with equality (equal records hash alike), so the records can key sets and maps.
+[[nodiscard]] size_t qHash(const FoodDestinationDTO &destination, size_t seed = 0) noexcept;
+[[nodiscard]] size_t qHash(const FoodLunchDTO::Result &result, size_t seed = 0) noexcept;
+[[nodiscard]] size_t qHash(const FoodLunchDTO &lunch, size_t seed = 0) noexcept;
+
 /// The canteens answer: the canteens in server order and the opening data by canteen id.
 struct FoodCanteensAnswer
 {

@@ -240,6 +240,23 @@ private slots:
         QCOMPARE(first[0].id(), first[0].id());
     }
 
+    void equalLunchesHashAlike()
+    {
+        const QByteArray body
+            = R"({"id":"l1","group_id":7,"date":"2026-03-16","result":{"canteen_id":"c","canteen_name":"Forum"},
+            "yes_user_ids":["a"],"member_ids":["a","b"]})";
+        const auto first = decodeJson<FoodLunchDTO>(parseJsonBytes(body));
+        const auto second = decodeJson<FoodLunchDTO>(parseJsonBytes(body));
+        QCOMPARE(first, second);
+        QCOMPARE(qHash(first), qHash(second));
+        QCOMPARE((QSet<FoodLunchDTO> { first, second }).size(), 1);
+        const auto destination = decodeJson<FoodDestinationDTO>(
+            parseJsonBytes(R"({"canteen_id":1,"canteen":{"id":"c","name":"F"}})"));
+        QCOMPARE(qHash(destination),
+            qHash(decodeJson<FoodDestinationDTO>(
+                parseJsonBytes(R"({"canteen_id":"1","canteen":{"id":"c","name":"F"}})"))));
+    }
+
     void tenThousandDishesRead()
     {
         QJsonArray dishes;
