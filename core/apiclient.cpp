@@ -14,6 +14,7 @@
 #include <QStringDecoder>
 #include <QTimer>
 #include <QUuid>
+#include <algorithm>
 
 namespace qvn {
 
@@ -366,7 +367,7 @@ QCoro::Task<QList<UserDTO>> APIClient::friends()
     co_return (co_await getJSON<ItemsOrArray<UserDTO>>(QStringLiteral("/api/friends"))).items;
 }
 
-QCoro::Task<QList<GroupDTO>> APIClient::groups()
+QCoro::Task<QList<GroupDTO>> APIClient::groupList()
 {
     co_return (co_await getJSON<ItemsOrArray<GroupDTO>>(QStringLiteral("/api/groups"))).items;
 }
@@ -528,43 +529,136 @@ QCoro::Task<QList<ScheduleEventDTO>> APIClient::schedule(QDateTime from, QDateTi
         .items;
 }
 
+namespace {
+
+QString sessionPath(const QString &sessionId, const char *suffix = "")
+{
+    return QStringLiteral("/api/food/sessions/") + APIClient::pathSegment(sessionId) + QLatin1String(suffix);
+}
+
+/// A coordinate as "%.5f" in the C locale: "." separator, no grouping, "-" for negatives.
+QString fiveDecimals(double degrees)
+{
+    return QString::asprintf("%.5f", degrees);
+}
+
+template <typename T> T decodeAnswerWith(const QByteArray &body, T (*decode)(const QJsonValue &))
+{
+    try {
+        return decode(parseJsonBytes(body));
+    } catch (const JsonDecodeError &error) {
+        throw QVNAPIError::decoding(error.message());
+    }
+}
+
+} // namespace
+
+QCoro::Task<FoodCanteensAnswer> APIClient::foodCanteens()
+{
+    const QMap<QString, QString> query { { QStringLiteral("campus"), QStringLiteral("tavrin") } };
+    const QByteArray body = co_await get(QStringLiteral("/api/food/canteens"), query, true, std::nullopt);
+    co_return decodeAnswerWith(body, &decodeFoodCanteens);
+}
+
+QCoro::Task<FoodDishesAnswer> APIClient::foodDishes()
+{
+    const QByteArray body = co_await get(QStringLiteral("/api/food/dishes"), {}, true, std::nullopt);
+    co_return decodeAnswerWith(body, &decodeFoodDishes);
+}
+
+QCoro::Task<QSet<QString>> APIClient::groups()
+{
+    const QByteArray body = co_await get(QStringLiteral("/api/groups"), {}, true, std::nullopt);
+    co_return decodeAnswerWith(body, &decodeSoloGroupIds);
+}
+
 QCoro::Task<QByteArray> APIClient::startFoodSession(std::optional<QString> groupId)
 {
     const FoodSessionBody payload { groupId };
     co_return co_await sendJSON("POST", QStringLiteral("/api/food/sessions"), payload);
 }
 
-QCoro::Task<void> APIClient::swipe(QString sessionId, QString dishId, bool like)
+QCoro::Task<FoodSessionSnapshot> APIClient::foodSession(QString id, std::optional<NavLonLat> near)
 {
-    const SwipeBody payload { dishId, like };
-    co_await sendJSON("POST",
-        QStringLiteral("/api/food/sessions/") + pathSegment(sessionId) + QStringLiteral("/swipes"), payload);
+    const QString path = sessionPath(id);
+    QMap<QString, QString> query;
+    if (near) {
+        query.insert(QStringLiteral("lon"), fiveDecimals(near->lon));
+        query.insert(QStringLiteral("lat"), fiveDecimals(near->lat));
+    }
+    const QByteArray body = co_await get(path, query, true, std::nullopt);
+    co_return decodeSnapshot(body);
 }
 
-QCoro::Task<void> APIClient::swipeBatch(QString sessionId, QList<SwipeBody> items, bool keepExisting)
+QCoro::Task<FoodSessionSnapshot> APIClient::markDone(QString sessionId)
 {
-    const SwipeBatchBody payload { items, keepExisting };
-    co_await sendJSON("POST",
-        QStringLiteral("/api/food/sessions/") + pathSegment(sessionId) + QStringLiteral("/swipes/batch"),
-        payload);
+    const QString path = sessionPath(sessionId, "/done");
+    co_return decodeSnapshot(co_await send("POST", path));
+}
+
+QCoro::Task<FoodSessionSnapshot> APIClient::restartSession(QString sessionId)
+{
+    const QString path = sessionPath(sessionId, "/restart");
+    co_return decodeSnapshot(co_await send("POST", path));
+}
+
+QCoro::Task<FoodSessionSnapshot> APIClient::newRound(QString sessionId)
+{
+    const QString path = sessionPath(sessionId, "/new-round");
+    co_return decodeSnapshot(co_await send("POST", path));
+}
+
+QCoro::Task<void> APIClient::swipe(QString sessionId, QString dishId, bool like)
+{
+    const QString path = sessionPath(sessionId, "/swipes");
+    const SwipeBody payload { dishId, like };
+    co_await sendJSON("POST", path, payload);
+}
+
+QCoro::Task<void> APIClient::swipeBatch(QString sessionId, QList<QString> dishIds)
+{
+    const QString path = sessionPath(sessionId, "/swipes/batch");
+    SwipeBatchBody payload;
+    payload.keepExisting = true;
+    payload.items.reserve(dishIds.size());
+    for (const QString &dishId : dishIds)
+        payload.items.append(SwipeBody { dishId, false });
+    co_await sendJSON("POST", path, payload);
 }
 
 QCoro::Task<void> APIClient::setDestination(QString sessionId, QString canteenId)
 {
+    const QString path = sessionPath(sessionId, "/destination");
     const DestinationBody payload { canteenId };
-    co_await sendJSON("POST",
-        QStringLiteral("/api/food/sessions/") + pathSegment(sessionId) + QStringLiteral("/destination"),
-        payload);
+    co_await sendJSON("POST", path, payload);
 }
 
 QCoro::Task<void> APIClient::decide(QString sessionId)
 {
-    co_await send(
-        "POST", QStringLiteral("/api/food/sessions/") + pathSegment(sessionId) + QStringLiteral("/decide"));
+    const QString path = sessionPath(sessionId, "/decide");
+    co_await send("POST", path);
+}
+
+QCoro::Task<QList<FoodLunchDTO>> APIClient::lunchHistory(QString groupId, int limit)
+{
+    const QMap<QString, QString> query { { QStringLiteral("group_id"), groupId },
+        { QStringLiteral("limit"), QString::number(std::clamp(limit, 1, 50)) } };
+    const QByteArray body = co_await get(QStringLiteral("/api/food/sessions"), query, true, std::nullopt);
+    co_return decodeAnswerWith(body, &decodeFoodLunches);
+}
+
+FoodSessionSnapshot APIClient::decodeSnapshot(const QByteArray &body)
+{
+    return decodeAnswerWith(body, &decodeFoodSessionSnapshot);
 }
 
 QString APIClient::pathSegment(const QString &text)
 {
+    // An empty segment would name the collection instead of one item. "." and ".." are dot
+    // segments ("/a/../b" is "/b"); percent-encoding their dots does not help, as URLs decode
+    // "%2E" back to "." (it is an unreserved character), so they are refused as well.
+    if (text.isEmpty() || text == u"." || text == u"..")
+        throw QVNAPIError::badURL();
     return percentEncoded(text);
 }
 
@@ -576,6 +670,25 @@ std::optional<QDateTime> APIClient::parseServerDate(QStringView text)
 QString APIClient::dayString(const QDateTime &date)
 {
     return qvn::dayString(date);
+}
+
+bool isConflictError(const std::exception &error)
+{
+    const auto *api = dynamic_cast<const QVNAPIError *>(&error);
+    return api && api->isHttp(409);
+}
+
+bool isConflictError(const std::exception_ptr &error)
+{
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &failure) {
+        return isConflictError(failure);
+    } catch (...) {
+        return false;
+    }
 }
 
 } // namespace qvn

@@ -8,6 +8,8 @@
 #include "core/transporterror.h"
 #include "core/types/foodrecords.h"
 #include "core/types/itemsorarray.h"
+#include "core/types/lunchrecords.h"
+#include "core/types/navlonlat.h"
 #include "core/types/placerecords.h"
 #include "core/types/profilerecords.h"
 #include "core/types/routerecords.h"
@@ -155,7 +157,8 @@ public:
     QCoro::Task<QString> uploadProfilePhoto(QByteArray jpeg);
     QCoro::Task<void> deleteProfilePhoto();
     QCoro::Task<QList<UserDTO>> friends();
-    QCoro::Task<QList<GroupDTO>> groups();
+    /// GET "/api/groups": the user's groups.
+    QCoro::Task<QList<GroupDTO>> groupList();
     QCoro::Task<QList<UserDTO>> searchUsers(QString text);
     QCoro::Task<void> addFriend(QString userId);
     QCoro::Task<void> removeFriend(QString userId);
@@ -184,14 +187,45 @@ public:
     QCoro::Task<QList<CourseDTO>> searchCourses(QString text);
     QCoro::Task<void> removeCourse(QString number);
     QCoro::Task<QList<ScheduleEventDTO>> schedule(QDateTime from, QDateTime to);
+
+    // Group lunch. Session ids go into the path through pathSegment (an empty, "." or ".." id
+    // throws QVNAPIError::badURL before anything is sent). Answers that fail to read throw
+    // QVNAPIError::decoding naming the type that failed.
+
+    /// GET "/api/food/canteens?campus=tavrin": canteens and their opening data.
+    QCoro::Task<FoodCanteensAnswer> foodCanteens();
+    /// GET "/api/food/dishes" (today's): dishes and their compatibility for the user.
+    QCoro::Task<FoodDishesAnswer> foodDishes();
+    /// GET "/api/groups": the ids of the user's solo groups.
+    QCoro::Task<QSet<QString>> groups();
+    /// POST "/api/food/sessions" with the group (none: a solo lunch); the raw answer, read
+    /// with decodeSnapshot.
     QCoro::Task<QByteArray> startFoodSession(std::optional<QString> groupId);
+    /// GET "/api/food/sessions/{id}", with "lat" and "lon" ("%.5f", "." as separator whatever
+    /// the locale) when a position is given.
+    QCoro::Task<FoodSessionSnapshot> foodSession(QString id, std::optional<NavLonLat> near = std::nullopt);
+    /// POST ".../{id}/done", ".../restart", ".../new-round" without a body: the new snapshot.
+    QCoro::Task<FoodSessionSnapshot> markDone(QString sessionId);
+    QCoro::Task<FoodSessionSnapshot> restartSession(QString sessionId);
+    QCoro::Task<FoodSessionSnapshot> newRound(QString sessionId);
     QCoro::Task<void> swipe(QString sessionId, QString dishId, bool like);
-    QCoro::Task<void> swipeBatch(QString sessionId, QList<SwipeBody> items, bool keepExisting);
+    /// POST ".../{id}/swipes/batch": every dish as a "no", in order, keeping the swipes the
+    /// server already has (an empty list still sends its body).
+    QCoro::Task<void> swipeBatch(QString sessionId, QList<QString> dishIds);
     QCoro::Task<void> setDestination(QString sessionId, QString canteenId);
     QCoro::Task<void> decide(QString sessionId);
+    /// GET "/api/food/sessions?group_id=…&limit=…", the limit clamped to 1…50: past lunches in
+    /// server order.
+    QCoro::Task<QList<FoodLunchDTO>> lunchHistory(QString groupId, int limit);
+    /// A session answer read twice (FoodSessionDTO, then FoodSessionExtras); either reading
+    /// failing throws QVNAPIError::decoding.
+    [[nodiscard]] static FoodSessionSnapshot decodeSnapshot(const QByteArray &body);
 
     /// A path segment with every character but the unreserved ones percent-encoded, so an
-    /// identifier can never add path segments, a query or ".." (for "/api/friends/" + id).
+    /// identifier can never add path segments or a query. Throws QVNAPIError::badURL for an
+    /// empty text (it would name the collection) and for "." and ".." (dot segments, which
+    /// URLs resolve away; an encoded dot is decoded again by every URL parser, so no escaping
+    /// keeps them one segment).
     [[nodiscard]] static QString pathSegment(const QString &text);
 
     [[nodiscard]] static std::optional<QDateTime> parseServerDate(QStringView text);
@@ -237,5 +271,9 @@ QCoro::Task<QByteArray> APIClient::sendJSON(QByteArray method, QString path, Bod
     const Response response = co_await perform(request, method, encodeJsonBytes(body));
     co_return response.body;
 }
+
+/// True exactly for QVNAPIError::http with status 409 (the answer to a stale or repeated change).
+[[nodiscard]] bool isConflictError(const std::exception &error);
+[[nodiscard]] bool isConflictError(const std::exception_ptr &error);
 
 } // namespace qvn

@@ -265,7 +265,7 @@ QCoro::Task<void> AppModel::refreshSocial()
     setLoadingSocial(true);
     // Both requests go out before either is awaited, so they run at the same time.
     auto friendsTask = m_api.friends();
-    auto groupsTask = m_api.groups();
+    auto groupsTask = m_api.groupList();
     std::optional<QList<UserDTO>> friends;
     std::optional<QList<GroupDTO>> groups;
     std::exception_ptr failure;

@@ -10,19 +10,25 @@
 namespace qvn {
 
 JsonKeyedObject::JsonKeyedObject(const QJsonObject &object)
+    : m_object(object)
 {
-    m_values.reserve(object.size());
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        const QString name = camelCaseKey(it.key());
-        // An exact field-name key wins over a converted one.
-        if (name == it.key() || !m_values.contains(name))
-            m_values.insert(name, it.value());
-    }
 }
 
 QJsonValue JsonKeyedObject::value(const char *fieldName) const
 {
-    return m_values.value(QString::fromLatin1(fieldName), QJsonValue(QJsonValue::Undefined));
+    const QLatin1StringView name(fieldName);
+    auto found = m_object.constFind(name);
+    if (found == m_object.constEnd()) {
+        // The snake_case form of each field name is worked out once per thread (looked up by
+        // the name's text, without copying it).
+        thread_local QHash<QByteArray, QString> snakeForms;
+        const QByteArray key = QByteArray::fromRawData(fieldName, name.size());
+        auto snake = snakeForms.constFind(key);
+        if (snake == snakeForms.cend())
+            snake = snakeForms.insert(QByteArray(fieldName, name.size()), snakeCaseKey(QString(name)));
+        found = m_object.constFind(*snake);
+    }
+    return found != m_object.constEnd() ? found.value() : QJsonValue(QJsonValue::Undefined);
 }
 
 QJsonValue JsonKeyedObject::firstOf(std::initializer_list<const char *> fieldNames) const

@@ -11,10 +11,10 @@
 //     };
 //
 // Field names are the record's camelCase names. Encoding writes snake_case keys (or the field
-// names themselves, for files the app stores) and leaves absent optionals out. Decoding turns
-// every incoming key into a field name first, so "display_name" and "displayName" both fill
-// `displayName`; unknown keys are ignored; a missing or null key gives nothing for an optional
-// field, the default for a lenient field and a JsonDecodeError for any other field.
+// names themselves, for files the app stores) and leaves absent optionals out. Decoding looks a
+// field up under its own name, then under its snake_case form, so "displayName" and
+// "display_name" both fill `displayName`; unknown keys are ignored; a missing or null key gives nothing for
+// an optional field, the default for a lenient field and a JsonDecodeError for any other field.
 
 #include "core/types/jsondecodeerror.h"
 #include "core/types/jsonkeys.h"
@@ -97,7 +97,9 @@ template <typename T> struct IsStdOptional<std::optional<T>> : std::true_type
 {
 };
 
-/// A JSON object whose keys have been turned into field names (see camelCaseKey).
+/// A JSON object read by field names: the key that is the field name itself, else the key that
+/// is its snake_case form ("displayName", then "display_name"). Looked up in place, so large
+/// answers read without copying every object into a table.
 class JsonKeyedObject
 {
 public:
@@ -108,7 +110,7 @@ public:
     [[nodiscard]] QJsonValue firstOf(std::initializer_list<const char *> fieldNames) const;
 
 private:
-    QHash<QString, QJsonValue> m_values;
+    QJsonObject m_object;
 };
 
 /// JSON key of a field name in the given style.

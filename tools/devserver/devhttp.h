@@ -17,6 +17,9 @@ struct DevRequest
 {
     QByteArray method; ///< "GET", "POST", …
     QString path; ///< decoded path, "/api/friends/u2"
+    /// The path as sent, percent-encoding kept, so an encoded "/" inside a segment stays in
+    /// that segment (routing splits this one and decodes each segment).
+    QString rawPath;
     QUrlQuery query;
     QHash<QByteArray, QByteArray> headers; ///< names in lower case
     QByteArray body;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "tools/devserver/devrouter.h"
 
+#include <QUrl>
+
 namespace qvn::dev {
 
 void DevRouter::add(const QByteArray &method, const QString &pattern, Access access, Handler handler)
@@ -10,7 +12,12 @@ void DevRouter::add(const QByteArray &method, const QString &pattern, Access acc
 
 DevRouter::Match DevRouter::match(DevRequest &request) const
 {
-    const QStringList segments = request.path.split(u'/', Qt::SkipEmptyParts);
+    QStringList segments
+        = (request.rawPath.isEmpty() ? request.path : request.rawPath).split(u'/', Qt::SkipEmptyParts);
+    if (!request.rawPath.isEmpty()) {
+        for (QString &segment : segments)
+            segment = QUrl::fromPercentEncoding(segment.toUtf8());
+    }
     Match result;
     for (const Route &route : m_routes) {
         if (route.segments.size() != segments.size())

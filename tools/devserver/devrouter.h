@@ -8,7 +8,8 @@
 namespace qvn::dev {
 
 /// Method + path pattern routing. Patterns are literal segments and "{name}" segments, which
-/// match one non-empty segment and land in DevRequest::args.
+/// match one non-empty segment and land in DevRequest::args. The request's path is split as
+/// sent (DevRequest::rawPath) and each segment decoded after, so "a%2Fb" is one segment "a/b".
 class DevRouter
 {
 public:

@@ -31,6 +31,13 @@ void addVenueRoutes(DevRouter &router, DevServer &server);
 /// "/api/courses/search", "/api/me/courses…", "/api/me/schedule" (DevTimetable, a child of
 /// the server); with admin also the hooks "/__dev/timetable" and "/__dev/timetable/release".
 void addTimetableRoutes(DevRouter &router, DevServer &server, bool admin);
+/// Group lunch: "/api/food/canteens", "/api/food/dishes", "/api/food/sessions…"; with admin
+/// also the lunch hooks "/__dev/food" (POST: switches, bots, raw publish; GET: the last lunch
+/// request as the server saw it).
+void addFoodRoutes(DevRouter &router, DevServer &server, bool admin);
+/// The other members of today's open sessions (or of the one given) swipe and finish now;
+/// each changed session is published. Returns how many sessions acted. Any thread.
+int actLunchBots(DevServer &server, const QString &sessionId = {});
 /// "/__dev/faults", "/__dev/reset", "/__dev/echo".
 void addAdminRoutes(DevRouter &router, DevServer &server);
 

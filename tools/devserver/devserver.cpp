@@ -71,6 +71,16 @@ DevServer::DevServer(Options options, QObject *parent)
 #ifdef QVN_DEVSERVER_TIMETABLE
     addTimetableRoutes(m_router, *this, options.admin);
 #endif
+    addFoodRoutes(m_router, *this, options.admin);
+    // A lunch session's channel is for its members only.
+    m_relay.hub().setChannelCheck([this](const QString &userId, const QString &channel) {
+        static const QString prefix = QStringLiteral("food:session_");
+        if (!channel.startsWith(prefix))
+            return true;
+        QMutexLocker lock(&m_state.mutex);
+        const DevLunchSession *session = m_state.lunch.session(channel.mid(prefix.size()));
+        return session && session->memberIds.contains(userId);
+    });
     connect(this, &QAbstractHttpServer::newWebSocketConnection, this, [this] {
         while (hasPendingWebSocketConnections()) {
             if (auto socket = nextPendingWebSocketConnection())
@@ -168,6 +178,7 @@ bool DevServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *soc
     DevRequest devRequest;
     devRequest.method = methodText(request.method());
     devRequest.path = request.url().path();
+    devRequest.rawPath = request.url().path(QUrl::FullyEncoded);
     devRequest.query = request.query();
     for (const auto &[name, value] : request.headers())
         devRequest.headers.insert(name.toLower(), value);

@@ -25,6 +25,7 @@ void DevState::reset()
     bundles->reset();
     venueIndexPath.reset();
     venueSearchPath.reset();
+    lunch.reset();
     m_nextId = 1;
     seed();
 }
@@ -56,6 +57,7 @@ void DevState::seed()
     groups.insert(QStringLiteral("g-lunch"),
         DevGroup { QStringLiteral("g-lunch"), QStringLiteral("Lunch crew"), QStringLiteral("u-ada"),
             { QStringLiteral("u-ada"), QStringLiteral("u-grace"), QStringLiteral("u-linus") } });
+    lunch.seed(*this);
 }
 
 QString DevState::issueToken(const QString &userId)
@@ -111,7 +113,7 @@ QJsonObject DevState::groupJson(const DevGroup &group) const
             members.append(userJson(id));
     }
     return { { QStringLiteral("id"), group.id }, { QStringLiteral("name"), group.name },
-        { QStringLiteral("owner_id"), group.ownerId },
+        { QStringLiteral("owner_id"), group.ownerId }, { QStringLiteral("solo"), group.solo },
         { QStringLiteral("member_ids"), QJsonArray::fromStringList(group.memberIds) },
         { QStringLiteral("members"), members } };
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "tools/devserver/devbundlecatalog.h"
+#include "tools/devserver/devlunch.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -31,6 +32,7 @@ struct DevGroup
     QString name;
     QString ownerId;
     QStringList memberIds;
+    bool solo = false; ///< a user's own group for lunch alone
 };
 
 /// The dev server's in-memory world, seeded with demo users. All access holds `mutex`.
@@ -64,6 +66,8 @@ public:
     QHash<QString, QSet<QString>> friends; ///< user id → friend ids (kept symmetric)
     QMap<QString, DevGroup> groups;
     QHash<QString, QString> invites; ///< code → inviting user id
+    /// Group lunch: menu, sessions, past lunches and their hooks.
+    DevLunch lunch;
 
     // The key directory ("/api/keys/…") and its fault switches.
     QHash<QString, QJsonObject> accountKeys; ///< user id → {"pubkey_b64", "key_blob"}

@@ -3,8 +3,11 @@
 //   --port N    port to listen on (default 8787; 0 picks a free one)
 //   --admin     serve /__dev/faults, /__dev/reset and /__dev/echo (tests and demos)
 //   --announce-every S   publish a demo bundle announcement on the "bundles" channel every S s
+//   --lunch-bots S  every S s the other members of today's open lunch sessions swipe and finish
 // Prints "QVN_DEVSERVER_PORT=<port>" on stdout once it listens.
+#include "tools/devserver/devroutes.h"
 #include "tools/devserver/devserver.h"
+#include "tools/devserver/devvenuefiles.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -29,6 +32,10 @@ int main(int argc, char **argv)
     const QCommandLineOption announceOption(QStringLiteral("announce-every"),
         QStringLiteral("Publish a demo message on \"bundles\" every S seconds."), QStringLiteral("seconds"));
     parser.addOption(announceOption);
+    const QCommandLineOption botsOption(QStringLiteral("lunch-bots"),
+        QStringLiteral("Every S seconds the other members of open lunch sessions swipe and finish."),
+        QStringLiteral("seconds"));
+    parser.addOption(botsOption);
     parser.process(app);
 
     bool portOk = false;
@@ -38,6 +45,12 @@ int main(int argc, char **argv)
         return 2;
     }
     qvn::dev::DevServer server(qvn::dev::DevServer::Options { parser.isSet(adminOption) });
+    {
+        // The sample campus's menu when it has one; the built-in menu otherwise.
+        QMutexLocker lock(&server.state().mutex);
+        if (server.state().lunch.useMenuFrom(qvn::dev::DevVenueFiles::defaultRoot()))
+            server.state().reset(); // seeded again: past lunches at the campus's canteens
+    }
     const quint16 listening = server.listenLocal(quint16(port));
     if (listening == 0) {
         std::fprintf(stderr, "quorvane-devserver: cannot listen on 127.0.0.1:%u\n", port);
@@ -57,6 +70,16 @@ int main(int argc, char **argv)
             server.publish(QStringLiteral("bundles"), QJsonDocument(message).toJson(QJsonDocument::Compact));
         });
         announcer.start(seconds * 1000);
+    }
+    QTimer bots;
+    if (parser.isSet(botsOption)) {
+        const int seconds = parser.value(botsOption).toInt();
+        if (seconds <= 0) {
+            std::fprintf(stderr, "quorvane-devserver: bad --lunch-bots\n");
+            return 2;
+        }
+        QObject::connect(&bots, &QTimer::timeout, &server, [&server] { qvn::dev::actLunchBots(server); });
+        bots.start(seconds * 1000);
     }
     std::printf("QVN_DEVSERVER_PORT=%u\n", unsigned(listening));
     std::fflush(stdout);

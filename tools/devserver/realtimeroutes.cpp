@@ -32,7 +32,7 @@ void addRealtimeRoutes(DevRouter &router, DevRelay &relay, bool admin)
     });
 
     router.add("GET", QStringLiteral("/__dev/relay"), Access::Public, [&relay](DevRequest &request) {
-        const QString channel = request.query.queryItemValue(QStringLiteral("channel"));
+        const QString channel = request.query.queryItemValue(QStringLiteral("channel"), QUrl::FullyDecoded);
         return DevResponse::json(
             QJsonObject { { QStringLiteral("connections"), relay.hub().connectionCount() },
                 { QStringLiteral("subscribers"), relay.hub().subscriberCount(channel) },

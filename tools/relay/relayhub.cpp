@@ -75,6 +75,8 @@ bool RelayHub::mayJoin(const Connection &connection, const QString &channel) con
         return false;
     if (channel.startsWith(kPersonalPrefix))
         return connection.userId && channel.mid(kPersonalPrefix.size()) == *connection.userId;
+    if (m_channelCheck)
+        return connection.userId && m_channelCheck(*connection.userId, channel);
     return true;
 }
 

@@ -39,6 +39,11 @@ public:
 
     void setClientPublishAllowed(bool allowed) { m_clientPublishAllowed = allowed; }
 
+    /// Asked before a connection joins a channel (after the built-in rules); false refuses it
+    /// with a 403 error frame. Called on the hub's thread.
+    using ChannelCheck = std::function<bool(const QString &userId, const QString &channel)>;
+    void setChannelCheck(ChannelCheck check) { m_channelCheck = std::move(check); }
+
     [[nodiscard]] int connectionCount() const { return int(m_connections.size()); }
     [[nodiscard]] int subscriberCount(const QString &channel) const;
     /// How many subscribe frames arrived for the channel since start (test hook).
@@ -68,6 +73,7 @@ private:
     [[nodiscard]] bool mayJoin(const Connection &connection, const QString &channel) const;
 
     TokenCheck m_check;
+    ChannelCheck m_channelCheck;
     QHash<QWebSocket *, Connection> m_connections;
     QHash<QString, int> m_subscribeRequests;
     QHash<QString, int> m_unsubscribeRequests;

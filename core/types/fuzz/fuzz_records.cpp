@@ -5,6 +5,7 @@
 #include "core/types/foodrecords.h"
 #include "core/types/invitecode.h"
 #include "core/types/itemsorarray.h"
+#include "core/types/lunchrecords.h"
 #include "core/types/placerecords.h"
 #include "core/types/profilerecords.h"
 #include "core/types/routerecords.h"
@@ -23,6 +24,15 @@ template <typename T> void readAs(const QJsonValue &json)
         const T value = qvn::decodeJson<T>(json);
         // What was read must write and read back.
         (void)qvn::decodeJson<T>(qvn::encodeJson(value));
+    } catch (const qvn::JsonDecodeError &) {
+    }
+}
+
+/// A whole-answer reader: returns or throws JsonDecodeError, nothing else.
+template <typename F> void readAnswer(F read, const QJsonValue &json)
+{
+    try {
+        (void)read(json);
     } catch (const qvn::JsonDecodeError &) {
     }
 }
@@ -51,5 +61,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     readAs<qvn::ItemsOrArray<qvn::InboxItemDTO>>(json);
     readAs<qvn::ItemsOrArray<qvn::OccupancyDTO>>(json);
     readAs<qvn::AccountKeyDTO>(json);
+    // Group lunch: both readings of a session, canteens and dishes with their extras and flags,
+    // group entries and past lunches.
+    readAs<qvn::FoodSessionExtras>(json);
+    readAs<qvn::ItemsOrArray<qvn::FoodCanteenExtra>>(json);
+    readAs<qvn::ItemsOrArray<qvn::FoodDishFlags>>(json);
+    readAs<qvn::ItemsOrArray<qvn::FoodGroupEntry>>(json);
+    readAs<qvn::ItemsOrArray<qvn::FoodLunchDTO>>(json);
+    readAs<qvn::FoodDestinationDTO>(json);
+    readAnswer(qvn::decodeFoodSessionSnapshot, json);
+    readAnswer(qvn::decodeFoodCanteens, json);
+    readAnswer(qvn::decodeFoodDishes, json);
+    readAnswer(qvn::decodeSoloGroupIds, json);
+    readAnswer(qvn::decodeFoodLunches, json);
     return 0;
 }

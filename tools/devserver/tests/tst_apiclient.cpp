@@ -344,7 +344,7 @@ private slots:
         const auto friends = run(client.friends());
         QCOMPARE(friends.size(), 2);
         QCOMPARE(friends[0].username, QStringLiteral("grace"));
-        const auto groups = run(client.groups());
+        const auto groups = run(client.groupList());
         QCOMPARE(groups.size(), 1);
         QCOMPARE(groups[0].members.size(), 3);
 
@@ -359,9 +359,9 @@ private slots:
         const GroupDTO created = run(client.createGroup("Study", { "u-emmy" }));
         QCOMPARE(created.memberIds, (QList<QString> { "u-ada", "u-emmy" }));
         run(client.updateGroup(created.id, GroupBody { "Study group", { "u-ada", "u-emmy", "u-grace" } }));
-        QCOMPARE(run(client.groups()).size(), 2);
+        QCOMPARE(run(client.groupList()).size(), 2);
         run(client.deleteGroup(created.id));
-        QCOMPARE(run(client.groups()).size(), 1);
+        QCOMPARE(run(client.groupList()).size(), 1);
 
         const auto found = run(client.searchUsers("emm"));
         QCOMPARE(found.size(), 1);

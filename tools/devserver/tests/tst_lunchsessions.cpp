@@ -1,0 +1,190 @@
+// SPDX-License-Identifier: MIT
+// The dev server's group lunch sessions end to end: two members vote to a decision while a
+// relay client watches the session's channel; outsiders are refused the session and its
+// channel.
+#include "core/apiclient.h"
+#include "core/realtimehooks.h"
+#include "core/waitfortask.h"
+#include "tools/devserver/devserverthread.h"
+
+#include <QDeadlineTimer>
+#include <QJsonDocument>
+#include <QtTest>
+
+using namespace qvn;
+using namespace qvn::dev;
+
+namespace {
+
+template <typename T> T run(QCoro::Task<T> task)
+{
+    return waitForTask(std::move(task));
+}
+
+/// Runs the event loop until `done` holds, woken by events only; the deadline only bounds a
+/// failing test.
+template <typename Predicate> bool processUntil(Predicate done)
+{
+    QDeadlineTimer guard(20'000);
+    while (!done()) {
+        if (guard.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    }
+    return true;
+}
+
+int statusOf(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const QVNAPIError &error) {
+        return error.status();
+    }
+    return 200;
+}
+
+QString typeOf(const QByteArray &message)
+{
+    return QJsonDocument::fromJson(message).object().value("type").toString();
+}
+
+} // namespace
+
+class TestLunchSessions : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { m_server.emplace(); }
+    void cleanup()
+    {
+        m_clients.clear();
+        m_server.reset();
+    }
+
+    void twoMembersVoteToADecision()
+    {
+        APIClient &ada = client("u-ada");
+        APIClient &grace = client("u-grace");
+        const GroupDTO pair = run(ada.createGroup("Pair", { "u-grace" }));
+
+        const FoodSessionSnapshot started = APIClient::decodeSnapshot(run(ada.startFoodSession(pair.id)));
+        const QString id = started.dto.id;
+        QCOMPARE(started.dto.status, QStringLiteral("open"));
+        QCOMPARE(started.extras.members->size(), 2);
+        QCOMPARE(started.extras.recommendation->emptyReason, std::optional<QString>("no_feasible_canteen"));
+
+        RealtimeClient watcher(realtimeHooks(ada));
+        QList<QByteArray> messages;
+        bool subscribed = false;
+        watcher.subscribe(
+            QStringLiteral("food:session_") + id, [&](const QByteArray &m) { messages << m; },
+            [&] { subscribed = true; });
+        QVERIFY(processUntil([&] { return subscribed; }));
+
+        // Grace joins the same session; both like the curry, Ada also the quiche.
+        QCOMPARE(APIClient::decodeSnapshot(run(grace.startFoodSession(pair.id))).dto.id, id);
+        run(ada.swipe(id, "d-forum-1", true));
+        run(ada.swipe(id, "d-linde-1", true));
+        run(grace.swipe(id, "d-forum-1", true));
+        run(grace.swipeBatch(id, { "d-forum-1", "d-forum-3" })); // keeps grace's earlier yes
+        const FoodSessionSnapshot adaDone = run(ada.markDone(id));
+        QCOMPARE(adaDone.dto.status, QStringLiteral("open"));
+        QVERIFY(adaDone.extras.me->done);
+        QCOMPARE(adaDone.extras.me->likedDishIds, (QList<QString> { "d-forum-1", "d-linde-1" }));
+
+        const FoodSessionSnapshot decided = run(grace.markDone(id));
+        QCOMPARE(decided.dto.status, QStringLiteral("decided"));
+        QCOMPARE(decided.extras.decidedBy, std::optional<QString>("u-grace"));
+        QCOMPARE(decided.extras.destination->displayName(), std::optional<QString>("Mensa Forum"));
+        const auto &top = *decided.extras.recommendation->top;
+        QCOMPARE(top.canteen->id, QStringLiteral("mensa-forum"));
+        QCOMPARE(top.yesUserIds, (std::optional<QList<QString>>({ "u-ada", "u-grace" })));
+        QCOMPARE(decided.dto.recommendation->top->kind, std::optional<QString>("unanimous"));
+        QCOMPARE(decided.extras.recommendation->runnerUps->size(), 1); // Café Linde, Ada only
+        QCOMPARE(decided.dto.recommendation->runnerUps[0].kind, std::optional<QString>("compromise"));
+
+        // Walking data from the query point: straight line × 1.25 at 1.3 m/s.
+        const FoodSessionSnapshot near = run(ada.foodSession(id, NavLonLat { 8.5480, 47.3765 }));
+        QCOMPARE(near.extras.recommendation->top->distanceM, std::optional(0.0));
+        const auto linde = near.extras.recommendation->runnerUps->at(0);
+        QVERIFY(*linde.distanceM > 150 && *linde.distanceM < 200);
+        QCOMPARE(*linde.walkMin, *linde.distanceM / 1.3 / 60.0);
+
+        // Every change was published: join, four swipe requests, two done.
+        QVERIFY(processUntil([&] { return messages.size() >= 7; }));
+        for (const QByteArray &message : std::as_const(messages))
+            QCOMPARE(typeOf(message), QStringLiteral("session.updated"));
+
+        // A past lunch now, newest first.
+        const QList<FoodLunchDTO> history = run(grace.lunchHistory(pair.id, 5));
+        QCOMPARE(history.size(), 1);
+        QCOMPARE(history[0].id, id);
+        QCOMPARE(history[0].result->canteenName, std::optional<QString>("Mensa Forum"));
+
+        // A new round moves everyone on the old channel to the new session.
+        const FoodSessionSnapshot next = run(ada.newRound(id));
+        QVERIFY(next.dto.id != id);
+        QVERIFY(processUntil([&] { return typeOf(messages.last()) == u"round.new"; }));
+        QCOMPARE(
+            QJsonDocument::fromJson(messages.last()).object().value("session_id").toString(), next.dto.id);
+        QCOMPARE(run(ada.foodSession(id)).dto.status, QStringLiteral("closed"));
+    }
+
+    void botsFinishAtOnceThroughTheHook()
+    {
+        APIClient &ada = client("u-ada");
+        const QString id = APIClient::decodeSnapshot(run(ada.startFoodSession("g-lunch"))).dto.id;
+        run(ada.swipe(id, "d-forum-1", true));
+        run(ada.sendJSON(
+            "POST", "/__dev/food", QJsonObject { { "bots_act", QJsonObject { { "session_id", id } } } }));
+        const FoodSessionSnapshot snapshot = run(ada.markDone(id));
+        QCOMPARE(snapshot.dto.status, QStringLiteral("decided"));
+        for (const auto &member : *snapshot.extras.members)
+            QVERIFY(member.done);
+    }
+
+    void outsidersAreRefused()
+    {
+        APIClient &ada = client("u-ada");
+        APIClient &emmy = client("u-emmy"); // not in the lunch crew
+        const QString id = APIClient::decodeSnapshot(run(ada.startFoodSession("g-lunch"))).dto.id;
+
+        QCOMPARE(statusOf([&] { run(emmy.foodSession(id)); }), 403);
+        QCOMPARE(statusOf([&] { run(emmy.swipe(id, "d-forum-1", true)); }), 403);
+        QCOMPARE(statusOf([&] { run(emmy.lunchHistory("g-lunch", 5)); }), 403);
+        QCOMPARE(statusOf([&] { (void)run(emmy.startFoodSession(QStringLiteral("g-lunch"))); }), 403);
+
+        RealtimeClient outsider(realtimeHooks(emmy));
+        const QString channel = QStringLiteral("food:session_") + id;
+        outsider.subscribe(channel, [](const QByteArray &) { QFAIL("an outsider got a lunch message"); });
+        QVERIFY(processUntil([&] { return relay(ada, channel).value("subscribe_requests").toInt() == 1; }));
+        QVERIFY(processUntil([&] { return !outsider.subscriptions().contains(channel); }));
+        QCOMPARE(relay(ada, channel).value("subscribers").toInt(), 0);
+        QCOMPARE(m_server->server().publish(channel, "x"), 0);
+    }
+
+private:
+    APIClient &client(const char *userId)
+    {
+        AppConfig config;
+        config.baseURL = m_server->baseURL();
+        auto api = std::make_unique<APIClient>(config);
+        {
+            QMutexLocker lock(&m_server->server().state().mutex);
+            api->setToken(m_server->server().state().issueToken(QLatin1String(userId)));
+        }
+        m_clients.push_back(std::move(api));
+        return *m_clients.back();
+    }
+    static QJsonObject relay(APIClient &api, const QString &channel)
+    {
+        return run(api.getJSON<QJsonObject>("/__dev/relay", { { "channel", channel } }));
+    }
+
+    std::optional<DevServerThread> m_server;
+    std::vector<std::unique_ptr<APIClient>> m_clients;
+};
+
+QTEST_GUILESS_MAIN(TestLunchSessions)
+#include "tst_lunchsessions.moc"
