@@ -2,9 +2,11 @@
 // Map engine benchmarks (targets from the map's performance budget):
 //  - BM_UnitsSourceRoundTrip: a floor of 2,000 rooms (synthetic: the large campus's floors hold
 //    about 45) built into the vector map's "units" GeoJSON source with the feature properties
-//    the style reads, serialised, and read back with QJsonDocument. Target: at most 30 ms.
-//  - BM_UnitsSourceParseOnly: the QJsonDocument read alone, the yardstick for the style
-//    engine's own GeoJSON source reader (which must stay within 1.5 times of it).
+//    the style reads, serialised, and read back by the style engine's GeoJSON source reader.
+//    Target: at most 30 ms.
+//  - BM_UnitsSourceParseOnly: the QJsonDocument read alone, the yardstick for
+//  - BM_UnitsSourceEngineRead: the style engine's reader alone, which must stay within 1.5
+//    times of the yardstick.
 //  - BM_LabelPoints: label points of 50 buildings of 200 vertices each. Target: at most 50 ms.
 //  - BM_PrincipalBearing: the bearing of a 1,000-point ring. Target: at most 5 ms.
 //  - BM_StyleDocument: one style document built and serialised. Target: at most 10 ms.
@@ -15,6 +17,7 @@
 #include "map/mapscene.h"
 #include "map/markerart.h"
 #include "map/styledocument.h"
+#include "platform/mapstyle/geojsonsource.h"
 #include "ui/themecolor.h"
 
 #include <QGuiApplication>
@@ -55,9 +58,9 @@ void BM_UnitsSourceRoundTrip(benchmark::State &state)
     qsizetype bytes = 0;
     for (auto _ : state) {
         const QByteArray data = geoJSONFeatureCollectionData(unitFeatures(2000));
-        const QJsonDocument back = QJsonDocument::fromJson(data);
+        const mapstyle::GeoJsonSource back = mapstyle::GeoJsonSource::read(data);
         bytes = data.size();
-        benchmark::DoNotOptimize(back.isObject());
+        benchmark::DoNotOptimize(back.features.size());
     }
     state.counters["KB"] = double(bytes) / 1024;
 }
@@ -72,6 +75,20 @@ void BM_UnitsSourceParseOnly(benchmark::State &state)
     }
 }
 BENCHMARK(BM_UnitsSourceParseOnly)->Unit(benchmark::kMillisecond);
+
+void BM_UnitsSourceEngineRead(benchmark::State &state)
+{
+    const QByteArray data = geoJSONFeatureCollectionData(unitFeatures(2000));
+    for (auto _ : state) {
+        const mapstyle::GeoJsonSource back = mapstyle::GeoJsonSource::read(data);
+        if (back.features.size() != 2000) {
+            state.SkipWithError("the engine did not read every room");
+            return;
+        }
+        benchmark::DoNotOptimize(back.features.data());
+    }
+}
+BENCHMARK(BM_UnitsSourceEngineRead)->Unit(benchmark::kMillisecond);
 
 NavRing starRing(int points, NavLonLat centre, int seed)
 {

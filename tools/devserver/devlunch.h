@@ -39,10 +39,12 @@ struct DevLunchHooks
     /// status and body, or the portal's sign-in page, instead of handling the request.
     struct RouteFault
     {
-        int status = 0;
+        int status = 0; ///< 0: the route answers as usual (a hold alone)
         QByteArray body;
         bool portal = false;
         int count = -1; ///< how many requests it hits; -1: all
+        /// The answer is held back (DevResponse::holdMs): 0 until released, else milliseconds.
+        std::optional<int> holdMs;
     };
     QHash<QString, RouteFault> faults;
     bool bareLists = false; ///< list answers as bare arrays instead of wrapped under a key

@@ -72,9 +72,13 @@ public:
                 { QStringLiteral("query"), request.query.toString(QUrl::FullyEncoded) },
                 { QStringLiteral("body"), QString::fromUtf8(request.body) },
                 { QStringLiteral("route"), name } };
-            if (auto faulted = fault(name))
+            std::optional<int> hold;
+            if (auto faulted = fault(name, hold)) {
+                faulted->holdMs = hold;
                 return *faulted;
+            }
             response = handler(request, publish);
+            response.holdMs = hold;
         }
         for (const QString &sessionId : std::as_const(publish))
             m_server.relay().hub().publish(channelOf(sessionId), changed(sessionId));
@@ -95,7 +99,9 @@ public:
     [[nodiscard]] QJsonObject last() const { return m_last; }
 
 private:
-    std::optional<DevResponse> fault(const QString &name)
+    /// The route's injected answer, if any; `hold` receives its hold (delays come through the
+    /// server's non-blocking hold, so the server thread never sleeps).
+    std::optional<DevResponse> fault(const QString &name, std::optional<int> &hold)
     {
         auto &faults = m_state.lunch.hooks.faults;
         const auto it = faults.find(name);
@@ -103,8 +109,11 @@ private:
             return std::nullopt;
         if (it->count > 0)
             --it->count;
+        hold = it->holdMs;
         if (it->portal)
             return DevResponse { 200, kSignInPage, "text/html; charset=utf-8", {} };
+        if (it->status == 0)
+            return std::nullopt;
         return DevResponse { it->status, it->body, it->body.isEmpty() ? QByteArray() : "application/json",
             {} };
     }
@@ -139,7 +148,11 @@ void readHooks(DevState &state, const QJsonObject &body)
             continue;
         }
         DevLunchHooks::RouteFault fault;
-        fault.status = qBound(100, f.value(QStringLiteral("status")).toInt(500), 599);
+        if (f.contains(QStringLiteral("hold_ms")))
+            fault.holdMs = qMax(0, f.value(QStringLiteral("hold_ms")).toInt());
+        // A hold alone delays the usual answer; otherwise the fault answers, 500 by default.
+        if (f.contains(QStringLiteral("status")) || !fault.holdMs)
+            fault.status = qBound(100, f.value(QStringLiteral("status")).toInt(500), 599);
         fault.body = f.value(QStringLiteral("body")).toString().toUtf8();
         fault.portal = f.value(QStringLiteral("portal")).toBool();
         fault.count = f.value(QStringLiteral("count")).toInt(-1);

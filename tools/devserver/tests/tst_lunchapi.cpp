@@ -13,6 +13,12 @@ using namespace qvn::dev;
 
 namespace {
 
+QCoro::Task<> canteensThenMark(APIClient &api, bool &done)
+{
+    co_await api.foodCanteens();
+    done = true;
+}
+
 template <typename T> T run(QCoro::Task<T> task)
 {
     return waitForTask(std::move(task));
@@ -126,6 +132,21 @@ private slots:
         const std::exception_ptr failure = failureOf(m_api->foodSession(id));
         QVERIFY(failure);
         QCOMPARE(isConflictError(failure), conflict);
+    }
+
+    void heldAnswerIsOvertaken()
+    {
+        // A delay hook holds the answer without stopping the server: a later request is
+        // answered first, and the held one goes out when released.
+        setHooks(QJsonObject {
+            { "faults", QJsonObject { { "canteens", QJsonObject { { "hold_ms", 0 }, { "count", 1 } } } } } });
+        bool canteensDone = false;
+        QCoro::Task<> held = canteensThenMark(*m_api, canteensDone);
+        QTRY_COMPARE(m_server->server().heldCount(), 1);
+        QVERIFY(!run(m_api->foodDishes()).dishes.isEmpty()); // answered while the first is held
+        QVERIFY(!canteensDone);
+        QCOMPARE(m_server->server().releaseHeld(), 1);
+        QTRY_VERIFY(canteensDone);
     }
 
     void batchBodies_data()
