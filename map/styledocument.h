@@ -10,7 +10,7 @@
 
 namespace qvn {
 
-/// The vector map's style document (style specification version 8), generated for one of four
+/// The vector map's style document (open style format, version 8), generated for one of four
 /// looks: the base map from the vector-tile service (land, water, parks, buildings, roads,
 /// rails, street names) and the campus layers the back end fills at run time through six empty
 /// GeoJSON sources ("units", "floorstack", "floorstack-foot", "route", "route-dim",
