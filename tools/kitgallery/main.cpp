@@ -20,7 +20,9 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 Q_IMPORT_QML_PLUGIN(Quorvane_UiPlugin)
 
@@ -74,6 +76,8 @@ int main(int argc, char **argv)
         { QStringLiteral("out"), QStringLiteral("Folder for the PNG files."), QStringLiteral("dir") });
     parser.addOption(
         { QStringLiteral("page"), QStringLiteral("Render only this page."), QStringLiteral("name") });
+    parser.addOption({ QStringLiteral("theme"),
+        QStringLiteral("Render only this theme (light, dark, parchment)."), QStringLiteral("name") });
     parser.addOption({ QStringLiteral("strict"), QStringLiteral("Fail on any warning.") });
     parser.process(app);
     if (!parser.isSet(QStringLiteral("out"))) {
@@ -125,8 +129,18 @@ int main(int argc, char **argv)
         { "dark", qvn::ThemeStore::Appearance::Dark, false },
         { "parchment", qvn::ThemeStore::Appearance::Light, true },
     };
+    const QString onlyTheme = parser.value(QStringLiteral("theme"));
+    if (!onlyTheme.isEmpty()
+        && std::none_of(std::begin(themes), std::end(themes),
+            [&onlyTheme](const Theme &t) { return onlyTheme == QLatin1String(t.name); })) {
+        std::fprintf(
+            stderr, "qvn-kit-gallery: no theme %s (light, dark, parchment)\n", qPrintable(onlyTheme));
+        return 2;
+    }
     int written = 0;
     for (const Theme &theme : themes) {
+        if (!onlyTheme.isEmpty() && onlyTheme != QLatin1String(theme.name))
+            continue;
         store->setAppearance(theme.appearance);
         store->setMarauder(theme.parchment);
         for (const QString &page : pages) {
