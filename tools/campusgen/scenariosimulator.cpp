@@ -230,6 +230,30 @@ CampusXY along(CampusXY a, CampusXY b, double metres)
     return { a.x + f * (b.x - a.x), a.y + f * (b.y - a.y) };
 }
 
+/// The building's first entrance in the plan's frame: the node inside, the door and the node
+/// outside; none when the building has no entrance with both nodes.
+struct EntrancePoints
+{
+    CampusXY in;
+    CampusXY door;
+    CampusXY out;
+};
+
+std::optional<EntrancePoints> firstEntrance(const CampusModel &model, const QString &building)
+{
+    for (const CampusEntrance &e : model.entrances()) {
+        if (e.building != building)
+            continue;
+        const CampusNode *inside = model.node(e.indoorNodeId);
+        const CampusNode *outside = model.node(e.outdoorNodeId);
+        if (!inside || !outside)
+            return std::nullopt;
+        return EntrancePoints { model.frame().toXY(inside->pos), model.frame().toXY(e.pos),
+            model.frame().toXY(outside->pos) };
+    }
+    return std::nullopt;
+}
+
 /// Corridor point level with a door (same x, on the centre line).
 CampusXY onCorridor(const std::pair<CampusXY, CampusXY> &corridor, CampusXY door)
 {
@@ -384,18 +408,10 @@ std::optional<ScenarioTrace> ScenarioSimulator::simulate(
         script.walk(doorB, along(doorB, upper->second, 25), up->id);
         script.stand(along(doorB, upper->second, 25), up->id, 4);
     } else if (path == QLatin1String("exit-walk") || path == QLatin1String("return-walk")) {
-        const CampusEntrance *entrance = nullptr;
-        for (const CampusEntrance &e : m_model.entrances()) {
-            if (e.building == building && !entrance)
-                entrance = &e;
-        }
-        const CampusNode *inside = entrance ? m_model.node(entrance->indoorNodeId) : nullptr;
-        const CampusNode *outside = entrance ? m_model.node(entrance->outdoorNodeId) : nullptr;
-        if (!inside || !outside)
+        const std::optional<EntrancePoints> entrance = firstEntrance(m_model, building);
+        if (!entrance)
             return std::nullopt;
-        const CampusXY in = m_model.frame().toXY(inside->pos);
-        const CampusXY door = m_model.frame().toXY(entrance->pos);
-        const CampusXY out = m_model.frame().toXY(outside->pos);
+        const auto [in, door, out] = *entrance;
         const CampusXY corridorIn = onCorridor(*groundCorridor, in);
         const CampusXY away { door.x + 100 * (out.x - door.x), door.y + 100 * (out.y - door.y) };
         if (path == QLatin1String("exit-walk")) {
@@ -471,21 +487,13 @@ std::optional<ScenarioTrace> ScenarioSimulator::simulate(
         script.walk(doorB, along(doorB, upper->second, 25), up->id);
         script.stand(along(doorB, upper->second, 25), up->id, 4);
     } else if (path == QLatin1String("outdoor-and-back")) {
-        const CampusEntrance *entrance = nullptr;
-        for (const CampusEntrance &e : m_model.entrances()) {
-            if (e.building == building && !entrance)
-                entrance = &e;
-        }
-        const CampusNode *inside = entrance ? m_model.node(entrance->indoorNodeId) : nullptr;
-        const CampusNode *outside = entrance ? m_model.node(entrance->outdoorNodeId) : nullptr;
-        if (!inside || !outside)
+        const std::optional<EntrancePoints> entrance = firstEntrance(m_model, building);
+        if (!entrance)
             return std::nullopt;
         description
             = QStringLiteral("Walk along the ground-floor corridor out of the entrance, 45 m away from the "
                              "building, stand, and walk back in.");
-        const CampusXY in = m_model.frame().toXY(inside->pos);
-        const CampusXY door = m_model.frame().toXY(entrance->pos);
-        const CampusXY out = m_model.frame().toXY(outside->pos);
+        const auto [in, door, out] = *entrance;
         const CampusXY far
             = along(door, { door.x + 100 * (out.x - door.x), door.y + 100 * (out.y - door.y) }, 45);
         const CampusXY start = along(onCorridor(*groundCorridor, in), east, 20);
