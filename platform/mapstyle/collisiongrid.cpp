@@ -24,29 +24,27 @@ CollisionGrid::CollisionGrid(const CollisionBox &area, double cellSize)
     }
     m_inverseCell = 1 / m_cell;
     m_heads.assign(std::size_t(m_columns) * std::size_t(m_rows), -1);
+    m_entries.reserve(m_heads.size());
 }
 
 CollisionGrid::CellRange CollisionGrid::cells(const CollisionBox &box) const
 {
     // Truncation is floor for the positive values that get that far; NaN lands in cell 0.
-    const auto index = [this](double offset, int count) {
-        const double v = offset * m_inverseCell;
-        if (!(v > 0))
-            return 0;
-        return v >= count ? count - 1 : int(v);
-    };
-    return { index(box.x1 - m_x0, m_columns), index(box.y1 - m_y0, m_rows), index(box.x2 - m_x0, m_columns),
-        index(box.y2 - m_y0, m_rows) };
+    const auto index = [](double v, int count) { return v > 0 ? (v < count ? int(v) : count - 1) : 0; };
+    return { index((box.x1 - m_x0) * m_inverseCell, m_columns),
+        index((box.y1 - m_y0) * m_inverseCell, m_rows), index((box.x2 - m_x0) * m_inverseCell, m_columns),
+        index((box.y2 - m_y0) * m_inverseCell, m_rows) };
 }
 
 bool CollisionGrid::collides(const CollisionBox &box) const
 {
     const CellRange range = cells(box);
+    const Entry *entries = m_entries.data();
     for (int r = range.r1; r <= range.r2; ++r) {
+        const std::int32_t *row = m_heads.data() + std::size_t(r) * std::size_t(m_columns);
         for (int c = range.c1; c <= range.c2; ++c) {
-            for (std::int32_t e = m_heads[std::size_t(r) * std::size_t(m_columns) + std::size_t(c)]; e >= 0;
-                 e = m_entries[std::size_t(e)].next) {
-                if (m_entries[std::size_t(e)].box.overlaps(box))
+            for (std::int32_t e = row[c]; e >= 0; e = entries[e].next) {
+                if (entries[e].box.overlaps(box))
                     return true;
             }
         }
@@ -58,10 +56,10 @@ void CollisionGrid::insert(const CollisionBox &box)
 {
     const CellRange range = cells(box);
     for (int r = range.r1; r <= range.r2; ++r) {
+        std::int32_t *row = m_heads.data() + std::size_t(r) * std::size_t(m_columns);
         for (int c = range.c1; c <= range.c2; ++c) {
-            std::int32_t &head = m_heads[std::size_t(r) * std::size_t(m_columns) + std::size_t(c)];
-            m_entries.push_back(Entry { box, head });
-            head = std::int32_t(m_entries.size() - 1);
+            m_entries.push_back(Entry { box, row[c] });
+            row[c] = std::int32_t(m_entries.size() - 1);
         }
     }
 }

@@ -6,15 +6,99 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 #include <cmath>
+#include <cstring>
 #include <optional>
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
 
 namespace qvn::mapstyle {
 
 namespace {
 
+// Sources run to megabytes (a campus floor's rooms), so the bytes are read with RapidJSON
+// straight into features instead of through a QJsonDocument: about three times faster. The
+// parse is iterative, so deep nesting cannot exhaust the stack.
+using Json = rapidjson::Value;
+
 constexpr std::size_t kMaxErrorTexts = 100;
+
+bool isType(const Json &json, const char *type)
+{
+    return json.IsString() && std::strcmp(json.GetString(), type) == 0;
+}
+
+QString text(const Json &json)
+{
+    return QString::fromUtf8(json.GetString(), qsizetype(json.GetStringLength()));
+}
+
+const Json *member(const Json &object, const char *name)
+{
+    const auto it = object.FindMember(name);
+    return it == object.MemberEnd() ? nullptr : &it->value;
+}
+
+// Array and object property values stay JSON (see StyleValue); nesting deeper than
+// `depthLeft` gives nothing, and the caller skips the feature.
+std::optional<QJsonValue> toQJson(const Json &json, int depthLeft)
+{
+    if (depthLeft < 0)
+        return std::nullopt;
+    switch (json.GetType()) {
+    case rapidjson::kNullType:
+        return QJsonValue(QJsonValue::Null);
+    case rapidjson::kFalseType:
+    case rapidjson::kTrueType:
+        return QJsonValue(json.GetBool());
+    case rapidjson::kNumberType:
+        return QJsonValue(json.GetDouble());
+    case rapidjson::kStringType:
+        return QJsonValue(text(json));
+    case rapidjson::kArrayType: {
+        QJsonArray array;
+        for (const Json &element : json.GetArray()) {
+            auto value = toQJson(element, depthLeft - 1);
+            if (!value)
+                return std::nullopt;
+            array.append(*value);
+        }
+        return QJsonValue(array);
+    }
+    case rapidjson::kObjectType: {
+        QJsonObject object;
+        for (const auto &m : json.GetObject()) {
+            auto value = toQJson(m.value, depthLeft - 1);
+            if (!value)
+                return std::nullopt;
+            object.insert(text(m.name), *value);
+        }
+        return QJsonValue(object);
+    }
+    }
+    return std::nullopt;
+}
+
+std::optional<StyleValue> toStyleValue(const Json &json)
+{
+    switch (json.GetType()) {
+    case rapidjson::kNullType:
+        return StyleValue();
+    case rapidjson::kFalseType:
+    case rapidjson::kTrueType:
+        return StyleValue::fromBool(json.GetBool());
+    case rapidjson::kNumberType:
+        return StyleValue::fromNumber(json.GetDouble());
+    case rapidjson::kStringType:
+        return StyleValue::fromString(text(json));
+    case rapidjson::kArrayType:
+    case rapidjson::kObjectType:
+        if (auto value = toQJson(json, StyleLimits::maxPropertyDepth))
+            return StyleValue::fromJson(*value);
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
 
 class Reader
 {
@@ -24,26 +108,32 @@ public:
     {
     }
 
-    void readTop(const QJsonObject &json)
+    void readTop(const Json &json)
     {
-        const QString type = json.value(QLatin1String("type")).toString();
-        if (type == QLatin1String("FeatureCollection")) {
-            const QJsonValue features = json.value(QLatin1String("features"));
-            if (!features.isArray()) {
+        if (!json.IsObject()) {
+            m_out.errors.push_back(QStringLiteral("Not GeoJSON: expected an object."));
+            return;
+        }
+        const Json *type = member(json, "type");
+        const QString typeName = type && type->IsString() ? text(*type) : QString();
+        if (typeName == QLatin1String("FeatureCollection")) {
+            const Json *features = member(json, "features");
+            if (!features || !features->IsArray()) {
                 m_out.errors.push_back(QStringLiteral("features: expected an array."));
                 return;
             }
             m_out.readable = true;
-            const QJsonArray array = features.toArray();
-            for (qsizetype i = 0; i < array.size(); ++i)
-                readFeature(array.at(i), QStringLiteral("features[%1]").arg(i));
-        } else if (type == QLatin1String("Feature")) {
+            m_out.features.reserve(features->Size());
+            rapidjson::SizeType i = 0;
+            for (const Json &feature : features->GetArray())
+                readFeature(feature, QStringLiteral("features[%1]").arg(i++));
+        } else if (typeName == QLatin1String("Feature")) {
             m_out.readable = true;
             readFeature(json, QStringLiteral("feature"));
-        } else if (styleGeometryTypeFromGeoJson(type) != StyleGeometryType::unknown
-            || type == QLatin1String("GeometryCollection")) {
+        } else if (styleGeometryTypeFromGeoJson(typeName) != StyleGeometryType::unknown
+            || typeName == QLatin1String("GeometryCollection")) {
             m_out.readable = true;
-            StyleFeature feature;
+            const StyleFeature feature;
             readGeometry(json, feature, QStringLiteral("geometry"), 0);
         } else {
             m_out.errors.push_back(QStringLiteral("Not GeoJSON: no FeatureCollection, Feature or geometry."));
@@ -58,71 +148,74 @@ private:
             m_out.errors.push_back(where + QStringLiteral(": ") + why);
     }
 
-    void readFeature(const QJsonValue &value, const QString &where)
+    void readFeature(const Json &json, const QString &where)
     {
-        if (!value.isObject())
+        if (!json.IsObject())
             return skip(where, QStringLiteral("a feature must be an object."));
-        const QJsonObject json = value.toObject();
         StyleFeature feature;
-        const QJsonValue id = json.value(QLatin1String("id"));
-        if (id.isString() || id.isDouble())
-            feature.id = StyleValue::fromJson(id);
-        const QJsonValue properties = json.value(QLatin1String("properties"));
-        if (properties.isObject()) {
-            const QJsonObject object = properties.toObject();
-            feature.properties.reserve(object.size());
-            for (auto it = object.begin(); it != object.end(); ++it)
-                feature.properties.insert(it.key(), StyleValue::fromJson(it.value()));
-        } else if (!properties.isNull() && !properties.isUndefined()) {
+        if (const Json *id = member(json, "id"); id && (id->IsString() || id->IsNumber()))
+            feature.id = *toStyleValue(*id);
+        if (const Json *properties = member(json, "properties"); properties && properties->IsObject()) {
+            feature.properties.reserve(qsizetype(properties->MemberCount()));
+            for (const auto &property : properties->GetObject()) {
+                auto value = toStyleValue(property.value);
+                if (!value)
+                    return skip(where, QStringLiteral("properties nested too deep."));
+                feature.properties.insert(text(property.name), *value);
+            }
+        } else if (properties && !properties->IsNull()) {
             return skip(where, QStringLiteral("\"properties\" must be an object or null."));
         }
-        const QJsonValue geometry = json.value(QLatin1String("geometry"));
-        if (!geometry.isObject())
+        const Json *geometry = member(json, "geometry");
+        if (!geometry || !geometry->IsObject())
             return skip(where, QStringLiteral("no geometry."));
-        readGeometry(geometry.toObject(), feature, where, 0);
+        readGeometry(*geometry, feature, where, 0);
     }
 
     // Adds `feature` with the geometry (one feature per member of a collection).
-    void readGeometry(const QJsonObject &json, const StyleFeature &feature, const QString &where, int depth)
+    void readGeometry(const Json &json, const StyleFeature &feature, const QString &where, int depth)
     {
-        const QString type = json.value(QLatin1String("type")).toString();
-        if (type == QLatin1String("GeometryCollection")) {
+        const Json *type = member(json, "type");
+        if (type && isType(*type, "GeometryCollection")) {
             if (depth >= StyleLimits::maxGeometryDepth)
                 return skip(where, QStringLiteral("geometry collections nested too deep."));
-            const QJsonArray members = json.value(QLatin1String("geometries")).toArray();
-            for (const QJsonValue &member : members) {
-                if (member.isObject())
-                    readGeometry(member.toObject(), feature, where, depth + 1);
+            const Json *members = member(json, "geometries");
+            if (!members || !members->IsArray())
+                return;
+            for (const Json &m : members->GetArray()) {
+                if (m.IsObject())
+                    readGeometry(m, feature, where, depth + 1);
             }
             return;
         }
-        const StyleGeometryType kind = styleGeometryTypeFromGeoJson(type);
+        const QString typeName = type && type->IsString() ? text(*type) : QString();
+        const StyleGeometryType kind = styleGeometryTypeFromGeoJson(typeName);
         if (kind == StyleGeometryType::unknown)
-            return skip(where, QStringLiteral("unknown geometry type \"%1\".").arg(type));
-        const QJsonValue coordinates = json.value(QLatin1String("coordinates"));
-        if (!coordinates.isArray())
+            return skip(where, QStringLiteral("unknown geometry type \"%1\".").arg(typeName));
+        const Json *coordinates = member(json, "coordinates");
+        if (!coordinates || !coordinates->IsArray())
             return skip(where, QStringLiteral("\"coordinates\" must be an array."));
-        const QJsonArray c = coordinates.toArray();
+        const Json &c = *coordinates;
         StyleGeometry geometry;
         geometry.type = kind;
-        if (type == QLatin1String("Point")) {
+        if (isType(*type, "Point")) {
             if (auto p = position(c))
                 geometry.points.push_back(*p);
-        } else if (type == QLatin1String("MultiPoint")) {
-            for (const QJsonValue &v : c) {
-                if (auto p = position(v.toArray()))
+        } else if (isType(*type, "MultiPoint")) {
+            for (const Json &v : c.GetArray()) {
+                if (auto p = position(v))
                     geometry.points.push_back(*p);
             }
-        } else if (type == QLatin1String("LineString")) {
+        } else if (isType(*type, "LineString")) {
             addLine(c, geometry.lines, 2);
-        } else if (type == QLatin1String("MultiLineString")) {
-            for (const QJsonValue &v : c)
-                addLine(v.toArray(), geometry.lines, 2);
-        } else if (type == QLatin1String("Polygon")) {
+        } else if (isType(*type, "MultiLineString")) {
+            for (const Json &v : c.GetArray())
+                addLine(v, geometry.lines, 2);
+        } else if (isType(*type, "Polygon")) {
             addPolygon(c, geometry.polygons);
         } else { // MultiPolygon
-            for (const QJsonValue &v : c)
-                addPolygon(v.toArray(), geometry.polygons);
+            for (const Json &v : c.GetArray())
+                addPolygon(v, geometry.polygons);
         }
         if (m_full)
             return skip(where,
@@ -135,15 +228,17 @@ private:
         m_out.features.push_back(std::move(added));
     }
 
-    std::optional<StylePoint> position(const QJsonArray &array)
+    // A position is an array of at least two numbers; anything else is dropped.
+    std::optional<StylePoint> position(const Json &json)
     {
         if (m_positions >= StyleLimits::maxSourcePositions) {
             m_full = true;
             return std::nullopt;
         }
         ++m_positions;
-        const double x = array.size() >= 2 ? array.at(0).toDouble(std::nan("")) : std::nan("");
-        const double y = array.size() >= 2 ? array.at(1).toDouble(std::nan("")) : std::nan("");
+        const bool numbers = json.IsArray() && json.Size() >= 2 && json[0].IsNumber() && json[1].IsNumber();
+        const double x = numbers ? json[0].GetDouble() : std::nan("");
+        const double y = numbers ? json[1].GetDouble() : std::nan("");
         if (!(std::fabs(x) <= 180 && std::fabs(y) <= 90)) { // also false for NaN
             ++m_out.droppedPositions;
             return std::nullopt;
@@ -151,12 +246,14 @@ private:
         return StylePoint { x, y };
     }
 
-    bool addLine(const QJsonArray &array, std::vector<StyleLine> &lines, std::size_t minimum)
+    bool addLine(const Json &json, std::vector<StyleLine> &lines, std::size_t minimum)
     {
+        if (!json.IsArray())
+            return false;
         StyleLine line;
-        line.reserve(std::size_t(array.size()));
-        for (const QJsonValue &v : array) {
-            if (auto p = position(v.toArray()))
+        line.reserve(json.Size());
+        for (const Json &v : json.GetArray()) {
+            if (auto p = position(v))
                 line.push_back(*p);
         }
         if (line.size() < minimum)
@@ -165,11 +262,13 @@ private:
         return true;
     }
 
-    void addPolygon(const QJsonArray &rings, std::vector<StylePolygon> &polygons)
+    void addPolygon(const Json &rings, std::vector<StylePolygon> &polygons)
     {
+        if (!rings.IsArray())
+            return;
         StylePolygon polygon;
-        for (qsizetype i = 0; i < rings.size(); ++i) {
-            const bool kept = addLine(rings.at(i).toArray(), polygon, 4);
+        for (rapidjson::SizeType i = 0; i < rings.Size(); ++i) {
+            const bool kept = addLine(rings[i], polygon, 4);
             if (i == 0 && !kept)
                 return; // without its outer ring, the holes mean nothing
         }
@@ -186,26 +285,29 @@ private:
 
 GeoJsonSource GeoJsonSource::read(const QByteArray &json)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
-    if (error.error != QJsonParseError::NoError) {
-        GeoJsonSource source;
+    GeoJsonSource source;
+    rapidjson::Document document;
+    constexpr unsigned flags = rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag;
+    document.Parse<flags>(json.constData(), std::size_t(json.size()));
+    if (document.HasParseError()) {
         source.errors.push_back(
-            QStringLiteral("Not JSON: %1 at offset %2.").arg(error.errorString()).arg(error.offset));
+            QStringLiteral("Not JSON: %1 at offset %2.")
+                .arg(QString::fromUtf8(rapidjson::GetParseError_En(document.GetParseError())))
+                .arg(document.GetErrorOffset()));
         return source;
     }
-    return fromJson(document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array()));
+    Reader(source).readTop(document);
+    return source;
 }
 
 GeoJsonSource GeoJsonSource::fromJson(const QJsonValue &json)
 {
-    GeoJsonSource source;
     if (!json.isObject()) {
+        GeoJsonSource source;
         source.errors.push_back(QStringLiteral("Not GeoJSON: expected an object."));
         return source;
     }
-    Reader(source).readTop(json.toObject());
-    return source;
+    return read(QJsonDocument(json.toObject()).toJson(QJsonDocument::Compact));
 }
 
 } // namespace qvn::mapstyle

@@ -16,6 +16,9 @@ struct StyleLimits
     static constexpr int maxLayers = 4096;
     /// Nesting of GeoJSON geometry collections.
     static constexpr int maxGeometryDepth = 8;
+    /// Nesting of arrays and objects inside one GeoJSON feature property; a deeper property
+    /// skips its feature.
+    static constexpr int maxPropertyDepth = 64;
     /// Positions in one GeoJSON source (all features together).
     static constexpr int maxSourcePositions = 4'000'000;
 };

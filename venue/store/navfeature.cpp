@@ -284,14 +284,21 @@ QJsonObject geoJSONPolygonFeature(const QList<NavPolygon> &polygons, const QJson
 
 QByteArray geoJSONFeatureCollectionData(const QList<QJsonObject> &features)
 {
-    QJsonArray array;
-    for (const QJsonObject &feature : features)
-        array.append(feature);
-    const QJsonObject collection { { QStringLiteral("type"), QStringLiteral("FeatureCollection") },
-        { QStringLiteral("features"), array } };
-    const QByteArray bytes = QJsonDocument(collection).toJson(QJsonDocument::Compact);
-    if (bytes.isEmpty())
-        return QByteArrayLiteral(R"({"type":"FeatureCollection","features":[]})");
+    // Each feature is written on its own and the texts joined: gathering thousands of objects
+    // into one QJsonArray first copies every one of them again. The bytes are those
+    // QJsonDocument writes (keys in order), so files written before read the same.
+    QByteArray bytes = QByteArrayLiteral(R"({"features":[)");
+    bool first = true;
+    for (const QJsonObject &feature : features) {
+        const QByteArray text = QJsonDocument(feature).toJson(QJsonDocument::Compact);
+        if (text.isEmpty())
+            continue;
+        if (!first)
+            bytes += ',';
+        bytes += text;
+        first = false;
+    }
+    bytes += R"(],"type":"FeatureCollection"})";
     return bytes;
 }
 

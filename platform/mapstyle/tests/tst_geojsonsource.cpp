@@ -85,6 +85,16 @@ private slots:
         QTest::newRow("ring too short") << collection(
             R"({"type": "Feature", "geometry": {"type": "Polygon", "coordinates": [[[7,46],[7.1,46],[7,46]]]}})")
                                         << true << 2 << 1 << 0;
+        QByteArray deepProperty = "1";
+        for (int i = 0; i < 70; ++i)
+            deepProperty = "[" + deepProperty + "]";
+        QTest::newRow("property nested too deep") << collection(R"({"type": "Feature", "properties": {"p": )"
+            + deepProperty + R"(}, "geometry": {"type": "Point", "coordinates": [7, 46]}})")
+                                                  << true << 2 << 1 << 0;
+        QTest::newRow("document nested 100,000 deep") << QByteArray(100'000, '[') << false << 0 << 0 << 0;
+        QTest::newRow("number beyond double range")
+            << collection(R"({"type": "Feature", "geometry": {"type": "Point", "coordinates": [1e999, 46]}})")
+            << false << 0 << 0 << 0;
         QByteArray nested = R"({"type": "Point", "coordinates": [7, 46]})";
         for (int i = 0; i < 20; ++i)
             nested = R"({"type": "GeometryCollection", "geometries": [)" + nested + "]}";

@@ -133,6 +133,13 @@ private slots:
         QTest::newRow("smaller key first in input") << -500.0 << -100.0 << true;
         QTest::newRow("smaller key second in input") << -100.0 << -500.0 << false;
         QTest::newRow("equal keys: input order") << 0.0 << 0.0 << true;
+        QTest::newRow("minus and plus zero: input order") << -0.0 << 0.0 << true;
+        // Keys that differ by less than a float can tell apart still order exactly.
+        QTest::newRow("keys a hair apart, smaller second") << 1.0 + 1e-12 << 1.0 << false;
+        QTest::newRow("keys a hair apart, smaller first") << -1e-300 << 1e-300 << true;
+        QTest::newRow("not a number goes last") << qQNaN() << 1e300 << false;
+        QTest::newRow("infinity before not a number") << qInf() << qQNaN() << true;
+        QTest::newRow("beyond float range") << 1e300 << 1e299 << false;
     }
 
     void sortKeyDecides()
