@@ -240,8 +240,8 @@ private:
         }
         try {
             const QJsonObject raw { { "session_id", m_model->session()->id }, { "text", step.word } };
-            waitForTask(
-                m_api.sendJSON("POST", QStringLiteral("/__dev/food"), QJsonObject { { "publish", raw } }));
+            const QJsonObject body { { "publish", raw } }; // named: coroutine arguments
+            waitForTask(m_api.sendJSON("POST", QStringLiteral("/__dev/food"), body));
         } catch (const std::exception &error) {
             std::fprintf(stderr, "qvn-lunch: line %d: %s\n", step.line, qPrintable(userText(error)));
             return 1;

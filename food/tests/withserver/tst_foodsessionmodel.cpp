@@ -151,7 +151,8 @@ struct Fixture
     QJsonObject relay(const QString &channel)
     {
         ++adminRequests;
-        return run(admin->getJSON<QJsonObject>(QStringLiteral("/__dev/relay"), { { "channel", channel } }));
+        const QMap<QString, QString> query { { QStringLiteral("channel"), channel } };
+        return run(admin->getJSON<QJsonObject>(QStringLiteral("/__dev/relay"), query));
     }
     FoodSessionSnapshot serverView(const QString &id)
     {
