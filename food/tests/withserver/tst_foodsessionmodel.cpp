@@ -646,6 +646,20 @@ private slots:
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
 
+    void destroyedWhileFollowing()
+    {
+        f->startLunch();
+        f->fault("session", { { "hold_ms", 0 }, { "count", 1 } });
+        f->model->handleRealtime("{\"type\":\"round.new\",\"session_id\":\"s-next\"}");
+        QVERIFY(processUntil([&] { return f->server.server().heldCount() == 1; }));
+        QCOMPARE(f->last().value("path").toString(), QStringLiteral("/api/food/sessions/s-next"));
+        f->model.reset();
+        f->server.server().releaseHeld(); // the answer finds the model gone
+        QVERIFY(processUntil([&] { return f->server.server().heldCount() == 0; }));
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+
     void isHost_data()
     {
         QTest::addColumn<QString>("createdBy"); // "-" none
