@@ -8,6 +8,9 @@
 //     groups                        {"solo_group_id": …}
 //     session ID [--near LON,LAT]   {"session": …, "extras": …}
 //     history GROUP [--limit N]     {"lunch": …, "day_label": … | null}
+//     script FILE [--clock virtual] [--near LON,LAT]
+//                                   a lunch session model driven by the steps of FILE (see
+//                                   lunchscript.cpp), one line of its state after each step
 //
 // Signs in with the user's key (the dev server's demo key unless --key); the token stays in
 // memory. A failure prints its user text on stderr and exits 1; usage errors exit 2.
@@ -15,6 +18,7 @@
 #include "core/waitfortask.h"
 #include "food/grouplunchhistory.h"
 #include "platform/keychain/memorykeychainstore.h"
+#include "tools/lunch/lunchscript.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -28,7 +32,8 @@ namespace {
 
 constexpr const char *kUsage
     = "usage: qvn-lunch --api URL --user NAME [--key B64] "
-      "(canteens | dishes | groups | session ID [--near LON,LAT] | history GROUP [--limit N])\n";
+      "(canteens | dishes | groups | session ID [--near LON,LAT] | history GROUP [--limit N]\n"
+      "   | script FILE [--clock virtual] [--near LON,LAT])\n";
 
 int usage(const QString &why)
 {
@@ -54,6 +59,7 @@ struct Command
     QStringList words; ///< the command and its argument
     std::optional<NavLonLat> near;
     int limit = 20;
+    bool virtualClock = false;
 };
 
 std::variant<Command, QString> parse(const QStringList &args)
@@ -62,7 +68,8 @@ std::variant<Command, QString> parse(const QStringList &args)
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString &arg = args[i];
         const bool hasValue = i + 1 < args.size();
-        if (arg == u"--api" || arg == u"--user" || arg == u"--key" || arg == u"--near" || arg == u"--limit") {
+        if (arg == u"--api" || arg == u"--user" || arg == u"--key" || arg == u"--near" || arg == u"--limit"
+            || arg == u"--clock") {
             if (!hasValue)
                 return arg + QStringLiteral(" needs a value");
             const QString value = args[++i];
@@ -72,7 +79,11 @@ std::variant<Command, QString> parse(const QStringList &args)
                 command.user = value;
             else if (arg == u"--key")
                 command.key = value;
-            else if (arg == u"--limit") {
+            else if (arg == u"--clock") {
+                if (value != u"virtual")
+                    return QStringLiteral("--clock takes only \"virtual\"");
+                command.virtualClock = true;
+            } else if (arg == u"--limit") {
                 bool ok = false;
                 command.limit = value.toInt(&ok);
                 if (!ok)
@@ -95,9 +106,9 @@ std::variant<Command, QString> parse(const QStringList &args)
     if (command.api.isEmpty() || command.user.isEmpty())
         return QStringLiteral("--api and --user are required");
     const QString verb = command.words.value(0);
-    const qsizetype want = (verb == u"session" || verb == u"history") ? 2 : 1;
+    const qsizetype want = (verb == u"session" || verb == u"history" || verb == u"script") ? 2 : 1;
     if (!(verb == u"canteens" || verb == u"dishes" || verb == u"groups" || verb == u"session"
-            || verb == u"history"))
+            || verb == u"history" || verb == u"script"))
         return QStringLiteral("unknown command \"%1\"").arg(verb);
     if (command.words.size() != want)
         return verb
@@ -160,6 +171,11 @@ int main(int argc, char **argv)
     config.baseURL = base;
     APIClient api(config);
     try {
+        if (command.words[0] == u"script") {
+            const LunchScriptOptions options { command.words[1], command.virtualClock, command.near };
+            return runLunchScript(options, api,
+                [&] { (void)waitForTask(api.login(command.user, command.key, QStringLiteral("cHVi"))); });
+        }
         waitForTask(run(command, api));
     } catch (const std::exception &error) {
         std::fprintf(stderr, "qvn-lunch: %s\n", qPrintable(userText(error)));

@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: MIT
+#include "food/engine/lunchwalk.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace qvn {
+
+namespace {
+
+constexpr double kSecondsPerMinute = 60;
+constexpr double kMinutesOnlySpeed = 1.2; ///< m/s, when the server gives only minutes
+constexpr double kDistanceOnlySpeed = 1.3; ///< m/s, when only a distance is known
+constexpr double kDetourFactor = 1.25;
+constexpr double kEarthDiameterM = 12'742'000;
+constexpr double kMetresPerKilometre = 1000;
+
+bool inRange(double value)
+{
+    return std::isfinite(value) && value >= 0 && value <= kLunchWalkLimit;
+}
+
+bool onGlobe(double lon, double lat)
+{
+    return std::isfinite(lon) && std::isfinite(lat) && std::abs(lat) <= 90 && std::abs(lon) <= 180;
+}
+
+double radians(double degrees)
+{
+    return degrees * std::numbers::pi / 180;
+}
+
+} // namespace
+
+std::optional<LunchWalk> checkedLunchWalk(double metres, double seconds)
+{
+    if (!inRange(metres) || !inRange(seconds))
+        return std::nullopt;
+    return LunchWalk { metres, seconds };
+}
+
+std::optional<LunchWalk> lunchWalkFromMinutes(double walkMin, std::optional<double> distanceM)
+{
+    const double seconds = walkMin * kSecondsPerMinute;
+    return checkedLunchWalk(distanceM.value_or(seconds * kMinutesOnlySpeed), seconds);
+}
+
+std::optional<LunchWalk> lunchWalkFromDistance(double distanceM, std::optional<double> durationS)
+{
+    return checkedLunchWalk(distanceM, durationS.value_or(distanceM / kDistanceOnlySpeed));
+}
+
+std::optional<LunchWalk> lunchStraightWalk(double fromLon, double fromLat, double toLon, double toLat)
+{
+    if (!onGlobe(fromLon, fromLat) || !onGlobe(toLon, toLat))
+        return std::nullopt;
+    const double phi1 = radians(fromLat);
+    const double phi2 = radians(toLat);
+    const double dPhi = phi2 - phi1;
+    const double dLambda = radians(toLon) - radians(fromLon);
+    const double h = std::pow(std::sin(dPhi / 2), 2)
+        + std::cos(phi1) * std::cos(phi2) * std::pow(std::sin(dLambda / 2), 2);
+    const double clamped = std::clamp(h, 0.0, 1.0); // rounding may leave h a hair above 1
+    const double straight = std::atan2(std::sqrt(clamped), std::sqrt(1 - clamped)) * kEarthDiameterM;
+    const double metres = straight * kDetourFactor;
+    return checkedLunchWalk(metres, metres / kDistanceOnlySpeed);
+}
+
+QString walkText(double metres, double seconds)
+{
+    if (!checkedLunchWalk(metres, seconds))
+        return {};
+    const auto minutes = qint64(std::round(seconds / kSecondsPerMinute));
+    const QString distance = metres >= kMetresPerKilometre
+        ? QString::asprintf("%.1f km", metres / kMetresPerKilometre)
+        : QString::number(qint64(std::round(metres))) + QStringLiteral(" m");
+    return QString::number(std::max<qint64>(minutes, 1)) + QStringLiteral(" min walk \u00B7 ") + distance;
+}
+
+} // namespace qvn

@@ -1,0 +1,200 @@
+// SPDX-License-Identifier: MIT
+// The deck of FoodSessionModel: eligibility, rebuild, filters, swipes saved in order, finish.
+#include "core/apiclient.h"
+#include "core/appmodel.h"
+#include "food/foodsessionmodel.h"
+
+namespace qvn {
+
+LunchEligibility FoodSessionModel::eligibility() const
+{
+    const MeDTO *me = m_app && m_app->me() ? &*m_app->me() : nullptr;
+    return LunchEligibility(m_canteensById, m_canteenExtras, m_compatibleById, me);
+}
+
+bool FoodSessionModel::isCanteenOpen(const QString &canteenId) const
+{
+    return eligibility().isCanteenOpen(canteenId);
+}
+
+bool FoodSessionModel::isEligible(const DishDTO &dish) const
+{
+    return eligibility().isEligible(dish);
+}
+
+void FoodSessionModel::rebuildDeck()
+{
+    const QList<QString> swiped = m_extras && m_extras->me ? m_extras->me->swipedDishIds : QList<QString> {};
+    const LunchDeckBuild build = buildLunchDeck(m_dishes, eligibility(), swiped, m_services.random);
+    setEligibleCount(build.eligibleCount);
+    setPending(build.pending);
+    setSwipedVisible(build.swipedVisible);
+}
+
+QList<DishDTO> FoodSessionModel::deck() const
+{
+    return filterLunchDeck(m_pending, m_filters);
+}
+
+QString FoodSessionModel::progressText() const
+{
+    return lunchProgressText(deck().size(), m_swipedVisible);
+}
+
+void FoodSessionModel::setFilters(LunchFilters filters)
+{
+    if (filters == m_filters)
+        return;
+    const LunchFilters before = std::exchange(m_filters, filters);
+    if (before.vegetarian != filters.vegetarian)
+        Q_EMIT filterVegetarianChanged();
+    if (before.vegan != filters.vegan)
+        Q_EMIT filterVeganChanged();
+    if (before.priceCap != filters.priceCap)
+        Q_EMIT filterPriceCapChanged();
+    Q_EMIT deckChanged();
+}
+
+void FoodSessionModel::setFilterVegetarian(bool on)
+{
+    setFilters({ on, m_filters.vegan, m_filters.priceCap });
+}
+
+void FoodSessionModel::setFilterVegan(bool on)
+{
+    setFilters({ m_filters.vegetarian, on, m_filters.priceCap });
+}
+
+void FoodSessionModel::setFilterPriceCap(bool on)
+{
+    setFilters({ m_filters.vegetarian, m_filters.vegan, on });
+}
+
+void FoodSessionModel::clearFilters()
+{
+    setFilters({});
+}
+
+void FoodSessionModel::swipe(const DishDTO &card, bool like)
+{
+    const DishDTO dish = card; // the card may be an entry of `pending`, which changes below
+    QList<DishDTO> rest = m_pending;
+    rest.removeIf([&dish](const DishDTO &each) { return each.id == dish.id; });
+    setPending(rest);
+    setSwipedVisible(m_swipedVisible + 1);
+    enqueueSwipe(dish, like);
+    if (!deck().isEmpty() || !m_pending.isEmpty())
+        return; // more cards, or the filters hide the rest
+    detach(finishSwiping(), "lunch finish");
+}
+
+void FoodSessionModel::enqueueSwipe(const DishDTO &dish, bool like)
+{
+    if (!m_session || !m_app)
+        return; // not saved, not reported
+    m_swipeQueue.append({ m_session->id, dish.id, like, QPointer<APIClient>(&m_app->api()) });
+    if (!m_swipeChainRunning)
+        detach(runSwipeChain(), "lunch swipe saves");
+}
+
+QCoro::Task<void> FoodSessionModel::runSwipeChain()
+{
+    // One save in flight at a time, in swipe order; a failure does not stop the later ones.
+    QPointer<FoodSessionModel> self(this);
+    m_swipeChainRunning = true;
+    while (!m_swipeQueue.isEmpty()) {
+        const PendingSwipe next = m_swipeQueue.takeFirst();
+        std::exception_ptr failure;
+        if (next.api) {
+            try {
+                co_await next.api->swipe(next.sessionId, next.dishId, next.like);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        }
+        if (!self)
+            co_return; // the saves still queued went with the model
+        if (failure)
+            swipeFailed(failure);
+    }
+    m_swipeChainRunning = false;
+    m_swipesDrained.wakeAll();
+}
+
+void FoodSessionModel::swipeFailed(const std::exception_ptr &failure)
+{
+    if (isConflictError(failure)) {
+        detach(advanceToRecommendation(), "lunch advance"); // the round takes no more swipes
+        return;
+    }
+    // A cancellation counts like any other failure here.
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &error) {
+        setError(QStringLiteral("Swipe not saved: ") + userText(error));
+    } catch (...) {
+        setError(QStringLiteral("Swipe not saved: ") + userText(std::runtime_error("unknown failure")));
+    }
+}
+
+QCoro::Task<void> FoodSessionModel::advanceToRecommendation()
+{
+    if (m_phase != Phase::swiping)
+        co_return;
+    QPointer<FoodSessionModel> self(this);
+    setPhase(Phase::recommendation);
+    co_await refresh();
+    if (!self)
+        co_return;
+    startLive();
+}
+
+QCoro::Task<void> FoodSessionModel::finishSwiping()
+{
+    if (m_phase != Phase::swiping)
+        co_return;
+    QPointer<FoodSessionModel> self(this);
+    setPhase(Phase::recommendation); // the deck goes at once
+    while (m_swipeChainRunning) {
+        co_await m_swipesDrained.wait();
+        if (!self)
+            co_return;
+    }
+    if (m_session && m_app) {
+        const QString id = m_session->id;
+        const QList<DishDTO> remaining = deck(); // dishes hidden by the filters are not sent
+        QList<QString> ids;
+        ids.reserve(remaining.size());
+        for (const DishDTO &dish : remaining)
+            ids.append(dish.id);
+        if (!ids.isEmpty()) {
+            try {
+                co_await m_app->api().swipeBatch(id, ids);
+            } catch (...) {
+                // ignored: the done request below still ends the user's round
+            }
+            if (!self || !m_app)
+                co_return;
+        }
+        const quint64 seq = nextSnapshotSeq();
+        std::optional<FoodSessionSnapshot> snapshot;
+        std::exception_ptr failure;
+        try {
+            snapshot = co_await m_app->api().markDone(id);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self)
+            co_return;
+        if (snapshot)
+            applyAnswer(seq, *snapshot);
+        else if (!isConflictError(failure))
+            failWith(failure);
+    }
+    co_await refresh();
+    if (!self)
+        co_return;
+    startLive();
+}
+
+} // namespace qvn
