@@ -3,24 +3,25 @@
 
 #include <QAccessibleInterface>
 #include <QCoreApplication>
-#include <QPointer>
 
 namespace qvn {
 
 namespace {
 
-/// The announcer in the accessibility tree: a leaf under the application, role notification,
-/// named by the text, never on screen and never focused.
+/// One announcement in the accessibility tree: a leaf under the application, role
+/// notification, named by its text, never on screen and never focused. It owns the QObject
+/// the bridge asks for, so deleting the interface deletes both.
 class AnnouncementInterface final : public QAccessibleInterface
 {
 public:
-    explicit AnnouncementInterface(AccessibleAnnouncer *announcer)
-        : m_announcer(announcer)
+    explicit AnnouncementInterface(QString text)
+        : m_object(std::make_unique<QObject>())
+        , m_text(std::move(text))
     {
     }
 
-    bool isValid() const override { return !m_announcer.isNull(); }
-    QObject *object() const override { return m_announcer.data(); }
+    bool isValid() const override { return true; }
+    QObject *object() const override { return m_object.get(); }
     QWindow *window() const override { return nullptr; }
     QList<std::pair<QAccessibleInterface *, QAccessible::Relation>> relations(
         QAccessible::Relation) const override
@@ -38,7 +39,7 @@ public:
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
     QString text(QAccessible::Text kind) const override
     {
-        return kind == QAccessible::Name && m_announcer ? m_announcer->text() : QString();
+        return kind == QAccessible::Name ? m_text : QString();
     }
     void setText(QAccessible::Text, const QString &) override { }
     QRect rect() const override { return {}; }
@@ -51,7 +52,8 @@ public:
     }
 
 private:
-    QPointer<AccessibleAnnouncer> m_announcer;
+    std::unique_ptr<QObject> m_object;
+    QString m_text;
 };
 
 } // namespace
@@ -63,8 +65,8 @@ AccessibleAnnouncer::AccessibleAnnouncer(QObject *parent)
 
 AccessibleAnnouncer::~AccessibleAnnouncer()
 {
-    if (m_id != 0)
-        QAccessible::deleteAccessibleInterface(m_id);
+    for (const QAccessible::Id id : std::as_const(m_kept))
+        QAccessible::deleteAccessibleInterface(id);
 }
 
 void AccessibleAnnouncer::announce(const QString &text)
@@ -72,14 +74,12 @@ void AccessibleAnnouncer::announce(const QString &text)
     m_text = text;
     if (!QAccessible::isActive())
         return;
-    if (m_id == 0)
-        m_id = QAccessible::registerAccessibleInterface(new AnnouncementInterface(this));
-    QAccessibleInterface *interface = QAccessible::accessibleInterface(m_id);
-    // The name first, so that a screen reader that caches names reads the new text.
-    QAccessibleEvent named(interface, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&named);
-    QAccessibleEvent shown(interface, QAccessible::ObjectShow);
+    const QAccessible::Id id = QAccessible::registerAccessibleInterface(new AnnouncementInterface(text));
+    m_kept.append(id);
+    QAccessibleEvent shown(QAccessible::accessibleInterface(id), QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
+    while (m_kept.size() > kKept)
+        QAccessible::deleteAccessibleInterface(m_kept.takeFirst());
 }
 
 } // namespace qvn

@@ -141,23 +141,27 @@ private slots:
         QVERIFY(!noBus.announce(QStringLiteral("Not spoken")));
     }
 
-    void announcementReachesScreenReader()
+    void announcementsReachScreenReader()
     {
         QVERIFY(setScreenReaderFlag(true));
         AtSpiFeedback feedback;
         QTRY_VERIFY(feedback.isScreenReaderRunning());
         m_listener.stateChanges.clear();
+        // Two at once: a screen reader reads each name when it gets to the event.
         QVERIFY(feedback.announce(QStringLiteral("Arrived at Library")));
-        QTRY_COMPARE(m_listener.stateChanges.size(), 1);
-        const QDBusMessage event = m_listener.stateChanges.constFirst();
-        QCOMPARE(event.arguments().value(0).toString(), QStringLiteral("showing"));
-        QCOMPARE(event.arguments().value(1).toInt(), 1);
-        // What the screen reader reads back before it speaks.
-        QDBusMessage role = QDBusMessage::createMethodCall(event.service(), event.path(),
-            QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetRoleName"));
-        QCOMPARE(askApp(role).toString(), QStringLiteral("notification"));
-        QCOMPARE(
-            accessibleName(event.service(), event.path()).toString(), QStringLiteral("Arrived at Library"));
+        QVERIFY(feedback.announce(QStringLiteral("Route updated")));
+        QTRY_COMPARE(m_listener.stateChanges.size(), 2);
+        const QStringList texts { QStringLiteral("Arrived at Library"), QStringLiteral("Route updated") };
+        for (int i = 0; i < 2; ++i) {
+            const QDBusMessage event = m_listener.stateChanges.at(i);
+            QCOMPARE(event.arguments().value(0).toString(), QStringLiteral("showing"));
+            QCOMPARE(event.arguments().value(1).toInt(), 1);
+            // What the screen reader reads back before it speaks.
+            QDBusMessage role = QDBusMessage::createMethodCall(event.service(), event.path(),
+                QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetRoleName"));
+            QCOMPARE(askApp(role).toString(), QStringLiteral("notification"));
+            QCOMPARE(accessibleName(event.service(), event.path()).toString(), texts.at(i));
+        }
         QVERIFY(setScreenReaderFlag(false));
     }
 };
