@@ -65,10 +65,17 @@ private:
     QTemporaryDir m_dir;
     [[nodiscard]] QString socketPath() const { return m_dir.filePath(QStringLiteral("quorvane.instance")); }
 
-    /// Runs a later launch handing `request` over and answers its exit code.
-    int handOver(const EntryRequest &request)
+    /// Runs a later launch handing `request` over and answers its exit code; `asUser` runs it
+    /// under that user id.
+    int handOver(const EntryRequest &request, std::optional<uid_t> asUser = std::nullopt)
     {
         QProcess later;
+        if (asUser) {
+            later.setChildProcessModifier([uid = *asUser] {
+                if (::setgid(uid) != 0 || ::setuid(uid) != 0)
+                    ::_exit(ExitUsage);
+            });
+        }
         later.setProcessChannelMode(QProcess::ForwardedChannels);
         QSignalSpy finished(&later, &QProcess::finished);
         later.start(QCoreApplication::applicationFilePath(),
@@ -132,6 +139,24 @@ private slots:
         QVERIFY(makeStaleSocket(socketPath()));
         QCOMPARE(handOver(EntryRequest()), int(ExitPrimary));
         QVERIFY(!QFileInfo::exists(socketPath()));
+    }
+
+    void otherUsersAreDropped()
+    {
+        if (::geteuid() != 0)
+            QSKIP("runs the later launch as another user, which needs root");
+        SingleInstance instance(socketPath());
+        QCOMPARE(instance.start(EntryRequest()), SingleInstance::Role::Primary);
+        // Anyone may reach the socket now: only the instance's own check of the peer is left.
+        QVERIFY(QFile::setPermissions(m_dir.path(), QFile::Permissions(0x7755))); // rwxr-xr-x
+        QVERIFY(QFile::setPermissions(socketPath(), QFile::Permissions(0x6666))); // rw-rw-rw-
+        QSignalSpy requested(&instance, &AppEntry::requested);
+        QTest::ignoreMessage(QtWarningMsg, "dropped a connection from another user");
+        const uid_t nobody = 65534;
+        QCOMPARE(handOver(EntryRequest::link(QStringLiteral("quorvane://invite?code=AB12")), nobody),
+            int(ExitFailed));
+        QCOMPARE(requested.size(), 0);
+        QVERIFY(QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     }
 
     void badMessagesAreDropped_data()
