@@ -356,7 +356,8 @@ QCoro::Task<void> AppModel::startServices()
     if (!self)
         co_return;
     m_services.presence->setOwner(m_me ? std::optional<QString>(m_me->id) : std::nullopt);
-    if (!m_sessionServicesStarted) {
+    const bool firstSinceSignIn = !m_sessionServicesStarted;
+    if (firstSinceSignIn) {
         m_sessionServicesStarted = true;
         m_services.location->startUpdates();
         if (!m_motionUploadsStarted) {
@@ -367,7 +368,27 @@ QCoro::Task<void> AppModel::startServices()
         m_services.presence->start(*this);
         m_services.sharing->start(*this);
     }
+    if (firstSinceSignIn) {
+        co_await sendStoredPushToken();
+        if (!self)
+            co_return;
+    }
     co_await refreshSocial();
+}
+
+QCoro::Task<void> AppModel::sendStoredPushToken()
+{
+    // The platform hands the token over whether or not anyone is signed in, and a token that
+    // came before the sign-in failed to upload: each sign-in sends the stored one once.
+    MePatch patch;
+    patch.apnsToken = m_settings.apnsToken();
+    if (patch.apnsToken->isEmpty())
+        co_return;
+    try {
+        co_await m_api.updateMe(std::move(patch));
+    } catch (const std::exception &) {
+        // Nothing reads the answer; the next sign-in sends the token again.
+    }
 }
 
 void AppModel::signOut(bool full)

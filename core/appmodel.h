@@ -108,8 +108,9 @@ public:
     void handleDeepLink(const QUrl &url);
     /// PATCH "/api/me" with only the stairs-or-lift choice. Failures are ignored.
     QCoro::Task<void> saveRouteVertical(RouteVertical vertical);
-    /// Starts the services after sign-in (the first call after launch or sign-out also
-    /// starts the long-lived ones), then reloads friends and groups. Never throws.
+    /// Starts the services after sign-in (the first call after launch or sign-out also starts
+    /// the long-lived ones and then sends the stored push token, "qvn.apnsToken"), then
+    /// reloads friends and groups. Never throws.
     QCoro::Task<void> startServices();
     /// Signs out locally (and on the server with `full`), in a fixed order.
     void signOut(bool full);
@@ -132,6 +133,7 @@ Q_SIGNALS:
 
 private:
     void onNotification(const QString &name);
+    QCoro::Task<void> sendStoredPushToken();
     void restoreCachedProfile();
     void setMeValue(const std::optional<MeDTO> &me);
     void setFriends(const QList<UserDTO> &friends);

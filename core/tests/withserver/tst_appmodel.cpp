@@ -430,6 +430,34 @@ private slots:
         QCOMPARE(f.log.calls, QStringList { "presence.setOwner(u-ada)" });
     }
 
+    void storedPushTokenIsSentOncePerSignIn()
+    {
+        Fixture f;
+        auto serverToken = [&f] {
+            auto &state = f.server.server().state();
+            QMutexLocker lock(&state.mutex);
+            return state.users[QStringLiteral("u-ada")]
+                .profile.value(QStringLiteral("apns_token"))
+                .toString();
+        };
+        auto clearServerToken = [&f] {
+            auto &state = f.server.server().state();
+            QMutexLocker lock(&state.mutex);
+            state.users[QStringLiteral("u-ada")].profile.remove(QStringLiteral("apns_token"));
+        };
+        // Delivered before anyone signed in: its upload failed, only the stored text is left.
+        f.settings->setApnsToken(QStringLiteral("000aff"));
+        runToEnd(f.app->startServices()); // sent before the social reload, which ends the call
+        QCOMPARE(serverToken(), QStringLiteral("000aff"));
+        clearServerToken();
+        runToEnd(f.app->startServices());
+        QCOMPARE(serverToken(), QString()); // once per sign-in
+        f.app->signOut(false);
+        f.api->setToken(f.server.server().state().issueToken(QStringLiteral("u-ada")));
+        runToEnd(f.app->startServices());
+        QCOMPARE(serverToken(), QStringLiteral("000aff"));
+    }
+
     void signOutRunsItsStepsInOrder()
     {
         Fixture f;
