@@ -4,6 +4,7 @@
 #include "guidance/routing/routeplanner.h"
 #include "tools/guidereplay/guidereplay.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <cmath>
@@ -50,6 +51,8 @@ struct Options
     bool stepFree = false;
     NavGraph::Vertical vertical = NavGraph::Vertical::any;
     std::set<std::string> avoid;
+    QString venue; ///< folder holding the venue's index.json; empty: none
+    std::optional<QString> destinationName;
 };
 
 std::optional<Options> parseArguments(const QStringList &args, QString &error)
@@ -92,6 +95,10 @@ std::optional<Options> parseArguments(const QStringList &args, QString &error)
                 options.vertical = NavGraph::Vertical::lift;
             else
                 ok = false;
+        } else if (arg == QLatin1String("--venue")) {
+            options.venue = value;
+        } else if (arg == QLatin1String("--dest-name")) {
+            options.destinationName = value;
         } else if (arg == QLatin1String("--avoid")) {
             for (const QString &id : value.split(QLatin1Char(','), Qt::SkipEmptyParts))
                 options.avoid.insert(id.trimmed().toStdString());
@@ -138,7 +145,52 @@ QString ReplayCommand::usage()
     return QStringLiteral(
         "usage: qvn-guide-replay --graph FILE [--from LON,LAT[,LEVEL]] [--to LON,LAT[,LEVEL[,ROOM]]]\n"
         "                        --trace FILE [--noise M] [--seed S] [--step-free]\n"
-        "                        [--vertical any|stairs|lift] [--avoid ID,...]\n");
+        "                        [--vertical any|stairs|lift] [--avoid ID,...]\n"
+        "                        [--venue DIR] [--dest-name TEXT]\n");
+}
+
+QString ReplayCommand::help()
+{
+    return usage() + QStringLiteral(R"(
+Plans a route on a walk graph as the phone does, then replays a walk through the route progress
+tracker and the guidance state machine, printing what guidance makes of every fix.
+
+  --graph FILE        walk graph JSON (the venue's graph/tavrin.v2.json)
+  --trace FILE        the walk, newline-delimited JSON: "fix" lines {"t","lon","lat","level",
+                      "accuracy"} or a campus walk trace (its beacon windows' "truth" is the fix)
+  --from LON,LAT[,LEVEL]          route start (degrees; level id, empty or OUT outdoors);
+                                  default: the trace's first fix
+  --to LON,LAT[,LEVEL[,ROOM]]     destination, optionally in a room; default: the last fix
+  --noise M           Gaussian noise in metres per axis added to every fix (default 3; 0 takes
+                      the fixes as they stand)
+  --seed S            seed of that noise (default 1)
+  --step-free         a route without stairs
+  --vertical any|stairs|lift      which way to change floors (default any)
+  --avoid ID,...      route edge ids to avoid ("campus:a~b")
+  --venue DIR         venue folder with index.json: levels are named, and ordered up or down,
+                      as the app does; without it a level is named by the last part of its id
+                      ("QHV.HG.U1" -> "U1") and ordered by the trace header's levels
+  --dest-name TEXT    the destination's name: "Arrive at TEXT", "Arrived at TEXT" (default
+                      "your destination")
+  --help              this text
+
+Output: one JSON line per fix, then one summary line.
+  t            the fix's time, seconds since 1970
+  s            metres along the route (0.1 m)
+  remainingM   metres of route left (0.1 m)
+  step         index of the current step
+  state        guiding, floorChange, offRoute or arrived
+  level        id of the route's level at s; null outdoors
+  offRouteM    metres from the fix to the route; null when nothing matched
+  frozen       true when the fix was too vague to follow (absent otherwise)
+  instruction  the next step's text ("In 20 m, Turn left" while a turn lies ahead; the last
+               step's own text at the end), "Arrived at <name>" once arrived
+  notice       "You seem to be off the route. Reroute?", "Take the stairs|lift to floor <name>"
+               (or "to the exit") before a floor change, else null
+Summary: {"summary":true,"arrived","offRoutePrompts","timeToArrivalS" (from the first fix;
+null without arrival),"fixes","routeM"}.
+Exit status: 0 replayed, 1 unreadable input or no route, 2 bad arguments.
+)");
 }
 
 int ReplayCommand::run(const QStringList &arguments, QTextStream &out, QTextStream &err)
@@ -160,6 +212,18 @@ int ReplayCommand::run(const QStringList &arguments, QTextStream &out, QTextStre
     if (!graph) {
         err << "qvn-guide-replay: " << options->graph << ": " << QString::fromStdString(graphError) << "\n";
         return 1;
+    }
+    VenueIndex venue;
+    if (!options->venue.isEmpty()) {
+        const QString indexPath = QDir(options->venue).filePath(QStringLiteral("index.json"));
+        const auto indexBytes = readFile(indexPath, error);
+        const auto decoded = indexBytes ? decodeVenueIndex(*indexBytes) : std::nullopt;
+        if (!decoded) {
+            err << "qvn-guide-replay: "
+                << (indexBytes ? indexPath + QStringLiteral(": not a venue index") : error) << "\n";
+            return 1;
+        }
+        venue = *decoded;
     }
     const auto fixes = FixTrace::parse(*traceBytes, &error);
     if (!fixes) {
@@ -185,7 +249,21 @@ int ReplayCommand::run(const QStringList &arguments, QTextStream &out, QTextStre
     query.stepFree = options->stepFree;
     query.vertical = options->vertical;
     query.avoid = options->avoid;
-    const QHash<QString, int> orders = FixTrace::verticalOrders(*traceBytes);
+    if (options->destinationName && !options->destinationName->isEmpty())
+        query.destinationName = options->destinationName->toStdString();
+    else
+        query.destinationName = GuideReplay::unnamedDestination;
+    query.levelName = [venue](const std::string &level) {
+        return venue.levelName(QString::fromStdString(level)).toStdString();
+    };
+    // Up or down by the venue's level order, as the app reads it; else by the trace header's.
+    QHash<QString, int> orders;
+    for (const VenueIndex::Building &building : venue.buildings) {
+        for (const VenueIndex::Level &level : building.levels)
+            orders.insert(level.id, int(level.verticalOrder));
+    }
+    if (options->venue.isEmpty())
+        orders = FixTrace::verticalOrders(*traceBytes);
     if (!orders.isEmpty()) {
         query.verticalOrder = [orders](const std::string &level) -> std::optional<int> {
             const auto it = orders.constFind(QString::fromStdString(level));
@@ -199,7 +277,7 @@ int ReplayCommand::run(const QStringList &arguments, QTextStream &out, QTextStre
         return 1;
     }
 
-    GuideReplay replay(plan->route);
+    GuideReplay replay(plan->route, venue, options->destinationName);
     for (const TraceFix &fix : FixTrace::withNoise(*fixes, options->noise, options->seed))
         out << QJsonDocument(replay.feed(fix)).toJson(QJsonDocument::Compact) << "\n";
     out << QJsonDocument(replay.summary()).toJson(QJsonDocument::Compact) << "\n";
