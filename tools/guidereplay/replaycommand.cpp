@@ -62,6 +62,7 @@ struct Options
 std::optional<Options> parseArguments(const QStringList &args, QString &error)
 {
     Options options;
+    bool noiseGiven = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &arg = args[i];
         if (arg == QLatin1String("--step-free")) {
@@ -86,6 +87,7 @@ std::optional<Options> parseArguments(const QStringList &args, QString &error)
             options.to = parsePlace(value, true);
             ok = options.to.has_value();
         } else if (arg == QLatin1String("--noise")) {
+            noiseGiven = true;
             options.noise = value.toDouble(&ok);
             ok = ok && std::isfinite(options.noise) && options.noise >= 0;
         } else if (arg == QLatin1String("--seed")) {
@@ -119,6 +121,11 @@ std::optional<Options> parseArguments(const QStringList &args, QString &error)
     }
     if (options.graph.isEmpty() || options.trace.isEmpty()) {
         error = QStringLiteral("--graph and --trace are required");
+        return std::nullopt;
+    }
+    if (noiseGiven && !options.bundle.isEmpty()) {
+        // The engine's positions carry their own error; noise on top would hide it.
+        error = QStringLiteral("--noise takes no effect with --bundle");
         return std::nullopt;
     }
     return options;

@@ -103,6 +103,20 @@ private slots:
             QCOMPARE(recorded.lines[i], line); // the same positions, the same guidance
         }
         QVERIFY(truthSummary.value("fixes").toInt() == truth.lines.size() - 1);
+        const QString help = ReplayCommand::help();
+        for (const char *key : { "errorM", "medianErrorM", "p90ErrorM" })
+            QVERIFY2(
+                help.contains(QString("\"%1\"").arg(key)) || help.contains(QString("  %1 ").arg(key)), key);
+    }
+
+    void noiseIsNotAddedToEnginePositions()
+    {
+        QStringList a = args("traces/recorded.ndjson");
+        a << "--noise"
+          << "3";
+        const Run run = replay(a);
+        QCOMPARE(run.code, 2);
+        QVERIFY2(run.err.contains("--noise takes no effect with --bundle"), qPrintable(run.err));
     }
 
     void walkWithoutTruthNeedsTheBundle()
