@@ -119,9 +119,23 @@ QJsonObject GuideReplay::feed(const TraceFix &fix)
         ++m_offRoutePrompts;
     if (progress.arrived && !m_arrivedT)
         m_arrivedT = fix.t;
+    return describe(fix.t, progress);
+}
 
+QJsonObject GuideReplay::hold(const TraceFix &fix)
+{
+    ++m_fixes;
+    if (!m_firstT)
+        m_firstT = fix.t;
+    QJsonObject line = describe(fix.t, m_tracker.progress());
+    line.insert(QStringLiteral("inLift"), true);
+    return line;
+}
+
+QJsonObject GuideReplay::describe(double t, const RouteProgress &progress) const
+{
     QJsonObject line;
-    line.insert(QStringLiteral("t"), fix.t);
+    line.insert(QStringLiteral("t"), t);
     line.insert(QStringLiteral("s"), rounded(progress.s));
     line.insert(QStringLiteral("remainingM"), rounded(progress.remainingM));
     line.insert(QStringLiteral("step"), progress.stepIndex);

@@ -39,6 +39,9 @@ public:
     static GuidePath pathFromRoute(const RouteDTO &route);
 
     QJsonObject feed(const TraceFix &fix);
+    /// A fix guidance ignores, as the app ignores beacon and fused positions during a lift
+    /// ride: nothing moves; the line describes guidance as it stands, with "inLift": true.
+    QJsonObject hold(const TraceFix &fix);
     /// {"summary":true,"arrived":…,"offRoutePrompts":n,"timeToArrivalS":…|null,"fixes":n,
     ///  "routeM":…}; the time runs from the first fix.
     QJsonObject summary() const;
@@ -51,6 +54,8 @@ public:
     static QString stateName(GuideState::Kind kind);
 
 private:
+    QJsonObject describe(double t, const RouteProgress &progress) const;
+
     RouteProgressTracker m_tracker;
     VenueIndex m_venue;
     QString m_destinationName;

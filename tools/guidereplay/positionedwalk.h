@@ -21,6 +21,9 @@ struct PositionedWalk
 {
     QList<TraceFix> fixes;
     QList<std::optional<double>> errorsM; ///< per fix: metres from the truth; absent without it
+    /// Per fix: published by beacons or fusion (not GPS) during a lift ride, which guidance
+    /// ignores on the phone.
+    QList<bool> duringLiftRide;
     bool hasTruth = false;
     double medianErrorM = 0; ///< over the windows after the engine's warm-up (only with truth)
     double p90ErrorM = 0;

@@ -311,6 +311,8 @@ Output: one JSON line per fix, then one summary line.
                step's own text at the end), "Arrived at <name>" once arrived
   notice       "You seem to be off the route. Reroute?", "Take the stairs|lift to floor <name>"
                (or "to the exit") before a floor change, else null
+  inLift       with --bundle: true for a beacon or fused position during a lift ride, which
+               guidance ignores as the app does (absent otherwise)
   errorM       with --bundle and ground truth: metres from the fix to where the walker was
 Summary: {"summary":true,"arrived","offRoutePrompts","timeToArrivalS" (from the first fix;
 null without arrival),"fixes","routeM"}; with --bundle also "medianErrorM" and "p90ErrorM" of
@@ -354,7 +356,8 @@ int ReplayCommand::run(const QStringList &arguments, QTextStream &out, QTextStre
 
     GuideReplay replay(plan->route, *venue, options->destinationName);
     for (qsizetype i = 0; i < walk->fixes.size(); ++i) {
-        QJsonObject line = replay.feed(walk->fixes[i]);
+        const bool ignored = walk->positioned && walk->positioned->duringLiftRide[i];
+        QJsonObject line = ignored ? replay.hold(walk->fixes[i]) : replay.feed(walk->fixes[i]);
         if (walk->positioned && walk->positioned->errorsM[i])
             line.insert(QStringLiteral("errorM"), std::round(*walk->positioned->errorsM[i] * 10) / 10);
         out << QJsonDocument(line).toJson(QJsonDocument::Compact) << "\n";

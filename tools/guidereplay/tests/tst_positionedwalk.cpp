@@ -119,6 +119,30 @@ private slots:
         QVERIFY2(run.err.contains("--noise takes no effect with --bundle"), qPrintable(run.err));
     }
 
+    // During a lift ride the phone drops beacon and fused positions: guidance stands still.
+    void liftRideHoldsGuidance()
+    {
+        QStringList a = args("traces/scenario-lift-ride.ndjson");
+        a << "--vertical"
+          << "lift";
+        const Run run = replay(a);
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        int held = 0;
+        for (qsizetype i = 1; i + 1 < run.lines.size(); ++i) {
+            const QJsonObject &line = run.lines[i];
+            if (!line.value("inLift").toBool())
+                continue;
+            ++held;
+            const QJsonObject &before = run.lines[i - 1];
+            for (const char *key : { "s", "step", "state", "instruction", "notice" })
+                QVERIFY2(
+                    line.value(key) == before.value(key), qPrintable(QString("line %1: %2").arg(i).arg(key)));
+        }
+        QVERIFY2(held >= 3, qPrintable(QString::number(held)));
+        QCOMPARE(run.lines.last().value("arrived").toBool(), true);
+        QVERIFY(ReplayCommand::help().contains("  inLift "));
+    }
+
     void walkWithoutTruthNeedsTheBundle()
     {
         const Run run = replay(args("traces/recorded.ndjson", false));
