@@ -151,7 +151,8 @@ std::optional<QByteArray> readFile(const QString &path, QString &error)
     return file.readAll();
 }
 
-// The venue's index from DIR/index.json; an empty index (levels named by their ids) without DIR.
+// The venue's index from DIR/index.json; without DIR an empty one, which names every level by
+// the last part of its id.
 std::optional<VenueIndex> loadVenue(const QString &dir, QString &error)
 {
     if (dir.isEmpty())
