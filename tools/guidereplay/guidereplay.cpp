@@ -24,8 +24,12 @@ QJsonValue text(const std::optional<QString> &value)
 
 } // namespace
 
-GuideReplay::GuideReplay(const RouteDTO &route)
+GuideReplay::GuideReplay(const RouteDTO &route, VenueIndex venue, std::optional<QString> destinationName)
     : m_tracker(pathFromRoute(route))
+    , m_venue(std::move(venue))
+    , m_destinationName(destinationName && !destinationName->isEmpty()
+              ? *destinationName
+              : QString::fromLatin1(unnamedDestination))
     , m_state(GuideReducer::reduce(GuideState::overview(), GuideEvent::start()))
 {
 }
@@ -47,12 +51,14 @@ GuidePath GuideReplay::pathFromRoute(const RouteDTO &route)
     return GuidePath(std::move(legs), std::move(steps), route.distanceM);
 }
 
-QString GuideReplay::instruction(const GuidePath &path, const RouteProgress &progress)
+QString GuideReplay::instruction(const RouteProgress &progress) const
 {
-    const auto &steps = path.steps();
+    const auto &steps = m_tracker.path().steps();
     const int n = int(steps.size());
     if (n == 0)
         return {};
+    if (progress.arrived)
+        return QStringLiteral("Arrived at ") + m_destinationName;
     const int i = progress.stepIndex;
     if (i + 1 < n) {
         const GuideStep &next = steps[size_t(i) + 1];
@@ -67,7 +73,7 @@ QString GuideReplay::instruction(const GuidePath &path, const RouteProgress &pro
     return GuideText::maneuver(steps[size_t(std::min(n - 1, i))].text);
 }
 
-std::optional<QString> GuideReplay::notice(const GuideState &state)
+std::optional<QString> GuideReplay::notice(const GuideState &state) const
 {
     if (state.kind() == GuideState::Kind::OffRoute)
         return QStringLiteral("You seem to be off the route. Reroute?");
@@ -76,8 +82,8 @@ std::optional<QString> GuideReplay::notice(const GuideState &state)
     const GuideLevelChange &change = *state.levelChange();
     const QString how = change.kind == QLatin1String("lift") ? QStringLiteral("Take the lift")
                                                              : QStringLiteral("Take the stairs");
-    const QString where
-        = change.toLevelId ? QStringLiteral("floor ") + *change.toLevelId : QStringLiteral("the exit");
+    const QString where = change.toLevelId ? QStringLiteral("floor ") + m_venue.levelName(*change.toLevelId)
+                                           : QStringLiteral("the exit");
     return how + QStringLiteral(" to ") + where;
 }
 
@@ -113,9 +119,23 @@ QJsonObject GuideReplay::feed(const TraceFix &fix)
         ++m_offRoutePrompts;
     if (progress.arrived && !m_arrivedT)
         m_arrivedT = fix.t;
+    return describe(fix.t, progress);
+}
 
+QJsonObject GuideReplay::hold(const TraceFix &fix)
+{
+    ++m_fixes;
+    if (!m_firstT)
+        m_firstT = fix.t;
+    QJsonObject line = describe(fix.t, m_tracker.progress());
+    line.insert(QStringLiteral("inLift"), true);
+    return line;
+}
+
+QJsonObject GuideReplay::describe(double t, const RouteProgress &progress) const
+{
     QJsonObject line;
-    line.insert(QStringLiteral("t"), fix.t);
+    line.insert(QStringLiteral("t"), t);
     line.insert(QStringLiteral("s"), rounded(progress.s));
     line.insert(QStringLiteral("remainingM"), rounded(progress.remainingM));
     line.insert(QStringLiteral("step"), progress.stepIndex);
@@ -124,7 +144,7 @@ QJsonObject GuideReplay::feed(const TraceFix &fix)
     line.insert(QStringLiteral("offRouteM"), rounded(progress.distanceFromRoute));
     if (progress.frozen)
         line.insert(QStringLiteral("frozen"), true);
-    line.insert(QStringLiteral("instruction"), instruction(m_tracker.path(), progress));
+    line.insert(QStringLiteral("instruction"), instruction(progress));
     line.insert(QStringLiteral("notice"), text(notice(m_state)));
     return line;
 }

@@ -5,6 +5,7 @@
 #include "guidance/guidereducer.h"
 #include "guidance/routeprogresstracker.h"
 #include "tools/guidereplay/fixtrace.h"
+#include "venue/store/venueindex.h"
 
 #include <QJsonObject>
 
@@ -14,21 +15,33 @@ namespace qvn {
 /// navigation screen would, and describes every fix as a JSON object:
 ///   {"t":…,"s":…,"remainingM":…,"step":i,"state":"guiding","level":"…"|null,
 ///    "offRouteM":…|null,"instruction":"In 20 m, Turn left","notice":…|null}
-/// `s`, `remainingM` and `offRouteM` are metres rounded to 0.1. The instruction is the next
-/// step's text without its distance, led by "In <distance>, " while a turn lies ahead (on the
-/// last step: its own text). The notice is "You seem to be off the route. Reroute?" off the
-/// route, "Take the lift"/"Take the stairs" + " to floor <level>" (or " to the exit") while a
-/// level change is near, else null. Fix times are the replay's clock (no staleness test).
+/// `s`, `remainingM` and `offRouteM` are metres rounded to 0.1; `level` is the id of the route's
+/// level at s. The instruction is the next step's text without its distance, led by
+/// "In <distance>, " while a turn lies ahead (on the last step: its own text), and
+/// "Arrived at <destination>" once arrived. The notice is "You seem to be off the route.
+/// Reroute?" off the route, "Take the lift"/"Take the stairs" + " to floor <level name>" (or
+/// " to the exit") while a level change is near, else null. Levels are named as the app names
+/// them (`VenueIndex::levelName`: the venue's name, else the last part of the id). Fix times are
+/// the replay's clock (no staleness test).
 class GuideReplay
 {
 public:
-    explicit GuideReplay(const RouteDTO &route);
+    /// The text the app shows on arrival when no destination is named.
+    static constexpr const char *unnamedDestination = "your destination";
+
+    /// `venue` names the levels (an empty index: every level by its id's last part);
+    /// `destinationName` ends the arrival text (absent or empty: "your destination").
+    explicit GuideReplay(
+        const RouteDTO &route, VenueIndex venue = {}, std::optional<QString> destinationName = std::nullopt);
 
     /// A route record as a guide path: coordinate entries with fewer than two numbers are
     /// skipped, levels normalised.
     static GuidePath pathFromRoute(const RouteDTO &route);
 
     QJsonObject feed(const TraceFix &fix);
+    /// A fix guidance ignores, as the app ignores beacon and fused positions during a lift
+    /// ride: nothing moves; the line describes guidance as it stands, with "inLift": true.
+    QJsonObject hold(const TraceFix &fix);
     /// {"summary":true,"arrived":…,"offRoutePrompts":n,"timeToArrivalS":…|null,"fixes":n,
     ///  "routeM":…}; the time runs from the first fix.
     QJsonObject summary() const;
@@ -36,12 +49,16 @@ public:
     const GuideState &state() const { return m_state; }
     const RouteProgress &progress() const { return m_tracker.progress(); }
 
-    static QString instruction(const GuidePath &path, const RouteProgress &progress);
-    static std::optional<QString> notice(const GuideState &state);
+    QString instruction(const RouteProgress &progress) const;
+    std::optional<QString> notice(const GuideState &state) const;
     static QString stateName(GuideState::Kind kind);
 
 private:
+    QJsonObject describe(double t, const RouteProgress &progress) const;
+
     RouteProgressTracker m_tracker;
+    VenueIndex m_venue;
+    QString m_destinationName;
     GuideState m_state;
     int m_fixes = 0;
     int m_offRoutePrompts = 0;

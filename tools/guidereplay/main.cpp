@@ -13,7 +13,7 @@ int main(int argc, char *argv[])
     QStringList arguments = app.arguments();
     arguments.removeFirst();
     if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
-        out << qvn::ReplayCommand::usage();
+        out << qvn::ReplayCommand::help();
         return 0;
     }
     return qvn::ReplayCommand::run(arguments, out, err);

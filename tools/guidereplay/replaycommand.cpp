@@ -2,9 +2,13 @@
 #include "tools/guidereplay/replaycommand.h"
 
 #include "guidance/routing/routeplanner.h"
+#include "platform/tracerecords/tracereader.h"
 #include "tools/guidereplay/guidereplay.h"
+#include "tools/guidereplay/positionedwalk.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <cmath>
 
@@ -50,11 +54,15 @@ struct Options
     bool stepFree = false;
     NavGraph::Vertical vertical = NavGraph::Vertical::any;
     std::set<std::string> avoid;
+    QString venue; ///< folder holding the venue's index.json; empty: none
+    QString bundle; ///< localizer bundle folder: positions worked out by the positioning engine
+    std::optional<QString> destinationName;
 };
 
 std::optional<Options> parseArguments(const QStringList &args, QString &error)
 {
     Options options;
+    bool noiseGiven = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &arg = args[i];
         if (arg == QLatin1String("--step-free")) {
@@ -79,6 +87,7 @@ std::optional<Options> parseArguments(const QStringList &args, QString &error)
             options.to = parsePlace(value, true);
             ok = options.to.has_value();
         } else if (arg == QLatin1String("--noise")) {
+            noiseGiven = true;
             options.noise = value.toDouble(&ok);
             ok = ok && std::isfinite(options.noise) && options.noise >= 0;
         } else if (arg == QLatin1String("--seed")) {
@@ -92,6 +101,12 @@ std::optional<Options> parseArguments(const QStringList &args, QString &error)
                 options.vertical = NavGraph::Vertical::lift;
             else
                 ok = false;
+        } else if (arg == QLatin1String("--bundle")) {
+            options.bundle = value;
+        } else if (arg == QLatin1String("--venue")) {
+            options.venue = value;
+        } else if (arg == QLatin1String("--dest-name")) {
+            options.destinationName = value;
         } else if (arg == QLatin1String("--avoid")) {
             for (const QString &id : value.split(QLatin1Char(','), Qt::SkipEmptyParts))
                 options.avoid.insert(id.trimmed().toStdString());
@@ -106,6 +121,11 @@ std::optional<Options> parseArguments(const QStringList &args, QString &error)
     }
     if (options.graph.isEmpty() || options.trace.isEmpty()) {
         error = QStringLiteral("--graph and --trace are required");
+        return std::nullopt;
+    }
+    if (noiseGiven && !options.bundle.isEmpty()) {
+        // The engine's positions carry their own error; noise on top would hide it.
+        error = QStringLiteral("--noise takes no effect with --bundle");
         return std::nullopt;
     }
     return options;
@@ -131,6 +151,114 @@ std::optional<QByteArray> readFile(const QString &path, QString &error)
     return file.readAll();
 }
 
+// The venue's index from DIR/index.json; without DIR an empty one, which names every level by
+// the last part of its id.
+std::optional<VenueIndex> loadVenue(const QString &dir, QString &error)
+{
+    if (dir.isEmpty())
+        return VenueIndex();
+    const QString indexPath = QDir(dir).filePath(QStringLiteral("index.json"));
+    const auto bytes = readFile(indexPath, error);
+    if (!bytes)
+        return std::nullopt;
+    auto index = decodeVenueIndex(*bytes);
+    if (!index)
+        error = indexPath + QStringLiteral(": not a venue index");
+    return index;
+}
+
+// A beacon window without "truth": a recorded walk, which has no positions of its own.
+bool hasWindowWithoutTruth(const QByteArray &ndjson)
+{
+    TraceReader reader(ndjson);
+    while (reader.next()) {
+        if (reader.type() == QLatin1String("beacons")
+            && !reader.record().value(QLatin1String("truth")).isObject())
+            return true;
+    }
+    return false;
+}
+
+// The fixes to replay and the level order the trace's header gives.
+struct Walk
+{
+    QList<TraceFix> fixes;
+    QHash<QString, int> orders;
+    std::optional<PositionedWalk> positioned; ///< with --bundle: where the fixes came from
+};
+
+std::optional<Walk> loadWalk(const Options &options, QString &error)
+{
+    Walk walk;
+    const bool folder = QFileInfo(options.trace).isDir();
+    const auto bytes = folder ? std::optional<QByteArray>(QByteArray()) : readFile(options.trace, error);
+    if (!bytes)
+        return std::nullopt;
+    walk.orders = FixTrace::verticalOrders(*bytes);
+    if (!options.bundle.isEmpty()) {
+        // The positions the phone would have had: no noise on top of them.
+        walk.positioned = PositionedWalk::load(options.bundle, options.trace, &error);
+        if (!walk.positioned)
+            return std::nullopt;
+        walk.fixes = walk.positioned->fixes;
+    } else {
+        const auto fixes = folder ? std::nullopt : FixTrace::parse(*bytes, &error);
+        if (!fixes) {
+            error = options.trace + QStringLiteral(": ")
+                + (folder ? QStringLiteral("a folder of recorder chunks needs --bundle") : error);
+            if (!folder && hasWindowWithoutTruth(*bytes))
+                error += QStringLiteral(" (a walk without ground truth needs --bundle to be positioned)");
+            return std::nullopt;
+        }
+        walk.fixes = FixTrace::withNoise(*fixes, options.noise, options.seed);
+    }
+    if (walk.fixes.isEmpty()) {
+        error = options.trace + QStringLiteral(": no fixes");
+        return std::nullopt;
+    }
+    return walk;
+}
+
+RouteQuery routeQuery(const Options &options, const Walk &walk, const VenueIndex &venue)
+{
+    // Without --from/--to the walk itself says where it starts and ends.
+    const Place from = options.from.value_or(placeOf(walk.fixes.first()));
+    const Place to = options.to.value_or(placeOf(walk.fixes.last()));
+    RouteQuery query;
+    query.startLon = from.lon;
+    query.startLat = from.lat;
+    query.startLevel = from.level;
+    query.destinationLon = to.lon;
+    query.destinationLat = to.lat;
+    query.destinationLevel = to.level;
+    query.destinationRoom = to.room;
+    query.stepFree = options.stepFree;
+    query.vertical = options.vertical;
+    query.avoid = options.avoid;
+    query.destinationName = options.destinationName && !options.destinationName->isEmpty()
+        ? options.destinationName->toStdString()
+        : std::string(GuideReplay::unnamedDestination);
+    query.levelName = [venue](const std::string &level) {
+        return venue.levelName(QString::fromStdString(level)).toStdString();
+    };
+    // Up or down by the venue's level order, as the app reads it; else by the trace header's.
+    QHash<QString, int> orders = walk.orders;
+    if (!options.venue.isEmpty()) {
+        orders.clear();
+        for (const VenueIndex::Building &building : venue.buildings) {
+            for (const VenueIndex::Level &level : building.levels)
+                orders.insert(level.id, int(level.verticalOrder));
+        }
+    }
+    if (!orders.isEmpty()) {
+        query.verticalOrder = [orders](const std::string &level) -> std::optional<int> {
+            const auto it = orders.constFind(QString::fromStdString(level));
+            return it == orders.constEnd() ? std::nullopt : std::optional<int>(*it);
+        };
+    }
+    return query;
+}
+
 } // namespace
 
 QString ReplayCommand::usage()
@@ -138,7 +266,60 @@ QString ReplayCommand::usage()
     return QStringLiteral(
         "usage: qvn-guide-replay --graph FILE [--from LON,LAT[,LEVEL]] [--to LON,LAT[,LEVEL[,ROOM]]]\n"
         "                        --trace FILE [--noise M] [--seed S] [--step-free]\n"
-        "                        [--vertical any|stairs|lift] [--avoid ID,...]\n");
+        "                        [--vertical any|stairs|lift] [--avoid ID,...]\n"
+        "                        [--bundle DIR] [--venue DIR] [--dest-name TEXT]\n");
+}
+
+QString ReplayCommand::help()
+{
+    return usage() + QStringLiteral(R"(
+Plans a route on a walk graph as the phone does, then replays a walk through the route progress
+tracker and the guidance state machine, printing what guidance makes of every fix.
+
+  --graph FILE        walk graph JSON (the venue's graph/tavrin.v2.json)
+  --trace FILE        the walk, newline-delimited JSON: "fix" lines {"t","lon","lat","level",
+                      "accuracy"} or a campus walk trace (its beacon windows' "truth" is the
+                      fix); with --bundle also a folder of recorder chunks
+  --from LON,LAT[,LEVEL]          route start (degrees; level id, empty or OUT outdoors);
+                                  default: the trace's first fix
+  --to LON,LAT[,LEVEL[,ROOM]]     destination, optionally in a room; default: the last fix
+  --noise M           Gaussian noise in metres per axis added to every fix (default 3; 0 takes
+                      the fixes as they stand; not with --bundle)
+  --seed S            seed of that noise (default 1)
+  --step-free         a route without stairs
+  --vertical any|stairs|lift      which way to change floors (default any)
+  --avoid ID,...      route edge ids to avoid ("campus:a~b")
+  --bundle DIR        localizer bundle folder: the trace is a sensor walk (a campus walk trace,
+                      with or without "truth", or a folder of qvn-record chunks) and the fixes
+                      are what the positioning engine publishes for it, without added noise
+  --venue DIR         venue folder with index.json: levels are named, and ordered up or down,
+                      as the app does; without it a level is named by the last part of its id
+                      ("QHV.HG.U1" -> "U1") and ordered by the trace header's levels
+  --dest-name TEXT    the destination's name: "Arrive at TEXT", "Arrived at TEXT" (default
+                      "your destination")
+  --help              this text
+
+Output: one JSON line per fix, then one summary line.
+  t            the fix's time, seconds since 1970
+  s            metres along the route (0.1 m)
+  remainingM   metres of route left (0.1 m)
+  step         index of the current step
+  state        guiding, floorChange, offRoute or arrived
+  level        id of the route's level at s; null outdoors
+  offRouteM    metres from the fix to the route; null when nothing matched
+  frozen       true when the fix was too vague to follow (absent otherwise)
+  instruction  the next step's text ("In 20 m, Turn left" while a turn lies ahead; the last
+               step's own text at the end), "Arrived at <name>" once arrived
+  notice       "You seem to be off the route. Reroute?", "Take the stairs|lift to floor <name>"
+               (or "to the exit") before a floor change, else null
+  inLift       with --bundle: true for a beacon or fused position during a lift ride, which
+               guidance ignores as the app does (absent otherwise)
+  errorM       with --bundle and ground truth: metres from the fix to where the walker was
+Summary: {"summary":true,"arrived","offRoutePrompts","timeToArrivalS" (from the first fix;
+null without arrival),"fixes","routeM"}; with --bundle also "medianErrorM" and "p90ErrorM" of
+the positions after the engine's 10 s warm-up, null for a walk without ground truth.
+Exit status: 0 replayed, 1 unreadable input or no route, 2 bad arguments.
+)");
 }
 
 int ReplayCommand::run(const QStringList &arguments, QTextStream &out, QTextStream &err)
@@ -150,8 +331,7 @@ int ReplayCommand::run(const QStringList &arguments, QTextStream &out, QTextStre
         return 2;
     }
     const auto graphBytes = readFile(options->graph, error);
-    const auto traceBytes = graphBytes ? readFile(options->trace, error) : std::nullopt;
-    if (!graphBytes || !traceBytes) {
+    if (!graphBytes) {
         err << "qvn-guide-replay: " << error << "\n";
         return 1;
     }
@@ -161,48 +341,39 @@ int ReplayCommand::run(const QStringList &arguments, QTextStream &out, QTextStre
         err << "qvn-guide-replay: " << options->graph << ": " << QString::fromStdString(graphError) << "\n";
         return 1;
     }
-    const auto fixes = FixTrace::parse(*traceBytes, &error);
-    if (!fixes) {
-        err << "qvn-guide-replay: " << options->trace << ": " << error << "\n";
+    const std::optional<VenueIndex> venue = loadVenue(options->venue, error);
+    const std::optional<Walk> walk = venue ? loadWalk(*options, error) : std::nullopt;
+    if (!walk) {
+        err << "qvn-guide-replay: " << error << "\n";
         return 1;
-    }
-
-    if (fixes->isEmpty()) {
-        err << "qvn-guide-replay: " << options->trace << ": no fixes\n";
-        return 1;
-    }
-    // Without --from/--to the walk itself says where it starts and ends.
-    const Place from = options->from.value_or(placeOf(fixes->first()));
-    const Place to = options->to.value_or(placeOf(fixes->last()));
-    RouteQuery query;
-    query.startLon = from.lon;
-    query.startLat = from.lat;
-    query.startLevel = from.level;
-    query.destinationLon = to.lon;
-    query.destinationLat = to.lat;
-    query.destinationLevel = to.level;
-    query.destinationRoom = to.room;
-    query.stepFree = options->stepFree;
-    query.vertical = options->vertical;
-    query.avoid = options->avoid;
-    const QHash<QString, int> orders = FixTrace::verticalOrders(*traceBytes);
-    if (!orders.isEmpty()) {
-        query.verticalOrder = [orders](const std::string &level) -> std::optional<int> {
-            const auto it = orders.constFind(QString::fromStdString(level));
-            return it == orders.constEnd() ? std::nullopt : std::optional<int>(*it);
-        };
     }
     RoutePlanner::Failure failure = RoutePlanner::Failure::noRoute;
-    const std::optional<RoutePlan> plan = RoutePlanner::plan(*graph, query, &failure);
+    const std::optional<RoutePlan> plan
+        = RoutePlanner::plan(*graph, routeQuery(*options, *walk, *venue), &failure);
     if (!plan) {
         err << "qvn-guide-replay: " << RoutePlanner::failureText(failure) << "\n";
         return 1;
     }
 
-    GuideReplay replay(plan->route);
-    for (const TraceFix &fix : FixTrace::withNoise(*fixes, options->noise, options->seed))
-        out << QJsonDocument(replay.feed(fix)).toJson(QJsonDocument::Compact) << "\n";
-    out << QJsonDocument(replay.summary()).toJson(QJsonDocument::Compact) << "\n";
+    GuideReplay replay(plan->route, *venue, options->destinationName);
+    for (qsizetype i = 0; i < walk->fixes.size(); ++i) {
+        const bool ignored = walk->positioned && walk->positioned->duringLiftRide[i];
+        QJsonObject line = ignored ? replay.hold(walk->fixes[i]) : replay.feed(walk->fixes[i]);
+        if (walk->positioned && walk->positioned->errorsM[i])
+            line.insert(QStringLiteral("errorM"), std::round(*walk->positioned->errorsM[i] * 10) / 10);
+        out << QJsonDocument(line).toJson(QJsonDocument::Compact) << "\n";
+    }
+    QJsonObject summary = replay.summary();
+    if (const auto &positioned = walk->positioned) {
+        // The positions' own error figures; a walk without ground truth has none.
+        const auto figure = [&positioned](double metres) {
+            return positioned->hasTruth ? QJsonValue(std::round(metres * 10) / 10)
+                                        : QJsonValue(QJsonValue::Null);
+        };
+        summary.insert(QStringLiteral("medianErrorM"), figure(positioned->medianErrorM));
+        summary.insert(QStringLiteral("p90ErrorM"), figure(positioned->p90ErrorM));
+    }
+    out << QJsonDocument(summary).toJson(QJsonDocument::Compact) << "\n";
     out.flush();
     return 0;
 }

@@ -267,6 +267,25 @@ size_t qHash(const VenueIndex::Level &level, size_t seed) noexcept
     return hashOptional(level.zM, seed);
 }
 
+std::optional<VenueIndex::Level> VenueIndex::level(const QString &id) const
+{
+    for (const Building &building : buildings) {
+        for (const Level &candidate : building.levels) {
+            if (candidate.id == id)
+                return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
+QString VenueIndex::levelName(const QString &levelId) const
+{
+    if (const auto found = level(levelId))
+        return found->name;
+    const QStringList pieces = levelId.split(u'.', Qt::SkipEmptyParts);
+    return pieces.isEmpty() ? levelId : pieces.last();
+}
+
 size_t qHash(const VenueIndex::Building &b, size_t seed) noexcept
 {
     QtPrivate::QHashCombine combine;

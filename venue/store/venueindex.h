@@ -56,6 +56,12 @@ struct VenueIndex
     QList<Building> buildings;
     std::optional<QMap<QString, RoomType>> roomTypes;
 
+    /// The level with this id in any building (the first one listed); absent when none has it.
+    [[nodiscard]] std::optional<Level> level(const QString &id) const;
+    /// How a level is named to the user: its display name when a building lists it, else the
+    /// last non-empty dot-separated part of its id ("QHV.HG.U1" → "U1"), else the id itself.
+    [[nodiscard]] QString levelName(const QString &levelId) const;
+
     friend bool operator==(const VenueIndex &, const VenueIndex &) = default;
 };
 

@@ -483,13 +483,7 @@ std::optional<VenueIndex::Level> VenueStore::level(const std::optional<QString> 
 {
     if (!id || !m_index)
         return std::nullopt;
-    for (const auto &building : m_index->buildings) {
-        for (const auto &level : building.levels) {
-            if (level.id == *id)
-                return level;
-        }
-    }
-    return std::nullopt;
+    return m_index->level(*id);
 }
 
 std::optional<VenueIndex::Building> VenueStore::building(const std::optional<QString> &code) const
@@ -559,10 +553,7 @@ std::optional<VenueIndex::Building> VenueStore::buildingAt(double lon, double la
 
 QString VenueStore::levelName(const QString &levelId) const
 {
-    if (const auto found = level(levelId))
-        return found->name;
-    const QStringList pieces = levelId.split(u'.', Qt::SkipEmptyParts);
-    return pieces.isEmpty() ? levelId : pieces.last();
+    return m_index ? m_index->levelName(levelId) : VenueIndex().levelName(levelId);
 }
 
 std::optional<VenueIndex::Level> VenueStore::groundLevel(const VenueIndex::Building &building)

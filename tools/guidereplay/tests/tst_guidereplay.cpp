@@ -5,6 +5,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
@@ -112,6 +114,45 @@ Run runReplay(const QByteArray &trace, const QStringList &extra, bool withEnds =
     for (const QString &line : outText.split('\n', Qt::SkipEmptyParts))
         run.lines.append(QJsonDocument::fromJson(line.toUtf8()).object());
     return run;
+}
+
+// Two floors: 30 m east on tavrin.A.1, stairs up at x = 30, then 30 m north on tavrin.A.2.
+QByteArray twoFloorGraphJson()
+{
+    const QList<std::tuple<double, double, QString>> points { { 0, 0, "tavrin.A.1" }, { 10, 0, "tavrin.A.1" },
+        { 20, 0, "tavrin.A.1" }, { 30, 0, "tavrin.A.1" }, { 30, 4, "tavrin.A.2" }, { 30, 14, "tavrin.A.2" },
+        { 30, 24, "tavrin.A.2" }, { 30, 34, "tavrin.A.2" } };
+    QJsonArray nodes, edges;
+    for (int i = 0; i < points.size(); ++i) {
+        const auto &[x, y, floor] = points[i];
+        const QJsonArray c = lonLat(x, y);
+        nodes.append(QJsonArray { QString("n%1").arg(i), c[0], c[1], floor });
+        if (i > 0)
+            edges.append(QJsonArray { QString("n%1").arg(i - 1), QString("n%1").arg(i), QJsonValue(),
+                i == 4 ? "stairs" : "corridor", true });
+    }
+    return QJsonDocument(QJsonObject { { "schema", 2 }, { "nodes", nodes }, { "edges", edges } }).toJson();
+}
+
+// That walk at about 1 m/s, the floor reported as it is, then a few fixes at the destination.
+QByteArray twoFloorTrace()
+{
+    QByteArray out;
+    double t = 1767225600;
+    const auto add = [&out, &t](double x, double y, const char *floor) {
+        const QJsonArray c = lonLat(x, y);
+        out += QJsonDocument(QJsonObject { { "t", t++ }, { "lon", c[0] }, { "lat", c[1] }, { "level", floor },
+                                 { "accuracy", 4 } })
+                   .toJson(QJsonDocument::Compact)
+            + "\n";
+    };
+    for (double x = 0; x <= 30; x += 1)
+        add(x, 0, "tavrin.A.1");
+    for (double y = 4; y <= 34; y += 1)
+        add(30, y, "tavrin.A.2");
+    for (int i = 0; i < 4; ++i)
+        add(30, 34, "tavrin.A.2");
+    return out;
 }
 
 } // namespace
@@ -266,6 +307,110 @@ private slots:
         const Run run = runReplay(walkTrace(false), extra);
         QCOMPARE(run.code, code);
         QVERIFY(run.err.startsWith("qvn-guide-replay: "));
+        QVERIFY(run.lines.isEmpty());
+    }
+
+    // Levels are named as the app names them, the destination by --dest-name: in the step
+    // texts, the floor-change notice and the arrival.
+    void namesLevelsAndDestination_data()
+    {
+        QTest::addColumn<QByteArray>("venueIndex"); // empty: no --venue
+        QTest::addColumn<QString>("destName"); // empty: no --dest-name
+        QTest::addColumn<QString>("floor");
+        QTest::addColumn<QString>("destination");
+        QTest::addColumn<QString>("direction");
+        const QByteArray named = R"({"buildings":[{"code":"A","name":"Annex","lon":11,"lat":48,"levels":[
+            {"id":"tavrin.A.1","name":"Ground floor","verticalOrder":0},
+            {"id":"tavrin.A.2","name":"First floor","verticalOrder":1}]}]})";
+        const QByteArray other = R"({"buildings":[{"code":"B","name":"Other","lon":11,"lat":48,"levels":[
+            {"id":"tavrin.B.2","name":"Top","verticalOrder":1}]}]})";
+        QTest::newRow("no venue, no name") << QByteArray() << QString() << "2"
+                                           << "your destination"
+                                           << "up";
+        QTest::newRow("venue names, destination named") << named << "Room A 2.14"
+                                                        << "First floor"
+                                                        << "Room A 2.14"
+                                                        << "up";
+        // As in the app, a level the venue does not order counts as order 0: "down".
+        QTest::newRow("venue without these levels") << other << "Room A 2.14"
+                                                    << "2"
+                                                    << "Room A 2.14"
+                                                    << "down";
+    }
+
+    void namesLevelsAndDestination()
+    {
+        QFETCH(QByteArray, venueIndex);
+        QFETCH(QString, destName);
+        QFETCH(QString, floor);
+        QFETCH(QString, destination);
+        QFETCH(QString, direction);
+        QTemporaryDir dir;
+        const auto write = [&dir](const QString &name, const QByteArray &bytes) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        };
+        write("graph.json", twoFloorGraphJson());
+        write("walk.ndjson", twoFloorTrace());
+        QStringList args { "--graph", dir.filePath("graph.json"), "--trace", dir.filePath("walk.ndjson"),
+            "--noise", "0" };
+        if (!venueIndex.isEmpty()) {
+            QVERIFY(QDir(dir.path()).mkdir("venue"));
+            write("venue/index.json", venueIndex);
+            args << "--venue" << dir.filePath("venue");
+        }
+        if (!destName.isEmpty())
+            args << "--dest-name" << destName;
+        QString outText, errText;
+        QTextStream out(&outText), err(&errText);
+        QCOMPARE(ReplayCommand::run(args, out, err), 0);
+        out.flush();
+        QList<QJsonObject> lines;
+        for (const QString &line : outText.split('\n', Qt::SkipEmptyParts))
+            lines.append(QJsonDocument::fromJson(line.toUtf8()).object());
+        QVERIFY(lines.size() > 60);
+        QCOMPARE(lines.last().value("arrived").toBool(), true);
+
+        QSet<QString> instructions, notices;
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+            instructions.insert(lines[i].value("instruction").toString());
+            if (lines[i].value("notice").isString())
+                notices.insert(lines[i].value("notice").toString());
+        }
+        const QString all = QStringList(instructions.values()).join(" | ");
+        QVERIFY2(instructions.contains("In 5 m, Take the stairs " + direction + " to floor " + floor),
+            qPrintable(all));
+        QVERIFY(notices.contains("Take the stairs to floor " + floor));
+        QVERIFY2(instructions.contains("In 10 m, Arrive at " + destination), qPrintable(all));
+        QCOMPARE(lines[lines.size() - 2].value("instruction").toString(), "Arrived at " + destination);
+        QVERIFY(!outText.contains("floor tavrin.")); // no level id reaches a text
+    }
+
+    // --help names every flag the command reads and every key it writes.
+    void helpDocumentsFlagsAndKeys()
+    {
+        const QString help = ReplayCommand::help();
+        for (const char *flag : { "--graph", "--trace", "--from", "--to", "--noise", "--seed", "--step-free",
+                 "--vertical", "--avoid", "--venue", "--dest-name", "--help" })
+            QVERIFY2(help.contains(QString(flag) + " "), flag);
+        // A detour makes every per-fix key appear, frozen aside (no vague fix here).
+        const Run run = runReplay(walkTrace(true), { "--noise", "0" });
+        QCOMPARE(run.code, 0);
+        QSet<QString> keys { "frozen" };
+        for (const QJsonObject &line : run.lines)
+            for (const QString &key : line.keys())
+                keys.insert(key);
+        QVERIFY(keys.size() > 12);
+        for (const QString &key : keys)
+            QVERIFY2(help.contains(QRegularExpression("\\b" + key + "\\b")), qPrintable(key));
+    }
+
+    void unreadableVenue()
+    {
+        const Run run = runReplay(walkTrace(false), { "--venue", "/nonexistent/venue" });
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains("cannot read /nonexistent/venue/index.json"), qPrintable(run.err));
         QVERIFY(run.lines.isEmpty());
     }
 

@@ -140,6 +140,38 @@ private slots:
         QSet<size_t> hashes { qHash(a->buildings[0]), qHash(b->buildings[0]) };
         QCOMPARE(hashes.size(), 2);
     }
+
+    // A level the index lists is named as listed; any other falls back to its id's last part.
+    void levelNames_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("listed") << "QHV.X.0"
+                                << "Ground";
+        QTest::newRow("listed in the second building") << "QHV.Y.U1"
+                                                       << "Basement";
+        QTest::newRow("unknown: last part") << "QHV.HG.3"
+                                            << "3";
+        QTest::newRow("unknown, empty parts skipped") << "QHV.HG..U1."
+                                                      << "U1";
+        QTest::newRow("no dots") << "OUT"
+                                 << "OUT";
+        QTest::newRow("only dots") << ".."
+                                   << "..";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+
+    void levelNames()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, name);
+        const auto index = decodeVenueIndex(R"({"buildings": [)" + building("X") + ","
+            + building("Y", {}, R"([{"id":"QHV.Y.U1","name":"Basement","verticalOrder":-1}])") + "]}");
+        QVERIFY(index);
+        QCOMPARE(index->levelName(id), name);
+        QCOMPARE(index->level(id).has_value(), id == "QHV.X.0" || id == "QHV.Y.U1");
+    }
 };
 
 QTEST_GUILESS_MAIN(TestVenueIndex)
