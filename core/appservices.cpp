@@ -30,6 +30,7 @@ public:
     void start(AppModel &) override { }
     void cancelSampling() override { }
     void save() override { }
+    void recordFriend(const QString &, const std::optional<QString> &, double) override { }
 };
 
 class NullMotionUploads final : public MotionUploadControl

@@ -49,6 +49,9 @@ public:
     /// Cancels the sampling task and forgets it.
     virtual void cancelSampling() = 0;
     virtual void save() = 0;
+    /// A friend's position was accepted: `building` and `at` (seconds since 1970) as the
+    /// position carries them.
+    virtual void recordFriend(const QString &userId, const std::optional<QString> &building, double at) = 0;
 };
 
 /// Uploads of lift and stairs recordings left over from earlier runs.

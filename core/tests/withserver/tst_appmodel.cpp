@@ -71,6 +71,7 @@ public:
     void start(AppModel &) override { m_log.calls << QStringLiteral("presence.start"); }
     void cancelSampling() override { m_log.calls << QStringLiteral("presence.cancel"); }
     void save() override { m_log.calls << QStringLiteral("presence.save"); }
+    void recordFriend(const QString &, const std::optional<QString> &, double) override { }
 
 private:
     CallLog &m_log;

@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: MIT
+// qvn-presence as a user runs it: the figures of a small log (and a group's), a log moved to
+// now, and the exit codes of bad files and bad usage.
+#include "sharing/presence/presencefile.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace qvn;
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run presence(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(qEnvironmentVariable("QVN_PRESENCE_TOOL"), arguments);
+    process.waitForFinished(60000);
+    return { process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError() };
+}
+
+// Tuesday 15 December 2026, 09:00 and 09:01 Zurich (08:00 UTC); a friend at 09:00:30.
+const PresenceFile::Contents kLog {
+    { { 1797321600, QStringLiteral("HG"), std::nullopt, std::nullopt },
+        { 1797321660, QStringLiteral("HG"), std::nullopt, std::nullopt } },
+    { { QStringLiteral("u-bob"), 1797321630, QStringLiteral("CAB") } },
+};
+
+QString write(const QTemporaryDir &dir, const QString &name, const QByteArray &data)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(data);
+    return path;
+}
+
+} // namespace
+
+class TestQvnPresence : public QObject
+{
+    Q_OBJECT
+private slots:
+    void stats()
+    {
+        QTemporaryDir dir;
+        const QString log = write(dir, "log.json", PresenceFile::encode(kLog));
+        const QString group = write(
+            dir, "group.json", "{\"id\":\"g-1\",\"name\":\"Lunch\",\"member_ids\":[\"me\",\"u-bob\"]}");
+        const QString lunches
+            = write(dir, "lunches.json", "[{\"id\":\"l-1\",\"result\":{\"canteen_name\":\"Clausius\"}}]");
+        const Run run = presence({ "stats", "--file", log, "--now", "2026-12-16T12:00:00Z", "--group", group,
+            "--lunches", lunches, "--me", "me" });
+        QCOMPARE(run.exitCode, 0);
+        const QJsonObject stats = QJsonDocument::fromJson(run.out).object();
+        QCOMPARE(stats.value("weekHours").toDouble(), 2 / 60.0);
+        QCOMPARE(stats.value("perWeekday").toArray().at(1).toObject().value("label").toString(),
+            QStringLiteral("Tue"));
+        QCOMPARE(stats.value("perWeekday").toArray().at(0).toObject().value("day").toString(),
+            QStringLiteral("2026-12-13T23:00:00Z"));
+        QCOMPARE(stats.value("mostVisitedBuilding").toString(), QStringLiteral("HG"));
+        QVERIFY(stats.value("mostVisitedRoom").isNull());
+        QCOMPARE(stats.value("streakDays").toInt(), 1); // none today, Tuesday is yesterday
+        const QJsonObject groupStats = stats.value("group").toObject();
+        QCOMPARE(groupStats.value("lunches").toInt(), 1);
+        QCOMPARE(groupStats.value("favouriteCanteen").toString(), QStringLiteral("Clausius"));
+        QCOMPARE(
+            groupStats.value("usualBuilding").toString(), QStringLiteral("CAB")); // HG 1, CAB 1: sorts first
+    }
+
+    void shiftEndsNow()
+    {
+        QTemporaryDir dir;
+        const QString log = write(dir, "log.json", PresenceFile::encode(kLog));
+        const QString out = dir.filePath("shifted.json");
+        QCOMPARE(
+            presence({ "shift", "--file", log, "--to-now", "--out", out, "--now", "2026-12-20T10:00:00Z" })
+                .exitCode,
+            0);
+        QFile file(out);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const auto shifted = PresenceFile::decode(file.readAll());
+        QVERIFY(shifted);
+        const double now = 1797760800; // 2026-12-20T10:00:00Z
+        QCOMPARE(shifted->samples.back().ts, now);
+        QCOMPARE(shifted->samples.front().ts, now - 60);
+        QCOMPARE(shifted->friends.front().ts, now - 30);
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("no mode") << QStringList {} << 2;
+        QTest::newRow("unknown mode") << QStringList { "draw" } << 2;
+        QTest::newRow("stats without --now") << QStringList { "stats", "--file", "x" } << 2;
+        QTest::newRow("group without lunches")
+            << QStringList { "stats", "--file", "x", "--now", "2026-12-16", "--group", "g" } << 2;
+        QTest::newRow("shift without --to-now") << QStringList { "shift", "--file", "x", "--out", "y" } << 2;
+        QTest::newRow("missing file")
+            << QStringList { "stats", "--file", "/nonexistent/log.json", "--now", "2026-12-16" } << 1;
+        QTest::newRow("not a presence log")
+            << QStringList { "stats", "--file", "@bad", "--now", "2026-12-16" } << 1;
+        QTest::newRow("bad date") << QStringList { "stats", "--file", "@good", "--now", "yesterday" } << 1;
+    }
+
+    void failures()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QTemporaryDir dir;
+        arguments.replaceInStrings("@bad", write(dir, "bad.json", "{\"samples\":[]}"));
+        arguments.replaceInStrings("@good", write(dir, "good.json", PresenceFile::encode(kLog)));
+        const Run run = presence(arguments);
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY(!run.err.isEmpty());
+        QVERIFY(run.out.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestQvnPresence)
+#include "tst_qvnpresence.moc"
