@@ -131,8 +131,11 @@ void FusionEngine::filterScan(
     const bool gap = t - m_kfT > m_opts.resetGapS;
     if (!m_kfOn || m_mode != Mode::Ble || switched || gap) {
         const bool wasBle = m_mode == Mode::Ble;
-        // Back from GPS to the beacons: glide from the last GPS output.
-        const bool fromGps = m_mode == Mode::Gps && m_out && t - m_outT <= m_opts.resetGapS;
+        // Back from GPS to the beacons: glide from the last GPS output, unless that was a fix
+        // too vague to blend indoors (the first fix of a phone that starts inside claims tens
+        // of metres): the beacons know better at once.
+        const bool fromGps = m_mode == Mode::Gps && m_out && t - m_outT <= m_opts.resetGapS && m_estimate
+            && m_estimate->accuracyM <= m_opts.gpsMaxAccM;
         restartFilter(meas.x, meas.y, r, t);
         // Only a re-initialisation for a level switch keeps the speed limit, so the shown
         // position glides to the new level instead of jumping.

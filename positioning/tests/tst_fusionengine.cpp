@@ -194,6 +194,34 @@ private slots:
         QVERIFY(std::hypot(last.x - 20, last.y - (leaving ? northM : 0)) < 4);
     }
 
+    // A phone that starts inside often gets a first GPS fix of tens of metres before the first
+    // beacon window: the beacons then place the dot at once instead of letting it glide there
+    // from the vague fix.
+    void vagueFirstFixDoesNotGlide_data()
+    {
+        QTest::addColumn<double>("accuracy");
+        QTest::addColumn<bool>("glides");
+        QTest::newRow("fix claiming 60 m: at the beacons at once") << 60.0 << false;
+        QTest::newRow("fix claiming 6 m: glides") << 6.0 << true;
+    }
+    void vagueFirstFixDoesNotGlide()
+    {
+        QFETCH(double, accuracy);
+        QFETCH(bool, glides);
+        CorridorBundle building;
+        const auto bundle = building.build();
+        FusionEngine engine(bundle);
+        const auto [lon, lat] = bundle->frame().toLonLat(20, 50);
+        const auto first = engine.addGps(kT0, lat, lon, accuracy);
+        QVERIFY(first && first->source == FusionSource::Gps);
+        std::mt19937 rng(3);
+        const auto readings = building.readings(20, 0, 0, rng);
+        const auto scan = engine.addScan(kT0 + 1, readings);
+        QVERIFY(scan && scan->environment == FusionEnvironment::Indoor);
+        const double fromBeacons = std::hypot(scan->x - 20, scan->y);
+        QVERIFY2(glides ? fromBeacons > 40 : fromBeacons < 5, qPrintable(QString::number(fromBeacons)));
+    }
+
     // GPS indoors: blended only where the beacons are weak, ignored where they are strong,
     // and taking over (outdoor output) once the beacons are stale.
     void gpsIndoors_data()
