@@ -169,9 +169,8 @@ private:
     FusedEstimate makeEstimate(const std::optional<PositionEstimate> &raw, FusionSource source,
         double spreadM, double levelP, double t, bool gpsOutput);
     void restartFilter(double x, double y, double variance, double t);
-    /// Keeps the shown position and lets it glide to the restarted filter's position; false
-    /// (nothing changed) when that is too far for a glide.
-    bool startGlide(double t);
+    /// Keeps the shown position and lets it glide to the restarted filter's position.
+    void startGlide(double t);
 
     // Lift detection and lift mode.
     [[nodiscard]] std::optional<double> verticalRate(double t) const;

@@ -19,9 +19,6 @@ constexpr double kWalkableSearchM = 60;
 // the engine switches between them: quicker than walking, and under 5 m between two outputs a
 // second apart, so the dot visibly travels instead of jumping.
 constexpr double kSwitchGlideMps = 4.5;
-// Farther than this the old position is plainly stale (a glide would show a wrong place for
-// longer than the jump hurts): the shown position jumps.
-constexpr double kSwitchGlideMaxM = 80;
 
 } // namespace
 
@@ -33,16 +30,17 @@ void FusionEngine::restartFilter(double x, double y, double variance, double t)
     m_kfT = t;
 }
 
-bool FusionEngine::startGlide(double t)
+void FusionEngine::startGlide(double t)
 {
+    // However far apart the two sources are: when they disagree by a hundred metres, one
+    // of them is plainly wrong, and a jump would show the wrong one at once, where a glide
+    // leaves time for the next few inputs (the gate turning back, the beacons fading) to
+    // settle which it is.
     const double d = std::hypot(m_kx.p - m_out->first, m_ky.p - m_out->second);
-    if (!(d <= kSwitchGlideMaxM))
-        return false;
     // Long enough to close the distance even while the user walks on.
     m_catchUntil = t + std::max(m_opts.catchUpS, d / (kSwitchGlideMps - m_opts.maxSpeedMps / 2));
     m_catchMps = kSwitchGlideMps;
     m_glide = true;
-    return true;
 }
 
 void FusionEngine::predictTo(double t, bool still)
@@ -133,17 +131,18 @@ void FusionEngine::filterScan(
     const bool gap = t - m_kfT > m_opts.resetGapS;
     if (!m_kfOn || m_mode != Mode::Ble || switched || gap) {
         const bool wasBle = m_mode == Mode::Ble;
-        // Back from GPS to the beacons: glide from the last GPS output.
-        const bool fromGps = m_mode == Mode::Gps && m_out && t - m_outT <= m_opts.resetGapS;
+        // Back from GPS to the beacons: glide from the last GPS output, unless that was a fix
+        // too vague to blend indoors (the first fix of a phone that starts inside claims tens
+        // of metres): the beacons know better at once.
+        const bool fromGps = m_mode == Mode::Gps && m_out && t - m_outT <= m_opts.resetGapS && m_estimate
+            && m_estimate->accuracyM <= m_opts.gpsMaxAccM;
         restartFilter(meas.x, meas.y, r, t);
         // Only a re-initialisation for a level switch keeps the speed limit, so the shown
         // position glides to the new level instead of jumping.
-        if (fromGps) {
-            if (!startGlide(t))
-                m_out.reset();
-        } else if (!m_opts.clampAcrossInit || gap || !wasBle) {
+        if (fromGps)
+            startGlide(t);
+        else if (!m_opts.clampAcrossInit || gap || !wasBle)
             m_out.reset();
-        }
         return;
     }
     predictTo(t, still);
@@ -297,7 +296,9 @@ std::optional<FusedEstimate> FusionEngine::addGps(double t, double lat, double l
         const bool glide = m_mode == Mode::Ble && m_out && t - m_outT <= m_opts.resetGapS;
         m_mode = Mode::Gps;
         restartFilter(x, y, r, t);
-        if (!glide || !startGlide(t))
+        if (glide)
+            startGlide(t);
+        else
             m_out.reset();
     } else {
         predictTo(t, false);

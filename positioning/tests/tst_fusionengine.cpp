@@ -118,7 +118,8 @@ private slots:
         const double lat = bundle->meta().origin.lat + 120 / 110574.0;
         const double lon = bundle->meta().origin.lon;
         int outdoorPublished = 0;
-        for (int s = 11; s <= 40; ++s) {
+        double lastY = 0;
+        for (int s = 11; s <= 60; ++s) {
             const std::vector<FusionSample> samples { FusionSample::gps(kT0 + s - 0.5, lat, lon, 5) };
             const auto scan = engine.addScan(kT0 + s, {}, samples);
             const auto fresh = engine.estimateNewerThan(lastReported);
@@ -128,32 +129,42 @@ private slots:
                 ++outdoorPublished;
                 QCOMPARE(fresh->source, FusionSource::Gps);
                 QVERIFY(!fresh->levelId);
-                QVERIFY(std::abs(fresh->y - 120) < 3);
+                // Gliding from the building towards the fixes.
+                QVERIFY(fresh->y >= lastY - 0.5 && fresh->y < 123);
+                lastY = fresh->y;
                 // Carried over by the outdoor scan, with the fix's own time.
                 QCOMPARE(scan->t, kT0 + s - 0.5);
             }
         }
         QCOMPARE(engine.environment(), std::optional(EnvGate::State::Outdoor));
         QVERIFY(outdoorPublished >= 20);
+        QVERIFY(std::abs(lastY - 120) < 3);
         QVERIFY(!engine.estimateNewerThan(lastReported)); // nothing new without input
     }
 
     // Switching between the beacons and GPS (a user leaving or entering the building) moves
     // the shown position to the other source's position, which it has known for seconds, at
-    // a glide under 5 m a second instead of in one jump of tens of metres.
+    // a glide under 5 m a second instead of in one jump of tens of metres; also when the two
+    // lie a hundred metres apart (a localizer estimate in the far wing while the user stands
+    // outside, or GPS fixes that have the user elsewhere): the next inputs may well show the
+    // far one wrong, and a jump would have shown it at once.
     void switchingSourcesGlides_data()
     {
         QTest::addColumn<bool>("leaving");
-        QTest::newRow("leaving: beacons, then GPS 40 m north") << true;
-        QTest::newRow("entering: GPS 40 m north, then beacons") << false;
+        QTest::addColumn<double>("northM");
+        QTest::newRow("leaving: beacons, then GPS 40 m north") << true << 40.0;
+        QTest::newRow("entering: GPS 40 m north, then beacons") << false << 40.0;
+        QTest::newRow("leaving: beacons, then GPS 120 m north") << true << 120.0;
+        QTest::newRow("entering: GPS 120 m north, then beacons") << false << 120.0;
     }
     void switchingSourcesGlides()
     {
         QFETCH(bool, leaving);
+        QFETCH(double, northM);
         CorridorBundle building;
         const auto bundle = building.build();
         FusionEngine engine(bundle);
-        const auto [lon, lat] = bundle->frame().toLonLat(20, 40);
+        const auto [lon, lat] = bundle->frame().toLonLat(20, northM);
         std::mt19937 rng(9);
         double lastReported = -std::numeric_limits<double>::infinity();
         std::vector<FusedEstimate> shown;
@@ -180,7 +191,35 @@ private slots:
         // And it gets there.
         const FusedEstimate &last = shown.back();
         QCOMPARE(last.environment, leaving ? FusionEnvironment::Outdoor : FusionEnvironment::Indoor);
-        QVERIFY(std::hypot(last.x - 20, last.y - (leaving ? 40 : 0)) < 4);
+        QVERIFY(std::hypot(last.x - 20, last.y - (leaving ? northM : 0)) < 4);
+    }
+
+    // A phone that starts inside often gets a first GPS fix of tens of metres before the first
+    // beacon window: the beacons then place the dot at once instead of letting it glide there
+    // from the vague fix.
+    void vagueFirstFixDoesNotGlide_data()
+    {
+        QTest::addColumn<double>("accuracy");
+        QTest::addColumn<bool>("glides");
+        QTest::newRow("fix claiming 60 m: at the beacons at once") << 60.0 << false;
+        QTest::newRow("fix claiming 6 m: glides") << 6.0 << true;
+    }
+    void vagueFirstFixDoesNotGlide()
+    {
+        QFETCH(double, accuracy);
+        QFETCH(bool, glides);
+        CorridorBundle building;
+        const auto bundle = building.build();
+        FusionEngine engine(bundle);
+        const auto [lon, lat] = bundle->frame().toLonLat(20, 50);
+        const auto first = engine.addGps(kT0, lat, lon, accuracy);
+        QVERIFY(first && first->source == FusionSource::Gps);
+        std::mt19937 rng(3);
+        const auto readings = building.readings(20, 0, 0, rng);
+        const auto scan = engine.addScan(kT0 + 1, readings);
+        QVERIFY(scan && scan->environment == FusionEnvironment::Indoor);
+        const double fromBeacons = std::hypot(scan->x - 20, scan->y);
+        QVERIFY2(glides ? fromBeacons > 40 : fromBeacons < 5, qPrintable(QString::number(fromBeacons)));
     }
 
     // GPS indoors: blended only where the beacons are weak, ignored where they are strong,

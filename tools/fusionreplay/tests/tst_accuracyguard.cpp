@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-// A coarse guard on the positioning accuracy: each harder walk, simulated with one fixed seed
-// in the sample campus, is replayed through the fusion engine, and its median and 90th
-// percentile error must stay within 20 % of the figures measured when the engine was last
-// changed. A change that loses (or wins) metres shows up here; update the figures together
-// with the accuracy table (qvn-fusion-replay --table) when that is intended.
+// A coarse guard on the positioning accuracy: each walk (the harder and the classic ones), simulated with one
+// fixed seed in the sample campus, is replayed through the fusion engine, and its median and 90th percentile
+// error must stay within 20 % of the figures measured when the engine was last changed. A change that loses
+// (or wins) metres shows up here; update the figures together with the accuracy table (qvn-fusion-replay
+// --table) when that is intended.
 #include "tools/campusgen/campusgenerator.h"
 #include "tools/campusgen/campuswriter.h"
 #include "tools/campusgen/scenariosimulator.h"
@@ -52,6 +52,11 @@ private slots:
             { "exit-walk", 2.95, 8.39 },
             { "return-walk", 5.85, 8.30 },
             { "hard-moved-beacon", 6.28, 9.12 },
+            { "corridor-walk", 2.41, 4.60 },
+            { "stair-climb", 2.64, 4.30 },
+            { "lift-ride", 0.93, 4.53 },
+            { "outdoor-and-back", 2.29, 6.17 },
+            { "moved-beacon", 1.90, 5.17 },
         };
         for (const auto &[name, median, p90] : figures)
             QTest::newRow(name) << QString::fromLatin1(name) << median << p90;
