@@ -87,17 +87,19 @@ QList<Leg> legsOf(const CampusModel &model, const QList<qint64> &path, double sp
     return legs;
 }
 
-double rounded(double v, double unit)
+/// `v` rounded to `digits` decimals (dividing by a power of ten keeps the shortest text exact).
+double rounded(double v, int digits)
 {
-    return std::round(v / unit) * unit;
+    const double scale = std::pow(10.0, digits);
+    return std::round(v * scale) / scale;
 }
 
 QByteArray fixLine(const CampusModel &model, double t, CampusXY p, const QString &levelId)
 {
     const qvn::NavLonLat ll = model.frame().toLonLat(p);
     QJsonObject fix { { QStringLiteral("type"), QStringLiteral("fix") },
-        { QStringLiteral("t"), rounded(t, 1e-3) }, { QStringLiteral("lon"), rounded(ll.lon, 1e-8) },
-        { QStringLiteral("lat"), rounded(ll.lat, 1e-8) } };
+        { QStringLiteral("t"), rounded(t, 3) }, { QStringLiteral("lon"), rounded(ll.lon, 8) },
+        { QStringLiteral("lat"), rounded(ll.lat, 8) } };
     const bool outdoors = levelId.isEmpty() || levelId == kOutdoors;
     if (!outdoors)
         fix.insert(QStringLiteral("level"), levelId);
