@@ -68,6 +68,7 @@ private slots:
         const double fixTime = 990;
         const ShareFix from = shareFix();
         ShareFix to = northOf(from, metres);
+        QVERIFY(ShareFix::distanceM(from, to) == metres); // boundaries are met exactly
         to.levelId = level;
         to.building = building;
         const auto glide = FriendGlide::plan(shown ? std::optional<ShareFix>(from) : std::nullopt,

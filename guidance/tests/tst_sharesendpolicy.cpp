@@ -149,6 +149,7 @@ private slots:
         for (const Sample &s : samples)
             (void)policy.shouldSend(northOf(base, s.northM), s.t, mode);
         ShareFix fix = northOf(base, ask.northM);
+        QVERIFY(ShareFix::distanceM(base, fix) == ask.northM); // boundaries are met exactly
         fix.levelId = ask.level;
         fix.building = ask.building;
         QCOMPARE(policy.shouldSend(fix, ask.t, mode), send);
