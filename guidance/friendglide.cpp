@@ -39,6 +39,9 @@ std::optional<FriendGlide> FriendGlide::plan(const std::optional<ShareFix> &show
 
 double FriendGlide::progress(double t) const
 {
+    // A glide without length (not one `plan` makes) is a jump at its start, as `isDone` says.
+    if (!(duration > 0))
+        return t - start >= 0 ? 1 : 0;
     const double u = (t - start) / duration;
     if (!(u > 0))
         return 0;

@@ -115,6 +115,26 @@ private slots:
             QCOMPARE(at, to);
     }
 
+    // Nothing that is not a number reaches the marker: such a fix jumps, such a receipt time
+    // gives the shortest glide, and a glide without length is done at its start.
+    void badInput()
+    {
+        constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+        const ShareFix from = shareFix();
+        ShareFix lost = from;
+        lost.lat = nan;
+        QVERIFY(!FriendGlide::plan(from, std::nullopt, lost, 1, 0.5, 1));
+        QVERIFY(!FriendGlide::plan(lost, std::nullopt, from, 1, 0.5, 1));
+        const ShareFix to = northOf(from, 5);
+        const auto glide = FriendGlide::plan(from, nan, to, nan, nan, 1);
+        QVERIFY(glide);
+        QCOMPARE(glide->duration, FriendGlide::minDuration);
+        const FriendGlide instant { from, to, 10, 0 };
+        QCOMPARE(instant.progress(9.9), 0.0);
+        QCOMPARE(instant.position(10), to);
+        QVERIFY(instant.isDone(10));
+    }
+
     // Whatever the glide, the marker never moves back: progress rises from 0 to 1.
     void progressMonotone()
     {
