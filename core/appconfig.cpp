@@ -84,6 +84,13 @@ AppConfig AppConfig::make(const QString &apiBaseOverride, const QHash<QString, Q
             qCWarning(lcCore) << kCampusCentreKey << "is not \"LON,LAT\" in degrees on the globe:" << *text
                               << "- using the campus origin";
     }
+    if (const auto text = given(kCampusBoundingBoxKey)) {
+        config.campusBox = CampusBox::parse(*text);
+        if (!config.campusBox)
+            qCWarning(lcCore) << kCampusBoundingBoxKey
+                              << "is not \"minLon,minLat,maxLon,maxLat\" in degrees on the globe:" << *text
+                              << "- only positions in a building count as on campus";
+    }
     return config;
 }
 
@@ -104,7 +111,7 @@ QHash<QString, QString> AppConfig::readConfigKeys(
 {
     QHash<QString, QString> keys;
     const char *names[] = { kApiBaseURLKey, kGatewayUserKey, kGatewayPasswordKey, kTileBaseURLKey,
-        kDefaultBuildingKey, kCampusCentreKey };
+        kDefaultBuildingKey, kCampusCentreKey, kCampusBoundingBoxKey };
     std::optional<QSettings> file;
     if (QFileInfo::exists(configFilePath))
         file.emplace(configFilePath, QSettings::IniFormat);

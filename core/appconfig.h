@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "core/types/campusbox.h"
 #include "core/types/navlonlat.h"
 
 #include <QHash>
@@ -25,9 +26,12 @@ class AppSettings;
 /// service, an http(s) URL; default the base URL + "/tiles"), "QVNDefaultBuilding" (the
 /// building whose floors the map shows first; default `CampusDefaults::buildingCode`) and
 /// "QVNCampusCentre" ("LON,LAT" in degrees, where the map opens without an own position;
-/// default the campus origin of `CampusDefaults`). A value that does not parse (not an
-/// http(s) URL; not two finite numbers on the globe; an empty code) is passed over with one
-/// warning and the default used; an absent key uses the default silently.
+/// default the campus origin of `CampusDefaults`). "QVNCampusBoundingBox"
+/// ("minLon,minLat,maxLon,maxLat" in degrees, bounds inclusive) is where a position without a
+/// building still counts as on campus; unset, only positions with a building do. A value that
+/// does not parse (not an http(s) URL; not finite numbers on the globe; a box whose minimum
+/// exceeds its maximum; an empty code) is passed over with one warning and the default used;
+/// an absent key uses the default silently.
 struct AppConfig
 {
     /// The built-in server: the local development server.
@@ -38,6 +42,7 @@ struct AppConfig
     static constexpr const char *kTileBaseURLKey = "QVNTileBaseURL";
     static constexpr const char *kDefaultBuildingKey = "QVNDefaultBuilding";
     static constexpr const char *kCampusCentreKey = "QVNCampusCentre";
+    static constexpr const char *kCampusBoundingBoxKey = "QVNCampusBoundingBox";
 
     QUrl baseURL; ///< http(s), without trailing "/"
     std::optional<QString> gatewayUser;
@@ -45,6 +50,10 @@ struct AppConfig
     QUrl tileBaseURL; ///< http(s), without trailing "/"
     QString defaultBuildingCode; ///< never empty
     NavLonLat campusCentre; ///< degrees, finite, on the globe
+    std::optional<CampusBox> campusBox; ///< none: not configured
+
+    /// The campus's bounding box; none when the deployment names none.
+    [[nodiscard]] const std::optional<CampusBox> &campusBoundingBox() const { return campusBox; }
 
     /// Builds a configuration from the override setting's text and the configuration keys.
     /// Pure; an unusable URL text is passed over.

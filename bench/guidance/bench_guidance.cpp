@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
 // Cost of the guidance engines on their hot paths: one progress-tracker update per position
 // fix on a 2000-vertex route (on the route, and off it, where both matching passes run), one
-// projection over the whole route, and the per-frame spring steps of the smoothed blue dot.
+// projection over the whole route, the per-frame spring steps of the smoothed blue dot, and
+// one step of the friends' marker glides (target: 50 friends in at most 0.1 ms).
 
 #include "guidance/anglespring.h"
 #include "guidance/criticalspring.h"
+#include "guidance/friendglide.h"
 #include "guidance/positionsmoother.h"
 #include "guidance/routeprogresstracker.h"
 
+#include <QHash>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <limits>
@@ -170,6 +173,42 @@ void BM_PositionSmootherStep(benchmark::State &state)
     }
 }
 BENCHMARK(BM_PositionSmootherStep);
+
+// One animation step of location sharing's glide loop: every friend's marker is placed from its
+// running glide, and finished glides are noted, into the map of displayed positions.
+void BM_FriendGlidePass(benchmark::State &state)
+{
+    constexpr int friends = 50;
+    std::mt19937_64 rng(7);
+    std::uniform_real_distribution<double> metres(-50, 50); // at most 141 m apart
+    QHash<QString, FriendGlide> glides;
+    QHash<QString, ShareFix> display;
+    for (int k = 0; k < friends; ++k) {
+        const GuideCoord a = at(metres(rng), metres(rng));
+        const GuideCoord b = at(metres(rng), metres(rng));
+        const ShareFix from { a.lon, a.lat, QStringLiteral("QHV.HG.1"), QStringLiteral("HG") };
+        const ShareFix to { b.lon, b.lat, QStringLiteral("QHV.HG.1"), QStringLiteral("HG") };
+        const auto glide = FriendGlide::plan(from, std::nullopt, to, 1001.0, 997.0 + k % 4, 1001.0);
+        if (!glide) {
+            state.SkipWithError("a glide was not planned");
+            return;
+        }
+        glides.insert(QStringLiteral("user-%1").arg(k), *glide);
+    }
+    double t = 1001;
+    int done = 0;
+    for (auto _ : state) {
+        t = t >= 1007 ? 1001 : t + 0.16;
+        done = 0;
+        for (auto it = glides.cbegin(); it != glides.cend(); ++it) {
+            display.insert(it.key(), it->position(t));
+            done += it->isDone(t) ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(done);
+    }
+    state.counters["friends"] = friends;
+}
+BENCHMARK(BM_FriendGlidePass);
 
 } // namespace
 

@@ -26,6 +26,8 @@ const NavLonLat kOrigin { CampusDefaults::originLon, CampusDefaults::originLat }
 
 } // namespace
 
+Q_DECLARE_METATYPE(std::optional<qvn::CampusBox>)
+
 class TestAppConfig : public QObject
 {
     Q_OBJECT
@@ -101,6 +103,31 @@ private slots:
         QCOMPARE(g_warnings, warnings);
     }
 
+    void campusBoundingBox_data()
+    {
+        QTest::addColumn<QString>("value"); // a null text: the key is absent
+        QTest::addColumn<std::optional<CampusBox>>("box");
+        QTest::addColumn<int>("warnings");
+        QTest::newRow("absent") << QString() << std::optional<CampusBox>() << 0;
+        QTest::newRow("valid") << "7.43, 46.94, 7.45, 46.96"
+                               << std::optional<CampusBox>(CampusBox { 7.43, 46.94, 7.45, 46.96 }) << 0;
+        QTest::newRow("min above max") << "7.45,46.94,7.43,46.96" << std::optional<CampusBox>() << 1;
+        QTest::newRow("two numbers") << "7.43,46.94" << std::optional<CampusBox>() << 1;
+        QTest::newRow("empty") << "" << std::optional<CampusBox>() << 1;
+    }
+    void campusBoundingBox()
+    {
+        QFETCH(QString, value);
+        QFETCH(std::optional<CampusBox>, box);
+        QFETCH(int, warnings);
+        QHash<QString, QString> keys;
+        if (!value.isNull())
+            keys.insert(AppConfig::kCampusBoundingBoxKey, value);
+        g_warnings = 0;
+        QCOMPARE(AppConfig::make({}, keys).campusBoundingBox(), box);
+        QCOMPARE(g_warnings, warnings);
+    }
+
     void tileBaseFollowsTheConfiguredServer()
     {
         const auto config = AppConfig::make({}, { { AppConfig::kApiBaseURLKey, "http://10.0.0.2:8080/" } });
@@ -115,13 +142,16 @@ private slots:
             // Written by hand, as campusgen writes it: the unquoted pair must read as one text.
             QFile ini(file);
             QVERIFY(ini.open(QIODevice::WriteOnly));
-            ini.write("[General]\nQVNDefaultBuilding=HG\nQVNCampusCentre=7.4386,46.9511\n");
+            ini.write("[General]\nQVNDefaultBuilding=HG\nQVNCampusCentre=7.4386,46.9511\n"
+                      "QVNCampusBoundingBox=7.43,46.94,7.45,46.96\n");
         }
         QProcessEnvironment environment;
         environment.insert(AppConfig::kDefaultBuildingKey, "NW");
         const auto config = AppConfig::make({}, AppConfig::readConfigKeys(file, environment));
         QCOMPARE(config.defaultBuildingCode, QStringLiteral("NW"));
         QCOMPARE(config.campusCentre, (NavLonLat { 7.4386, 46.9511 }));
+        QCOMPARE(
+            config.campusBoundingBox(), (std::optional<CampusBox>(CampusBox { 7.43, 46.94, 7.45, 46.96 })));
     }
 };
 

@@ -7,9 +7,9 @@ CampusPlace campusPlace(
     double lon, double lat, const std::optional<QString> &building, const std::optional<CampusBox> &box)
 {
     if (building && !building->isEmpty())
-        return { CampusPlace::Kind::building, *building };
-    if (box && box->contains(lon, lat)) // false for NaN
-        return { CampusPlace::Kind::onCampus, {} };
+        return { CampusPlace::Kind::Building, *building };
+    if (box && box->contains(lon, lat))
+        return { CampusPlace::Kind::OnCampus, {} };
     return {};
 }
 

@@ -1,36 +1,30 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "core/types/campusbox.h"
+
 #include <QString>
 #include <optional>
 
 namespace qvn {
 
-/// The campus as a longitude/latitude box in degrees (WGS 84), bounds inclusive.
-struct CampusBox
-{
-    double minLon = 0, minLat = 0, maxLon = 0, maxLat = 0;
-    [[nodiscard]] bool contains(double lon, double lat) const
-    {
-        return lon >= minLon && lon <= maxLon && lat >= minLat && lat <= maxLat;
-    }
-    friend bool operator==(const CampusBox &, const CampusBox &) = default;
-};
-
-/// Where a position lies for the social figures: in a building, elsewhere on campus, or away.
+/// Where a position is, as presence and sharing count it: in a building, elsewhere on campus,
+/// or away. A plain value.
 struct CampusPlace
 {
-    enum class Kind { building, onCampus, away };
-    Kind kind = Kind::away;
-    QString building; ///< the building code when `kind` is `building`
-    [[nodiscard]] bool isAway() const { return kind == Kind::away; }
+    enum class Kind { Building, OnCampus, Away };
+
+    Kind kind = Kind::Away;
+    QString building; ///< the building code; empty unless `kind` is Building
+
+    [[nodiscard]] bool isAway() const { return kind == Kind::Away; }
+
     friend bool operator==(const CampusPlace &, const CampusPlace &) = default;
 };
 
-/// The position's building when it names one (not empty); else "on campus" when the box is
-/// known and holds the point; else away. Without a box only positions in a building count, so
-/// a deployment that sets none never takes a position at home for one on campus. Points that
-/// are not finite are away.
+/// The building when the position names one (not empty), else "on campus" when the point lies
+/// in `box`, else away. Without a box only positions with a building count. Degrees (WGS 84);
+/// coordinates that are not finite numbers are never inside the box.
 [[nodiscard]] CampusPlace campusPlace(
     double lon, double lat, const std::optional<QString> &building, const std::optional<CampusBox> &box);
 

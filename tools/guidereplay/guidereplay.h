@@ -2,9 +2,9 @@
 #pragma once
 
 #include "core/types/routedto.h"
+#include "guidance/fixtrace.h"
 #include "guidance/guidereducer.h"
 #include "guidance/routeprogresstracker.h"
-#include "tools/guidereplay/fixtrace.h"
 #include "venue/store/venueindex.h"
 
 #include <QJsonObject>

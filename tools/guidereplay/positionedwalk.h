@@ -2,7 +2,7 @@
 #pragma once
 
 #include "tools/fusionreplay/fusionreplay.h"
-#include "tools/guidereplay/fixtrace.h"
+#include "guidance/fixtrace.h"
 
 #include <QList>
 #include <QString>

@@ -5,19 +5,17 @@ namespace qvn {
 
 bool BurstSchedule::burstDone(double elapsed, int scans, std::optional<double> spreadM)
 {
-    if (elapsed >= maxBurstS)
-        return true;
-    return spreadM && scans >= enoughScans && *spreadM <= goodSpreadM;
+    return ShareCadence::burstDone(elapsed, scans, spreadM);
 }
 
 bool BurstSchedule::nextBurstDue(double sinceEnd, bool moving)
 {
-    return sinceEnd >= (moving ? movingGapS : stillGapS);
+    return sinceEnd >= ShareCadence::interval(moving);
 }
 
 bool BurstSchedule::resetBelief(std::optional<double> pausedAt, double now)
 {
-    return pausedAt && now - *pausedAt > resetBeliefAfterS;
+    return pausedAt && now - *pausedAt > ShareCadence::resetAfterPause;
 }
 
 } // namespace qvn

@@ -1,23 +1,21 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "guidance/sharecadence.h"
+
 #include <optional>
 
 namespace qvn {
 
 /// Cadence of background sampling: short beacon bursts of the positioning engine, 30 s apart
-/// while the user walks, runs or cycles, 180 s apart otherwise. Pure; times in seconds.
+/// while the user walks, runs or cycles, 180 s apart otherwise. The numbers are location
+/// sharing's scan cadence (`ShareCadence`), which decides how fresh a shared position stays;
+/// this adds only how often the service looks. Pure; times in seconds.
 class BurstSchedule
 {
 public:
     static constexpr double burstPollS = 0.5; ///< how often a burst looks at the estimate
-    static constexpr double maxBurstS = 12; ///< a burst never runs longer
-    static constexpr int enoughScans = 4; ///< estimates that may end a burst early…
-    static constexpr double goodSpreadM = 8; ///< …when the spread is at most this
     static constexpr double waitPollS = 5; ///< how often the pause between bursts is checked
-    static constexpr double movingGapS = 30;
-    static constexpr double stillGapS = 180;
-    static constexpr double resetBeliefAfterS = 20; ///< a resume after longer resets the belief
 
     /// A burst that started `elapsed` seconds ago ends now.
     [[nodiscard]] static bool burstDone(double elapsed, int scans, std::optional<double> spreadM);

@@ -28,6 +28,14 @@ private slots:
         QCOMPARE(config.defaultBuildingCode, QStringLiteral("HG"));
         QCOMPARE(config.campusCentre.lon, model.info().origin.lon);
         QCOMPARE(config.campusCentre.lat, model.info().origin.lat);
+        // Every building, path and entrance lies in the box, so walks between buildings count
+        // as on campus.
+        QVERIFY(config.campusBoundingBox());
+        const CampusBox box = *config.campusBoundingBox();
+        for (const CampusNode &node : model.nodes())
+            QVERIFY2(box.contains(node.pos.lon, node.pos.lat), qPrintable(QString::number(node.id)));
+        QVERIFY(!box.contains(box.minLon - 0.001, box.minLat));
+        QVERIFY(box.maxLon - box.minLon < 0.05 && box.maxLat - box.minLat < 0.05); // a campus, not a city
     }
 };
 

@@ -1,12 +1,44 @@
 // SPDX-License-Identifier: MIT
 // app-config.ini: the app's configuration keys for the sample campus (the building shown
-// first and where the map opens), in the format of the app's "config.ini". scripts/run-demo
-// copies it into the program's private config folder; tests pass its keys to AppConfig::make.
+// first, where the map opens, and the campus's bounding box), in the format of the app's
+// "config.ini". scripts/run-demo copies it into the program's private config folder; tests
+// pass its keys to AppConfig::make.
 #include "tools/campusgen/campuswriter.h"
+
+#include <algorithm>
 
 namespace {
 
 using namespace qvn::campus;
+
+constexpr double kBoxMarginM = 30; // paths and lawns just beyond the outermost node still count
+
+/// "minLon,minLat,maxLon,maxLat" around every building outline and walk-graph node (the
+/// outdoor paths included), widened by the margin; empty for a campus without nodes.
+QByteArray boundingBox(const CampusModel &model)
+{
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool any = false;
+    const auto add = [&](qvn::NavLonLat p) {
+        const CampusXY xy = model.frame().toXY(p);
+        minX = any ? std::min(minX, xy.x) : xy.x;
+        minY = any ? std::min(minY, xy.y) : xy.y;
+        maxX = any ? std::max(maxX, xy.x) : xy.x;
+        maxY = any ? std::max(maxY, xy.y) : xy.y;
+        any = true;
+    };
+    for (const CampusBuilding &b : model.buildings())
+        for (const qvn::NavLonLat &p : b.footprint)
+            add(p);
+    for (const CampusNode &n : model.nodes())
+        add(n.pos);
+    if (!any)
+        return {};
+    const qvn::NavLonLat low = model.frame().toLonLat({ minX - kBoxMarginM, minY - kBoxMarginM });
+    const qvn::NavLonLat high = model.frame().toLonLat({ maxX + kBoxMarginM, maxY + kBoxMarginM });
+    return QByteArray::number(low.lon, 'f', 7) + ',' + QByteArray::number(low.lat, 'f', 7) + ','
+        + QByteArray::number(high.lon, 'f', 7) + ',' + QByteArray::number(high.lat, 'f', 7);
+}
 
 bool writeAppConfig(const CampusModel &model, const QString &outDir, QString *error)
 {
@@ -22,6 +54,8 @@ bool writeAppConfig(const CampusModel &model, const QString &outDir, QString *er
         bytes += "QVNDefaultBuilding=" + building.toUtf8() + '\n';
     bytes += "QVNCampusCentre=\"" + QByteArray::number(origin.lon, 'f', 7) + ','
         + QByteArray::number(origin.lat, 'f', 7) + "\"\n";
+    if (const QByteArray box = boundingBox(model); !box.isEmpty())
+        bytes += "QVNCampusBoundingBox=\"" + box + "\"\n";
     return writeCampusFile(outDir, QStringLiteral("app-config.ini"), bytes, error);
 }
 

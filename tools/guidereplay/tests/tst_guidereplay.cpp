@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "tools/guidereplay/fixtrace.h"
+#include "guidance/fixtrace.h"
 #include "tools/guidereplay/replaycommand.h"
 
 #include <QJsonArray>

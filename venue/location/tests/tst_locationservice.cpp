@@ -9,9 +9,10 @@
 #include "platform/motionactivity/manualmotionactivitysource.h"
 #include "platform/regions/memoryregionmonitor.h"
 #include "venue/location/locationservice.h"
+#include "venue/location/locationserviceownposition.h"
 #include "venue/location/positionsource.h"
-#include "venue/location/tests/fakelocationmanager.h"
-#include "venue/location/tests/fakepositionsource.h"
+#include "venue/location/testsupport/fakelocationmanager.h"
+#include "venue/location/testsupport/fakepositionsource.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -212,6 +213,38 @@ private slots:
         QVERIFY(!r.campusManager.updating);
         QCOMPARE(r.provider.log.last(), QStringLiteral("stop"));
         QCOMPARE(entered.count(), 1);
+    }
+
+    // Location sharing's view of the service: the same readings, one change signal, the switch
+    // passed on; nothing once the service is gone.
+    void ownPositionFollowsTheService()
+    {
+        Rig r;
+        LocationServiceOwnPosition own(*r.service);
+        QSignalSpy changed(&own, &OwnPositionSource::changed);
+        own.setCampusSharing(true);
+        QCOMPARE(r.regions.monitoredIdentifiers().size(), 2);
+        r.provider.publish(0.3);
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(own.current());
+        QCOMPARE(own.current(), r.service->current());
+        r.regions.setInside(QStringLiteral("qvn.campus.tavrin"), true);
+        pump();
+        int before = int(changed.count());
+        r.app.enterBackground();
+        QVERIFY(own.backgroundSampling());
+        QVERIFY(changed.count() > before);
+        for (int i = 0; i < 4; ++i)
+            r.provider.publish(5);
+        before = int(changed.count());
+        r.clock.advance(0.5);
+        QCOMPARE(own.sampleSeq(), 1);
+        QVERIFY(changed.count() > before);
+        r.service.reset();
+        QVERIFY(!own.current());
+        QVERIFY(!own.backgroundSampling());
+        QCOMPARE(own.sampleSeq(), 0);
+        own.setCampusSharing(false); // the service is gone: nothing to pass on, no crash
     }
 
     void whenInUseMonitorsNothing()

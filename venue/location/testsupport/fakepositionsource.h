@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // A position source that records what the location service asks of it (life-cycle calls in
-// `log`, the venue inputs it is handed) and publishes the estimates the test sets. Its tasks
-// finish at once.
+// `log`, the venue inputs it is handed) and publishes the estimates a test or tool sets. Its
+// tasks finish at once. Main thread only.
 
 #include "venue/location/positionsource.h"
 
@@ -76,22 +76,12 @@ public:
         co_return;
     }
 
-    void publish(double spread)
-    {
-        PositionEstimate e;
-        e.lon = 8.0;
-        e.lat = 50.0;
-        e.levelId = QStringLiteral("AB.1");
-        e.building = QStringLiteral("AB");
-        e.spreadM = spread;
-        est = e;
-        emit estimateChanged();
-    }
-    void publishNothing()
-    {
-        est.reset();
-        emit estimateChanged();
-    }
+    /// Publishes a fixed estimate (8.0 E, 50.0 N on level "AB.1" of "AB") with this spread, metres.
+    void publish(double spread);
+    /// Publishes the given estimate.
+    void publishEstimate(const PositionEstimate &estimate);
+    /// Publishes that there is no estimate.
+    void publishNothing();
 };
 
 } // namespace qvn::testing

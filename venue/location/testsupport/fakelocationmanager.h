@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// A location manager the test drives: a settable permission, switches that show which
-// updates run, and fixes emitted on demand.
+// A location manager a test or tool drives: a settable permission, switches that show which
+// updates run, and fixes emitted on demand. Main thread only; signals are emitted synchronously.
 
 #include "platform/location/locationmanager.h"
 
@@ -27,20 +27,10 @@ public:
     void startUpdatingHeading() override { headingOn = true; }
     void stopUpdatingHeading() override { headingOn = false; }
 
-    void fix(double lat, double lon, double accuracy, double t)
-    {
-        LocationFix f;
-        f.lat = lat;
-        f.lon = lon;
-        f.horizontalAccuracy = accuracy;
-        f.t = t;
-        emit locationsUpdated({ f });
-    }
-    void setStatus(AuthorizationStatus s)
-    {
-        status = s;
-        emit authorizationChanged(s);
-    }
+    /// Emits one fix: degrees (WGS 84), accuracy radius in metres, `t` in seconds since 1970.
+    void fix(double lat, double lon, double accuracy, double t);
+    /// Sets the permission and announces it.
+    void setStatus(AuthorizationStatus s);
 };
 
 } // namespace qvn::testing

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "tools/guidereplay/fixtrace.h"
+#include "guidance/fixtrace.h"
 
 #include "core/geo/metresperdegree.h"
 #include "platform/tracerecords/tracebeaconwindow.h"
