@@ -2,8 +2,8 @@
 // quorvane: the program's composition root. It creates the long-lived services (settings,
 // API client, real-time client, feedback, keychain, the location side) and the app model,
 // restores the signed-in state, starts the services and, until the app window exists, prints
-// what the model holds, what arrives on the real-time "bundles" channel, the current position
-// and the campus state.
+// what the model holds, what arrives on the real-time "bundles" channel, the current position,
+// the campus state and this week's campus presence (the presence log in the data folder).
 //
 // The server comes from AppConfig (settings override, QVNApiBaseURL, default). Sign-in uses
 // the token kept in the keychain, else the account given by the environment variables
@@ -29,18 +29,24 @@
 #include "core/realtimehooks.h"
 #include "core/types/bundleidentifier.h"
 #include "core/waitfortask.h"
+#include "platform/clock/systemclock.h"
 #include "platform/feedback/desktopfeedback.h"
 #include "platform/keychain/keychainstore.h"
 #include "platform/keychain/secretservicekeychainstore.h"
 #include "platform/replay/replayclock.h"
 #include "positioning/service/positionprovider.h"
 #include "shell/locationreport.h"
+#include "sharing/presence/log/presencelog.h"
+#include "sharing/stats/campushourstext.h"
 #include "shell/locationstack.h"
 #include "venue/location/locationservice.h"
+#include "venue/location/locationserviceownposition.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QTextStream>
 #include <QTimer>
 #include <algorithm>
@@ -102,6 +108,25 @@ void printSocial(const AppModel &app)
     }
     if (const auto &error = app.socialError())
         out() << "Friends and groups could not be loaded: " << *error << Qt::endl;
+}
+
+/// This week's campus hours per day, the streak and the friends seen most, as the profile and
+/// social screens will show them.
+void printPresence(const AppModel &app, const PresenceLog &presence)
+{
+    const PresenceStats stats = presence.weekStats();
+    out() << "Presence this week: " << formatCampusHours(stats.weekHours) << ", streak " << stats.streakDays
+          << (stats.streakDays == 1 ? " day" : " days") << Qt::endl;
+    for (const PresenceStats::DayHours &day : stats.perWeekday) {
+        out() << "  " << day.label << ' '
+              << (day.hours > 0 ? formatCampusHours(day.hours) : QStringLiteral("-")) << Qt::endl;
+    }
+    for (const PresenceStats::FriendRank &rank : stats.friendRanking) {
+        const auto known = std::find_if(app.friends().cbegin(), app.friends().cend(),
+            [&rank](const UserDTO &user) { return user.id == rank.userId; });
+        const QString name = known != app.friends().cend() ? known->shownName() : rank.userId;
+        out() << "  seen with " << name << ": " << formatCampusHours(rank.hours) << Qt::endl;
+    }
 }
 
 LocationStack::Options locationOptions(const QCommandLineParser &parser)
@@ -176,8 +201,18 @@ int main(int argc, char **argv)
     if (parser.isSet(shareOption))
         location->service()->setCampusSharing(true);
 
+    // The presence log samples on the wall clock (a replay's clock would date the samples in
+    // the trace's past), and keeps its files in the data folder.
+    SystemClock presenceClock;
+    LocationServiceOwnPosition ownPosition(*location->service());
+    const QString presenceFolder
+        = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("Quorvane"));
+    const auto presence = std::make_shared<PresenceLog>(PresenceLog::Services {
+        presenceClock, ownPosition, presenceFolder, AppConfig::current().campusBoundingBox(), nullptr });
+
     AppServices services;
     services.location = location->service();
+    services.presence = presence;
     AppModel app(api, settings, realtime, feedback, std::move(services));
     if (!app.isOnboarded())
         app.setOnboarded(true);
@@ -222,6 +257,7 @@ int main(int argc, char **argv)
 
     waitForTask(app.startServices());
     printSocial(app);
+    printPresence(app, *presence);
 
     if (parser.isSet(secondsOption))
         QTimer::singleShot(parser.value(secondsOption).toInt() * 1000, &application, &QCoreApplication::quit);

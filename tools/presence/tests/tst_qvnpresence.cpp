@@ -78,6 +78,26 @@ private slots:
             groupStats.value("usualBuilding").toString(), QStringLiteral("CAB")); // HG 1, CAB 1: sorts first
     }
 
+    void sampleCampusLog()
+    {
+        // The generated demo log, read at a fixed time on its last day (Friday 3 April 2026).
+        const QString log = qEnvironmentVariable("QVN_BUILD_DIR") + "/campus/presence/presence-u-ada.json";
+        QVERIFY2(QFile::exists(log), qPrintable(log));
+        const Run run = presence({ "stats", "--file", log, "--now", "2026-04-03T16:00:00Z" });
+        QCOMPARE(run.exitCode, 0);
+        const QJsonObject stats = QJsonDocument::fromJson(run.out).object();
+        // Mon–Thu 9–12 and 13–17, Friday 9–12 and 13–15: 4 × 7 + 5 hours.
+        QCOMPARE(stats.value("weekHours").toDouble(), 33.0);
+        QCOMPARE(stats.value("perWeekday").toArray().at(4).toObject().value("hours").toDouble(), 5.0);
+        QCOMPARE(stats.value("perWeekday").toArray().at(5).toObject().value("hours").toDouble(), 0.0);
+        QCOMPARE(stats.value("streakDays").toInt(), 5); // Monday to Friday; no Sunday before
+        QCOMPARE(stats.value("longestDay").toObject().value("hours").toDouble(), 7.0);
+        QVERIFY(!stats.value("mostVisitedRoom").toString().isEmpty());
+        const QJsonArray ranking = stats.value("friendRanking").toArray();
+        QCOMPARE(ranking.size(), 2);
+        QCOMPARE(ranking.at(0).toObject().value("userId").toString(), QStringLiteral("u-grace"));
+    }
+
     void shiftEndsNow()
     {
         QTemporaryDir dir;
