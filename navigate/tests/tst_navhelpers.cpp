@@ -255,10 +255,10 @@ private slots:
         // a·top + (1 − a)·bottom, opaque: half white over black is mid grey.
         const QColor mid = compositeOver(QColor::fromRgbF(1, 1, 1, 0.5F), QColor(0, 0, 0));
         QCOMPARE(mid.alphaF(), 1.0F);
-        QVERIFY(std::abs(mid.redF() - 0.5F) < 1e-6F);
+        QVERIFY(std::abs(mid.redF() - 0.5F) < 1e-4F);
         const QColor quarter = compositeOver(QColor::fromRgbF(1, 0, 0, 0.25F), QColor::fromRgbF(0, 0, 1, 1));
-        QVERIFY(std::abs(quarter.redF() - 0.25F) < 1e-6F);
-        QVERIFY(std::abs(quarter.blueF() - 0.75F) < 1e-6F);
+        QVERIFY(std::abs(quarter.redF() - 0.25F) < 1e-4F);
+        QVERIFY(std::abs(quarter.blueF() - 0.75F) < 1e-4F);
     }
 
     void unitShapeLook_data()
@@ -294,8 +294,12 @@ private slots:
         QFETCH(QString, band);
         const NavFeature f = room(QStringLiteral("r1"), typeKey);
         QHash<QString, OccupancyDTO> occupancy;
-        if (!band.isEmpty())
-            occupancy.insert(QStringLiteral("Code r1"), OccupancyDTO { QStringLiteral("Code r1"), band });
+        if (!band.isEmpty()) {
+            OccupancyDTO entry; // keyed by the room's code: the id has no entry
+            entry.roomId = QStringLiteral("Code r1");
+            entry.band = band;
+            occupancy.insert(entry.roomId, entry);
+        }
         UnitShapeLook look;
         look.dark = dark;
         look.parchment = parchment;

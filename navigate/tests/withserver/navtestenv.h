@@ -22,6 +22,7 @@
 #include "venue/location/tests/fakepositionsource.h"
 #include "venue/store/venuestore.h"
 
+#include <QDeadlineTimer>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -53,12 +54,15 @@ public:
     [[nodiscard]] QHash<QString, FriendLocation> friendDisplay() const override { return fixes; }
 };
 
-/// Runs a task to its end on the event loop (the loads go over loopback).
+/// Runs a task to its end on the event loop (the loads go over loopback); false when it did
+/// not end within `timeoutMs`.
 template <typename T> bool finish(QCoro::Task<T> task, int timeoutMs = 20000)
 {
     bool done = false;
-    task.then([&done](auto &&...) { done = true; });
-    QTRY_VERIFY_WITH_TIMEOUT_RET(done, timeoutMs);
+    auto watched = task.then([&done](auto &&...) { done = true; });
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return done;
 }
 

@@ -91,7 +91,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("signal");
         QTest::addColumn<Writer>("write");
-        QTest::addColumn<int>("signals");
+        QTest::addColumn<int>("expected");
         auto row = [](const char *name, const char *sig, Writer w, int n) {
             QTest::newRow(name) << QByteArray(sig) << w << n;
         };
@@ -160,12 +160,12 @@ private slots:
     {
         QFETCH(QByteArray, signal);
         QFETCH(Writer, write);
-        QFETCH(int, signals);
+        QFETCH(int, expected);
         NavEnv env(NavEnv::Venue::fixture);
         QSignalSpy spy(env.model.get(), signal.constData());
         write(*env.model);
         write(*env.model); // the same value again
-        QCOMPARE(spy.count(), signals);
+        QCOMPARE(spy.count(), expected);
     }
 
     void modeRunsOnlyOnChange()
@@ -182,14 +182,14 @@ private slots:
 
     void start_data()
     {
-        QTest::addColumn<QString>("case");
+        QTest::addColumn<QString>("kind");
         QTest::newRow("own level") << "own";
         QTest::newRow("other building's level") << "other";
         QTest::newRow("no position") << "none";
     }
     void start()
     {
-        QFETCH(QString, case);
+        QFETCH(QString, kind);
         NavEnv env;
         // The sample campus read through a store of its own, to pick levels for the position.
         NavEnv probe;
@@ -205,22 +205,22 @@ private slots:
                 break;
             }
         }
-        if (case == QLatin1String("own"))
+        if (kind == QLatin1String("own"))
             env.position(hg->lon, hg->lat, upper, QStringLiteral("HG"));
-        else if (case == QLatin1String("other"))
+        else if (kind == QLatin1String("other"))
             env.position(hg->lon, hg->lat, nw->levels.first().id, QStringLiteral("HG"));
 
         QVERIFY(env.start());
         NavigateModel &m = *env.model;
         QVERIFY(m.venue().hasIndex());
         QCOMPARE(m.focusedBuilding(), QStringLiteral("HG"));
-        QCOMPARE(m.levelIdText(), case == QLatin1String("own") ? upper : ground);
+        QCOMPARE(m.levelIdText(), kind == QLatin1String("own") ? upper : ground);
         QVERIFY(!m.levelFeatures().isEmpty());
         QCOMPARE(env.scene().buildingShapes().size(), probe.venue().campusBuildings().size());
         const auto camera = env.scene().camera();
         QVERIFY(camera);
         QVERIFY(!camera->animated);
-        if (case == QLatin1String("none")) {
+        if (kind == QLatin1String("none")) {
             QCOMPARE(camera->center, (NavLonLat { 8.5, 47.3 }));
             QCOMPARE(camera->zoom, 16.8);
             QVERIFY(!env.scene().me());
@@ -273,10 +273,12 @@ private slots:
     {
         NavEnv env;
         detach(env.model->start(), "start");
+        QPointer<VenueStore> store = &env.venue();
+        // Gone while the start waits for the footprints and the first floor plan.
+        QTRY_VERIFY(store->hasIndex());
         env.model.reset();
-        // The index answer arrives after the model is gone; nothing may touch it.
-        QTRY_VERIFY(
-            dev::DevVenueFiles::of(env.server.server())->requests(QStringLiteral("/venue/index.json")) > 0);
+        QVERIFY(store.isNull());
+        // Whatever was asked for still arrives; nothing may touch the model.
         for (int i = 0; i < 50; ++i)
             QCoreApplication::processEvents();
         QThreadPool::globalInstance()->waitForDone();
@@ -524,11 +526,15 @@ private slots:
         QCOMPARE(m.levelIdText(), QStringLiteral("QHV.DUP.0"));
         QVERIFY(m.levelFeatures().isEmpty()); // the floor plan does not read
         QCOMPARE(m.adjacentLevelIds(QStringLiteral("QHV.DUP.0")), QStringList { "QHV.DUP.0" });
-        QVERIFY(finish(
-            m.switchBuilding(QStringLiteral("NOLV"), std::nullopt))); // no levels: not a campus building
-        QCOMPARE(m.focusedBuilding(), QStringLiteral("DUP"));
+        // A building without levels is focused, but no floor can be chosen.
+        QVERIFY(finish(m.switchBuilding(QStringLiteral("nolv"), std::nullopt)));
+        QCOMPARE(m.focusedBuilding(), QStringLiteral("NOLV"));
+        QCOMPARE(m.levelIdText(), QStringLiteral("QHV.DUP.0"));
+        QVERIFY(!m.canShowFloorStack());
+        QCOMPARE(m.adjacentLevelIds(QStringLiteral("QHV.DUP.0")), QStringList {});
+        // An unknown code changes nothing.
         QVERIFY(finish(m.switchBuilding(QStringLiteral("nothing"), std::nullopt)));
-        QCOMPARE(m.focusedBuilding(), QStringLiteral("DUP"));
+        QCOMPARE(m.focusedBuilding(), QStringLiteral("NOLV"));
     }
 
     void buildingShapes()
