@@ -10,21 +10,25 @@
 // stderr); 2 usage, or a bad line or unknown command (its number on stderr).
 #include "core/apiclient.h"
 #include "core/appconfig.h"
+#include "navigate/navigatemodel.h"
 #include "platform/clock/manualclock.h"
 #include "platform/clock/systemclock.h"
 #include "tools/devserver/devserverthread.h"
 #include "tools/navscript/navscript.h"
+#include "venue/store/venuestore.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcessEnvironment>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <cstdio>
 #include <memory>
 
@@ -49,6 +53,8 @@ int badLine(int line, const QString &text)
     std::fprintf(stderr, "qvn-nav-script: line %d: %s\n", line, qPrintable(text));
     return 2;
 }
+
+int runScript(NavScript &runner, QFile &script, const QString &sceneOut);
 
 QCoro::Task<QString> signIn(APIClient &api, QString key)
 {
@@ -112,6 +118,21 @@ int main(int argc, char **argv)
     Clock &clock = virtualClock ? static_cast<Clock &>(manual) : static_cast<Clock &>(system);
     NavScript runner(api, clock, virtualClock, cache.path());
 
+    const int code = runScript(runner, script, sceneOut);
+    // Let the loads still running (the walk graph) end before the client goes away.
+    QDeadlineTimer deadline(10000);
+    while (runner.model().venue().isLoading() || QThreadPool::globalInstance()->activeThreadCount() > 0) {
+        if (deadline.hasExpired())
+            break;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return code;
+}
+
+namespace {
+
+int runScript(NavScript &runner, QFile &script, const QString &sceneOut)
+{
     int lineNumber = 0;
     while (!script.atEnd()) {
         ++lineNumber;
@@ -143,3 +164,4 @@ int main(int argc, char **argv)
     }
     return 0;
 }
+} // namespace
