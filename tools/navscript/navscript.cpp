@@ -53,7 +53,7 @@ void settle(const NavigateModel &m)
         return QThreadPool::globalInstance()->activeThreadCount() > 0
             || (m.levelId() && m.levelFeatures().isEmpty() && m.venue().level(*m.levelId()));
     };
-    QDeadlineTimer deadline(3000);
+    QDeadlineTimer deadline(10000);
     while (busy() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     for (int i = 0; i < 10; ++i)
