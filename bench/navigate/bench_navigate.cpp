@@ -25,6 +25,7 @@
 #include "venue/store/venuestore.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -101,9 +102,9 @@ struct Bench
     {
         bool done = false;
         model->start().then([&done] { done = true; });
-        for (int i = 0; i < 6000 && !done; ++i) {
+        QDeadlineTimer deadline(120000);
+        while (!done && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
         return done;
     }
 
@@ -185,8 +186,12 @@ void BM_BuildingShapes(benchmark::State &state)
         return;
     }
     Bench b(QDir::cleanPath(campus));
-    if (!b.start() || b.model->scene().buildingShapes().size() < 150) {
-        state.SkipWithError("the large campus did not load");
+    const bool started = b.start();
+    if (!started || b.model->scene().buildingShapes().size() < 150) {
+        const std::string why = "the large campus did not load (start ended: " + std::to_string(started)
+            + ", index: " + std::to_string(b.model->venue().hasIndex())
+            + ", shapes: " + std::to_string(b.model->scene().buildingShapes().size()) + ")";
+        state.SkipWithError(why.c_str());
         return;
     }
     for (auto _ : state)
