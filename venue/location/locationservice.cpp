@@ -285,6 +285,11 @@ void LocationService::handleHeading(const HeadingReading &reading)
         m_s.provider->addHeading(value, reading.accuracy, reading.t);
 }
 
+void LocationService::requestWhenInUseAuthorization()
+{
+    m_s.manager->requestWhenInUseAuthorization();
+}
+
 void LocationService::handleAuthorization(AuthorizationStatus status)
 {
     setAuthorization(status);

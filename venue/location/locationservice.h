@@ -99,6 +99,9 @@ public:
     [[nodiscard]] const std::optional<MyLocation> &current() const { return m_current; }
     [[nodiscard]] bool hasCurrent() const { return m_current.has_value(); }
     [[nodiscard]] AuthorizationStatus authorization() const { return m_authorization; }
+    /// Asks for location permission while the app is in use, through the foreground location
+    /// manager (the platform shows its prompt only while the permission is undetermined).
+    void requestWhenInUseAuthorization();
     [[nodiscard]] std::optional<double> heading() const { return m_heading; }
     [[nodiscard]] std::optional<double> needleHeading() const { return m_needleHeading; }
     /// The headings for QML: a number, or null when there is none.

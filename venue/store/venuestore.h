@@ -84,6 +84,8 @@ public:
 
     /// The store's own place-search database (opened by `openSearch()`).
     [[nodiscard]] NavSearchDB &search() const { return *m_search; }
+    /// The same database, shared: a query on a worker thread keeps it alive past the store.
+    [[nodiscard]] std::shared_ptr<NavSearchDB> searchDatabase() const { return m_search; }
     [[nodiscard]] std::optional<QString> venueBase() const { return m_venueBase; }
     [[nodiscard]] std::optional<QString> searchPath() const { return m_searchPath; }
 

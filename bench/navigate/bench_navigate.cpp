@@ -1,0 +1,212 @@
+// SPDX-License-Identifier: MIT
+// Navigation model benchmarks (targets from the model's performance budget):
+//  - BM_LocationUpdateWhileFollowing: one `handleLocationUpdate` while live tracking follows
+//    the own position (dot, browse camera, building focus, floor follower). Target: at most
+//    0.2 ms.
+//  - BM_RefreshUnitShapes: the room shapes of a synthetic floor of 1,000 rooms. Target: at
+//    most 10 ms.
+//  - BM_BuildingShapes: the building shapes of the large campus (150 buildings,
+//    build/release/campus-large, served by an in-process dev server). Target: at most 50 ms.
+#include "core/apiclient.h"
+#include "core/appconfig.h"
+#include "core/appmodel.h"
+#include "core/appsettings.h"
+#include "core/realtime/realtimeclient.h"
+#include "map/mapscene.h"
+#include "navigate/navigatemodel.h"
+#include "platform/clock/manualclock.h"
+#include "platform/feedback/recordingfeedback.h"
+#include "tools/devserver/devserver.h"
+#include "tools/devserver/devserverthread.h"
+#include "tools/devserver/devvenuefiles.h"
+#include "venue/location/locationservice.h"
+#include "venue/location/tests/fakelocationmanager.h"
+#include "venue/location/tests/fakepositionsource.h"
+#include "venue/store/venuestore.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+using namespace qvn;
+
+namespace {
+
+QCoro::Task<std::optional<QString>> noRelayToken()
+{
+    co_return std::nullopt;
+}
+
+/// A navigate model with an app model, a location service on scripted layers and a manual
+/// clock; with `campus` its venue comes from an in-process dev server on that folder.
+struct Bench
+{
+    std::unique_ptr<dev::DevServerThread> server;
+    QTemporaryDir dir;
+    std::unique_ptr<AppSettings> settings;
+    std::unique_ptr<APIClient> api;
+    std::unique_ptr<RealtimeClient> realtime;
+    RecordingFeedback feedback;
+    ManualClock clock { 1.8e9 };
+    testing::FakeLocationManager manager;
+    testing::FakePositionSource provider;
+    std::unique_ptr<LocationService> location;
+    std::unique_ptr<AppModel> app;
+    std::unique_ptr<NavigateModel> model;
+
+    explicit Bench(const QString &campus = {})
+    {
+        settings = std::make_unique<AppSettings>(dir.filePath(QStringLiteral("settings.ini")));
+        AppConfig config;
+        if (!campus.isEmpty()) {
+            server = std::make_unique<dev::DevServerThread>();
+            dev::DevVenueFiles::of(server->server())->setRoot(campus);
+            config.baseURL = server->baseURL();
+        }
+        api = std::make_unique<APIClient>(config);
+        if (server)
+            api->setToken(server->server().state().issueToken(QStringLiteral("u-ada")));
+        RealtimeClient::Hooks hooks;
+        hooks.hasSessionToken = [] { return false; };
+        hooks.fetchConnectionToken = [] { return noRelayToken(); };
+        hooks.webSocketUrl = [] { return QUrl(); };
+        realtime = std::make_unique<RealtimeClient>(hooks);
+        LocationService::Services ls;
+        ls.provider = &provider;
+        ls.manager = &manager;
+        ls.clock = &clock;
+        location = std::make_unique<LocationService>(ls, LocationService::Config {});
+        app = std::make_unique<AppModel>(*api, *settings, *realtime, feedback, AppServices {});
+        NavigateModel::Services s;
+        s.app = app.get();
+        s.location = location.get();
+        s.feedback = &feedback;
+        s.clock = &clock;
+        s.defaultBuildingCode = QStringLiteral("HG");
+        s.campusCentre = NavLonLat { 8.5, 47.3 };
+        const QString footprints = campus + QStringLiteral("/venue/qhv-footprints.json");
+        const QString cache = dir.filePath(QStringLiteral("cache"));
+        s.venue = [this, footprints, cache] {
+            auto store = std::make_unique<VenueStore>(*api, *settings);
+            store->setCacheDirectory(cache);
+            store->setFootprintsFile(footprints);
+            return store;
+        };
+        model = std::make_unique<NavigateModel>(s);
+    }
+
+    bool start()
+    {
+        bool done = false;
+        model->start().then([&done] { done = true; });
+        QDeadlineTimer deadline(120000);
+        while (!done && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return done;
+    }
+
+    void position(double lon, double lat)
+    {
+        PositionEstimate e;
+        e.lon = lon;
+        e.lat = lat;
+        e.levelId = QStringLiteral("QHV.BM.1");
+        e.building = QStringLiteral("HG");
+        e.spreadM = 3;
+        provider.est = e;
+        emit provider.estimateChanged();
+        QCoreApplication::processEvents();
+    }
+};
+
+void BM_LocationUpdateWhileFollowing(benchmark::State &state)
+{
+    Bench b;
+    b.position(8.5, 47.3);
+    b.model->locateMe();
+    if (!b.model->liveTrack().isLive() || !b.model->scene().follow()) {
+        state.SkipWithError("live tracking did not start");
+        return;
+    }
+    int i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.clock.advance(0.5);
+        b.position(8.5 + 1e-6 * (++i % 100), 47.3);
+        state.ResumeTiming();
+        b.model->handleLocationUpdate();
+    }
+    if (!b.model->liveTrack().isLive())
+        state.SkipWithError("live tracking stopped while following");
+}
+BENCHMARK(BM_LocationUpdateWhileFollowing)->Unit(benchmark::kMicrosecond);
+
+QList<NavFeature> syntheticFloor(int rooms)
+{
+    static const char *kinds[]
+        = { "lecture", "seminar", "office", "lab", "wc", "corridor", "storage", "food" };
+    QList<NavFeature> features;
+    features.reserve(rooms);
+    for (int i = 0; i < rooms; ++i) {
+        const double x = 8.5 + (i % 40) * 1e-4, y = 47.3 + (i / 40) * 1e-4;
+        NavFeature f;
+        f.id = QStringLiteral("QHV.BM.1.%1").arg(i);
+        f.typeKey = QLatin1String(kinds[i % 8]);
+        f.code = QStringLiteral("BM 1.%1").arg(i);
+        f.areaM2 = 20 + i % 60;
+        f.polygons = { { { { x, y }, { x + 9e-5, y }, { x + 9e-5, y + 9e-5 }, { x, y + 9e-5 }, { x, y } } } };
+        features.append(std::move(f));
+    }
+    return features;
+}
+
+void BM_RefreshUnitShapes(benchmark::State &state)
+{
+    Bench b;
+    const QList<NavFeature> floor = syntheticFloor(1000);
+    b.model->setLevelFeatures(floor);
+    b.model->setIndoorZoom(true);
+    b.model->setSelectedUnitId(floor[10].id);
+    b.model->setRouteUnitIds({ floor[20].id, floor[21].id });
+    for (auto _ : state)
+        b.model->refreshUnitShapes();
+    if (b.model->scene().units().size() != 1000)
+        state.SkipWithError("not every room got a shape");
+}
+BENCHMARK(BM_RefreshUnitShapes)->Unit(benchmark::kMillisecond);
+
+void BM_BuildingShapes(benchmark::State &state)
+{
+    const QString campus = QCoreApplication::applicationDirPath() + QStringLiteral("/../../campus-large");
+    if (!QDir(campus).exists(QStringLiteral("venue/index.json"))) {
+        state.SkipWithError("build/release/campus-large is missing (make bench writes it)");
+        return;
+    }
+    Bench b(QDir::cleanPath(campus));
+    const bool started = b.start();
+    if (!started || b.model->scene().buildingShapes().size() < 150) {
+        const std::string why = "the large campus did not load (start ended: " + std::to_string(started)
+            + ", index: " + std::to_string(b.model->venue().hasIndex())
+            + ", shapes: " + std::to_string(b.model->scene().buildingShapes().size()) + ")";
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    for (auto _ : state)
+        b.model->refreshBuildingShapes();
+    state.counters["buildings"] = double(b.model->scene().buildingShapes().size());
+}
+BENCHMARK(BM_BuildingShapes)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

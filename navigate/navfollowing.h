@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+namespace qvn {
+
+class NavigateModel;
+
+/// The own position outside guidance: each new position goes to the dot, the browse camera,
+/// guidance, the building focus and live tracking, in that order; each compass heading to the
+/// smoothed heading and the heading-up camera; the locate button's action; the end of
+/// following. Part of `NavigateModel`, which owns it; main thread.
+class NavFollowing
+{
+public:
+    explicit NavFollowing(NavigateModel &model)
+        : m(model)
+    {
+    }
+
+    void handleLocationUpdate();
+    void headingDidChange();
+    void locateMe();
+    void stopFollowing();
+    void updateBrowseFollow(bool recenter);
+
+    /// The notice of the locate button without a position.
+    static const char *const kNoLocation;
+
+private:
+    NavigateModel &m;
+};
+
+} // namespace qvn

@@ -1,0 +1,397 @@
+// SPDX-License-Identifier: MIT
+// The navigation model's pure rules: distance and duration texts, the browse camera's bearing
+// steps, the locate symbol, the own-position dot and the room shapes with their blend maths.
+#include "map/mappalette.h"
+#include "navigate/browsefollow.h"
+#include "navigate/mapme.h"
+#include "navigate/navselection.h"
+#include "navigate/navtexts.h"
+#include "navigate/unitshapes.h"
+#include "ui/themecolor.h"
+
+#include <QtTest>
+#include <cmath>
+#include <limits>
+
+using namespace qvn;
+
+Q_DECLARE_METATYPE(std::optional<double>)
+
+namespace {
+
+NavFeature room(const QString &id, const QString &typeKey, std::optional<double> area = std::nullopt)
+{
+    NavFeature f;
+    f.id = id;
+    f.typeKey = typeKey;
+    f.name = QStringLiteral("Name ") + id;
+    f.code = QStringLiteral("Code ") + id;
+    f.areaM2 = area;
+    f.polygons = { { { { 8.0, 47.0 }, { 8.001, 47.0 }, { 8.001, 47.001 }, { 8.0, 47.0 } } } };
+    return f;
+}
+
+} // namespace
+
+class TestNavHelpers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void distance_data()
+    {
+        QTest::addColumn<std::optional<double>>("metres");
+        QTest::addColumn<QString>("text");
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("none") << std::optional<double>() << QString();
+        QTest::newRow("0") << std::optional(0.0) << QStringLiteral("0 m");
+        QTest::newRow("2.49") << std::optional(2.49) << QStringLiteral("0 m");
+        QTest::newRow("2.5 half up") << std::optional(2.5) << QStringLiteral("5 m");
+        QTest::newRow("7.4") << std::optional(7.4) << QStringLiteral("5 m");
+        QTest::newRow("7.5") << std::optional(7.5) << QStringLiteral("10 m");
+        QTest::newRow("12") << std::optional(12.0) << QStringLiteral("10 m");
+        QTest::newRow("13") << std::optional(13.0) << QStringLiteral("15 m");
+        QTest::newRow("997.5") << std::optional(997.5) << QStringLiteral("1000 m");
+        QTest::newRow("999") << std::optional(999.0) << QStringLiteral("1000 m");
+        QTest::newRow("1000") << std::optional(1000.0) << QStringLiteral("1.0 km");
+        QTest::newRow("1049") << std::optional(1049.0) << QStringLiteral("1.0 km");
+        QTest::newRow("1050") << std::optional(1050.0) << QStringLiteral("1.1 km");
+        QTest::newRow("12345") << std::optional(12345.0) << QStringLiteral("12.3 km");
+        QTest::newRow("negative counts as 0") << std::optional(-40.0) << QStringLiteral("0 m");
+        QTest::newRow("NaN") << std::optional(std::nan("")) << QString();
+        QTest::newRow("+inf") << std::optional(inf) << QString();
+        QTest::newRow("-inf") << std::optional(-inf) << QString();
+        QTest::newRow("1e9") << std::optional(1e9) << QString();
+        QTest::newRow("1e300") << std::optional(1e300) << QString();
+        QTest::newRow("just under 1e9") << std::optional(999999999.0) << QStringLiteral("1000000.0 km");
+    }
+    void distance()
+    {
+        QFETCH(std::optional<double>, metres);
+        QFETCH(QString, text);
+        QCOMPARE(formatDistance(metres), text);
+    }
+
+    void duration_data()
+    {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("0") << 0.0 << QStringLiteral("1 min");
+        QTest::newRow("29") << 29.0 << QStringLiteral("1 min");
+        QTest::newRow("30") << 30.0 << QStringLiteral("1 min");
+        QTest::newRow("89") << 89.0 << QStringLiteral("1 min");
+        QTest::newRow("90") << 90.0 << QStringLiteral("2 min");
+        QTest::newRow("59 min") << 3540.0 << QStringLiteral("59 min");
+        QTest::newRow("3570 rounds to an hour") << 3570.0 << QStringLiteral("1 h 0 min");
+        QTest::newRow("61 min") << 3660.0 << QStringLiteral("1 h 1 min");
+        QTest::newRow("125 min") << 7500.0 << QStringLiteral("2 h 5 min");
+        QTest::newRow("7200") << 7200.0 << QStringLiteral("2 h 0 min");
+        QTest::newRow("negative") << -100.0 << QStringLiteral("1 min");
+        QTest::newRow("NaN") << std::nan("") << QString();
+        QTest::newRow("inf") << std::numeric_limits<double>::infinity() << QString();
+        QTest::newRow("1e9") << 1e9 << QString();
+    }
+    void duration()
+    {
+        QFETCH(double, seconds);
+        QFETCH(QString, text);
+        QCOMPARE(formatDuration(seconds), text);
+    }
+
+    void followBearing_data()
+    {
+        QTest::addColumn<double>("followBearing");
+        QTest::addColumn<double>("heading");
+        QTest::addColumn<bool>("recenter");
+        QTest::addColumn<double>("bearing");
+        QTest::addColumn<bool>("newRecenterId");
+        QTest::newRow("wobble of 5 keeps 10") << 10.0 << 15.0 << false << 10.0 << false;
+        QTest::newRow("6 exactly keeps 10") << 10.0 << 16.0 << false << 10.0 << false;
+        QTest::newRow("7 turns to 17") << 10.0 << 17.0 << false << 17.0 << false;
+        QTest::newRow("350 to 5 across north") << 350.0 << 5.0 << false << 5.0 << false;
+        QTest::newRow("5 to 358 across north is 7") << 5.0 << 358.0 << false << 358.0 << false;
+        QTest::newRow("recenter takes any bearing") << 10.0 << 12.0 << true << 12.0 << true;
+    }
+    void followBearing()
+    {
+        QFETCH(double, followBearing);
+        QFETCH(double, heading);
+        QFETCH(bool, recenter);
+        QFETCH(double, bearing);
+        QFETCH(bool, newRecenterId);
+        const QUuid old = QUuid::createUuid();
+        const QUuid fresh = QUuid::createUuid();
+        const NavFollow current { followBearing, 19, 0.3, old };
+        const NavFollow next = browsefollow::next(current, heading, 16, recenter, fresh);
+        QCOMPARE(next.bearing, bearing);
+        QCOMPARE(next.recenterId, newRecenterId ? fresh : old);
+        QCOMPARE(next.topInsetFraction, 0.0);
+        QCOMPARE(next.zoom, recenter ? 18.2 : 19.0); // recentring at model zoom 16 gives 18.2
+    }
+
+    void followZoom_data()
+    {
+        QTest::addColumn<double>("modelZoom");
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("16 gives 18.2") << 16.0 << 18.2;
+        QTest::newRow("19 gives 19") << 19.0 << 19.0;
+    }
+    void followZoom()
+    {
+        QFETCH(double, modelZoom);
+        QFETCH(double, zoom);
+        const QUuid fresh = QUuid::createUuid();
+        const NavFollow started = browsefollow::next(std::nullopt, 30, modelZoom, false, fresh);
+        QCOMPARE(started.zoom, zoom);
+        QCOMPARE(started.bearing, 30.0);
+        QCOMPARE(started.recenterId, fresh);
+    }
+
+    void difference_data()
+    {
+        QTest::addColumn<double>("bearing");
+        QTest::addColumn<double>("from");
+        QTest::addColumn<double>("diff");
+        QTest::newRow("5 from 350") << 5.0 << 350.0 << 15.0;
+        QTest::newRow("350 from 5") << 350.0 << 5.0 << -15.0;
+        QTest::newRow("half turn is +180") << 180.0 << 0.0 << 180.0;
+        QTest::newRow("minus half turn is +180") << 0.0 << 180.0 << 180.0;
+        QTest::newRow("725 from 0") << 725.0 << 0.0 << 5.0;
+    }
+    void difference()
+    {
+        QFETCH(double, bearing);
+        QFETCH(double, from);
+        QFETCH(double, diff);
+        QCOMPARE(browsefollow::difference(bearing, from), diff);
+    }
+
+    void locateIcon_data()
+    {
+        QTest::addColumn<bool>("guidance");
+        QTest::addColumn<bool>("live");
+        QTest::addColumn<bool>("follow");
+        QTest::addColumn<bool>("headingUp");
+        QTest::addColumn<bool>("position");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("icon");
+        QTest::newRow("nothing") << false << false << false << false << false << 0 << "location";
+        QTest::newRow("position only") << false << false << false << false << true << 0 << "location.fill";
+        QTest::newRow("north up") << false << true << true << false << true << 1 << "location.fill";
+        QTest::newRow("heading up") << false << true << true << true << true << 2
+                                    << "location.north.line.fill";
+        QTest::newRow("live, follow released")
+            << false << true << false << true << true << 0 << "location.fill";
+        QTest::newRow("guidance owns the camera") << true << true << true << true << false << 0 << "location";
+    }
+    void locateIcon()
+    {
+        QFETCH(bool, guidance);
+        QFETCH(bool, live);
+        QFETCH(bool, follow);
+        QFETCH(bool, headingUp);
+        QFETCH(bool, position);
+        QFETCH(int, state);
+        QFETCH(QString, icon);
+        const int s = browsefollow::followState(guidance, live, follow, headingUp);
+        QCOMPARE(s, state);
+        QCOMPARE(browsefollow::locateIcon(s, position), icon);
+    }
+
+    void mapMe_data()
+    {
+        QTest::addColumn<std::optional<double>>("needle");
+        QTest::addColumn<std::optional<double>>("heading");
+        QTest::newRow("359.2 gives 0") << std::optional(359.2) << std::optional(0.0);
+        QTest::newRow("1.0 gives 2") << std::optional(1.0) << std::optional(2.0);
+        QTest::newRow("3.0 gives 4") << std::optional(3.0) << std::optional(4.0);
+        QTest::newRow("-3 gives 356") << std::optional(-3.0) << std::optional(356.0);
+        QTest::newRow("none") << std::optional<double>() << std::optional<double>();
+        QTest::newRow("NaN") << std::optional(std::nan("")) << std::optional<double>();
+    }
+    void mapMe()
+    {
+        QFETCH(std::optional<double>, needle);
+        QFETCH(std::optional<double>, heading);
+        MyLocation here;
+        here.lon = 8.5;
+        here.lat = 47.3;
+        here.levelId = QStringLiteral("QHV.HG.1");
+        here.accuracyM = 4;
+        here.source = MyLocation::Source::Ble;
+        here.timestamp = 1.8e9;
+        const auto me = mapMeFor(here, needle, 1.8e9);
+        QVERIFY(me);
+        QCOMPARE(me->heading, heading);
+        QCOMPARE(me->fixTime, 1.8e9 - 978307200);
+        QCOMPARE(me->levelId, here.levelId);
+        QCOMPARE(me->accuracyM, 4.0);
+        QVERIFY(!mapMeFor(std::nullopt, needle, 1.8e9));
+    }
+
+    void mapMeStale_data()
+    {
+        QTest::addColumn<int>("source");
+        QTest::addColumn<double>("age");
+        QTest::addColumn<bool>("stale");
+        QTest::newRow("satellite 5 min old") << int(MyLocation::Source::Gps) << 300.0 << false;
+        QTest::newRow("beacon 30 s old") << int(MyLocation::Source::Ble) << 30.0 << false;
+        QTest::newRow("beacon 31 s old") << int(MyLocation::Source::Ble) << 31.0 << true;
+        QTest::newRow("fused 31 s old") << int(MyLocation::Source::Fused) << 31.0 << true;
+    }
+    void mapMeStale()
+    {
+        QFETCH(int, source);
+        QFETCH(double, age);
+        QFETCH(bool, stale);
+        MyLocation here;
+        here.source = MyLocation::Source(source);
+        here.timestamp = 1000;
+        QCOMPARE(mapMeFor(here, std::nullopt, 1000 + age)->stale, stale);
+    }
+
+    void composite()
+    {
+        // a·top + (1 − a)·bottom, opaque: half white over black is mid grey.
+        const QColor mid = compositeOver(QColor::fromRgbF(1, 1, 1, 0.5F), QColor(0, 0, 0));
+        QCOMPARE(mid.alphaF(), 1.0F);
+        QVERIFY(std::abs(mid.redF() - 0.5F) < 1e-4F);
+        const QColor quarter = compositeOver(QColor::fromRgbF(1, 0, 0, 0.25F), QColor::fromRgbF(0, 0, 1, 1));
+        QVERIFY(std::abs(quarter.redF() - 0.25F) < 1e-4F);
+        QVERIFY(std::abs(quarter.blueF() - 0.75F) < 1e-4F);
+    }
+
+    void unitShapeLook_data()
+    {
+        QTest::addColumn<QString>("typeKey");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("parchment");
+        QTest::addColumn<bool>("study");
+        QTest::addColumn<bool>("onRoute");
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<QString>("band");
+        QTest::newRow("plain light") << "office" << false << false << false << false << false << "";
+        QTest::newRow("plain dark") << "office" << true << false << false << false << false << "";
+        QTest::newRow("parchment ink") << "office" << false << true << false << false << false << "";
+        QTest::newRow("study, full") << "office" << false << false << true << false << false << "full";
+        QTest::newRow("food mode, full not tinted")
+            << "office" << false << false << false << false << false << "full";
+        QTest::newRow("study, unknown band")
+            << "office" << false << false << true << false << false << "crowded";
+        QTest::newRow("on the route") << "office" << false << false << false << true << false << "";
+        QTest::newRow("selected wins over route")
+            << "office" << true << false << true << true << true << "full";
+        QTest::newRow("corridor") << "corridor" << false << false << false << false << false << "";
+    }
+    void unitShapeLook()
+    {
+        QFETCH(QString, typeKey);
+        QFETCH(bool, dark);
+        QFETCH(bool, parchment);
+        QFETCH(bool, study);
+        QFETCH(bool, onRoute);
+        QFETCH(bool, selected);
+        QFETCH(QString, band);
+        const NavFeature f = room(QStringLiteral("r1"), typeKey);
+        QHash<QString, OccupancyDTO> occupancy;
+        if (!band.isEmpty()) {
+            OccupancyDTO entry; // keyed by the room's code: the id has no entry
+            entry.roomId = QStringLiteral("Code r1");
+            entry.band = band;
+            occupancy.insert(entry.roomId, entry);
+        }
+        UnitShapeLook look;
+        look.dark = dark;
+        look.parchment = parchment;
+        look.studyMode = study;
+        look.occupancy = &occupancy;
+        if (onRoute)
+            look.routeUnitIds = { QStringLiteral("r1") };
+        if (selected)
+            look.selectedUnitId = QStringLiteral("r1");
+        const auto shape = unitShape(f, look);
+        QVERIFY(shape);
+
+        // The expected colours, worked out step by step from the palette.
+        QColor fill = MapPalette::unitFill(typeKey, dark, parchment);
+        QColor stroke = parchment ? MapPalette::ink(dark)
+                                  : (dark ? QColor(0x32, 0x34, 0x38) : QColor(0xC9, 0xCD, 0xD1));
+        const auto tint = MapPalette::occupancyColor(band);
+        if (study && tint)
+            fill = compositeOver(*tint, fill);
+        const QColor accent = ThemeColor::resolve(ThemeColor::Token::accent, dark, parchment);
+        if (onRoute) {
+            QColor veil = accent;
+            veil.setAlphaF(0.25F);
+            fill = compositeOver(veil, fill);
+            stroke = accent;
+        }
+        if (selected) {
+            fill = ThemeColor::resolve(ThemeColor::Token::accentTint, dark, parchment);
+            stroke = accent;
+        }
+        QCOMPARE(shape->fill.rgba(), fill.rgba());
+        QCOMPARE(shape->stroke.rgba(), stroke.rgba());
+        QCOMPARE(shape->label, typeKey == QLatin1String("corridor") ? std::optional<QString>() : f.name);
+        QVERIFY(!shape->ghost);
+        // The tint really changes something where it applies.
+        if (study && tint && !selected && !onRoute)
+            QVERIFY(shape->fill.rgba() != MapPalette::unitFill(typeKey, dark, parchment).rgba());
+    }
+
+    void unitShapeLabels()
+    {
+        NavFeature f = room(QStringLiteral("r2"), QStringLiteral("office"));
+        f.name.reset();
+        QCOMPARE(unitShape(f, {})->label, f.code);
+        f.code.reset();
+        QCOMPARE(unitShape(f, {})->label, std::optional<QString>());
+        f.typeKey = QStringLiteral("other");
+        f.name = QStringLiteral("Named");
+        QCOMPARE(unitShape(f, {})->label, std::optional<QString>());
+        NavFeature poi = f;
+        poi.kind = NavFeature::Kind::poi;
+        QVERIFY(!unitShape(poi, {}));
+        NavFeature empty = f;
+        empty.polygons.clear();
+        QVERIFY(!unitShape(empty, {}));
+    }
+
+    void faded()
+    {
+        NavFeature poi = room(QStringLiteral("p"), QStringLiteral("office"));
+        poi.kind = NavFeature::Kind::poi;
+        const QList<NavFeature> floor = { room(QStringLiteral("big"), QStringLiteral("lecture"), 900.0),
+            room(QStringLiteral("tiny"), QStringLiteral("storage"), 3.5),
+            room(QStringLiteral("four"), QStringLiteral("storage"), 4.0),
+            room(QStringLiteral("unknown-area"), QStringLiteral("office")),
+            room(QStringLiteral("corr"), QStringLiteral("corridor"), 100.0), poi };
+        const QList<NavUnitShape> shapes = fadedShapes(floor, true, false);
+        QStringList ids;
+        for (const NavUnitShape &s : shapes) {
+            ids << s.id;
+            QVERIFY(s.ghost);
+            QVERIFY(!s.label);
+            QCOMPARE(s.fill.rgba(), MapPalette::buildingBlend(true, 0.1, false).rgba());
+            QCOMPARE(s.stroke.rgba(), MapPalette::buildingBlend(true, 0.28, false).rgba());
+        }
+        QCOMPARE(ids, (QStringList { "faded-big", "faded-four", "faded-unknown-area" }));
+    }
+
+    void selectionIdentity()
+    {
+        SearchHitDTO a;
+        a.id = QStringLiteral("x");
+        a.title = QStringLiteral("A");
+        SearchHitDTO moved = a;
+        moved.lon = 9.0;
+        QVERIFY(NavSelection::place(a) == NavSelection::place(moved));
+        QCOMPARE(NavSelection::friendUser(QStringLiteral("42")).id(), QStringLiteral("friend-42"));
+        QVERIFY(!(NavSelection::place(a) == NavSelection::friendUser(QStringLiteral("x"))));
+        QCOMPARE(navModeFromName(QStringLiteral("study")), std::optional(NavMode::study));
+        QCOMPARE(navModeFromName(QStringLiteral("Study")), std::optional<NavMode>());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNavHelpers)
+#include "tst_navhelpers.moc"

@@ -1,0 +1,341 @@
+// SPDX-License-Identifier: MIT
+#include "tools/navscript/navscript.h"
+
+#include "core/apiclient.h"
+#include "core/appmodel.h"
+#include "core/appsettings.h"
+#include "core/realtime/realtimeclient.h"
+#include "map/mapscene.h"
+#include "map/mapscenesnapshot.h"
+#include "navigate/navigatemodel.h"
+#include "platform/clock/manualclock.h"
+#include "platform/feedback/recordingfeedback.h"
+#include "ui/themestore.h"
+#include "venue/location/locationservice.h"
+#include "venue/location/tests/fakelocationmanager.h"
+#include "venue/location/tests/fakepositionsource.h"
+#include "venue/store/venuestore.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QThreadPool>
+#include <QTimer>
+
+namespace qvn {
+
+namespace {
+
+QCoro::Task<std::optional<QString>> noRelayToken()
+{
+    co_return std::nullopt;
+}
+
+/// Runs the event loop until the task ends (loads go to the server).
+template <typename T> bool finish(QCoro::Task<T> task)
+{
+    bool done = false;
+    auto watched = task.then([&done](auto &&...) { done = true; });
+    QDeadlineTimer deadline(60000);
+    while (!done && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done;
+}
+
+/// Lets the work a command started run out: queued events, worker threads and the shown
+/// floor's plan (loaded over the network), so transcripts do not depend on timing.
+void settle(const NavigateModel &m)
+{
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+    const auto busy = [&m] {
+        return QThreadPool::globalInstance()->activeThreadCount() > 0
+            || (m.levelId() && m.levelFeatures().isEmpty() && m.venue().level(*m.levelId()));
+    };
+    QDeadlineTimer deadline(10000);
+    while (busy() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+}
+
+QJsonValue optionalText(const std::optional<QString> &text)
+{
+    return text ? QJsonValue(*text) : QJsonValue();
+}
+
+QJsonArray point(NavLonLat p)
+{
+    return { p.lon, p.lat };
+}
+
+std::optional<double> number(const QJsonObject &command, const char *key)
+{
+    const QJsonValue v = command.value(QLatin1String(key));
+    return v.isDouble() ? std::optional(v.toDouble()) : std::nullopt;
+}
+
+std::optional<QString> text(const QJsonObject &command, const char *key)
+{
+    const QJsonValue v = command.value(QLatin1String(key));
+    return v.isString() ? std::optional(v.toString()) : std::nullopt;
+}
+
+std::optional<AuthorizationStatus> permission(const QString &name)
+{
+    if (name == u"notDetermined")
+        return AuthorizationStatus::NotDetermined;
+    if (name == u"denied")
+        return AuthorizationStatus::Denied;
+    if (name == u"restricted")
+        return AuthorizationStatus::Restricted;
+    if (name == u"whenInUse")
+        return AuthorizationStatus::AuthorizedWhenInUse;
+    if (name == u"always")
+        return AuthorizationStatus::AuthorizedAlways;
+    return std::nullopt;
+}
+
+} // namespace
+
+NavScript::NavScript(APIClient &api, Clock &clock, bool virtualClock, const QString &cacheDir)
+    : m_api(api)
+    , m_clock(clock)
+    , m_virtual(virtualClock)
+{
+    m_settings = std::make_unique<AppSettings>(cacheDir + QStringLiteral("/settings.ini"));
+    RealtimeClient::Hooks hooks;
+    hooks.hasSessionToken = [] { return false; };
+    hooks.fetchConnectionToken = [] { return noRelayToken(); };
+    hooks.webSocketUrl = [] { return QUrl(); };
+    m_realtime = std::make_unique<RealtimeClient>(hooks);
+    m_feedback = std::make_unique<RecordingFeedback>();
+    m_feedback->setScreenReaderRunning(true); // announcements show in the transcript
+    m_manager = std::make_unique<testing::FakeLocationManager>();
+    m_provider = std::make_unique<testing::FakePositionSource>();
+    LocationService::Services ls;
+    ls.provider = m_provider.get();
+    ls.manager = m_manager.get();
+    ls.clock = &m_clock;
+    m_location = std::make_unique<LocationService>(ls, LocationService::Config {});
+    m_app = std::make_unique<AppModel>(m_api, *m_settings, *m_realtime, *m_feedback, AppServices {});
+    NavigateModel::Services s;
+    s.app = m_app.get();
+    s.location = m_location.get();
+    s.feedback = m_feedback.get();
+    s.clock = &m_clock;
+    s.friends = &m_app->friendLocations();
+    s.venue = [this, cacheDir] {
+        auto store = std::make_unique<VenueStore>(m_api, *m_settings);
+        store->setCacheDirectory(cacheDir + QStringLiteral("/venue"));
+        return store;
+    };
+    m_model = std::make_unique<NavigateModel>(s);
+}
+
+NavScript::~NavScript() = default;
+
+bool NavScript::waitFor(double seconds)
+{
+    if (seconds < 0 || !std::isfinite(seconds) || seconds > 86400)
+        return false;
+    if (m_virtual) {
+        static_cast<ManualClock &>(m_clock).advance(seconds);
+        settle(*m_model);
+        return true;
+    }
+    QEventLoop loop;
+    QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
+    loop.exec();
+    return true;
+}
+
+bool NavScript::run(const QJsonObject &command, QString *error)
+{
+    const QString cmd = command.value(QStringLiteral("cmd")).toString();
+    auto bad = [&](const QString &why) {
+        *error = why;
+        return false;
+    };
+    NavigateModel &m = *m_model;
+    MapScene &scene = m.scene();
+    if (cmd == u"start") {
+        if (!finish(m.start()))
+            return bad(QStringLiteral("start did not end"));
+    } else if (cmd == u"position") {
+        const auto lon = number(command, "lon");
+        const auto lat = number(command, "lat");
+        if (!lon || !lat)
+            return bad(QStringLiteral("position needs lon and lat"));
+        PositionEstimate e;
+        e.lon = *lon;
+        e.lat = *lat;
+        e.levelId = text(command, "level").value_or(QString());
+        e.building = text(command, "building").value_or(QString());
+        e.spreadM = number(command, "accuracy").value_or(3);
+        m_provider->est = e;
+        emit m_provider->estimateChanged();
+        settle(*m_model);
+        m.handleLocationUpdate();
+    } else if (cmd == u"gps") {
+        const auto lon = number(command, "lon");
+        const auto lat = number(command, "lat");
+        if (!lon || !lat)
+            return bad(QStringLiteral("gps needs lon and lat"));
+        m_provider->est.reset();
+        m_manager->fix(*lat, *lon, number(command, "accuracy").value_or(8), m_clock.now());
+        settle(*m_model);
+        m.handleLocationUpdate();
+    } else if (cmd == u"heading") {
+        const auto degrees = number(command, "degrees");
+        if (!degrees)
+            return bad(QStringLiteral("heading needs degrees"));
+        HeadingReading r;
+        r.trueHeading = *degrees;
+        r.magnetic = *degrees;
+        r.accuracy = 5;
+        r.t = m_clock.now();
+        emit m_manager->headingUpdated(r);
+        settle(*m_model);
+        m.headingDidChange();
+    } else if (cmd == u"permission") {
+        const auto status = permission(text(command, "status").value_or(QString()));
+        if (!status)
+            return bad(QStringLiteral(
+                "permission needs status notDetermined, denied, restricted, whenInUse or always"));
+        m_manager->setStatus(*status);
+        settle(*m_model);
+    } else if (cmd == u"region") {
+        const auto lon = number(command, "lon");
+        const auto lat = number(command, "lat");
+        const auto zoom = number(command, "zoom");
+        if (!lon || !lat || !zoom)
+            return bad(QStringLiteral("region needs lon, lat and zoom"));
+        scene.setVisibleRegion(NavLonLat { *lon, *lat }, *zoom);
+        scene.onRegionChange(NavLonLat { *lon, *lat }, *zoom, 0);
+        settle(*m_model);
+    } else if (cmd == u"tap") {
+        if (const auto room = text(command, "room")) {
+            scene.onTapUnit(*room);
+        } else if (const auto marker = text(command, "marker")) {
+            scene.onTapMarker(*marker);
+        } else if (const auto floor = text(command, "floor")) {
+            scene.onTapFloor(*floor);
+        } else if (command.value(QStringLiteral("empty")).toBool()) {
+            scene.onTapEmpty();
+        } else if (const auto lon = number(command, "lon"), lat = number(command, "lat"); lon && lat) {
+            if (!scene.onTapPoint(NavLonLat { *lon, *lat }))
+                scene.onTapEmpty();
+        } else {
+            return bad(QStringLiteral("tap needs room, marker, floor, empty or lon and lat"));
+        }
+        settle(*m_model);
+    } else if (cmd == u"pan") {
+        scene.onUserPan();
+    } else if (cmd == u"locate") {
+        m.locateMe();
+        settle(*m_model);
+    } else if (cmd == u"backToLive") {
+        m.backToLive();
+    } else if (cmd == u"mode") {
+        const QString name = text(command, "mode").value_or(QString());
+        const auto mode = navModeFromName(name);
+        if (!mode && !name.isEmpty())
+            return bad(QStringLiteral("mode is food, study, friends or empty"));
+        m.setMode(mode);
+        settle(*m_model);
+    } else if (cmd == u"destination") {
+        Destination d;
+        d.title = text(command, "title").value_or(QString());
+        d.roomCode = text(command, "roomCode");
+        d.roomId = text(command, "roomId");
+        d.poiId = text(command, "poiId");
+        d.levelId = text(command, "level");
+        d.building = text(command, "building");
+        d.lon = number(command, "lon");
+        d.lat = number(command, "lat");
+        std::optional<SearchHitDTO> hit;
+        auto resolving
+            = m.resolveDestination(d).then([&hit](std::optional<SearchHitDTO> h) { hit = std::move(h); });
+        if (!finish(std::move(resolving)))
+            return bad(QStringLiteral("destination did not resolve"));
+        if (hit && !finish(m.focusDestination(*hit)))
+            return bad(QStringLiteral("destination focus did not end"));
+    } else if (cmd == u"theme") {
+        m.applyTheme(command.value(QStringLiteral("dark")).toBool(),
+            command.value(QStringLiteral("marauder")).toBool());
+        settle(*m_model);
+    } else if (cmd == u"voice") {
+        const auto spoken = text(command, "text");
+        if (!spoken)
+            return bad(QStringLiteral("voice needs text"));
+        ThemeStore &theme = *ThemeStore::shared();
+        m.checkThemePhrase(*spoken, theme);
+        m.applyTheme(m.dark(), theme.marauder());
+        settle(*m_model);
+    } else if (cmd == u"advance") {
+        if (!waitFor(number(command, "seconds").value_or(-1)))
+            return bad(QStringLiteral("advance needs seconds between 0 and 86400"));
+    } else {
+        return bad(QStringLiteral("unknown command \"") + cmd + u'"');
+    }
+    return true;
+}
+
+QJsonObject NavScript::state() const
+{
+    const NavigateModel &m = *m_model;
+    const MapScene &scene = m.scene();
+    QJsonObject o;
+    o[QStringLiteral("building")] = m.focusedBuilding();
+    o[QStringLiteral("level")] = optionalText(m.levelId());
+    o[QStringLiteral("rooms")] = int(m.levelFeatures().size());
+    o[QStringLiteral("zoom")] = m.zoom();
+    o[QStringLiteral("indoorZoom")] = m.indoorZoom();
+    o[QStringLiteral("liveTrack")] = m.liveTrackText();
+    o[QStringLiteral("followState")] = m.followState();
+    o[QStringLiteral("locateIcon")] = m.locateIcon();
+    o[QStringLiteral("headingUp")] = m.browseHeadingUp();
+    o[QStringLiteral("selection")] = m.selection() ? QJsonValue(m.selectionId()) : QJsonValue();
+    o[QStringLiteral("mode")] = m.mode() ? QJsonValue(m.modeText()) : QJsonValue();
+    o[QStringLiteral("toast")] = optionalText(m.toast());
+    o[QStringLiteral("floorStack")] = m.floorStackOn();
+    o[QStringLiteral("query")] = m.query();
+    if (const auto &me = scene.me()) {
+        QJsonObject dot { { QStringLiteral("at"), point(me->coordinate) },
+            { QStringLiteral("level"), optionalText(me->levelId) }, { QStringLiteral("stale"), me->stale } };
+        dot[QStringLiteral("heading")] = me->heading ? QJsonValue(*me->heading) : QJsonValue();
+        o[QStringLiteral("me")] = dot;
+    } else {
+        o[QStringLiteral("me")] = QJsonValue();
+    }
+    if (const auto &f = scene.follow())
+        o[QStringLiteral("follow")]
+            = QJsonObject { { QStringLiteral("bearing"), f->bearing }, { QStringLiteral("zoom"), f->zoom } };
+    else
+        o[QStringLiteral("follow")] = QJsonValue();
+    if (const auto &c = scene.camera()) {
+        QJsonObject camera { { QStringLiteral("center"), point(c->center) },
+            { QStringLiteral("zoom"), c->zoom }, { QStringLiteral("animated"), c->animated } };
+        if (c->fit) {
+            QJsonArray fit;
+            for (const NavLonLat &p : *c->fit)
+                fit.append(point(p));
+            camera[QStringLiteral("fit")] = fit;
+        }
+        o[QStringLiteral("camera")] = camera;
+    } else {
+        o[QStringLiteral("camera")] = QJsonValue();
+    }
+    o[QStringLiteral("feedback")] = QJsonArray::fromStringList(m_feedback->log());
+    m_feedback->clear();
+    return o;
+}
+
+QByteArray NavScript::sceneSnapshot() const
+{
+    return MapSceneSnapshot::write(m_model->scene().state());
+}
+
+} // namespace qvn
