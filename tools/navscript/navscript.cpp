@@ -12,8 +12,8 @@
 #include "platform/feedback/recordingfeedback.h"
 #include "ui/themestore.h"
 #include "venue/location/locationservice.h"
-#include "venue/location/tests/fakelocationmanager.h"
-#include "venue/location/tests/fakepositionsource.h"
+#include "venue/location/testsupport/fakelocationmanager.h"
+#include "venue/location/testsupport/fakepositionsource.h"
 #include "venue/store/venuestore.h"
 
 #include <QCoreApplication>

@@ -18,8 +18,8 @@
 #include "tools/devserver/devserverthread.h"
 #include "tools/devserver/devvenuefiles.h"
 #include "venue/location/locationservice.h"
-#include "venue/location/tests/fakelocationmanager.h"
-#include "venue/location/tests/fakepositionsource.h"
+#include "venue/location/testsupport/fakelocationmanager.h"
+#include "venue/location/testsupport/fakepositionsource.h"
 #include "venue/store/venuestore.h"
 
 #include <QDeadlineTimer>
