@@ -40,6 +40,13 @@ MyLocation fix(double timestamp, MyLocation::Source source = MyLocation::Source:
     return l;
 }
 
+PresenceSample sampleAt(double ts)
+{
+    PresenceSample sample;
+    sample.ts = ts;
+    return sample;
+}
+
 QByteArray fileOf(const QString &path)
 {
     QFile file(path);
@@ -133,8 +140,8 @@ private slots:
     void savesEveryFifthSampleCountingLoadedOnes()
     {
         Fixture f;
-        f.writeFile(
-            QStringLiteral("u-ada"), { { { kStart - 600 }, { kStart - 540 }, { kStart - 480 } }, {} });
+        f.writeFile(QStringLiteral("u-ada"),
+            { { sampleAt(kStart - 600), sampleAt(kStart - 540), sampleAt(kStart - 480) }, {} });
         f.log->setOwner(QStringLiteral("u-ada"));
         QCOMPARE(f.log->samples().size(), 3);
         f.minute();
@@ -212,7 +219,7 @@ private slots:
         Fixture f;
         const double cutoff = kStart - PresenceLog::kRetentionSeconds;
         f.writeFile(QStringLiteral("u-ada"),
-            { { { cutoff - 0.5 }, { cutoff }, { kStart - 60 } },
+            { { sampleAt(cutoff - 0.5), sampleAt(cutoff), sampleAt(kStart - 60) },
                 { { "u-bob", cutoff - 1, {} }, { "u-bob", cutoff, {} } } });
         f.log->setOwner(QStringLiteral("u-ada"));
         QCOMPARE(f.log->samples().size(), 2);
