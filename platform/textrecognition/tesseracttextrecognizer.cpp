@@ -5,6 +5,7 @@
 
 #include <QTemporaryFile>
 #include <memory>
+#include <omp.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
@@ -87,6 +88,10 @@ QList<RecognizedLine> TesseractTextRecognizer::recognize(
             tesseract::OEM_LSTM_ONLY, nullptr, 0, &names, &values, false)
         != 0)
         return {};
+    // One core per recognition: the engine's OpenMP team spins while it waits, which on a busy
+    // machine costs minutes instead of seconds; callers get parallelism from several workers.
+    omp_set_dynamic(1);
+    omp_set_num_threads(1);
     // A timetable is a grid of short texts, not a page of prose: find lines wherever they are.
     api.SetPageSegMode(tesseract::PSM_SPARSE_TEXT);
     api.SetImage(upright.constBits(), upright.width(), upright.height(), 1, int(upright.bytesPerLine()));

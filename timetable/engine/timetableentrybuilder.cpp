@@ -44,6 +44,16 @@ double gapThreshold(const Placed &previous, const Placed &line, double hourHeigh
     return !noHourFit && shortAllowance >= tall ? shortAllowance : tall;
 }
 
+/// A line that is only a type letter. A course number of an exercise ends in the letter "U":
+/// its one letter would otherwise read as a lone type, cut the slot in two and lose the number.
+std::optional<QString> loneKind(const QString &text)
+{
+    std::optional<QString> kind = courseKind(text);
+    if (kind && !courseNumbers(text).isEmpty())
+        return std::nullopt;
+    return kind;
+}
+
 template <typename T> void setOnce(std::optional<T> &field, const T &value)
 {
     if (!field)
@@ -113,7 +123,7 @@ QList<QList<Placed>> splitIntoBlocks(
         if (!opens) {
             const Placed &previous = blocks.back().back();
             const double gap = line.top - previous.bottom;
-            opens = gap > gapThreshold(previous, line, hourHeight, noHourFit) || courseKind(line.text)
+            opens = gap > gapThreshold(previous, line, hourHeight, noHourFit) || loneKind(line.text)
                 || (!isRoom && blockHasRoom);
         }
         if (opens) {
@@ -143,7 +153,7 @@ Entry makeEntry(const QList<Placed> &block, const QStringList &buildingCodes)
                 text = text.mid(space + 1).trimmed();
             }
         }
-        if (const std::optional<QString> kind = courseKind(text)) {
+        if (const std::optional<QString> kind = loneKind(text)) {
             setOnce(entry.kind, *kind);
             continue;
         }

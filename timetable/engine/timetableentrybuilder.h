@@ -24,7 +24,8 @@ namespace qvn::timetable::TimetableOCR {
 
 /// Blocks of one column's lines (sorted by top): a new block after a gap above the threshold
 /// (1.4 line heights, or a fifth of an hour when that is more and a fit exists), at a lone
-/// type letter, and at the first line without a room after a room line. None is empty.
+/// type letter (a course number ending in one is a number), and at the first line without a
+/// room after a room line. None is empty.
 [[nodiscard]] QList<QList<Placed>> splitIntoBlocks(
     const QList<Placed> &lines, const QStringList &buildingCodes, double hourHeight, bool noHourFit);
 

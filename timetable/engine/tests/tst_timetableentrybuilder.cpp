@@ -95,6 +95,13 @@ private slots:
                                              << ""
                                              << ""
                                              << "123-4567-89L";
+        // An exercise's number ends in "U", its only letter: still a number, not a type.
+        QTest::newRow("exercise number")
+            << QStringList { "U Widget Theory", "123-4567-89U", "KX E 12" } << "U"
+            << "Widget Theory"
+            << ""
+            << "KX E 12"
+            << "123-4567-89U";
         QTest::newRow("second room line") << QStringList { "Widget", "KX E 12", "HG F 3" } << ""
                                           << "Widget"
                                           << ""
@@ -161,6 +168,8 @@ private slots:
             "KX E 12" } << QList<double> {} << 0.0 << QStringList { "V Widget Theory I/KX E 12" };
         QTest::newRow("room ends a slot without a gap") << QStringList { "Widget", "KX E 12", "Gadgets",
             "HG F 3" } << QList<double> {} << 0.0 << QStringList { "Widget/KX E 12", "Gadgets/HG F 3" };
+        QTest::newRow("exercise number does not open") << QStringList { "Widget", "123-4567-89U",
+            "KX E 12" } << QList<double> {} << 0.0 << QStringList { "Widget/123-4567-89U/KX E 12" };
         QTest::newRow("lone type letter opens")
             << QStringList { "Widget", "V", "Gadgets" } << QList<double> {} << 0.0
             << QStringList { "Widget", "V/Gadgets" };
