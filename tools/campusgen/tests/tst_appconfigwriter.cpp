@@ -28,6 +28,7 @@ private slots:
         QCOMPARE(config.defaultBuildingCode, QStringLiteral("HG"));
         QCOMPARE(config.campusCentre.lon, model.info().origin.lon);
         QCOMPARE(config.campusCentre.lat, model.info().origin.lat);
+        QCOMPARE(config.campusBuildingCodes, (QStringList { "FO", "HG", "NW" }));
     }
 };
 
