@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: MIT
 // qvn-timetable-ocr (--image PNG [--orientation N] | --lines JSON) [--words W,…]
+//                   [--lookup --api URL --user NAME [--key KEY]]
 // Prints the reading of a timetable screenshot as JSON: entries, loose course numbers, counts
-// and the summary (or the hint for an empty reading). Unreadable input: its reason on stderr,
-// exit 1; usage errors exit 2.
+// and the summary (or the hint for an empty reading); with --lookup also the review sheet's
+// rows, each course looked up in the server's catalogue (only search texts are sent).
+// Unreadable input or a failed sign-in: the reason on stderr, exit 1; usage errors exit 2.
+#include "core/apiclient.h"
 #include "core/waitfortask.h"
+#include "platform/keychain/keychainstore.h"
+#include "platform/keychain/memorykeychainstore.h"
 #include "platform/textrecognition/fixturetextrecognizer.h"
 #include "platform/textrecognition/tesseracttextrecognizer.h"
 #include "timetable/engine/timetablereadingtexts.h"
+#include "timetable/schedulereviewmodel.h"
 #include "timetable/timetableocrreader.h"
 
 #include <QCommandLineParser>
@@ -59,6 +65,46 @@ QJsonObject readingJson(const TimetableOCR::Reading &reading, const QString &por
     return o;
 }
 
+QJsonArray rowsJson(const QList<ScheduleReviewRow> &rows)
+{
+    QJsonArray out;
+    for (const ScheduleReviewRow &row : rows) {
+        QJsonObject o { { QStringLiteral("id"), row.id },
+            { QStringLiteral("readTitle"), optional(row.readTitle) },
+            { QStringLiteral("readNumber"), optional(row.readNumber) },
+            { QStringLiteral("lecturer"), optional(row.lecturer) },
+            { QStringLiteral("slots"), QJsonArray::fromStringList(row.slotTexts) },
+            { QStringLiteral("checked"), row.checked } };
+        if (row.course)
+            o.insert(QStringLiteral("course"),
+                QJsonObject { { QStringLiteral("number"), row.course->number },
+                    { QStringLiteral("title"), row.course->title } });
+        out.append(o);
+    }
+    return out;
+}
+
+/// The review rows of a reading against a server's catalogue; nothing when sign-in fails.
+std::optional<QJsonArray> lookUp(const TimetableOCR::Reading &reading, const QString &baseURL,
+    const QString &user, const QString &key, const QString &portal)
+{
+    AppConfig config;
+    config.baseURL = QUrl(baseURL);
+    APIClient api(config);
+    try {
+        waitForTask(api.login(user, key, QString()));
+    } catch (const std::exception &error) {
+        fprintf(stderr, "qvn-timetable-ocr: sign-in failed: %s\n", error.what());
+        return std::nullopt;
+    }
+    APIClient *client = &api;
+    ScheduleReviewModel review(
+        reading, [client](QString q) { return client->searchCourses(std::move(q)); },
+        [](QStringList) -> QCoro::Task<bool> { co_return false; }, portal);
+    waitForTask(review.loadRows());
+    return rowsJson(review.rows());
+}
+
 int fail(const QString &reason, int code)
 {
     fprintf(stderr, "qvn-timetable-ocr: %s\n", qPrintable(reason));
@@ -83,6 +129,13 @@ int main(int argc, char **argv)
         QStringLiteral("file") });
     parser.addOption({ QStringLiteral("words"), QStringLiteral("Building codes, comma-separated."),
         QStringLiteral("list") });
+    parser.addOption({ QStringLiteral("lookup"), QStringLiteral("Look the courses up in the catalogue.") });
+    parser.addOption(
+        { QStringLiteral("api"), QStringLiteral("Server base URL (with --lookup)."), QStringLiteral("url") });
+    parser.addOption(
+        { QStringLiteral("user"), QStringLiteral("User name (with --lookup)."), QStringLiteral("name") });
+    parser.addOption(
+        { QStringLiteral("key"), QStringLiteral("Sign-in key (with --lookup)."), QStringLiteral("key") });
     parser.addOption({ QStringLiteral("portal"), QStringLiteral("The student portal's name for hints."),
         QStringLiteral("name"), QStringLiteral("student portal") });
     if (!parser.parse(app.arguments()))
@@ -95,6 +148,9 @@ int main(int argc, char **argv)
     const bool lines = parser.isSet(QStringLiteral("lines"));
     if (image == lines)
         return fail(QStringLiteral("give exactly one of --image and --lines"), 2);
+    const bool lookup = parser.isSet(QStringLiteral("lookup"));
+    if (lookup && (!parser.isSet(QStringLiteral("api")) || !parser.isSet(QStringLiteral("user"))))
+        return fail(QStringLiteral("--lookup needs --api and --user"), 2);
     bool orientationOk = true;
     const int orientation = parser.value(QStringLiteral("orientation")).toInt(&orientationOk);
     if (parser.isSet(QStringLiteral("orientation")) && (!orientationOk || orientation < 1 || orientation > 8))
@@ -127,9 +183,19 @@ int main(int argc, char **argv)
             return fail(
                 QStringLiteral("%1 is no image, or larger than 40 megapixels").arg(file.fileName()), 1);
     }
-    fputs(QJsonDocument(readingJson(*reading, parser.value(QStringLiteral("portal"))))
-              .toJson(QJsonDocument::Indented)
-              .constData(),
-        stdout);
+    QJsonObject out = readingJson(*reading, parser.value(QStringLiteral("portal")));
+    if (lookup) {
+        // The token stays in memory: a command-line run should not touch the desktop keyring.
+        setKeychainStore(std::make_shared<MemoryKeychainStore>());
+        const QString key = parser.isSet(QStringLiteral("key"))
+            ? parser.value(QStringLiteral("key"))
+            : qEnvironmentVariable("QVN_DEMO_AUTH_KEY", QStringLiteral("ZGVtbw=="));
+        const std::optional<QJsonArray> rows = lookUp(*reading, parser.value(QStringLiteral("api")),
+            parser.value(QStringLiteral("user")), key, parser.value(QStringLiteral("portal")));
+        if (!rows)
+            return 1;
+        out.insert(QStringLiteral("rows"), *rows);
+    }
+    fputs(QJsonDocument(out).toJson(QJsonDocument::Indented).constData(), stdout);
     return 0;
 }
