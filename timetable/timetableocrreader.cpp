@@ -66,6 +66,8 @@ QCoro::Task<std::optional<TimetableOCR::Reading>> readScreenshot(
     const QSize size = reader.size();
     if (!size.isValid() || qint64(size.width()) * size.height() > kMaxScreenshotPixels)
         co_return std::nullopt;
+    // Qt's own limit (128 MB) would refuse a picture below ours: allow 4 bytes a pixel up to it.
+    reader.setAllocationLimit(int(kMaxScreenshotPixels * 4 / (1024 * 1024)) + 1);
     const int orientation = orientationCode(reader.transformation());
     QImage image = reader.read();
     if (image.isNull())

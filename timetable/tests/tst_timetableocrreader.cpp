@@ -115,6 +115,13 @@ private slots:
         QTest::newRow("not an image") << QByteArray("BEGIN:VCALENDAR\r\n") << false;
         QTest::newRow("empty") << QByteArray() << false;
         QTest::newRow("30,000 x 30,000") << hugePngHeader() << false;
+        // A real picture just over the limit (one bit a pixel keeps the test small): refused too.
+        QImage big(8000, 5001, QImage::Format_Mono);
+        big.fill(1);
+        QTest::newRow("40,008,000 pixels") << png(big) << false;
+        QImage limit(8000, 5000, QImage::Format_Mono);
+        limit.fill(1);
+        QTest::newRow("40,000,000 pixels") << png(limit) << true;
         QTest::newRow("cut off") << png(white(390, 844)).left(60) << false;
     }
     void screenshotBytes()
