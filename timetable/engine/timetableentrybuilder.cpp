@@ -71,6 +71,9 @@ const QStringList &courseKindLetters()
 
 std::optional<QString> courseKind(const QString &text)
 {
+    // Folding maps every letter to one or more letters: two letters before it never fold to one.
+    if (letterCount(text) > 1)
+        return std::nullopt;
     QString letters;
     for (const QChar c : foldHomoglyphs(text)) {
         if (c.isLetter()) {
@@ -90,6 +93,9 @@ std::optional<QString> courseKind(const QString &text)
 
 std::optional<PlateOCR::RoomCode> findRoom(const QString &text, const QStringList &buildingCodes)
 {
+    // A room number needs a digit; folding makes none.
+    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isNumber(); }))
+        return std::nullopt;
     if (text.size() <= 14) {
         if (std::optional<PlateOCR::RoomCode> room = PlateOCR::roomCode(text, buildingCodes))
             return room;

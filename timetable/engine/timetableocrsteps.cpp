@@ -223,6 +223,9 @@ QList<Header> findHeaderRow(const QList<Placed> &lines)
 
 std::optional<int> hourLabelValue(const QString &text)
 {
+    // Every pattern starts with a digit; words end here without folding.
+    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); }))
+        return std::nullopt;
     QString folded;
     for (const QChar c : foldHomoglyphs(text)) {
         if (!c.isSpace())

@@ -3,6 +3,8 @@
 
 #include "venue/search/homoglyphs.h"
 
+#include <algorithm>
+
 namespace qvn::PlateOCR {
 
 namespace {
@@ -61,6 +63,10 @@ std::optional<FloorAndRoom> floorAndRoom(const QString &text)
 
 std::optional<RoomCode> roomCode(const QString &text, const QStringList &codes, const QString &hint)
 {
+    // Every room number starts with a digit, and folding never makes one: most lines of a
+    // screen are words, and they end here without the costlier folding.
+    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isNumber(); }))
+        return std::nullopt;
     const QString key = compact(text);
     if (key.isEmpty())
         return std::nullopt;
