@@ -262,7 +262,8 @@ HourAxis findHourAxis(const QList<Placed> &lines)
     if (candidates.size() < 3)
         return {};
     QList<qsizetype> best;
-    for (const auto &[anchor, hour] : candidates) {
+    for (const auto &candidate : candidates) {
+        const Placed &anchor = candidate.first;
         const double firstMidX = best.isEmpty() ? 1.0 : candidates[best.front()].first.midX;
         // Count before collecting: most anchors lose, and collecting is the costly part.
         const auto inColumn = [&](const auto &c) { return std::abs(c.first.midX - anchor.midX) <= 0.03; };
