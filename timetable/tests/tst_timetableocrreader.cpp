@@ -92,7 +92,8 @@ private slots:
         QVERIFY(!task.isReady());
         bool timerRan = false;
         QTimer::singleShot(0, [&] { timerRan = true; });
-        QTRY_VERIFY(timerRan);
+        QCoreApplication::processEvents();
+        QVERIFY(timerRan);
         QVERIFY(!task.isReady());
         recognizer->gate.release();
         const TimetableOCR::Reading reading = waitForTask(std::move(task));
