@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <QSettings>
+#include <algorithm>
 #include <cmath>
 
 namespace qvn {
@@ -91,6 +92,22 @@ AppConfig AppConfig::make(const QString &apiBaseOverride, const QHash<QString, Q
                               << "is not \"minLon,minLat,maxLon,maxLat\" in degrees on the globe:" << *text
                               << "- only positions in a building count as on campus";
     }
+    if (const auto text = given(kCampusBuildingCodesKey)) {
+        for (const QString &part : text->split(u',', Qt::SkipEmptyParts)) {
+            const QString code = part.trimmed();
+            const bool letters = !code.isEmpty() && std::all_of(code.cbegin(), code.cend(), [](QChar c) {
+                return c.isLetter() && c.isUpper();
+            });
+            if (!letters || config.campusBuildingCodes.size() == kMaxCampusBuildingCodes
+                || config.campusBuildingCodes.contains(code)) {
+                qCWarning(lcCore) << kCampusBuildingCodesKey << "entry dropped:" << code;
+                continue;
+            }
+            config.campusBuildingCodes.append(code);
+        }
+    }
+    if (const auto text = given(kStudentPortalNameKey); text && !text->trimmed().isEmpty())
+        config.studentPortalName = text->trimmed();
     return config;
 }
 
@@ -111,7 +128,7 @@ QHash<QString, QString> AppConfig::readConfigKeys(
 {
     QHash<QString, QString> keys;
     const char *names[] = { kApiBaseURLKey, kGatewayUserKey, kGatewayPasswordKey, kTileBaseURLKey,
-        kDefaultBuildingKey, kCampusCentreKey, kCampusBoundingBoxKey };
+        kDefaultBuildingKey, kCampusCentreKey, kCampusBoundingBoxKey, kCampusBuildingCodesKey, kStudentPortalNameKey };
     std::optional<QSettings> file;
     if (QFileInfo::exists(configFilePath))
         file.emplace(configFilePath, QSettings::IniFormat);

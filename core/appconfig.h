@@ -43,6 +43,10 @@ struct AppConfig
     static constexpr const char *kDefaultBuildingKey = "QVNDefaultBuilding";
     static constexpr const char *kCampusCentreKey = "QVNCampusCentre";
     static constexpr const char *kCampusBoundingBoxKey = "QVNCampusBoundingBox";
+    static constexpr const char *kCampusBuildingCodesKey = "QVNCampusBuildingCodes";
+    static constexpr const char *kStudentPortalNameKey = "QVNStudentPortalName";
+    /// At most this many campus building codes are read.
+    static constexpr int kMaxCampusBuildingCodes = 13;
 
     QUrl baseURL; ///< http(s), without trailing "/"
     std::optional<QString> gatewayUser;
@@ -54,6 +58,12 @@ struct AppConfig
 
     /// The campus's bounding box; none when the deployment names none.
     [[nodiscard]] const std::optional<CampusBox> &campusBoundingBox() const { return campusBox; }
+    /// The campus's building codes for reading timetable screenshots: upper-case letters only,
+    /// at most 13, from a comma-separated text; entries of another form are dropped. Empty when
+    /// not configured.
+    QStringList campusBuildingCodes;
+    /// The student portal's name in the hints for unreadable screenshots.
+    QString studentPortalName = QStringLiteral("student portal");
 
     /// Builds a configuration from the override setting's text and the configuration keys.
     /// Pure; an unusable URL text is passed over.

@@ -153,6 +153,37 @@ private slots:
         QCOMPARE(
             config.campusBoundingBox(), (std::optional<CampusBox>(CampusBox { 7.43, 46.94, 7.45, 46.96 })));
     }
+
+    void timetableKeys_data()
+    {
+        QTest::addColumn<QString>("codes"); // a null text: the key is absent
+        QTest::addColumn<QStringList>("read");
+        QTest::addColumn<int>("warnings");
+        QTest::newRow("absent") << QString() << QStringList {} << 0;
+        QTest::newRow("three") << "FO, HG,NW" << QStringList { "FO", "HG", "NW" } << 0;
+        QTest::newRow("not letters") << "HG,N1,hg,,X-Y" << QStringList { "HG" } << 3;
+        QTest::newRow("twice") << "HG,HG" << QStringList { "HG" } << 1;
+        QTest::newRow("fourteen") << "A,B,C,D,E,F,G,H,I,J,K,L,M,N"
+                                  << QStringList { "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L",
+                                         "M" }
+                                  << 1;
+    }
+    void timetableKeys()
+    {
+        QFETCH(QString, codes);
+        QFETCH(QStringList, read);
+        QFETCH(int, warnings);
+        QHash<QString, QString> keys;
+        if (!codes.isNull())
+            keys.insert(AppConfig::kCampusBuildingCodesKey, codes);
+        for (int i = 0; i < warnings; ++i)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("QVNCampusBuildingCodes entry dropped"));
+        const AppConfig config = AppConfig::make(QString(), keys);
+        QCOMPARE(config.campusBuildingCodes, read);
+        QCOMPARE(config.studentPortalName, "student portal");
+        keys.insert(AppConfig::kStudentPortalNameKey, " Campus Portal ");
+        QCOMPARE(AppConfig::make(QString(), keys).studentPortalName, "Campus Portal");
+    }
 };
 
 QTEST_GUILESS_MAIN(TestAppConfig)

@@ -167,6 +167,12 @@ DevResponse DevServer::dispatch(DevRequest &request)
     return (*match.handler)(request);
 }
 
+QHash<QString, int> DevServer::requestCountsByPath() const
+{
+    const QMutexLocker locker(&m_pathCountsMutex);
+    return m_pathCounts;
+}
+
 bool DevServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
     // Claiming a WebSocket upgrade on the relay path without answering it is how the HTTP
@@ -175,6 +181,10 @@ bool DevServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *soc
         && request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0)
         return true;
     ++m_requests;
+    {
+        const QMutexLocker locker(&m_pathCountsMutex);
+        ++m_pathCounts[request.url().path()];
+    }
     DevRequest devRequest;
     devRequest.method = methodText(request.method());
     devRequest.path = request.url().path();

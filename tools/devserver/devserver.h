@@ -7,6 +7,7 @@
 #include "tools/devserver/devstate.h"
 
 #include <QAbstractHttpServer>
+#include <QHash>
 #include <QMutex>
 #include <QPointer>
 #include <QTcpSocket>
@@ -42,6 +43,9 @@ public:
     [[nodiscard]] DevState &state() { return m_state; }
     /// Requests answered so far (admin requests included).
     [[nodiscard]] int requestCount() const { return m_requests.load(); }
+    /// Requests answered so far per path (the path alone, without its query); any thread. Tests
+    /// read what a flow sent, for example that a screenshot's reading sent only catalogue searches.
+    [[nodiscard]] QHash<QString, int> requestCountsByPath() const;
 
     /// The real-time relay on this server's port ("/rt/connection/websocket" upgrades).
     /// Use it on the server's thread only (handlers, or through `publish`).
@@ -82,6 +86,8 @@ private:
     mutable QMutex m_faultsMutex;
     DevFaults m_faults;
     std::atomic<int> m_requests { 0 };
+    mutable QMutex m_pathCountsMutex;
+    QHash<QString, int> m_pathCounts;
     QList<HeldAnswer> m_held; ///< oldest first; the server's thread only
     quint64 m_nextHeld = 1;
     std::atomic<int> m_heldCount { 0 };

@@ -4,6 +4,7 @@
 #include "venue/search/searchtext.h"
 
 #include <QHash>
+#include <algorithm>
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
 
@@ -86,6 +87,10 @@ bool isLowerCaseCharacter(const QString &c)
 
 QString foldHomoglyphs(const QString &text)
 {
+    // Plain ASCII (most recognised text) holds no look-alike and upper-cases within ASCII: the
+    // grapheme walk, which builds an ICU break iterator, is not needed.
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 128; }))
+        return text.toUpper();
     QString out;
     out.reserve(text.size());
     for (const QString &character : graphemes(upperCaseFull(text))) {
@@ -100,6 +105,8 @@ QString foldHomoglyphs(const QString &text)
 
 QString foldHomoglyphsByCharacter(const QString &text)
 {
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 128; }))
+        return text;
     QString out;
     out.reserve(text.size());
     for (const QString &character : graphemes(text)) {

@@ -36,6 +36,7 @@ private slots:
             QVERIFY2(box.contains(node.pos.lon, node.pos.lat), qPrintable(QString::number(node.id)));
         QVERIFY(!box.contains(box.minLon - 0.001, box.minLat));
         QVERIFY(box.maxLon - box.minLon < 0.05 && box.maxLat - box.minLat < 0.05); // a campus, not a city
+        QCOMPARE(config.campusBuildingCodes, (QStringList { "FO", "HG", "NW" }));
     }
 };
 

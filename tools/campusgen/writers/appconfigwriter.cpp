@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // app-config.ini: the app's configuration keys for the sample campus (the building shown
-// first, where the map opens, and the campus's bounding box), in the format of the app's
-// "config.ini". scripts/run-demo copies it into the program's private config folder; tests
-// pass its keys to AppConfig::make.
+// first, where the map opens, the campus's bounding box and the building codes of timetable
+// screenshots), in the format of the app's "config.ini". scripts/run-demo copies it into the
+// program's private config folder; tests pass its keys to AppConfig::make.
 #include "tools/campusgen/campuswriter.h"
 
 #include <algorithm>
@@ -43,7 +43,9 @@ QByteArray boundingBox(const CampusModel &model)
 bool writeAppConfig(const CampusModel &model, const QString &outDir, QString *error)
 {
     QString building;
+    QStringList codes;
     for (const CampusBuilding &b : model.buildings()) {
+        codes.append(b.code);
         if (b.code == u"HG" || building.isEmpty())
             building = b.code;
     }
@@ -56,6 +58,9 @@ bool writeAppConfig(const CampusModel &model, const QString &outDir, QString *er
         + QByteArray::number(origin.lat, 'f', 7) + "\"\n";
     if (const QByteArray box = boundingBox(model); !box.isEmpty())
         bytes += "QVNCampusBoundingBox=\"" + box + "\"\n";
+    // The building codes a timetable screenshot's room codes begin with, at most 13.
+    codes.sort();
+    bytes += "QVNCampusBuildingCodes=\"" + codes.mid(0, 13).join(u',').toUtf8() + "\"\n";
     return writeCampusFile(outDir, QStringLiteral("app-config.ini"), bytes, error);
 }
 

@@ -1,0 +1,151 @@
+// SPDX-License-Identifier: MIT
+#include "timetable/engine/timetablereadingtexts.h"
+
+#include <QSet>
+#include <algorithm>
+
+namespace qvn::timetable::TimetableOCR {
+
+namespace {
+
+QString counted(qsizetype n, const char *noun, const char *singular, const char *plural)
+{
+    return QString::number(n) + QLatin1String(noun) + QLatin1String(n == 1 ? singular : plural);
+}
+
+QString shortWeekday(int weekday)
+{
+    static const char *const names[] = { "Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun" };
+    return QLatin1String(names[weekday - 1]);
+}
+
+QString hourText(int hour)
+{
+    return QStringLiteral("%1:00").arg(hour, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+QString summary(const Reading &reading)
+{
+    QStringList parts;
+    if (!reading.entries.isEmpty())
+        parts.append(counted(reading.entries.size(), " entr", "y", "ies"));
+    QSet<QString> rooms;
+    for (const Entry &entry : reading.entries) {
+        if (entry.room)
+            rooms.insert(*entry.room);
+    }
+    if (!rooms.isEmpty())
+        parts.append(counted(rooms.size(), " room", "", "s"));
+    if (!reading.looseCourseNumbers.isEmpty())
+        parts.append(counted(reading.looseCourseNumbers.size(), " course number", "", "s"));
+    if (parts.isEmpty())
+        return QStringLiteral("Nothing found");
+    return QStringLiteral("Read ") + parts.join(QStringLiteral(", "))
+        + QStringLiteral(" from the screenshot.");
+}
+
+std::optional<QString> slotLabel(const Entry &entry)
+{
+    const bool day = entry.weekday && *entry.weekday >= 1 && *entry.weekday <= 7;
+    if (day && entry.hourRow)
+        return shortWeekday(*entry.weekday) + u' ' + hourText(*entry.hourRow);
+    if (day)
+        return shortWeekday(*entry.weekday);
+    if (entry.hourRow)
+        return hourText(*entry.hourRow);
+    return std::nullopt;
+}
+
+QString emptyHint(int linesRead, int weekdayColumns, int hourLabels, const QString &studentPortalName)
+{
+    if (linesRead == 0)
+        return QStringLiteral(
+            "No text at all in that image. Screenshot your timetable at full width, without "
+            "zooming out, so the room codes stay legible.");
+    if (weekdayColumns < 2 || hourLabels < 3)
+        return QStringLiteral("Read ") + counted(linesRead, " line", "", "s")
+            + QStringLiteral(
+                " of text, but nothing that looks like a course: no room codes like \u201CKX G 3\u201D, "
+                "no course titles and no course numbers. A ")
+            + studentPortalName + QStringLiteral(" week view works best.");
+    return QStringLiteral("Found the week grid (") + QString::number(weekdayColumns)
+        + QStringLiteral(" day columns, ") + QString::number(hourLabels)
+        + QStringLiteral(
+            " hour labels) but couldn't read anything inside the cells. Zoom in a little so the titles "
+            "and room codes like \u201CKX G 3\u201D are legible.");
+}
+
+QStringList titleQueries(const QString &title)
+{
+    const QStringList words = title.split(u' ', Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return {};
+    QStringList queries { title };
+    const auto addFirst = [&](qsizetype count) {
+        const QString query = words.first(count).join(u' ');
+        if (!queries.contains(query))
+            queries.append(query);
+    };
+    if (words.size() > 4)
+        addFirst(4);
+    if (words.size() > 2)
+        addFirst(2);
+    return queries;
+}
+
+QString foldCaseAndMarks(const QString &text)
+{
+    // Decompose, drop the combining marks, then fold case with the locale-free Unicode mapping.
+    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    QString bare;
+    bare.reserve(decomposed.size());
+    for (const QChar c : decomposed) {
+        if (!c.isMark())
+            bare.append(c);
+    }
+    return bare.toCaseFolded();
+}
+
+QStringList titleTokens(const QString &text)
+{
+    QStringList tokens;
+    QString current;
+    const auto flush = [&] {
+        if (current.size() >= 3)
+            tokens.append(current);
+        current.clear();
+    };
+    for (const QChar c : foldCaseAndMarks(text)) {
+        if (c.isLetterOrNumber())
+            current.append(c);
+        else
+            flush();
+    }
+    flush();
+    return tokens;
+}
+
+double titleMatchScore(const QString &readTitle, const QString &catalogueTitle)
+{
+    const QStringList read = titleTokens(readTitle);
+    const QStringList catalogue = titleTokens(catalogueTitle);
+    if (read.isEmpty() || catalogue.isEmpty())
+        return 0;
+    const QSet<QString> known(catalogue.cbegin(), catalogue.cend());
+    qsizetype matched = 0;
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        if (known.contains(read[i])) {
+            ++matched;
+        } else if (i == read.size() - 1) {
+            const QString &last = read[i];
+            if (std::any_of(catalogue.cbegin(), catalogue.cend(),
+                    [&](const QString &t) { return t.startsWith(last); }))
+                ++matched;
+        }
+    }
+    return double(matched) / double(read.size());
+}
+
+} // namespace qvn::timetable::TimetableOCR
