@@ -13,7 +13,7 @@ constexpr double touchSlop = 8.0;
 constexpr double mouseSlop = 4.0;
 constexpr double pinchThreshold = 0.08; // relative change of the finger distance
 constexpr double rotateThreshold = 8.0; // degrees
-constexpr double tiltThreshold = 12.0; // points both fingers moved up or down
+constexpr double tiltThreshold = 8.0; // points both fingers moved up or down
 constexpr double doubleTapTime = 0.3; // seconds
 constexpr double doubleTapDistance = 24.0;
 constexpr double flingMinimum = 100.0; // points per second
@@ -75,7 +75,8 @@ void MapGestureTracker::panTo(QPointF position, double time, const MapCamera &ca
     const double dt = time - m_lastTime;
     if (dt > 0) {
         const QPointF v = (position - m_last) / dt;
-        m_velocity = m_velocity * 0.2 + v * 0.8;
+        // After a rest the old speed says nothing about the new movement.
+        m_velocity = dt > flingStale ? v : m_velocity * 0.2 + v * 0.8;
     }
     emit moved(dragged(camera, m_last, position));
     m_last = position;

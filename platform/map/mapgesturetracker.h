@@ -15,7 +15,7 @@ namespace qvn::map {
 /// feeds it positions (view points) and event times (seconds, from the events themselves, so a
 /// test's synthetic events decide), together with the camera as it is now; the tracker answers
 /// with signals. Thresholds: a touch moves 8 points (a mouse 4) before it pans; two fingers
-/// decide between pinch (distance changed by 8 %), rotate (turned 8°), tilt (both moved 12
+/// decide between pinch (distance changed by 8 %), rotate (turned 8°), tilt (both moved 8
 /// points up or down together) and pan (their middle moved 8 points); two taps within 0.3 s and
 /// 24 points zoom in. Main thread.
 class MapGestureTracker : public QObject
