@@ -203,6 +203,7 @@ function(qvn_add_qtest target)
   # they make every test's main a ccache miss in another clone.
   target_compile_options(${target} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
   if(ARG_GL)
+    target_sources(${target} PRIVATE ${QVN_SOURCE_ROOT}/cmake/gltestdriver.cpp)
     add_test(NAME ${target} COMMAND ${QVN_SOURCE_ROOT}/cmake/run-gl-test $<TARGET_FILE:${target}> ${ARG_ARGS})
   else()
     add_test(NAME ${target} COMMAND ${target} ${ARG_ARGS})
@@ -213,7 +214,11 @@ function(qvn_add_qtest target)
   file(CHMOD ${home}/runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
   _qvn_test_environment(${target} ${home})
   if(ARG_GL)
-    set_property(TEST ${target} APPEND PROPERTY ENVIRONMENT QT_QPA_PLATFORM=xcb LP_NUM_THREADS=2)
+    # Strict string checks are off here: the X keyboard library reads a counted, unterminated
+    # name with strndup, which the strict mode reports as an overflow although strndup stops
+    # at the count.
+    set_property(TEST ${target} APPEND PROPERTY ENVIRONMENT QT_QPA_PLATFORM=xcb LP_NUM_THREADS=2
+                 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=0)
     set_tests_properties(${target} PROPERTIES PROCESSORS 2)
   endif()
   if(ARG_ENV)
