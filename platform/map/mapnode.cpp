@@ -6,14 +6,26 @@
 #include <QQuickWindow>
 #include <QSGFlatColorMaterial>
 #include <QSGGeometryNode>
-#include <QSGImageNode>
+#include <QSGTextureMaterial>
 #include <QSGTransformNode>
 #include <QSGVertexColorMaterial>
+#include <array>
+#include <cmath>
 #include <cstring>
+#include <numbers>
 
 namespace qvn::map {
 
 namespace {
+
+/// Vertex colours with the whole transform applied by the vertex shader. Without the flag the
+/// renderer merges the nodes into one batch with the matrix baked into the vertices, which
+/// means transforming and uploading every vertex again on each pan frame.
+class WholeMatrixColorMaterial : public QSGVertexColorMaterial
+{
+public:
+    WholeMatrixColorMaterial() { setFlag(RequiresFullMatrix); }
+};
 
 QSGGeometryNode *makeGeometryNode()
 {
@@ -21,8 +33,10 @@ QSGGeometryNode *makeGeometryNode()
     auto *geometry = new QSGGeometry(
         QSGGeometry::defaultAttributes_ColoredPoint2D(), 0, 0, QSGGeometry::UnsignedIntType);
     geometry->setDrawingMode(QSGGeometry::DrawTriangles);
+    geometry->setVertexDataPattern(QSGGeometry::StaticPattern);
+    geometry->setIndexDataPattern(QSGGeometry::StaticPattern);
     node->setGeometry(geometry);
-    node->setMaterial(new QSGVertexColorMaterial);
+    node->setMaterial(new WholeMatrixColorMaterial);
     node->setFlags(QSGNode::OwnsGeometry | QSGNode::OwnsMaterial);
     return node;
 }
@@ -46,7 +60,7 @@ constexpr std::array<MapOverlayLevel, 2> levels
 
 MapNode::MapNode()
     : m_transform(new QSGTransformNode)
-    , m_annotationRoot(new QSGNode)
+    , m_annotations(new QSGGeometryNode)
 {
     appendChildNode(m_transform);
     for (LevelNodes &level : m_levels) {
@@ -55,7 +69,21 @@ MapNode::MapNode()
         m_transform->appendChildNode(level.fill);
         m_transform->appendChildNode(level.stroke);
     }
-    appendChildNode(m_annotationRoot);
+    auto *geometry = new QSGGeometry(
+        QSGGeometry::defaultAttributes_TexturedPoint2D(), 0, 0, QSGGeometry::UnsignedIntType);
+    geometry->setDrawingMode(QSGGeometry::DrawTriangles);
+    geometry->setVertexDataPattern(QSGGeometry::StreamPattern);
+    m_annotations->setGeometry(geometry);
+    auto *material = new QSGTextureMaterial;
+    material->setFlag(QSGMaterial::Blending); // pictures have transparent parts
+    m_annotations->setMaterial(material);
+    m_annotations->setFlags(QSGNode::OwnsGeometry | QSGNode::OwnsMaterial);
+    appendChildNode(m_annotations);
+}
+
+MapNode::~MapNode()
+{
+    delete m_texture;
 }
 
 int MapNode::sync(const MapViewContent &content, const MapCamera &camera, QQuickWindow *window)
@@ -90,56 +118,54 @@ int MapNode::sync(const MapViewContent &content, const MapCamera &camera, QQuick
 void MapNode::syncAnnotations(const MapViewContent &content, const MapCamera &camera, QQuickWindow *window)
 {
     const QList<MapAnnotationId> order = content.annotationOrder();
+    auto *material = static_cast<QSGTextureMaterial *>(m_annotations->material());
     if (content.annotationSetRevision() != m_annotationRevision) {
         m_annotationRevision = content.annotationSetRevision();
-        // Nodes of annotations that are gone are deleted; the rest are put back in drawing order.
-        while (QSGNode *child = m_annotationRoot->firstChild())
-            m_annotationRoot->removeChildNode(child);
-        std::map<quint64, AnnotationNode> kept;
-        for (MapAnnotationId id : order) {
-            auto it = m_annotations.find(id);
-            AnnotationNode node;
-            if (it != m_annotations.end()) {
-                node = it->second;
-                m_annotations.erase(it);
-            } else {
-                node.transform = new QSGTransformNode;
-                node.image = window->createImageNode();
-                node.image->setOwnsTexture(true);
-                node.image->setFiltering(QSGTexture::Linear);
-                node.transform->appendChildNode(node.image);
-            }
-            const MapAnnotation a = *content.annotation(id);
-            if (a.image.cacheKey() != node.imageKey || !node.image->texture()) {
-                node.imageKey = a.image.cacheKey();
-                QImage image = a.image.isNull() ? QImage(1, 1, QImage::Format_ARGB32_Premultiplied) : a.image;
-                if (a.image.isNull())
-                    image.fill(Qt::transparent);
-                node.image->setTexture(window->createTextureFromImage(image));
-            }
-            const QSizeF size = a.image.isNull() ? QSizeF() : a.image.deviceIndependentSize();
-            node.image->setRect(
-                QRectF(-size.width() / 2.0, -size.height() / 2.0, size.width(), size.height()));
-            m_annotationRoot->appendChildNode(node.transform);
-            kept.emplace(id, node);
-        }
-        for (auto &[id, node] : m_annotations)
-            delete node.transform; // deletes its image node, which owns its texture
-        m_annotations = std::move(kept);
+        QList<QImage> images;
+        images.reserve(order.size());
+        for (MapAnnotationId id : order)
+            images.append(content.annotation(id)->image);
+        m_atlas.build(images);
+        delete m_texture;
+        m_texture = window->createTextureFromImage(m_atlas.image());
+        m_texture->setFiltering(QSGTexture::Linear);
+        material->setTexture(m_texture);
+        m_annotations->markDirty(QSGNode::DirtyMaterial);
     }
-    for (const auto &[id, node] : m_annotations) {
+    QSGGeometry *geometry = m_annotations->geometry();
+    geometry->allocate(int(order.size() * 4), int(order.size() * 6));
+    QSGGeometry::TexturedPoint2D *vertices = geometry->vertexDataAsTexturedPoint2D();
+    std::uint32_t *indices = geometry->indexDataAsUInt();
+    std::uint32_t quads = 0;
+    for (MapAnnotationId id : order) {
         const MapAnnotation a = *content.annotation(id);
         const std::optional<QPointF> centre = content.annotationCentre(a, camera);
-        QMatrix4x4 matrix;
-        if (centre) {
-            matrix.translate(float(centre->x()), float(centre->y()));
-            if (a.rotation != 0)
-                matrix.rotate(float(a.rotation), 0, 0, 1);
-        } else {
-            matrix.translate(-1e6f, -1e6f); // behind the eye of a tilted view: not shown
+        const QRectF uv = m_atlas.textureRect(a.image);
+        const std::uint32_t base = quads * 4;
+        const std::uint32_t quad[6] = { base, base + 1, base + 2, base + 1, base + 3, base + 2 };
+        std::copy(std::begin(quad), std::end(quad), indices + quads * 6);
+        ++quads;
+        if (!centre || uv.isEmpty()) {
+            // Behind the eye of a tilted view, or no picture: an empty quad far outside.
+            for (int k = 0; k < 4; ++k)
+                vertices[base + k].set(-1e6f, -1e6f, 0, 0);
+            continue;
         }
-        node.transform->setMatrix(matrix);
+        const QSizeF size = a.image.deviceIndependentSize();
+        const double angle = a.rotation * std::numbers::pi / 180.0;
+        const double c = std::cos(angle), s = std::sin(angle);
+        const std::array<QPointF, 4> corners = { QPointF(-size.width() / 2, -size.height() / 2),
+            QPointF(size.width() / 2, -size.height() / 2), QPointF(-size.width() / 2, size.height() / 2),
+            QPointF(size.width() / 2, size.height() / 2) };
+        const std::array<QPointF, 4> texture
+            = { uv.topLeft(), uv.topRight(), uv.bottomLeft(), uv.bottomRight() };
+        for (int k = 0; k < 4; ++k) {
+            const QPointF p = corners[k];
+            vertices[base + k].set(float(centre->x() + p.x() * c - p.y() * s),
+                float(centre->y() + p.x() * s + p.y() * c), float(texture[k].x()), float(texture[k].y()));
+        }
     }
+    m_annotations->markDirty(QSGNode::DirtyGeometry);
 }
 
 } // namespace qvn::map

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/map/annotationatlas.h"
 #include "platform/map/mapannotation.h"
 #include "platform/map/mapcamera.h"
 
 #include <QSGNode>
 #include <array>
-#include <map>
 
 class QQuickWindow;
 class QSGGeometryNode;
-class QSGImageNode;
+class QSGTexture;
 class QSGTransformNode;
 
 namespace qvn::map {
@@ -19,13 +19,16 @@ class MapViewContent;
 
 /// The scene-graph nodes of one map view: a transform from local units to view points over a
 /// fill and a stroke geometry per overlay level (vertex colours, so one draw call each), and
-/// above them one small transformed picture node per annotation. `sync` rebuilds fills only when
-/// a level's overlays changed, strokes when they changed or the zoom did, annotation nodes when
-/// the set changed; camera moves touch only matrices. Render thread, while the main thread waits.
+/// above them every annotation as a textured quad of one geometry drawn from one atlas (one
+/// draw call; a node per annotation cost more than the whole floor). `sync` rebuilds fills only
+/// when a level's overlays changed, strokes when they changed or the zoom did, the atlas when the
+/// annotation set changed; a camera move changes one matrix and rewrites the annotation quads
+/// (four vertices each). Render thread, while the main thread waits.
 class MapNode : public QSGNode
 {
 public:
     MapNode();
+    ~MapNode() override;
 
     /// Brings the nodes up to `content` seen through `camera`. Returns the number of levels
     /// whose strokes were rebuilt.
@@ -40,19 +43,13 @@ private:
         long long strokeRevision = -1;
         double strokeZoom = -1;
     };
-    struct AnnotationNode
-    {
-        QSGTransformNode *transform = nullptr;
-        QSGImageNode *image = nullptr;
-        qint64 imageKey = 0;
-    };
-
     void syncAnnotations(const MapViewContent &content, const MapCamera &camera, QQuickWindow *window);
 
     QSGTransformNode *m_transform = nullptr;
     std::array<LevelNodes, 2> m_levels;
-    QSGNode *m_annotationRoot = nullptr;
-    std::map<quint64, AnnotationNode> m_annotations;
+    QSGGeometryNode *m_annotations = nullptr;
+    AnnotationAtlas m_atlas;
+    QSGTexture *m_texture = nullptr; ///< owned
     long long m_annotationRevision = -1;
 };
 
