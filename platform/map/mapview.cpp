@@ -3,6 +3,7 @@
 
 #include "platform/map/logging.h"
 #include "platform/map/mapnode.h"
+#include "platform/map/mapregionfit.h"
 #include "platform/quickframeticker/quickwindowframeticker.h"
 
 #include <QQuickWindow>
@@ -104,6 +105,29 @@ void MapView::setCamera(const MapCamera &requested, bool animated)
     }
     m_animation = Animation { camera(), target, std::nullopt };
     startTicker();
+}
+
+void MapView::setRegion(MapCoordinate centre, double latitudeMetres, double longitudeMetres, bool animated)
+{
+    const MapCamera current = camera();
+    const MapCamera fitted = MapRegionFit::region(current, centre, latitudeMetres, longitudeMetres);
+    if (fitted == current && !(centre == current.centre)) {
+        warnOnce(BadCamera,
+            "a region with a value that is not finite or not positive, or a view of no size, was ignored");
+        return;
+    }
+    setCamera(fitted, animated);
+}
+
+void MapView::showMercatorRect(MercatorPoint a, MercatorPoint b, QMarginsF padding, bool animated)
+{
+    setCamera(MapRegionFit::mercatorRect(camera(), a, b, padding), animated);
+}
+
+MapRegion MapView::region() const
+{
+    const MapCamera c = camera();
+    return c.isValid() ? c.visibleRegion() : MapRegion { c.centre, 0, 0 };
 }
 
 bool MapView::isAnimating() const

@@ -7,6 +7,7 @@
 #include "platform/map/mapgesturetracker.h"
 #include "platform/map/mapoverlay.h"
 #include "platform/map/mapviewcontent.h"
+#include "platform/map/systemmapview.h"
 
 #include <QPointer>
 #include <QQuickItem>
@@ -34,7 +35,7 @@ namespace qvn::map {
 /// Invalid input (rings with too few points, non-finite coordinates or camera values) is
 /// skipped and logged once per kind. Needs a hardware scene graph (OpenGL): the software
 /// renderer draws no geometry, which the view reports once as an error. Main thread.
-class MapView : public QQuickItem
+class MapView : public QQuickItem, public SystemMapView
 {
     Q_OBJECT
     Q_PROPERTY(double zoom READ zoom NOTIFY cameraChanged)
@@ -45,39 +46,45 @@ public:
     ~MapView() override;
 
     /// The camera with the item's current size and content inset.
-    [[nodiscard]] MapCamera camera() const;
+    [[nodiscard]] MapCamera camera() const override;
     /// Moves the camera (its size is the item's; zoom and pitch are clamped). A camera with
     /// non-finite values is ignored.
-    void setCamera(const MapCamera &camera, bool animated = false);
+    void setCamera(const MapCamera &camera, bool animated = false) override;
+    void setRegion(
+        MapCoordinate centre, double latitudeMetres, double longitudeMetres, bool animated) override;
+    void showMercatorRect(MercatorPoint a, MercatorPoint b, QMarginsF padding, bool animated) override;
+    [[nodiscard]] MapRegion region() const override;
+    [[nodiscard]] QSizeF viewSize() const override { return size(); }
+    [[nodiscard]] bool isInWindow() const override { return window() != nullptr; }
     [[nodiscard]] bool isAnimating() const;
     void setContentInset(QMarginsF inset);
     [[nodiscard]] double zoom() const { return m_camera.zoom; }
     [[nodiscard]] double bearing() const { return m_camera.bearing; }
     [[nodiscard]] double pitch() const { return m_camera.pitch; }
 
-    [[nodiscard]] std::optional<QPointF> pointForCoordinate(MapCoordinate coordinate) const;
-    [[nodiscard]] std::optional<MapCoordinate> coordinateForPoint(QPointF point) const;
+    [[nodiscard]] std::optional<QPointF> pointForCoordinate(MapCoordinate coordinate) const override;
+    [[nodiscard]] std::optional<MapCoordinate> coordinateForPoint(QPointF point) const override;
 
     /// Adds overlays on top of their level, in list order; an unusable overlay gets id 0 and is
     /// not drawn. One geometry rebuild for the whole call.
-    QList<MapOverlayId> addOverlays(const QList<MapOverlay> &overlays, MapOverlayLevel level);
+    QList<MapOverlayId> addOverlays(const QList<MapOverlay> &overlays, MapOverlayLevel level) override;
     MapOverlayId addOverlay(const MapOverlay &overlay, MapOverlayLevel level);
-    void removeOverlays(const QList<MapOverlayId> &ids);
+    void removeOverlays(const QList<MapOverlayId> &ids) override;
     /// Overlays under `point`, topmost first (the upper level first, later before earlier).
     /// Polygons: the even-odd rule over all rings, so a point in a hole is outside. Polylines:
     /// within half their width plus 4 points.
     [[nodiscard]] QList<MapOverlayId> overlaysAt(QPointF point) const;
     [[nodiscard]] int overlayCount() const;
 
-    MapAnnotationId addAnnotation(const MapAnnotation &annotation);
-    void updateAnnotation(MapAnnotationId id, const MapAnnotation &annotation);
+    MapAnnotationId addAnnotation(const MapAnnotation &annotation) override;
+    void updateAnnotation(MapAnnotationId id, const MapAnnotation &annotation) override;
     /// Moves one annotation in place: its picture and node stay.
-    void moveAnnotation(MapAnnotationId id, MapCoordinate coordinate);
-    void removeAnnotation(MapAnnotationId id);
-    [[nodiscard]] QList<MapAnnotationId> annotationIds() const;
-    [[nodiscard]] std::optional<MapAnnotation> annotation(MapAnnotationId id) const;
+    void moveAnnotation(MapAnnotationId id, MapCoordinate coordinate) override;
+    void removeAnnotation(MapAnnotationId id) override;
+    [[nodiscard]] QList<MapAnnotationId> annotationIds() const override;
+    [[nodiscard]] std::optional<MapAnnotation> annotation(MapAnnotationId id) const override;
     /// The topmost enabled annotation whose picture covers `point`.
-    [[nodiscard]] std::optional<MapAnnotationId> annotationAt(QPointF point) const;
+    [[nodiscard]] std::optional<MapAnnotationId> annotationAt(QPointF point) const override;
 
     /// Keeps a child item centred on `coordinate` as the camera moves (the own-position view).
     void placeItem(QQuickItem *item, MapCoordinate coordinate);

@@ -3,6 +3,7 @@
 // the web zoom rules invert each other; insets, headings and fits put things where a user sees
 // them; the drawing transform agrees with the point conversion.
 #include "platform/map/mapcamera.h"
+#include "platform/map/mapregionfit.h"
 
 #include <QTest>
 #include <cmath>
@@ -190,6 +191,51 @@ private slots:
                            .arg(drawn.y())
                            .arg(expected.x())
                            .arg(expected.y())));
+    }
+
+    void regionsShowAtLeastTheirSpan_data()
+    {
+        QTest::addColumn<QSizeF>("view");
+        QTest::addColumn<double>("northSouth");
+        QTest::addColumn<double>("eastWest");
+        QTest::addColumn<double>("shownEastWest");
+        QTest::newRow("square region, portrait view: the width decides")
+            << QSizeF(390, 844) << 600.0 << 600.0 << 600.0;
+        QTest::newRow("tall region: the height decides")
+            << QSizeF(390, 844) << 3000.0 << 600.0 << 3000.0 * 390 / 844;
+    }
+    void regionsShowAtLeastTheirSpan()
+    {
+        QFETCH(QSizeF, view);
+        QFETCH(double, northSouth);
+        QFETCH(double, eastWest);
+        QFETCH(double, shownEastWest);
+        MapCamera camera = campusCamera(12, 0, 0);
+        camera.viewSize = view;
+        const MapCoordinate centre { 47.38, 8.55 };
+        const MapCamera fitted = MapRegionFit::region(camera, centre, northSouth, eastWest);
+        QCOMPARE(fitted.centre, centre);
+        QVERIFY(std::abs(fitted.metresPerPoint() * view.width() - shownEastWest) < 1e-6);
+        // A camera command's span of max(width, 320) points at its zoom gives that zoom back.
+        const double span
+            = std::max(view.width(), 320.0) * WebMercator::metresPerPoint(centre.latitude, 18.25);
+        QVERIFY(std::abs(MapRegionFit::region(camera, centre, span, span).zoom - 18.25) < 1e-9);
+        // Nothing usable: the camera stays.
+        QCOMPARE(MapRegionFit::region(camera, centre, 0, 100), camera);
+        QCOMPARE(MapRegionFit::region(camera, { NAN, 1 }, 100, 100), camera);
+    }
+
+    void mercatorRectsFitNorthUp()
+    {
+        const MapCamera camera = campusCamera(12, 45, 0);
+        const MercatorPoint a = WebMercator::project({ 47.3760, 8.5400 });
+        const MercatorPoint b = WebMercator::project({ 47.3790, 8.5450 });
+        const MapCamera fitted = MapRegionFit::mercatorRect(camera, a, b, QMarginsF(50, 120, 70, 260));
+        QCOMPARE(fitted.bearing, 0.0);
+        for (const MercatorPoint &m : { a, b }) {
+            const QPointF p = *fitted.pointForCoordinate(WebMercator::unproject(m));
+            QVERIFY(p.x() >= 50 - 1e-6 && p.x() <= 320 + 1e-6 && p.y() >= 120 - 1e-6 && p.y() <= 584 + 1e-6);
+        }
     }
 
     void validity()
