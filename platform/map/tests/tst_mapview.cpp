@@ -162,6 +162,17 @@ private slots:
         QVERIFY(near(pixelAt(pointOf(offset(-4, -4))), Qt::red));
         QVERIFY(pointOf(offset(-4, -4)).y() < 200);
         QVERIFY(near(pixelAt(pointOf(offset(-4, 4))), Qt::green));
+
+        // Tilted, the far side of the room draws smaller than the near side, where the camera says.
+        turned.bearing = 0;
+        turned.pitch = 50;
+        m_map->setCamera(turned);
+        QVERIFY(near(pixelAt(pointOf(offset(5, -5))), Qt::red));
+        QVERIFY(near(pixelAt(pointOf(offset(-5, 5))), Qt::red));
+        QVERIFY(near(pixelAt(pointOf(offset(0, 0))), Qt::white));
+        const double far = pointOf(offset(6, 6)).x() - pointOf(offset(6, -6)).x();
+        const double nearSide = pointOf(offset(-6, 6)).x() - pointOf(offset(-6, -6)).x();
+        QVERIFY(far < nearSide * 0.95);
     }
 
     void touchGesturesMoveTheCameraAndReportOnce_data()
