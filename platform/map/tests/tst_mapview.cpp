@@ -6,6 +6,8 @@
 #include "platform/frameticker/manualframeticker.h"
 #include "platform/map/mapview.h"
 
+#include <QDir>
+#include <QPainter>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QSignalSpy>
@@ -38,6 +40,66 @@ bool near(QColor a, QColor b, int tolerance = 8)
 {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
         && std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+QImage disc(int size, QColor fill)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::white, 2));
+    painter.setBrush(fill);
+    painter.drawEllipse(QRectF(1, 1, size - 2, size - 2));
+    return image;
+}
+
+/// Compares with the committed golden image: every channel within 8 on at least 99.5 % of the
+/// pixels. On a mismatch the drawn image and a difference image (white where a pixel is off)
+/// go to QVN_BUILD_DIR/map-golden-actual/. QVN_UPDATE_GOLDEN=1 rewrites the golden image.
+void compareWithGolden(const QImage &drawn, const QString &name)
+{
+    const QImage actual = drawn.convertToFormat(QImage::Format_RGB32);
+    const QString goldenPath = qEnvironmentVariable("QVN_SOURCE_DIR")
+        + QStringLiteral("/platform/map/tests/data/") + name + QStringLiteral(".png");
+    if (qEnvironmentVariableIntValue("QVN_UPDATE_GOLDEN") == 1) {
+        QVERIFY(actual.save(goldenPath));
+        QSKIP("golden image rewritten");
+    }
+    const QDir out(
+        QDir(qEnvironmentVariable("QVN_BUILD_DIR", QDir::currentPath())).filePath("map-golden-actual"));
+    QDir().mkpath(out.path());
+    const QImage golden = QImage(goldenPath).convertToFormat(QImage::Format_RGB32);
+    if (golden.size() != actual.size()) {
+        actual.save(out.filePath(name + ".png"));
+        QFAIL(
+            qPrintable(QStringLiteral("%1: no golden image of the drawn size at %2").arg(name, goldenPath)));
+    }
+    QImage difference(actual.size(), QImage::Format_RGB32);
+    difference.fill(Qt::black);
+    qint64 off = 0;
+    for (int y = 0; y < actual.height(); ++y) {
+        for (int x = 0; x < actual.width(); ++x) {
+            const QRgb a = actual.pixel(x, y), g = golden.pixel(x, y);
+            if (std::max({ std::abs(qRed(a) - qRed(g)), std::abs(qGreen(a) - qGreen(g)),
+                    std::abs(qBlue(a) - qBlue(g)) })
+                > 8) {
+                ++off;
+                difference.setPixel(x, y, qRgb(255, 255, 255));
+            }
+        }
+    }
+    const qint64 allowed = qint64(actual.width()) * actual.height() / 200;
+    if (off > allowed) {
+        actual.save(out.filePath(name + ".png"));
+        difference.save(out.filePath(name + "-difference.png"));
+        QFAIL(qPrintable(QStringLiteral("%1: %2 pixels off by more than 8 (allowed %3); drawn and difference "
+                                        "images in %4")
+                             .arg(name)
+                             .arg(off)
+                             .arg(allowed)
+                             .arg(out.path())));
+    }
 }
 
 } // namespace
@@ -173,6 +235,51 @@ private slots:
         const double far = pointOf(offset(6, 6)).x() - pointOf(offset(6, -6)).x();
         const double nearSide = pointOf(offset(-6, 6)).x() - pointOf(offset(-6, -6)).x();
         QVERIFY(far < nearSide * 0.95);
+    }
+
+    void floorMatchesGoldenImage()
+    {
+        // Rooms with outlines (one with a courtyard), a white casing under the route line, a
+        // dashed dimmed line, two pins and the own dot, turned 20 degrees.
+        const MapColor room = MapColor::fromRgb(0xEDE3D1);
+        const MapColor outline = MapColor::fromRgb(0x8C7F6B);
+        const MapColor accent = MapColor::fromRgb(0x2A6FDB);
+        QList<MapOverlay> rooms;
+        rooms << MapOverlay::polygon({ box(-9, -9, -1, -1), box(-6, -6, -4, -4) }, room, outline, 0.6);
+        rooms << MapOverlay::polygon({ box(-9, 1, -1, 9) }, MapColor::fromRgb(0xD9E8F5), outline, 0.6);
+        rooms << MapOverlay::polygon({ box(1, -9, 9, 9) }, room, outline, 0.6);
+        MapOverlay building
+            = MapOverlay::polygon({ box(-10, -10, 10, 10) }, accent.withAlpha(0.08f), accent, 1.6);
+        building.roundJoins = true;
+        m_map->addOverlays({ building }, MapOverlayLevel::AboveRoads);
+        m_map->addOverlays(rooms, MapOverlayLevel::AboveRoads);
+        const QList<MapCoordinate> route = { offset(-12, -5), offset(0, -5), offset(0, 5), offset(5, 5) };
+        MapOverlay dimmed
+            = MapOverlay::polyline({ offset(-12, 5), offset(-3, 11) }, accent.withAlpha(0.35f), 4);
+        dimmed.dashPattern = { 2, 6 };
+        dimmed.roundCaps = dimmed.roundJoins = true;
+        MapOverlay casing = MapOverlay::polyline(route, MapColor::fromRgb(0xFFFFFF), 10);
+        casing.roundCaps = casing.roundJoins = true;
+        MapOverlay line = MapOverlay::polyline(route, accent, 6);
+        line.roundCaps = line.roundJoins = true;
+        m_map->addOverlays({ dimmed, casing, line }, MapOverlayLevel::AboveLabels);
+        MapAnnotation pin;
+        pin.image = disc(28, QColor(0xD9480F));
+        pin.centreOffset = { 0, -10 };
+        pin.zPriority = 500;
+        pin.coordinate = offset(5, 5);
+        m_map->addAnnotation(pin);
+        pin.coordinate = offset(-5, 5);
+        m_map->addAnnotation(pin);
+        MapAnnotation dot;
+        dot.image = disc(20, QColor(0x1E88E5));
+        dot.zPriority = 1000;
+        dot.coordinate = offset(-12, -5);
+        m_map->addAnnotation(dot);
+        MapCamera camera = m_map->camera();
+        camera.bearing = 20;
+        m_map->setCamera(camera);
+        compareWithGolden(m_window->grabWindow(), QStringLiteral("floor"));
     }
 
     void touchGesturesMoveTheCameraAndReportOnce_data()
