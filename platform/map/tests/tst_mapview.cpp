@@ -245,7 +245,7 @@ private slots:
         const MapColor outline = MapColor::fromRgb(0x8C7F6B);
         const MapColor accent = MapColor::fromRgb(0x2A6FDB);
         QList<MapOverlay> rooms;
-        rooms << MapOverlay::polygon({ box(-9, -9, -1, -1), box(-6, -6, -4, -4) }, room, outline, 0.6);
+        rooms << MapOverlay::polygon({ box(-9, -9, -1, -1), box(-7, -7, -3, -3) }, room, outline, 0.6);
         rooms << MapOverlay::polygon({ box(-9, 1, -1, 9) }, MapColor::fromRgb(0xD9E8F5), outline, 0.6);
         rooms << MapOverlay::polygon({ box(1, -9, 9, 9) }, room, outline, 0.6);
         MapOverlay building
