@@ -434,7 +434,7 @@ void MapView::touchEvent(QTouchEvent *event)
     QList<MapGestureTracker::TouchPoint> down;
     for (const QEventPoint &point : event->points()) {
         if (point.state() != QEventPoint::Released)
-            down.append({ point.id(), point.position() });
+            down.append({ point.id(), mapFromScene(point.scenePosition()) });
     }
     m_gestures.touchUpdate(down, seconds(event), camera());
     event->accept();

@@ -104,6 +104,20 @@ void compareWithGolden(const QImage &drawn, const QString &name)
 
 } // namespace
 
+/// Touch events with chosen times (the window's own would carry the wall clock's).
+class TouchableMapView : public MapView
+{
+public:
+    using MapView::MapView;
+    void touch(QEvent::Type type, QEventPoint::State state, QPointF position, quint64 milliseconds,
+        const QPointingDevice *device)
+    {
+        QTouchEvent event(type, device, Qt::NoModifier, { QEventPoint(1, state, position, position) });
+        event.setTimestamp(milliseconds);
+        touchEvent(&event);
+    }
+};
+
 class TestMapView : public QObject
 {
     Q_OBJECT
@@ -389,6 +403,37 @@ private slots:
         QCOMPARE(changed.count(), 1);
         QCOMPARE(m_map->camera().centre, target.normalized().centre);
         QCOMPARE(m_map->camera().bearing, 350.0);
+    }
+
+    void aPanLetGoWhileMovingFlingsOn()
+    {
+        auto *map = new TouchableMapView(m_window->contentItem());
+        map->setSize({ 400, 400 });
+        ManualFrameTicker ticker;
+        map->setFrameTicker(&ticker);
+        map->setCamera(m_map->camera());
+        QSignalSpy ended(map, &MapView::regionChanged);
+        map->touch(QEvent::TouchBegin, QEventPoint::Pressed, { 200, 200 }, 1000, m_touch);
+        for (int i = 1; i <= 8; ++i)
+            map->touch(
+                QEvent::TouchUpdate, QEventPoint::Updated, { 200.0 + 10 * i, 200 }, 1000 + 10 * i, m_touch);
+        const MapCoordinate underFinger = *map->coordinateForPoint({ 280, 200 });
+        map->touch(QEvent::TouchEnd, QEventPoint::Released, { 280, 200 }, 1085, m_touch);
+        QVERIFY(map->isAnimating());
+        QCOMPARE(ended.count(), 0);
+        double lastX = 280;
+        double t = 5.0;
+        for (int frame = 0; frame < 200 && map->isAnimating(); ++frame, t += 1.0 / 60) {
+            ticker.fire(t, t + 1.0 / 60);
+            const double x = map->pointForCoordinate(underFinger)->x();
+            QVERIFY(x >= lastX - 1e-9); // the ground keeps moving the way the finger did
+            lastX = x;
+        }
+        QVERIFY(!map->isAnimating());
+        QVERIFY2(lastX > 330 && lastX < 800, qPrintable(QString::number(lastX)));
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(!ticker.isRunning());
+        delete map;
     }
 
     void placedItemsFollowTheCamera()
