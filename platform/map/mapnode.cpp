@@ -9,6 +9,7 @@
 #include <QSGTextureMaterial>
 #include <QSGTransformNode>
 #include <QSGVertexColorMaterial>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -27,12 +28,13 @@ public:
     WholeMatrixColorMaterial() { setFlag(RequiresFullMatrix); }
 };
 
-QSGGeometryNode *makeGeometryNode()
+QSGGeometryNode *makeGeometryNode(QSGGeometry::DrawingMode mode = QSGGeometry::DrawTriangles)
 {
     auto *node = new QSGGeometryNode;
     auto *geometry = new QSGGeometry(
         QSGGeometry::defaultAttributes_ColoredPoint2D(), 0, 0, QSGGeometry::UnsignedIntType);
-    geometry->setDrawingMode(QSGGeometry::DrawTriangles);
+    geometry->setDrawingMode(mode);
+    geometry->setLineWidth(1);
     geometry->setVertexDataPattern(QSGGeometry::StaticPattern);
     geometry->setIndexDataPattern(QSGGeometry::StaticPattern);
     node->setGeometry(geometry);
@@ -50,6 +52,13 @@ void upload(QSGGeometryNode *node, const ColoredMesh &mesh)
             mesh.vertices.size() * sizeof(QSGGeometry::ColoredPoint2D));
     if (!mesh.indices.empty())
         std::memcpy(geometry->indexData(), mesh.indices.data(), mesh.indices.size() * sizeof(std::uint32_t));
+    // Opaque geometry goes to the renderer's opaque pass: no blending with what lies below.
+    const bool opaque = std::all_of(mesh.vertices.begin(), mesh.vertices.end(),
+        [](const QSGGeometry::ColoredPoint2D &v) { return v.a == 255; });
+    if (node->material()->flags().testFlag(QSGMaterial::Blending) == opaque) {
+        node->material()->setFlag(QSGMaterial::Blending, !opaque);
+        node->markDirty(QSGNode::DirtyMaterial);
+    }
     node->markDirty(QSGNode::DirtyGeometry);
 }
 
@@ -65,8 +74,10 @@ MapNode::MapNode()
     appendChildNode(m_transform);
     for (LevelNodes &level : m_levels) {
         level.fill = makeGeometryNode();
+        level.hairline = makeGeometryNode(QSGGeometry::DrawLines);
         level.stroke = makeGeometryNode();
         m_transform->appendChildNode(level.fill);
+        m_transform->appendChildNode(level.hairline);
         m_transform->appendChildNode(level.stroke);
     }
     auto *geometry = new QSGGeometry(
@@ -99,6 +110,8 @@ int MapNode::sync(const MapViewContent &content, const MapCamera &camera, QQuick
         if (revision != nodes.fillRevision) {
             content.buildFills(levels[i], mesh);
             upload(nodes.fill, mesh);
+            content.buildHairlines(levels[i], mesh);
+            upload(nodes.hairline, mesh);
             nodes.fillRevision = revision;
         }
         if (revision != nodes.strokeRevision || camera.zoom != nodes.strokeZoom) {

@@ -18,7 +18,8 @@ namespace qvn::map {
 class MapViewContent;
 
 /// The scene-graph nodes of one map view: a transform from local units to view points over a
-/// fill and a stroke geometry per overlay level (vertex colours, so one draw call each), and
+/// fill, a hairline and a stroke geometry per overlay level (vertex colours, so one draw call
+/// each), and
 /// above them every annotation as a textured quad of one geometry drawn from one atlas (one
 /// draw call; a node per annotation cost more than the whole floor). `sync` rebuilds fills only
 /// when a level's overlays changed, strokes when they changed or the zoom did, the atlas when the
@@ -38,6 +39,7 @@ private:
     struct LevelNodes
     {
         QSGGeometryNode *fill = nullptr;
+        QSGGeometryNode *hairline = nullptr;
         QSGGeometryNode *stroke = nullptr;
         long long fillRevision = -1;
         long long strokeRevision = -1;

@@ -40,6 +40,11 @@ void append(const MapMesh &mesh, const MapColor &color, ColoredMesh &out)
         out.indices.push_back(base + index);
 }
 
+bool isHairline(const MapOverlay &overlay)
+{
+    return overlay.lineWidth <= MapViewContent::hairlineWidth && overlay.dashPattern.isEmpty();
+}
+
 QRectF boundsOf(const QList<QList<QPointF>> &rings)
 {
     double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
@@ -166,7 +171,7 @@ void MapViewContent::buildStrokes(MapOverlayLevel level, double unitsPerPoint, C
     MapMesh mesh;
     for (const auto &[id, s] : m_levels[index(level)].overlays) {
         const MapOverlay &o = s.overlay;
-        if (!o.stroke.isVisible() || !(o.lineWidth > 0))
+        if (!o.stroke.isVisible() || !(o.lineWidth > 0) || isHairline(o))
             continue;
         StrokeStyle style;
         style.width = o.lineWidth * unitsPerPoint;
@@ -180,6 +185,28 @@ void MapViewContent::buildStrokes(MapOverlayLevel level, double unitsPerPoint, C
         for (const QList<QPointF> &ring : s.local)
             StrokeExtruder::extrude(ring, style, mesh);
         append(mesh, o.stroke, out);
+    }
+}
+
+void MapViewContent::buildHairlines(MapOverlayLevel level, ColoredMesh &out) const
+{
+    out.vertices.clear();
+    out.indices.clear();
+    for (const auto &[id, s] : m_levels[index(level)].overlays) {
+        const MapOverlay &o = s.overlay;
+        if (!o.stroke.isVisible() || !(o.lineWidth > 0) || !isHairline(o))
+            continue;
+        const bool closed = o.kind == MapOverlay::Kind::Polygon;
+        for (const QList<QPointF> &ring : s.local) {
+            const auto base = std::uint32_t(out.vertices.size());
+            for (const QPointF &p : ring)
+                out.vertices.push_back(vertex(float(p.x()), float(p.y()), o.stroke));
+            const auto n = std::uint32_t(ring.size());
+            for (std::uint32_t i = 0; i + 1 < n; ++i)
+                out.indices.insert(out.indices.end(), { base + i, base + i + 1 });
+            if (closed && n > 2)
+                out.indices.insert(out.indices.end(), { base + n - 1, base });
+        }
     }
 }
 

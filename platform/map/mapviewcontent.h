@@ -53,8 +53,15 @@ public:
 
     /// The level's fills in drawing order.
     void buildFills(MapOverlayLevel level, ColoredMesh &out) const;
-    /// The level's outlines and lines, extruded for `unitsPerPoint` local units per view point.
+    /// The level's outlines and lines, extruded for `unitsPerPoint` local units per view point;
+    /// hairlines left out.
     void buildStrokes(MapOverlayLevel level, double unitsPerPoint, ColoredMesh &out) const;
+    /// The level's hairlines as line segments (index pairs): solid outlines and lines at most
+    /// `hairlineWidth` points wide, drawn one pixel wide whatever the zoom. Two thousand room
+    /// outlines as extruded quads cost the software rasteriser more than everything else on
+    /// the floor; as lines they cost little and need no rebuilding when the zoom changes.
+    void buildHairlines(MapOverlayLevel level, ColoredMesh &out) const;
+    static constexpr double hairlineWidth = 1.0;
 
     /// Adds an annotation; 0 when its coordinate is not finite.
     MapAnnotationId addAnnotation(const MapAnnotation &annotation);
