@@ -138,6 +138,28 @@ private slots:
         QCOMPARE(content.revision(MapOverlayLevel::AboveLabels), 0);
     }
 
+    void thinSolidOutlinesAreHairlines()
+    {
+        MapViewContent content;
+        content.addOverlay(
+            MapOverlay::polygon({ box(-5, -5, 5, 5) }, grey, grey, 0.6), MapOverlayLevel::AboveRoads);
+        MapOverlay dashed = MapOverlay::polyline(box(0, 0, 1, 1), grey, 0.5);
+        dashed.dashPattern = { 2, 2 };
+        content.addOverlay(dashed, MapOverlayLevel::AboveRoads);
+        content.addOverlay(MapOverlay::polyline(box(0, 0, 1, 1), grey, 1.5), MapOverlayLevel::AboveRoads);
+        ColoredMesh hairlines, strokes;
+        content.buildHairlines(MapOverlayLevel::AboveRoads, hairlines);
+        content.buildStrokes(MapOverlayLevel::AboveRoads, 1.0, strokes);
+        QCOMPARE(hairlines.indices.size(), std::size_t(8)); // the outline's four edges, closed
+        QCOMPARE(hairlines.vertices.size(), std::size_t(4));
+        QVERIFY(!strokes.indices.empty()); // the dashed thin line and the wider line are extruded
+        MapViewContent wideOnly;
+        wideOnly.addOverlay(MapOverlay::polyline(box(0, 0, 1, 1), grey, 1.5), MapOverlayLevel::AboveRoads);
+        ColoredMesh wide;
+        wideOnly.buildStrokes(MapOverlayLevel::AboveRoads, 1.0, wide);
+        QVERIFY(strokes.indices.size() > wide.indices.size());
+    }
+
     void fillColoursArePremultiplied()
     {
         MapViewContent content;
