@@ -5,7 +5,8 @@
 #   qvn_check_engines()                                 fail configure when an engine breaks the rule
 #   qvn_require_targets(TARGETS ...)                    (macro) leave this folder when a module is not built
 #   qvn_add_module_tests(name [LIBS ...])               one QtTest program per tests/tst_*.cpp
-#   qvn_add_qtest(target SOURCES ... LIBS ... [ENV ...]) one QtTest program, registered with ctest
+#   qvn_add_qtest(target [GL] SOURCES ... LIBS ... [ENV ...]) one QtTest program, registered with ctest;
+#                                                       GL runs it under Xvfb with Mesa's OpenGL
 #   qvn_add_fuzz(target SOURCES ... LIBS ... CORPUS dir) libFuzzer target; its corpus runs as a test
 #   qvn_add_bench(target SOURCES ... LIBS ...)          Google Benchmark program (QVN_BENCH only)
 
@@ -183,8 +184,12 @@ function(_qvn_test_environment test home)
   set_tests_properties(${test} PROPERTIES ENVIRONMENT "${env}")
 endfunction()
 
+# GL: the test draws scene-graph geometry, which only a real OpenGL renders (Qt's offscreen
+# platform falls back to the software renderer and draws none): it runs under its own Xvfb
+# display (cmake/run-gl-test) on the xcb platform, and counts for two processors in ctest -j,
+# since llvmpipe renders on two threads.
 function(qvn_add_qtest target)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;ARGS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "GL" "TIMEOUT" "SOURCES;LIBS;ARGS;ENV" ${ARGN})
   find_package(Qt6 REQUIRED COMPONENTS Test)
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE Qt6::Test ${ARG_LIBS})
@@ -197,12 +202,25 @@ function(qvn_add_qtest target)
   # Qt::Test defines these as absolute paths for QFINDTESTDATA, which we do not use; left in,
   # they make every test's main a ccache miss in another clone.
   target_compile_options(${target} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
-  add_test(NAME ${target} COMMAND ${target} ${ARG_ARGS})
+  if(ARG_GL)
+    target_sources(${target} PRIVATE ${QVN_SOURCE_ROOT}/cmake/gltestdriver.cpp)
+    add_test(NAME ${target} COMMAND ${QVN_SOURCE_ROOT}/cmake/run-gl-test $<TARGET_FILE:${target}> ${ARG_ARGS})
+  else()
+    add_test(NAME ${target} COMMAND ${target} ${ARG_ARGS})
+  endif()
   set(home ${CMAKE_BINARY_DIR}/testhome/${target})
   file(MAKE_DIRECTORY ${home}/runtime)
   # Qt insists on a private runtime folder.
   file(CHMOD ${home}/runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
   _qvn_test_environment(${target} ${home})
+  if(ARG_GL)
+    # Strict string checks are off here: the X keyboard library reads a counted, unterminated
+    # name with strndup, which the strict mode reports as an overflow although strndup stops
+    # at the count.
+    set_property(TEST ${target} APPEND PROPERTY ENVIRONMENT QT_QPA_PLATFORM=xcb LP_NUM_THREADS=2
+                 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=0)
+    set_tests_properties(${target} PROPERTIES PROCESSORS 2)
+  endif()
   if(ARG_ENV)
     set_property(TEST ${target} APPEND PROPERTY ENVIRONMENT ${ARG_ENV})
   endif()

@@ -1,0 +1,325 @@
+// SPDX-License-Identifier: MIT
+// The map view drawing frames: a 390×844 window at scale 1 with 4× multisampling, OpenGL on
+// Mesa's llvmpipe (run under xvfb-run; LP_NUM_THREADS=2 unless set), the basic render loop and
+// no vsync. The scene is a synthetic floor of 2,000 rooms (every other one with a courtyard),
+// a route (casing, line, a dashed dimmed part), 451 footsteps, 50 pins and a dot that moves
+// every frame.
+//  - BM_Frames/<script>: 600 frames each of a scripted pan, pinch and rotate, and of 500
+//    markers moved in place every frame; the time of a frame is the interval between two
+//    `frameSwapped` signals while updates run back to back. Counters p50/p95/max in ms beside
+//    the same loop on an empty window (BM_EmptyWindowFrames, the peer). Target: p95 at most
+//    16 ms each. The pan also counts the polygons triangulated during it (target 0).
+//  - BM_TriangulateFloor: the 2,000 rooms added to a view's content (fills cut). Target 30 ms.
+//  - BM_TapTest2000: one tap tested against the 2,000 rooms. Target 0.2 ms.
+//  - BM_Move500Markers: 500 markers moved in place and their view points worked out (the
+//    content side of a frame's marker update). Target 2 ms.
+#include "platform/map/mapview.h"
+#include "platform/map/mapviewcontent.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QSurfaceFormat>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <memory>
+#include <random>
+
+using namespace qvn::map;
+
+namespace {
+
+const MapCoordinate campus { 47.3769, 8.5417 };
+constexpr double metresPerDegreeLatitude = 111132.0;
+const double metresPerDegreeLongitude = 111320.0 * std::cos(campus.latitude * M_PI / 180.0);
+
+MapCoordinate at(double eastMetres, double northMetres)
+{
+    return { campus.latitude + northMetres / metresPerDegreeLatitude,
+        campus.longitude + eastMetres / metresPerDegreeLongitude };
+}
+
+QList<MapCoordinate> rectangle(double x, double y, double w, double h)
+{
+    // Six points: rooms are rarely plain boxes.
+    return { at(x, y), at(x + w / 2, y - 0.2), at(x + w, y), at(x + w, y + h), at(x + w / 2, y + h + 0.2),
+        at(x, y + h) };
+}
+
+/// 50 × 40 rooms of 4.5 m with 0.5 m corridors between them, centred on the campus point.
+QList<MapOverlay> floorRooms()
+{
+    QList<MapOverlay> rooms;
+    for (int row = 0; row < 40; ++row) {
+        for (int column = 0; column < 50; ++column) {
+            const double x = -125.0 + column * 5.0;
+            const double y = -100.0 + row * 5.0;
+            QList<QList<MapCoordinate>> rings { rectangle(x, y, 4.5, 4.5) };
+            if ((row + column) % 2 == 0)
+                rings.append(rectangle(x + 1.5, y + 1.5, 1.5, 1.5));
+            const MapColor fill = MapColor::fromRgb(0xE8E0D0 + (row * 7 + column) % 16);
+            rooms.append(MapOverlay::polygon(rings, fill, MapColor::fromRgb(0x9A8F80), 0.6));
+        }
+    }
+    return rooms;
+}
+
+QList<MapCoordinate> routePoints()
+{
+    QList<MapCoordinate> points;
+    for (int i = 0; i <= 60; ++i)
+        points.append(at(-110.0 + i * 3.5, -90.0 + 60.0 * std::sin(i / 9.0)));
+    return points;
+}
+
+QImage disc(int size, QColor colour)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(colour);
+    painter.setPen(Qt::white);
+    painter.drawEllipse(1, 1, size - 2, size - 2);
+    return image;
+}
+
+struct FloorScene
+{
+    std::unique_ptr<QQuickWindow> window;
+    MapView *map = nullptr;
+    QList<MapAnnotationId> markers;
+    MapAnnotationId dot = 0;
+    QList<MapCoordinate> markerHomes;
+};
+
+std::unique_ptr<FloorScene> makeWindow(bool withMap)
+{
+    auto scene = std::make_unique<FloorScene>();
+    scene->window = std::make_unique<QQuickWindow>();
+    MapView::requestMultisampling(scene->window.get());
+    scene->window->resize(390, 844);
+    scene->window->setColor(QColor(0xF2EFE9));
+    if (withMap) {
+        scene->map = new MapView(scene->window->contentItem());
+        scene->map->setSize({ 390, 844 });
+        MapCamera camera;
+        camera.centre = campus;
+        camera.zoom = 18;
+        scene->map->setCamera(camera);
+        scene->map->addOverlays(floorRooms(), MapOverlayLevel::AboveRoads);
+        const QList<MapCoordinate> route = routePoints();
+        MapOverlay dimmed = MapOverlay::polyline(route.mid(0, 20), MapColor::fromRgb(0x2A6FDB, 0.35f), 4);
+        dimmed.dashPattern = { 2, 6 };
+        dimmed.roundCaps = dimmed.roundJoins = true;
+        MapOverlay casing = MapOverlay::polyline(route.mid(19), MapColor::fromRgb(0xFFFFFF), 10);
+        casing.roundCaps = casing.roundJoins = true;
+        MapOverlay line = MapOverlay::polyline(route.mid(19), MapColor::fromRgb(0x2A6FDB), 6);
+        line.roundCaps = line.roundJoins = true;
+        scene->map->addOverlays({ dimmed, casing, line }, MapOverlayLevel::AboveLabels);
+        const QImage foot = disc(14, QColor(0x2A6FDB));
+        const QImage pin = disc(54, QColor(0xD9480F));
+        for (int i = 0; i < 451; ++i) {
+            MapAnnotation step;
+            step.coordinate
+                = at(-110.0 + i * 0.45, -90.0 + 60.0 * std::sin(i * 0.45 / 31.5) + (i % 2 ? 0.3 : -0.3));
+            step.image = foot;
+            step.rotation = i % 90;
+            step.enabled = false;
+            step.zPriority = 500;
+            scene->markers.append(scene->map->addAnnotation(step));
+            scene->markerHomes.append(step.coordinate);
+        }
+        for (int i = 0; i < 50; ++i) {
+            MapAnnotation p;
+            p.coordinate = at(-120.0 + (i % 10) * 24.0, -95.0 + (i / 10) * 40.0);
+            p.image = pin;
+            p.centreOffset = { 0, -19.25 };
+            p.zPriority = 500;
+            scene->markers.append(scene->map->addAnnotation(p));
+            scene->markerHomes.append(p.coordinate);
+        }
+        MapAnnotation me;
+        me.coordinate = campus;
+        me.image = disc(22, QColor(0x1E88E5));
+        me.zPriority = 1000;
+        scene->dot = scene->map->addAnnotation(me);
+    }
+    scene->window->show();
+    return scene;
+}
+
+/// Runs one frame per iteration, `step(i)` before each, and reports the frame intervals.
+template <typename Step> void runFrames(benchmark::State &state, FloorScene &scene, Step step)
+{
+    QQuickWindow *window = scene.window.get();
+    int swapped = 0;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastSwap = 0;
+    std::vector<double> intervals;
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+        ++swapped;
+        const qint64 now = clock.nsecsElapsed();
+        intervals.push_back(double(now - lastSwap) / 1e9);
+        lastSwap = now;
+    });
+    // Settle: the first frames upload every geometry and texture.
+    for (int i = 0; i < 5; ++i) {
+        const int target = swapped + 1;
+        window->update();
+        while (swapped < target)
+            QCoreApplication::processEvents();
+    }
+    if (window->rendererInterface()->graphicsApi() != QSGRendererInterface::OpenGL) {
+        state.SkipWithError("not on OpenGL: run under xvfb-run with Mesa");
+        return;
+    }
+    intervals.clear();
+    int i = 0;
+    for (auto _ : state) {
+        step(i++);
+        const int target = swapped + 1;
+        window->update();
+        while (swapped < target)
+            QCoreApplication::processEvents();
+        state.SetIterationTime(intervals.back());
+    }
+    QObject::disconnect(window, &QQuickWindow::frameSwapped, window, nullptr);
+    std::sort(intervals.begin(), intervals.end());
+    auto quantile = [&](double q) {
+        return intervals[std::min(intervals.size() - 1, std::size_t(q * intervals.size()))] * 1e3;
+    };
+    state.counters["p50_ms"] = quantile(0.5);
+    state.counters["p95_ms"] = quantile(0.95);
+    state.counters["max_ms"] = intervals.back() * 1e3;
+}
+
+void BM_EmptyWindowFrames(benchmark::State &state)
+{
+    auto scene = makeWindow(false);
+    runFrames(state, *scene, [](int) {});
+}
+BENCHMARK(BM_EmptyWindowFrames)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+enum Script { Pan, Pinch, Rotate, Markers };
+
+void BM_Frames(benchmark::State &state)
+{
+    const auto script = Script(state.range(0));
+    auto scene = makeWindow(true);
+    MapView *map = scene->map;
+    const MapCamera start = map->camera();
+    const long long cuts = map->triangulationCount();
+    runFrames(state, *scene, [&](int i) {
+        MapCamera camera = start;
+        switch (script) {
+        case Pan:
+            camera = start.movedSoThat(
+                start.centre, start.focalPoint() + QPointF(150 * std::sin(i / 40.0), 2.0 * i - 600));
+            break;
+        case Pinch:
+            camera.zoom = start.zoom + 1.5 * std::sin(i / 60.0);
+            break;
+        case Rotate:
+            camera.bearing = i * 0.6;
+            break;
+        case Markers:
+            for (qsizetype k = 0; k < 500; ++k) {
+                const MapCoordinate home = scene->markerHomes[k];
+                map->moveAnnotation(
+                    scene->markers[k], { home.latitude + 0.00001 * std::sin(i / 10.0 + k), home.longitude });
+            }
+            break;
+        }
+        map->setCamera(camera);
+        map->moveAnnotation(scene->dot, at(40.0 * std::cos(i / 50.0), 40.0 * std::sin(i / 50.0)));
+    });
+    state.counters["triangulations"] = double(map->triangulationCount() - cuts);
+    state.counters["stroke_builds"] = double(map->strokeBuildCount());
+    state.SetLabel(script == Pan ? "pan"
+            : script == Pinch    ? "pinch"
+            : script == Rotate   ? "rotate"
+                                 : "500 markers moved");
+}
+BENCHMARK(BM_Frames)->Arg(Pan)->Arg(Pinch)->Arg(Rotate)->Arg(Markers)->Iterations(600)->UseManualTime()->Unit(
+    benchmark::kMillisecond);
+
+void BM_TriangulateFloor(benchmark::State &state)
+{
+    const QList<MapOverlay> rooms = floorRooms();
+    for (auto _ : state) {
+        MapViewContent content;
+        for (const MapOverlay &room : rooms)
+            content.addOverlay(room, MapOverlayLevel::AboveRoads);
+        benchmark::DoNotOptimize(content.triangulationCount());
+    }
+}
+BENCHMARK(BM_TriangulateFloor)->Unit(benchmark::kMillisecond);
+
+void BM_TapTest2000(benchmark::State &state)
+{
+    MapViewContent content;
+    for (const MapOverlay &room : floorRooms())
+        content.addOverlay(room, MapOverlayLevel::AboveRoads);
+    MapCamera camera;
+    camera.centre = campus;
+    camera.zoom = 17;
+    camera.viewSize = { 390, 844 };
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> x(0, 390), y(0, 844);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(content.overlaysAt({ x(random), y(random) }, camera));
+}
+BENCHMARK(BM_TapTest2000)->Unit(benchmark::kMicrosecond);
+
+void BM_Move500Markers(benchmark::State &state)
+{
+    MapViewContent content;
+    QList<MapAnnotationId> ids;
+    const QImage image = disc(14, Qt::blue);
+    for (int i = 0; i < 500; ++i) {
+        MapAnnotation a;
+        a.coordinate = at(i * 0.4, 0);
+        a.image = image;
+        ids.append(content.addAnnotation(a));
+    }
+    MapCamera camera;
+    camera.centre = campus;
+    camera.zoom = 18;
+    camera.viewSize = { 390, 844 };
+    int frame = 0;
+    for (auto _ : state) {
+        ++frame;
+        for (int i = 0; i < 500; ++i)
+            content.moveAnnotation(ids[i], at(i * 0.4, 0.01 * frame));
+        for (MapAnnotationId id : content.annotationOrder())
+            benchmark::DoNotOptimize(content.annotationCentre(*content.annotation(id), camera));
+    }
+}
+BENCHMARK(BM_Move500Markers)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // One thread renders, in step with the loop above; llvmpipe gets two threads unless told.
+    qputenv("QSG_RENDER_LOOP", "basic");
+    if (qEnvironmentVariableIsEmpty("LP_NUM_THREADS"))
+        qputenv("LP_NUM_THREADS", "2");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    format.setSamples(4);
+    format.setSwapInterval(0);
+    QSurfaceFormat::setDefaultFormat(format);
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

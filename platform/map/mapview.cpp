@@ -1,0 +1,486 @@
+// SPDX-License-Identifier: MIT
+#include "platform/map/mapview.h"
+
+#include "platform/map/logging.h"
+#include "platform/map/mapnode.h"
+#include "platform/map/mapregionfit.h"
+#include "platform/quickframeticker/quickwindowframeticker.h"
+
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QSurfaceFormat>
+#include <cmath>
+
+namespace qvn::map {
+
+namespace {
+
+constexpr double animationSeconds = 0.35;
+constexpr double flingDecaySeconds = 0.3; // velocity falls to 1/e in this time
+constexpr double flingStopSpeed = 20.0; // points per second
+
+double easeInOut(double t)
+{
+    return t < 0.5 ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3) / 2;
+}
+
+MapCamera interpolate(const MapCamera &from, const MapCamera &to, double t)
+{
+    const double e = easeInOut(std::clamp(t, 0.0, 1.0));
+    const MercatorPoint a = WebMercator::project(from.centre);
+    const MercatorPoint b = WebMercator::project(to.centre);
+    MapCamera c = to;
+    c.centre = WebMercator::unproject({ a.x + (b.x - a.x) * e, a.y + (b.y - a.y) * e });
+    c.zoom = from.zoom + (to.zoom - from.zoom) * e;
+    c.bearing = from.bearing + std::remainder(to.bearing - from.bearing, 360.0) * e;
+    c.pitch = from.pitch + (to.pitch - from.pitch) * e;
+    return c.normalized();
+}
+
+double seconds(const QInputEvent *event)
+{
+    return double(event->timestamp()) / 1000.0;
+}
+
+enum Warning { BadCamera = 1, BadOverlay = 2, BadAnnotation = 4, SoftwareRenderer = 8 };
+
+} // namespace
+
+MapView::MapView(QQuickItem *parent)
+    : QQuickItem(parent)
+{
+    setFlag(ItemHasContents);
+    setFlag(ItemIsFocusScope);
+    setActiveFocusOnTab(true);
+    setClip(true);
+    setAcceptTouchEvents(true);
+    setAcceptedMouseButtons(Qt::LeftButton);
+    m_camera.zoom = 16;
+    connect(&m_gestures, &MapGestureTracker::began, this, [this](MapGesture gesture) {
+        m_animation.reset();
+        m_flingVelocity = {};
+        emit gestureBegan(gesture);
+    });
+    connect(&m_gestures, &MapGestureTracker::moved, this, &MapView::applyCamera);
+    connect(
+        &m_gestures, &MapGestureTracker::animateTo, this, [this](const MapCamera &c) { setCamera(c, true); });
+    connect(&m_gestures, &MapGestureTracker::ended, this, &MapView::onGestureEnded);
+    connect(&m_gestures, &MapGestureTracker::tapped, this, &MapView::onTap);
+}
+
+MapView::~MapView() = default;
+
+void MapView::warnOnce(int kind, const char *message)
+{
+    if (m_warned & unsigned(kind))
+        return;
+    m_warned |= unsigned(kind);
+    qCWarning(lcPlatformMap) << "map view:" << message << "(further ones are skipped without a message)";
+}
+
+MapCamera MapView::camera() const
+{
+    MapCamera c = m_camera;
+    c.viewSize = size();
+    return c;
+}
+
+void MapView::setCamera(const MapCamera &requested, bool animated)
+{
+    MapCamera target = requested;
+    target.viewSize = size();
+    target.contentInset = m_camera.contentInset;
+    if (!std::isfinite(target.centre.latitude) || !std::isfinite(target.centre.longitude)
+        || !std::isfinite(target.zoom) || !std::isfinite(target.bearing) || !std::isfinite(target.pitch)) {
+        warnOnce(BadCamera, "a camera with a value that is not finite was ignored");
+        return;
+    }
+    target = target.normalized();
+    m_flingVelocity = {};
+    if (!animated || !window()) {
+        m_animation.reset();
+        applyCamera(target);
+        emit regionChanged();
+        return;
+    }
+    m_animation = Animation { camera(), target, std::nullopt };
+    startTicker();
+}
+
+void MapView::setRegion(MapCoordinate centre, double latitudeMetres, double longitudeMetres, bool animated)
+{
+    const MapCamera current = camera();
+    const MapCamera fitted = MapRegionFit::region(current, centre, latitudeMetres, longitudeMetres);
+    if (fitted == current && !(centre == current.centre)) {
+        warnOnce(BadCamera,
+            "a region with a value that is not finite or not positive, or a view of no size, was ignored");
+        return;
+    }
+    setCamera(fitted, animated);
+}
+
+void MapView::showMercatorRect(MercatorPoint a, MercatorPoint b, QMarginsF padding, bool animated)
+{
+    setCamera(MapRegionFit::mercatorRect(camera(), a, b, padding), animated);
+}
+
+MapRegion MapView::region() const
+{
+    const MapCamera c = camera();
+    return c.isValid() ? c.visibleRegion() : MapRegion { c.centre, 0, 0 };
+}
+
+bool MapView::isAnimating() const
+{
+    return m_animation.has_value() || !m_flingVelocity.isNull();
+}
+
+void MapView::setContentInset(QMarginsF inset)
+{
+    if (!std::isfinite(inset.left()) || !std::isfinite(inset.top()) || !std::isfinite(inset.right())
+        || !std::isfinite(inset.bottom())) {
+        warnOnce(BadCamera, "a content inset that is not finite was ignored");
+        return;
+    }
+    if (inset == m_camera.contentInset)
+        return;
+    m_camera.contentInset = inset;
+    emit cameraChanged();
+    emit regionChanging();
+    emit regionChanged();
+    placeItems();
+    update();
+}
+
+void MapView::applyCamera(const MapCamera &requested)
+{
+    MapCamera next = requested.normalized();
+    next.viewSize = {};
+    next.contentInset = m_camera.contentInset;
+    MapCamera current = m_camera;
+    current.viewSize = {};
+    if (next == current)
+        return;
+    m_camera = next;
+    emit cameraChanged();
+    emit regionChanging();
+    placeItems();
+    update();
+}
+
+std::optional<QPointF> MapView::pointForCoordinate(MapCoordinate coordinate) const
+{
+    const MapCamera c = camera();
+    if (!c.isValid() || !coordinate.isValid())
+        return std::nullopt;
+    return c.pointForCoordinate(coordinate);
+}
+
+std::optional<MapCoordinate> MapView::coordinateForPoint(QPointF point) const
+{
+    const MapCamera c = camera();
+    if (!c.isValid() || !std::isfinite(point.x()) || !std::isfinite(point.y()))
+        return std::nullopt;
+    return c.coordinateForPoint(point);
+}
+
+QList<MapOverlayId> MapView::addOverlays(const QList<MapOverlay> &overlays, MapOverlayLevel level)
+{
+    QList<MapOverlayId> ids;
+    ids.reserve(overlays.size());
+    for (const MapOverlay &overlay : overlays) {
+        const char *problem = nullptr;
+        const MapOverlayId id = m_content.addOverlay(overlay, level, &problem);
+        if (id == 0)
+            warnOnce(BadOverlay, problem);
+        ids.append(id);
+    }
+    update();
+    return ids;
+}
+
+MapOverlayId MapView::addOverlay(const MapOverlay &overlay, MapOverlayLevel level)
+{
+    return addOverlays({ overlay }, level).front();
+}
+
+void MapView::removeOverlays(const QList<MapOverlayId> &ids)
+{
+    for (MapOverlayId id : ids)
+        m_content.removeOverlay(id);
+    update();
+}
+
+QList<MapOverlayId> MapView::overlaysAt(QPointF point) const
+{
+    return m_content.overlaysAt(point, camera());
+}
+
+int MapView::overlayCount() const
+{
+    return m_content.overlayCount();
+}
+
+long long MapView::triangulationCount() const
+{
+    return m_content.triangulationCount();
+}
+
+MapAnnotationId MapView::addAnnotation(const MapAnnotation &annotation)
+{
+    const MapAnnotationId id = m_content.addAnnotation(annotation);
+    if (id == 0)
+        warnOnce(BadAnnotation, "an annotation with a coordinate or value that is not finite was not added");
+    update();
+    return id;
+}
+
+void MapView::updateAnnotation(MapAnnotationId id, const MapAnnotation &annotation)
+{
+    if (m_content.updateAnnotation(id, annotation))
+        update();
+}
+
+void MapView::moveAnnotation(MapAnnotationId id, MapCoordinate coordinate)
+{
+    if (m_content.moveAnnotation(id, coordinate))
+        update();
+}
+
+void MapView::removeAnnotation(MapAnnotationId id)
+{
+    if (m_content.removeAnnotation(id))
+        update();
+}
+
+QList<MapAnnotationId> MapView::annotationIds() const
+{
+    return m_content.annotationOrder();
+}
+
+std::optional<MapAnnotation> MapView::annotation(MapAnnotationId id) const
+{
+    return m_content.annotation(id);
+}
+
+std::optional<MapAnnotationId> MapView::annotationAt(QPointF point) const
+{
+    return m_content.annotationAt(point, camera());
+}
+
+void MapView::placeItem(QQuickItem *item, MapCoordinate coordinate)
+{
+    if (!item)
+        return;
+    if (!coordinate.isValid()) {
+        warnOnce(BadAnnotation, "an item was not placed at a coordinate that is not finite");
+        return;
+    }
+    if (item->parentItem() != this)
+        item->setParentItem(this);
+    auto it = std::find_if(
+        m_placed.begin(), m_placed.end(), [item](const PlacedItem &p) { return p.item == item; });
+    if (it == m_placed.end())
+        m_placed.append({ item, coordinate });
+    else
+        it->coordinate = coordinate;
+    placeItems();
+}
+
+void MapView::releaseItem(QQuickItem *item)
+{
+    m_placed.removeIf([item](const PlacedItem &p) { return p.item == item || !p.item; });
+}
+
+void MapView::placeItems()
+{
+    const MapCamera c = camera();
+    for (const PlacedItem &placed : std::as_const(m_placed)) {
+        if (!placed.item)
+            continue;
+        const std::optional<QPointF> p = c.isValid() ? c.pointForCoordinate(placed.coordinate) : std::nullopt;
+        placed.item->setVisible(p.has_value());
+        if (p)
+            placed.item->setPosition(*p - QPointF(placed.item->width() / 2.0, placed.item->height() / 2.0));
+    }
+}
+
+void MapView::setFrameTicker(FrameTicker *ticker)
+{
+    if (m_ticker)
+        disconnect(m_ticker, nullptr, this, nullptr);
+    m_ticker = ticker;
+    if (m_ticker)
+        connect(m_ticker, &FrameTicker::tick, this, &MapView::onTick);
+    if (isAnimating())
+        startTicker();
+}
+
+void MapView::startTicker()
+{
+    if (!m_ticker && window()) {
+        delete m_ownTicker;
+        m_ownTicker = new QuickWindowFrameTicker(window(), this);
+        setFrameTicker(m_ownTicker);
+    }
+    m_lastTick.reset();
+    if (m_ticker)
+        m_ticker->start();
+}
+
+void MapView::onTick(double timestamp, double)
+{
+    if (m_animation) {
+        if (!m_animation->start)
+            m_animation->start = timestamp;
+        const double t = (timestamp - *m_animation->start) / animationSeconds;
+        const MapCamera target = m_animation->to;
+        applyCamera(t >= 1.0 ? target : interpolate(m_animation->from, target, t));
+        if (t >= 1.0) {
+            m_animation.reset();
+            emit regionChanged();
+        }
+    } else if (!m_flingVelocity.isNull()) {
+        const double dt = m_lastTick ? std::max(timestamp - *m_lastTick, 0.0) : 0.0;
+        const MapCamera c = camera();
+        const QPointF focal = c.focalPoint();
+        if (const std::optional<MapCoordinate> anchor = c.coordinateForPoint(focal))
+            applyCamera(c.movedSoThat(*anchor, focal + m_flingVelocity * dt));
+        m_flingVelocity *= std::exp(-dt / flingDecaySeconds);
+        if (std::hypot(m_flingVelocity.x(), m_flingVelocity.y()) < flingStopSpeed) {
+            m_flingVelocity = {};
+            emit regionChanged();
+        }
+    }
+    m_lastTick = timestamp;
+    if (!isAnimating() && m_ticker)
+        m_ticker->stop();
+}
+
+void MapView::onGestureEnded(MapGesture, QPointF velocity)
+{
+    if (!velocity.isNull() && window()) {
+        m_flingVelocity = velocity;
+        startTicker();
+        return;
+    }
+    emit regionChanged();
+}
+
+void MapView::onTap(QPointF point)
+{
+    if (const std::optional<MapAnnotationId> hit = annotationAt(point)) {
+        emit annotationTapped(*hit);
+        return;
+    }
+    if (const std::optional<MapCoordinate> coordinate = coordinateForPoint(point))
+        emit mapTapped(point, *coordinate);
+}
+
+void MapView::requestMultisampling(QQuickWindow *window)
+{
+    QSurfaceFormat format = window->format();
+    format.setSamples(4);
+    window->setFormat(format);
+}
+
+QSGNode *MapView::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
+{
+    if (!m_checkedRenderer && window()) {
+        m_checkedRenderer = true;
+        if (window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software)
+            qCCritical(lcPlatformMap)
+                << "map view: the software renderer draws no map geometry; run with OpenGL "
+                   "(on a machine without a display: xvfb-run with Mesa's llvmpipe)";
+    }
+    auto *node = static_cast<MapNode *>(old);
+    if (!node)
+        node = new MapNode;
+    m_strokeBuilds += node->sync(m_content, camera(), window());
+    return node;
+}
+
+void MapView::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size()) {
+        emit regionChanging();
+        emit regionChanged();
+        placeItems();
+        update();
+    }
+}
+
+void MapView::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    if (change == ItemSceneChange && m_ownTicker) {
+        // The old window's frames drive nothing any more; a new ticker follows the new window.
+        m_ownTicker->deleteLater();
+        m_ownTicker = nullptr;
+        m_ticker = nullptr;
+        if (isAnimating())
+            startTicker();
+    }
+    QQuickItem::itemChange(change, value);
+}
+
+void MapView::touchEvent(QTouchEvent *event)
+{
+    if (event->type() == QEvent::TouchCancel) {
+        m_gestures.touchCancel();
+        event->accept();
+        return;
+    }
+    QList<MapGestureTracker::TouchPoint> down;
+    for (const QEventPoint &point : event->points()) {
+        if (point.state() != QEventPoint::Released)
+            down.append({ point.id(), mapFromScene(point.scenePosition()) });
+    }
+    m_gestures.touchUpdate(down, seconds(event), camera());
+    event->accept();
+}
+
+void MapView::touchUngrabEvent()
+{
+    m_gestures.touchCancel();
+}
+
+void MapView::mousePressEvent(QMouseEvent *event)
+{
+    forceActiveFocus(Qt::MouseFocusReason);
+    m_gestures.mousePress(event->position(), event->modifiers(), seconds(event));
+    event->accept();
+}
+
+void MapView::mouseMoveEvent(QMouseEvent *event)
+{
+    m_gestures.mouseMove(event->position(), seconds(event), camera());
+    event->accept();
+}
+
+void MapView::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_gestures.mouseRelease(event->position(), seconds(event), camera());
+    event->accept();
+}
+
+void MapView::mouseUngrabEvent()
+{
+    m_gestures.touchCancel();
+}
+
+void MapView::wheelEvent(QWheelEvent *event)
+{
+    m_gestures.wheel(event->position(), event->angleDelta().y(), seconds(event), camera());
+    event->accept();
+}
+
+void MapView::keyPressEvent(QKeyEvent *event)
+{
+    if (m_gestures.key(event->key(), event->modifiers(), camera()))
+        event->accept();
+    else
+        QQuickItem::keyPressEvent(event);
+}
+
+} // namespace qvn::map

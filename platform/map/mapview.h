@@ -1,0 +1,163 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "platform/map/mapannotation.h"
+#include "platform/map/mapcamera.h"
+#include "platform/map/mapgesture.h"
+#include "platform/map/mapgesturetracker.h"
+#include "platform/map/mapoverlay.h"
+#include "platform/map/mapviewcontent.h"
+#include "platform/map/systemmapview.h"
+
+#include <QPointer>
+#include <QQuickItem>
+#include <optional>
+
+class QQuickWindow;
+
+namespace qvn {
+class FrameTicker;
+}
+
+namespace qvn::map {
+
+/// The map view: a Qt Quick item that draws polygon and polyline overlays (scene-graph geometry
+/// in local units, so a pan, pinch or turn changes only one transform), pictures pinned to
+/// coordinates (annotations) and child items placed at coordinates, under a web-mercator camera
+/// the user moves with touch, mouse, wheel and keys.
+///
+/// Camera moves from code are immediate or animated (0.35 s, driven by the frame ticker).
+/// `regionChanging` fires on every change of what the view shows, `regionChanged` once a change
+/// has ended (an immediate set, the end of an animation, a gesture let go or its fling stopped).
+/// A tap is offered to the enabled annotations, topmost first (`annotationTapped`); otherwise it
+/// is a map tap (`mapTapped`), which the caller may resolve with `overlaysAt`.
+///
+/// Invalid input (rings with too few points, non-finite coordinates or camera values) is
+/// skipped and logged once per kind. Needs a hardware scene graph (OpenGL): the software
+/// renderer draws no geometry, which the view reports once as an error. Main thread.
+class MapView : public QQuickItem, public SystemMapView
+{
+    Q_OBJECT
+    Q_PROPERTY(double zoom READ zoom NOTIFY cameraChanged)
+    Q_PROPERTY(double bearing READ bearing NOTIFY cameraChanged)
+    Q_PROPERTY(double pitch READ pitch NOTIFY cameraChanged)
+public:
+    explicit MapView(QQuickItem *parent = nullptr);
+    ~MapView() override;
+
+    /// The camera with the item's current size and content inset.
+    [[nodiscard]] MapCamera camera() const override;
+    /// Moves the camera (its size is the item's; zoom and pitch are clamped). A camera with
+    /// non-finite values is ignored.
+    void setCamera(const MapCamera &camera, bool animated = false) override;
+    void setRegion(
+        MapCoordinate centre, double latitudeMetres, double longitudeMetres, bool animated) override;
+    void showMercatorRect(MercatorPoint a, MercatorPoint b, QMarginsF padding, bool animated) override;
+    [[nodiscard]] MapRegion region() const override;
+    [[nodiscard]] QSizeF viewSize() const override { return size(); }
+    [[nodiscard]] bool isInWindow() const override { return window() != nullptr; }
+    [[nodiscard]] bool isAnimating() const;
+    void setContentInset(QMarginsF inset);
+    [[nodiscard]] double zoom() const { return m_camera.zoom; }
+    [[nodiscard]] double bearing() const { return m_camera.bearing; }
+    [[nodiscard]] double pitch() const { return m_camera.pitch; }
+
+    [[nodiscard]] std::optional<QPointF> pointForCoordinate(MapCoordinate coordinate) const override;
+    [[nodiscard]] std::optional<MapCoordinate> coordinateForPoint(QPointF point) const override;
+
+    /// Adds overlays on top of their level, in list order; an unusable overlay gets id 0 and is
+    /// not drawn. One geometry rebuild for the whole call.
+    QList<MapOverlayId> addOverlays(const QList<MapOverlay> &overlays, MapOverlayLevel level) override;
+    MapOverlayId addOverlay(const MapOverlay &overlay, MapOverlayLevel level);
+    void removeOverlays(const QList<MapOverlayId> &ids) override;
+    /// Overlays under `point`, topmost first (the upper level first, later before earlier).
+    /// Polygons: the even-odd rule over all rings, so a point in a hole is outside. Polylines:
+    /// within half their width plus 4 points.
+    [[nodiscard]] QList<MapOverlayId> overlaysAt(QPointF point) const;
+    [[nodiscard]] int overlayCount() const;
+
+    MapAnnotationId addAnnotation(const MapAnnotation &annotation) override;
+    void updateAnnotation(MapAnnotationId id, const MapAnnotation &annotation) override;
+    /// Moves one annotation in place: its picture and node stay.
+    void moveAnnotation(MapAnnotationId id, MapCoordinate coordinate) override;
+    void removeAnnotation(MapAnnotationId id) override;
+    [[nodiscard]] QList<MapAnnotationId> annotationIds() const override;
+    [[nodiscard]] std::optional<MapAnnotation> annotation(MapAnnotationId id) const override;
+    /// The topmost enabled annotation whose picture covers `point`.
+    [[nodiscard]] std::optional<MapAnnotationId> annotationAt(QPointF point) const override;
+
+    /// Keeps a child item centred on `coordinate` as the camera moves (the own-position view).
+    void placeItem(QQuickItem *item, MapCoordinate coordinate);
+    void releaseItem(QQuickItem *item);
+
+    /// The frame source of animations and flings; not owned. Without one the view follows its
+    /// window's frames.
+    void setFrameTicker(FrameTicker *ticker);
+
+    /// Polygons triangulated so far (a pan triangulates none).
+    [[nodiscard]] long long triangulationCount() const;
+    /// Times the stroke geometry of a level was rebuilt (zoom changes and overlay changes).
+    [[nodiscard]] long long strokeBuildCount() const { return m_strokeBuilds; }
+
+    /// Asks the window for 4× multisampling; call before the window is shown.
+    static void requestMultisampling(QQuickWindow *window);
+
+signals:
+    void cameraChanged();
+    void regionChanging();
+    void regionChanged();
+    void gestureBegan(qvn::map::MapGesture gesture);
+    void annotationTapped(qvn::map::MapAnnotationId id);
+    void mapTapped(QPointF point, qvn::map::MapCoordinate coordinate);
+
+protected:
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
+    void touchEvent(QTouchEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseUngrabEvent() override;
+    void touchUngrabEvent() override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void applyCamera(const MapCamera &camera);
+    void onTick(double timestamp, double targetTimestamp);
+    void startTicker();
+    void onGestureEnded(MapGesture gesture, QPointF velocity);
+    void onTap(QPointF point);
+    void placeItems();
+    void warnOnce(int kind, const char *message);
+
+    MapCamera m_camera;
+    MapViewContent m_content;
+    MapGestureTracker m_gestures;
+    QPointer<FrameTicker> m_ticker;
+    FrameTicker *m_ownTicker = nullptr;
+
+    struct Animation
+    {
+        MapCamera from;
+        MapCamera to;
+        std::optional<double> start;
+    };
+    std::optional<Animation> m_animation;
+    QPointF m_flingVelocity;
+    std::optional<double> m_lastTick;
+
+    struct PlacedItem
+    {
+        QPointer<QQuickItem> item;
+        MapCoordinate coordinate;
+    };
+    QList<PlacedItem> m_placed;
+
+    long long m_strokeBuilds = 0;
+    unsigned m_warned = 0;
+    bool m_checkedRenderer = false;
+};
+
+} // namespace qvn::map

@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "platform/map/mapannotation.h"
+#include "platform/map/mapcamera.h"
+#include "platform/map/mapmesh.h"
+#include "platform/map/mapoverlay.h"
+#include "platform/map/polygontessellator.h"
+
+#include <QList>
+#include <QRectF>
+#include <QSGGeometry>
+#include <array>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace qvn::map {
+
+/// Geometry of one level, ready for a scene-graph node: premultiplied vertex colours.
+struct ColoredMesh
+{
+    std::vector<QSGGeometry::ColoredPoint2D> vertices;
+    std::vector<std::uint32_t> indices;
+};
+
+/// What a map view shows, without the view: overlays by level (in local units around one origin,
+/// fills triangulated once when added), annotations, and the hit tests of both. The map view
+/// draws it; tests and benchmarks use it headless.
+///
+/// Local units: (mercator − origin) × `unitsPerMercator`, one unit per point at zoom 22, so
+/// float vertices within a few hundred kilometres of the origin stay finer than a millimetre.
+/// The origin is the first point of the first overlay added. Revisions count changes so the view
+/// rebuilds only what changed. Main thread (or the render thread while the main thread waits).
+class MapViewContent
+{
+public:
+    static constexpr double unitsPerMercator = 256.0 * 4194304.0; // 256 × 2^22
+
+    /// Adds an overlay on top of its level; 0 (and `problem` set) when it has nothing drawable:
+    /// a polygon whose outer ring has fewer than three points, a polyline with fewer than two,
+    /// or a non-finite coordinate anywhere. Polygon holes with fewer than three points are dropped.
+    MapOverlayId addOverlay(const MapOverlay &overlay, MapOverlayLevel level, const char **problem = nullptr);
+    bool removeOverlay(MapOverlayId id);
+    [[nodiscard]] int overlayCount() const;
+    /// See MapView::overlaysAt; `camera` gives the point's coordinate and the points per unit.
+    [[nodiscard]] QList<MapOverlayId> overlaysAt(QPointF point, const MapCamera &camera) const;
+
+    [[nodiscard]] MercatorPoint origin() const { return m_origin.value_or(MercatorPoint {}); }
+    [[nodiscard]] QPointF toLocal(MapCoordinate coordinate) const;
+    [[nodiscard]] long long revision(MapOverlayLevel level) const { return m_levels[index(level)].revision; }
+    [[nodiscard]] long long triangulationCount() const { return m_tessellator.count(); }
+
+    /// The level's fills in drawing order.
+    void buildFills(MapOverlayLevel level, ColoredMesh &out) const;
+    /// The level's outlines and lines, extruded for `unitsPerPoint` local units per view point;
+    /// hairlines left out.
+    void buildStrokes(MapOverlayLevel level, double unitsPerPoint, ColoredMesh &out) const;
+    /// The level's hairlines as line segments (index pairs): solid outlines and lines at most
+    /// `hairlineWidth` points wide, drawn one pixel wide whatever the zoom. Two thousand room
+    /// outlines as extruded quads cost the software rasteriser more than everything else on
+    /// the floor; as lines they cost little and need no rebuilding when the zoom changes.
+    void buildHairlines(MapOverlayLevel level, ColoredMesh &out) const;
+    static constexpr double hairlineWidth = 1.0;
+
+    /// Adds an annotation; 0 when its coordinate is not finite.
+    MapAnnotationId addAnnotation(const MapAnnotation &annotation);
+    bool updateAnnotation(MapAnnotationId id, const MapAnnotation &annotation);
+    bool moveAnnotation(MapAnnotationId id, MapCoordinate coordinate);
+    bool removeAnnotation(MapAnnotationId id);
+    [[nodiscard]] std::optional<MapAnnotation> annotation(MapAnnotationId id) const;
+    /// Drawing order: lowest z first, equal z in the order of adding.
+    [[nodiscard]] QList<MapAnnotationId> annotationOrder() const;
+    [[nodiscard]] std::optional<MapAnnotationId> annotationAt(QPointF point, const MapCamera &camera) const;
+    /// Where an annotation's picture goes: its centre in view points (nothing when not visible).
+    [[nodiscard]] std::optional<QPointF> annotationCentre(
+        const MapAnnotation &annotation, const MapCamera &camera) const;
+    /// Grows when annotations are added, removed or changed other than by a move.
+    [[nodiscard]] long long annotationSetRevision() const { return m_annotationSetRevision; }
+    [[nodiscard]] long long annotationMoveRevision() const { return m_annotationMoveRevision; }
+
+private:
+    struct StoredOverlay
+    {
+        MapOverlay overlay;
+        QList<QList<QPointF>> local; ///< usable rings in local units
+        QRectF bounds; ///< local units
+        MapMesh fill;
+    };
+    struct Level
+    {
+        std::map<MapOverlayId, StoredOverlay> overlays; // ids grow: map order is adding order
+        long long revision = 0;
+    };
+    static constexpr std::size_t index(MapOverlayLevel level)
+    {
+        return level == MapOverlayLevel::AboveRoads ? 0 : 1;
+    }
+
+    std::array<Level, 2> m_levels;
+    std::optional<MercatorPoint> m_origin;
+    mutable PolygonTessellator m_tessellator;
+    MapOverlayId m_nextOverlay = 1;
+
+    std::map<MapAnnotationId, MapAnnotation> m_annotations;
+    MapAnnotationId m_nextAnnotation = 1;
+    long long m_annotationSetRevision = 0;
+    long long m_annotationMoveRevision = 0;
+};
+
+} // namespace qvn::map

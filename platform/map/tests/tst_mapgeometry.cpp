@@ -1,0 +1,168 @@
+// SPDX-License-Identifier: MIT
+// Geometry of the map view: polygons with holes cut into triangles, strokes with dashes and
+// round ends, and the tap tests (a point in a hole is outside).
+#include "platform/map/maphittest.h"
+#include "platform/map/polygontessellator.h"
+#include "platform/map/strokeextruder.h"
+
+#include <QTest>
+#include <cmath>
+#include <numbers>
+
+using namespace qvn::map;
+
+namespace {
+
+double area(const MapMesh &mesh)
+{
+    double total = 0;
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        auto x = [&](std::uint32_t k) { return double(mesh.xy[2 * k]); };
+        auto y = [&](std::uint32_t k) { return double(mesh.xy[2 * k + 1]); };
+        const std::uint32_t a = mesh.indices[i], b = mesh.indices[i + 1], c = mesh.indices[i + 2];
+        total += std::abs((x(b) - x(a)) * (y(c) - y(a)) - (x(c) - x(a)) * (y(b) - y(a))) / 2.0;
+    }
+    return total;
+}
+
+QList<QPointF> square(double x, double y, double side)
+{
+    return { { x, y }, { x + side, y }, { x + side, y + side }, { x, y + side } };
+}
+
+} // namespace
+
+class TestMapGeometry : public QObject
+{
+    Q_OBJECT
+private slots:
+    void tessellation_data()
+    {
+        QTest::addColumn<QList<QList<QPointF>>>("rings");
+        QTest::addColumn<double>("expectedArea");
+        QTest::addColumn<bool>("drawn");
+        QTest::newRow("square") << QList<QList<QPointF>> { square(0, 0, 10) } << 100.0 << true;
+        QTest::newRow("courtyard") << QList<QList<QPointF>> { square(0, 0, 10), square(3, 3, 4) } << 84.0
+                                   << true;
+        QTest::newRow("two courtyards")
+            << QList<QList<QPointF>> { square(0, 0, 10), square(1, 1, 2), square(6, 6, 3) } << 87.0 << true;
+        QTest::newRow("hole of two points dropped")
+            << QList<QList<QPointF>> { square(0, 0, 10), { { 3, 3 }, { 5, 5 } } } << 100.0 << true;
+        QTest::newRow("L shape (concave)")
+            << QList<QList<QPointF>> { { { 0, 0 }, { 10, 0 }, { 10, 4 }, { 4, 4 }, { 4, 10 }, { 0, 10 } } }
+            << 64.0 << true;
+        QTest::newRow("outer of two points")
+            << QList<QList<QPointF>> { { { 0, 0 }, { 1, 1 } } } << 0.0 << false;
+        QTest::newRow("not finite") << QList<QList<QPointF>> { { { 0, 0 }, { NAN, 1 }, { 1, 0 } } } << 0.0
+                                    << false;
+        QTest::newRow("no ring") << QList<QList<QPointF>> {} << 0.0 << false;
+    }
+    void tessellation()
+    {
+        QFETCH(QList<QList<QPointF>>, rings);
+        QFETCH(double, expectedArea);
+        QFETCH(bool, drawn);
+        PolygonTessellator tessellator;
+        MapMesh mesh;
+        mesh.addVertex(99, 99); // a mesh that already holds something keeps it
+        QCOMPARE(tessellator.tessellate(rings, mesh), drawn);
+        QCOMPARE(tessellator.count(), 1);
+        QVERIFY(std::abs(area(mesh) - expectedArea) < 1e-6);
+        QCOMPARE(mesh.xy.at(0), 99.0f);
+        for (std::uint32_t index : mesh.indices)
+            QVERIFY(index < mesh.vertexCount());
+    }
+
+    void strokes_data()
+    {
+        QTest::addColumn<QList<double>>("dashes");
+        QTest::addColumn<bool>("roundCaps");
+        QTest::addColumn<double>("expectedArea");
+        const double disc = 16 * std::sin(2 * std::numbers::pi / 16) / 2; // a 16-gon of radius 1
+        // A straight line 80 long, 2 wide.
+        QTest::newRow("solid") << QList<double> {} << false << 160.0;
+        QTest::newRow("solid, round caps") << QList<double> {} << true << 160.0 + 2 * disc;
+        QTest::newRow("dashed 2 on 6 off") << QList<double> { 2, 6 } << false << 10 * 4.0;
+        QTest::newRow("dashed, round caps") << QList<double> { 2, 6 } << true << 10 * (4.0 + 2 * disc);
+        QTest::newRow("odd pattern draws solid") << QList<double> { 2 } << false << 160.0;
+    }
+    void strokes()
+    {
+        QFETCH(QList<double>, dashes);
+        QFETCH(bool, roundCaps);
+        QFETCH(double, expectedArea);
+        StrokeStyle style;
+        style.width = 2;
+        style.dashPattern = dashes;
+        style.roundCaps = roundCaps;
+        style.roundSegments = 16;
+        MapMesh mesh;
+        StrokeExtruder::extrude({ { 0, 0 }, { 30, 0 }, { 80, 0 } }, style, mesh);
+        QVERIFY2(std::abs(area(mesh) - expectedArea) < 1e-3, qPrintable(QString::number(area(mesh))));
+    }
+
+    void dashesRunAroundCorners()
+    {
+        // 2 on, 6 off over an L of 8 + 8: the second dash starts on the corner's far side.
+        StrokeStyle style;
+        style.width = 1;
+        style.dashPattern = { 2, 6 };
+        MapMesh mesh;
+        StrokeExtruder::extrude({ { 0, 0 }, { 8, 0 }, { 8, 8 } }, style, mesh);
+        QCOMPARE(mesh.indices.size(), std::size_t(2 * 6));
+        float maxY = 0;
+        for (std::size_t i = 1; i < mesh.xy.size(); i += 2)
+            maxY = std::max(maxY, mesh.xy[i]);
+        QCOMPARE(maxY, 2.0f);
+    }
+
+    void degenerateStrokesDrawNothing()
+    {
+        StrokeStyle style;
+        MapMesh mesh;
+        StrokeExtruder::extrude({ { 1, 1 } }, style, mesh);
+        StrokeExtruder::extrude({ { 1, 1 }, { 1, 1 } }, style, mesh);
+        StrokeExtruder::extrude({ { 1, 1 }, { NAN, 2 } }, style, mesh);
+        style.width = 0;
+        StrokeExtruder::extrude({ { 0, 0 }, { 5, 5 } }, style, mesh);
+        QVERIFY(mesh.isEmpty());
+    }
+
+    void closedRingsAreOutlinedAllRound()
+    {
+        StrokeStyle style;
+        style.width = 1;
+        style.closed = true;
+        MapMesh mesh;
+        StrokeExtruder::extrude(square(0, 0, 10), style, mesh);
+        QVERIFY(std::abs(area(mesh) - 40.0) < 1e-6);
+    }
+
+    void hitTest_data()
+    {
+        QTest::addColumn<QPointF>("point");
+        QTest::addColumn<bool>("inside");
+        QTest::newRow("in the room") << QPointF(1, 1) << true;
+        QTest::newRow("in the courtyard") << QPointF(5, 5) << false;
+        QTest::newRow("outside") << QPointF(11, 5) << false;
+        QTest::newRow("on the left of the courtyard") << QPointF(2.5, 5) << true;
+    }
+    void hitTest()
+    {
+        QFETCH(QPointF, point);
+        QFETCH(bool, inside);
+        QCOMPARE(
+            MapHitTest::polygonContains({ square(0, 0, 10), square(3, 3, 4), { { 0, 0 }, { 1, 1 } } }, point),
+            inside);
+    }
+
+    void distanceToPolyline()
+    {
+        QCOMPARE(MapHitTest::distanceToPolyline({ { 0, 0 }, { 10, 0 } }, { 5, 3 }), 3.0);
+        QCOMPARE(MapHitTest::distanceToPolyline({ { 0, 0 }, { 10, 0 } }, { 13, 4 }), 5.0);
+        QVERIFY(std::isinf(MapHitTest::distanceToPolyline({ { 0, 0 } }, { 1, 1 })));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMapGeometry)
+#include "tst_mapgeometry.moc"
