@@ -35,9 +35,9 @@
 #include "platform/keychain/secretservicekeychainstore.h"
 #include "platform/replay/replayclock.h"
 #include "positioning/service/positionprovider.h"
-#include "shell/locationreport.h"
 #include "sharing/presence/log/presencelog.h"
 #include "sharing/stats/campushourstext.h"
+#include "shell/locationreport.h"
 #include "shell/locationstack.h"
 #include "venue/location/locationservice.h"
 #include "venue/location/locationserviceownposition.h"
@@ -205,8 +205,8 @@ int main(int argc, char **argv)
     // the trace's past), and keeps its files in the data folder.
     SystemClock presenceClock;
     LocationServiceOwnPosition ownPosition(*location->service());
-    const QString presenceFolder
-        = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("Quorvane"));
+    const QString presenceFolder = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+                                       .filePath(QStringLiteral("Quorvane"));
     const auto presence = std::make_shared<PresenceLog>(PresenceLog::Services {
         presenceClock, ownPosition, presenceFolder, AppConfig::current().campusBoundingBox(), nullptr });
 

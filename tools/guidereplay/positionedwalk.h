@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "tools/fusionreplay/fusionreplay.h"
 #include "guidance/fixtrace.h"
+#include "tools/fusionreplay/fusionreplay.h"
 
 #include <QList>
 #include <QString>
