@@ -35,6 +35,7 @@
 #include "platform/keychain/secretservicekeychainstore.h"
 #include "platform/replay/replayclock.h"
 #include "positioning/service/positionprovider.h"
+#include "sharing/demofriendlocations.h"
 #include "sharing/presence/log/presencelog.h"
 #include "sharing/stats/campushourstext.h"
 #include "shell/locationreport.h"
@@ -129,6 +130,22 @@ void printPresence(const AppModel &app, const PresenceLog &presence)
     }
 }
 
+/// Where the friends are now, as the map's friend pins will show them.
+void printFriendPositions(const DemoFriendLocations &friends, const AppModel &app)
+{
+    const QHash<QString, FriendLocation> locations = friends.friendLocations();
+    for (const UserDTO &user : app.friends()) {
+        const auto found = locations.constFind(user.id);
+        if (found == locations.cend()) {
+            out() << "Friend " << user.shownName() << ": no position" << Qt::endl;
+            continue;
+        }
+        out() << "Friend " << user.shownName() << ": " << QString::number(found->lon, 'f', 6) << ','
+              << QString::number(found->lat, 'f', 6) << ' '
+              << found->building.value_or(QStringLiteral("outdoors")) << Qt::endl;
+    }
+}
+
 LocationStack::Options locationOptions(const QCommandLineParser &parser)
 {
     LocationStack::Options options;
@@ -210,9 +227,16 @@ int main(int argc, char **argv)
     const auto presence = std::make_shared<PresenceLog>(PresenceLog::Services {
         presenceClock, ownPosition, presenceFolder, AppConfig::current().campusBoundingBox(), nullptr });
 
+    // Friends on the map: until the location-sharing service runs, the demo friends walk the
+    // sample campus's friend walks (QVN_CAMPUS_DIR names the campus folder; without it they
+    // have no positions).
+    const auto friendLocations = std::make_shared<DemoFriendLocations>(
+        presenceClock, environment.value(QStringLiteral("QVN_CAMPUS_DIR")));
+
     AppServices services;
     services.location = location->service();
     services.presence = presence;
+    services.friendLocations = friendLocations;
     AppModel app(api, settings, realtime, feedback, std::move(services));
     if (!app.isOnboarded())
         app.setOnboarded(true);
@@ -255,9 +279,11 @@ int main(int argc, char **argv)
         }
     }
 
+    friendLocations->watch(app);
     waitForTask(app.startServices());
     printSocial(app);
     printPresence(app, *presence);
+    printFriendPositions(*friendLocations, app);
 
     if (parser.isSet(secondsOption))
         QTimer::singleShot(parser.value(secondsOption).toInt() * 1000, &application, &QCoreApplication::quit);
