@@ -1,11 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "tools/devserver/devserverthread.h"
 
+#include <openssl/crypto.h>
+
 namespace qvn::dev {
 
 DevServerThread::DevServerThread(DevServerOptions options)
 {
     m_thread.setObjectName(QStringLiteral("devserver"));
+    // The HTTP server's TLS configuration gives this thread OpenSSL state (its random
+    // generators). OpenSSL frees that when the thread's system thread ends, but QThread::wait
+    // returns before that, so a process that exits right after would run OpenSSL's clean-up
+    // first and strand it (reported as a leak). Freed here, on the thread, as its last act.
+    QObject::connect(
+        &m_thread, &QThread::finished, &m_thread, [] { OPENSSL_thread_stop(); }, Qt::DirectConnection);
     m_thread.start();
     // Created on its own thread, not moved there: the HTTP server keeps inner objects (its
     // WebSocket upgrade handling) that moveToThread would leave behind on this thread.

@@ -1,42 +1,32 @@
 # SPDX-License-Identifier: MIT
-# Runs qvn-nav-script on the demo script and checks its key lines: the map opens on HG's ground
-# floor, locate starts live tracking, the map follows the user to the first floor, heading-up
-# follows the compass, a lost position pauses live tracking.
-execute_process(COMMAND ${TOOL} --scene-out ${OUT} ${SCRIPT}
-                OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
-message("${out}")
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "qvn-nav-script failed (${rc}): ${err}")
-endif()
-string(REPLACE "\n" ";" lines "${out}")
-
-# check(<script line> <text>...): the state line of that script line holds every text.
-function(check number)
-  set(line "")
-  foreach(candidate IN LISTS lines)
-    string(FIND "${candidate}" "\"line\":${number}," at)
-    if(NOT at EQUAL -1)
-      set(line "${candidate}")
-    endif()
-  endforeach()
-  if(line STREQUAL "")
-    message(FATAL_ERROR "no state line for script line ${number}")
-  endif()
-  foreach(text IN LISTS ARGN)
-    string(FIND "${line}" "${text}" at)
-    if(at EQUAL -1)
-      message(FATAL_ERROR "script line ${number}: no ${text} in ${line}")
-    endif()
-  endforeach()
-endfunction()
-
+# The demo script's key lines (checkscript.cmake runs the tool): the map opens on HG's ground
+# floor, locate starts live tracking, the map follows the replayed walk from the ground floor to
+# the first floor, heading-up follows the compass, the friends mode frames the walking demo
+# friends (they move on), a lost position pauses live tracking.
 check(3 "\"cmd\":\"start\"" "\"level\":\"QHV.HG.E\"" "\"liveTrack\":\"off\"")
 check(5 "\"cmd\":\"locate\"" "\"liveTrack\":\"live\"" "\"impact light\"" "\"followState\":1")
-check(9 "\"level\":\"QHV.HG.E\"")
-check(11 "\"level\":\"QHV.HG.1\"" "\"liveTrack\":\"live\"")
-check(12 "\"followState\":2" "\"locateIcon\":\"location.north.line.fill\"")
-check(13 "\"follow\":{\"bearing\":90")
-check(15 "\"liveTrack\":\"paused\"" "\"toast\":\"Position lost: live track paused\"" "\"follow\":null")
-if(NOT EXISTS ${OUT}/step-15.json)
+check(6 "\"cmd\":\"replay\"" "\"replay\":{\"fixes\":81,\"levels\":[\"QHV.HG.E\",\"QHV.HG.1\"]}"
+      "\"level\":\"QHV.HG.1\"" "\"liveTrack\":\"live\"")
+check(7 "\"followState\":2" "\"locateIcon\":\"location.north.line.fill\"")
+check(8 "\"follow\":{\"bearing\":90")
+check(9 "\"mode\":\"friends\"" "\"fit\":" "\"id\":\"u-grace\"" "\"id\":\"u-linus\"")
+check(10 "\"liveTrack\":\"paused\"" "\"toast\":\"Position lost: live track paused\"" "\"follow\":null"
+      "\"id\":\"u-grace\"")
+
+# The friends walk: a friend's place on the last line differs from the friends mode's line.
+function(friend_at number id result)
+  foreach(candidate IN LISTS lines)
+    if(candidate MATCHES "\"line\":${number},")
+      string(REGEX MATCH "\"at\":\\[[^]]*\\],\"id\":\"${id}\"" at "${candidate}")
+    endif()
+  endforeach()
+  set(${result} "${at}" PARENT_SCOPE)
+endfunction()
+friend_at(9 u-grace before)
+friend_at(10 u-grace after)
+if(before STREQUAL "" OR before STREQUAL after)
+  message(FATAL_ERROR "the friend u-grace did not walk: '${before}' then '${after}'")
+endif()
+if(NOT EXISTS ${OUT}/step-10.json)
   message(FATAL_ERROR "no scene snapshot for the last step")
 endif()

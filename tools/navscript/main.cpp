@@ -5,7 +5,8 @@
 // prints one JSON line of model and scene state after each command. Without --api it starts an
 // in-process dev server on $QVN_CAMPUS_DIR or $QVN_BUILD_DIR/campus. It signs in as the dev
 // server's demo user ("ada", key $QVN_DEMO_AUTH_KEY or the dev key). --scene-out writes the
-// scene snapshot after each command as DIR/step-<line>.json.
+// scene snapshot after each command as DIR/step-<line>.json. The campus folder ($QVN_CAMPUS_DIR
+// or $QVN_BUILD_DIR/campus, also with --api) holds the demo friends' walks and "campusTrace"s.
 // Exit codes: 0 done; 1 the server cannot be reached or refuses the sign-in (reason on
 // stderr); 2 usage, or a bad line or unknown command (its number on stderr).
 #include "core/apiclient.h"
@@ -24,6 +25,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcessEnvironment>
 #include <QSaveFile>
@@ -116,7 +118,14 @@ int main(int argc, char **argv)
     ManualClock manual(double(QDateTime::currentMSecsSinceEpoch()) / 1000);
     SystemClock system;
     Clock &clock = virtualClock ? static_cast<Clock &>(manual) : static_cast<Clock &>(system);
-    NavScript runner(api, clock, virtualClock, cache.path());
+    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    NavScript::Folders folders;
+    folders.cache = cache.path();
+    folders.script = QFileInfo(script.fileName()).absolutePath();
+    folders.campus = env.contains(QStringLiteral("QVN_CAMPUS_DIR"))
+        ? env.value(QStringLiteral("QVN_CAMPUS_DIR"))
+        : env.value(QStringLiteral("QVN_BUILD_DIR")) + QStringLiteral("/campus");
+    NavScript runner(api, clock, virtualClock, folders);
 
     const int code = runScript(runner, script, sceneOut);
     // Let the loads still running (the walk graph) end before the client goes away.

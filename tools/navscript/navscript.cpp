@@ -5,11 +5,13 @@
 #include "core/appmodel.h"
 #include "core/appsettings.h"
 #include "core/realtime/realtimeclient.h"
+#include "guidance/fixtrace.h"
 #include "map/mapscene.h"
 #include "map/mapscenesnapshot.h"
 #include "navigate/navigatemodel.h"
 #include "platform/clock/manualclock.h"
 #include "platform/feedback/recordingfeedback.h"
+#include "sharing/demofriendlocations.h"
 #include "ui/themestore.h"
 #include "venue/location/locationservice.h"
 #include "venue/location/testsupport/fakelocationmanager.h"
@@ -18,7 +20,9 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QJsonArray>
 #include <QThreadPool>
 #include <QTimer>
@@ -97,13 +101,33 @@ std::optional<AuthorizationStatus> permission(const QString &name)
     return std::nullopt;
 }
 
+/// The building code in a campus level id ("QHV.HG.1" -> "HG"); empty for anything else.
+QString buildingOfLevel(const QString &levelId)
+{
+    const QStringList parts = levelId.split(u'.');
+    return parts.size() == 3 ? parts[1] : QString();
+}
+
+QJsonArray friendsJson(const QList<FriendLocation> &friends)
+{
+    QJsonArray out;
+    for (const FriendLocation &f : friends)
+        out.append(QJsonObject { { QStringLiteral("id"), f.userId },
+            { QStringLiteral("at"), point(NavLonLat { f.lon, f.lat }) },
+            { QStringLiteral("level"), optionalText(f.levelId) } });
+    return out;
+}
+
 } // namespace
 
-NavScript::NavScript(APIClient &api, Clock &clock, bool virtualClock, const QString &cacheDir)
+NavScript::NavScript(APIClient &api, Clock &clock, bool virtualClock, const Folders &folders)
     : m_api(api)
     , m_clock(clock)
     , m_virtual(virtualClock)
+    , m_folders(folders)
+    , m_startedAt(clock.now())
 {
+    const QString cacheDir = folders.cache;
     m_settings = std::make_unique<AppSettings>(cacheDir + QStringLiteral("/settings.ini"));
     RealtimeClient::Hooks hooks;
     hooks.hasSessionToken = [] { return false; };
@@ -119,7 +143,13 @@ NavScript::NavScript(APIClient &api, Clock &clock, bool virtualClock, const QStr
     ls.manager = m_manager.get();
     ls.clock = &m_clock;
     m_location = std::make_unique<LocationService>(ls, LocationService::Config {});
-    m_app = std::make_unique<AppModel>(m_api, *m_settings, *m_realtime, *m_feedback, AppServices {});
+    m_friends = std::make_shared<DemoFriendLocations>(m_clock, folders.campus);
+    AppServices services;
+    services.friendLocations = m_friends;
+    m_app = std::make_unique<AppModel>(m_api, *m_settings, *m_realtime, *m_feedback, services);
+    // The friends list decides who walks; a failed load leaves no friends (the model shows none).
+    finish(m_app->refreshSocial());
+    m_friends->watch(*m_app);
     NavigateModel::Services s;
     s.app = m_app.get();
     s.location = m_location.get();
@@ -151,6 +181,116 @@ bool NavScript::waitFor(double seconds)
     return true;
 }
 
+void NavScript::setBeaconPosition(const PositionEstimate &estimate)
+{
+    m_provider->fusion = false;
+    m_provider->fus.reset();
+    m_provider->est = estimate;
+    emit m_provider->estimateChanged();
+    settle(*m_model);
+    m_model->handleLocationUpdate();
+}
+
+void NavScript::setSatelliteFix(double lon, double lat, double accuracy)
+{
+    // Outdoors the positioning layer says so (its GPS output), which retires the last beacon
+    // position at once; then the satellite fix becomes the position.
+    FusedEstimate outdoor;
+    outdoor.lon = lon;
+    outdoor.lat = lat;
+    outdoor.accuracyM = accuracy;
+    outdoor.source = FusionSource::Gps;
+    outdoor.environment = FusionEnvironment::Outdoor;
+    outdoor.t = m_clock.now();
+    m_provider->est.reset();
+    m_provider->fusion = true;
+    m_provider->fus = outdoor;
+    emit m_provider->estimateChanged();
+    m_manager->fix(lat, lon, accuracy, m_clock.now());
+    settle(*m_model);
+    m_model->handleLocationUpdate();
+}
+
+void NavScript::playFix(const TraceFix &fix)
+{
+    const std::optional<QString> level
+        = fix.level && !fix.level->isEmpty() && *fix.level != u"OUT" ? fix.level : std::nullopt;
+    if (level) {
+        PositionEstimate e;
+        e.lon = fix.lon;
+        e.lat = fix.lat;
+        e.levelId = *level;
+        e.building = buildingOfLevel(*level);
+        e.spreadM = fix.accuracy;
+        setBeaconPosition(e);
+    } else {
+        setSatelliteFix(fix.lon, fix.lat, fix.accuracy);
+    }
+    if (fix.heading)
+        setHeading(*fix.heading);
+}
+
+void NavScript::setHeading(double degrees)
+{
+    HeadingReading r;
+    r.trueHeading = degrees;
+    r.magnetic = degrees;
+    r.accuracy = 5;
+    r.t = m_clock.now();
+    emit m_manager->headingUpdated(r);
+    settle(*m_model);
+    m_model->headingDidChange();
+}
+
+bool NavScript::replay(const QJsonObject &command, QString *error)
+{
+    QString path;
+    if (const auto trace = text(command, "trace"))
+        path = QDir(m_folders.script).filePath(*trace);
+    else if (const auto campusTrace = text(command, "campusTrace"))
+        path = QDir(m_folders.campus).filePath(*campusTrace);
+    else {
+        *error = QStringLiteral("replay needs trace or campusTrace");
+        return false;
+    }
+    const double span = number(command, "seconds").value_or(qInf());
+    if (!(span >= 0)) {
+        *error = QStringLiteral("replay seconds must be 0 or more");
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("trace ") + path + QStringLiteral(" does not open: ") + file.errorString();
+        return false;
+    }
+    QString why;
+    const std::optional<QList<TraceFix>> fixes = FixTrace::parse(file.readAll(), &why);
+    if (!fixes) {
+        *error = QStringLiteral("trace ") + path + QStringLiteral(": ") + why;
+        return false;
+    }
+    int played = 0;
+    QStringList levels;
+    for (const TraceFix &fix : *fixes) {
+        // A fix dated before the one played last (an unordered trace) plays at once.
+        const double wait = played == 0 ? 0 : std::max(0.0, fix.t - (*fixes)[played - 1].t);
+        if (fix.t - fixes->first().t > span)
+            break;
+        if (wait > 0 && !waitFor(wait)) {
+            *error = QStringLiteral("trace ") + path + QStringLiteral(": a gap of more than a day");
+            return false;
+        }
+        playFix(fix);
+        ++played;
+        if (const auto shown = m_model->levelId(); shown && !levels.contains(*shown))
+            levels.append(*shown);
+    }
+    m_extra.insert(QStringLiteral("replay"),
+        QJsonObject { { QStringLiteral("fixes"), played },
+            { QStringLiteral("levels"), QJsonArray::fromStringList(levels) } });
+    return true;
+}
+
 bool NavScript::run(const QJsonObject &command, QString *error)
 {
     const QString cmd = command.value(QStringLiteral("cmd")).toString();
@@ -174,31 +314,18 @@ bool NavScript::run(const QJsonObject &command, QString *error)
         e.levelId = text(command, "level").value_or(QString());
         e.building = text(command, "building").value_or(QString());
         e.spreadM = number(command, "accuracy").value_or(3);
-        m_provider->est = e;
-        emit m_provider->estimateChanged();
-        settle(*m_model);
-        m.handleLocationUpdate();
+        setBeaconPosition(e);
     } else if (cmd == u"gps") {
         const auto lon = number(command, "lon");
         const auto lat = number(command, "lat");
         if (!lon || !lat)
             return bad(QStringLiteral("gps needs lon and lat"));
-        m_provider->est.reset();
-        m_manager->fix(*lat, *lon, number(command, "accuracy").value_or(8), m_clock.now());
-        settle(*m_model);
-        m.handleLocationUpdate();
+        setSatelliteFix(*lon, *lat, number(command, "accuracy").value_or(8));
     } else if (cmd == u"heading") {
         const auto degrees = number(command, "degrees");
         if (!degrees)
             return bad(QStringLiteral("heading needs degrees"));
-        HeadingReading r;
-        r.trueHeading = *degrees;
-        r.magnetic = *degrees;
-        r.accuracy = 5;
-        r.t = m_clock.now();
-        emit m_manager->headingUpdated(r);
-        settle(*m_model);
-        m.headingDidChange();
+        setHeading(*degrees);
     } else if (cmd == u"permission") {
         const auto status = permission(text(command, "status").value_or(QString()));
         if (!status)
@@ -277,6 +404,8 @@ bool NavScript::run(const QJsonObject &command, QString *error)
     } else if (cmd == u"advance") {
         if (!waitFor(number(command, "seconds").value_or(-1)))
             return bad(QStringLiteral("advance needs seconds between 0 and 86400"));
+    } else if (cmd == u"replay") {
+        return replay(command, error);
     } else {
         return bad(QStringLiteral("unknown command \"") + cmd + u'"');
     }
@@ -328,6 +457,11 @@ QJsonObject NavScript::state() const
     } else {
         o[QStringLiteral("camera")] = QJsonValue();
     }
+    o[QStringLiteral("clock")] = m_clock.now() - m_startedAt;
+    o[QStringLiteral("friends")] = friendsJson(m.visibleFriends());
+    for (auto it = m_extra.begin(); it != m_extra.end(); ++it)
+        o.insert(it.key(), it.value());
+    m_extra = {};
     o[QStringLiteral("feedback")] = QJsonArray::fromStringList(m_feedback->log());
     m_feedback->clear();
     return o;

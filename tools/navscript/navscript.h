@@ -9,7 +9,8 @@
 //   {"cmd":"start"}                                   start the model (loads the venue)
 //   {"cmd":"position","lon":8.5,"lat":47.3,"level":"QHV.HG.1","building":"HG","accuracy":3}
 //                                                     a beacon position, stamped now
-//   {"cmd":"gps","lon":8.5,"lat":47.3,"accuracy":8}   a satellite fix, stamped now
+//   {"cmd":"gps","lon":8.5,"lat":47.3,"accuracy":8}   a satellite fix, stamped now, with the
+//                                                     positioning layer's "outdoors"
 //   {"cmd":"heading","degrees":90}                    a compass reading
 //   {"cmd":"permission","status":"notDetermined"|"denied"|"whenInUse"|"always"}
 //   {"cmd":"region","lon":8.5,"lat":47.3,"zoom":17.5} the map moved
@@ -24,10 +25,26 @@
 //   {"cmd":"theme","dark":true,"marauder":false}      the screen's look
 //   {"cmd":"voice","text":".."}                       a voice transcript
 //   {"cmd":"advance","seconds":2}                     let time pass (virtual or real)
+//   {"cmd":"replay","trace":"walk.ndjson","seconds":80}
+//   | {"cmd":"replay","campusTrace":"traces/beacons-HG.ndjson"}
+//                                                     plays a fix trace (guidance/fixtrace.h;
+//                                                     campus walk traces read too) on the clock
+// replay: "trace" is a path, relative ones from the script's folder; "campusTrace" is relative
+// to the campus folder. The first fix is played now, each next one after the time between the
+// two (so the clock moves by the trace's span); "seconds" plays only the fixes within that many
+// seconds of the first (default: all). An indoor fix (a level id) is a beacon position on that
+// level, its building named by the level id ("QHV.HG.1" -> "HG"); an outdoor fix is a
+// satellite fix; a fix's heading is a compass reading. Positions get no jitter: the trace is
+// taken as the estimate. A trace that is missing or does not read is a bad line.
 // After each command one JSON line: "line", "cmd", the model's state ("building", "level",
 // "zoom", "indoorZoom", "liveTrack", "followState", "locateIcon", "headingUp", "selection",
-// "mode", "toast", "floorStack", "query"), the scene's "me", "follow" and "camera", and
-// "feedback": the haptics and announcements since the previous line.
+// "mode", "toast", "floorStack", "query"), "clock" (seconds since the runner started), the scene's "me",
+// "follow" and "camera", "friends" (the model's visible friends: "id", "at" [lon, lat], "level"), and
+// "feedback": the haptics and announcements since the previous line. After replay also "replay": "fixes"
+// played and "levels", the floors the map showed after each fix, each once in the order first shown.
+//
+// Friends are the demo friends (sharing/demofriendlocations.h): the signed-in user's friends walk
+// the campus folder's traces/friend-<n>.ndjson on the script's clock from the runner's start.
 
 #include "core/types/navlonlat.h"
 
@@ -45,6 +62,9 @@ class LocationService;
 class NavigateModel;
 class RealtimeClient;
 class RecordingFeedback;
+class DemoFriendLocations;
+struct PositionEstimate;
+struct TraceFix;
 
 namespace testing {
 class FakeLocationManager;
@@ -54,9 +74,18 @@ class FakePositionSource;
 class NavScript
 {
 public:
-    /// `api` must be signed in; `clock` drives everything (a `ManualClock` for virtual time).
-    /// `campusCentre` is where the map opens without a position.
-    NavScript(APIClient &api, Clock &clock, bool virtualClock, const QString &cacheDir);
+    /// Where relative paths are resolved: a script's replays and the campus folder (the demo
+    /// friends' walks, "campusTrace").
+    struct Folders
+    {
+        QString cache;
+        QString script;
+        QString campus;
+    };
+
+    /// `api` must be signed in (the friends list is loaded here); `clock` drives everything (a
+    /// `ManualClock` for virtual time) and must outlive this runner.
+    NavScript(APIClient &api, Clock &clock, bool virtualClock, const Folders &folders);
     ~NavScript();
 
     /// Runs one command; false with `error` set for an unknown command or bad arguments.
@@ -69,10 +98,21 @@ public:
 
 private:
     bool waitFor(double seconds);
+    bool replay(const QJsonObject &command, QString *error);
+    void playFix(const TraceFix &fix);
+    void setBeaconPosition(const PositionEstimate &estimate);
+    /// Degrees (WGS 84), accuracy radius in metres.
+    void setSatelliteFix(double lon, double lat, double accuracy);
+    /// Degrees clockwise from north.
+    void setHeading(double degrees);
 
     APIClient &m_api;
     Clock &m_clock;
     bool m_virtual;
+    Folders m_folders;
+    double m_startedAt; ///< the clock's time when the runner was made
+    mutable QJsonObject m_extra; ///< added to the next state line (a replay's summary)
+    std::shared_ptr<DemoFriendLocations> m_friends;
     std::unique_ptr<AppSettings> m_settings;
     std::unique_ptr<RealtimeClient> m_realtime;
     std::unique_ptr<RecordingFeedback> m_feedback;
