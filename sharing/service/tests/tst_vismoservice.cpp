@@ -110,6 +110,24 @@ private slots:
         QCOMPARE(changed.count(), taken ? 1 : 0);
     }
 
+    void accountItemsOpenWithTheAccountKeyOnceLoaded()
+    {
+        const QByteArray raw(32, '\x24');
+        QVERIFY(m_store
+                    ->write(raw, QStringLiteral("qvn.vismo.account.u-me"),
+                        KeychainAccessibility::AfterFirstUnlock)
+                    .ok());
+        const auto accountKey = X25519PrivateKey::fromRaw(raw);
+        const auto bytes = VismoPlaintextCodec::encode(position(13.4, 52.5, kStart));
+        InboxItemDTO item { QStringLiteral("u-f"), std::nullopt, QStringLiteral("acct:u-me"),
+            VismoCrypto::seal(*bytes, accountKey->publicKey()).value(), std::nullopt };
+        m_service->receive({ item });
+        QVERIFY(m_service->friendLocations().isEmpty()); // the key was not there at start
+        m_service->start(*m_app); // starting again reloads it
+        m_service->receive({ item });
+        QVERIFY(m_service->friendLocations().contains("u-f"));
+    }
+
     void futureStampIsClampedAndAwayLeavesNoSighting()
     {
         m_service->receive({ sealed(position(13.4, 52.5, kStart + 86400)) });
