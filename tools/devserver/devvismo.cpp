@@ -24,7 +24,9 @@ QSet<QString> DevVismo::recipientsOf(const QString &owner, const DevState &state
             recipients.insert(it.key().mid(5));
         } else if (it.key().startsWith(u"group:")) {
             const auto group = state.groups.constFind(it.key().mid(6));
-            if (group != state.groups.cend())
+            // Only a member's group targets reach the group, so nobody can address strangers
+            // by naming a group they are not in.
+            if (group != state.groups.cend() && group->memberIds.contains(owner))
                 recipients.unite(QSet<QString>(group->memberIds.cbegin(), group->memberIds.cend()));
         }
     }

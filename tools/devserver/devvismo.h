@@ -41,7 +41,7 @@ struct DevVismo
     void reset();
 
     /// The users `owner` shares with now: enabled user targets and the members of enabled
-    /// group targets, never `owner` itself.
+    /// group targets `owner` belongs to, never `owner` itself.
     [[nodiscard]] QSet<QString> recipientsOf(const QString &owner, const DevState &state) const;
     /// The users who share with `userId` now.
     [[nodiscard]] QSet<QString> sharersWith(const QString &userId, const DevState &state) const;

@@ -138,6 +138,14 @@ private slots:
         }
     }
 
+    void groupTargetOfANonMemberReachesNobody()
+    {
+        APIClient &emmy = client("u-emmy");
+        run(emmy.setSharing({ group("g-lunch") }, true));
+        run(emmy.postBlobs({ { "acct:u-grace", "AAAA" } }));
+        QCOMPARE(run(client("u-grace").inbox()).size(), 0);
+    }
+
     void senderComesFromTheSession()
     {
         APIClient &ada = client("u-ada");
