@@ -26,8 +26,17 @@ QString DevRelay::issueToken(const QString &userId)
     return token;
 }
 
+void DevRelay::setDown(bool down)
+{
+    m_down = down;
+    if (down)
+        m_hub->closeAll();
+}
+
 std::optional<QString> DevRelay::redeem(const QString &token)
 {
+    if (m_down)
+        return std::nullopt;
     QMutexLocker lock(&m_mutex);
     const auto it = m_tokens.find(token);
     if (it == m_tokens.end())

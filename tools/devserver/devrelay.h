@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QMutex>
+#include <atomic>
 
 namespace qvn::dev {
 
@@ -21,6 +22,11 @@ public:
     [[nodiscard]] QString issueToken(const QString &userId);
     [[nodiscard]] RelayHub &hub() { return *m_hub; }
 
+    /// The relay as if it were gone: closes every connection (on the server's thread) and
+    /// refuses connections until set back, so clients fall back to the inbox.
+    void setDown(bool down);
+    [[nodiscard]] bool isDown() const { return m_down.load(); }
+
 private:
     [[nodiscard]] std::optional<QString> redeem(const QString &token);
 
@@ -32,6 +38,7 @@ private:
     QMutex m_mutex;
     QHash<QString, Issued> m_tokens;
     RelayHub *m_hub; ///< owned by the server object
+    std::atomic<bool> m_down { false };
 };
 
 } // namespace qvn::dev

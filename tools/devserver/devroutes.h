@@ -23,7 +23,16 @@ void addManifestRoutes(DevRouter &router, DevState &state);
 /// "/bundles/{folder}/{revision}/{file}"; with admin also "/__dev/bundles".
 void addBundleRoutes(DevRouter &router, DevState &state, bool admin);
 /// "/api/keys/account" (GET, PUT), "/api/keys/devices" (PUT), "/api/keys/users/{id}" (GET).
-void addKeyRoutes(DevRouter &router, DevState &state);
+/// A key upload publishes {"type": "keys_changed", "user_id"} on "vismo:#<id>" of everyone
+/// who shares with the uploader.
+void addKeyRoutes(DevRouter &router, DevState &state, DevRelay &relay);
+/// Location sharing: "/api/vismo/sharing" (GET, PUT), "/api/vismo/blobs" (POST),
+/// "/api/vismo/inbox" (GET); with admin also "/__dev/relay/drop" ({"down": bool}: the relay
+/// goes away and refuses connections until brought back).
+void addVismoRoutes(DevRouter &router, DevState &state, DevRelay &relay, bool admin);
+/// Publishes {"type": "keys_changed", "user_id"} to everyone sharing with the user now.
+/// Call without holding the state's lock, on the server's thread.
+void publishKeysChanged(DevState &state, DevRelay &relay, const QString &userId);
 /// "/api/realtime/token"; with admin also "/__dev/publish" and "/__dev/relay".
 void addRealtimeRoutes(DevRouter &router, DevRelay &relay, bool admin);
 /// "/venue/…": the venue bundle files of the sample campus (DevVenueFiles, a child of the server).

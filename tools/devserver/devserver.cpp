@@ -65,7 +65,8 @@ DevServer::DevServer(Options options, QObject *parent)
     addSocialRoutes(m_router, m_state);
     addManifestRoutes(m_router, m_state);
     addBundleRoutes(m_router, m_state, options.admin);
-    addKeyRoutes(m_router, m_state);
+    addKeyRoutes(m_router, m_state, m_relay);
+    addVismoRoutes(m_router, m_state, m_relay, options.admin);
     addRealtimeRoutes(m_router, m_relay, options.admin);
     addVenueRoutes(m_router, *this);
 #ifdef QVN_DEVSERVER_TIMETABLE

@@ -26,6 +26,7 @@ void DevState::reset()
     venueIndexPath.reset();
     venueSearchPath.reset();
     lunch.reset();
+    vismo.reset();
     m_nextId = 1;
     seed();
 }

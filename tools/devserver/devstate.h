@@ -3,6 +3,7 @@
 
 #include "tools/devserver/devbundlecatalog.h"
 #include "tools/devserver/devlunch.h"
+#include "tools/devserver/devvismo.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -68,6 +69,8 @@ public:
     QHash<QString, QString> invites; ///< code → inviting user id
     /// Group lunch: menu, sessions, past lunches and their hooks.
     DevLunch lunch;
+    /// Location sharing: targets and inboxes.
+    DevVismo vismo;
 
     // The key directory ("/api/keys/…") and its fault switches.
     QHash<QString, QJsonObject> accountKeys; ///< user id → {"pubkey_b64", "key_blob"}
