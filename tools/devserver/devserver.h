@@ -67,8 +67,10 @@ protected:
 
 private:
     DevResponse dispatch(DevRequest &request);
-    /// The response a fault calls for, if any (after its delay).
-    std::optional<DevResponse> applyFaults(const DevRequest &request);
+    DevResponse route(DevRequest &request);
+    /// The response a fault calls for, if any (after its delay); a cut of the route's own
+    /// answer goes to `cutAfter` instead.
+    std::optional<DevResponse> applyFaults(const DevRequest &request, std::optional<qint64> &cutAfter);
 
     void hold(const DevResponse &response, QTcpSocket *socket);
     bool sendHeld(quint64 id);
