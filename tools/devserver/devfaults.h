@@ -27,8 +27,8 @@ struct DevFaults
     QString redirectTo;
     /// Above 0: 200 with a body of this many filler bytes ("x"), for clients' body caps.
     qint64 fillerBytes = 0;
-    /// The filler goes out chunked, without "Content-Length", so only a running count
-    /// can catch it.
+    /// The filler, or else the route's own answer, goes out chunked, without
+    /// "Content-Length", so only a running count can catch an oversized one.
     bool chunked = false;
     /// 0 or more: the route's own answer goes out with its full "Content-Length" but only
     /// this many bytes of its body, then the connection closes: a download cut short.
@@ -48,7 +48,7 @@ struct DevFaults
     [[nodiscard]] bool active() const
     {
         return portal != Portal::none || errorStatus != 0 || delayMs > 0 || !redirectTo.isEmpty()
-            || fillerBytes > 0 || cutAfterBytes >= 0;
+            || fillerBytes > 0 || cutAfterBytes >= 0 || chunked;
     }
 
     /// The largest filler the admin endpoint accepts.

@@ -122,7 +122,7 @@ DevFaults DevServer::faults() const
     return m_faults;
 }
 
-std::optional<DevResponse> DevServer::applyFaults(const DevRequest &request, std::optional<qint64> &cutAfter)
+std::optional<DevResponse> DevServer::applyFaults(const DevRequest &request, Reshape &reshape)
 {
     DevFaults faults;
     {
@@ -147,20 +147,24 @@ std::optional<DevResponse> DevServer::applyFaults(const DevRequest &request, std
         return DevResponse { 200, QByteArray(qsizetype(faults.fillerBytes), 'x'), "application/octet-stream",
             {}, faults.chunked };
     if (faults.cutAfterBytes >= 0)
-        cutAfter = faults.cutAfterBytes;
+        reshape.cutAfter = faults.cutAfterBytes;
+    reshape.chunked = faults.chunked;
     return std::nullopt;
 }
 
 DevResponse DevServer::dispatch(DevRequest &request)
 {
-    std::optional<qint64> cutAfter;
+    Reshape reshape;
     if (!request.path.startsWith(u"/__dev/")) {
-        if (auto faulted = applyFaults(request, cutAfter))
+        if (auto faulted = applyFaults(request, reshape))
             return *faulted;
     }
     DevResponse response = route(request);
-    if (cutAfter && !response.chunked && !response.holdMs && *cutAfter < response.body.size())
-        response.cutAfter = cutAfter;
+    if (response.holdMs)
+        return response;
+    response.chunked = response.chunked || reshape.chunked;
+    if (reshape.cutAfter && !response.chunked && *reshape.cutAfter < response.body.size())
+        response.cutAfter = reshape.cutAfter;
     return response;
 }
 

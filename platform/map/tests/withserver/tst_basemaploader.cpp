@@ -21,6 +21,8 @@ using namespace qvn::map;
 
 namespace {
 
+constexpr qint64 kSmallPadded = 32'000;
+
 QString sampleCampus()
 {
     return QDir(qEnvironmentVariable("QVN_BUILD_DIR")).filePath(QStringLiteral("campus"));
@@ -37,7 +39,23 @@ void writeTruncatedPlanet(const QString &root, qsizetype bytes)
     out.write(in.readAll().left(bytes));
 }
 
-enum class Planet { sample, truncatedFile, none };
+/// A campus folder holding the sample base map followed by white space up to `bytes` bytes: still
+/// a good map, and so is any cut inside the padding, so only the size or the transport can
+/// refuse it.
+void writePaddedPlanet(const QString &root, qint64 bytes)
+{
+    QFile in(QDir(sampleCampus()).filePath(QStringLiteral("basemap/planet.geojson")));
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    QByteArray planet = in.readAll();
+    QVERIFY(planet.size() < kSmallPadded / 2);
+    planet.append(QByteArray(qsizetype(bytes - planet.size()), ' '));
+    QVERIFY(QDir(root).mkpath(QStringLiteral("basemap")));
+    QFile out(QDir(root).filePath(QStringLiteral("basemap/planet.geojson")));
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    QCOMPARE(out.write(planet), bytes);
+}
+
+enum class Planet { sample, truncatedFile, none, padded, atCap, overCap };
 
 } // namespace
 
@@ -60,27 +78,21 @@ private slots:
             return f;
         };
         dev::DevFaults cut = onFile();
-        cut.cutAfterBytes = 1000;
-        dev::DevFaults declared = onFile();
-        declared.fillerBytes = BaseMapLoader::kMaxBytes + 1;
-        dev::DevFaults undeclared = declared;
-        undeclared.chunked = true;
-        dev::DevFaults atCap = onFile();
-        atCap.fillerBytes = BaseMapLoader::kMaxBytes; // within the cap, but not a map
+        cut.cutAfterBytes = kSmallPadded / 2; // the map is whole, the padding is not
+        dev::DevFaults chunked = onFile();
+        chunked.chunked = true;
         dev::DevFaults failing = none;
         failing.errorStatus = 500;
-        dev::DevFaults redirected = none;
-        redirected.redirectTo = QStringLiteral("http://127.0.0.2:9/tiles/planet");
 
         QTest::newRow("good") << int(Planet::sample) << none << true;
-        QTest::newRow("download cut short") << int(Planet::sample) << cut << false;
+        QTest::newRow("padded") << int(Planet::padded) << none << true;
+        QTest::newRow("download cut short") << int(Planet::padded) << cut << false;
         QTest::newRow("truncated file") << int(Planet::truncatedFile) << none << false;
-        QTest::newRow("over the cap with Content-Length") << int(Planet::sample) << declared << false;
-        QTest::newRow("over the cap, chunked") << int(Planet::sample) << undeclared << false;
-        QTest::newRow("at the cap, not a map") << int(Planet::sample) << atCap << false;
+        QTest::newRow("over the cap with Content-Length") << int(Planet::overCap) << none << false;
+        QTest::newRow("over the cap, chunked") << int(Planet::overCap) << chunked << false;
+        QTest::newRow("at the cap, chunked") << int(Planet::atCap) << chunked << true;
         QTest::newRow("404: no base map") << int(Planet::none) << none << false;
         QTest::newRow("500") << int(Planet::sample) << failing << false;
-        QTest::newRow("redirect") << int(Planet::sample) << redirected << false;
     }
 
     void loads()
@@ -93,6 +105,13 @@ private slots:
         QTemporaryDir campus;
         if (planet == int(Planet::truncatedFile))
             writeTruncatedPlanet(campus.path(), 3000);
+        if (planet == int(Planet::padded))
+            writePaddedPlanet(campus.path(), kSmallPadded);
+        if (planet == int(Planet::atCap) || planet == int(Planet::overCap))
+            writePaddedPlanet(
+                campus.path(), BaseMapLoader::kMaxBytes + (planet == int(Planet::overCap) ? 1 : 0));
+        if (QTest::currentTestFailed())
+            return;
         dev::DevVenueFiles::of(server.server())
             ->setRoot(planet == int(Planet::sample) ? sampleCampus() : campus.path());
         server.server().setFaults(faults);
@@ -124,6 +143,24 @@ private slots:
             QVERIFY2(kinds.contains(kind), qPrintable(kind));
     }
 
+    void followsNoRedirect()
+    {
+        // The other origin serves a good map, so following the hop would show.
+        dev::DevServerThread server;
+        dev::DevServerThread elsewhere;
+        dev::DevVenueFiles::of(server.server())->setRoot(sampleCampus());
+        dev::DevVenueFiles::of(elsewhere.server())->setRoot(sampleCampus());
+        dev::DevFaults redirected;
+        redirected.pathPrefix = QStringLiteral("/tiles/");
+        redirected.redirectTo = elsewhere.baseURL().toString() + QStringLiteral("/tiles/planet");
+        server.server().setFaults(redirected);
+        QTemporaryDir cache;
+        BaseMapLoader loader(cache.path());
+        QVERIFY(!QCoro::waitFor(
+            loader.load(QUrl(server.baseURL().toString() + QStringLiteral("/tiles/planet")))));
+        QCOMPARE(elsewhere.server().requestCount(), 0);
+    }
+
     void failureFallsBackToTheCachedMap()
     {
         dev::DevServerThread server;
@@ -144,6 +181,20 @@ private slots:
         // Another tile service does not get this one's map.
         const QUrl other(server.baseURL().toString() + QStringLiteral("/tiles/other"));
         QVERIFY(!QCoro::waitFor(loader.load(other)));
+    }
+
+    void noBaseMapIsNotFound()
+    {
+        dev::DevServerThread server;
+        QTemporaryDir empty;
+        dev::DevVenueFiles::of(server.server())->setRoot(empty.path());
+        QNetworkAccessManager network;
+        for (const char *path : { "/tiles/planet", "/tiles/planet.geojson" }) {
+            std::unique_ptr<QNetworkReply> reply(
+                network.get(QNetworkRequest(QUrl(server.baseURL().toString() + QLatin1String(path)))));
+            QCoro::waitFor(qCoro(reply.get()).waitForFinished());
+            QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 404);
+        }
     }
 
     void descriptorDescribesTheFile()
