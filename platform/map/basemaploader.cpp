@@ -124,20 +124,28 @@ QCoro::Task<std::optional<BaseMap>> BaseMapLoader::load(QUrl descriptorURL)
     co_return cached(descriptorURL);
 }
 
+std::optional<QUrl> BaseMapLoader::fileURL(const QUrl &descriptorURL, const QByteArray &descriptor)
+{
+    const QJsonObject object = QJsonDocument::fromJson(descriptor).object();
+    const QString location = object.value(QStringLiteral("geojson")).toString();
+    const QUrl url = descriptorURL.resolved(QUrl(location));
+    if (location.isEmpty() || !url.isValid() || !sameOrigin(url, descriptorURL))
+        return std::nullopt;
+    return url;
+}
+
 QCoro::Task<std::optional<QByteArray>> BaseMapLoader::fetchPlanet(QUrl descriptorURL)
 {
     QPointer<BaseMapLoader> self(this);
     const Answer descriptor = co_await fetch(descriptorURL);
     if (!self || !descriptor.ok)
         co_return std::nullopt;
-    const QJsonObject object = QJsonDocument::fromJson(descriptor.body).object();
-    const QString location = object.value(QStringLiteral("geojson")).toString();
-    const QUrl planetURL = descriptorURL.resolved(QUrl(location));
-    if (location.isEmpty() || !planetURL.isValid() || !sameOrigin(planetURL, descriptorURL)) {
+    const std::optional<QUrl> planetURL = fileURL(descriptorURL, descriptor.body);
+    if (!planetURL) {
         qCWarning(lcPlatformMap) << "base map descriptor names no file of its own origin:" << descriptorURL;
         co_return std::nullopt;
     }
-    const Answer planet = co_await fetch(planetURL);
+    const Answer planet = co_await fetch(*planetURL);
     if (!self || !planet.ok)
         co_return std::nullopt;
     co_return planet.body;

@@ -48,6 +48,10 @@ public:
 
     /// The cached map for `descriptorURL` when one is stored and readable.
     [[nodiscard]] std::optional<BaseMap> cached(const QUrl &descriptorURL) const;
+    /// The file a descriptor names: its "geojson" member resolved against `descriptorURL`;
+    /// nothing when the member is missing or empty, the bytes are no JSON object, or the file
+    /// is on another scheme, host or port.
+    [[nodiscard]] static std::optional<QUrl> fileURL(const QUrl &descriptorURL, const QByteArray &descriptor);
     /// Where the cached file for `descriptorURL` lives.
     [[nodiscard]] QString cachePath(const QUrl &descriptorURL) const;
 

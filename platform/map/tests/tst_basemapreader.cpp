@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The base map reader: what it keeps, splits and leaves out of a GeoJSON collection.
+#include "platform/map/basemaploader.h"
 #include "platform/map/basemapreader.h"
 
 #include <QFile>
@@ -85,6 +86,39 @@ private slots:
         QCOMPARE(map->skipped, skipped);
         if (firstParts >= 0)
             QCOMPARE(map->features.first().parts.size(), firstParts);
+    }
+
+    // The loader follows a descriptor only to a file of the descriptor's own origin.
+    void fileURL_data()
+    {
+        QTest::addColumn<QByteArray>("descriptor");
+        QTest::addColumn<QString>("expected"); // empty: refused
+
+        QTest::newRow("server path") << QByteArray("{\"geojson\":\"/tiles/planet.geojson\"}")
+                                     << "https://tiles.example:8443/tiles/planet.geojson";
+        QTest::newRow("relative") << QByteArray("{\"geojson\":\"planet.geojson\"}")
+                                  << "https://tiles.example:8443/tiles/planet.geojson";
+        QTest::newRow("same origin") << QByteArray("{\"geojson\":\"https://tiles.example:8443/p.geojson\"}")
+                                     << "https://tiles.example:8443/p.geojson";
+        QTest::newRow("other host") << QByteArray("{\"geojson\":\"https://evil.example:8443/p.geojson\"}")
+                                    << "";
+        QTest::newRow("other port") << QByteArray("{\"geojson\":\"https://tiles.example/p.geojson\"}") << "";
+        QTest::newRow("other scheme")
+            << QByteArray("{\"geojson\":\"http://tiles.example:8443/p.geojson\"}") << "";
+        QTest::newRow("scheme-relative host")
+            << QByteArray("{\"geojson\":\"//evil.example/p.geojson\"}") << "";
+        QTest::newRow("no member") << QByteArray("{\"tilejson\":\"3.0.0\"}") << "";
+        QTest::newRow("not text") << QByteArray("{\"geojson\":17}") << "";
+        QTest::newRow("not JSON") << QByteArray("<html>") << "";
+    }
+
+    void fileURL()
+    {
+        QFETCH(QByteArray, descriptor);
+        QFETCH(QString, expected);
+        const auto url = BaseMapLoader::fileURL(
+            QUrl(QStringLiteral("https://tiles.example:8443/tiles/planet")), descriptor);
+        QCOMPARE(url ? url->toString() : QString(), expected);
     }
 
     void keepsLayerClassAndGermanName()
