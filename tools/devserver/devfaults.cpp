@@ -23,6 +23,7 @@ DevFaults DevFaults::fromJson(const QJsonObject &object)
     faults.fillerBytes = qBound<qint64>(
         0, qint64(object.value(QStringLiteral("filler_bytes")).toDouble(0)), kMaxFillerBytes);
     faults.chunked = object.value(QStringLiteral("chunked")).toBool(false);
+    faults.cutAfterBytes = qMax<qint64>(-1, object.value(QStringLiteral("cut_after_bytes")).toInteger(-1));
     return faults;
 }
 

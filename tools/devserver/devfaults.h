@@ -27,9 +27,12 @@ struct DevFaults
     QString redirectTo;
     /// Above 0: 200 with a body of this many filler bytes ("x"), for clients' body caps.
     qint64 fillerBytes = 0;
-    /// The filler goes out chunked, without "Content-Length", so only a running count
-    /// can catch it.
+    /// The filler, or else the route's own answer, goes out chunked, without
+    /// "Content-Length", so only a running count can catch an oversized one.
     bool chunked = false;
+    /// 0 or more: the route's own answer goes out with its full "Content-Length" but only
+    /// this many bytes of its body, then the connection closes: a download cut short.
+    qint64 cutAfterBytes = -1;
     int count = -1; ///< how many requests get the faults; -1: every one
     QString pathPrefix = QStringLiteral("/api/");
 
@@ -45,7 +48,7 @@ struct DevFaults
     [[nodiscard]] bool active() const
     {
         return portal != Portal::none || errorStatus != 0 || delayMs > 0 || !redirectTo.isEmpty()
-            || fillerBytes > 0;
+            || fillerBytes > 0 || cutAfterBytes >= 0 || chunked;
     }
 
     /// The largest filler the admin endpoint accepts.
@@ -53,7 +56,7 @@ struct DevFaults
 
     /// From the admin endpoint's JSON: "portal" ("page", "redirect", "none"), "status",
     /// "delay_ms", "count", "path_prefix", "body", "redirect_to", "filler_bytes" (up to
-    /// kMaxFillerBytes), "chunked".
+    /// kMaxFillerBytes), "chunked", "cut_after_bytes".
     [[nodiscard]] static DevFaults fromJson(const QJsonObject &object);
 };
 

@@ -44,6 +44,9 @@ struct DevResponse
     /// overlapping requests can come back in any order. None: sent at once; 0: kept until
     /// `DevServer::releaseHeld`; above 0: sent after that many milliseconds (or when released).
     std::optional<int> holdMs = std::nullopt;
+    /// Set: only this many bytes of the body follow the full "Content-Length", then the
+    /// connection closes (DevFaults::cutAfterBytes).
+    std::optional<qint64> cutAfter = std::nullopt;
 
     [[nodiscard]] static DevResponse json(const QJsonObject &object, int status = 200);
     [[nodiscard]] static DevResponse json(const QJsonArray &array, int status = 200);

@@ -47,6 +47,10 @@ void addFoodRoutes(DevRouter &router, DevServer &server, bool admin);
 /// The other members of today's open sessions (or of the one given) swipe and finish now;
 /// each changed session is published. Returns how many sessions acted. Any thread.
 int actLunchBots(DevServer &server, const QString &sessionId = {});
+/// The offline base map, public as a tile service is: "/tiles/planet" (a TileJSON-shaped
+/// descriptor whose "geojson" names the file) and "/tiles/planet.geojson" (the campus folder's
+/// "basemap/planet.geojson"); both 404 when the campus folder has none.
+void addTileRoutes(DevRouter &router, DevServer &server);
 /// "/__dev/faults", "/__dev/reset", "/__dev/echo".
 void addAdminRoutes(DevRouter &router, DevServer &server);
 

@@ -69,6 +69,7 @@ DevServer::DevServer(Options options, QObject *parent)
     addVismoRoutes(m_router, m_state, m_relay, options.admin);
     addRealtimeRoutes(m_router, m_relay, options.admin);
     addVenueRoutes(m_router, *this);
+    addTileRoutes(m_router, *this);
 #ifdef QVN_DEVSERVER_TIMETABLE
     addTimetableRoutes(m_router, *this, options.admin);
 #endif
@@ -121,7 +122,7 @@ DevFaults DevServer::faults() const
     return m_faults;
 }
 
-std::optional<DevResponse> DevServer::applyFaults(const DevRequest &request)
+std::optional<DevResponse> DevServer::applyFaults(const DevRequest &request, Reshape &reshape)
 {
     DevFaults faults;
     {
@@ -145,15 +146,30 @@ std::optional<DevResponse> DevServer::applyFaults(const DevRequest &request)
     if (faults.fillerBytes > 0)
         return DevResponse { 200, QByteArray(qsizetype(faults.fillerBytes), 'x'), "application/octet-stream",
             {}, faults.chunked };
+    if (faults.cutAfterBytes >= 0)
+        reshape.cutAfter = faults.cutAfterBytes;
+    reshape.chunked = faults.chunked;
     return std::nullopt;
 }
 
 DevResponse DevServer::dispatch(DevRequest &request)
 {
+    Reshape reshape;
     if (!request.path.startsWith(u"/__dev/")) {
-        if (auto faulted = applyFaults(request))
+        if (auto faulted = applyFaults(request, reshape))
             return *faulted;
     }
+    DevResponse response = route(request);
+    if (response.holdMs)
+        return response;
+    response.chunked = response.chunked || reshape.chunked;
+    if (reshape.cutAfter && !response.chunked && *reshape.cutAfter < response.body.size())
+        response.cutAfter = reshape.cutAfter;
+    return response;
+}
+
+DevResponse DevServer::route(DevRequest &request)
+{
     const DevRouter::Match match = m_router.match(request);
     if (!match.handler)
         return DevResponse::error(match.pathKnown ? 405 : 404, QStringLiteral("Not found"));
@@ -209,6 +225,11 @@ bool DevServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *soc
         responder.writeHeader(name, value);
     if (!response.chunked) {
         responder.writeHeader("Content-Length", QByteArray::number(response.body.size()));
+        if (response.cutAfter) {
+            responder.writeBody(response.body.left(qsizetype(*response.cutAfter)));
+            socket->disconnectFromHost();
+            return true;
+        }
         responder.writeBody(response.body);
         return true;
     }

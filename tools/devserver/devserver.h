@@ -67,8 +67,16 @@ protected:
 
 private:
     DevResponse dispatch(DevRequest &request);
-    /// The response a fault calls for, if any (after its delay).
-    std::optional<DevResponse> applyFaults(const DevRequest &request);
+    DevResponse route(DevRequest &request);
+    /// How a fault changes the way the route's own answer is sent.
+    struct Reshape
+    {
+        std::optional<qint64> cutAfter;
+        bool chunked = false;
+    };
+    /// The response a fault calls for, if any (after its delay); a change to the route's own
+    /// answer goes to `reshape` instead.
+    std::optional<DevResponse> applyFaults(const DevRequest &request, Reshape &reshape);
 
     void hold(const DevResponse &response, QTcpSocket *socket);
     bool sendHeld(quint64 id);
