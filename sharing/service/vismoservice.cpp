@@ -2,6 +2,7 @@
 #include "sharing/service/vismoservice.h"
 
 #include "core/apiclient.h"
+#include "core/apifailure.h"
 #include "core/appmodel.h"
 #include "core/appsettings.h"
 #include "core/realtime/realtimeclient.h"
@@ -15,6 +16,7 @@
 #include "sharing/service/payload/vismoreceipt.h"
 #include "sharing/vismokeys.h"
 #include "sharing/vismoplaintextcodec.h"
+#include "venue/location/ownpositionsource.h"
 
 namespace qvn {
 
@@ -23,12 +25,47 @@ namespace {
 constexpr double kInboxPeriodSeconds = 15;
 constexpr double kGlidePeriodSeconds = 0.16;
 
+/// A stored id list: INI files give a one-element list back as plain text; anything else that
+/// is not a list of texts reads as empty.
+QSet<QString> storedSet(const AppSettings &settings, const char *key)
+{
+    const QVariant value = settings.value(QString::fromLatin1(key));
+    if (value.typeId() == QMetaType::QStringList)
+        return QSet<QString>(value.toStringList().cbegin(), value.toStringList().cend());
+    if (value.typeId() == QMetaType::QString && !value.toString().isEmpty())
+        return { value.toString() };
+    if (value.typeId() == QMetaType::QVariantList) {
+        QSet<QString> ids;
+        for (const QVariant &entry : value.toList()) {
+            if (entry.typeId() != QMetaType::QString)
+                return {};
+            ids.insert(entry.toString());
+        }
+        return ids;
+    }
+    return {};
+}
+
+QStringList sorted(const QSet<QString> &set)
+{
+    QStringList list = set.values();
+    list.sort();
+    return list;
+}
+
 } // namespace
 
 VismoService::VismoService(VismoServiceDeps deps, QObject *parent)
     : FriendLocationSource(parent)
     , m_deps(deps)
 {
+    const AppSettings &settings = m_deps.settings;
+    m_choices.enabled = settings.boolValue(QString::fromLatin1(kEnabledKey), false);
+    m_choices.userIds = storedSet(settings, kUsersKey);
+    m_choices.groupIds = storedSet(settings, kGroupsKey);
+    const QString owner = settings.value(QString::fromLatin1(kOwnerKey)).toString();
+    if (!owner.isEmpty())
+        m_choices.owner = owner;
 }
 
 VismoService::~VismoService()
@@ -46,12 +83,31 @@ QDateTime VismoService::now() const
 
 void VismoService::start(AppModel &app)
 {
+    const std::optional<QString> userId = app.me() ? std::optional(app.me()->id) : std::nullopt;
+    // Another user's session still running: end it first, so nothing of it carries over.
+    if (m_startedFor && userId && *m_startedFor != *userId)
+        stop();
     m_app = &app;
-    if (app.me()) {
-        auto loaded = AccountKey::loadFromKeychain(app.me()->id, m_deps.keychain);
+    if (userId) {
+        adoptChoicesFor(*userId);
+        m_startedFor = userId;
+        auto loaded = AccountKey::loadFromKeychain(*userId, m_deps.keychain);
         if (loaded.ok())
             m_accountKey = std::move(loaded).value();
     }
+    detach(startSession(), "sharing start");
+}
+
+QCoro::Task<> VismoService::startSession()
+{
+    QPointer<VismoService> self(this);
+    co_await publishDeviceKeyIfNeeded();
+    if (!self)
+        co_return;
+    co_await syncSharingFromServer();
+    if (!self || !m_app)
+        co_return;
+    m_deps.ownPosition.setCampusSharing(m_choices.enabled);
     subscribeRealtime();
     if (!m_inboxToken) {
         m_inboxToken = CancelToken();
@@ -67,14 +123,259 @@ void VismoService::stop()
         m_app->realtime().removeHandler(m_realtimeChannel, *m_realtimeToken);
     m_realtimeToken.reset();
     m_realtimeChannel.clear();
-    const bool hadFriends = !m_board.locations().isEmpty();
+    const BoardSnapshot before = snapshot();
     m_board.clear();
     if (m_glideToken)
         std::exchange(m_glideToken, std::nullopt)->cancel();
+    m_keysUploaded = false;
     m_accountKey.reset();
-    if (hadFriends)
+    if (m_app)
+        m_deps.ownPosition.setCampusSharing(false);
+    m_policy.reset();
+    if (m_startedFor) {
+        m_choices.leave(*m_startedFor);
+        m_deps.settings.setValue(QString::fromLatin1(kOwnerKey), *m_startedFor);
+        m_startedFor.reset();
+    }
+    announceBoard(before);
+}
+
+void VismoService::adoptChoicesFor(const QString &userId)
+{
+    const SharingChoices before = m_choices;
+    if (before.owner)
+        m_deps.settings.remove(QString::fromLatin1(kOwnerKey));
+    if (!m_choices.adoptFor(userId))
+        return;
+    // Another user's choices: start from off and empty. The server is not told; its own
+    // answer for this user follows at once.
+    m_deps.settings.setValue(QString::fromLatin1(kEnabledKey), false);
+    storeSet(kUsersKey, m_choices.userIds);
+    storeSet(kGroupsKey, m_choices.groupIds);
+    if (before.enabled)
+        Q_EMIT sharingEnabledChanged();
+    if (!before.userIds.isEmpty())
+        Q_EMIT sharedUserIdsChanged();
+    if (!before.groupIds.isEmpty())
+        Q_EMIT sharedGroupIdsChanged();
+}
+
+void VismoService::choiceMade()
+{
+    if (!m_choices.owner)
+        return;
+    m_choices.choseWhileSignedOut();
+    m_deps.settings.remove(QString::fromLatin1(kOwnerKey));
+}
+
+void VismoService::storeSet(const char *key, const QSet<QString> &set)
+{
+    m_deps.settings.setValue(QString::fromLatin1(key), sorted(set));
+}
+
+QStringList VismoService::sharedUserIds() const
+{
+    return sorted(m_choices.userIds);
+}
+
+QStringList VismoService::sharedGroupIds() const
+{
+    return sorted(m_choices.groupIds);
+}
+
+bool VismoService::signedIn() const
+{
+    return m_app && m_app->api().token().has_value();
+}
+
+void VismoService::setSharingEnabled(bool enabled)
+{
+    choiceMade();
+    if (m_choices.enabled != enabled) {
+        m_choices.enabled = enabled;
+        Q_EMIT sharingEnabledChanged();
+    }
+    m_deps.settings.setValue(QString::fromLatin1(kEnabledKey), enabled);
+    if (m_app)
+        m_deps.ownPosition.setCampusSharing(enabled);
+    if (!m_applyingServerState)
+        pushSharingState();
+}
+
+void VismoService::pushSharingState()
+{
+    QStringList userIds = sharedUserIds();
+    QStringList groupIds = sharedGroupIds();
+    if (userIds.isEmpty() && groupIds.isEmpty())
+        return;
+    const bool enabled = m_choices.enabled;
+    detach(pushThenTick(userIds, groupIds, enabled), "sharing push");
+}
+
+void VismoService::setShareWithUser(const QString &userId, bool on)
+{
+    setShareWith(m_choices.userIds, kUsersKey, userId, on, true);
+}
+
+void VismoService::setShareWithGroup(const QString &groupId, bool on)
+{
+    setShareWith(m_choices.groupIds, kGroupsKey, groupId, on, false);
+}
+
+void VismoService::setShareWith(QSet<QString> &set, const char *key, const QString &id, bool on, bool isUser)
+{
+    choiceMade();
+    if (on)
+        set.insert(id);
+    else
+        set.remove(id);
+    if (isUser)
+        Q_EMIT sharedUserIdsChanged();
+    else
+        Q_EMIT sharedGroupIdsChanged();
+    storeSet(key, set);
+    QStringList userIds;
+    QStringList groupIds;
+    (isUser ? userIds : groupIds).append(id);
+    const bool enabled = on && m_choices.enabled;
+    detach(pushThenTick(userIds, groupIds, enabled), "sharing switch");
+}
+
+QCoro::Task<> VismoService::pushThenTick(QStringList userIds, QStringList groupIds, bool enabled)
+{
+    QPointer<VismoService> self(this);
+    co_await pushSharing(userIds, groupIds, enabled);
+    if (!self)
+        co_return;
+    // Whatever the answer: the next fix goes out to the targets as they are now.
+    m_policy.reset();
+    tick();
+}
+
+QCoro::Task<> VismoService::pushSharing(QStringList userIds, QStringList groupIds, bool enabled)
+{
+    QPointer<VismoService> self(this);
+    if ((userIds.isEmpty() && groupIds.isEmpty()) || !signedIn())
+        co_return;
+    QList<SharingTarget> targets;
+    for (const QString &id : std::as_const(userIds))
+        targets.append(SharingTarget { id, std::nullopt });
+    for (const QString &id : std::as_const(groupIds))
+        targets.append(SharingTarget { std::nullopt, id });
+    QPointer<AppModel> app = m_app;
+    std::optional<QString> failure;
+    try {
+        co_await app->api().setSharing(targets, enabled);
+    } catch (const std::exception &error) {
+        failure = userText(error);
+    }
+    if (!self)
+        co_return;
+    setLastError(failure);
+}
+
+QCoro::Task<> VismoService::syncSharingFromServer()
+{
+    QPointer<VismoService> self(this);
+    if (!signedIn())
+        co_return;
+    QPointer<AppModel> app = m_app;
+    std::optional<SharingDTO> answer;
+    try {
+        answer = co_await app->api().sharing();
+    } catch (const std::exception &) {
+        // The local choices stay as they are; the next start asks again.
+    }
+    if (!self || !answer)
+        co_return;
+    applyServerSharing(*answer);
+}
+
+void VismoService::applyServerSharing(const SharingDTO &answer)
+{
+    SharingChoices next = m_choices;
+    next.applyServer(answer);
+    m_applyingServerState = true;
+    replaceSets(next.userIds, next.groupIds);
+    if (next.enabled != m_choices.enabled)
+        setSharingEnabled(next.enabled);
+    m_applyingServerState = false;
+}
+
+void VismoService::replaceSets(const QSet<QString> &userIds, const QSet<QString> &groupIds)
+{
+    const bool usersChanged = userIds != m_choices.userIds;
+    const bool groupsChanged = groupIds != m_choices.groupIds;
+    m_choices.userIds = userIds;
+    m_choices.groupIds = groupIds;
+    storeSet(kUsersKey, userIds);
+    storeSet(kGroupsKey, groupIds);
+    if (usersChanged)
+        Q_EMIT sharedUserIdsChanged();
+    if (groupsChanged)
+        Q_EMIT sharedGroupIdsChanged();
+}
+
+QCoro::Task<> VismoService::publishDeviceKeyIfNeeded()
+{
+    QPointer<VismoService> self(this);
+    if (m_keysUploaded || !signedIn())
+        co_return;
+    // Items for this account are sealed to the account key; a device key is then never needed.
+    if (m_accountKey) {
+        m_keysUploaded = true;
+        co_return;
+    }
+    const QString prefix = QStringLiteral("Couldn't publish device key: ");
+    const std::optional<DeviceKeyBody> body = m_deps.keys.deviceKeyBody();
+    if (!body) {
+        setLastError(prefix + QStringLiteral("the key could not be signed"));
+        co_return;
+    }
+    QPointer<AppModel> app = m_app;
+    std::optional<QString> failure;
+    try {
+        co_await app->api().putDeviceKey(*body);
+    } catch (const std::exception &error) {
+        failure = userText(error);
+    }
+    if (!self)
+        co_return;
+    if (failure)
+        setLastError(prefix + *failure);
+    else
+        m_keysUploaded = true;
+}
+
+void VismoService::setLastError(const std::optional<QString> &error)
+{
+    if (m_lastError == error)
+        return;
+    m_lastError = error;
+    Q_EMIT lastErrorChanged();
+}
+
+void VismoService::setLastSentAt(const QDateTime &at)
+{
+    if (m_lastSentAt == at)
+        return;
+    m_lastSentAt = at;
+    Q_EMIT lastSentAtChanged();
+}
+
+void VismoService::announceBoard(const BoardSnapshot &before)
+{
+    const bool locations = m_board.locations() != before.locations;
+    const bool display = m_board.display() != before.display;
+    if (locations)
+        Q_EMIT friendLocationsChanged();
+    if (display)
+        Q_EMIT friendDisplayChanged();
+    if (locations || display)
         Q_EMIT changed();
 }
+
+void VismoService::tick() { }
 
 void VismoService::subscribeRealtime()
 {
@@ -98,8 +399,11 @@ void VismoService::handleRealtimeData(const QByteArray &payload)
 {
     const VismoPayload read = VismoPayloadReader::readRelay(payload);
     if (read.control) {
-        if (read.control->kind == VismoControl::Kind::vanish && m_board.remove(*read.control->userId))
-            Q_EMIT changed();
+        if (read.control->kind == VismoControl::Kind::vanish) {
+            const BoardSnapshot before = snapshot();
+            m_board.remove(*read.control->userId);
+            announceBoard(before);
+        }
         // keys_changed concerns the sending side, which is not here yet.
         return;
     }
@@ -147,11 +451,10 @@ QCoro::Task<> VismoService::syncInbox()
 void VismoService::receive(const QList<InboxItemDTO> &items)
 {
     const QString ownUserId = m_app && m_app->me() ? m_app->me()->id : QString();
-    const auto before = m_board.display();
+    const BoardSnapshot before = snapshot();
     for (const InboxItemDTO &item : items)
         takeItem(item, ownUserId);
-    if (m_board.display() != before)
-        Q_EMIT changed();
+    announceBoard(before);
     ensureGlideLoop();
 }
 
@@ -199,8 +502,11 @@ void VismoService::notifyArrival(const FriendLocation &arrival)
 
 void VismoService::pruneStale()
 {
-    if (!m_board.pruneStale(now()).isEmpty())
+    if (!m_board.pruneStale(now()).isEmpty()) {
+        Q_EMIT friendLocationsChanged();
+        Q_EMIT friendDisplayChanged();
         Q_EMIT changed();
+    }
 }
 
 void VismoService::ensureGlideLoop()
@@ -215,8 +521,10 @@ QCoro::Task<> VismoService::glideLoop(CancelToken token)
 {
     QPointer<VismoService> self(this);
     while (m_board.hasGlides()) {
-        if (m_board.glideStep(now()))
+        if (m_board.glideStep(now())) {
+            Q_EMIT friendDisplayChanged();
             Q_EMIT changed();
+        }
         if (!co_await sleep(m_deps.clock, kGlidePeriodSeconds, token) || !self)
             co_return;
     }

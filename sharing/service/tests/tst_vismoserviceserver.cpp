@@ -16,6 +16,7 @@
 #include "sharing/vismokeys.h"
 #include "sharing/vismoplaintextcodec.h"
 #include "tools/devserver/devserverthread.h"
+#include "venue/location/testsupport/scriptedownposition.h"
 
 #include <QDeadlineTimer>
 #include <QTemporaryDir>
@@ -43,12 +44,158 @@ template <typename Predicate> bool processUntil(Predicate done)
     return true;
 }
 
+/// One phone signed in as `userId` against a running dev server, its service not started yet.
+struct Phone
+{
+    Phone(dev::DevServerThread &server, const QString &userId)
+        : server(server)
+        , api(configFor(server))
+        , realtime(realtimeHooks(api))
+        , keys(loadKeys(store))
+        , settings(dir.filePath(QStringLiteral("settings.ini")))
+        , app(api, settings, realtime, feedback, AppServices {})
+    {
+        {
+            QMutexLocker lock(&server.server().state().mutex);
+            api.setToken(server.server().state().issueToken(userId));
+        }
+        MeDTO me;
+        me.id = userId;
+        app.setMe(me);
+        service = std::make_unique<VismoService>(
+            VismoServiceDeps { clock, keys, store, notifications, settings, own });
+    }
+    ~Phone() { service->stop(); }
+
+    static AppConfig configFor(dev::DevServerThread &server)
+    {
+        AppConfig config;
+        config.baseURL = server.baseURL();
+        return config;
+    }
+    static VismoKeys loadKeys(MemoryKeychainStore &store) { return VismoKeys::load(store).value(); }
+    [[nodiscard]] int requests(const char *path) const
+    {
+        return server.server().requestCountsByPath().value(QString::fromLatin1(path));
+    }
+    /// The owner's targets on the server: "user:<id>=1" or "group:<id>=0", sorted.
+    [[nodiscard]] QString serverTargets(const QString &owner) const
+    {
+        QMutexLocker lock(&server.server().state().mutex);
+        QStringList out;
+        const QMap<QString, bool> chosen = server.server().state().vismo.targets.value(owner);
+        for (auto it = chosen.cbegin(); it != chosen.cend(); ++it)
+            out << it.key() + u'=' + (it.value() ? u'1' : u'0');
+        return out.join(u' ');
+    }
+
+    dev::DevServerThread &server;
+    QTemporaryDir dir;
+    ManualClock clock { double(QDateTime::currentSecsSinceEpoch()) };
+    MemoryKeychainStore store;
+    APIClient api;
+    RealtimeClient realtime;
+    VismoKeys keys;
+    AppSettings settings;
+    RecordingFeedback feedback;
+    RecordingNotifications notifications;
+    testing::ScriptedOwnPosition own;
+    AppModel app;
+    std::unique_ptr<VismoService> service;
+};
+
 } // namespace
 
 class TestVismoServiceServer : public QObject
 {
     Q_OBJECT
 private slots:
+    void pushes_data()
+    {
+        QTest::addColumn<QString>("steps"); // "on", "off", "+u:<id>", "-u:<id>", "+g:<id>"
+        QTest::addColumn<int>("puts");
+        QTest::addColumn<QString>("targets");
+        QTest::newRow("master switch with nothing chosen: nothing sent") << "on off" << 0 << "";
+        QTest::newRow("friend on while the master is off: enabled false")
+            << "+u:u-grace" << 1 << "user:u-grace=0";
+        QTest::newRow("friend on, then the master on: the whole state")
+            << "+u:u-grace +g:g-lunch on" << 3 << "group:g-lunch=1 user:u-grace=1";
+        QTest::newRow("friend off while the master is on: only that friend, off")
+            << "+u:u-grace +u:u-linus on -u:u-grace" << 4 << "user:u-grace=0 user:u-linus=1";
+    }
+    void pushes()
+    {
+        QFETCH(QString, steps);
+        QFETCH(int, puts);
+        QFETCH(QString, targets);
+        dev::DevServerThread server;
+        Phone ada(server, QStringLiteral("u-ada"));
+        ada.service->start(ada.app);
+        QVERIFY(processUntil([&] { return ada.requests("/api/vismo/sharing") == 1; })); // the start's query
+        for (const QString &step : steps.split(u' ')) {
+            if (step == u"on" || step == u"off")
+                ada.service->setSharingEnabled(step == u"on");
+            else if (step.mid(1, 2) == u"u:")
+                ada.service->setShareWithUser(step.mid(3), step.startsWith(u'+'));
+            else
+                ada.service->setShareWithGroup(step.mid(3), step.startsWith(u'+'));
+        }
+        QVERIFY(processUntil([&] { return ada.serverTargets("u-ada") == targets; }));
+        QCOMPARE(ada.requests("/api/vismo/sharing"), 1 + puts);
+        QCOMPARE(ada.service->lastError(), QString());
+    }
+
+    void serverAnswerIsNotPushedBack()
+    {
+        dev::DevServerThread server;
+        Phone ada(server, QStringLiteral("u-ada"));
+        run(ada.api.setSharing({ SharingTarget { QStringLiteral("u-grace"), std::nullopt } }, true));
+        ada.service->start(ada.app);
+        QVERIFY(processUntil([&] { return ada.service->sharingEnabled(); }));
+        QCOMPARE(ada.service->sharedUserIds(), QStringList { "u-grace" });
+        QCOMPARE(ada.own.campusSharing(), std::optional(true));
+        // A push-back would have been sent before this query, which is answered after it.
+        run(ada.api.sharing());
+        QCOMPARE(ada.requests("/api/vismo/sharing"), 3); // the test's update and two queries
+    }
+
+    void startTwiceRunsOneSessionAndStopStartRepublishes()
+    {
+        dev::DevServerThread server;
+        Phone grace(server, QStringLiteral("u-grace"));
+        grace.service->start(grace.app);
+        QVERIFY(processUntil([&] { return grace.realtime.isConnected(); }));
+        grace.service->start(grace.app);
+        QVERIFY(processUntil([&] { return grace.requests("/api/vismo/sharing") == 2; }));
+        QCOMPARE(grace.requests("/api/keys/devices"), 1);
+        QVERIFY(processUntil([&] { return server.server().publish("vismo:#u-grace", "[]") == 1; }));
+
+        run(grace.api.sendJSON("POST", "/__dev/relay/drop", QJsonObject { { "down", true } }));
+        QVERIFY(processUntil([&] { return !grace.realtime.isConnected(); }));
+        const int polls = grace.requests("/api/vismo/inbox");
+        grace.clock.advance(15);
+        QVERIFY(processUntil([&] { return grace.requests("/api/vismo/inbox") > polls; }));
+        QCoreApplication::processEvents();
+        QCOMPARE(grace.requests("/api/vismo/inbox"), polls + 1); // one loop
+
+        grace.service->stop();
+        grace.service->start(grace.app);
+        QVERIFY(processUntil([&] { return grace.requests("/api/keys/devices") == 2; }));
+    }
+
+    void accountKeyMeansNoDevicePublication()
+    {
+        dev::DevServerThread server;
+        Phone grace(server, QStringLiteral("u-grace"));
+        QVERIFY(grace.store
+                    .write(QByteArray(32, '\x24'), QStringLiteral("qvn.vismo.account.u-grace"),
+                        KeychainAccessibility::AfterFirstUnlock)
+                    .ok());
+        grace.service->start(grace.app);
+        QVERIFY(processUntil([&] { return grace.requests("/api/vismo/sharing") == 1; }));
+        QCOMPARE(grace.requests("/api/keys/devices"), 0);
+    }
+
     void relayThenInbox()
     {
         dev::DevServerThread server;
@@ -78,7 +225,8 @@ private slots:
         me.id = QStringLiteral("u-grace");
         app.setMe(me);
         RecordingNotifications notifications;
-        VismoService service({ clock, graceKeys, store, notifications });
+        testing::ScriptedOwnPosition own;
+        VismoService service({ clock, graceKeys, store, notifications, settings, own });
         service.start(app);
         QVERIFY(processUntil([&] { return realtime.isConnected(); }));
 
