@@ -10,7 +10,9 @@
 #include "platform/clock/clock.h"
 #include "platform/notifications/localnotifications.h"
 #include "sharing/accountkey.h"
+#include "sharing/crypto/base64.h"
 #include "sharing/crypto/vismocrypto.h"
+#include "sharing/crypto/x25519publickey.h"
 #include "sharing/service/payload/vismoopeningkey.h"
 #include "sharing/service/payload/vismopayload.h"
 #include "sharing/service/payload/vismoreceipt.h"
@@ -18,9 +20,46 @@
 #include "sharing/vismoplaintextcodec.h"
 #include "venue/location/ownpositionsource.h"
 
+#include <QCoroFuture>
+#include <QtConcurrent>
+
 namespace qvn {
 
 namespace {
+
+constexpr double kForegroundTickSeconds = 1;
+constexpr double kBackgroundTickSeconds = 15;
+/// An own fix this old or older is never sent.
+constexpr double kStaleOwnFixSeconds = 120;
+/// How long a recipient's fetched keys are used without asking again.
+constexpr double kKeyCacheSeconds = 600;
+
+/// Each plaintext sealed to each key, keys outermost, in the given orders. Items that cannot be
+/// made (a key that is not Base64 or not a key, a record that does not encode or seal) are left
+/// out. Pure; runs on a pool thread.
+QList<BlobItem> sealAll(const QList<DeviceKeyDTO> &keys, const QList<VismoPlaintext> &plaintexts)
+{
+    QList<QByteArray> encoded;
+    for (const VismoPlaintext &plaintext : plaintexts)
+        encoded.append(VismoPlaintextCodec::encode(plaintext).value_or(QByteArray()));
+    QList<BlobItem> items;
+    for (const DeviceKeyDTO &key : keys) {
+        if (key.pubkeyB64.isEmpty())
+            continue;
+        const std::optional<QByteArray> raw = Base64::decode(key.pubkeyB64);
+        const std::optional<X25519PublicKey> publicKey = raw ? X25519PublicKey::fromRaw(*raw) : std::nullopt;
+        if (!publicKey)
+            continue;
+        for (const QByteArray &bytes : std::as_const(encoded)) {
+            if (bytes.isEmpty())
+                continue;
+            auto sealed = VismoCrypto::seal(bytes, *publicKey);
+            if (sealed.ok())
+                items.append(BlobItem { key.deviceId, sealed.value() });
+        }
+    }
+    return items;
+}
 
 constexpr double kInboxPeriodSeconds = 15;
 constexpr double kGlidePeriodSeconds = 0.16;
@@ -70,6 +109,8 @@ VismoService::VismoService(VismoServiceDeps deps, QObject *parent)
 
 VismoService::~VismoService()
 {
+    if (m_sendToken)
+        m_sendToken->cancel();
     if (m_inboxToken)
         m_inboxToken->cancel();
     if (m_glideToken)
@@ -109,6 +150,13 @@ QCoro::Task<> VismoService::startSession()
         co_return;
     m_deps.ownPosition.setCampusSharing(m_choices.enabled);
     subscribeRealtime();
+    if (!m_observation) {
+        m_observation = connect(&m_deps.ownPosition, &OwnPositionSource::changed, this, &VismoService::tick);
+    }
+    if (!m_sendToken) {
+        m_sendToken = CancelToken();
+        detach(sendLoop(*m_sendToken), "sharing send loop");
+    }
     if (!m_inboxToken) {
         m_inboxToken = CancelToken();
         detach(inboxLoop(*m_inboxToken), "sharing inbox loop");
@@ -117,6 +165,8 @@ QCoro::Task<> VismoService::startSession()
 
 void VismoService::stop()
 {
+    if (m_sendToken)
+        std::exchange(m_sendToken, std::nullopt)->cancel();
     if (m_inboxToken)
         std::exchange(m_inboxToken, std::nullopt)->cancel();
     if (m_realtimeToken && m_app)
@@ -129,6 +179,9 @@ void VismoService::stop()
         std::exchange(m_glideToken, std::nullopt)->cancel();
     m_keysUploaded = false;
     m_accountKey.reset();
+    m_keyCache.clear();
+    disconnect(m_observation);
+    m_observation = {};
     if (m_app)
         m_deps.ownPosition.setCampusSharing(false);
     m_policy.reset();
@@ -375,7 +428,188 @@ void VismoService::announceBoard(const BoardSnapshot &before)
         Q_EMIT changed();
 }
 
-void VismoService::tick() { }
+void VismoService::tick()
+{
+    if (!m_choices.enabled || !signedIn())
+        return;
+    const std::optional<MyLocation> position = m_deps.ownPosition.current();
+    if (!position)
+        return;
+    const double nowSeconds = m_deps.clock.now();
+    if (nowSeconds - position->timestamp >= kStaleOwnFixSeconds)
+        return;
+    const bool background = m_deps.ownPosition.backgroundSampling();
+    if (background) {
+        // Each background sample is judged once, however often the loop wakes.
+        const int seq = m_deps.ownPosition.sampleSeq();
+        if (seq == m_lastSampleSeq)
+            return;
+        m_lastSampleSeq = seq;
+    }
+    const ShareFix fix { position->lon, position->lat, position->levelId, position->building };
+    const auto mode = background ? ShareSendPolicy::Mode::Background : ShareSendPolicy::Mode::Foreground;
+    if (!m_policy.shouldSend(fix, nowSeconds, mode))
+        return;
+    if (m_sendInFlight) {
+        m_sendAgain = true;
+        return;
+    }
+    m_sendInFlight = true;
+    m_policy.didSend(fix, nowSeconds);
+    detach(sendOnce(*position), "sharing send");
+}
+
+QCoro::Task<> VismoService::sendLoop(CancelToken token)
+{
+    QPointer<VismoService> self(this);
+    while (self && !token.isCancelled()) {
+        tick();
+        const double interval
+            = m_deps.ownPosition.backgroundSampling() ? kBackgroundTickSeconds : kForegroundTickSeconds;
+        if (!co_await sleep(m_deps.clock, interval, token) || !self)
+            co_return;
+    }
+}
+
+QCoro::Task<> VismoService::sendOnce(MyLocation position)
+{
+    QPointer<VismoService> self(this);
+    const bool ok = co_await send(position);
+    if (!self)
+        co_return;
+    if (!ok)
+        m_policy.reset(); // the next tick may try again at once
+    m_sendInFlight = false;
+    if (std::exchange(m_sendAgain, false))
+        tick();
+}
+
+QCoro::Task<bool> VismoService::send(MyLocation position)
+{
+    QPointer<VismoService> self(this);
+    if (!m_choices.enabled || !signedIn())
+        co_return true;
+    if (!m_keysUploaded) {
+        co_await publishDeviceKeyIfNeeded();
+        if (!self)
+            co_return false;
+    }
+    const double nowSeconds = m_deps.clock.now();
+    QList<VismoPlaintext> plaintexts;
+    if (!m_lastBuilding && position.building) {
+        VismoPlaintext arrival;
+        arrival.building = position.building;
+        arrival.ts = nowSeconds;
+        arrival.event = QStringLiteral("arrived");
+        plaintexts.append(arrival);
+    }
+    VismoPlaintext fix;
+    fix.lon = position.lon;
+    fix.lat = position.lat;
+    fix.levelId = position.levelId;
+    fix.building = position.building;
+    fix.accuracyM = position.accuracyM;
+    fix.poseId = QStringLiteral("idle");
+    // A fix dated ahead of this phone's clock is stamped now, so it cannot pin the receiver.
+    fix.ts = std::min(position.timestamp, nowSeconds);
+    plaintexts.append(fix);
+    QSet<QString> recipients = recipientUserIds();
+    const bool ok = co_await sealAndPost(plaintexts, recipients);
+    if (!self)
+        co_return false;
+    if (ok)
+        m_lastBuilding = position.building;
+    co_return ok;
+}
+
+QSet<QString> VismoService::recipientUserIds() const
+{
+    if (!m_app)
+        return {};
+    QSet<QString> recipients = m_choices.userIds;
+    for (const GroupDTO &group : m_app->groups()) {
+        if (!m_choices.groupIds.contains(group.id))
+            continue;
+        for (const QString &member : group.memberIds)
+            recipients.insert(member);
+        for (const UserDTO &member : group.members)
+            recipients.insert(member.id);
+    }
+    if (m_app->me())
+        recipients.remove(m_app->me()->id);
+    return recipients;
+}
+
+QCoro::Task<bool> VismoService::sealAndPost(QList<VismoPlaintext> plaintexts, QSet<QString> recipients)
+{
+    QPointer<VismoService> self(this);
+    if (recipients.isEmpty())
+        co_return true;
+    QList<DeviceKeyDTO> keys;
+    std::optional<QString> fetchFailure;
+    for (const QString &userId : sorted(recipients)) {
+        FetchedKeys fetched = co_await deviceKeys(userId);
+        if (!self)
+            co_return false;
+        keys += fetched.keys;
+        if (fetched.failure)
+            fetchFailure = fetched.failure;
+    }
+    QList<BlobItem> items = co_await QtConcurrent::run(sealAll, keys, plaintexts);
+    if (!self)
+        co_return false;
+    if (items.isEmpty()) {
+        // Nobody to send to counts as sent; a recipient lost to a failed fetch does not.
+        if (fetchFailure)
+            setLastError(fetchFailure);
+        co_return !fetchFailure;
+    }
+    if (!signedIn())
+        co_return false;
+    QPointer<AppModel> app = m_app;
+    std::optional<QString> failure;
+    try {
+        co_await app->api().postBlobs(items);
+    } catch (const std::exception &error) {
+        failure = userText(error);
+    }
+    if (!self)
+        co_return false;
+    setLastError(failure);
+    if (!failure)
+        setLastSentAt(now());
+    co_return !failure;
+}
+
+QCoro::Task<VismoService::FetchedKeys> VismoService::deviceKeys(QString userId)
+{
+    QPointer<VismoService> self(this);
+    const double asked = m_deps.clock.now();
+    const auto cached = m_keyCache.constFind(userId);
+    if (cached != m_keyCache.cend() && asked - cached->fetched < kKeyCacheSeconds)
+        co_return FetchedKeys { cached->keys, std::nullopt };
+    if (!signedIn())
+        co_return FetchedKeys {};
+    QPointer<AppModel> app = m_app;
+    QList<DeviceKeyDTO> keys;
+    std::optional<QString> failure;
+    try {
+        keys = co_await app->api().deviceKeys(userId);
+    } catch (const std::exception &error) {
+        failure = userText(error);
+    }
+    if (!self)
+        co_return FetchedKeys {};
+    if (!failure) {
+        m_keyCache.insert(userId, CachedKeys { keys, asked });
+        co_return FetchedKeys { keys, std::nullopt };
+    }
+    // Old keys are better than none: the friend still gets the position.
+    const auto stale = m_keyCache.constFind(userId);
+    if (stale != m_keyCache.cend())
+        co_return FetchedKeys { stale->keys, std::nullopt };
+    co_return FetchedKeys { {}, failure };
+}
 
 void VismoService::subscribeRealtime()
 {
@@ -404,7 +638,15 @@ void VismoService::handleRealtimeData(const QByteArray &payload)
             m_board.remove(*read.control->userId);
             announceBoard(before);
         }
-        // keys_changed concerns the sending side, which is not here yet.
+        if (read.control->kind == VismoControl::Kind::keysChanged) {
+            // Fetch the keys again, and send to the new set without waiting for the policy.
+            if (read.control->userId)
+                m_keyCache.remove(*read.control->userId);
+            else
+                m_keyCache.clear();
+            m_policy.reset();
+            tick();
+        }
         return;
     }
     receive(read.items);

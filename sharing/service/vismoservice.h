@@ -150,7 +150,19 @@ private:
     [[nodiscard]] bool signedIn() const;
     [[nodiscard]] BoardSnapshot snapshot() const { return { m_board.locations(), m_board.display() }; }
     void announceBoard(const BoardSnapshot &before);
+    /// Whether the own position goes out now (the send policy), and if so starts one send.
     void tick();
+    QCoro::Task<> sendLoop(CancelToken token);
+    QCoro::Task<> sendOnce(MyLocation position);
+    QCoro::Task<bool> send(MyLocation position);
+    [[nodiscard]] QSet<QString> recipientUserIds() const;
+    QCoro::Task<bool> sealAndPost(QList<VismoPlaintext> plaintexts, QSet<QString> recipients);
+    struct FetchedKeys
+    {
+        QList<DeviceKeyDTO> keys;
+        std::optional<QString> failure; ///< set only when the fetch failed and nothing was cached
+    };
+    QCoro::Task<FetchedKeys> deviceKeys(QString userId);
 
     void subscribeRealtime();
     QCoro::Task<> inboxLoop(CancelToken token);
@@ -179,6 +191,19 @@ private:
     bool m_keysUploaded = false;
     bool m_applyingServerState = false;
     ShareSendPolicy m_policy;
+
+    struct CachedKeys
+    {
+        QList<DeviceKeyDTO> keys;
+        double fetched = 0; ///< clock seconds
+    };
+    QHash<QString, CachedKeys> m_keyCache;
+    std::optional<CancelToken> m_sendToken;
+    QMetaObject::Connection m_observation;
+    std::optional<QString> m_lastBuilding;
+    int m_lastSampleSeq = 0;
+    bool m_sendInFlight = false;
+    bool m_sendAgain = false;
 };
 
 } // namespace qvn

@@ -2,6 +2,7 @@
 // Two users against the dev server over loopback: Ada shares with Grace, whose sharing service
 // sees Ada's sealed positions over the relay, and from the inbox while the relay is away.
 #include "core/apiclient.h"
+#include "core/apifailure.h"
 #include "core/appmodel.h"
 #include "core/appsettings.h"
 #include "core/realtime/realtimeclient.h"
@@ -19,6 +20,8 @@
 #include "venue/location/testsupport/scriptedownposition.h"
 
 #include <QDeadlineTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -42,6 +45,36 @@ template <typename Predicate> bool processUntil(Predicate done)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
     }
     return true;
+}
+
+MyLocation here(double at, double north = 0)
+{
+    MyLocation location;
+    location.lon = 13.4;
+    location.lat = 52.5 + north;
+    location.levelId = QStringLiteral("HB-1");
+    location.building = QStringLiteral("HB");
+    location.accuracyM = 4;
+    location.timestamp = at;
+    return location;
+}
+
+QList<dev::DevVismo::Item> inboxOf(dev::DevServerThread &server, const char *userId)
+{
+    QMutexLocker lock(&server.server().state().mutex);
+    return server.server().state().vismo.inbox.value(QString::fromLatin1(userId));
+}
+
+/// The recipient's items opened with its device key, as JSON objects, in inbox order.
+QList<QJsonObject> openAll(dev::DevServerThread &server, const char *userId, const VismoKeys &keys)
+{
+    QList<QJsonObject> opened;
+    for (const dev::DevVismo::Item &item : inboxOf(server, userId)) {
+        const auto bytes = VismoCrypto::open(item.ciphertextB64, keys.agreement());
+        if (bytes.ok())
+            opened << QJsonDocument::fromJson(bytes.value()).object();
+    }
+    return opened;
 }
 
 /// One phone signed in as `userId` against a running dev server, its service not started yet.
@@ -194,6 +227,73 @@ private slots:
         grace.service->start(grace.app);
         QVERIFY(processUntil([&] { return grace.requests("/api/vismo/sharing") == 1; }));
         QCOMPARE(grace.requests("/api/keys/devices"), 0);
+    }
+
+    void sendsArrivalFirstWithExactKeys()
+    {
+        dev::DevServerThread server;
+        Phone ada(server, QStringLiteral("u-ada"));
+        Phone grace(server, QStringLiteral("u-grace"));
+        run(grace.api.putDeviceKey(*grace.keys.deviceKeyBody()));
+        run(ada.api.setSharing({ SharingTarget { std::nullopt, QStringLiteral("g-lunch") } }, true));
+        run(ada.app.refreshSocial()); // the group, with Ada among its members
+        ada.own.setCurrent(here(ada.clock.now() + 30)); // dated ahead: stamped now
+        ada.service->start(ada.app);
+        QVERIFY(processUntil([&] { return inboxOf(server, "u-grace").size() == 2; }));
+        const QList<QJsonObject> opened = openAll(server, "u-grace", grace.keys);
+        QCOMPARE(opened.size(), 2);
+        QCOMPARE(opened[0].keys(), QStringList({ "building", "event", "ts" }));
+        QCOMPARE(opened[0]["event"].toString(), "arrived");
+        QCOMPARE(opened[1].keys(),
+            QStringList({ "accuracy_m", "building", "lat", "level_id", "lon", "pose_id", "ts" }));
+        QCOMPARE(opened[1]["ts"].toDouble(), ada.clock.now());
+        QCOMPARE(ada.requests("/api/keys/users/u-ada"), 0); // never her own recipient
+        QVERIFY(processUntil([&] { return ada.service->lastSentAt().isValid(); }));
+        QCOMPARE(ada.service->lastSentAt().toSecsSinceEpoch(), qint64(ada.clock.now()));
+    }
+
+    void keyFetchFailureWithNothingCachedIsAFailedSend()
+    {
+        dev::DevServerThread server;
+        Phone ada(server, QStringLiteral("u-ada"));
+        Phone grace(server, QStringLiteral("u-grace"));
+        run(grace.api.putDeviceKey(*grace.keys.deviceKeyBody()));
+        run(ada.api.setSharing({ SharingTarget { QStringLiteral("u-grace"), std::nullopt } }, true));
+        dev::DevFaults faults;
+        faults.errorStatus = 503;
+        faults.pathPrefix = QStringLiteral("/api/keys/users/");
+        server.server().setFaults(faults);
+        QString expected;
+        try {
+            run(ada.api.deviceKeys(QStringLiteral("u-grace")));
+        } catch (const std::exception &error) {
+            expected = userText(error);
+        }
+        QVERIFY(!expected.isEmpty());
+        ada.own.setCurrent(here(ada.clock.now()));
+        ada.service->start(ada.app);
+        QVERIFY(processUntil([&] { return ada.service->lastError() == expected; }));
+        QCOMPARE(ada.requests("/api/vismo/blobs"), 0);
+
+        server.server().setFaults(dev::DevFaults {});
+        ada.clock.advance(1); // the failed send left the policy open: the next tick sends
+        QVERIFY(processUntil([&] { return ada.requests("/api/vismo/blobs") == 1; }));
+        QVERIFY(processUntil([&] { return ada.service->lastError().isEmpty(); }));
+        const int fetched = ada.requests("/api/keys/users/u-grace");
+        const double fetchedAt = ada.clock.now();
+
+        // 599 s later the cached keys serve; at 600 s they are asked for again, and when that
+        // fails the old keys still serve.
+        ada.clock.advanceTo(fetchedAt + 599);
+        ada.own.setCurrent(here(ada.clock.now(), 0.001));
+        QVERIFY(processUntil([&] { return ada.requests("/api/vismo/blobs") == 2; }));
+        QCOMPARE(ada.requests("/api/keys/users/u-grace"), fetched);
+        server.server().setFaults(faults);
+        ada.clock.advanceTo(fetchedAt + 600);
+        ada.own.setCurrent(here(ada.clock.now(), 0.002));
+        QVERIFY(processUntil([&] { return ada.requests("/api/vismo/blobs") == 3; }));
+        QCOMPARE(ada.requests("/api/keys/users/u-grace"), fetched + 1);
+        QCOMPARE(ada.service->lastError(), QString());
     }
 
     void relayThenInbox()
