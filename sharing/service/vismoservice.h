@@ -51,6 +51,10 @@ struct VismoServiceDeps
 /// sign-out for the same user only: a start for another user than the one who signed out last
 /// begins from off and empty, without telling the server.
 ///
+/// The own position goes out through the send policy (every second, every 15 s while sampling in
+/// the background, and at each change of the own position): sealed on the thread pool for every
+/// key of every recipient, in one upload; recipients' keys are cached for 600 s.
+///
 /// The seven observed fields notify only on a real change (a share switch always notifies its
 /// set). Main thread only.
 class VismoService final : public FriendLocationSource, public SharingControl

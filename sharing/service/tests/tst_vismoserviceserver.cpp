@@ -250,6 +250,39 @@ private slots:
         QCOMPARE(ada.requests("/api/keys/users/u-ada"), 0); // never her own recipient
         QVERIFY(processUntil([&] { return ada.service->lastSentAt().isValid(); }));
         QCOMPARE(ada.service->lastSentAt().toSecsSinceEpoch(), qint64(ada.clock.now()));
+
+        // New keys of a recipient: fetched again and sent to at once, with no new position.
+        QVERIFY(processUntil([&] { return ada.realtime.isConnected(); }));
+        const int fetched = ada.requests("/api/keys/users/u-grace");
+        server.server().publish("vismo:#u-ada", R"({"type":"keys_changed","user_id":"u-grace"})");
+        QVERIFY(processUntil([&] { return ada.requests("/api/keys/users/u-grace") == fetched + 1; }));
+    }
+
+    void staleOwnPositionIsNotSent_data()
+    {
+        QTest::addColumn<double>("age");
+        QTest::addColumn<double>("firstSentNorth");
+        QTest::newRow("119 s old: sent") << 119.0 << 0.0;
+        QTest::newRow("120 s old: not sent") << 120.0 << 0.001;
+    }
+    void staleOwnPositionIsNotSent()
+    {
+        QFETCH(double, age);
+        QFETCH(double, firstSentNorth);
+        dev::DevServerThread server;
+        Phone ada(server, QStringLiteral("u-ada"));
+        Phone grace(server, QStringLiteral("u-grace"));
+        run(grace.api.putDeviceKey(*grace.keys.deviceKeyBody()));
+        run(ada.api.setSharing({ SharingTarget { QStringLiteral("u-grace"), std::nullopt } }, true));
+        ada.own.setCurrent(here(ada.clock.now() - age));
+        ada.service->start(ada.app);
+        QVERIFY(processUntil([&] { return ada.service->sharingEnabled(); }));
+        ada.clock.advance(1);
+        ada.own.setCurrent(here(ada.clock.now(), 0.001));
+        QVERIFY(processUntil([&] { return !inboxOf(server, "u-grace").isEmpty(); }));
+        const QList<QJsonObject> opened = openAll(server, "u-grace", grace.keys);
+        QVERIFY(opened.size() >= 2); // the first upload: the arrival, then the position
+        QCOMPARE(opened[1]["lat"].toDouble(), 52.5 + firstSentNorth);
     }
 
     void keyFetchFailureWithNothingCachedIsAFailedSend()
