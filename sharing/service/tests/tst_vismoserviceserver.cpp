@@ -258,6 +258,28 @@ private slots:
         QVERIFY(processUntil([&] { return ada.requests("/api/keys/users/u-grace") == fetched + 1; }));
     }
 
+    void failedUploadIsReportedAndRetried()
+    {
+        dev::DevServerThread server;
+        Phone ada(server, QStringLiteral("u-ada"));
+        Phone grace(server, QStringLiteral("u-grace"));
+        run(grace.api.putDeviceKey(*grace.keys.deviceKeyBody()));
+        run(ada.api.setSharing({ SharingTarget { QStringLiteral("u-grace"), std::nullopt } }, true));
+        dev::DevFaults faults;
+        faults.errorStatus = 500;
+        faults.count = 1;
+        faults.pathPrefix = QStringLiteral("/api/vismo/blobs");
+        server.server().setFaults(faults);
+        ada.own.setCurrent(here(ada.clock.now()));
+        ada.service->start(ada.app);
+        QVERIFY(processUntil([&] { return !ada.service->lastError().isEmpty(); }));
+        QVERIFY(!ada.service->lastSentAt().isValid());
+        ada.clock.advance(1); // same position: only the reset policy lets it go out again
+        QVERIFY(processUntil([&] { return ada.service->lastSentAt().isValid(); }));
+        QCOMPARE(ada.service->lastError(), QString());
+        QCOMPARE(openAll(server, "u-grace", grace.keys).first()["event"].toString(), "arrived");
+    }
+
     void staleOwnPositionIsNotSent_data()
     {
         QTest::addColumn<double>("age");
