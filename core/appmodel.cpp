@@ -26,7 +26,7 @@ AppModel::AppModel(APIClient &api, AppSettings &settings, RealtimeClient &realti
     , m_feedback(feedback)
     , m_services(std::move(services))
 {
-    m_services.fillMissingWithNull();
+    m_services.fillMissingWithNull(&m_settings);
     m_isOnboarded = m_api.token().has_value() && m_settings.onboarded();
     restoreCachedProfile();
     connect(&NotificationCenter::instance(), &NotificationCenter::posted, this, &AppModel::onNotification);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "core/appservices.h"
 
+#include "core/appsettings.h"
 #include "core/friendlocationsource.h"
 
 namespace qvn {
@@ -18,9 +19,21 @@ public:
 class NullSharing final : public SharingControl
 {
 public:
+    explicit NullSharing(AppSettings *settings)
+        : m_settings(settings)
+    {
+    }
     void start(AppModel &) override { }
     void stop() override { }
     void campusEntered() override { }
+    void setSharingEnabled(bool enabled) override
+    {
+        if (m_settings)
+            m_settings->setValue(QStringLiteral("qvn.vismo.enabled"), enabled);
+    }
+
+private:
+    AppSettings *m_settings;
 };
 
 class NullPresence final : public PresenceControl
@@ -55,12 +68,12 @@ public:
 
 } // namespace
 
-void AppServices::fillMissingWithNull()
+void AppServices::fillMissingWithNull(AppSettings *settings)
 {
     if (!location)
         location = std::make_shared<NullLocation>();
     if (!sharing)
-        sharing = std::make_shared<NullSharing>();
+        sharing = std::make_shared<NullSharing>(settings);
     if (!presence)
         presence = std::make_shared<NullPresence>();
     if (!motionUploads)

@@ -9,6 +9,7 @@
 namespace qvn {
 
 class AppModel;
+class AppSettings;
 class APIClient;
 class FriendLocationSource;
 
@@ -37,6 +38,8 @@ public:
     virtual void stop() = 0;
     /// The user arrived on campus with sharing on (notification "qvn.campusEntered").
     virtual void campusEntered() = 0;
+    /// The master switch of sharing the own position (the onboarding opt-in, the profile).
+    virtual void setSharingEnabled(bool enabled) = 0;
 };
 
 /// The on-device presence log.
@@ -93,8 +96,10 @@ struct AppServices
     /// Friends' shared positions (core/friendlocationsource.h).
     std::shared_ptr<FriendLocationSource> friendLocations;
 
-    /// Fills every missing service with its null version.
-    void fillMissingWithNull();
+    /// Fills every missing service with its null version. The null sharing service keeps the
+    /// master switch in `settings` ("qvn.vismo.enabled") when given, so an opt-in made before
+    /// sharing exists is not lost.
+    void fillMissingWithNull(AppSettings *settings = nullptr);
 };
 
 } // namespace qvn

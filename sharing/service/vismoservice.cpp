@@ -2,6 +2,7 @@
 #include "sharing/service/vismoservice.h"
 
 #include "core/apiclient.h"
+#include "core/apifailure.h"
 #include "core/appmodel.h"
 #include "core/appsettings.h"
 #include "core/realtime/realtimeclient.h"
@@ -9,19 +10,87 @@
 #include "platform/clock/clock.h"
 #include "platform/notifications/localnotifications.h"
 #include "sharing/accountkey.h"
+#include "sharing/crypto/base64.h"
 #include "sharing/crypto/vismocrypto.h"
+#include "sharing/crypto/x25519publickey.h"
 #include "sharing/service/payload/vismoopeningkey.h"
 #include "sharing/service/payload/vismopayload.h"
 #include "sharing/service/payload/vismoreceipt.h"
 #include "sharing/vismokeys.h"
 #include "sharing/vismoplaintextcodec.h"
+#include "venue/location/ownpositionsource.h"
+
+#include <QCoroFuture>
+#include <QtConcurrent>
 
 namespace qvn {
 
 namespace {
 
+constexpr double kForegroundTickSeconds = 1;
+constexpr double kBackgroundTickSeconds = 15;
+/// An own fix this old or older is never sent.
+constexpr double kStaleOwnFixSeconds = 120;
+/// How long a recipient's fetched keys are used without asking again.
+constexpr double kKeyCacheSeconds = 600;
+
+/// Each plaintext sealed to each key, keys outermost, in the given orders. Items that cannot be
+/// made (a key that is not Base64 or not a key, a record that does not encode or seal) are left
+/// out. Pure; runs on a pool thread.
+QList<BlobItem> sealAll(const QList<DeviceKeyDTO> &keys, const QList<VismoPlaintext> &plaintexts)
+{
+    QList<QByteArray> encoded;
+    for (const VismoPlaintext &plaintext : plaintexts)
+        encoded.append(VismoPlaintextCodec::encode(plaintext).value_or(QByteArray()));
+    QList<BlobItem> items;
+    for (const DeviceKeyDTO &key : keys) {
+        if (key.pubkeyB64.isEmpty())
+            continue;
+        const std::optional<QByteArray> raw = Base64::decode(key.pubkeyB64);
+        const std::optional<X25519PublicKey> publicKey = raw ? X25519PublicKey::fromRaw(*raw) : std::nullopt;
+        if (!publicKey)
+            continue;
+        for (const QByteArray &bytes : std::as_const(encoded)) {
+            if (bytes.isEmpty())
+                continue;
+            auto sealed = VismoCrypto::seal(bytes, *publicKey);
+            if (sealed.ok())
+                items.append(BlobItem { key.deviceId, sealed.value() });
+        }
+    }
+    return items;
+}
+
 constexpr double kInboxPeriodSeconds = 15;
 constexpr double kGlidePeriodSeconds = 0.16;
+
+/// A stored id list: INI files give a one-element list back as plain text; anything else that
+/// is not a list of texts reads as empty.
+QSet<QString> storedSet(const AppSettings &settings, const char *key)
+{
+    const QVariant value = settings.value(QString::fromLatin1(key));
+    if (value.typeId() == QMetaType::QStringList)
+        return QSet<QString>(value.toStringList().cbegin(), value.toStringList().cend());
+    if (value.typeId() == QMetaType::QString && !value.toString().isEmpty())
+        return { value.toString() };
+    if (value.typeId() == QMetaType::QVariantList) {
+        QSet<QString> ids;
+        for (const QVariant &entry : value.toList()) {
+            if (entry.typeId() != QMetaType::QString)
+                return {};
+            ids.insert(entry.toString());
+        }
+        return ids;
+    }
+    return {};
+}
+
+QStringList sorted(const QSet<QString> &set)
+{
+    QStringList list = set.values();
+    list.sort();
+    return list;
+}
 
 } // namespace
 
@@ -29,10 +98,19 @@ VismoService::VismoService(VismoServiceDeps deps, QObject *parent)
     : FriendLocationSource(parent)
     , m_deps(deps)
 {
+    const AppSettings &settings = m_deps.settings;
+    m_choices.enabled = settings.boolValue(QString::fromLatin1(kEnabledKey), false);
+    m_choices.userIds = storedSet(settings, kUsersKey);
+    m_choices.groupIds = storedSet(settings, kGroupsKey);
+    const QString owner = settings.value(QString::fromLatin1(kOwnerKey)).toString();
+    if (!owner.isEmpty())
+        m_choices.owner = owner;
 }
 
 VismoService::~VismoService()
 {
+    if (m_sendToken)
+        m_sendToken->cancel();
     if (m_inboxToken)
         m_inboxToken->cancel();
     if (m_glideToken)
@@ -46,13 +124,39 @@ QDateTime VismoService::now() const
 
 void VismoService::start(AppModel &app)
 {
+    const std::optional<QString> userId = app.me() ? std::optional(app.me()->id) : std::nullopt;
+    // Another user's session still running: end it first, so nothing of it carries over.
+    if (m_startedFor && userId && *m_startedFor != *userId)
+        stop();
     m_app = &app;
-    if (app.me()) {
-        auto loaded = AccountKey::loadFromKeychain(app.me()->id, m_deps.keychain);
+    if (userId) {
+        adoptChoicesFor(*userId);
+        m_startedFor = userId;
+        auto loaded = AccountKey::loadFromKeychain(*userId, m_deps.keychain);
         if (loaded.ok())
             m_accountKey = std::move(loaded).value();
     }
+    detach(startSession(), "sharing start");
+}
+
+QCoro::Task<> VismoService::startSession()
+{
+    QPointer<VismoService> self(this);
+    co_await publishDeviceKeyIfNeeded();
+    if (!self)
+        co_return;
+    co_await syncSharingFromServer();
+    if (!self || !m_app)
+        co_return;
+    m_deps.ownPosition.setCampusSharing(m_choices.enabled);
     subscribeRealtime();
+    if (!m_observation) {
+        m_observation = connect(&m_deps.ownPosition, &OwnPositionSource::changed, this, &VismoService::tick);
+    }
+    if (!m_sendToken) {
+        m_sendToken = CancelToken();
+        detach(sendLoop(*m_sendToken), "sharing send loop");
+    }
     if (!m_inboxToken) {
         m_inboxToken = CancelToken();
         detach(inboxLoop(*m_inboxToken), "sharing inbox loop");
@@ -61,19 +165,450 @@ void VismoService::start(AppModel &app)
 
 void VismoService::stop()
 {
+    if (m_sendToken)
+        std::exchange(m_sendToken, std::nullopt)->cancel();
     if (m_inboxToken)
         std::exchange(m_inboxToken, std::nullopt)->cancel();
     if (m_realtimeToken && m_app)
         m_app->realtime().removeHandler(m_realtimeChannel, *m_realtimeToken);
     m_realtimeToken.reset();
     m_realtimeChannel.clear();
-    const bool hadFriends = !m_board.locations().isEmpty();
+    const BoardSnapshot before = snapshot();
     m_board.clear();
     if (m_glideToken)
         std::exchange(m_glideToken, std::nullopt)->cancel();
+    m_keysUploaded = false;
     m_accountKey.reset();
-    if (hadFriends)
+    m_keyCache.clear();
+    disconnect(m_observation);
+    m_observation = {};
+    if (m_app)
+        m_deps.ownPosition.setCampusSharing(false);
+    m_policy.reset();
+    if (m_startedFor) {
+        m_choices.leave(*m_startedFor);
+        m_deps.settings.setValue(QString::fromLatin1(kOwnerKey), *m_startedFor);
+        m_startedFor.reset();
+    }
+    announceBoard(before);
+}
+
+void VismoService::adoptChoicesFor(const QString &userId)
+{
+    const SharingChoices before = m_choices;
+    if (before.owner)
+        m_deps.settings.remove(QString::fromLatin1(kOwnerKey));
+    if (!m_choices.adoptFor(userId))
+        return;
+    // Another user's choices: start from off and empty. The server is not told; its own
+    // answer for this user follows at once.
+    m_deps.settings.setValue(QString::fromLatin1(kEnabledKey), false);
+    storeSet(kUsersKey, m_choices.userIds);
+    storeSet(kGroupsKey, m_choices.groupIds);
+    if (before.enabled)
+        Q_EMIT sharingEnabledChanged();
+    if (!before.userIds.isEmpty())
+        Q_EMIT sharedUserIdsChanged();
+    if (!before.groupIds.isEmpty())
+        Q_EMIT sharedGroupIdsChanged();
+}
+
+void VismoService::choiceMade()
+{
+    if (!m_choices.owner)
+        return;
+    m_choices.choseWhileSignedOut();
+    m_deps.settings.remove(QString::fromLatin1(kOwnerKey));
+}
+
+void VismoService::storeSet(const char *key, const QSet<QString> &set)
+{
+    m_deps.settings.setValue(QString::fromLatin1(key), sorted(set));
+}
+
+QStringList VismoService::sharedUserIds() const
+{
+    return sorted(m_choices.userIds);
+}
+
+QStringList VismoService::sharedGroupIds() const
+{
+    return sorted(m_choices.groupIds);
+}
+
+bool VismoService::signedIn() const
+{
+    return m_app && m_app->api().token().has_value();
+}
+
+void VismoService::setSharingEnabled(bool enabled)
+{
+    choiceMade();
+    if (m_choices.enabled != enabled) {
+        m_choices.enabled = enabled;
+        Q_EMIT sharingEnabledChanged();
+    }
+    m_deps.settings.setValue(QString::fromLatin1(kEnabledKey), enabled);
+    if (m_app)
+        m_deps.ownPosition.setCampusSharing(enabled);
+    if (!m_applyingServerState)
+        pushSharingState();
+}
+
+void VismoService::pushSharingState()
+{
+    QStringList userIds = sharedUserIds();
+    QStringList groupIds = sharedGroupIds();
+    if (userIds.isEmpty() && groupIds.isEmpty())
+        return;
+    const bool enabled = m_choices.enabled;
+    detach(pushThenTick(userIds, groupIds, enabled), "sharing push");
+}
+
+void VismoService::setShareWithUser(const QString &userId, bool on)
+{
+    setShareWith(m_choices.userIds, kUsersKey, userId, on, true);
+}
+
+void VismoService::setShareWithGroup(const QString &groupId, bool on)
+{
+    setShareWith(m_choices.groupIds, kGroupsKey, groupId, on, false);
+}
+
+void VismoService::setShareWith(QSet<QString> &set, const char *key, const QString &id, bool on, bool isUser)
+{
+    choiceMade();
+    if (on)
+        set.insert(id);
+    else
+        set.remove(id);
+    if (isUser)
+        Q_EMIT sharedUserIdsChanged();
+    else
+        Q_EMIT sharedGroupIdsChanged();
+    storeSet(key, set);
+    QStringList userIds;
+    QStringList groupIds;
+    (isUser ? userIds : groupIds).append(id);
+    const bool enabled = on && m_choices.enabled;
+    detach(pushThenTick(userIds, groupIds, enabled), "sharing switch");
+}
+
+QCoro::Task<> VismoService::pushThenTick(QStringList userIds, QStringList groupIds, bool enabled)
+{
+    QPointer<VismoService> self(this);
+    co_await pushSharing(userIds, groupIds, enabled);
+    if (!self)
+        co_return;
+    // Whatever the answer: the next fix goes out to the targets as they are now.
+    m_policy.reset();
+    tick();
+}
+
+QCoro::Task<> VismoService::pushSharing(QStringList userIds, QStringList groupIds, bool enabled)
+{
+    QPointer<VismoService> self(this);
+    if ((userIds.isEmpty() && groupIds.isEmpty()) || !signedIn())
+        co_return;
+    QList<SharingTarget> targets;
+    for (const QString &id : std::as_const(userIds))
+        targets.append(SharingTarget { id, std::nullopt });
+    for (const QString &id : std::as_const(groupIds))
+        targets.append(SharingTarget { std::nullopt, id });
+    QPointer<AppModel> app = m_app;
+    std::optional<QString> failure;
+    try {
+        co_await app->api().setSharing(targets, enabled);
+    } catch (const std::exception &error) {
+        failure = userText(error);
+    }
+    if (!self)
+        co_return;
+    setLastError(failure);
+}
+
+QCoro::Task<> VismoService::syncSharingFromServer()
+{
+    QPointer<VismoService> self(this);
+    if (!signedIn())
+        co_return;
+    QPointer<AppModel> app = m_app;
+    std::optional<SharingDTO> answer;
+    try {
+        answer = co_await app->api().sharing();
+    } catch (const std::exception &) {
+        // The local choices stay as they are; the next start asks again.
+    }
+    if (!self || !answer)
+        co_return;
+    applyServerSharing(*answer);
+}
+
+void VismoService::applyServerSharing(const SharingDTO &answer)
+{
+    SharingChoices next = m_choices;
+    next.applyServer(answer);
+    m_applyingServerState = true;
+    replaceSets(next.userIds, next.groupIds);
+    if (next.enabled != m_choices.enabled)
+        setSharingEnabled(next.enabled);
+    m_applyingServerState = false;
+}
+
+void VismoService::replaceSets(const QSet<QString> &userIds, const QSet<QString> &groupIds)
+{
+    const bool usersChanged = userIds != m_choices.userIds;
+    const bool groupsChanged = groupIds != m_choices.groupIds;
+    m_choices.userIds = userIds;
+    m_choices.groupIds = groupIds;
+    storeSet(kUsersKey, userIds);
+    storeSet(kGroupsKey, groupIds);
+    if (usersChanged)
+        Q_EMIT sharedUserIdsChanged();
+    if (groupsChanged)
+        Q_EMIT sharedGroupIdsChanged();
+}
+
+QCoro::Task<> VismoService::publishDeviceKeyIfNeeded()
+{
+    QPointer<VismoService> self(this);
+    if (m_keysUploaded || !signedIn())
+        co_return;
+    // Items for this account are sealed to the account key; a device key is then never needed.
+    if (m_accountKey) {
+        m_keysUploaded = true;
+        co_return;
+    }
+    const QString prefix = QStringLiteral("Couldn't publish device key: ");
+    const std::optional<DeviceKeyBody> body = m_deps.keys.deviceKeyBody();
+    if (!body) {
+        setLastError(prefix + QStringLiteral("the key could not be signed"));
+        co_return;
+    }
+    QPointer<AppModel> app = m_app;
+    std::optional<QString> failure;
+    try {
+        co_await app->api().putDeviceKey(*body);
+    } catch (const std::exception &error) {
+        failure = userText(error);
+    }
+    if (!self)
+        co_return;
+    if (failure)
+        setLastError(prefix + *failure);
+    else
+        m_keysUploaded = true;
+}
+
+void VismoService::setLastError(const std::optional<QString> &error)
+{
+    if (m_lastError == error)
+        return;
+    m_lastError = error;
+    Q_EMIT lastErrorChanged();
+}
+
+void VismoService::setLastSentAt(const QDateTime &at)
+{
+    if (m_lastSentAt == at)
+        return;
+    m_lastSentAt = at;
+    Q_EMIT lastSentAtChanged();
+}
+
+void VismoService::announceBoard(const BoardSnapshot &before)
+{
+    const bool locations = m_board.locations() != before.locations;
+    const bool display = m_board.display() != before.display;
+    if (locations)
+        Q_EMIT friendLocationsChanged();
+    if (display)
+        Q_EMIT friendDisplayChanged();
+    if (locations || display)
         Q_EMIT changed();
+}
+
+void VismoService::tick()
+{
+    if (!m_choices.enabled || !signedIn())
+        return;
+    const std::optional<MyLocation> position = m_deps.ownPosition.current();
+    if (!position)
+        return;
+    const double nowSeconds = m_deps.clock.now();
+    if (nowSeconds - position->timestamp >= kStaleOwnFixSeconds)
+        return;
+    const bool background = m_deps.ownPosition.backgroundSampling();
+    if (background) {
+        // Each background sample is judged once, however often the loop wakes.
+        const int seq = m_deps.ownPosition.sampleSeq();
+        if (seq == m_lastSampleSeq)
+            return;
+        m_lastSampleSeq = seq;
+    }
+    const ShareFix fix { position->lon, position->lat, position->levelId, position->building };
+    const auto mode = background ? ShareSendPolicy::Mode::Background : ShareSendPolicy::Mode::Foreground;
+    if (!m_policy.shouldSend(fix, nowSeconds, mode))
+        return;
+    if (m_sendInFlight) {
+        m_sendAgain = true;
+        return;
+    }
+    m_sendInFlight = true;
+    m_policy.didSend(fix, nowSeconds);
+    detach(sendOnce(*position), "sharing send");
+}
+
+QCoro::Task<> VismoService::sendLoop(CancelToken token)
+{
+    QPointer<VismoService> self(this);
+    while (self && !token.isCancelled()) {
+        tick();
+        const double interval
+            = m_deps.ownPosition.backgroundSampling() ? kBackgroundTickSeconds : kForegroundTickSeconds;
+        if (!co_await sleep(m_deps.clock, interval, token) || !self)
+            co_return;
+    }
+}
+
+QCoro::Task<> VismoService::sendOnce(MyLocation position)
+{
+    QPointer<VismoService> self(this);
+    const bool ok = co_await send(position);
+    if (!self)
+        co_return;
+    if (!ok)
+        m_policy.reset(); // the next tick may try again at once
+    m_sendInFlight = false;
+    if (std::exchange(m_sendAgain, false))
+        tick();
+}
+
+QCoro::Task<bool> VismoService::send(MyLocation position)
+{
+    QPointer<VismoService> self(this);
+    if (!m_choices.enabled || !signedIn())
+        co_return true;
+    if (!m_keysUploaded) {
+        co_await publishDeviceKeyIfNeeded();
+        if (!self)
+            co_return false;
+    }
+    const double nowSeconds = m_deps.clock.now();
+    QList<VismoPlaintext> plaintexts;
+    if (!m_lastBuilding && position.building) {
+        VismoPlaintext arrival;
+        arrival.building = position.building;
+        arrival.ts = nowSeconds;
+        arrival.event = QStringLiteral("arrived");
+        plaintexts.append(arrival);
+    }
+    VismoPlaintext fix;
+    fix.lon = position.lon;
+    fix.lat = position.lat;
+    fix.levelId = position.levelId;
+    fix.building = position.building;
+    fix.accuracyM = position.accuracyM;
+    fix.poseId = QStringLiteral("idle");
+    // A fix dated ahead of this phone's clock is stamped now, so it cannot pin the receiver.
+    fix.ts = std::min(position.timestamp, nowSeconds);
+    plaintexts.append(fix);
+    QSet<QString> recipients = recipientUserIds();
+    const bool ok = co_await sealAndPost(plaintexts, recipients);
+    if (!self)
+        co_return false;
+    if (ok)
+        m_lastBuilding = position.building;
+    co_return ok;
+}
+
+QSet<QString> VismoService::recipientUserIds() const
+{
+    if (!m_app)
+        return {};
+    QSet<QString> recipients = m_choices.userIds;
+    for (const GroupDTO &group : m_app->groups()) {
+        if (!m_choices.groupIds.contains(group.id))
+            continue;
+        for (const QString &member : group.memberIds)
+            recipients.insert(member);
+        for (const UserDTO &member : group.members)
+            recipients.insert(member.id);
+    }
+    if (m_app->me())
+        recipients.remove(m_app->me()->id);
+    return recipients;
+}
+
+QCoro::Task<bool> VismoService::sealAndPost(QList<VismoPlaintext> plaintexts, QSet<QString> recipients)
+{
+    QPointer<VismoService> self(this);
+    if (recipients.isEmpty())
+        co_return true;
+    QList<DeviceKeyDTO> keys;
+    std::optional<QString> fetchFailure;
+    for (const QString &userId : sorted(recipients)) {
+        FetchedKeys fetched = co_await deviceKeys(userId);
+        if (!self)
+            co_return false;
+        keys += fetched.keys;
+        if (fetched.failure)
+            fetchFailure = fetched.failure;
+    }
+    QList<BlobItem> items = co_await QtConcurrent::run(sealAll, keys, plaintexts);
+    if (!self)
+        co_return false;
+    if (items.isEmpty()) {
+        // Nobody to send to counts as sent; a recipient lost to a failed fetch does not.
+        if (fetchFailure)
+            setLastError(fetchFailure);
+        co_return !fetchFailure;
+    }
+    if (!signedIn())
+        co_return false;
+    QPointer<AppModel> app = m_app;
+    std::optional<QString> failure;
+    try {
+        co_await app->api().postBlobs(items);
+    } catch (const std::exception &error) {
+        failure = userText(error);
+    }
+    if (!self)
+        co_return false;
+    setLastError(failure);
+    if (!failure)
+        setLastSentAt(now());
+    co_return !failure;
+}
+
+QCoro::Task<VismoService::FetchedKeys> VismoService::deviceKeys(QString userId)
+{
+    QPointer<VismoService> self(this);
+    const double asked = m_deps.clock.now();
+    const auto cached = m_keyCache.constFind(userId);
+    if (cached != m_keyCache.cend() && asked - cached->fetched < kKeyCacheSeconds)
+        co_return FetchedKeys { cached->keys, std::nullopt };
+    if (!signedIn())
+        co_return FetchedKeys {};
+    QPointer<AppModel> app = m_app;
+    QList<DeviceKeyDTO> keys;
+    std::optional<QString> failure;
+    try {
+        keys = co_await app->api().deviceKeys(userId);
+    } catch (const std::exception &error) {
+        failure = userText(error);
+    }
+    if (!self)
+        co_return FetchedKeys {};
+    if (!failure) {
+        m_keyCache.insert(userId, CachedKeys { keys, asked });
+        co_return FetchedKeys { keys, std::nullopt };
+    }
+    // Old keys are better than none: the friend still gets the position.
+    const auto stale = m_keyCache.constFind(userId);
+    if (stale != m_keyCache.cend())
+        co_return FetchedKeys { stale->keys, std::nullopt };
+    co_return FetchedKeys { {}, failure };
 }
 
 void VismoService::subscribeRealtime()
@@ -98,9 +633,20 @@ void VismoService::handleRealtimeData(const QByteArray &payload)
 {
     const VismoPayload read = VismoPayloadReader::readRelay(payload);
     if (read.control) {
-        if (read.control->kind == VismoControl::Kind::vanish && m_board.remove(*read.control->userId))
-            Q_EMIT changed();
-        // keys_changed concerns the sending side, which is not here yet.
+        if (read.control->kind == VismoControl::Kind::vanish) {
+            const BoardSnapshot before = snapshot();
+            m_board.remove(*read.control->userId);
+            announceBoard(before);
+        }
+        if (read.control->kind == VismoControl::Kind::keysChanged) {
+            // Fetch the keys again, and send to the new set without waiting for the policy.
+            if (read.control->userId)
+                m_keyCache.remove(*read.control->userId);
+            else
+                m_keyCache.clear();
+            m_policy.reset();
+            tick();
+        }
         return;
     }
     receive(read.items);
@@ -147,11 +693,10 @@ QCoro::Task<> VismoService::syncInbox()
 void VismoService::receive(const QList<InboxItemDTO> &items)
 {
     const QString ownUserId = m_app && m_app->me() ? m_app->me()->id : QString();
-    const auto before = m_board.display();
+    const BoardSnapshot before = snapshot();
     for (const InboxItemDTO &item : items)
         takeItem(item, ownUserId);
-    if (m_board.display() != before)
-        Q_EMIT changed();
+    announceBoard(before);
     ensureGlideLoop();
 }
 
@@ -199,8 +744,11 @@ void VismoService::notifyArrival(const FriendLocation &arrival)
 
 void VismoService::pruneStale()
 {
-    if (!m_board.pruneStale(now()).isEmpty())
+    if (!m_board.pruneStale(now()).isEmpty()) {
+        Q_EMIT friendLocationsChanged();
+        Q_EMIT friendDisplayChanged();
         Q_EMIT changed();
+    }
 }
 
 void VismoService::ensureGlideLoop()
@@ -215,8 +763,10 @@ QCoro::Task<> VismoService::glideLoop(CancelToken token)
 {
     QPointer<VismoService> self(this);
     while (m_board.hasGlides()) {
-        if (m_board.glideStep(now()))
+        if (m_board.glideStep(now())) {
+            Q_EMIT friendDisplayChanged();
             Q_EMIT changed();
+        }
         if (!co_await sleep(m_deps.clock, kGlidePeriodSeconds, token) || !self)
             co_return;
     }

@@ -52,6 +52,7 @@ public:
     void start(AppModel &) override { m_log.calls << QStringLiteral("vismo.start"); }
     void stop() override { m_log.calls << QStringLiteral("vismo.stop"); }
     void campusEntered() override { m_log.calls << QStringLiteral("vismo.campusEntered"); }
+    void setSharingEnabled(bool) override { m_log.calls << QStringLiteral("vismo.setSharingEnabled"); }
 
 private:
     CallLog &m_log;
@@ -247,6 +248,16 @@ private slots:
         AppModel again(*f.api, *f.settings, *f.realtime, f.feedback, AppServices {});
         QVERIFY(again.me());
         QCOMPARE(*again.me(), me);
+    }
+
+    void nullSharingKeepsTheMasterSwitch()
+    {
+        Fixture f;
+        AppModel bare(*f.api, *f.settings, *f.realtime, f.feedback, AppServices {});
+        bare.vismo().setSharingEnabled(true);
+        QVERIFY(f.settings->boolValue(QStringLiteral("qvn.vismo.enabled"), false));
+        bare.vismo().setSharingEnabled(false);
+        QVERIFY(!f.settings->boolValue(QStringLiteral("qvn.vismo.enabled"), true));
     }
 
     void refreshSocialReplacesBothLists()

@@ -13,6 +13,7 @@
 #include "sharing/service/vismoservice.h"
 #include "sharing/vismokeys.h"
 #include "sharing/vismoplaintextcodec.h"
+#include "venue/location/testsupport/scriptedownposition.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -78,7 +79,7 @@ private slots:
         me.username = QStringLiteral("me");
         m_app->setMe(me);
         m_service = std::make_unique<VismoService>(
-            VismoServiceDeps { *m_clock, *m_keys, *m_store, m_notifications });
+            VismoServiceDeps { *m_clock, *m_keys, *m_store, m_notifications, *m_settings, m_own });
         m_service->start(*m_app);
     }
     void cleanup()
@@ -178,6 +179,76 @@ private slots:
         QCOMPARE(m_service->friendDisplay().value("u-f"), m_service->friendLocations().value("u-f"));
     }
 
+    void choicesFollowTheirOwner_data()
+    {
+        QTest::addColumn<QString>("between"); // what happens after the first user's session
+        QTest::addColumn<QString>("next"); // who signs in next
+        QTest::addColumn<QString>("users"); // the chosen users then, sorted
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("same user keeps them") << "stop"
+                                              << "u-me"
+                                              << "u-a" << true;
+        QTest::newRow("another user starts empty") << "stop"
+                                                   << "u-b"
+                                                   << "" << false;
+        QTest::newRow("another user, after a restart") << "stop restart"
+                                                       << "u-b"
+                                                       << "" << false;
+        QTest::newRow("a choice while signed out is the next user's") << "stop choose"
+                                                                      << "u-b"
+                                                                      << "u-a,u-c" << true;
+        QTest::newRow("another user without a stop") << ""
+                                                     << "u-b"
+                                                     << "" << false;
+    }
+    void choicesFollowTheirOwner()
+    {
+        QFETCH(QString, between);
+        QFETCH(QString, next);
+        QFETCH(QString, users);
+        QFETCH(bool, enabled);
+        m_service->setSharingEnabled(true);
+        m_service->setShareWithUser(QStringLiteral("u-a"), true);
+        if (between.contains(u"stop"))
+            m_service->stop();
+        if (between.contains(u"restart"))
+            m_service = std::make_unique<VismoService>(
+                VismoServiceDeps { *m_clock, *m_keys, *m_store, m_notifications, *m_settings, m_own });
+        if (between.contains(u"choose"))
+            m_service->setShareWithUser(QStringLiteral("u-c"), true);
+        MeDTO me;
+        me.id = next;
+        m_app->setMe(me);
+        QSignalSpy usersChanged(m_service.get(), &VismoService::sharedUserIdsChanged);
+        m_service->start(*m_app);
+        QCOMPARE(m_service->sharedUserIds().join(u','), users);
+        QCOMPARE(m_service->sharingEnabled(), enabled);
+        QCOMPARE(usersChanged.count(), users.isEmpty() ? 1 : 0);
+        QCOMPARE(m_settings->value(VismoService::kUsersKey).toStringList().join(u','), users);
+        QCOMPARE(m_settings->boolValue(VismoService::kEnabledKey, !enabled), enabled);
+        QVERIFY(!m_settings->contains(VismoService::kOwnerKey));
+    }
+
+    void serverAnswerReplacesChoicesAndNotifiesOnChangeOnly()
+    {
+        QSignalSpy enabledChanged(m_service.get(), &VismoService::sharingEnabledChanged);
+        QSignalSpy usersChanged(m_service.get(), &VismoService::sharedUserIdsChanged);
+        QSignalSpy groupsChanged(m_service.get(), &VismoService::sharedGroupIdsChanged);
+        SharingDTO answer;
+        answer.targets = QList<SharingTarget> { { QStringLiteral("u-a"), std::nullopt } };
+        m_service->applyServerSharing(answer); // no "enabled": on, as a target is listed
+        m_service->applyServerSharing(answer);
+        QCOMPARE(enabledChanged.count(), 1);
+        QCOMPARE(usersChanged.count(), 1);
+        QCOMPARE(groupsChanged.count(), 0);
+        QCOMPARE(m_own.campusSharing(), std::optional(true));
+        QVERIFY(m_settings->boolValue(VismoService::kEnabledKey, false));
+        m_service->setSharingEnabled(true); // the same value: told again, no notice
+        QCOMPARE(enabledChanged.count(), 1);
+        m_service->stop();
+        QCOMPARE(m_own.campusSharing(), std::optional(false));
+    }
+
     void stopForgetsFriends()
     {
         m_service->receive({ sealed(position(13.4, 52.5, kStart)) });
@@ -204,6 +275,7 @@ private:
     std::shared_ptr<SightingLog> m_presence;
     RecordingFeedback m_feedback;
     RecordingNotifications m_notifications;
+    testing::ScriptedOwnPosition m_own;
     std::unique_ptr<AppModel> m_app;
     std::unique_ptr<VismoService> m_service;
 };

@@ -2,6 +2,7 @@
 // Two users against the dev server over loopback: Ada shares with Grace, whose sharing service
 // sees Ada's sealed positions over the relay, and from the inbox while the relay is away.
 #include "core/apiclient.h"
+#include "core/apifailure.h"
 #include "core/appmodel.h"
 #include "core/appsettings.h"
 #include "core/realtime/realtimeclient.h"
@@ -16,8 +17,11 @@
 #include "sharing/vismokeys.h"
 #include "sharing/vismoplaintextcodec.h"
 #include "tools/devserver/devserverthread.h"
+#include "venue/location/testsupport/scriptedownposition.h"
 
 #include <QDeadlineTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -43,12 +47,310 @@ template <typename Predicate> bool processUntil(Predicate done)
     return true;
 }
 
+MyLocation here(double at, double north = 0)
+{
+    MyLocation location;
+    location.lon = 13.4;
+    location.lat = 52.5 + north;
+    location.levelId = QStringLiteral("HB-1");
+    location.building = QStringLiteral("HB");
+    location.accuracyM = 4;
+    location.timestamp = at;
+    return location;
+}
+
+QList<dev::DevVismo::Item> inboxOf(dev::DevServerThread &server, const char *userId)
+{
+    QMutexLocker lock(&server.server().state().mutex);
+    return server.server().state().vismo.inbox.value(QString::fromLatin1(userId));
+}
+
+/// The recipient's items opened with its device key, as JSON objects, in inbox order.
+QList<QJsonObject> openAll(dev::DevServerThread &server, const char *userId, const VismoKeys &keys)
+{
+    QList<QJsonObject> opened;
+    for (const dev::DevVismo::Item &item : inboxOf(server, userId)) {
+        const auto bytes = VismoCrypto::open(item.ciphertextB64, keys.agreement());
+        if (bytes.ok())
+            opened << QJsonDocument::fromJson(bytes.value()).object();
+    }
+    return opened;
+}
+
+/// One phone signed in as `userId` against a running dev server, its service not started yet.
+struct Phone
+{
+    Phone(dev::DevServerThread &server, const QString &userId)
+        : server(server)
+        , api(configFor(server))
+        , realtime(realtimeHooks(api))
+        , keys(loadKeys(store))
+        , settings(dir.filePath(QStringLiteral("settings.ini")))
+        , app(api, settings, realtime, feedback, AppServices {})
+    {
+        {
+            QMutexLocker lock(&server.server().state().mutex);
+            api.setToken(server.server().state().issueToken(userId));
+        }
+        MeDTO me;
+        me.id = userId;
+        app.setMe(me);
+        service = std::make_unique<VismoService>(
+            VismoServiceDeps { clock, keys, store, notifications, settings, own });
+    }
+    ~Phone() { service->stop(); }
+
+    static AppConfig configFor(dev::DevServerThread &server)
+    {
+        AppConfig config;
+        config.baseURL = server.baseURL();
+        return config;
+    }
+    static VismoKeys loadKeys(MemoryKeychainStore &store) { return VismoKeys::load(store).value(); }
+    [[nodiscard]] int requests(const char *path) const
+    {
+        return server.server().requestCountsByPath().value(QString::fromLatin1(path));
+    }
+    /// The owner's targets on the server: "user:<id>=1" or "group:<id>=0", sorted.
+    [[nodiscard]] QString serverTargets(const QString &owner) const
+    {
+        QMutexLocker lock(&server.server().state().mutex);
+        QStringList out;
+        const QMap<QString, bool> chosen = server.server().state().vismo.targets.value(owner);
+        for (auto it = chosen.cbegin(); it != chosen.cend(); ++it)
+            out << it.key() + u'=' + (it.value() ? u'1' : u'0');
+        return out.join(u' ');
+    }
+
+    dev::DevServerThread &server;
+    QTemporaryDir dir;
+    ManualClock clock { double(QDateTime::currentSecsSinceEpoch()) };
+    MemoryKeychainStore store;
+    APIClient api;
+    RealtimeClient realtime;
+    VismoKeys keys;
+    AppSettings settings;
+    RecordingFeedback feedback;
+    RecordingNotifications notifications;
+    testing::ScriptedOwnPosition own;
+    AppModel app;
+    std::unique_ptr<VismoService> service;
+};
+
 } // namespace
 
 class TestVismoServiceServer : public QObject
 {
     Q_OBJECT
 private slots:
+    void pushes_data()
+    {
+        QTest::addColumn<QString>("steps"); // "on", "off", "+u:<id>", "-u:<id>", "+g:<id>"
+        QTest::addColumn<int>("puts");
+        QTest::addColumn<QString>("targets");
+        QTest::newRow("master switch with nothing chosen: nothing sent") << "on off" << 0 << "";
+        QTest::newRow("friend on while the master is off: enabled false")
+            << "+u:u-grace" << 1 << "user:u-grace=0";
+        QTest::newRow("friend on, then the master on: the whole state")
+            << "+u:u-grace +g:g-lunch on" << 3 << "group:g-lunch=1 user:u-grace=1";
+        QTest::newRow("friend off while the master is on: only that friend, off")
+            << "+u:u-grace +u:u-linus on -u:u-grace" << 4 << "user:u-grace=0 user:u-linus=1";
+    }
+    void pushes()
+    {
+        QFETCH(QString, steps);
+        QFETCH(int, puts);
+        QFETCH(QString, targets);
+        dev::DevServerThread server;
+        Phone ada(server, QStringLiteral("u-ada"));
+        ada.service->start(ada.app);
+        QVERIFY(processUntil([&] { return ada.requests("/api/vismo/sharing") == 1; })); // the start's query
+        for (const QString &step : steps.split(u' ')) {
+            if (step == u"on" || step == u"off")
+                ada.service->setSharingEnabled(step == u"on");
+            else if (step.mid(1, 2) == u"u:")
+                ada.service->setShareWithUser(step.mid(3), step.startsWith(u'+'));
+            else
+                ada.service->setShareWithGroup(step.mid(3), step.startsWith(u'+'));
+        }
+        QVERIFY(processUntil([&] { return ada.serverTargets("u-ada") == targets; }));
+        QCOMPARE(ada.requests("/api/vismo/sharing"), 1 + puts);
+        QCOMPARE(ada.service->lastError(), QString());
+    }
+
+    void serverAnswerIsNotPushedBack()
+    {
+        dev::DevServerThread server;
+        Phone ada(server, QStringLiteral("u-ada"));
+        run(ada.api.setSharing({ SharingTarget { QStringLiteral("u-grace"), std::nullopt } }, true));
+        ada.service->start(ada.app);
+        QVERIFY(processUntil([&] { return ada.service->sharingEnabled(); }));
+        QCOMPARE(ada.service->sharedUserIds(), QStringList { "u-grace" });
+        QCOMPARE(ada.own.campusSharing(), std::optional(true));
+        // A push-back would have been sent before this query, which is answered after it.
+        run(ada.api.sharing());
+        QCOMPARE(ada.requests("/api/vismo/sharing"), 3); // the test's update and two queries
+    }
+
+    void startTwiceRunsOneSessionAndStopStartRepublishes()
+    {
+        dev::DevServerThread server;
+        Phone grace(server, QStringLiteral("u-grace"));
+        grace.service->start(grace.app);
+        QVERIFY(processUntil([&] { return grace.realtime.isConnected(); }));
+        grace.service->start(grace.app);
+        QVERIFY(processUntil([&] { return grace.requests("/api/vismo/sharing") == 2; }));
+        QCOMPARE(grace.requests("/api/keys/devices"), 1);
+        QVERIFY(processUntil([&] { return server.server().publish("vismo:#u-grace", "[]") == 1; }));
+
+        run(grace.api.sendJSON("POST", "/__dev/relay/drop", QJsonObject { { "down", true } }));
+        QVERIFY(processUntil([&] { return !grace.realtime.isConnected(); }));
+        const int polls = grace.requests("/api/vismo/inbox");
+        grace.clock.advance(15);
+        QVERIFY(processUntil([&] { return grace.requests("/api/vismo/inbox") > polls; }));
+        QCoreApplication::processEvents();
+        QCOMPARE(grace.requests("/api/vismo/inbox"), polls + 1); // one loop
+
+        grace.service->stop();
+        grace.service->start(grace.app);
+        QVERIFY(processUntil([&] { return grace.requests("/api/keys/devices") == 2; }));
+    }
+
+    void accountKeyMeansNoDevicePublication()
+    {
+        dev::DevServerThread server;
+        Phone grace(server, QStringLiteral("u-grace"));
+        QVERIFY(grace.store
+                    .write(QByteArray(32, '\x24'), QStringLiteral("qvn.vismo.account.u-grace"),
+                        KeychainAccessibility::AfterFirstUnlock)
+                    .ok());
+        grace.service->start(grace.app);
+        QVERIFY(processUntil([&] { return grace.requests("/api/vismo/sharing") == 1; }));
+        QCOMPARE(grace.requests("/api/keys/devices"), 0);
+    }
+
+    void sendsArrivalFirstWithExactKeys()
+    {
+        dev::DevServerThread server;
+        Phone ada(server, QStringLiteral("u-ada"));
+        Phone grace(server, QStringLiteral("u-grace"));
+        run(grace.api.putDeviceKey(*grace.keys.deviceKeyBody()));
+        run(ada.api.setSharing({ SharingTarget { std::nullopt, QStringLiteral("g-lunch") } }, true));
+        run(ada.app.refreshSocial()); // the group, with Ada among its members
+        ada.own.setCurrent(here(ada.clock.now() + 30)); // dated ahead: stamped now
+        ada.service->start(ada.app);
+        QVERIFY(processUntil([&] { return inboxOf(server, "u-grace").size() == 2; }));
+        const QList<QJsonObject> opened = openAll(server, "u-grace", grace.keys);
+        QCOMPARE(opened.size(), 2);
+        QCOMPARE(opened[0].keys(), QStringList({ "building", "event", "ts" }));
+        QCOMPARE(opened[0]["event"].toString(), "arrived");
+        QCOMPARE(opened[1].keys(),
+            QStringList({ "accuracy_m", "building", "lat", "level_id", "lon", "pose_id", "ts" }));
+        QCOMPARE(opened[1]["ts"].toDouble(), ada.clock.now());
+        QCOMPARE(ada.requests("/api/keys/users/u-ada"), 0); // never her own recipient
+        QVERIFY(processUntil([&] { return ada.service->lastSentAt().isValid(); }));
+        QCOMPARE(ada.service->lastSentAt().toSecsSinceEpoch(), qint64(ada.clock.now()));
+
+        // New keys of a recipient: fetched again and sent to at once, with no new position.
+        QVERIFY(processUntil([&] { return ada.realtime.isConnected(); }));
+        const int fetched = ada.requests("/api/keys/users/u-grace");
+        server.server().publish("vismo:#u-ada", R"({"type":"keys_changed","user_id":"u-grace"})");
+        QVERIFY(processUntil([&] { return ada.requests("/api/keys/users/u-grace") == fetched + 1; }));
+    }
+
+    void failedUploadIsReportedAndRetried()
+    {
+        dev::DevServerThread server;
+        Phone ada(server, QStringLiteral("u-ada"));
+        Phone grace(server, QStringLiteral("u-grace"));
+        run(grace.api.putDeviceKey(*grace.keys.deviceKeyBody()));
+        run(ada.api.setSharing({ SharingTarget { QStringLiteral("u-grace"), std::nullopt } }, true));
+        dev::DevFaults faults;
+        faults.errorStatus = 500;
+        faults.count = 1;
+        faults.pathPrefix = QStringLiteral("/api/vismo/blobs");
+        server.server().setFaults(faults);
+        ada.own.setCurrent(here(ada.clock.now()));
+        ada.service->start(ada.app);
+        QVERIFY(processUntil([&] { return !ada.service->lastError().isEmpty(); }));
+        QVERIFY(!ada.service->lastSentAt().isValid());
+        ada.clock.advance(1); // same position: only the reset policy lets it go out again
+        QVERIFY(processUntil([&] { return ada.service->lastSentAt().isValid(); }));
+        QCOMPARE(ada.service->lastError(), QString());
+        QCOMPARE(openAll(server, "u-grace", grace.keys).first()["event"].toString(), "arrived");
+    }
+
+    void staleOwnPositionIsNotSent_data()
+    {
+        QTest::addColumn<double>("age");
+        QTest::addColumn<double>("firstSentNorth");
+        QTest::newRow("119 s old: sent") << 119.0 << 0.0;
+        QTest::newRow("120 s old: not sent") << 120.0 << 0.001;
+    }
+    void staleOwnPositionIsNotSent()
+    {
+        QFETCH(double, age);
+        QFETCH(double, firstSentNorth);
+        dev::DevServerThread server;
+        Phone ada(server, QStringLiteral("u-ada"));
+        Phone grace(server, QStringLiteral("u-grace"));
+        run(grace.api.putDeviceKey(*grace.keys.deviceKeyBody()));
+        run(ada.api.setSharing({ SharingTarget { QStringLiteral("u-grace"), std::nullopt } }, true));
+        ada.own.setCurrent(here(ada.clock.now() - age));
+        ada.service->start(ada.app);
+        QVERIFY(processUntil([&] { return ada.service->sharingEnabled(); }));
+        ada.clock.advance(1);
+        ada.own.setCurrent(here(ada.clock.now(), 0.001));
+        QVERIFY(processUntil([&] { return !inboxOf(server, "u-grace").isEmpty(); }));
+        const QList<QJsonObject> opened = openAll(server, "u-grace", grace.keys);
+        QVERIFY(opened.size() >= 2); // the first upload: the arrival, then the position
+        QCOMPARE(opened[1]["lat"].toDouble(), 52.5 + firstSentNorth);
+    }
+
+    void keyFetchFailureWithNothingCachedIsAFailedSend()
+    {
+        dev::DevServerThread server;
+        Phone ada(server, QStringLiteral("u-ada"));
+        Phone grace(server, QStringLiteral("u-grace"));
+        run(grace.api.putDeviceKey(*grace.keys.deviceKeyBody()));
+        run(ada.api.setSharing({ SharingTarget { QStringLiteral("u-grace"), std::nullopt } }, true));
+        dev::DevFaults faults;
+        faults.errorStatus = 503;
+        faults.pathPrefix = QStringLiteral("/api/keys/users/");
+        server.server().setFaults(faults);
+        QString expected;
+        try {
+            run(ada.api.deviceKeys(QStringLiteral("u-grace")));
+        } catch (const std::exception &error) {
+            expected = userText(error);
+        }
+        QVERIFY(!expected.isEmpty());
+        ada.own.setCurrent(here(ada.clock.now()));
+        ada.service->start(ada.app);
+        QVERIFY(processUntil([&] { return ada.service->lastError() == expected; }));
+        QCOMPARE(ada.requests("/api/vismo/blobs"), 0);
+
+        server.server().setFaults(dev::DevFaults {});
+        ada.clock.advance(1); // the failed send left the policy open: the next tick sends
+        QVERIFY(processUntil([&] { return ada.requests("/api/vismo/blobs") == 1; }));
+        QVERIFY(processUntil([&] { return ada.service->lastError().isEmpty(); }));
+        const int fetched = ada.requests("/api/keys/users/u-grace");
+        const double fetchedAt = ada.clock.now();
+
+        // 599 s later the cached keys serve; at 600 s they are asked for again, and when that
+        // fails the old keys still serve.
+        ada.clock.advanceTo(fetchedAt + 599);
+        ada.own.setCurrent(here(ada.clock.now(), 0.001));
+        QVERIFY(processUntil([&] { return ada.requests("/api/vismo/blobs") == 2; }));
+        QCOMPARE(ada.requests("/api/keys/users/u-grace"), fetched);
+        server.server().setFaults(faults);
+        ada.clock.advanceTo(fetchedAt + 600);
+        ada.own.setCurrent(here(ada.clock.now(), 0.002));
+        QVERIFY(processUntil([&] { return ada.requests("/api/vismo/blobs") == 3; }));
+        QCOMPARE(ada.requests("/api/keys/users/u-grace"), fetched + 1);
+        QCOMPARE(ada.service->lastError(), QString());
+    }
+
     void relayThenInbox()
     {
         dev::DevServerThread server;
@@ -78,7 +380,8 @@ private slots:
         me.id = QStringLiteral("u-grace");
         app.setMe(me);
         RecordingNotifications notifications;
-        VismoService service({ clock, graceKeys, store, notifications });
+        testing::ScriptedOwnPosition own;
+        VismoService service({ clock, graceKeys, store, notifications, settings, own });
         service.start(app);
         QVERIFY(processUntil([&] { return realtime.isConnected(); }));
 
