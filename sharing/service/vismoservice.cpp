@@ -21,7 +21,9 @@
 #include "venue/location/ownpositionsource.h"
 
 #include <QCoroFuture>
+#include <QScopeGuard>
 #include <QtConcurrent>
+#include <openssl/crypto.h>
 
 namespace qvn {
 
@@ -37,8 +39,13 @@ constexpr double kKeyCacheSeconds = 600;
 /// Each plaintext sealed to each key, keys outermost, in the given orders. Items that cannot be
 /// made (a key that is not Base64 or not a key, a record that does not encode or seal) are left
 /// out. Pure; runs on a pool thread.
+// Runs on a pool thread.
 QList<BlobItem> sealAll(const QList<DeviceKeyDTO> &keys, const QList<VismoPlaintext> &plaintexts)
 {
+    // The pool's thread is not ours: OpenSSL's state for it (error queue, random generator) goes
+    // when the job ends rather than when the thread does, which may be after the process has
+    // stopped looking after its memory.
+    const auto releaseThreadState = qScopeGuard([] { OPENSSL_thread_stop(); });
     QList<QByteArray> encoded;
     for (const VismoPlaintext &plaintext : plaintexts)
         encoded.append(VismoPlaintextCodec::encode(plaintext).value_or(QByteArray()));
@@ -555,7 +562,9 @@ QCoro::Task<bool> VismoService::sealAndPost(QList<VismoPlaintext> plaintexts, QS
         if (fetched.failure)
             fetchFailure = fetched.failure;
     }
-    QList<BlobItem> items = co_await QtConcurrent::run(sealAll, keys, plaintexts);
+    // The future is a named local: GCC 12 mishandles temporaries inside a co_await expression.
+    auto sealing = QtConcurrent::run(sealAll, keys, plaintexts);
+    QList<BlobItem> items = co_await sealing;
     if (!self)
         co_return false;
     if (items.isEmpty()) {
