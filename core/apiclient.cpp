@@ -3,9 +3,9 @@
 
 #include "core/logging.h"
 #include "core/notificationcenter.h"
-#include "core/replybodycap.h"
 #include "core/types/serverdate.h"
 #include "platform/keychain/keychainstore.h"
+#include "platform/network/replybodycap.h"
 
 #include <QCoreApplication>
 #include <QCoroNetworkReply>

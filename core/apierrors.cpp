@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "core/apifailure.h"
 #include "core/qvnapierror.h"
-#include "core/replybodycap.h"
 #include "core/transporterror.h"
+#include "platform/network/replybodycap.h"
 
 namespace qvn {
 

@@ -3,6 +3,7 @@
 
 #include "platform/map/basemapreader.h"
 #include "platform/map/logging.h"
+#include "platform/network/replybodycap.h"
 
 #include <QCoroNetworkReply>
 #include <QCryptographicHash>
@@ -20,42 +21,6 @@
 namespace qvn::map {
 
 namespace {
-
-/// Collects one reply's body up to a cap while it arrives; stops the reply past it.
-struct CappedBody
-{
-    QPointer<QNetworkReply> reply;
-    qint64 maxBytes = 0;
-    QByteArray body;
-    bool exceeded = false;
-
-    void stop()
-    {
-        exceeded = true;
-        body = QByteArray();
-        if (reply && reply->isRunning())
-            reply->abort();
-    }
-
-    void checkDeclaredLength()
-    {
-        const QVariant length = reply ? reply->header(QNetworkRequest::ContentLengthHeader) : QVariant();
-        if (!exceeded && length.isValid() && length.toLongLong() > maxBytes)
-            stop();
-    }
-
-    void collect()
-    {
-        if (exceeded || !reply)
-            return;
-        // Asked before reading, so an oversized delivery is never copied.
-        if (reply->bytesAvailable() > maxBytes - body.size()) {
-            stop();
-            return;
-        }
-        body += reply->readAll();
-    }
-};
 
 bool sameOrigin(const QUrl &a, const QUrl &b)
 {
@@ -163,16 +128,11 @@ QCoro::Task<BaseMapLoader::Answer> BaseMapLoader::fetch(QUrl url)
     request.setTransferTimeout(60'000);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
         m_network->get(request), [](QNetworkReply *r) { r->deleteLater(); });
-    auto cap = std::make_shared<CappedBody>();
-    cap->reply = reply.get();
-    cap->maxBytes = kMaxBytes;
-    connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), [cap] { cap->checkDeclaredLength(); });
-    connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [cap] { cap->collect(); });
+    ReplyBodyCap cap(reply.get(), kMaxBytes);
     co_await qCoro(reply.get()).waitForFinished();
-    cap->checkDeclaredLength();
-    cap->collect();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (cap->exceeded) {
+    QByteArray bytes = cap.takeBody();
+    if (cap.exceeded()) {
         qCWarning(lcPlatformMap) << "base map answer over" << kMaxBytes << "bytes stopped:" << url;
         co_return Answer {};
     }
@@ -181,7 +141,7 @@ QCoro::Task<BaseMapLoader::Answer> BaseMapLoader::fetch(QUrl url)
         qCWarning(lcPlatformMap) << "base map fetch failed:" << url << status << reply->errorString();
         co_return Answer {};
     }
-    co_return Answer { true, std::move(cap->body) };
+    co_return Answer { true, std::move(bytes) };
 }
 
 } // namespace qvn::map

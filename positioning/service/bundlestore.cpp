@@ -2,7 +2,7 @@
 #include "positioning/service/bundlestore.h"
 
 #include "core/appconfig.h"
-#include "core/replybodycap.h"
+#include "platform/network/replybodycap.h"
 #include "positioning/localizerbundle.h"
 #include "positioning/localizermeta.h"
 #include "positioning/logging.h"

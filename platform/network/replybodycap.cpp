@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "core/replybodycap.h"
+#include "platform/network/replybodycap.h"
 
 #include <QNetworkReply>
 #include <QPointer>
