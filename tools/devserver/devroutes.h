@@ -51,6 +51,20 @@ int actLunchBots(DevServer &server, const QString &sessionId = {});
 /// descriptor whose "geojson" names the file) and "/tiles/planet.geojson" (the campus folder's
 /// "basemap/planet.geojson"); both 404 when the campus folder has none.
 void addTileRoutes(DevRouter &router, DevServer &server);
+/// Route problem reports: "/api/route/reports" (POST), "/api/route/avoid" (GET); with admin
+/// also "/__dev/route-reports" (POST: threshold, daily limit, refresh_s, overridden_blocked;
+/// GET: those and the stored reports).
+void addRouteReportRoutes(DevRouter &router, DevServer &server, bool admin);
+/// Room occupancy: "/api/occupancy?building=<code>" (the campus folder's
+/// "occupancy/rooms.json"); with admin also "/__dev/occupancy" (replace a building's records
+/// and publish on "occupancy:<code>").
+void addOccupancyRoutes(DevRouter &router, DevServer &server, bool admin);
+/// Moves one room to its next band and publishes on its building's channel (the program's
+/// --occupancy-every); returns the building, or empty when there are no records. Any thread.
+QString changeOccupancy(DevServer &server);
+/// "/media/<path>": the campus folder's "media/" pictures, public as the kit's image loader
+/// sends no credentials; "." and ".." segments and paths leaving the folder give 404.
+void addMediaRoutes(DevRouter &router, DevServer &server);
 /// "/__dev/faults", "/__dev/reset", "/__dev/echo".
 void addAdminRoutes(DevRouter &router, DevServer &server);
 

@@ -74,6 +74,9 @@ DevServer::DevServer(Options options, QObject *parent)
     addTimetableRoutes(m_router, *this, options.admin);
 #endif
     addFoodRoutes(m_router, *this, options.admin);
+    addRouteReportRoutes(m_router, *this, options.admin);
+    addOccupancyRoutes(m_router, *this, options.admin);
+    addMediaRoutes(m_router, *this);
     // A lunch session's channel is for its members only.
     m_relay.hub().setChannelCheck([this](const QString &userId, const QString &channel) {
         static const QString prefix = QStringLiteral("food:session_");

@@ -27,6 +27,9 @@ void DevState::reset()
     venueSearchPath.reset();
     lunch.reset();
     vismo.reset();
+    routeReports.reset();
+    occupancy.reset();
+    fixedNow.reset();
     m_nextId = 1;
     seed();
 }

@@ -3,8 +3,11 @@
 
 #include "tools/devserver/devbundlecatalog.h"
 #include "tools/devserver/devlunch.h"
+#include "tools/devserver/devoccupancy.h"
+#include "tools/devserver/devroutereports.h"
 #include "tools/devserver/devvismo.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QJsonObject>
 #include <QMap>
@@ -71,6 +74,14 @@ public:
     DevLunch lunch;
     /// Location sharing: targets and inboxes.
     DevVismo vismo;
+    /// Route problem reports and the spots they avoid.
+    DevRouteReports routeReports;
+    /// Room occupancy per building.
+    DevOccupancy occupancy;
+    /// The server's clock for what depends on the time of day (occupancy windows, the daily
+    /// report limit); tests set it, else the machine's clock.
+    std::optional<QDateTime> fixedNow;
+    [[nodiscard]] QDateTime now() const { return fixedNow ? *fixedNow : QDateTime::currentDateTimeUtc(); }
 
     // The key directory ("/api/keys/…") and its fault switches.
     QHash<QString, QJsonObject> accountKeys; ///< user id → {"pubkey_b64", "key_blob"}
