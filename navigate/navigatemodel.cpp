@@ -7,11 +7,14 @@
 #include "core/types/friendlocation.h"
 #include "map/mapscene.h"
 #include "navigate/browsefollow.h"
+#include "navigate/navcanteens.h"
 #include "navigate/navfloors.h"
 #include "navigate/navfollowing.h"
 #include "navigate/navfriends.h"
 #include "navigate/navlivetracking.h"
+#include "navigate/navoccupancy.h"
 #include "navigate/navselecting.h"
+#include "navigate/navstudy.h"
 #include "platform/clock/clock.h"
 #include "platform/feedback/feedback.h"
 #include "venue/location/locationservice.h"
@@ -42,6 +45,9 @@ NavigateModel::NavigateModel(Services services, QObject *parent)
     m_live = std::make_unique<NavLiveTracking>(*this);
     m_selecting = std::make_unique<NavSelecting>(*this);
     m_friends = std::make_unique<NavFriends>(*this);
+    m_canteenData = std::make_unique<NavCanteens>(*this);
+    m_occupancyData = std::make_unique<NavOccupancy>(*this);
+    m_study = std::make_unique<NavStudy>(*this);
 
     installSceneCallbacks();
 
@@ -75,6 +81,8 @@ NavigateModel::~NavigateModel()
         m_liveLostWatch->cancel();
     if (m_searchTask)
         m_searchTask->cancel();
+    // Removes the occupancy handler while the channel fields it reads still exist.
+    m_occupancyData.reset();
 }
 
 void NavigateModel::installSceneCallbacks()
@@ -334,7 +342,7 @@ void NavigateModel::setAllStudyRooms(const QList<NavStudyRoom> &rooms)
 {
     m_allStudyRooms = rooms;
     Q_EMIT allStudyRoomsChanged();
-    refreshStudyList();
+    rebuildStudyList();
 }
 
 void NavigateModel::setStudyRooms(const QList<NavStudyRoom> &rooms)
@@ -346,7 +354,7 @@ void NavigateModel::setStudyRooms(const QList<NavStudyRoom> &rooms)
 void NavigateModel::setStudySort(StudySort sort)
 {
     if (store(m_studySort, sort, &NavigateModel::studySortChanged)) {
-        refreshStudyList();
+        rebuildStudyList();
         refreshMarkers();
     }
 }
@@ -354,7 +362,7 @@ void NavigateModel::setStudySort(StudySort sort)
 void NavigateModel::setStudyFreeForHours(int hours)
 {
     if (store(m_studyFreeForHours, hours, &NavigateModel::studyFreeForHoursChanged)) {
-        refreshStudyList();
+        rebuildStudyList();
         refreshMarkers();
     }
 }
@@ -667,26 +675,50 @@ QCoro::Task<> NavigateModel::refreshAvoidEdges(bool force)
     co_return;
 }
 
-QCoro::Task<> NavigateModel::loadOccupancy(QString building)
-{
-    Q_UNUSED(building);
-    co_return;
-}
+// ---- canteens, occupancy and study places -------------------------------------------------
 
 QCoro::Task<> NavigateModel::loadCanteens()
 {
-    co_return;
+    return m_canteenData->load();
+}
+
+QCoro::Task<> NavigateModel::loadOccupancy(QString building)
+{
+    return m_occupancyData->load(std::move(building));
+}
+
+void NavigateModel::subscribeOccupancy(const QString &building)
+{
+    m_occupancyData->subscribe(building);
+}
+
+std::optional<OccupancyDTO> NavigateModel::occupancyForFeature(const NavFeature &feature) const
+{
+    return m_occupancyData->forFeature(feature);
+}
+
+std::optional<QString> NavigateModel::studyOccupancyBand(const NavFeature &feature) const
+{
+    if (m_mode != NavMode::study)
+        return std::nullopt;
+    if (const auto record = occupancyForFeature(feature))
+        return record->band;
+    return std::nullopt;
 }
 
 QCoro::Task<> NavigateModel::loadStudyRooms()
 {
-    co_return;
+    return m_study->load();
+}
+
+void NavigateModel::rebuildStudyList()
+{
+    m_study->rebuild();
 }
 
 QCoro::Task<> NavigateModel::focusStudyRoom(NavStudyRoom room)
 {
-    Q_UNUSED(room);
-    co_return;
+    return m_study->focus(std::move(room));
 }
 
 } // namespace qvn

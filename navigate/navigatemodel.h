@@ -51,6 +51,9 @@ class NavFollowing;
 class NavLiveTracking;
 class NavSelecting;
 class NavFriends;
+class NavCanteens;
+class NavOccupancy;
+class NavStudy;
 struct FriendLocation;
 
 /// The one screen model of the navigate tab: owns the tab's venue store and its map scene
@@ -385,11 +388,21 @@ public:
     void refreshRouteLines() { }
     QCoro::Task<> refreshAvoidEdges(bool force);
     void resetReport() { }
-    QCoro::Task<> loadOccupancy(QString building);
+
+    // ---- canteens, occupancy and study places ----
     QCoro::Task<> loadCanteens();
+    QCoro::Task<> loadOccupancy(QString building);
+    void subscribeOccupancy(const QString &building);
+    /// The occupancy record of a room: under its id, else under its room code.
+    [[nodiscard]] std::optional<OccupancyDTO> occupancyForFeature(const NavFeature &feature) const;
+    /// The room's band for the study tint; none outside the study mode.
+    [[nodiscard]] std::optional<QString> studyOccupancyBand(const NavFeature &feature) const;
     QCoro::Task<> loadStudyRooms();
+    /// Filters and sorts `allStudyRooms` into `studyRooms`, as of now.
+    void rebuildStudyList();
     QCoro::Task<> focusStudyRoom(NavStudyRoom room);
-    void refreshStudyList() { }
+
+    // ---- operations of later features: present so their call sites are final ----
     void queryDidChange() { }
     void guideHandleFix(const MyLocation &) { }
     void guideRecenter() { }
@@ -451,6 +464,9 @@ private:
     friend class NavLiveTracking;
     friend class NavSelecting;
     friend class NavFriends;
+    friend class NavCanteens;
+    friend class NavOccupancy;
+    friend class NavStudy;
 
     void installSceneCallbacks();
     void refreshFollowState();
@@ -471,6 +487,9 @@ private:
     std::unique_ptr<NavLiveTracking> m_live;
     std::unique_ptr<NavSelecting> m_selecting;
     std::unique_ptr<NavFriends> m_friends;
+    std::unique_ptr<NavCanteens> m_canteenData;
+    std::unique_ptr<NavOccupancy> m_occupancyData;
+    std::unique_ptr<NavStudy> m_study;
 
     // The fields in their order of declaration of the navigate model's field table.
     VenueStore *m_venue = nullptr; ///< child
