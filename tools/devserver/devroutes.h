@@ -65,6 +65,10 @@ QString changeOccupancy(DevServer &server);
 /// "/media/<path>": the campus folder's "media/" pictures, public as the kit's image loader
 /// sends no credentials; "." and ".." segments and paths leaving the folder give 404.
 void addMediaRoutes(DevRouter &router, DevServer &server);
+/// The room-information service's stand-in, public as the service is: "/roominfo?path=
+/// /v2/rooms/<key>&lang=en" and "/roominfo?path=/v2/files/<id>" from the campus folder's
+/// "roominfo/"; an unknown key or file, or another path, gives 404 (DevRoomInfo counts keys).
+void addRoomInfoRoutes(DevRouter &router, DevServer &server);
 /// "/__dev/faults", "/__dev/reset", "/__dev/echo".
 void addAdminRoutes(DevRouter &router, DevServer &server);
 

@@ -77,6 +77,7 @@ DevServer::DevServer(Options options, QObject *parent)
     addRouteReportRoutes(m_router, *this, options.admin);
     addOccupancyRoutes(m_router, *this, options.admin);
     addMediaRoutes(m_router, *this);
+    addRoomInfoRoutes(m_router, *this);
     // A lunch session's channel is for its members only.
     m_relay.hub().setChannelCheck([this](const QString &userId, const QString &channel) {
         static const QString prefix = QStringLiteral("food:session_");
