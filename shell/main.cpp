@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // quorvane: the program's composition root. It creates the long-lived services (settings,
-// API client, real-time client, feedback, keychain, the location side) and the app model,
-// restores the signed-in state, starts the services and, until the app window exists, prints
-// what the model holds, what arrives on the real-time "bundles" channel, the current position,
-// the campus state and this week's campus presence (the presence log in the data folder).
+// API client, real-time client, feedback, keychain, the location side, location sharing) and
+// the app model, restores the signed-in state, starts the services and, until the app window
+// exists, prints what the model holds, what arrives on the real-time "bundles" channel, the
+// current position, the campus state, this week's campus presence (the presence log in the data
+// folder), and the friends' shared positions and arrival notices.
 //
 // The server comes from AppConfig (settings override, QVNApiBaseURL, default). Sign-in uses
 // the token kept in the keychain, else the account given by the environment variables
@@ -16,7 +17,8 @@
 //   --building CODE      the building positioning starts in (default: the trace's, else the
 //                        configured default building, AppConfig::defaultBuildingCode)
 //   --nmea FILE          machine sensors: replay NMEA sentences as the location source
-//   --share-presence     switch presence sharing on, so the campus state is followed
+//   --share-presence     switch presence sharing on, so the campus state is followed (where the
+//                        server has location sharing: share with all friends there)
 //
 // A replay starts once the program is ready for it: positioning has started (or given up) and
 // the real-time "bundles" channel is subscribed. What it shows then depends on the trace alone,
