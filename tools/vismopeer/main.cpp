@@ -15,7 +15,8 @@
 //                  [--speed X] [--seconds N]
 //
 // FILE: a fix trace or a campus walk (guidance/fixtrace.h), walked at X walk seconds per real
-// second (default 1) and again from its start when it ends. NAME,...: usernames among the user's
+// second (default 1) and again from its start when it ends; the walk begins ({"walking":FILE})
+// once every user shared with has a key to seal to. NAME,...: usernames among the user's
 // friends and group members. Signs in with the user's key (the dev server's demo key unless
 // --key); keys and token stay in memory. Runs until stopped or for N seconds. An unreadable
 // trace, a failed sign-in or an unknown name: the reason on stderr, exit 1; usage errors exit 2.
@@ -46,6 +47,9 @@
 using namespace qvn;
 
 namespace {
+
+/// How often the keys of the users shared with are asked for until each has one, ms.
+constexpr int kKeyPollMs = 250;
 
 constexpr const char *kUsage = "usage: qvn-vismo-peer --api URL --user NAME --trace FILE "
                                "[--share-with NAME,...] [--key B64] [--speed X] [--seconds N]\n";
@@ -169,6 +173,19 @@ QStringList userIdsOf(const AppModel &app, const QStringList &names)
     return ids;
 }
 
+/// Whether every one of `userIds` has a key to seal to; a failed query counts as no.
+bool allHaveKeys(APIClient &api, const QStringList &userIds)
+{
+    try {
+        for (const QString &id : userIds)
+            if (waitForTask(api.deviceKeys(id)).isEmpty())
+                return false;
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
 /// The friends' fixes that are new since `seen`, as JSON lines; `seen` becomes the current map.
 void printOpened(const QHash<QString, FriendLocation> &now, QHash<QString, FriendLocation> &seen)
 {
@@ -258,8 +275,28 @@ int main(int argc, char **argv)
             printLine({ { "error", vismo->lastError() } });
     });
 
+    // The walk starts once everyone it is shared with can open it, so the first upload, and
+    // the arrival record it carries, reaches them.
     TraceWalk walk(clock, std::get<QList<TraceFix>>(trace), options.speed, own);
-    walk.start();
+    QTimer keyWait;
+    bool walking = false;
+    keyWait.setInterval(kKeyPollMs);
+    bool asking = false; // the query waits in a nested event loop, where the timer fires too
+    const auto startWhenKeyed = [&] {
+        if (asking || walking)
+            return;
+        asking = true;
+        walking = allHaveKeys(api, sharedIds);
+        asking = false;
+        if (!walking)
+            return;
+        keyWait.stop();
+        printLine({ { "walking", options.trace } });
+        walk.start();
+    };
+    QObject::connect(&keyWait, &QTimer::timeout, &application, startWhenKeyed);
+    keyWait.start();
+    startWhenKeyed();
     if (options.seconds)
         QTimer::singleShot(*options.seconds * 1000, &application, &QCoreApplication::quit);
     const int status = application.exec();
