@@ -152,8 +152,9 @@ std::variant<QList<TraceFix>, QString> readTrace(const QString &path)
     return *fixes;
 }
 
-/// The user ids of `names` among the user's friends and group members; an unknown name throws.
-QStringList userIdsOf(const AppModel &app, const QStringList &names)
+/// The user ids of `names` among the user's friends and group members, or the first name that
+/// is neither.
+std::variant<QStringList, QString> userIdsOf(const AppModel &app, const QStringList &names)
 {
     QStringList ids;
     for (const QString &name : names) {
@@ -166,8 +167,7 @@ QStringList userIdsOf(const AppModel &app, const QStringList &names)
                 if (!found && member.username == name)
                     found = member.id;
         if (!found)
-            throw std::runtime_error(
-                qPrintable(QStringLiteral("%1 is no friend or group member of this user").arg(name)));
+            return name;
         ids.append(*found);
     }
     return ids;
@@ -243,7 +243,10 @@ int main(int argc, char **argv)
         (void)waitForTask(api.login(options.user, options.key, QString()));
         // The choice goes to the server before the service starts, so the start adopts it.
         waitForTask(app.refreshSocial());
-        sharedIds = userIdsOf(app, options.shareWith);
+        const auto resolved = userIdsOf(app, options.shareWith);
+        if (const auto *unknown = std::get_if<QString>(&resolved))
+            return failure(*unknown + QStringLiteral(" is no friend or group member of ") + options.user);
+        sharedIds = std::get<QStringList>(resolved);
         if (!sharedIds.isEmpty()) {
             QList<SharingTarget> targets;
             for (const QString &id : std::as_const(sharedIds))
