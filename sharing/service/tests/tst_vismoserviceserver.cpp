@@ -399,7 +399,9 @@ private slots:
         const double fetchedAt = ada.clock.now();
 
         // 599 s later the cached keys serve; at 600 s they are asked for again, and when that
-        // fails the old keys still serve.
+        // fails the old keys still serve. No position meanwhile, so the loop's ticks on the way
+        // send no heartbeats and every upload below is the one the test makes.
+        ada.own.setCurrent(std::nullopt);
         ada.clock.advanceTo(fetchedAt + 599);
         ada.own.setCurrent(here(ada.clock.now(), 0.001));
         QVERIFY(processUntil([&] { return ada.requests("/api/vismo/blobs") == 2; }));
