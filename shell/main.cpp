@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // quorvane: the program's composition root. It creates the long-lived services (settings,
-// API client, real-time client, feedback, keychain, the location side) and the app model,
-// restores the signed-in state, starts the services and, until the app window exists, prints
-// what the model holds, what arrives on the real-time "bundles" channel, the current position,
-// the campus state and this week's campus presence (the presence log in the data folder).
+// API client, real-time client, feedback, keychain, the location side, location sharing) and
+// the app model, restores the signed-in state, starts the services and, until the app window
+// exists, prints what the model holds, what arrives on the real-time "bundles" channel, the
+// current position, the campus state, this week's campus presence (the presence log in the data
+// folder), and the friends' shared positions and arrival notices.
 //
 // The server comes from AppConfig (settings override, QVNApiBaseURL, default). Sign-in uses
 // the token kept in the keychain, else the account given by the environment variables
@@ -16,13 +17,15 @@
 //   --building CODE      the building positioning starts in (default: the trace's, else the
 //                        configured default building, AppConfig::defaultBuildingCode)
 //   --nmea FILE          machine sensors: replay NMEA sentences as the location source
-//   --share-presence     switch presence sharing on, so the campus state is followed
+//   --share-presence     switch presence sharing on, so the campus state is followed (where the
+//                        server has location sharing: share with all friends there)
 //
 // A replay starts once the program is ready for it: positioning has started (or given up) and
 // the real-time "bundles" channel is subscribed. What it shows then depends on the trace alone,
 // not on how long start-up took; with --until-replay-end neither does when it ends, however
 // slowly a busy machine plays the trace.
 #include "core/apiclient.h"
+#include "core/apifailure.h"
 #include "core/appconfig.h"
 #include "core/appmodel.h"
 #include "core/appsettings.h"
@@ -37,7 +40,11 @@
 #include "positioning/service/positionprovider.h"
 #include "sharing/demofriendlocations.h"
 #include "sharing/presence/log/presencelog.h"
+#include "sharing/service/vismoservice.h"
 #include "sharing/stats/campushourstext.h"
+#include "sharing/vismokeys.h"
+#include "shell/consolenotifications.h"
+#include "shell/friendreport.h"
 #include "shell/locationreport.h"
 #include "shell/locationstack.h"
 #include "venue/location/locationservice.h"
@@ -131,7 +138,7 @@ void printPresence(const AppModel &app, const PresenceLog &presence)
 }
 
 /// Where the friends are now, as the map's friend pins will show them.
-void printFriendPositions(const DemoFriendLocations &friends, const AppModel &app)
+void printFriendPositions(const FriendLocationSource &friends, const AppModel &app)
 {
     const QHash<QString, FriendLocation> locations = friends.friendLocations();
     for (const UserDTO &user : app.friends()) {
@@ -143,6 +150,28 @@ void printFriendPositions(const DemoFriendLocations &friends, const AppModel &ap
         out() << "Friend " << user.shownName() << ": " << QString::number(found->lon, 'f', 6) << ','
               << QString::number(found->lat, 'f', 6) << ' '
               << found->building.value_or(QStringLiteral("outdoors")) << Qt::endl;
+    }
+}
+
+/// Whether the server shares locations (it answers the sharing query). With --share-presence
+/// the demo user shares with all friends there first, so the sharing service starts switched
+/// on and keeps campus sharing on.
+bool serverHasSharing(APIClient &api, bool shareWithFriends)
+{
+    try {
+        waitForTask(api.sharing());
+        if (shareWithFriends) {
+            QList<SharingTarget> targets;
+            for (const UserDTO &user : waitForTask(api.friends()))
+                targets.append(SharingTarget { user.id, std::nullopt });
+            if (!targets.isEmpty())
+                waitForTask(api.setSharing(targets, true));
+        }
+        return true;
+    } catch (const std::exception &error) {
+        QTextStream(stderr) << "quorvane: no location sharing on this server: " << userText(error)
+                            << Qt::endl;
+        return false;
     }
 }
 
@@ -227,16 +256,29 @@ int main(int argc, char **argv)
     const auto presence = std::make_shared<PresenceLog>(PresenceLog::Services {
         presenceClock, ownPosition, presenceFolder, AppConfig::current().campusBoundingBox(), nullptr });
 
-    // Friends on the map: until the location-sharing service runs, the demo friends walk the
-    // sample campus's friend walks (QVN_CAMPUS_DIR names the campus folder; without it they
-    // have no positions).
-    const auto friendLocations = std::make_shared<DemoFriendLocations>(
-        presenceClock, environment.value(QStringLiteral("QVN_CAMPUS_DIR")));
-
+    // Friends on the map: the location-sharing service where the server has it (friends'
+    // sealed positions arrive over the relay; it runs on the wall clock, like the presence
+    // log); else the demo friends walk the sample campus's friend walks (QVN_CAMPUS_DIR names
+    // the campus folder; without it they have no positions).
     AppServices services;
+    ConsoleNotifications notices(out());
+    std::shared_ptr<DemoFriendLocations> demoFriends;
+    const auto keys = VismoKeys::shared();
+    if (!keys)
+        QTextStream(stderr) << "quorvane: location sharing is off: " << keys.error() << Qt::endl;
+    if (keys && serverHasSharing(api, parser.isSet(shareOption))) {
+        const auto vismo = std::make_shared<VismoService>(VismoServiceDeps {
+            presenceClock, *keys.value(), *keychainStore(), notices, settings, ownPosition });
+        services.sharing = vismo;
+        services.friendLocations = vismo;
+    } else {
+        demoFriends = std::make_shared<DemoFriendLocations>(
+            presenceClock, environment.value(QStringLiteral("QVN_CAMPUS_DIR")));
+        services.friendLocations = demoFriends;
+    }
+    const std::shared_ptr<FriendLocationSource> friendLocations = services.friendLocations;
     services.location = location->service();
     services.presence = presence;
-    services.friendLocations = friendLocations;
     AppModel app(api, settings, realtime, feedback, std::move(services));
     if (!app.isOnboarded())
         app.setOnboarded(true);
@@ -279,7 +321,9 @@ int main(int argc, char **argv)
         }
     }
 
-    friendLocations->watch(app);
+    if (demoFriends)
+        demoFriends->watch(app);
+    reportFriends(*friendLocations, app, out());
     waitForTask(app.startServices());
     printSocial(app);
     printPresence(app, *presence);
