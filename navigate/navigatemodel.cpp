@@ -695,7 +695,7 @@ QString NavigateModel::hitSubtitle(const SearchHitDTO &hit) const
 
 void NavigateModel::selectHit(const SearchHitDTO &hit)
 {
-    m_searcher->selectHit(hit);
+    m_searcher->selectHit(SearchHitDTO(hit)); // a copy: the pick clears the list `hit` may sit in
 }
 
 QCoro::Task<RouteOutcome> NavigateModel::requestRoute(Destination destination, NavLonLat start,

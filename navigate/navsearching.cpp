@@ -146,7 +146,7 @@ QCoro::Task<> NavSearching::submitAfterSearch(QString text)
         selectHit(*first);
 }
 
-void NavSearching::selectHit(const SearchHitDTO &hit)
+void NavSearching::selectHit(SearchHitDTO hit)
 {
     m.hapticLight();
     m.setSearchActive(false);

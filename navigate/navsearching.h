@@ -43,7 +43,8 @@ public:
     /// The return key: the first shown hit, or after waiting up to 1.5 s for the running
     /// search, the first hit of the device alone.
     void submitSearch();
-    void selectHit(const SearchHitDTO &hit);
+    /// Takes the hit by value: picking clears the list it may come from.
+    void selectHit(SearchHitDTO hit);
 
     /// Quiet typing before a search runs, seconds.
     static constexpr double kDebounceS = 0.18;
