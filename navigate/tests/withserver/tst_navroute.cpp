@@ -9,6 +9,8 @@
 using namespace qvn;
 using namespace qvn::testing;
 
+Q_DECLARE_METATYPE(qvn::Destination)
+
 namespace {
 
 const NavLonLat kHG104 { 7.4377209, 46.9508242 };
@@ -53,8 +55,14 @@ struct Started : NavEnv
     /// A route request from HG 1.04 to its end.
     std::optional<RouteOutcome> route(const Destination &to, std::optional<bool> stepFree = std::nullopt)
     {
+        return routeOf(*this, to, stepFree);
+    }
+    static std::optional<RouteOutcome> routeOf(
+        NavEnv &env, const Destination &to, std::optional<bool> stepFree = std::nullopt)
+    {
         std::optional<RouteOutcome> outcome;
-        model->requestRoute(to, kHG104, QStringLiteral("QHV.HG.1"), QStringLiteral("Start"), false, stepFree)
+        env.model
+            ->requestRoute(to, kHG104, QStringLiteral("QHV.HG.1"), QStringLiteral("Start"), false, stepFree)
             .then([&outcome](RouteOutcome o) { outcome = o; });
         if (!QTest::qWaitFor([&] { return outcome.has_value(); }, 20000))
             return std::nullopt;
@@ -236,6 +244,207 @@ private slots:
         QVERIFY(!m.routeLoading());
         // Ending first, the older one left loading on for the newer.
         QCOMPARE(loadingWhenOlderEnded, !newerEndedFirst);
+    }
+
+    // ---- the server's route endpoint -----------------------------------------------------------
+
+    void serverBodies_data()
+    {
+        QTest::addColumn<Destination>("destination");
+        QTest::addColumn<bool>("stepFree");
+        QTest::addColumn<QString>("vertical");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<QByteArray>("options");
+        QTest::newRow("the destination's room")
+            << hg304() << false << "any" << QByteArray(R"({"room_id":"QHV.HG.3.04"})")
+            << QByteArray(R"("step_free":false,"vertical":"any")");
+        Destination byCode;
+        byCode.title = QStringLiteral("HG 3.04");
+        byCode.roomCode = QStringLiteral("HG 3.04");
+        QTest::newRow("the completed hit's room")
+            << byCode << false << "any" << QByteArray(R"({"room_id":"QHV.HG.3.04"})")
+            << QByteArray(R"("step_free":false,"vertical":"any")");
+        Destination desk;
+        desk.title = QStringLiteral("Desk");
+        desk.poiId = QStringLiteral("p-desk");
+        desk.levelId = QStringLiteral("QHV.NW.2");
+        desk.lon = kNW203.lon;
+        desk.lat = kNW203.lat;
+        QTest::newRow("a point on its level")
+            << desk << true << "lift"
+            << QByteArray(R"({"point":{"lon":7.439104,"lat":46.950821,"level_id":"QHV.NW.2"}})")
+            << QByteArray(R"("step_free":true,"vertical":"lift")");
+    }
+    void serverBodies()
+    {
+        QFETCH(Destination, destination);
+        QFETCH(bool, stepFree);
+        QFETCH(QString, vertical);
+        QFETCH(QByteArray, to);
+        QFETCH(QByteArray, options);
+        Started env;
+        env.settings->setRoutingMode(AppSettings::RoutingMode::server);
+        env.settings->setStepFree(stepFree);
+        env.settings->setRouteVertical(*routeVerticalFromText(vertical));
+        env.server.holdAnswers(QStringLiteral("/api/route"));
+        std::optional<RouteOutcome> outcome;
+        env.model
+            ->requestRoute(
+                destination, kHG104, QStringLiteral("QHV.HG.1"), QStringLiteral("Start"), false, std::nullopt)
+            .then([&](RouteOutcome o) { outcome = o; });
+        QTRY_COMPARE(env.server.heldAnswers().size(), 1);
+        const QByteArray expected
+            = R"({"from":{"point":{"lon":7.4377209,"lat":46.9508242,"level_id":"QHV.HG.1"}},"to":)" + to + ","
+            + options + "}";
+        QCOMPARE(QJsonDocument::fromJson(env.server.heldAnswers().first().requestBody),
+            QJsonDocument::fromJson(expected));
+        env.server.stopHolding();
+        QVERIFY(env.server.releaseAnswer(env.server.heldAnswers().first().id));
+        QTRY_VERIFY(outcome);
+        if (*outcome == RouteOutcome::applied)
+            QVERIFY(env.model->routeSession()->viaServer);
+    }
+
+    void answerOrders_data()
+    {
+        QTest::addColumn<bool>("olderFirst");
+        QTest::newRow("older answer first") << true;
+        QTest::newRow("newer answer first") << false;
+    }
+    void answerOrders()
+    {
+        QFETCH(bool, olderFirst);
+        Started env;
+        NavigateModel &m = *env.model;
+        env.settings->setRoutingMode(AppSettings::RoutingMode::server);
+        env.server.holdAnswers(QStringLiteral("/api/route"));
+        std::optional<RouteOutcome> older, newer;
+        m.requestRoute(
+             hg304(), kHG104, QStringLiteral("QHV.HG.1"), QStringLiteral("Start"), false, std::nullopt)
+            .then([&](RouteOutcome o) { older = o; });
+        QTRY_COMPARE(env.server.heldAnswers().size(), 1);
+        m.requestRoute(
+             nw203(), kHG104, QStringLiteral("QHV.HG.1"), QStringLiteral("Start"), false, std::nullopt)
+            .then([&](RouteOutcome o) { newer = o; });
+        QTRY_COMPARE(env.server.heldAnswers().size(), 2);
+        const auto held = env.server.heldAnswers();
+        env.server.stopHolding();
+        QVERIFY(env.server.releaseAnswer(held[olderFirst ? 0 : 1].id));
+        QTRY_VERIFY(olderFirst ? older.has_value() : newer.has_value());
+        QCOMPARE(m.routeLoading(), olderFirst); // loading ends with the newer request only
+        QVERIFY(env.server.releaseAnswer(held[olderFirst ? 1 : 0].id));
+        QTRY_VERIFY(older && newer);
+        QCOMPARE(*older, RouteOutcome::dropped);
+        QCOMPARE(*newer, RouteOutcome::applied);
+        QCOMPARE(m.routeSession()->destination, nw203());
+        QVERIFY(m.routeSession()->viaServer);
+        QVERIFY(!m.routeLoading());
+    }
+
+    void phoneFailsServerRoutes_data()
+    {
+        QTest::addColumn<Destination>("destination");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("a route") << hg304() << QString();
+        Destination unknown = hg304();
+        unknown.roomId = QStringLiteral("QHV.ZZ.1.01");
+        QTest::newRow("a room the server does not know")
+            << unknown << QStringLiteral("No route found: Unknown room \"QHV.ZZ.1.01\".");
+    }
+    void phoneFailsServerRoutes()
+    {
+        QFETCH(Destination, destination);
+        QFETCH(QString, error);
+        NavEnv env;
+        dev::DevFaults faults; // the phone gets no walk graph
+        faults.pathPrefix = QStringLiteral("/venue/graph");
+        faults.errorStatus = 404;
+        env.server.server().setFaults(faults);
+        QVERIFY(env.start());
+        Started::routeOf(env, destination);
+        QCOMPARE(env.server.requests(QStringLiteral("/api/route")), 1);
+        QCOMPARE(env.model->routeErrorText(), error);
+        if (error.isEmpty())
+            QVERIFY(env.model->routeSession()->viaServer);
+    }
+
+    void serverTexts_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("404 detail") << 404 << QByteArray(R"({"detail":"no route between rooms"})")
+                                    << "No route between rooms.";
+        QTest::newRow("404 reason") << 404 << QByteArray(R"({"reason":"the bridge is closed"})")
+                                    << "No route found: the bridge is closed.";
+        QTest::newRow("404 not JSON") << 404 << QByteArray("<html>nope</html>") << "No route found.";
+        QTest::newRow("500") << 500 << QByteArray(R"({"detail":"boom"})") << "";
+        QTest::newRow("answer not a route") << 200 << QByteArray(R"({"legs":"x"})") << "";
+    }
+    void serverTexts()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, error);
+        Started env;
+        env.settings->setRoutingMode(AppSettings::RoutingMode::server);
+        dev::DevFaults faults;
+        faults.pathPrefix = QStringLiteral("/api/route");
+        faults.errorStatus = status;
+        faults.errorBody = body;
+        env.server.server().setFaults(faults);
+        QCOMPARE(env.route(hg304()), RouteOutcome::failed);
+        if (error.isEmpty()) // the client's own description follows the prefix
+            QVERIFY2(env.model->routeErrorText().startsWith(QLatin1String(NavRouting::kNoRoutePrefix))
+                    && env.model->routeErrorText().size() > int(qstrlen(NavRouting::kNoRoutePrefix)),
+                qPrintable(env.model->routeErrorText()));
+        else
+            QCOMPARE(env.model->routeErrorText(), error);
+    }
+
+    void hostileRoutes_data()
+    {
+        // The rest of a route answer, so only the legs are odd.
+        const QByteArray kRest = R"(,"steps":[],"distance_m":1,"duration_s":1,"warnings":[]})";
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("legs");
+        QByteArray many = R"({"legs":[{"kind":"walk","verified":true,"level_id":"QHV.HG.1","coords":[)";
+        for (int i = 0; i < 50000; ++i)
+            many += (i ? ",[" : "[") + QByteArray::number(7.437 + i * 1e-8, 'f', 9) + ",46.9508]";
+        many += "]}]" + kRest;
+        QTest::newRow("no legs") << QByteArray(R"({"legs":[])") + kRest << 0;
+        QTest::newRow("short and off-globe points")
+            << QByteArray(R"({"legs":[{"kind":"walk","verified":true,"level_id":"QHV.HG.1","coords":)"
+                          R"([[7.43],[500,95],[7.4377,46.9508],[7.4378,46.9509]]}])")
+                + kRest
+            << 1;
+        QTest::newRow("50k points") << many << 1;
+        QTest::newRow("repeated edge ids")
+            << QByteArray(
+                   R"({"legs":[{"kind":"walk","verified":true,"coords":[[7.4377,46.9508],[7.4378,46.9509]],)"
+                   R"("edge_ids":["e1","e1","e1"]}])")
+                + kRest
+            << 1;
+        QTest::newRow("a leg without coordinates")
+            << QByteArray(R"({"legs":[{"kind":"stairs","verified":true,"coords":[]}])") + kRest << 1;
+    }
+    void hostileRoutes()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, legs);
+        Started env;
+        env.settings->setRoutingMode(AppSettings::RoutingMode::server);
+        dev::DevFaults faults;
+        faults.pathPrefix = QStringLiteral("/api/route");
+        faults.errorStatus = 200;
+        faults.errorBody = body;
+        env.server.server().setFaults(faults);
+        QCOMPARE(env.route(hg304()), RouteOutcome::applied);
+        QCOMPARE(env.model->routeSession()->route.legs.size(), legs);
+        const auto camera = env.scene().camera();
+        QVERIFY(camera && camera->fit);
+        for (const NavLonLat &p : *camera->fit)
+            QVERIFY(std::isfinite(p.lon) && std::abs(p.lon) <= 180 && std::abs(p.lat) <= 90);
     }
 
     // ---- options of the shown route ----------------------------------------------------------

@@ -68,6 +68,7 @@ private slots:
     {
         Started env;
         NavigateModel &m = *env.model;
+        env.server.holdAnswers(QStringLiteral("/api/search"));
         QSignalSpy written(&m, &NavigateModel::resultsChanged);
         m.setQuery(QStringLiteral("h"));
         QVERIFY(m.searching());
@@ -80,8 +81,17 @@ private slots:
         QCOMPARE(written.count(), 0);
         QVERIFY(m.searching());
         env.advance(0.05);
+        // One request reaches the server, for the last text only.
+        QTRY_COMPARE(env.server.heldAnswers().size(), 1);
+        const dev::DevHeldAnswer asked = env.server.heldAnswers().first();
+        QVERIFY2(
+            asked.query.startsWith(QLatin1String("q=hg1&")) || asked.query.contains(QLatin1String("&q=hg1")),
+            qPrintable(asked.query));
+        env.server.stopHolding();
+        QVERIFY(env.server.releaseAnswer(asked.id));
         QTRY_VERIFY(!m.searching());
         QCOMPARE(written.count(), 1);
+        QCOMPARE(env.server.requests(QStringLiteral("/api/search")), 1);
         // The hits of "hg1", not those of the texts typed before it.
         QList<SearchHitDTO> hg1, hg;
         QVERIFY(finish(m.runSearch(QStringLiteral("hg1")).then([&](QList<SearchHitDTO> h) { hg1 = h; })));
@@ -89,6 +99,66 @@ private slots:
         QVERIFY(!hg1.isEmpty());
         QVERIFY(hg1 != hg);
         QCOMPARE(m.results(), hg1);
+    }
+
+    void serverAskedFromTwoCharacters_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("one letter") << "g" << 0;
+        QTest::newRow("one letter with spaces around is still short") << " g" << 1;
+        QTest::newRow("two letters") << "gr" << 1;
+        QTest::newRow("one accented letter") << QStringLiteral("e\u0301") << 0;
+    }
+    void serverAskedFromTwoCharacters()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, requests);
+        Started env;
+        env.search(text);
+        QCOMPARE(env.server.requests(QStringLiteral("/api/search")), requests);
+    }
+
+    void serverHitsJoinTheDevice()
+    {
+        Started env;
+        env.search(QStringLiteral("grace"));
+        QStringList ids;
+        for (const SearchHitDTO &hit : env.model->results())
+            ids << hit.type + u':' + hit.id;
+        QVERIFY2(ids.contains(QStringLiteral("person:u-grace")), qPrintable(ids.join(u' ')));
+    }
+
+    void hostileServerLists_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("count");
+        QByteArray tenThousand = "[";
+        for (int i = 0; i < 10000; ++i)
+            tenThousand += QByteArray(i ? "," : "") + "{\"id\":\"" + QByteArray::number(i)
+                + "\",\"type\":\"alien\",\"title\":\"X\"}";
+        tenThousand += "]";
+        // A list that does not read is a failed server part: the device's hits alone.
+        QTest::newRow("hits without ids") << QByteArray(R"([{"type":"person","title":"No id"}])") << 0;
+        QTest::newRow("unknown types, nothing else: shown")
+            << QByteArray(R"([{"id":"a","type":"alien","title":"A"}])") << 1;
+        QTest::newRow("10k hits") << tenThousand << 10000;
+        QTest::newRow("not a list") << QByteArray(R"({"items":"nope"})") << 0;
+        QTest::newRow("numbers") << QByteArray("[1,2,3]") << 0;
+        QTest::newRow("not JSON") << QByteArray("<html>") << 0;
+    }
+    void hostileServerLists()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, count);
+        Started env;
+        dev::DevFaults faults;
+        faults.pathPrefix = QStringLiteral("/api/search");
+        faults.errorStatus = 200;
+        faults.errorBody = body;
+        env.server.server().setFaults(faults);
+        env.search(QStringLiteral("zzqqxxjj")); // nothing on the device
+        QCOMPARE(env.model->results().size(), count);
     }
 
     void blankClearsAtOnce()
@@ -150,18 +220,32 @@ private slots:
     {
         Started env;
         NavigateModel &m = *env.model;
-        env.search(QStringLiteral("HG 1.04"));
-        const SearchHitDTO deviceFirst = m.results().first();
-        // A search still out (a slow server) and nothing shown.
-        m.setResults({});
-        m.setSearching(true);
+        // The server holds its answer: the search stays out.
+        env.server.holdAnswers(QStringLiteral("/api/search"));
+        m.setQuery(QStringLiteral("gr"));
+        env.advance(NavSearching::kDebounceS + 0.01);
+        QTRY_COMPARE(env.server.heldAnswers().size(), 1);
+        // The device's own hits for the text lead any merged list.
+        QList<SearchHitDTO> deviceFirst;
+        env.server.stopHolding();
+        QVERIFY(
+            finish(m.runSearch(QStringLiteral("gr")).then([&](QList<SearchHitDTO> h) { deviceFirst = h; })));
+        QVERIFY(!deviceFirst.isEmpty());
+        QVERIFY(m.searching());
         m.submitSearch();
         env.advance(1.45);
         settle();
-        QCOMPARE(m.query(), QStringLiteral("HG 1.04"));
+        QCOMPARE(m.query(), QStringLiteral("gr"));
         env.advance(0.1);
         QTRY_COMPARE(m.query(), QString());
-        QTRY_VERIFY(m.selectionId().endsWith(deviceFirst.id));
+        QTRY_VERIFY(m.selection());
+        QVERIFY2(m.selectionId().endsWith(deviceFirst.first().id), qPrintable(m.selectionId()));
+        // The held answer arrives late and writes nothing.
+        QVERIFY(env.server.releaseAnswer(env.server.heldAnswers().first().id));
+        env.advance(1);
+        settle();
+        QVERIFY(m.results().isEmpty());
+        QVERIFY(!m.searching());
     }
 
     void returnThenEditPicksNothing()
