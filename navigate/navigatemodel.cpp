@@ -13,7 +13,11 @@
 #include "navigate/navfriends.h"
 #include "navigate/navlivetracking.h"
 #include "navigate/navoccupancy.h"
+#include "navigate/navrouting.h"
+#include "navigate/navsearchhits.h"
+#include "navigate/navsearching.h"
 #include "navigate/navselecting.h"
+#include "navigate/navstartpicking.h"
 #include "navigate/navstudy.h"
 #include "platform/clock/clock.h"
 #include "platform/feedback/feedback.h"
@@ -48,6 +52,9 @@ NavigateModel::NavigateModel(Services services, QObject *parent)
     m_canteenData = std::make_unique<NavCanteens>(*this);
     m_occupancyData = std::make_unique<NavOccupancy>(*this);
     m_study = std::make_unique<NavStudy>(*this);
+    m_searcher = std::make_unique<NavSearching>(*this);
+    m_routing = std::make_unique<NavRouting>(*this);
+    m_startPicking = std::make_unique<NavStartPicking>(*this);
 
     installSceneCallbacks();
 
@@ -152,6 +159,12 @@ void NavigateModel::hapticSelection() const
 {
     if (m_s.feedback)
         m_s.feedback->selection();
+}
+
+void NavigateModel::hapticSuccess() const
+{
+    if (m_s.feedback)
+        m_s.feedback->notify(NotificationType::Success);
 }
 
 void NavigateModel::announce(const QString &text) const
@@ -665,6 +678,100 @@ bool NavigateModel::handleMapTap(NavLonLat point)
 QList<FriendLocation> NavigateModel::visibleFriends() const
 {
     return m_friends->visibleFriends();
+}
+
+void NavigateModel::queryDidChange()
+{
+    m_searcher->queryDidChange();
+}
+
+QCoro::Task<QList<SearchHitDTO>> NavigateModel::runSearch(QString text)
+{
+    return m_searcher->runSearch(std::move(text));
+}
+
+void NavigateModel::submitSearch()
+{
+    m_searcher->submitSearch();
+}
+
+QString NavigateModel::hitSubtitle(const SearchHitDTO &hit) const
+{
+    return navsearchhits::subtitle(
+        hit, [this](const QString &levelId) { return m_venue->levelName(levelId); });
+}
+
+void NavigateModel::selectHit(const SearchHitDTO &hit)
+{
+    m_searcher->selectHit(SearchHitDTO(hit)); // a copy: the pick clears the list `hit` may sit in
+}
+
+QCoro::Task<RouteOutcome> NavigateModel::requestRoute(Destination destination, NavLonLat start,
+    std::optional<QString> startLevel, QString startLabel, bool keepGuidance, std::optional<bool> stepFree)
+{
+    return m_routing->requestRoute(
+        std::move(destination), start, std::move(startLevel), std::move(startLabel), keepGuidance, stepFree);
+}
+
+void NavigateModel::clearRoute()
+{
+    m_startPicking->supersede();
+    m_routing->clearRoute();
+}
+
+void NavigateModel::refreshRoute()
+{
+    m_routing->refreshRoute();
+}
+
+bool NavigateModel::stepFree() const
+{
+    return m_routing->stepFree();
+}
+
+void NavigateModel::setStepFree(bool on)
+{
+    m_routing->setStepFree(on);
+}
+
+RouteVertical NavigateModel::routeVertical() const
+{
+    return m_routing->routeVertical();
+}
+
+void NavigateModel::setRouteVertical(RouteVertical vertical)
+{
+    m_routing->setRouteVertical(vertical);
+}
+
+void NavigateModel::saveRouteVerticalAsDefault()
+{
+    m_routing->saveRouteVerticalAsDefault();
+}
+
+void NavigateModel::routeTo(const Destination &destination)
+{
+    m_startPicking->routeTo(destination);
+}
+
+QCoro::Task<std::optional<MyLocation>> NavigateModel::waitForPosition(double timeoutS)
+{
+    return m_startPicking->waitForPosition(timeoutS);
+}
+
+void NavigateModel::useMyLocationAsStart()
+{
+    m_startPicking->useMyLocationAsStart();
+}
+
+void NavigateModel::useMapCentreAsStart()
+{
+    m_startPicking->useMapCentreAsStart();
+}
+
+void NavigateModel::changeStart()
+{
+    m_startPicking->changeStart();
 }
 
 // ---- later features ------------------------------------------------------------------------

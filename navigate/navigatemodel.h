@@ -16,6 +16,7 @@
 #include "navigate/guidesession.h"
 #include "navigate/navreport.h"
 #include "navigate/navroutesession.h"
+#include "navigate/navrouting.h"
 #include "navigate/navselection.h"
 #include "navigate/navstudyroom.h"
 #include "venue/location/mylocation.h"
@@ -54,6 +55,9 @@ class NavFriends;
 class NavCanteens;
 class NavOccupancy;
 class NavStudy;
+class NavSearching;
+class NavRouting;
+class NavStartPicking;
 struct FriendLocation;
 
 /// The one screen model of the navigate tab: owns the tab's venue store and its map scene
@@ -62,7 +66,8 @@ struct FriendLocation;
 /// each concern lives in a collaborator beside it (`NavFloors`: floors, buildings and room
 /// shapes; `NavFollowing`: own position, follow and locate; `NavLiveTracking`: live tracking
 /// floor by floor; `NavSelecting`: selection and destinations; `NavFriends`: friends on the
-/// map).
+/// map; `NavSearching`: the search field; `NavRouting`: route requests and their options;
+/// `NavStartPicking`: where a route starts).
 ///
 /// Notification: every observed field has a NOTIFY signal raised only on a real change;
 /// `levelFeatures`, `allStudyRooms`, `studyRooms`, `guide` and `routeSession` notify on every
@@ -73,7 +78,9 @@ struct FriendLocation;
 /// that resumes after the model is gone returns without touching it; the destructor cancels
 /// the position-lost watch. Older results never overwrite newer ones: `selectLevel` checks
 /// `levelId`, faded floors `fadedFloorKey`, the floor stack `floorStackOn` + `focusedBuilding`,
-/// and `focusDestination` a `LatestOnly` ticket that every pick, tap and mode change renews.
+/// `focusDestination` a `LatestOnly` ticket that every pick, tap and mode change renews, a
+/// search its captured text, a route request its own ticket and `routeGen`, and `routeTo` a
+/// ticket that a newer `routeTo` or `clearRoute` renews.
 ///
 /// Threads: main thread only. Degrees for coordinates, seconds on the injected clock.
 class NavigateModel : public QObject
@@ -161,6 +168,8 @@ public:
     /// A light impact, a selection tick (nothing without feedback).
     void hapticLight() const;
     void hapticSelection() const;
+    /// A success notification haptic.
+    void hapticSuccess() const;
     void announce(const QString &text) const;
 
     // ---- start-up ----
@@ -383,7 +392,55 @@ public:
     /// model or a friend source.
     [[nodiscard]] QList<FriendLocation> visibleFriends() const;
 
+    // ---- search ----
+    /// Restarts the debounced search for `query` (run by `setQuery` on a real change).
+    void queryDidChange();
+    /// One search for `text`: the device's places, merged with the server's people, groups,
+    /// courses and lecturers for texts of two characters or more. Never fails.
+    QCoro::Task<QList<SearchHitDTO>> runSearch(QString text);
+    /// The search field's return key.
+    Q_INVOKABLE void submitSearch();
+    /// The second line of a hit's row.
+    [[nodiscard]] QString hitSubtitle(const SearchHitDTO &hit) const;
+    /// What picking a hit does: a start while picking one, else a friend, a group or a place.
+    void selectHit(const SearchHitDTO &hit);
+
+    // ---- route planning ----
+    /// The route to `destination` from `start` (degrees; `startLevel` none outdoors);
+    /// `keepGuidance` for re-plans of a running guidance, `stepFree` none for the setting.
+    /// The outcome tells the awaiting code whether it applied; the fields tell the screen.
+    QCoro::Task<RouteOutcome> requestRoute(Destination destination, NavLonLat start,
+        std::optional<QString> startLevel, QString startLabel, bool keepGuidance,
+        std::optional<bool> stepFree);
+    /// Ends everything route-related; a late answer or start wait applies nothing.
+    Q_INVOKABLE void clearRoute();
+    /// The shown route again from its own start.
+    Q_INVOKABLE void refreshRoute();
+    /// The step-free setting (false without an app model).
+    [[nodiscard]] bool stepFree() const;
+    /// Changes the setting and plans the shown route again.
+    Q_INVOKABLE void setStepFree(bool on);
+    /// The stairs-or-lift choice of the shown route: the override, else the setting.
+    [[nodiscard]] RouteVertical routeVertical() const;
+    /// Plans the shown route again with another stairs-or-lift choice (the setting stays).
+    void setRouteVertical(RouteVertical vertical);
+    /// Makes the shown route's stairs-or-lift choice the setting and the profile's.
+    Q_INVOKABLE void saveRouteVerticalAsDefault();
+
+    // ---- start picking ----
+    /// Directions to `destination`: from the own position when one comes within 2.5 s, else
+    /// the user picks a start.
+    void routeTo(const Destination &destination);
+    QCoro::Task<std::optional<MyLocation>> waitForPosition(double timeoutS);
+    Q_INVOKABLE void useMyLocationAsStart();
+    Q_INVOKABLE void useMapCentreAsStart();
+    Q_INVOKABLE void changeStart();
+    /// The locating state's cancel control: the wait ends at its next 0.15 s step.
+    Q_INVOKABLE void cancelPositionWait() { m_positionWaitCancelled = true; }
+
     // ---- operations of later features: present so their call sites are final ----
+    void endGuidance() { }
+    void applyReroute(const RouteDTO &) { }
     void refreshMarkers() { }
     void refreshRouteLines() { }
     QCoro::Task<> refreshAvoidEdges(bool force);
@@ -402,8 +459,7 @@ public:
     void rebuildStudyList();
     QCoro::Task<> focusStudyRoom(NavStudyRoom room);
 
-    // ---- operations of later features: present so their call sites are final ----
-    void queryDidChange() { }
+    // ---- guidance: later features, present so their call sites are final ----
     void guideHandleFix(const MyLocation &) { }
     void guideRecenter() { }
     void guideUserPanned() { }
@@ -467,6 +523,9 @@ private:
     friend class NavCanteens;
     friend class NavOccupancy;
     friend class NavStudy;
+    friend class NavSearching;
+    friend class NavRouting;
+    friend class NavStartPicking;
 
     void installSceneCallbacks();
     void refreshFollowState();
@@ -490,6 +549,9 @@ private:
     std::unique_ptr<NavCanteens> m_canteenData;
     std::unique_ptr<NavOccupancy> m_occupancyData;
     std::unique_ptr<NavStudy> m_study;
+    std::unique_ptr<NavSearching> m_searcher;
+    std::unique_ptr<NavRouting> m_routing;
+    std::unique_ptr<NavStartPicking> m_startPicking;
 
     // The fields in their order of declaration of the navigate model's field table.
     VenueStore *m_venue = nullptr; ///< child
@@ -568,6 +630,7 @@ private:
     bool m_browseHeadingUp = false;
 
     LatestOnly m_focusTicket;
+    LatestOnly m_routeTicket; ///< taken by every route request; the latest one writes
     int m_shownFollowState = 0;
     QString m_shownLocateIcon;
 };

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The navigation model's pure rules: distance and duration texts, the browse camera's bearing
-// steps, the locate symbol, the own-position dot and the room shapes with their blend maths.
+// steps, the locate symbol, the own-position dot, the room shapes with their blend maths, and
+// the search field's trims, merge and subtitle.
 #include "map/mappalette.h"
 #include "navigate/browsefollow.h"
 #include "navigate/mapme.h"
+#include "navigate/navsearchhits.h"
 #include "navigate/navselection.h"
 #include "navigate/navtexts.h"
 #include "navigate/unitshapes.h"
@@ -16,6 +18,7 @@
 using namespace qvn;
 
 Q_DECLARE_METATYPE(std::optional<double>)
+Q_DECLARE_METATYPE(qvn::SearchHitDTO)
 
 namespace {
 
@@ -29,6 +32,15 @@ NavFeature room(const QString &id, const QString &typeKey, std::optional<double>
     f.areaM2 = area;
     f.polygons = { { { { 8.0, 47.0 }, { 8.001, 47.0 }, { 8.001, 47.001 }, { 8.0, 47.0 } } } };
     return f;
+}
+
+SearchHitDTO hit(const QString &id, const QString &type)
+{
+    SearchHitDTO h;
+    h.id = id;
+    h.type = type;
+    h.title = QStringLiteral("Title ") + id;
+    return h;
 }
 
 } // namespace
@@ -390,6 +402,123 @@ private slots:
         QVERIFY(!(NavSelection::place(a) == NavSelection::friendUser(QStringLiteral("x"))));
         QCOMPARE(navModeFromName(QStringLiteral("study")), std::optional(NavMode::study));
         QCOMPARE(navModeFromName(QStringLiteral("Study")), std::optional<NavMode>());
+    }
+
+    // ---- search field ----------------------------------------------------------------------
+
+    void searchTrims_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("spaces");
+        QTest::addColumn<QString>("all");
+        QTest::addColumn<int>("length");
+        QTest::newRow("spaces and tabs") << " \thg\t "
+                                         << "hg"
+                                         << "hg" << 6;
+        QTest::newRow("line breaks stay for the debounce") << "\n"
+                                                           << "\n"
+                                                           << "" << 1;
+        QTest::newRow("inner space kept") << " H G "
+                                          << "H G"
+                                          << "H G" << 5;
+        QTest::newRow("combining accent is one character")
+            << QStringLiteral("e\u0301") << QStringLiteral("e\u0301") << QStringLiteral("e\u0301") << 1;
+        QTest::newRow("flag is one character")
+            << QStringLiteral("\U0001F1E8\U0001F1ED") << QStringLiteral("\U0001F1E8\U0001F1ED")
+            << QStringLiteral("\U0001F1E8\U0001F1ED") << 1;
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "" << 0;
+    }
+    void searchTrims()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, spaces);
+        QFETCH(QString, all);
+        QFETCH(int, length);
+        QCOMPARE(navsearchhits::trimSpaces(text), spaces);
+        QCOMPARE(navsearchhits::trimSpacesAndLineBreaks(text), all);
+        QCOMPARE(navsearchhits::perceivedLength(text), length);
+    }
+
+    void searchMerge_data()
+    {
+        QTest::addColumn<QList<SearchHitDTO>>("local");
+        QTest::addColumn<QList<SearchHitDTO>>("server");
+        QTest::addColumn<QStringList>("ids");
+        QList<SearchHitDTO> twelve;
+        for (int i = 0; i < 12; ++i)
+            twelve << hit(QStringLiteral("s%1").arg(i), QStringLiteral("course"));
+        QStringList firstTen { "r1" };
+        for (int i = 0; i < 10; ++i)
+            firstTen << QStringLiteral("s%1").arg(i);
+        QTest::newRow("local, then people, groups, courses, lecturers; other types dropped")
+            << QList { hit("r1", "room") }
+            << QList { hit("p", "person"), hit("r2", "room"), hit("g", "group"), hit("b", "building"),
+                   hit("l", "lecturer"), hit("c", "course"), hit("x", "unknown") }
+            << QStringList { "r1", "p", "g", "l", "c" };
+        QTest::newRow("a server hit with a local id is dropped")
+            << QList { hit("u1", "room") } << QList { hit("u1", "person"), hit("u2", "person") }
+            << QStringList { "u1", "u2" };
+        QTest::newRow("twelve kept: the first ten") << QList { hit("r1", "room") } << twelve << firstTen;
+        QTest::newRow("repeats among the server's hits stay")
+            << QList<SearchHitDTO> {} << QList { hit("p", "person"), hit("p", "person") }
+            << QStringList { "p", "p" };
+        QTest::newRow("nothing kept: the server's rooms unfiltered")
+            << QList<SearchHitDTO> {} << QList { hit("r2", "room"), hit("b", "building") }
+            << QStringList { "r2", "b" };
+        QTest::newRow("no ids: an empty local id drops empty server ids")
+            << QList { hit("", "room") } << QList { hit("", "person"), hit("p", "person") }
+            << QStringList { "", "p" };
+        QTest::newRow("both empty") << QList<SearchHitDTO> {} << QList<SearchHitDTO> {} << QStringList {};
+    }
+    void searchMerge()
+    {
+        QFETCH(QList<SearchHitDTO>, local);
+        QFETCH(QList<SearchHitDTO>, server);
+        QFETCH(QStringList, ids);
+        QStringList got;
+        for (const SearchHitDTO &h : navsearchhits::merge(local, server))
+            got << h.id;
+        QCOMPARE(got, ids);
+    }
+
+    void searchMergeTenThousand()
+    {
+        QList<SearchHitDTO> server;
+        for (int i = 0; i < 10000; ++i)
+            server << hit(QString(), i % 2 ? QStringLiteral("room") : QStringLiteral("mystery"));
+        QCOMPARE(navsearchhits::merge({}, server).size(), 10000); // nothing kept: all, uncapped
+        QCOMPARE(navsearchhits::merge({ hit("r", "room") }, server).size(), 1);
+    }
+
+    void searchSubtitle_data()
+    {
+        QTest::addColumn<SearchHitDTO>("hit");
+        QTest::addColumn<QString>("text");
+        SearchHitDTO h = hit("r", "room");
+        h.subtitle = QString();
+        h.building = QStringLiteral("XB");
+        h.levelId = QStringLiteral("QHV.XB.E");
+        QTest::newRow("empty subtitle: building and floor") << h << QStringLiteral("XB · Floor E");
+        SearchHitDTO withSubtitle = h;
+        withSubtitle.subtitle = QStringLiteral("Seminar room");
+        QTest::newRow("a subtitle alone") << withSubtitle << QStringLiteral("Seminar room");
+        QTest::newRow("nothing") << hit("r", "room") << QString();
+        SearchHitDTO emptyBuilding = hit("r", "room");
+        emptyBuilding.building = QString();
+        emptyBuilding.levelId = QStringLiteral("QHV.XB.E");
+        QTest::newRow("an empty building still counts") << emptyBuilding << QStringLiteral(" · Floor E");
+        SearchHitDTO levelOnly = hit("r", "room");
+        levelOnly.levelId = QStringLiteral("QHV.XB.E");
+        QTest::newRow("floor only") << levelOnly << QStringLiteral("Floor E");
+    }
+    void searchSubtitle()
+    {
+        QFETCH(SearchHitDTO, hit);
+        QFETCH(QString, text);
+        const auto levelName = [](const QString &id) { return id.section(u'.', -1); };
+        QCOMPARE(navsearchhits::subtitle(hit, levelName), text);
     }
 };
 

@@ -69,7 +69,21 @@ void addMediaRoutes(DevRouter &router, DevServer &server);
 /// /v2/rooms/<key>&lang=en" and "/roominfo?path=/v2/files/<id>" from the campus folder's
 /// "roominfo/"; an unknown key or file, or another path, gives 404 (DevRoomInfo counts keys).
 void addRoomInfoRoutes(DevRouter &router, DevServer &server);
-/// "/__dev/faults", "/__dev/reset", "/__dev/echo".
+/// GET "/api/search?q=…[&lat=…&lon=…]": a JSON array of search hits: people (friends and
+/// discoverable users) and the user's groups from the state, then courses and lecturers of
+/// `DevState::searchCatalogue`, then the rooms the campus's search database finds (ranked
+/// around lat/lon when both read as coordinates). A missing or blank "q" gives [].
+void addSearchRoutes(DevRouter &router, DevServer &server);
+/// POST "/api/route": a route request body ("from" and "to" each with "room_id", "poi_id" or
+/// "point" {lon, lat, level_id}; "step_free"; "vertical") planned on the campus's walk graph
+/// as the phone plans it, answered with the route. 400 with "detail" for a body that is not a
+/// JSON object, an endpoint without a place, a point without finite coordinates or an unknown
+/// vertical; 404 for an unknown room or point of interest, and for no route:
+/// {"detail": "no route between rooms"} (or {"reason": …} while DevState::noRouteReason is set).
+void addRouteRoutes(DevRouter &router, DevServer &server);
+/// "/__dev/faults", "/__dev/reset", "/__dev/echo", "/__dev/hold" (held answers: POST {"hold":
+/// prefix}, {"stop": prefix} ("" for all), {"release": id}; POST and GET answer {"held": [{id,
+/// method, path, query, body, client_gone}]}), GET "/__dev/counts" (requests per path so far).
 void addAdminRoutes(DevRouter &router, DevServer &server);
 
 } // namespace qvn::dev

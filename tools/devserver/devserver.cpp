@@ -74,7 +74,11 @@ DevServer::DevServer(Options options, QObject *parent)
     addTimetableRoutes(m_router, *this, options.admin);
 #endif
     addFoodRoutes(m_router, *this, options.admin);
+#ifdef QVN_DEVSERVER_NAV
+    addSearchRoutes(m_router, *this);
+    addRouteRoutes(m_router, *this);
     addRouteReportRoutes(m_router, *this, options.admin);
+#endif
     addOccupancyRoutes(m_router, *this, options.admin);
     addMediaRoutes(m_router, *this);
     addRoomInfoRoutes(m_router, *this);
@@ -194,6 +198,18 @@ QHash<QString, int> DevServer::requestCountsByPath() const
     return m_pathCounts;
 }
 
+int DevServer::requests(const QString &path) const
+{
+    const QMutexLocker locker(&m_pathCountsMutex);
+    return m_pathCounts.value(path);
+}
+
+void DevServer::resetRequestCounts()
+{
+    const QMutexLocker locker(&m_pathCountsMutex);
+    m_pathCounts.clear();
+}
+
 bool DevServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
     // Claiming a WebSocket upgrade on the relay path without answering it is how the HTTP
@@ -215,9 +231,11 @@ bool DevServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *soc
         devRequest.headers.insert(name.toLower(), value);
     devRequest.body = request.body();
 
-    const DevResponse response = dispatch(devRequest);
+    DevResponse response = dispatch(devRequest);
+    if (!response.holdMs && heldByPrefix(devRequest.path))
+        response.holdMs = 0;
     if (response.holdMs) {
-        hold(response, socket);
+        hold(response, devRequest, socket);
         return true;
     }
 
@@ -247,7 +265,7 @@ bool DevServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *soc
     return true;
 }
 
-void DevServer::hold(const DevResponse &response, QTcpSocket *socket)
+void DevServer::hold(const DevResponse &response, const DevRequest &request, QTcpSocket *socket)
 {
     // Written straight to the socket later: the client sends nothing else on this connection
     // until it has the answer, so nothing can come between.
@@ -258,7 +276,9 @@ void DevServer::hold(const DevResponse &response, QTcpSocket *socket)
         bytes += name + ": " + value + "\r\n";
     bytes += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n\r\n" + response.body;
     const quint64 id = m_nextHeld++;
-    m_held.append({ id, socket, bytes });
+    const DevHeldAnswer described { id, request.method, request.path,
+        request.query.toString(QUrl::FullyEncoded), request.body };
+    m_held.append({ described, socket, bytes });
     ++m_heldCount;
     if (*response.holdMs > 0)
         QTimer::singleShot(*response.holdMs, this, [this, id] { sendHeld(id); });
@@ -267,7 +287,7 @@ void DevServer::hold(const DevResponse &response, QTcpSocket *socket)
 bool DevServer::sendHeld(quint64 id)
 {
     for (qsizetype i = 0; i < m_held.size(); ++i) {
-        if (m_held[i].id != id)
+        if (m_held[i].request.id != id)
             continue;
         const HeldAnswer answer = m_held.takeAt(i);
         --m_heldCount;
@@ -289,8 +309,63 @@ int DevServer::releaseHeld(int count)
     }
     int sent = 0;
     while (!m_held.isEmpty() && (count < 0 || count-- > 0))
-        sent += sendHeld(m_held.first().id) ? 1 : 0;
+        sent += sendHeld(m_held.first().request.id) ? 1 : 0;
     return sent;
+}
+
+bool DevServer::heldByPrefix(const QString &path) const
+{
+    if (path.startsWith(u"/__dev/"))
+        return false;
+    const QMutexLocker locker(&m_holdMutex);
+    for (const QString &prefix : m_holdPrefixes) {
+        if (path.startsWith(prefix))
+            return true;
+    }
+    return false;
+}
+
+void DevServer::holdAnswers(const QString &pathPrefix)
+{
+    const QMutexLocker locker(&m_holdMutex);
+    if (!m_holdPrefixes.contains(pathPrefix))
+        m_holdPrefixes.append(pathPrefix);
+}
+
+void DevServer::stopHolding(const QString &pathPrefix)
+{
+    const QMutexLocker locker(&m_holdMutex);
+    if (pathPrefix.isEmpty())
+        m_holdPrefixes.clear();
+    else
+        m_holdPrefixes.removeAll(pathPrefix);
+}
+
+QList<DevHeldAnswer> DevServer::heldAnswers() const
+{
+    if (QThread::currentThread() != thread()) {
+        QList<DevHeldAnswer> answers;
+        QMetaObject::invokeMethod(
+            const_cast<DevServer *>(this), [&] { answers = heldAnswers(); }, Qt::BlockingQueuedConnection);
+        return answers;
+    }
+    QList<DevHeldAnswer> answers;
+    for (const HeldAnswer &held : m_held) {
+        answers.append(held.request);
+        answers.last().clientGone = !held.socket || held.socket->state() != QAbstractSocket::ConnectedState;
+    }
+    return answers;
+}
+
+bool DevServer::releaseAnswer(quint64 id)
+{
+    if (QThread::currentThread() != thread()) {
+        bool sent = false;
+        QMetaObject::invokeMethod(
+            this, [&] { sent = releaseAnswer(id); }, Qt::BlockingQueuedConnection);
+        return sent;
+    }
+    return sendHeld(id);
 }
 
 void DevServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "tools/devserver/devfaults.h"
+#include "tools/devserver/devheldanswer.h"
 #include "tools/devserver/devrelay.h"
 #include "tools/devserver/devrouter.h"
 #include "tools/devserver/devstate.h"
@@ -46,6 +47,10 @@ public:
     /// Requests answered so far per path (the path alone, without its query); any thread. Tests
     /// read what a flow sent, for example that a screenshot's reading sent only catalogue searches.
     [[nodiscard]] QHash<QString, int> requestCountsByPath() const;
+    /// Requests answered so far for one path (without its query); any thread.
+    [[nodiscard]] int requests(const QString &path) const;
+    /// Starts the per-path counts from zero again; any thread.
+    void resetRequestCounts();
 
     /// The real-time relay on this server's port ("/rt/connection/websocket" upgrades).
     /// Use it on the server's thread only (handlers, or through `publish`).
@@ -60,6 +65,19 @@ public:
     int releaseHeld(int count = -1);
     /// Answers held now (see DevResponse::holdMs); any thread.
     [[nodiscard]] int heldCount() const { return m_heldCount.load(); }
+
+    /// From now on every answer to a request whose path starts with `pathPrefix` is held until
+    /// released (admin paths "/__dev/…" never are); any thread. The server's thread keeps
+    /// serving other requests meanwhile, so overlapping requests can be answered in any order.
+    void holdAnswers(const QString &pathPrefix);
+    /// Stops holding new answers under `pathPrefix` (an empty text: under every prefix). Answers
+    /// held already stay held until released. Any thread.
+    void stopHolding(const QString &pathPrefix = {});
+    /// The answers held now, oldest first; any thread.
+    [[nodiscard]] QList<DevHeldAnswer> heldAnswers() const;
+    /// Sends one held answer, from any thread. False when there is no such answer or its client
+    /// has gone (the answer is dropped then).
+    bool releaseAnswer(quint64 id);
 
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
@@ -78,12 +96,13 @@ private:
     /// answer goes to `reshape` instead.
     std::optional<DevResponse> applyFaults(const DevRequest &request, Reshape &reshape);
 
-    void hold(const DevResponse &response, QTcpSocket *socket);
+    void hold(const DevResponse &response, const DevRequest &request, QTcpSocket *socket);
     bool sendHeld(quint64 id);
+    [[nodiscard]] bool heldByPrefix(const QString &path) const;
 
     struct HeldAnswer
     {
-        quint64 id;
+        DevHeldAnswer request;
         QPointer<QTcpSocket> socket;
         QByteArray bytes;
     };
@@ -97,6 +116,8 @@ private:
     mutable QMutex m_pathCountsMutex;
     QHash<QString, int> m_pathCounts;
     QList<HeldAnswer> m_held; ///< oldest first; the server's thread only
+    mutable QMutex m_holdMutex;
+    QStringList m_holdPrefixes;
     quint64 m_nextHeld = 1;
     std::atomic<int> m_heldCount { 0 };
 };

@@ -25,6 +25,15 @@ public:
     /// Faults and state are safe to change from the test's thread.
     [[nodiscard]] DevServer &server() { return *m_server; }
 
+    // Held answers, for tests that make overlapping requests finish in an order of their
+    // choosing (see DevServer::holdAnswers); safe from the test's thread.
+    void holdAnswers(const QString &pathPrefix) { m_server->holdAnswers(pathPrefix); }
+    void stopHolding(const QString &pathPrefix = {}) { m_server->stopHolding(pathPrefix); }
+    [[nodiscard]] QList<DevHeldAnswer> heldAnswers() const { return m_server->heldAnswers(); }
+    bool releaseAnswer(quint64 id) { return m_server->releaseAnswer(id); }
+    /// Requests answered so far for one path (without its query).
+    [[nodiscard]] int requests(const QString &path) const { return m_server->requests(path); }
+
 private:
     QThread m_thread;
     DevServer *m_server = nullptr;

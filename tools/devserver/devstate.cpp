@@ -25,6 +25,8 @@ void DevState::reset()
     bundles->reset();
     venueIndexPath.reset();
     venueSearchPath.reset();
+    searchCatalogue.clear();
+    noRouteReason.reset();
     lunch.reset();
     vismo.reset();
     routeReports.reset();
@@ -62,6 +64,20 @@ void DevState::seed()
         DevGroup { QStringLiteral("g-lunch"), QStringLiteral("Lunch crew"), QStringLiteral("u-ada"),
             { QStringLiteral("u-ada"), QStringLiteral("u-grace"), QStringLiteral("u-linus") } });
     lunch.seed(*this);
+
+    searchCatalogue = {
+        { QStringLiteral("course"), QStringLiteral("227-1001-00L"), QStringLiteral("Linear Algebra I"),
+            QStringLiteral("Lecture · Anna Ammann"), QStringLiteral("QHV.HG.E.01") },
+        { QStringLiteral("course"), QStringLiteral("252-0027-00L"),
+            QStringLiteral("Programming and Algorithms"), QStringLiteral("Lecture · Bruno Keller"),
+            QStringLiteral("QHV.HG.E.04") },
+        { QStringLiteral("course"), QStringLiteral("401-0231-00L"), QStringLiteral("Analysis I"),
+            QStringLiteral("Lecture"), std::nullopt },
+        { QStringLiteral("lecturer"), QStringLiteral("l-ammann"), QStringLiteral("Anna Ammann"),
+            QStringLiteral("Institute of Mathematics"), QStringLiteral("QHV.HG.E.11") },
+        { QStringLiteral("lecturer"), QStringLiteral("l-keller"), QStringLiteral("Bruno Keller"),
+            QStringLiteral("Institute of Informatics"), QStringLiteral("QHV.HG.U1.25") },
+    };
 }
 
 QString DevState::issueToken(const QString &userId)

@@ -5,6 +5,7 @@
 #include "tools/devserver/devlunch.h"
 #include "tools/devserver/devoccupancy.h"
 #include "tools/devserver/devroutereports.h"
+#include "tools/devserver/devsearchentry.h"
 #include "tools/devserver/devvismo.h"
 
 #include <QDateTime>
@@ -96,6 +97,12 @@ public:
     // paths "/venue/index.json" and "/venue/search.sqlite"; an empty text: the key is left out).
     std::optional<QString> venueIndexPath;
     std::optional<QString> venueSearchPath;
+
+    /// Courses and lecturers "/api/search" finds besides people, groups and rooms.
+    QList<DevSearchEntry> searchCatalogue;
+    /// Set: a route request that finds no route is answered 404 {"reason": text} instead of
+    /// {"detail": "no route between rooms"}, as other back ends word it.
+    std::optional<QString> noRouteReason;
 
 private:
     void seed();

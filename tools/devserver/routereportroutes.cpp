@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
+#include "tools/devserver/devnavdata.h"
 #include "tools/devserver/devroutes.h"
 #include "tools/devserver/devserver.h"
-#include "tools/devserver/devvenuefiles.h"
-#include "tools/devserver/devwalkgraph.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTimeZone>
+#include <algorithm>
 #include <memory>
 
 namespace qvn::dev {
@@ -36,19 +36,23 @@ void applySettings(DevRouteReports::Settings &settings, const QJsonObject &body)
 void addRouteReportRoutes(DevRouter &router, DevServer &server, bool admin)
 {
     DevState &state = server.state();
-    const DevVenueFiles *files = DevVenueFiles::of(server);
-    auto graph = std::make_shared<DevWalkGraph>(files ? files->root() : DevVenueFiles::defaultRoot());
+    DevNavData *data = DevNavData::of(server);
 
     router.add(
-        "POST", QStringLiteral("/api/route/reports"), Access::SignedIn, [&state, graph](DevRequest &request) {
+        "POST", QStringLiteral("/api/route/reports"), Access::SignedIn, [&state, data](DevRequest &request) {
             QJsonParseError error;
             const QJsonDocument document = QJsonDocument::fromJson(request.body, &error);
             if (error.error != QJsonParseError::NoError || !document.isObject())
                 return DevResponse::error(400, QStringLiteral("body must be a JSON object"));
             const QJsonObject body = document.object();
             // Read the graph before taking the state's lock: the first read parses the file.
-            const auto known = [graph](const QString &id) { return graph->knowsEdge(id); };
-            (void)graph->graph();
+            const std::shared_ptr<const NavGraph> graph = data->graph();
+            const auto known = [graph](const QString &id) {
+                if (!graph)
+                    return false;
+                const auto mask = graph->avoidMask({ id.toStdString() });
+                return mask && std::find(mask->begin(), mask->end(), true) != mask->end();
+            };
             QMutexLocker lock(&state.mutex);
             const QDate day = state.now().toTimeZone(QTimeZone("Europe/Zurich")).date();
             const auto outcome = state.routeReports.report(request.userId, body, day, known);

@@ -101,6 +101,34 @@ std::optional<AuthorizationStatus> permission(const QString &name)
     return std::nullopt;
 }
 
+Destination destinationFrom(const QJsonObject &command)
+{
+    Destination d;
+    d.title = text(command, "title").value_or(QString());
+    d.roomCode = text(command, "roomCode");
+    d.roomId = text(command, "roomId");
+    d.poiId = text(command, "poiId");
+    d.levelId = text(command, "level");
+    d.building = text(command, "building");
+    d.lon = number(command, "lon");
+    d.lat = number(command, "lat");
+    return d;
+}
+
+QJsonObject routeJson(const NavRouteSession &session)
+{
+    QJsonArray legs;
+    for (const RouteLegDTO &leg : session.route.legs)
+        legs.append(QJsonObject {
+            { QStringLiteral("kind"), leg.kind }, { QStringLiteral("level"), optionalText(leg.levelId) } });
+    return QJsonObject { { QStringLiteral("to"), session.destination.title },
+        { QStringLiteral("from"), session.startLabel },
+        { QStringLiteral("startLevel"), optionalText(session.startLevel) },
+        { QStringLiteral("via"), session.viaServer ? QStringLiteral("server") : QStringLiteral("phone") },
+        { QStringLiteral("distance"), std::round(session.route.distanceM) },
+        { QStringLiteral("legs"), legs } };
+}
+
 /// The building code in a campus level id ("QHV.HG.1" -> "HG"); empty for anything else.
 QString buildingOfLevel(const QString &levelId)
 {
@@ -165,6 +193,29 @@ NavScript::NavScript(APIClient &api, Clock &clock, bool virtualClock, const Fold
 }
 
 NavScript::~NavScript() = default;
+
+void NavScript::settleUntil(const std::function<bool()> &done, double maxSeconds)
+{
+    // Each step first gives the network and the workers a little real time, then moves
+    // virtual time on, so waits on the clock end as they would live.
+    const double step = 0.05;
+    for (double waited = 0; waited <= maxSeconds && !done(); waited += step) {
+        QDeadlineTimer deadline(m_virtual ? 20 : int(step * 1000));
+        while (!done() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        settle(*m_model);
+        if (done())
+            break;
+        if (m_virtual)
+            static_cast<ManualClock &>(m_clock).advance(step);
+    }
+}
+
+void NavScript::settleRoute()
+{
+    const NavigateModel &m = *m_model;
+    settleUntil([&m] { return !m.routeLoading() && !m.locatingForRoute(); }, 4);
+}
 
 bool NavScript::waitFor(double seconds)
 {
@@ -373,15 +424,7 @@ bool NavScript::run(const QJsonObject &command, QString *error)
         m.setMode(mode);
         settle(*m_model);
     } else if (cmd == u"destination") {
-        Destination d;
-        d.title = text(command, "title").value_or(QString());
-        d.roomCode = text(command, "roomCode");
-        d.roomId = text(command, "roomId");
-        d.poiId = text(command, "poiId");
-        d.levelId = text(command, "level");
-        d.building = text(command, "building");
-        d.lon = number(command, "lon");
-        d.lat = number(command, "lat");
+        const Destination d = destinationFrom(command);
         std::optional<SearchHitDTO> hit;
         auto resolving
             = m.resolveDestination(d).then([&hit](std::optional<SearchHitDTO> h) { hit = std::move(h); });
@@ -406,6 +449,62 @@ bool NavScript::run(const QJsonObject &command, QString *error)
             return bad(QStringLiteral("advance needs seconds between 0 and 86400"));
     } else if (cmd == u"replay") {
         return replay(command, error);
+    } else if (cmd == u"type") {
+        const auto typed = text(command, "text");
+        if (!typed)
+            return bad(QStringLiteral("type needs text"));
+        m.setSearchActive(true);
+        m.setQuery(*typed);
+        if (command.value(QStringLiteral("settle")).toBool(true))
+            settleUntil([&m] { return !m.searching(); }, 2);
+    } else if (cmd == u"submit") {
+        const QString typed = m.query();
+        m.submitSearch();
+        settleUntil([&m, typed] { return m.query() != typed; }, 2);
+        settleRoute();
+    } else if (cmd == u"pick") {
+        const int index = int(number(command, "hit").value_or(-1));
+        if (index < 0 || index >= m.results().size())
+            return bad(QStringLiteral("pick needs hit, the index of a shown hit"));
+        m.selectHit(m.results().at(index));
+        // The place is shown, the start taken or a notice given.
+        settleUntil([&m] { return m.selection() || m.toast() || m.lastRouteRequest(); }, 1);
+        settleRoute();
+    } else if (cmd == u"routeTo") {
+        const Destination d = destinationFrom(command);
+        if (d.title.isEmpty())
+            return bad(QStringLiteral("routeTo needs a title"));
+        m.routeTo(d);
+        settleRoute();
+    } else if (cmd == u"startFrom") {
+        const QString from = text(command, "from").value_or(QString());
+        if (from == u"myLocation")
+            m.useMyLocationAsStart();
+        else if (from == u"mapCentre")
+            m.useMapCentreAsStart();
+        else if (from == u"change")
+            m.changeStart();
+        else
+            return bad(QStringLiteral("startFrom needs from: myLocation, mapCentre or change"));
+        settleRoute();
+    } else if (cmd == u"cancelWait") {
+        m.cancelPositionWait();
+        settleRoute();
+    } else if (cmd == u"clear") {
+        m.clearRoute();
+        settle(*m_model);
+    } else if (cmd == u"stepFree") {
+        m.setStepFree(command.value(QStringLiteral("on")).toBool());
+        settleRoute();
+    } else if (cmd == u"vertical") {
+        const auto vertical = routeVerticalFromText(text(command, "value").value_or(QString()));
+        if (!vertical)
+            return bad(QStringLiteral("vertical needs value: any, stairs or lift"));
+        m.setRouteVertical(*vertical);
+        settleRoute();
+    } else if (cmd == u"saveVertical") {
+        m.saveRouteVerticalAsDefault();
+        settle(*m_model);
     } else {
         return bad(QStringLiteral("unknown command \"") + cmd + u'"');
     }
@@ -431,6 +530,22 @@ QJsonObject NavScript::state() const
     o[QStringLiteral("toast")] = optionalText(m.toast());
     o[QStringLiteral("floorStack")] = m.floorStackOn();
     o[QStringLiteral("query")] = m.query();
+    o[QStringLiteral("searching")] = m.searching();
+    QJsonArray hits;
+    for (const SearchHitDTO &hit : m.results().mid(0, 5))
+        hits.append(QJsonObject { { QStringLiteral("type"), hit.type }, { QStringLiteral("id"), hit.id },
+            { QStringLiteral("title"), hit.title }, { QStringLiteral("subtitle"), m.hitSubtitle(hit) } });
+    o[QStringLiteral("results")] = QJsonObject { { QStringLiteral("count"), int(m.results().size()) },
+        { QStringLiteral("first"), hits } };
+    o[QStringLiteral("pickingStart")] = m.pickingStart();
+    o[QStringLiteral("locating")] = m.locatingForRoute();
+    o[QStringLiteral("route")] = m.routeSession() ? QJsonValue(routeJson(*m.routeSession())) : QJsonValue();
+    o[QStringLiteral("routeLoading")] = m.routeLoading();
+    o[QStringLiteral("routeError")] = optionalText(m.routeError());
+    o[QStringLiteral("pending")]
+        = m.pendingRouteDestination() ? QJsonValue(m.pendingRouteDestination()->title) : QJsonValue();
+    o[QStringLiteral("stepFree")] = m.stepFree();
+    o[QStringLiteral("vertical")] = routeVerticalText(m.routeVertical());
     if (const auto &me = scene.me()) {
         QJsonObject dot { { QStringLiteral("at"), point(me->coordinate) },
             { QStringLiteral("level"), optionalText(me->levelId) }, { QStringLiteral("stale"), me->stale } };

@@ -25,6 +25,18 @@
 //   {"cmd":"theme","dark":true,"marauder":false}      the screen's look
 //   {"cmd":"voice","text":".."}                       a voice transcript
 //   {"cmd":"advance","seconds":2}                     let time pass (virtual or real)
+//   {"cmd":"type","text":"hg1"}                       types into the search field and lets the
+//                                                     search run ("settle":false only types)
+//   {"cmd":"submit"}                                  the return key (waits up to 2 s)
+//   {"cmd":"pick","hit":0}                            picks a shown hit
+//   {"cmd":"routeTo","title":"..", ...}               directions (destination's fields as above);
+//                                                     waits for the route or the start picking
+//   {"cmd":"startFrom","from":"myLocation"|"mapCentre"|"change"}
+//   {"cmd":"cancelWait"}                              the locating state's cancel control
+//   {"cmd":"clear"}                                   clears the route
+//   {"cmd":"stepFree","on":true}                      the step-free setting (re-plans)
+//   {"cmd":"vertical","value":"any"|"stairs"|"lift"}  the shown route's stairs-or-lift choice
+//   {"cmd":"saveVertical"}                            makes that choice the default
 //   {"cmd":"replay","trace":"walk.ndjson","seconds":80}
 //   | {"cmd":"replay","campusTrace":"traces/beacons-HG.ndjson"}
 //                                                     plays a fix trace (guidance/fixtrace.h;
@@ -38,7 +50,10 @@
 // taken as the estimate. A trace that is missing or does not read is a bad line.
 // After each command one JSON line: "line", "cmd", the model's state ("building", "level",
 // "zoom", "indoorZoom", "liveTrack", "followState", "locateIcon", "headingUp", "selection",
-// "mode", "toast", "floorStack", "query"), "clock" (seconds since the runner started), the scene's "me",
+// "mode", "toast", "floorStack", "query", "searching", "results" (count and the first five: type, id,
+// title, subtitle), "pickingStart", "locating", "route" (to, from, startLevel, via "phone" or
+// "server", distance in metres, legs' kind and level), "routeLoading", "routeError", "pending",
+// "stepFree", "vertical"), "clock" (seconds since the runner started), the scene's "me",
 // "follow" and "camera", "friends" (the model's visible friends: "id", "at" [lon, lat], "level"), and
 // "feedback": the haptics and announcements since the previous line. After replay also "replay": "fixes"
 // played and "levels", the floors the map showed after each fix, each once in the order first shown.
@@ -50,6 +65,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace qvn {
@@ -98,6 +114,10 @@ public:
 
 private:
     bool waitFor(double seconds);
+    /// Lets time pass (in small virtual steps, or real time) until `done` or `maxSeconds`.
+    void settleUntil(const std::function<bool()> &done, double maxSeconds);
+    /// Until no route request and no wait for a start position runs (at most 4 s).
+    void settleRoute();
     bool replay(const QJsonObject &command, QString *error);
     void playFix(const TraceFix &fix);
     void setBeaconPosition(const PositionEstimate &estimate);

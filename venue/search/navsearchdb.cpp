@@ -734,4 +734,18 @@ QList<SearchHitDTO> NavSearchDB::allDocuments(int limit)
         { QString::number(limit) }, readListingRow);
 }
 
+std::optional<SearchHitDTO> NavSearchDB::document(const QString &id)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_db)
+        return std::nullopt;
+    const QList<SearchHitDTO> hits
+        = queryHits(QStringLiteral("SELECT id, type, title, subtitle, building, level_id, lon, lat FROM docs "
+                                   "WHERE id = ? LIMIT 1"),
+            { id }, readListingRow);
+    if (hits.isEmpty())
+        return std::nullopt;
+    return hits.first();
+}
+
 } // namespace qvn

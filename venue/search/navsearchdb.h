@@ -58,6 +58,9 @@ public:
     /// Rooms, buildings and canteens of the home campus in table order, at most `limit`.
     QList<SearchHitDTO> allDocuments(int limit);
 
+    /// The document with exactly this identifier (any type, any campus), or nothing.
+    std::optional<SearchHitDTO> document(const QString &id);
+
     /// How many times the fuzzy room-code index was built since construction (diagnostics).
     int codeIndexBuilds() const;
 

@@ -11,7 +11,6 @@
 #include "tools/devserver/devroutes.h"
 #include "tools/devserver/devserverthread.h"
 #include "tools/devserver/devvenuefiles.h"
-#include "tools/devserver/devwalkgraph.h"
 
 #include <QDeadlineTimer>
 #include <QJsonArray>
@@ -67,8 +66,10 @@ class TestNavDataRoutes : public QObject
 private slots:
     void initTestCase()
     {
-        DevWalkGraph walkGraph(DevVenueFiles::defaultRoot());
-        const auto graph = walkGraph.graph();
+        QFile file(DevVenueFiles::defaultRoot() + "/graph/tavrin.v2.json");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        const auto graph = NavGraph::fromJson(std::string_view(bytes.constData(), std::size_t(bytes.size())));
         QVERIFY2(graph && graph->edgeCount() > 2, "the sample campus's walk graph is needed");
         m_edgeA = QString::fromStdString(graph->edgeId(graph->edgeA[0], graph->edgeB[0]));
         m_edgeB = QString::fromStdString(graph->edgeId(graph->edgeA[1], graph->edgeB[1]));
@@ -163,6 +164,27 @@ private slots:
         m_server->server().state().fixedNow = QDateTime::currentDateTimeUtc().addDays(1);
         lock.unlock();
         QCOMPARE(post("u-ada", "/api/route/reports", segmentReport({ m_edgeB })).status, 200);
+    }
+
+    // A route planned on the server avoids the caller's reported spots, not other users'.
+    void routesAvoidTheCallersSpots()
+    {
+        const QByteArray request = json("{'from':{'room_id':'QHV.HG.E.01'},'to':{'room_id':'QHV.HG.1.03'}}");
+        const auto edgesOf = [this, &request](const char *user) {
+            QStringList edges;
+            const auto answer = post(user, "/api/route", request);
+            for (const QJsonValue &leg : objectOf(answer.body).value("legs").toArray()) {
+                for (const QJsonValue &edge : leg.toObject().value("edge_ids").toArray())
+                    edges.append(edge.toString());
+            }
+            return edges;
+        };
+        const QStringList before = edgesOf("u-ada");
+        QVERIFY(before.size() > 4);
+        const QString reported = before.at(before.size() / 2);
+        QCOMPARE(post("u-ada", "/api/route/reports", segmentReport({ reported })).status, 200);
+        QVERIFY(!edgesOf("u-ada").contains(reported));
+        QVERIFY(edgesOf("u-grace").contains(reported));
     }
 
     void overriddenEdgesAndRefreshFromTheSwitch()

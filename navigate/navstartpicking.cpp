@@ -1,0 +1,163 @@
+// SPDX-License-Identifier: MIT
+#include "navigate/navstartpicking.h"
+
+#include "map/mapscene.h"
+#include "navigate/navigatemodel.h"
+#include "venue/location/locationservice.h"
+#include "venue/store/venuestore.h"
+
+#include <QPointer>
+
+namespace qvn {
+
+QString NavStartPicking::positionLabel(const MyLocation &position)
+{
+    return position.source == MyLocation::Source::Gps ? QStringLiteral("Your location (GPS)")
+                                                      : QStringLiteral("Your position");
+}
+
+void NavStartPicking::supersede()
+{
+    m_routeTo.invalidate();
+    m_wait.invalidate();
+    // The ended wait no longer owns the locating state.
+    m.setLocatingForRoute(false);
+}
+
+void NavStartPicking::routeTo(const Destination &destination)
+{
+    m.endGuidance();
+    m.supersedeFocus();
+    m.setSelection(std::nullopt);
+    m.setRouteVerticalOverride(std::nullopt);
+    m.setSearchActive(false);
+    m.setRouteError(std::nullopt);
+    m.sendLiveTrack(LiveTrackEvent::RouteStarted);
+    m.stopFollowing();
+    supersede();
+    Destination target = destination;
+    detach(routeToAfterWait(std::move(target), m_routeTo.take()), "route to a destination");
+}
+
+QCoro::Task<> NavStartPicking::routeToAfterWait(Destination destination, LatestOnly::Ticket ticket)
+{
+    QPointer<NavigateModel> self(&m);
+    const CancelToken lifetime = m_lifetime;
+    auto latest = [&] { return self && !lifetime.isCancelled() && m_routeTo.isLatest(ticket); };
+    co_await m.m_venue->load();
+    if (!latest())
+        co_return;
+    const std::optional<MyLocation> position = co_await waitForPosition(kPositionWaitS);
+    if (!latest())
+        co_return;
+    if (position) {
+        requestFrom(destination, *position);
+        co_return;
+    }
+    m.setPendingRouteDestination(destination);
+    m.setPickingStart(true);
+    m.setRouteSession(std::nullopt);
+    m.refreshRouteLines();
+}
+
+QCoro::Task<std::optional<MyLocation>> NavStartPicking::waitForPosition(double timeoutS)
+{
+    QPointer<NavigateModel> self(&m);
+    const CancelToken lifetime = m_lifetime;
+    if (const auto now = m.currentPosition())
+        co_return now;
+    if (!m.app() || !m.location())
+        co_return std::nullopt;
+    const AuthorizationStatus permission = m.location()->authorization();
+    if (permission == AuthorizationStatus::Denied || permission == AuthorizationStatus::Restricted)
+        co_return std::nullopt;
+    if (permission == AuthorizationStatus::NotDetermined)
+        m.location()->requestWhenInUseAuthorization();
+
+    const LatestOnly::Ticket ticket = m_wait.take();
+    m.m_positionWaitCancelled = false;
+    m.setLocatingForRoute(true);
+    const double deadline = m.clock().now() + timeoutS;
+    std::optional<MyLocation> found;
+    while (true) {
+        if (!m_wait.isLatest(ticket))
+            co_return std::nullopt; // a newer wait owns the locating state
+        if (m.clock().now() >= deadline || m.m_positionWaitCancelled)
+            break;
+        if (!co_await sleep(m.clock(), kPollS, lifetime) || !self)
+            co_return std::nullopt;
+        found = m.currentPosition();
+        if (found)
+            break;
+    }
+    if (m_wait.isLatest(ticket))
+        m.setLocatingForRoute(false);
+    co_return found;
+}
+
+void NavStartPicking::requestFrom(const Destination &destination, const MyLocation &position)
+{
+    Destination target = destination;
+    NavLonLat start { position.lon, position.lat };
+    std::optional<QString> level = position.levelId;
+    QString label = positionLabel(position);
+    std::optional<bool> stepFree;
+    detach(m.requestRoute(std::move(target), start, std::move(level), std::move(label), false, stepFree),
+        "route from the own position");
+}
+
+void NavStartPicking::useMyLocationAsStart()
+{
+    std::optional<Destination> destination = m.m_pendingRouteDestination;
+    if (!destination && m.m_routeSession)
+        destination = m.m_routeSession->destination;
+    if (!destination)
+        return;
+    m.hapticLight();
+    const std::optional<MyLocation> position = m.currentPosition();
+    if (!position) {
+        m.setPendingRouteDestination(destination);
+        m.setPickingStart(true);
+        m.setSearchActive(true);
+        return;
+    }
+    m.setPickingStart(false);
+    m.setSearchActive(false);
+    requestFrom(*destination, *position);
+}
+
+void NavStartPicking::useMapCentreAsStart()
+{
+    if (!m.m_pendingRouteDestination)
+        return;
+    m.setPickingStart(false);
+    const NavLonLat centre = m.m_scene->visibleCenter();
+    std::optional<QString> level;
+    if (m.m_venue->buildingAt(centre.lon, centre.lat))
+        level = m.m_levelId;
+    Destination destination = *m.m_pendingRouteDestination;
+    QString label = QString::fromLatin1(kMapCentre);
+    std::optional<bool> stepFree;
+    detach(
+        m.requestRoute(std::move(destination), centre, std::move(level), std::move(label), false, stepFree),
+        "route from the map centre");
+}
+
+void NavStartPicking::changeStart()
+{
+    std::optional<Destination> destination = m.m_pendingRouteDestination;
+    if (!destination && m.m_routeSession)
+        destination = m.m_routeSession->destination;
+    if (!destination)
+        return;
+    m.hapticLight();
+    m.setPendingRouteDestination(destination);
+    m.setRouteSession(std::nullopt);
+    m.setRouteError(std::nullopt);
+    m.setQuery(QString());
+    m.setPickingStart(true);
+    m.setSearchActive(true);
+    m.refreshRouteLines();
+}
+
+} // namespace qvn
