@@ -1,0 +1,283 @@
+// SPDX-License-Identifier: MIT
+#include "shell/launch/lockupdrawing.h"
+
+#include "ui/pinpaths.h"
+#include "ui/themecolor.h"
+
+#include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+namespace qvn {
+
+namespace {
+
+constexpr double kDesignScale = 2.75;
+constexpr double kDesignShift = -13.75;
+constexpr double kLockupHeight = 88;
+constexpr double kTextLeft = 68.5;
+// The pin's letters are centred on design y 12.6; the word mark's capitals centre there too.
+constexpr double kCapCentre = 34.65;
+constexpr double kPinCentreX = 30.25;
+
+const QTransform &designToLockup()
+{
+    static const QTransform m(kDesignScale, 0, 0, kDesignScale, kDesignShift, 0);
+    return m;
+}
+
+double clamp01(double x)
+{
+    return std::clamp(x, 0.0, 1.0);
+}
+
+double smoothstep(double x)
+{
+    return x * x * (3 - 2 * x);
+}
+
+QColor withAlpha(QColor c, double alpha)
+{
+    c.setAlphaF(float(clamp01(alpha)));
+    return c;
+}
+
+struct Colours
+{
+    QColor accent, accentSoft, primaryInk, mutedInk;
+};
+
+Colours colours(const LockupLook &look)
+{
+    using T = ThemeColor::Token;
+    return { ThemeColor::resolve(T::accent, look.dark, look.parchment),
+        ThemeColor::resolve(T::accentBright, look.dark, look.parchment),
+        ThemeColor::resolve(T::textPrimary, look.dark, look.parchment),
+        ThemeColor::resolve(T::textSecondary, look.dark, look.parchment) };
+}
+
+// A wave y(x) from x0 to x1 (every 0.5, the last sample at x1) closed along the floor y0, in
+// design units, mapped into lockup units.
+template <typename Wave> QPolygonF waveRegion(Wave y, double x0, double x1, double y0)
+{
+    QPolygonF polygon;
+    polygon.reserve(int(std::max(0.0, (x1 - x0) * 2)) + 4);
+    polygon << QPointF(x0, y0);
+    for (double x = x0; x < x1; x += 0.5)
+        polygon << QPointF(x, y(x));
+    polygon << QPointF(x1, y(x1)) << QPointF(x1, y0);
+    return designToLockup().map(polygon);
+}
+
+struct Liquid
+{
+    double surface = 0;
+    double amplitude = 0;
+    double tilt = 0;
+    double pivot = 0;
+    double t = 0;
+
+    double back(double x) const
+    {
+        return surface - 0.8 * amplitude + 0.8 * tilt * (x - pivot)
+            + 0.75 * amplitude * std::sin(0.2732 * x - 2.4 * t + 1.3);
+    }
+    double front(double x) const
+    {
+        return surface + tilt * (x - pivot) + 0.95 * amplitude * std::sin(3.2 * t + 0.3696 * x)
+            + 0.2375 * amplitude * std::sin(0.8607 * x - 1.7 * t);
+    }
+};
+
+Liquid liquidFor(const SplashFrameValues &v, const LockupFillTable::Table &fill)
+{
+    const double a = v.waveAmplitude;
+    // Near full the surface rises above the pin's top, so no gap stays under the rim.
+    const double lift = smoothstep(clamp01((v.level - 0.86) / 0.14)) * (1.3 * a + 0.6);
+    return { LockupFillTable::surfaceY(fill, v.level) - lift, a, v.tilt, v.tiltPivot, v.elapsed };
+}
+
+struct WordMark
+{
+    QFontMetricsF metrics;
+    QString first, second;
+    double firstWidth = 0;
+    double width = 0;
+    double height = 0;
+};
+
+void drawWordMark(
+    QPainter &p, const WordMark &w, const QFont &font, double top, const QColor &first, const QColor &second)
+{
+    p.setFont(font);
+    const double baseline = top + w.metrics.ascent();
+    p.setPen(first);
+    p.drawText(QPointF(kTextLeft, baseline), w.first);
+    p.setPen(second);
+    p.drawText(QPointF(kTextLeft + w.firstWidth, baseline), w.second);
+}
+
+void drawMark(QPainter &p, const LockupShapes &s, const SplashFrameValues &v, const Liquid &liquid,
+    const Colours &c, const LockupLook &look, const QRectF &bounds)
+{
+    QPainterPath liquidPath;
+    liquidPath.setFillRule(Qt::WindingFill);
+    const QPolygonF back = waveRegion([&](double x) { return liquid.back(x); }, 4, 28, 31);
+    const QPolygonF front = waveRegion([&](double x) { return liquid.front(x); }, 4, 28, 31);
+    liquidPath.addPolygon(back);
+    liquidPath.closeSubpath();
+    liquidPath.addPolygon(front);
+    liquidPath.closeSubpath();
+
+    const double opacity = p.opacity();
+    p.fillPath(s.withLetters, withAlpha(c.accent, look.dark ? 0.2 : 0.13));
+
+    // Letters above the liquid: Qt has no clip that subtracts, so the clip is the bounds minus
+    // the liquid.
+    p.save();
+    QPainterPath outside;
+    outside.addRect(bounds);
+    p.setClipPath(outside.subtracted(liquidPath));
+    p.fillPath(s.letters, c.accent);
+    p.restore();
+
+    if (v.reveal < 1) {
+        p.setOpacity(opacity * (1 - v.reveal));
+        p.fillPath(s.letters, c.accent);
+        p.setOpacity(opacity);
+    }
+
+    p.save();
+    p.setOpacity(opacity * clamp01(v.reveal));
+    p.setClipPath(s.withLetters);
+    QPainterPath region;
+    region.addPolygon(back);
+    p.fillPath(region, c.accentSoft);
+    region.clear();
+    region.addPolygon(front);
+    p.fillPath(region, c.accent);
+    p.restore();
+
+    // The rim: only the inner half of the stroke shows.
+    p.save();
+    p.setClipPath(s.outline);
+    p.strokePath(s.outline, QPen(c.accent, 2.2 * kDesignScale));
+    p.restore();
+
+    if (v.shine > 0) {
+        p.save();
+        p.setOpacity(opacity * std::min(v.shine, 1.0));
+        p.setClipPath(s.withLetters);
+        p.fillPath(s.light, c.accentSoft);
+        p.restore();
+    }
+}
+
+} // namespace
+
+LockupShapes LockupShapes::fromDesign(
+    const QPainterPath &outline, const QPainterPath &letters, const QPainterPath &light)
+{
+    const QTransform &m = designToLockup();
+    LockupShapes s;
+    s.outline = m.map(outline);
+    s.outline.setFillRule(Qt::WindingFill);
+    s.letters = m.map(letters);
+    s.letters.setFillRule(Qt::OddEvenFill);
+    s.withLetters = s.outline;
+    s.withLetters.addPath(s.letters);
+    s.withLetters.setFillRule(Qt::OddEvenFill);
+    s.light = m.map(light);
+    s.fill = LockupFillTable::build(outline);
+    return s;
+}
+
+const LockupShapes &LockupShapes::brand()
+{
+    static const LockupShapes shapes
+        = fromDesign(PinPaths::outline(), PinPaths::letters(), PinPaths::light());
+    return shapes;
+}
+
+double LockupDrawing::fitFactor(double canvasWidth, double textWidth)
+{
+    const double lockupWidth = textWidth + kTextLeft;
+    if (!(lockupWidth > 0) || !std::isfinite(canvasWidth))
+        return 0;
+    return std::clamp((canvasWidth - 32) / lockupWidth, 0.0, 1.0);
+}
+
+QString LockupDrawing::firstWord()
+{
+    return QCoreApplication::translate("LockupDrawing", "Vismo");
+}
+
+QString LockupDrawing::secondWord()
+{
+    return QCoreApplication::translate("LockupDrawing", "QHV");
+}
+
+void LockupDrawing::draw(QPainter &painter, QSizeF size, const SplashFrameValues &v, const LockupFont &font,
+    const LockupLook &look, const LockupShapes &shapes)
+{
+    WordMark word { QFontMetricsF(font.font), firstWord(), secondWord() };
+    word.firstWidth = word.metrics.horizontalAdvance(word.first);
+    word.width = word.firstWidth + word.metrics.horizontalAdvance(word.second);
+    word.height = word.metrics.height();
+    const double lockupWidth = word.width + kTextLeft;
+    const double f = fitFactor(size.width(), word.width);
+    if (f <= 0 || size.height() <= 0 || !(v.opacity > 0))
+        return;
+
+    const Colours c = colours(look);
+    const Liquid liquid = liquidFor(v, shapes.fill);
+    const double textTop = kCapCentre + font.capHeight / 2 - word.metrics.ascent();
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setPen(Qt::NoPen);
+    painter.setOpacity(clamp01(v.opacity));
+    painter.translate(size.width() / 2, size.height() / 2);
+    painter.scale(f, f);
+    painter.translate(-lockupWidth / 2, -kLockupHeight / 2);
+
+    if (!shapes.outline.isEmpty()) {
+        painter.save();
+        painter.translate(kPinCentreX, kLockupHeight / 2);
+        const double scale = std::isfinite(v.markScale) ? std::max(v.markScale, 0.0) : 1.0;
+        painter.scale(scale, scale);
+        painter.translate(-kPinCentreX, -kLockupHeight / 2);
+        drawMark(painter, shapes, v, liquid, c, look, QRectF(-100, -100, 260, 300));
+        painter.restore();
+    }
+
+    const double opacity = painter.opacity();
+    drawWordMark(painter, word, font.font, textTop, withAlpha(c.primaryInk, look.dark ? 0.22 : 0.16),
+        withAlpha(c.accent, look.dark ? 0.32 : 0.24));
+    if (look.reduceMotion) {
+        painter.setOpacity(opacity * clamp01(v.reveal));
+        drawWordMark(painter, word, font.font, textTop, c.primaryInk, c.accent);
+        painter.restore();
+        return;
+    }
+    const double x0 = (kTextLeft + 13.75) / kDesignScale - 1;
+    const double x1 = (lockupWidth + 13.75) / kDesignScale + 1;
+    const double y0 = (textTop + word.height) / kDesignScale + 2;
+    QPainterPath back, front;
+    back.addPolygon(waveRegion([&](double x) { return liquid.back(x); }, x0, x1, y0));
+    front.addPolygon(waveRegion([&](double x) { return liquid.front(x); }, x0, x1, y0));
+    painter.save();
+    painter.setClipPath(back);
+    drawWordMark(painter, word, font.font, textTop, c.mutedInk, c.accentSoft);
+    painter.restore();
+    painter.save();
+    painter.setClipPath(front);
+    drawWordMark(painter, word, font.font, textTop, c.primaryInk, c.accent);
+    painter.restore();
+    painter.restore();
+}
+
+} // namespace qvn
