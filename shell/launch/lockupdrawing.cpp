@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -108,15 +110,45 @@ struct WordMark
     double height = 0;
 };
 
+// The word mark in two colours as an image at `scale` device pixels per unit. Qt draws glyphs
+// this large (30 at a scale of 3) as paths on every call, which would take most of a frame;
+// the few colourings a splash uses are drawn once and kept (main thread only).
+const QImage &wordImage(
+    const WordMark &w, const QFont &font, const QColor &first, const QColor &second, double scale)
+{
+    static QHash<QString, QImage> cache;
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6")
+                            .arg(font.key(), w.first, w.second)
+                            .arg(first.rgba())
+                            .arg(second.rgba())
+                            .arg(scale);
+    auto found = cache.constFind(key);
+    if (found != cache.constEnd())
+        return *found;
+    if (cache.size() > 32)
+        cache.clear();
+    const QSize pixels(int(std::ceil(w.width * scale)) + 2, int(std::ceil(w.height * scale)) + 2);
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setDevicePixelRatio(scale);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.setFont(font);
+    p.setPen(first);
+    p.drawText(QPointF(0, w.metrics.ascent()), w.first);
+    p.setPen(second);
+    p.drawText(QPointF(w.firstWidth, w.metrics.ascent()), w.second);
+    p.end();
+    return *cache.insert(key, image);
+}
+
 void drawWordMark(
     QPainter &p, const WordMark &w, const QFont &font, double top, const QColor &first, const QColor &second)
 {
-    p.setFont(font);
-    const double baseline = top + w.metrics.ascent();
-    p.setPen(first);
-    p.drawText(QPointF(kTextLeft, baseline), w.first);
-    p.setPen(second);
-    p.drawText(QPointF(kTextLeft + w.firstWidth, baseline), w.second);
+    const QTransform device = p.combinedTransform();
+    const double scale = std::max(std::hypot(device.m11(), device.m12()), 0.01);
+    p.drawImage(QPointF(kTextLeft, top), wordImage(w, font, first, second, scale));
 }
 
 void drawMark(QPainter &p, const LockupShapes &s, const SplashFrameValues &v, const Liquid &liquid,
@@ -160,18 +192,11 @@ void drawMark(QPainter &p, const LockupShapes &s, const SplashFrameValues &v, co
     p.fillPath(region, c.accent);
     p.restore();
 
-    // The rim: only the inner half of the stroke shows.
-    p.save();
-    p.setClipPath(s.outline);
-    p.strokePath(s.outline, QPen(c.accent, 2.2 * kDesignScale));
-    p.restore();
-
+    p.fillPath(s.rim, c.accent);
     if (v.shine > 0) {
-        p.save();
         p.setOpacity(opacity * std::min(v.shine, 1.0));
-        p.setClipPath(s.withLetters);
-        p.fillPath(s.light, c.accentSoft);
-        p.restore();
+        p.fillPath(s.shine, c.accentSoft);
+        p.setOpacity(opacity);
     }
 }
 
@@ -190,6 +215,12 @@ LockupShapes LockupShapes::fromDesign(
     s.withLetters.addPath(s.letters);
     s.withLetters.setFillRule(Qt::OddEvenFill);
     s.light = m.map(light);
+    // Both stay the same from frame to frame: the rim is the inner half of the outline stroked
+    // 6.05 wide, the highlight never reaches into a letter.
+    QPainterPathStroker stroker;
+    stroker.setWidth(2.2 * kDesignScale);
+    s.rim = stroker.createStroke(s.outline).intersected(s.outline);
+    s.shine = s.light.intersected(s.withLetters);
     s.fill = LockupFillTable::build(outline);
     return s;
 }

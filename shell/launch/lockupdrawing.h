@@ -22,6 +22,10 @@ struct LockupShapes
     QPainterPath withLetters;
     QPainterPath letters;
     QPainterPath light;
+    /// The visible inner half of the rim (the outline stroked 6.05 wide, within the outline).
+    QPainterPath rim;
+    /// The light shape within the lettered outline.
+    QPainterPath shine;
     LockupFillTable::Table fill {};
 
     /// From paths in design units. An empty outline draws no mark.
