@@ -97,6 +97,19 @@ Item {
             compare(harness.count("impact light"), 0)
         }
 
+        // The lockup draws the timeline's frames (an image, so the software renderer shows it).
+        function test_lockupDrawsTheFrames() {
+            const gate = makeGate(false)
+            harness.play(0.5)
+            const lockup = findChild(gate.splash, "lockup")
+            const image = grabImage(gate)
+            verify(lockup.paintCount > 0)
+            // The pin's liquid left of the middle, the bare background in a corner.
+            const ground = image.pixel(5, 5)
+            const pin = image.pixel(lockup.x + lockup.width / 2 - 80, lockup.y + lockup.height / 2 + 15)
+            verify(!Qt.colorEqual(pin, ground), "pin " + pin + " ground " + ground)
+        }
+
         function test_hiddenFromScreenReaders() {
             const gate = makeGate(false)
             verify(gate.splash.Accessible.ignored)
