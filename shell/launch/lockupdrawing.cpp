@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
+#include <QMutex>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -112,11 +113,14 @@ struct WordMark
 
 // The word mark in two colours as an image at `scale` device pixels per unit. Qt draws glyphs
 // this large (30 at a scale of 3) as paths on every call, which would take most of a frame;
-// the few colourings a splash uses are drawn once and kept (main thread only).
-const QImage &wordImage(
+// the few colourings a splash uses are drawn once and kept. A copy (shared data) is handed out:
+// render threads of several windows may draw at once.
+QImage wordImage(
     const WordMark &w, const QFont &font, const QColor &first, const QColor &second, double scale)
 {
+    static QMutex mutex;
     static QHash<QString, QImage> cache;
+    const QMutexLocker lock(&mutex);
     const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6")
                             .arg(font.key(), w.first, w.second)
                             .arg(first.rgba())

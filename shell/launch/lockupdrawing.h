@@ -48,7 +48,8 @@ struct LockupLook
 /// centred in a canvas of `size` (logical pixels), scaled down uniformly when narrower than the
 /// lockup plus 16 on each side, never up. One liquid fills both: inside the pin in the accent
 /// colours with the letters knocked out, across the word mark turning its faint outline into
-/// full colour. Keeps nothing between frames. Main thread (fonts).
+/// full colour. Nothing of a frame is kept; the word mark's colourings are cached as images.
+/// Any thread (the font is measured by the caller).
 class LockupDrawing
 {
 public:

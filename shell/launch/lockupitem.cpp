@@ -23,8 +23,8 @@ void LockupItem::setTimeline(SplashTimeline *timeline)
         disconnect(m_timeline, nullptr, this, nullptr);
     m_timeline = timeline;
     if (m_timeline)
-        connect(m_timeline, &SplashTimeline::frameChanged, this, [this] { update(); });
-    update();
+        connect(m_timeline, &SplashTimeline::frameChanged, this, &LockupItem::prepareFrame);
+    prepareFrame();
     emit timelineChanged();
 }
 
@@ -46,25 +46,24 @@ void LockupItem::setReduceMotion(bool reduce)
     emit reduceMotionChanged();
 }
 
-const LockupFont &LockupItem::font(bool parchment)
+void LockupItem::prepareFrame()
 {
-    // Measuring the face is the costly part of a frame; it changes only with the theme.
-    if (!m_font || m_fontParchment != parchment) {
+    // The face is measured here, on the main thread, and only when the theme changed.
+    const bool parchment = ThemeStore::marauderActive();
+    if (!m_font || m_parchment != parchment) {
         m_font = LockupFont::forTheme(parchment);
-        m_fontParchment = parchment;
+        m_parchment = parchment;
     }
-    return *m_font;
+    update();
 }
 
 void LockupItem::paint(QPainter *painter)
 {
-    if (!m_timeline)
+    if (!m_timeline || !m_font)
         return;
-    const bool parchment = ThemeStore::marauderActive();
-    LockupDrawing::draw(*painter, QSizeF(width(), height()), m_timeline->frame(), font(parchment),
-        { m_dark, parchment, m_reduceMotion });
-    ++m_paintCount;
-    emit painted();
+    LockupDrawing::draw(*painter, QSizeF(width(), height()), m_timeline->frame(), *m_font,
+        { m_dark, m_parchment, m_reduceMotion });
+    m_paintCount.fetchAndAddRelaxed(1);
 }
 
 } // namespace qvn

@@ -4,6 +4,7 @@
 #include "shell/launch/lockupfont.h"
 #include "shell/launch/splashtimeline.h"
 
+#include <QAtomicInt>
 #include <QPointer>
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
@@ -13,8 +14,10 @@ namespace qvn {
 
 /// The launch lockup as a Qt Quick item: each frame of `timeline` is drawn by `LockupDrawing`
 /// into the item's rectangle. Painted into an image, so it draws on every scene graph back
-/// end. The face follows the process-wide parchment flag (`ThemeStore::marauderActive`) as it
-/// is when a frame is drawn. Main thread.
+/// end. The look follows the process-wide parchment flag (`ThemeStore::marauderActive`), read
+/// with each frame. Properties and frames on the main thread; `paint` runs where Qt Quick
+/// renders (the render thread, the main thread blocked), so it reads only what the main thread
+/// prepared.
 ///
 /// QML: `LockupItem { timeline: t; dark: AppPalette.dark; reduceMotion: ... }`.
 class LockupItem : public QQuickPaintedItem
@@ -24,7 +27,8 @@ class LockupItem : public QQuickPaintedItem
     Q_PROPERTY(qvn::SplashTimeline *timeline READ timeline WRITE setTimeline NOTIFY timelineChanged)
     Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY darkChanged)
     Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
-    Q_PROPERTY(int paintCount READ paintCount NOTIFY painted)
+    // Read by tests after a grab; not notified, as frames are painted on the render thread.
+    Q_PROPERTY(int paintCount READ paintCount)
 
 public:
     explicit LockupItem(QQuickItem *parent = nullptr);
@@ -36,7 +40,7 @@ public:
     bool reduceMotion() const { return m_reduceMotion; }
     void setReduceMotion(bool reduce);
     /// Frames painted so far (tests follow the drawing through it).
-    int paintCount() const { return m_paintCount; }
+    int paintCount() const { return m_paintCount.loadRelaxed(); }
 
     void paint(QPainter *painter) override;
 
@@ -44,17 +48,16 @@ signals:
     void timelineChanged();
     void darkChanged();
     void reduceMotionChanged();
-    void painted();
 
 private:
-    const LockupFont &font(bool parchment);
+    void prepareFrame();
 
     QPointer<SplashTimeline> m_timeline;
     bool m_dark = false;
     bool m_reduceMotion = false;
-    int m_paintCount = 0;
+    QAtomicInt m_paintCount = 0;
     std::optional<LockupFont> m_font;
-    bool m_fontParchment = false;
+    bool m_parchment = false;
 };
 
 } // namespace qvn
