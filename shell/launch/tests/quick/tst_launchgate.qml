@@ -21,6 +21,7 @@ Item {
                 MouseArea {
                     anchors.fill: parent
                     onClicked: gate.contentTaps += 1
+                    onWheel: gate.contentTaps += 1
                 }
             }
         }
@@ -88,6 +89,8 @@ Item {
             const gate = makeGate(false)
             tryCompare(gate, "contentReady", true)
             harness.play(0.5)
+            mouseWheel(gate, 100, 100, 0, -120)
+            compare(gate.contentTaps, 0)
             mouseClick(gate)
             verify(gate.done)
             compare(gate.contentTaps, 0)
