@@ -50,6 +50,11 @@ Item {
         objectName: "splashTapArea"
         anchors.fill: parent
         enabled: splash.interactive
+        preventStealing: true
         onClicked: timeline.tap()
+        // Scrolling must not reach the content underneath either.
+        onWheel: function (wheel) {
+            wheel.accepted = true
+        }
     }
 }
