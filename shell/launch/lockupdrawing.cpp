@@ -109,6 +109,8 @@ struct WordMark
     double firstWidth = 0;
     double width = 0;
     double height = 0;
+    /// Where the word mark's top left sits, x at 68.5.
+    double top = 0;
 };
 
 // The word mark in two colours as an image at `scale` device pixels per unit. Qt draws glyphs
@@ -148,11 +150,11 @@ QImage wordImage(
 }
 
 void drawWordMark(
-    QPainter &p, const WordMark &w, const QFont &font, double top, const QColor &first, const QColor &second)
+    QPainter &p, const WordMark &w, const QFont &font, const QColor &first, const QColor &second)
 {
     const QTransform device = p.combinedTransform();
     const double scale = std::max(std::hypot(device.m11(), device.m12()), 0.01);
-    p.drawImage(QPointF(kTextLeft, top), wordImage(w, font, first, second, scale));
+    p.drawImage(QPointF(kTextLeft, w.top), wordImage(w, font, first, second, scale));
 }
 
 void drawMark(QPainter &p, const LockupShapes &s, const SplashFrameValues &v, const Liquid &liquid,
@@ -202,6 +204,47 @@ void drawMark(QPainter &p, const LockupShapes &s, const SplashFrameValues &v, co
         p.fillPath(s.shine, c.accentSoft);
         p.setOpacity(opacity);
     }
+}
+
+WordMark measure(const LockupFont &font)
+{
+    WordMark word { QFontMetricsF(font.font), LockupDrawing::firstWord(), LockupDrawing::secondWord() };
+    word.firstWidth = word.metrics.horizontalAdvance(word.first);
+    word.width = word.firstWidth + word.metrics.horizontalAdvance(word.second);
+    word.height = word.metrics.height();
+    // The capitals centre on the pin's letters.
+    word.top = kCapCentre + font.capHeight / 2 - word.metrics.ascent();
+    return word;
+}
+
+// The faint word mark, then the full one: cross-faded under Reduce Motion, otherwise filled by
+// the liquid (mid-tone between the back and the front wave, full colour below the front).
+void drawWord(QPainter &p, const WordMark &word, const QFont &font, const SplashFrameValues &v,
+    const Liquid &liquid, const Colours &c, const LockupLook &look)
+{
+    const double opacity = p.opacity();
+    drawWordMark(p, word, font, withAlpha(c.primaryInk, look.dark ? 0.22 : 0.16),
+        withAlpha(c.accent, look.dark ? 0.32 : 0.24));
+    if (look.reduceMotion) {
+        p.setOpacity(opacity * clamp01(v.reveal));
+        drawWordMark(p, word, font, c.primaryInk, c.accent);
+        p.setOpacity(opacity);
+        return;
+    }
+    const double x0 = (kTextLeft - kDesignShift) / kDesignScale - 1;
+    const double x1 = (word.width + kTextLeft - kDesignShift) / kDesignScale + 1;
+    const double y0 = (word.top + word.height) / kDesignScale + 2;
+    QPainterPath back, front;
+    back.addPolygon(waveRegion([&](double x) { return liquid.back(x); }, x0, x1, y0));
+    front.addPolygon(waveRegion([&](double x) { return liquid.front(x); }, x0, x1, y0));
+    p.save();
+    p.setClipPath(back);
+    drawWordMark(p, word, font, c.mutedInk, c.accentSoft);
+    p.restore();
+    p.save();
+    p.setClipPath(front);
+    drawWordMark(p, word, font, c.primaryInk, c.accent);
+    p.restore();
 }
 
 } // namespace
@@ -257,10 +300,7 @@ QString LockupDrawing::secondWord()
 void LockupDrawing::draw(QPainter &painter, QSizeF size, const SplashFrameValues &v, const LockupFont &font,
     const LockupLook &look, const LockupShapes &shapes)
 {
-    WordMark word { QFontMetricsF(font.font), firstWord(), secondWord() };
-    word.firstWidth = word.metrics.horizontalAdvance(word.first);
-    word.width = word.firstWidth + word.metrics.horizontalAdvance(word.second);
-    word.height = word.metrics.height();
+    const WordMark word = measure(font);
     const double lockupWidth = word.width + kTextLeft;
     const double f = fitFactor(size.width(), word.width);
     if (f <= 0 || size.height() <= 0 || !(v.opacity > 0))
@@ -268,8 +308,6 @@ void LockupDrawing::draw(QPainter &painter, QSizeF size, const SplashFrameValues
 
     const Colours c = colours(look);
     const Liquid liquid = liquidFor(v, shapes.fill);
-    const double textTop = kCapCentre + font.capHeight / 2 - word.metrics.ascent();
-
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
@@ -280,6 +318,7 @@ void LockupDrawing::draw(QPainter &painter, QSizeF size, const SplashFrameValues
     painter.translate(-lockupWidth / 2, -kLockupHeight / 2);
 
     if (!shapes.outline.isEmpty()) {
+        // The pin scales about the middle of its box; the word mark does not scale.
         painter.save();
         painter.translate(kPinCentreX, kLockupHeight / 2);
         const double scale = std::isfinite(v.markScale) ? std::max(v.markScale, 0.0) : 1.0;
@@ -288,30 +327,7 @@ void LockupDrawing::draw(QPainter &painter, QSizeF size, const SplashFrameValues
         drawMark(painter, shapes, v, liquid, c, look, QRectF(-100, -100, 260, 300));
         painter.restore();
     }
-
-    const double opacity = painter.opacity();
-    drawWordMark(painter, word, font.font, textTop, withAlpha(c.primaryInk, look.dark ? 0.22 : 0.16),
-        withAlpha(c.accent, look.dark ? 0.32 : 0.24));
-    if (look.reduceMotion) {
-        painter.setOpacity(opacity * clamp01(v.reveal));
-        drawWordMark(painter, word, font.font, textTop, c.primaryInk, c.accent);
-        painter.restore();
-        return;
-    }
-    const double x0 = (kTextLeft + 13.75) / kDesignScale - 1;
-    const double x1 = (lockupWidth + 13.75) / kDesignScale + 1;
-    const double y0 = (textTop + word.height) / kDesignScale + 2;
-    QPainterPath back, front;
-    back.addPolygon(waveRegion([&](double x) { return liquid.back(x); }, x0, x1, y0));
-    front.addPolygon(waveRegion([&](double x) { return liquid.front(x); }, x0, x1, y0));
-    painter.save();
-    painter.setClipPath(back);
-    drawWordMark(painter, word, font.font, textTop, c.mutedInk, c.accentSoft);
-    painter.restore();
-    painter.save();
-    painter.setClipPath(front);
-    drawWordMark(painter, word, font.font, textTop, c.primaryInk, c.accent);
-    painter.restore();
+    drawWord(painter, word, font.font, v, liquid, c, look);
     painter.restore();
 }
 
