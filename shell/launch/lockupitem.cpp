@@ -48,9 +48,11 @@ void LockupItem::setReduceMotion(bool reduce)
 
 void LockupItem::prepareFrame()
 {
-    // The face is measured here, on the main thread, and only when the theme changed.
+    // The face is measured here, on the main thread, and only when the theme changed; the
+    // pin's shapes and fill table are built with the first frame, before any paint needs them.
     const bool parchment = ThemeStore::marauderActive();
     if (!m_font || m_parchment != parchment) {
+        LockupShapes::brand();
         m_font = LockupFont::forTheme(parchment);
         m_parchment = parchment;
     }

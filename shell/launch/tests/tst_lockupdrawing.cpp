@@ -169,6 +169,17 @@ private slots:
         }
     }
 
+    // Inside tests count every area the outline winds around, whatever rule the path carries.
+    void fillTableNonZeroRule()
+    {
+        QPainterPath plain;
+        plain.addRect(6, 2, 20, 28);
+        QPainterPath overlapping = plain;
+        overlapping.addRect(10, 10, 12, 10);
+        overlapping.setFillRule(Qt::OddEvenFill);
+        QCOMPARE(LockupFillTable::build(overlapping), LockupFillTable::build(plain));
+    }
+
     void surfaceY_data()
     {
         QTest::addColumn<double>("level");
