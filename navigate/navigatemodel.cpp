@@ -13,12 +13,14 @@
 #include "navigate/navfriends.h"
 #include "navigate/navlivetracking.h"
 #include "navigate/navoccupancy.h"
+#include "navigate/navreporting.h"
 #include "navigate/navrouting.h"
 #include "navigate/navsearchhits.h"
 #include "navigate/navsearching.h"
 #include "navigate/navselecting.h"
 #include "navigate/navstartpicking.h"
 #include "navigate/navstudy.h"
+#include "navigate/routereportrules.h"
 #include "platform/clock/clock.h"
 #include "platform/feedback/feedback.h"
 #include "venue/location/locationservice.h"
@@ -52,6 +54,7 @@ NavigateModel::NavigateModel(Services services, QObject *parent)
     m_canteenData = std::make_unique<NavCanteens>(*this);
     m_occupancyData = std::make_unique<NavOccupancy>(*this);
     m_study = std::make_unique<NavStudy>(*this);
+    m_reporting = std::make_unique<NavReporting>(*this);
     m_searcher = std::make_unique<NavSearching>(*this);
     m_routing = std::make_unique<NavRouting>(*this);
     m_startPicking = std::make_unique<NavStartPicking>(*this);
@@ -776,10 +779,60 @@ void NavigateModel::changeStart()
 
 // ---- later features ------------------------------------------------------------------------
 
+// ---- route problem reports and avoided spots ------------------------------------------------
+
+void NavigateModel::openReportSheet()
+{
+    m_reporting->openSheet();
+}
+
+void NavigateModel::startReportSpotPick()
+{
+    m_reporting->startSpotPick();
+}
+
+void NavigateModel::startAvoidSpotPick()
+{
+    m_reporting->startAvoidSpotPick();
+}
+
+void NavigateModel::cancelReportPick()
+{
+    m_reporting->cancelPick();
+}
+
+bool NavigateModel::canSendReport() const
+{
+    return m_reporting->canSend();
+}
+
+QCoro::Task<bool> NavigateModel::sendReport()
+{
+    return m_reporting->send();
+}
+
+void NavigateModel::resetReport()
+{
+    m_reporting->reset();
+}
+
+std::optional<NavReportSegment> NavigateModel::reportSegmentNear(
+    const std::optional<std::optional<QString>> &levelFilter, NavLonLat point, double toleranceM) const
+{
+    if (!m_routeSession)
+        return std::nullopt;
+    return qvn::reportSegmentNear(
+        m_routeSession->route, levelFilter ? *levelFilter : m_levelId, point, toleranceM);
+}
+
 QCoro::Task<> NavigateModel::refreshAvoidEdges(bool force)
 {
-    Q_UNUSED(force);
-    co_return;
+    return m_reporting->refreshAvoidEdges(force);
+}
+
+QCoro::Task<> NavigateModel::rerouteAroundReportedSpot(NavReportPhase phase)
+{
+    return m_reporting->rerouteAroundReportedSpot(phase);
 }
 
 // ---- canteens, occupancy and study places -------------------------------------------------

@@ -55,6 +55,7 @@ class NavFriends;
 class NavCanteens;
 class NavOccupancy;
 class NavStudy;
+class NavReporting;
 class NavSearching;
 class NavRouting;
 class NavStartPicking;
@@ -443,8 +444,24 @@ public:
     void applyReroute(const RouteDTO &) { }
     void refreshMarkers() { }
     void refreshRouteLines() { }
+
+    // ---- route problem reports and avoided spots ----
+    Q_INVOKABLE void openReportSheet();
+    Q_INVOKABLE void startReportSpotPick();
+    /// One tap from the route preview: pick the spot the route cannot pass.
+    Q_INVOKABLE void startAvoidSpotPick();
+    Q_INVOKABLE void cancelReportPick();
+    Q_INVOKABLE bool canSendReport() const;
+    /// True when the server took the report; a call while one is on its way sends nothing.
+    QCoro::Task<bool> sendReport();
+    Q_INVOKABLE void resetReport();
+    /// The route piece within `toleranceM` of `point`: on legs without a level or on
+    /// `levelFilter`'s level (not given: the shown level).
+    [[nodiscard]] std::optional<NavReportSegment> reportSegmentNear(
+        const std::optional<std::optional<QString>> &levelFilter, NavLonLat point, double toleranceM) const;
+    /// Fetches the avoided spots when `force` or the list is stale; one fetch at a time.
     QCoro::Task<> refreshAvoidEdges(bool force);
-    void resetReport() { }
+    QCoro::Task<> rerouteAroundReportedSpot(NavReportPhase phase);
 
     // ---- canteens, occupancy and study places ----
     QCoro::Task<> loadCanteens();
@@ -523,6 +540,7 @@ private:
     friend class NavCanteens;
     friend class NavOccupancy;
     friend class NavStudy;
+    friend class NavReporting;
     friend class NavSearching;
     friend class NavRouting;
     friend class NavStartPicking;
@@ -549,6 +567,7 @@ private:
     std::unique_ptr<NavCanteens> m_canteenData;
     std::unique_ptr<NavOccupancy> m_occupancyData;
     std::unique_ptr<NavStudy> m_study;
+    std::unique_ptr<NavReporting> m_reporting;
     std::unique_ptr<NavSearching> m_searcher;
     std::unique_ptr<NavRouting> m_routing;
     std::unique_ptr<NavStartPicking> m_startPicking;
