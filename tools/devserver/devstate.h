@@ -3,6 +3,7 @@
 
 #include "tools/devserver/devauthkey.h"
 #include "tools/devserver/devbundlecatalog.h"
+#include "tools/devserver/devdemoaccount.h"
 #include "tools/devserver/devlunch.h"
 #include "tools/devserver/devvismo.h"
 
@@ -54,7 +55,7 @@ public:
     /// The demo users' password (development data; scripts/run-demo prints it). The server
     /// never sees it: the seed holds, per demo user, the salted hash of the key the client
     /// derives from it (KeyDerivation at its full round count), computed once.
-    static constexpr const char *kDemoPassword = "tavrin-demo-2026";
+    static constexpr const char *kDemoPassword = dev::kDemoPassword;
 
     DevState();
 
