@@ -197,6 +197,33 @@ private slots:
         QCOMPARE(loginform::canSubmitLogin(username, password), can);
     }
 
+    void signInModeFor_data()
+    {
+        QTest::addColumn<QStringList>("sources");
+        QTest::addColumn<bool>("known");
+        QTest::addColumn<OnboardingModel::SignInMode>("mode");
+        using Mode = OnboardingModel::SignInMode;
+        QTest::newRow("unknown") << QStringList() << false << Mode::PasswordOnly;
+        QTest::newRow("no sources") << QStringList() << true << Mode::PasswordOnly;
+        QTest::newRow("password") << QStringList { "password" } << true << Mode::PasswordOnly;
+        QTest::newRow("both") << QStringList { "password", "proxy-headers" } << true << Mode::Both;
+        // Decoded, so its flag is false: the sources alone make it portal-only.
+        QTest::newRow("portal named alone") << QStringList { "proxy-headers" } << true << Mode::PortalOnly;
+    }
+    void signInModeFor()
+    {
+        QFETCH(QStringList, sources);
+        QFETCH(bool, known);
+        QFETCH(OnboardingModel::SignInMode, mode);
+        std::optional<AuthModeDTO> record;
+        if (known) {
+            record = AuthModeDTO { QStringLiteral("x") };
+            if (!sources.isEmpty())
+                record->sources = sources;
+        }
+        QCOMPARE(OnboardingModel::signInModeFor(record), mode);
+    }
+
     // Each failure shows its text, keeps the form and leaves the model idle; a keychain that
     // cannot give the device key stops before the login request.
     void loginFailures_data()
