@@ -217,7 +217,8 @@ private slots:
         QFETCH(OnboardingModel::SignInMode, mode);
         std::optional<AuthModeDTO> record;
         if (known) {
-            record = AuthModeDTO { QStringLiteral("x") };
+            record.emplace();
+            record->authMode = QStringLiteral("x");
             if (!sources.isEmpty())
                 record->sources = sources;
         }
