@@ -45,8 +45,11 @@ void addAuthRoutes(DevRouter &router, DevState &state, bool admin)
         const QString authKey = body.value(QStringLiteral("auth_key")).toString();
         QMutexLocker lock(&state.mutex);
         const auto userId = state.userIdByName(username);
-        // The same answer for an unknown user and a wrong key: no probing for user names.
-        if (!userId || !state.users.value(*userId).authKey.matches(authKey))
+        // The same answer, after the same work, for an unknown user and a wrong key: no probing
+        // for user names, by the answer or by its time.
+        static const DevAuthKey nobody = DevAuthKey::fromKey(QByteArray(DevAuthKey::kKeySize, '\0'));
+        const DevAuthKey stored = userId ? state.users.value(*userId).authKey : nobody;
+        if (!stored.matches(authKey) || !userId)
             return DevResponse::error(401, QStringLiteral("Wrong username or password"));
         QJsonObject answer = state.keyStateJson(*userId);
         answer.insert(QStringLiteral("user_id"), *userId);

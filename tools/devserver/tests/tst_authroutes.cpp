@@ -102,6 +102,8 @@ private slots:
         QTest::newRow("not Base64") << "ada" << QStringLiteral("!!not base64!!");
         QTest::newRow("empty") << "ada" << QString();
         QTest::newRow("unknown user") << "nobody" << grace;
+        QTest::newRow("unknown user, zero key")
+            << "nobody" << QString::fromLatin1(QByteArray(32, '\0').toBase64());
     }
     void refusedKeys()
     {
