@@ -8,8 +8,8 @@
 //
 // The server comes from AppConfig (settings override, QVNApiBaseURL, default). Sign-in uses
 // the token kept in the keychain, else the account given by the environment variables
-// QVN_DEMO_USER and QVN_DEMO_AUTH_KEY (scripts/run-demo sets them for the dev server's demo
-// user); the program has no account of its own built in.
+// QVN_DEMO_USER and QVN_DEMO_PASSWORD (scripts/run-demo sets them for the dev server's demo
+// user), signed in the way the onboarding does; the program has no account of its own built in.
 //   --seconds N          quit after N seconds (default: run until interrupted)
 //   --replay FILE        sensors from a trace (campusgen's format) instead of the machine's
 //   --speed X            trace seconds per real second (default 1)
@@ -38,7 +38,9 @@
 #include "platform/keychain/secretservicekeychainstore.h"
 #include "platform/replay/replayclock.h"
 #include "positioning/service/positionprovider.h"
+#include "sharing/accountkey.h"
 #include "sharing/demofriendlocations.h"
+#include "sharing/passwordsignin.h"
 #include "sharing/presence/log/presencelog.h"
 #include "sharing/service/vismoservice.h"
 #include "sharing/stats/campushourstext.h"
@@ -91,11 +93,27 @@ void ensureSignedIn(APIClient &api, AppSettings &settings, const QProcessEnviron
         }
     }
     const QString user = environment.value(QStringLiteral("QVN_DEMO_USER"));
-    const QString authKey = environment.value(QStringLiteral("QVN_DEMO_AUTH_KEY"));
-    if (user.isEmpty() || authKey.isEmpty())
+    const QString password = environment.value(QStringLiteral("QVN_DEMO_PASSWORD"));
+    if (user.isEmpty() || password.isEmpty())
         throw std::runtime_error(
-            "not signed in: set QVN_DEMO_USER and QVN_DEMO_AUTH_KEY (see scripts/run-demo)");
-    waitForTask(api.login(user, authKey, QString()));
+            "not signed in: set QVN_DEMO_USER and QVN_DEMO_PASSWORD (see scripts/run-demo)");
+    // As the onboarding signs in: derive, this device's identity key, login, then the account
+    // key with replace off, so a key the password does not open is kept, never replaced unasked.
+    const auto deviceKeys = VismoKeys::shared();
+    if (!deviceKeys)
+        throw std::runtime_error(deviceKeys.error().toStdString());
+    auto signedIn = waitForTask(PasswordSignIn::signIn(
+        api, user, password, KeyDerivation::kRounds, deviceKeys.value()->devicePubkeyB64()));
+    try {
+        (void)waitForTask(
+            AccountKey::bootstrap(api, signedIn.answer.userId, std::move(signedIn.encKey), false));
+    } catch (const BootstrapError &) {
+        QTextStream(stderr) << "quorvane: the sharing key on the server does not open with this password; "
+                               "it is kept as it is"
+                            << Qt::endl;
+    } catch (const std::exception &error) {
+        QTextStream(stderr) << "quorvane: the sharing key could not be set up: " << error.what() << Qt::endl;
+    }
     settings.setOnboarded(true);
 }
 

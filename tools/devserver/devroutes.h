@@ -12,8 +12,9 @@ namespace qvn::dev {
 class DevServer;
 class DevRelay;
 
-/// "/api/auth/login", "/api/auth/logout", "/api/auth/mode", "/api/health".
-void addAuthRoutes(DevRouter &router, DevState &state);
+/// "/api/auth/login", "/api/auth/logout", "/api/auth/mode", "/api/health"; with admin also
+/// "/__dev/auth-key" (a user's sign-in key) and "/__dev/auth-mode" (what the mode answers).
+void addAuthRoutes(DevRouter &router, DevState &state, bool admin);
 /// "/api/me" (GET, PATCH), "/api/me/photo" (POST, DELETE).
 void addMeRoutes(DevRouter &router, DevState &state);
 /// "/api/friends…", "/api/groups…", "/api/users/search".

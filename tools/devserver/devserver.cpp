@@ -60,7 +60,7 @@ DevServer::DevServer(Options options, QObject *parent)
     : QAbstractHttpServer(parent)
     , m_relay(this)
 {
-    addAuthRoutes(m_router, m_state);
+    addAuthRoutes(m_router, m_state, options.admin);
     addMeRoutes(m_router, m_state);
     addSocialRoutes(m_router, m_state);
     addManifestRoutes(m_router, m_state);

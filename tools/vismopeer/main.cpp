@@ -11,14 +11,15 @@
 //   {"notice":{"title":…,"body":…}}                          an arrival notice
 //   {"error":…}                                              a failed server call of the service
 //
-//   qvn-vismo-peer --api URL --user NAME --trace FILE [--share-with NAME,...] [--key B64]
+//   qvn-vismo-peer --api URL --user NAME --trace FILE [--share-with NAME,...] [--password P]
 //                  [--speed X] [--seconds N]
 //
 // FILE: a fix trace or a campus walk (guidance/fixtrace.h), walked at X walk seconds per real
 // second (default 1) and again from its start when it ends; the walk begins ({"walking":FILE})
 // once every user shared with has a key to seal to. NAME,...: usernames among the user's
-// friends and group members. Signs in with the user's key (the dev server's demo key unless
-// --key); keys and token stay in memory. Runs until stopped or for N seconds. An unreadable
+// friends and group members. Signs in with the user's password as the app does (keys derived
+// on this machine; QVN_DEMO_PASSWORD, else the dev server's demo password, unless --password);
+// keys and token stay in memory. Runs until stopped or for N seconds. An unreadable
 // trace, a failed sign-in or an unknown name: the reason on stderr, exit 1; usage errors exit 2.
 #include "core/apiclient.h"
 #include "core/appmodel.h"
@@ -29,8 +30,10 @@
 #include "platform/feedback/recordingfeedback.h"
 #include "platform/keychain/memorykeychainstore.h"
 #include "platform/notifications/localnotifications.h"
+#include "sharing/passwordsignin.h"
 #include "sharing/service/vismoservice.h"
 #include "sharing/vismokeys.h"
+#include "tools/devserver/devdemoaccount.h"
 #include "tools/vismopeer/tracewalk.h"
 #include "venue/location/testsupport/scriptedownposition.h"
 
@@ -52,7 +55,7 @@ namespace {
 constexpr int kKeyPollMs = 250;
 
 constexpr const char *kUsage = "usage: qvn-vismo-peer --api URL --user NAME --trace FILE "
-                               "[--share-with NAME,...] [--key B64] [--speed X] [--seconds N]\n";
+                               "[--share-with NAME,...] [--password P] [--speed X] [--seconds N]\n";
 
 int usage(const QString &why)
 {
@@ -94,7 +97,7 @@ struct Options
     QString user;
     QString trace;
     QStringList shareWith;
-    QString key = QStringLiteral("ZGVtbw==");
+    QString password = qEnvironmentVariable("QVN_DEMO_PASSWORD", QString::fromLatin1(dev::kDemoPassword));
     double speed = 1;
     std::optional<int> seconds;
 };
@@ -104,8 +107,8 @@ std::variant<Options, QString> parse(const QStringList &args)
     Options options;
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString &arg = args[i];
-        static const QStringList valued { "--api", "--user", "--trace", "--share-with", "--key", "--speed",
-            "--seconds" };
+        static const QStringList valued { "--api", "--user", "--trace", "--share-with", "--password",
+            "--speed", "--seconds" };
         if (!valued.contains(arg))
             return QStringLiteral("unknown argument ") + arg;
         if (i + 1 >= args.size())
@@ -120,8 +123,8 @@ std::variant<Options, QString> parse(const QStringList &args)
             options.trace = value;
         else if (arg == u"--share-with")
             options.shareWith = value.split(u',', Qt::SkipEmptyParts);
-        else if (arg == u"--key")
-            options.key = value;
+        else if (arg == u"--password")
+            options.password = value;
         else if (arg == u"--speed")
             options.speed = value.toDouble(&ok);
         else
@@ -240,7 +243,7 @@ int main(int argc, char **argv)
 
     QStringList sharedIds;
     try {
-        (void)waitForTask(api.login(options.user, options.key, QString()));
+        (void)waitForTask(PasswordSignIn::signIn(api, options.user, options.password));
         // The choice goes to the server before the service starts, so the start adopts it.
         waitForTask(app.refreshSocial());
         const auto resolved = userIdsOf(app, options.shareWith);
