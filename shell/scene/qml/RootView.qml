@@ -39,6 +39,7 @@ Item {
         objectName: "reauthSheet"
         open: ShellApp.needsSSOReauth
         interactiveDismissal: false
+        onDismissRequested: ShellApp.needsSSOReauth = false
         detents: [0.6]
         SSOReauthSheet {
             anchors.fill: parent
