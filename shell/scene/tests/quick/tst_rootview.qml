@@ -16,11 +16,24 @@ Item {
         }
     }
 
+    // The window's content as the window holds it: rebuilt by the themed root.
+    Component {
+        id: themedComponent
+        ThemedRoot {
+            anchors.fill: parent
+            content: Component {
+                AppScene {}
+            }
+        }
+    }
+
     TestCase {
         name: "RootView"
         when: windowShown
 
         function init() {
+            // The theme is kept in the settings, also from an earlier run that failed midway.
+            ThemeStore.setMarauder(false);
             harness.signIn();
             ShellApp.selectedTab = "navigate";
             ShellApp.showProfile = false;
@@ -28,6 +41,7 @@ Item {
         }
 
         function cleanup() {
+            ThemeStore.setMarauder(false);
             compare(harness.warningCount, 0, "no QML warnings");
         }
 
@@ -58,6 +72,23 @@ Item {
             harness.signIn();
             compare(view.branch, "tabs");
             compare(ShellApp.servicesRuns, runs + 2);
+        }
+
+        function test_parchmentFlipRebuildsTheShell() {
+            const themed = createTemporaryObject(themedComponent, root);
+            const runs = ShellApp.servicesRuns;
+            const shellBefore = findChild(themed, "tabShell");
+            ShellApp.selectedTab = "socials";
+            verify(shellBefore.screen("socials"));
+            ThemeStore.setMarauder(true);
+            const shellAfter = findChild(themed, "tabShell");
+            verify(shellAfter !== shellBefore, "a new tab shell");
+            compare(ShellApp.servicesRuns, runs + 1, "the new shell starts its own run");
+            compare(ShellApp.selectedTab, "socials", "the model keeps its state");
+            // The selected tab is built again, the one left is not.
+            verify(shellAfter.screen("socials"));
+            compare(shellAfter.screen("schedule"), null);
+            verify(findChild(shellAfter, "quill").visible, "the parchment tab bar draws the quill");
         }
 
         function test_reauthSheetOverBothBranches_data() {
