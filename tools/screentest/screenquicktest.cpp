@@ -53,6 +53,13 @@ public:
     Q_INVOKABLE void clear() { m_env.feedback().clear(); }
     Q_INVOKABLE void advance(double seconds) { m_env.advance(seconds); }
     Q_INVOKABLE void signIn() { m_env.signIn(); }
+    /// A route target handed to the app model, as another screen does (`AppModel::navigate`).
+    Q_INVOKABLE void navigateTo(const QString &title)
+    {
+        Destination destination;
+        destination.title = title;
+        m_env.app().navigate(destination);
+    }
     /// What the navigate screen sets while guidance runs; empty: none.
     Q_INVOKABLE void setGuidingTo(const QString &title)
     {

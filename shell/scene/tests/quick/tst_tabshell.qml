@@ -143,5 +143,17 @@ Item {
             ShellApp.showProfile = false;
             verify(!sheet.open);
         }
+
+        function test_routeTargetFromTheProfileShowsNavigate() {
+            tap("schedule");
+            mouseClick(findChild(shell, "profileButton"));
+            verify(findChild(shell, "profileSheet").open);
+            harness.navigateTo("HG E 02");
+            verify(!ShellApp.showProfile);
+            verify(!findChild(shell, "profileSheet").open);
+            compare(ShellApp.selectedTab, "navigate");
+            verify(slot("navigate").visible);
+            verify(shell.screen("schedule"), "the schedule screen is kept");
+        }
     }
 }
