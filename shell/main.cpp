@@ -55,6 +55,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -66,6 +67,10 @@
 using namespace qvn;
 
 namespace {
+
+// One line per start-up step, in order (QT_LOGGING_RULES="qvn.shell.startup.info=true"); the
+// start-up test reads them.
+Q_LOGGING_CATEGORY(lcStartup, "qvn.shell.startup", QtWarningMsg)
 
 QTextStream &out()
 {
@@ -168,6 +173,7 @@ int main(int argc, char **argv)
     QGuiApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quorvane"));
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+    qCInfo(lcStartup) << "application";
     QCommandLineParser parser;
     addOptions(parser);
     parser.process(application);
@@ -196,6 +202,7 @@ int main(int argc, char **argv)
     APIClient &api = APIClient::shared();
     AppDelegate delegate(settings, api, notifications);
     delegate.registerLaunchHandlers();
+    qCInfo(lcStartup) << "platform layers";
 
     // ---- Session (until sign-in is on screen).
     try {
@@ -214,6 +221,7 @@ int main(int argc, char **argv)
     } catch (const std::exception &error) {
         return fail(QString::fromUtf8(error.what()));
     }
+    qCInfo(lcStartup) << "location stack";
     reportLocation(*location->service(), location->provider(), out());
     if (parser.isSet(QStringLiteral("share-presence")))
         location->service()->setCampusSharing(true);
@@ -237,7 +245,9 @@ int main(int argc, char **argv)
     services.presence = presence;
     services.friendLocations = friendLocations;
     AppModel app(api, settings, realtime, feedback, std::move(services));
+    qCInfo(lcStartup) << "app model";
     ThemeStore::shared();
+    qCInfo(lcStartup) << "theme store";
     friendLocations->watch(app);
 
     // ---- What opened the app: this launch's request, and those later launches hand over.
@@ -252,6 +262,7 @@ int main(int argc, char **argv)
     });
     startReplayWhenReady(*location, realtime, &app, parser.isSet(QStringLiteral("until-replay-end")));
     ShellApp shell(app);
+    QObject::connect(&shell, &ShellApp::servicesRunsChanged, &app, [] { qCInfo(lcStartup) << "services"; });
     QObject::connect(&shell, &ShellApp::servicesRunFinished, &app, [&app, &presence, &friendLocations] {
         printSocial(app, out());
         printPresence(app, *presence, out());
@@ -259,6 +270,7 @@ int main(int argc, char **argv)
     });
 
     // ---- The window.
+    qCInfo(lcStartup) << "window";
     QQmlApplicationEngine engine;
     engine.loadData(QByteArrayLiteral("import Quorvane.Shell\nAppWindow {}\n"));
     auto *window = engine.rootObjects().isEmpty()
