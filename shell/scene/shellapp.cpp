@@ -112,7 +112,9 @@ QString ShellApp::photoUrl() const
 void ShellApp::startServices()
 {
     ++m_servicesRuns;
+    ++m_servicesRunning;
     emit servicesRunsChanged();
+    emit servicesRunningChanged();
     detach(runServices(), "starting the services");
 }
 
@@ -120,8 +122,11 @@ QCoro::Task<void> ShellApp::runServices()
 {
     const QPointer<ShellApp> self(this);
     co_await m_app.startServices();
-    if (self)
-        emit servicesRunFinished();
+    if (!self)
+        co_return;
+    --m_servicesRunning;
+    emit servicesRunningChanged();
+    emit servicesRunFinished();
 }
 
 void ShellApp::refreshSocial()

@@ -37,6 +37,7 @@ class ShellApp final : public QObject
     Q_PROPERTY(QString headerName READ headerName NOTIFY meChanged)
     Q_PROPERTY(QString photoUrl READ photoUrl NOTIFY meChanged)
     Q_PROPERTY(int servicesRuns READ servicesRuns NOTIFY servicesRunsChanged)
+    Q_PROPERTY(int servicesRunning READ servicesRunning NOTIFY servicesRunningChanged)
 
 public:
     explicit ShellApp(AppModel &app, QObject *parent = nullptr);
@@ -65,6 +66,8 @@ public:
     [[nodiscard]] QString photoUrl() const;
     /// How many times a tab shell started the services (each appearance starts one run).
     [[nodiscard]] int servicesRuns() const { return m_servicesRuns; }
+    /// How many of those runs have not reached their end yet.
+    [[nodiscard]] int servicesRunning() const { return m_servicesRunning; }
 
     /// One run of `AppModel::startServices`, started by each tab shell that appears; it runs
     /// to its end on the event loop, however long the shell stays.
@@ -83,6 +86,7 @@ Q_SIGNALS:
     void socialErrorChanged();
     void meChanged();
     void servicesRunsChanged();
+    void servicesRunningChanged();
     /// A run of the services reached its end (friends and groups reloaded).
     void servicesRunFinished();
 
@@ -91,6 +95,7 @@ private:
 
     AppModel &m_app;
     int m_servicesRuns = 0;
+    int m_servicesRunning = 0;
 };
 
 } // namespace qvn

@@ -2,6 +2,7 @@
 #include "tools/screentest/screenquicktest.h"
 
 #include "core/appmodel.h"
+#include "tools/devserver/devserver.h"
 #include "tools/screentest/screentestenv.h"
 
 #include <QAtomicInt>
@@ -59,6 +60,16 @@ public:
         Destination destination;
         destination.title = title;
         m_env.app().navigate(destination);
+    }
+    /// With `on`, the server fails the friends list (500) until told otherwise.
+    Q_INVOKABLE void failFriends(bool on)
+    {
+        dev::DevFaults faults;
+        if (on) {
+            faults.errorStatus = 500;
+            faults.pathPrefix = QStringLiteral("/api/friends");
+        }
+        m_env.server().server().setFaults(faults);
     }
     /// What the navigate screen sets while guidance runs; empty: none.
     Q_INVOKABLE void setGuidingTo(const QString &title)

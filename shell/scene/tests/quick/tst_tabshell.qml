@@ -23,6 +23,10 @@ Item {
         property var shell: null
 
         function init() {
+            // Runs of the services started by earlier tests reload the social data at their
+            // end; none may land in the middle of a test.
+            tryCompare(ShellApp, "servicesRunning", 0, 20000);
+            harness.signIn();
             ShellApp.selectedTab = "navigate";
             ShellApp.showProfile = false;
             shell = createTemporaryObject(shellComponent, root);
