@@ -378,7 +378,11 @@ Item {
                         InitialsAvatar { size: 36; name: "Emmy Noether" }
                         InitialsAvatar { size: 36; name: "" }
                     }
-                    Caption { text: "Initials on a colour chosen by the name; empty name: muted circle" }
+                    Caption {
+                        width: parent.width
+                        wrapMode: Text.WordWrap
+                        text: "Initials on a colour chosen by the name; an empty name gets the muted circle"
+                    }
                 }
             }
         }
