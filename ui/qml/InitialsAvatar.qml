@@ -39,7 +39,7 @@ Item {
 
     function colorFor(text) {
         const choices = [AppPalette.accent, AppPalette.indigo, AppPalette.success, AppPalette.amber,
-                         AppPalette.accentDeep, AppPalette.danger];
+                         AppPalette.accentDeep, AppPalette.indigoBright];
         const trimmed = String(text).trim();
         if (trimmed.length === 0)
             return AppPalette.surfaceMuted;
