@@ -33,13 +33,13 @@ bool inside(const CollisionBox &box, const QRectF &edges)
         && box.y2 <= edges.bottom();
 }
 
-// The smallest and largest finite key (+infinity and -infinity when there is none).
+// The smallest and largest finite key (+infinity and -infinity when there is none). Out of
+// line: inlined into its caller, the compiler kept the bounds in memory, a store and a reload
+// on every key.
 [[gnu::noinline]] std::pair<double, double> finiteRange(const std::vector<double> &keys)
 {
     double low = std::numeric_limits<double>::infinity(), high = -low;
     for (const double key : keys) {
-        // Plain comparisons: with std::min's references the compiler kept the bounds in memory,
-        // a store and a reload on every key.
         if (std::isfinite(key)) {
             low = key < low ? key : low;
             high = key > high ? key : high;
