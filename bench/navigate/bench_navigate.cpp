@@ -9,6 +9,8 @@
 //    build/release/campus-large, served by an in-process dev server). Target: at most 50 ms.
 //  - BM_StudyRebuild: filtering (free for two hours) and sorting ("best") 300 study rooms.
 //    Target: at most 1 ms.
+//  - BM_ReportSegmentNear: the route piece nearest to a tap on a 2,000-point route. Target: at
+//    most 0.2 ms.
 #include "core/apiclient.h"
 #include "core/appconfig.h"
 #include "core/appmodel.h"
@@ -16,6 +18,7 @@
 #include "core/realtime/realtimeclient.h"
 #include "map/mapscene.h"
 #include "navigate/navigatemodel.h"
+#include "navigate/routereportrules.h"
 #include "platform/clock/manualclock.h"
 #include "platform/feedback/recordingfeedback.h"
 #include "tools/devserver/devserver.h"
@@ -237,6 +240,32 @@ void BM_StudyRebuild(benchmark::State &state)
         state.SkipWithError("no room was kept");
 }
 BENCHMARK(BM_StudyRebuild)->Unit(benchmark::kMillisecond);
+
+void BM_ReportSegmentNear(benchmark::State &state)
+{
+    // Ten legs of 200 points each, a zigzag walk on one level, edge ids on every piece.
+    RouteDTO route;
+    for (int l = 0; l < 10; ++l) {
+        RouteLegDTO leg;
+        leg.levelId = QStringLiteral("QHV.BM.1");
+        leg.kind = QStringLiteral("corridor");
+        QList<std::optional<QString>> edges;
+        for (int i = 0; i < 200; ++i) {
+            const int n = l * 200 + i;
+            leg.coords.append({ 8.5 + n * 2e-5, 47.3 + (n % 7) * 1e-5 });
+            edges.append(QStringLiteral("tavrin:%1~%2").arg(n).arg(n + 1));
+        }
+        leg.edgeIds = edges;
+        route.legs.append(leg);
+    }
+    const std::optional<QString> level = QStringLiteral("QHV.BM.1");
+    const NavLonLat tap { 8.5 + 1234 * 2e-5, 47.3 + 3e-5 };
+    for (auto _ : state)
+        benchmark::DoNotOptimize(reportSegmentNear(route, level, tap, 25));
+    if (!reportSegmentNear(route, level, tap, 25))
+        state.SkipWithError("the tap found no piece");
+}
+BENCHMARK(BM_ReportSegmentNear)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

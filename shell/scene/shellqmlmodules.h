@@ -7,6 +7,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Quorvane_ShellPlugin)
+Q_IMPORT_QML_PLUGIN(Quorvane_LaunchPlugin)
 Q_IMPORT_QML_PLUGIN(Quorvane_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Quorvane_NavigatePlugin)
 Q_IMPORT_QML_PLUGIN(Quorvane_SocialsPlugin)

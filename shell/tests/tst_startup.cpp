@@ -3,6 +3,7 @@
 // 127.0.0.1 (offscreen, the demo account) and reports its steps on "qvn.shell.startup": the
 // platform layers and the location side come before the app model, the theme store after it,
 // the window last, and the services start only when the window's tab shell appears.
+#include "tools/devserver/devdemoaccount.h"
 #include "tools/devserver/devserverthread.h"
 
 #include <QProcess>
@@ -25,7 +26,7 @@ private slots:
         environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
         environment.insert(QStringLiteral("QVNApiBaseURL"), server.baseURL().toString());
         environment.insert(QStringLiteral("QVN_DEMO_USER"), QStringLiteral("ada"));
-        environment.insert(QStringLiteral("QVN_DEMO_AUTH_KEY"), QStringLiteral("ZGVtbw=="));
+        environment.insert(QStringLiteral("QVN_DEMO_PASSWORD"), QString::fromLatin1(qvn::dev::kDemoPassword));
         environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qvn.shell.startup.info=true"));
         QProcess program;
         program.setProcessEnvironment(environment);
@@ -33,7 +34,7 @@ private slots:
             qEnvironmentVariable("QVN_QUORVANE"), { QStringLiteral("--seconds"), QStringLiteral("0") });
         QVERIFY2(program.waitForFinished(120000), "quorvane did not end");
         const QString errors = QString::fromUtf8(program.readAllStandardError());
-        QCOMPARE(program.exitCode(), 0);
+        QVERIFY2(program.exitCode() == 0, qPrintable(errors.right(2000)));
 
         QStringList steps;
         const QString prefix = QStringLiteral("qvn.shell.startup: ");

@@ -5,10 +5,13 @@
 #include "core/appmodel.h"
 #include "core/appsettings.h"
 #include "core/realtime/realtimeclient.h"
+#include "core/types/routerecords.h"
 #include "guidance/fixtrace.h"
 #include "map/mapscene.h"
 #include "map/mapscenesnapshot.h"
 #include "navigate/navigatemodel.h"
+#include "navigate/navstudyroom.h"
+#include "navigate/studywindow.h"
 #include "platform/clock/manualclock.h"
 #include "platform/feedback/recordingfeedback.h"
 #include "sharing/demofriendlocations.h"
@@ -342,6 +345,99 @@ bool NavScript::replay(const QJsonObject &command, QString *error)
     return true;
 }
 
+static QJsonObject canteensJson(const NavigateModel &m)
+{
+    QJsonArray first;
+    for (const CanteenDTO &c : m.canteens().mid(0, 5))
+        first.append(QJsonObject { { QStringLiteral("id"), c.id }, { QStringLiteral("name"), c.name },
+            { QStringLiteral("open"), c.openNow ? QJsonValue(*c.openNow) : QJsonValue() },
+            { QStringLiteral("image"), m.canteenImages().contains(c.id) } });
+    return { { QStringLiteral("count"), int(m.canteens().size()) }, { QStringLiteral("first"), first },
+        { QStringLiteral("error"), m.foodError() ? QJsonValue(*m.foodError()) : QJsonValue() } };
+}
+
+static QJsonObject studyJson(const NavigateModel &m, double now)
+{
+    const QDateTime asOf = QDateTime::fromMSecsSinceEpoch(qint64(now * 1000), Qt::UTC);
+    QJsonArray rooms;
+    for (const NavStudyRoom &room : m.studyRooms().mid(0, 8)) {
+        rooms.append(
+            QJsonObject { { QStringLiteral("id"), room.feature.id }, { QStringLiteral("band"), room.band },
+                { QStringLiteral("free"), studyFreeLabel(room.occupancy, asOf).value_or(QString()) },
+                { QStringLiteral("m"),
+                    room.distanceM ? QJsonValue(std::round(*room.distanceM)) : QJsonValue() } });
+    }
+    return { { QStringLiteral("sort"), studySortName(m.studySort()) },
+        { QStringLiteral("freeForHours"), m.studyFreeForHours() },
+        { QStringLiteral("all"), int(m.allStudyRooms().size()) },
+        { QStringLiteral("shown"), int(m.studyRooms().size()) }, { QStringLiteral("first"), rooms } };
+}
+
+static QJsonObject reportJson(const NavigateModel &m)
+{
+    QJsonObject o { { QStringLiteral("sheet"), m.reportSheet() },
+        { QStringLiteral("picking"), m.reportPicking() }, { QStringLiteral("quick"), m.reportQuick() },
+        { QStringLiteral("scope"),
+            m.reportScope() == NavReportScope::segment ? QStringLiteral("segment")
+                                                       : QStringLiteral("route") },
+        { QStringLiteral("error"), m.reportError() ? QJsonValue(*m.reportError()) : QJsonValue() } };
+    if (const auto &segment = m.reportSegment())
+        o[QStringLiteral("spot")] = QJsonObject { { QStringLiteral("edges"),
+                                                      QJsonArray::fromStringList(segment->edgeIds) },
+            { QStringLiteral("level"), segment->levelId ? QJsonValue(*segment->levelId) : QJsonValue() } };
+    return o;
+}
+
+/// The report commands: {"report": "open" | "avoid" | "pickAt" (lon, lat) | "reason" (reason,
+/// its wire text) | "note" (text) | "send" | "cancel"}.
+bool NavScript::runReport(const QJsonObject &command, QString *error)
+{
+    NavigateModel &m = *m_model;
+    const QString action = command.value(QStringLiteral("action")).toString();
+    if (action == u"open") {
+        m.openReportSheet();
+    } else if (action == u"avoid") {
+        m.startAvoidSpotPick();
+    } else if (action == u"pickAt") {
+        const auto lon = number(command, "lon");
+        const auto lat = number(command, "lat");
+        if (!lon || !lat) {
+            *error = QStringLiteral("pickAt needs lon and lat");
+            return false;
+        }
+        if (m.scene().onTapPoint)
+            m.scene().onTapPoint(NavLonLat { *lon, *lat });
+    } else if (action == u"reason") {
+        const QString wire = command.value(QStringLiteral("reason")).toString();
+        std::optional<RouteReportReason> reason;
+        for (const auto &[value, text] : JsonEnum<RouteReportReason>::values) {
+            if (wire == QLatin1String(text))
+                reason = value;
+        }
+        if (!reason) {
+            *error = QStringLiteral("unknown reason \"") + wire + u'"';
+            return false;
+        }
+        m.setReportReason(reason);
+    } else if (action == u"note") {
+        m.setReportNote(command.value(QStringLiteral("text")).toString());
+    } else if (action == u"send") {
+        std::optional<bool> sent;
+        auto sending = m.sendReport().then([&sent](bool ok) { sent = ok; });
+        QDeadlineTimer deadline(60000);
+        while (!sent && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        settle(m);
+        m_extra.insert(QStringLiteral("sent"), sent.value_or(false));
+    } else if (action == u"cancel") {
+        m.cancelReportPick();
+    } else {
+        *error = QStringLiteral("report action is open, avoid, pickAt, reason, note, send or cancel");
+        return false;
+    }
+    return true;
+}
+
 bool NavScript::run(const QJsonObject &command, QString *error)
 {
     const QString cmd = command.value(QStringLiteral("cmd")).toString();
@@ -432,6 +528,34 @@ bool NavScript::run(const QJsonObject &command, QString *error)
             return bad(QStringLiteral("destination did not resolve"));
         if (hit && !finish(m.focusDestination(*hit)))
             return bad(QStringLiteral("destination focus did not end"));
+    } else if (cmd == u"canteens") {
+        if (!finish(m.loadCanteens()))
+            return bad(QStringLiteral("canteens did not load"));
+        m_extra.insert(QStringLiteral("canteens"), canteensJson(m));
+    } else if (cmd == u"study") {
+        if (const auto sort = text(command, "sort")) {
+            const auto chosen = studySortFromName(*sort);
+            if (!chosen)
+                return bad(QStringLiteral("sort is best, leastBusy or closest"));
+            m.setStudySort(*chosen);
+        }
+        if (const auto hours = number(command, "freeForHours"))
+            m.setStudyFreeForHours(int(*hours));
+        if (command.value(QStringLiteral("load")).toBool() && !finish(m.loadStudyRooms()))
+            return bad(QStringLiteral("study places did not load"));
+        m_extra.insert(QStringLiteral("study"), studyJson(m, m_clock.now()));
+    } else if (cmd == u"report") {
+        if (!runReport(command, error))
+            return false;
+        m_extra.insert(QStringLiteral("report"), reportJson(m));
+    } else if (cmd == u"avoidRefresh") {
+        if (!finish(m.refreshAvoidEdges(command.value(QStringLiteral("force")).toBool(true))))
+            return bad(QStringLiteral("avoided spots did not load"));
+        QStringList edges(m.avoidEdges().cbegin(), m.avoidEdges().cend());
+        edges.sort();
+        m_extra.insert(QStringLiteral("avoid"),
+            QJsonObject { { QStringLiteral("edges"), QJsonArray::fromStringList(edges) },
+                { QStringLiteral("refreshS"), m.avoidRefreshS() } });
     } else if (cmd == u"theme") {
         m.applyTheme(command.value(QStringLiteral("dark")).toBool(),
             command.value(QStringLiteral("marauder")).toBool());

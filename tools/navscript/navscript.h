@@ -37,6 +37,14 @@
 //   {"cmd":"stepFree","on":true}                      the step-free setting (re-plans)
 //   {"cmd":"vertical","value":"any"|"stairs"|"lift"}  the shown route's stairs-or-lift choice
 //   {"cmd":"saveVertical"}                            makes that choice the default
+//   {"cmd":"canteens"}                                loads the food mode's canteens
+//   {"cmd":"study","sort":"best"|"leastBusy"|"closest","freeForHours":2,"load":true}
+//                                                     the study list's order and filter; "load"
+//                                                     builds it for the focused building first
+//   {"cmd":"report","action":"open"|"avoid"|"cancel"|"send"}
+//   | {"cmd":"report","action":"pickAt","lon":..,"lat":..} | {..."action":"reason","reason":"locked_door"}
+//   | {..."action":"note","text":".."}                 the route problem report
+//   {"cmd":"avoidRefresh","force":true}               fetches the avoided spots
 //   {"cmd":"replay","trace":"walk.ndjson","seconds":80}
 //   | {"cmd":"replay","campusTrace":"traces/beacons-HG.ndjson"}
 //                                                     plays a fix trace (guidance/fixtrace.h;
@@ -57,6 +65,10 @@
 // "follow" and "camera", "friends" (the model's visible friends: "id", "at" [lon, lat], "level"), and
 // "feedback": the haptics and announcements since the previous line. After replay also "replay": "fixes"
 // played and "levels", the floors the map showed after each fix, each once in the order first shown.
+// After canteens "canteens" (count, first five: id, name, open, image; error), after study "study"
+// (sort, freeForHours, all, shown, first eight: id, band, free label, metres), after report
+// "report" (sheet, picking, quick, scope, error, spot: edges, level; "sent" after send), after
+// avoidRefresh "avoid" (edges, refreshS).
 //
 // Friends are the demo friends (sharing/demofriendlocations.h): the signed-in user's friends walk
 // the campus folder's traces/friend-<n>.ndjson on the script's clock from the runner's start.
@@ -119,6 +131,7 @@ private:
     /// Until no route request and no wait for a start position runs (at most 4 s).
     void settleRoute();
     bool replay(const QJsonObject &command, QString *error);
+    bool runReport(const QJsonObject &command, QString *error);
     void playFix(const TraceFix &fix);
     void setBeaconPosition(const PositionEstimate &estimate);
     /// Degrees (WGS 84), accuracy radius in metres.

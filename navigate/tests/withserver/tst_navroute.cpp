@@ -50,6 +50,8 @@ struct Started : NavEnv
         : NavEnv(venue, withApp)
     {
         QVERIFY(start());
+        // The start fetches the avoided spots; let that end before a test holds route answers.
+        QVERIFY(QTest::qWaitFor([this] { return !model->avoidLoading(); }, 20000));
         feedback.clear();
     }
     /// A route request from HG 1.04 to its end.

@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import Quorvane.Ui
+import Quorvane.Launch
 import Quorvane.Shell
 
-// The window's content: the launch gate's splash over the root view. Until the launch gate
-// exists the root view is shown directly; it goes inside the gate here:
-//     LaunchGate { anchors.fill: parent; RootView { anchors.fill: parent } }
+// The window's content: the launch gate's splash over the root view. The themed root builds
+// the scene anew when the theme's look flips, so the splash plays again then.
 Item {
     id: scene
 
-    RootView {
+    LaunchGate {
         anchors.fill: parent
+
+        RootView {
+            anchors.fill: parent
+        }
     }
 }

@@ -35,9 +35,10 @@ private slots:
         QFETCH(double, lat);
         QFETCH(QString, building);
         QFETCH(double, shownAt);
-        const QList<TraceFix> fixes { { 100, 7.4, 1, QStringLiteral("QHV.HG.1"), 4, std::nullopt },
-            { 102, 7.4, 2, QStringLiteral("OUT"), 8, std::nullopt },
-            { 103, 7.4, 3, std::nullopt, 8, std::nullopt } };
+        const QList<TraceFix> fixes { { 100, 7.4, 1, QStringLiteral("QHV.HG.1"), 4, std::nullopt,
+                                          std::nullopt },
+            { 102, 7.4, 2, QStringLiteral("OUT"), 8, std::nullopt, std::nullopt },
+            { 103, 7.4, 3, std::nullopt, 8, std::nullopt, std::nullopt } };
         ManualClock clock(1000);
         testing::ScriptedOwnPosition own;
         TraceWalk walk(clock, fixes, speed, own);
