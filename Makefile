@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps run test bench fuzz clean format
+.PHONY: deps run test bench fuzz shots clean format
 
 deps:
 	./scripts/install-deps
@@ -28,6 +28,13 @@ fuzz: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
 	./scripts/run-fuzzers build/fuzz $(FUZZ_SECONDS)
+
+# Every state of every screen as PNG files in build/dev/shots (under Xvfb with Mesa's OpenGL
+# when it is there, else Qt's offscreen platform).
+shots: deps
+	cmake --preset dev
+	cmake --build --preset dev -j $(JOBS) --target qvn-shot
+	./scripts/run-shots build/dev
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

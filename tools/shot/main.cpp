@@ -1,0 +1,177 @@
+// SPDX-License-Identifier: MIT
+// qvn-shot --screen shell --out DIR [--state NAME]... [--list]
+//
+// Renders screen states to PNG files (DIR/<screen>-<state>.png, 390×844 at the window's scale)
+// on a whole app against the in-process dev server: the sample campus, the demo user, the real
+// models (tools/screentest). A screen's states are listed in tools/shot/<screen>.states.json:
+//   "name"          the state's name, part of the file name
+//   "tab"           the tab shown: "navigate", "socials", "schedule"
+//   "appearance"    "light" (default) or "dark"; "parchment": true for the parchment look
+//   "reduceMotion"  the system's Reduce Motion
+//   "profile"       the profile sheet is open
+//   "socialError"   the server fails the friends list, so its error pill shows
+//   "splashAt"      the launch splash, that many seconds into its animation (a manual clock
+//                   and frame ticker); without it the splash has finished
+// Needs the sample campus in $QVN_BUILD_DIR/campus. Exit codes: 0 all written; 1 a state could
+// not be drawn or written; 2 usage (unknown screen or state).
+#include "core/apiclient.h"
+#include "core/appmodel.h"
+#include "core/waitfortask.h"
+#include "platform/clock/manualclock.h"
+#include "platform/frameticker/manualframeticker.h"
+#include "shell/launch/splashtimeline.h"
+#include "shell/scene/shellapp.h"
+#include "shell/scene/shellqmlmodules.h"
+#include "tools/devserver/devfaults.h"
+#include "tools/screentest/screentestenv.h"
+#include "ui/kitfeedback.h"
+#include "ui/systemprefs.h"
+#include "ui/themestore.h"
+
+#include <QCommandLineParser>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTextStream>
+
+using namespace qvn;
+
+namespace {
+
+QTextStream &err()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+/// Lets the event loop run for `ms` of wall time: animations of the window (the splash's exit,
+/// the sheet) play on it. A tool, not a test: it may wait.
+void runFor(int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+/// Sets the app and the look up as the state says.
+void applyState(const QJsonObject &state, testing::ScreenTestEnv &env, ShellApp &shell)
+{
+    ThemeStore::shared()->setAppearance(state.value("appearance").toString() == u"dark"
+            ? ThemeStore::Appearance::Dark
+            : ThemeStore::Appearance::Light);
+    ThemeStore::shared()->setMarauder(state.value("parchment").toBool());
+    SystemPrefs::shared()->setReduceMotion(state.value("reduceMotion").toBool());
+    dev::DevFaults faults;
+    if (state.value("socialError").toBool()) {
+        faults.errorStatus = 500;
+        faults.pathPrefix = QStringLiteral("/api/friends");
+    }
+    env.server().server().setFaults(faults);
+    try {
+        waitForTask(env.app().refreshSocial());
+    } catch (const std::exception &) {
+        // The error pill shows what failed.
+    }
+    shell.setSelectedTab(state.value("tab").toString(QStringLiteral("navigate")));
+    shell.setShowProfile(state.value("profile").toBool());
+}
+
+/// Draws one state into `path`; false when the window did not draw or the file was not written.
+bool shoot(const QJsonObject &state, const QString &path, testing::ScreenTestEnv &env, ShellApp &shell)
+{
+    applyState(state, env, shell);
+    ManualClock splashClock(1000);
+    ManualFrameTicker frames;
+    const bool splash = state.contains("splashAt");
+    SplashTimeline::useForNewTimelines(&splashClock, &frames);
+    QQmlApplicationEngine engine;
+    engine.loadData(QByteArrayLiteral("import Quorvane.Shell\nAppWindow {}\n"));
+    auto *window = engine.rootObjects().isEmpty()
+        ? nullptr
+        : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    if (!window) {
+        SplashTimeline::useForNewTimelines(nullptr, nullptr);
+        return false;
+    }
+    runFor(300); // the first frames and the tab's first load
+    // The splash: frames every 1/60 s up to the moment asked for, or past its end.
+    const double until = splash ? state.value("splashAt").toDouble() : 3.0;
+    for (double t = 0; t <= until + 1e-9; t += 1.0 / 60) {
+        frames.fire(1000 + t, 1000 + t + 1.0 / 60);
+        splashClock.advance(1.0 / 60);
+        QCoreApplication::processEvents();
+    }
+    runFor(splash ? 100 : 800); // the exit animation and the sheet run on the window's time
+    const QImage image = window->grabWindow();
+    SplashTimeline::useForNewTimelines(nullptr, nullptr);
+    shell.setShowProfile(false);
+    return !image.isNull() && image.save(path, "PNG");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QGuiApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("qvn-shot"));
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOptions({ { "screen", "The screen whose states are drawn (shell).", "name", "shell" },
+        { "state", "A state to draw (default: all).", "name" }, { "out", "Folder for the PNG files.", "dir" },
+        { "list", "Lists the screen's states." } });
+    parser.process(application);
+
+    QFile file(QStringLiteral(":/qvn/shot/%1.states.json").arg(parser.value("screen")));
+    if (!file.open(QIODevice::ReadOnly)) {
+        err() << "qvn-shot: unknown screen " << parser.value("screen") << Qt::endl;
+        return 2;
+    }
+    const QJsonArray states = QJsonDocument::fromJson(file.readAll()).object().value("states").toArray();
+    QStringList wanted = parser.values("state");
+    if (parser.isSet("list")) {
+        for (const QJsonValue &state : states)
+            QTextStream(stdout) << state.toObject().value("name").toString() << Qt::endl;
+        return 0;
+    }
+    for (const QString &name : std::as_const(wanted)) {
+        const bool known = std::any_of(states.begin(), states.end(),
+            [&name](const QJsonValue &state) { return state.toObject().value("name").toString() == name; });
+        if (!known) {
+            err() << "qvn-shot: unknown state " << name << Qt::endl;
+            return 2;
+        }
+    }
+    const QDir out(parser.value("out").isEmpty() ? QStringLiteral(".") : parser.value("out"));
+    if (!QDir().mkpath(out.path())) {
+        err() << "qvn-shot: cannot make " << out.path() << Qt::endl;
+        return 1;
+    }
+
+    testing::ScreenTestEnv env;
+    KitFeedback::install(&env.feedback());
+    auto *shell = new ShellApp(env.app(), &env.app());
+    int failed = 0;
+    for (const QJsonValue &value : states) {
+        const QJsonObject state = value.toObject();
+        const QString name = state.value("name").toString();
+        if (!wanted.isEmpty() && !wanted.contains(name))
+            continue;
+        const QString path = out.filePath(parser.value("screen") + u'-' + name + QStringLiteral(".png"));
+        if (shoot(state, path, env, *shell)) {
+            QTextStream(stdout) << path << Qt::endl;
+        } else {
+            err() << "qvn-shot: " << name << " was not drawn" << Qt::endl;
+            ++failed;
+        }
+    }
+    return failed == 0 ? 0 : 1;
+}
