@@ -79,6 +79,9 @@ namespace {
 // One line per start-up step, in order (QT_LOGGING_RULES="qvn.shell.startup.info=true"); the
 // start-up test reads them.
 Q_LOGGING_CATEGORY(lcStartup, "qvn.shell.startup", QtWarningMsg)
+// "first frame" once the window's first frame is on screen (QT_LOGGING_RULES=
+// "qvn.shell.frames.info=true"); the start-up benchmark reads it.
+Q_LOGGING_CATEGORY(lcFrames, "qvn.shell.frames", QtWarningMsg)
 
 QTextStream &out()
 {
@@ -324,6 +327,9 @@ int main(int argc, char **argv)
         : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
     if (!window)
         return fail(QStringLiteral("the window could not be loaded"));
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window, [] { qCInfo(lcFrames) << "first frame"; },
+        Qt::SingleShotConnection);
     std::unique_ptr<WindowScreenshots> screenshots;
     if (parser.isSet(QStringLiteral("screenshot")))
         screenshots = std::make_unique<WindowScreenshots>(window, parser.value(QStringLiteral("screenshot")));
