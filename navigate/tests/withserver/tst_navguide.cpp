@@ -135,8 +135,13 @@ private slots:
             QStringList({ "impact medium", "idle off", "announce In 30 m, Take the stairs up to floor 3" }));
         env.feedback.clear();
 
-        env.walkTo(1, int(env.walk.size()));
-        for (int i = 0; i < 10 && env.state() != GuideState::Kind::Arrived; ++i)
+        // Once on the last floor the user looks at another one by hand: it stays.
+        int i = 1;
+        for (; i < env.walk.size() && m.levelIdText() != routeLevels.last(); ++i)
+            env.fix(env.walk[i]);
+        QVERIFY(finish(m.selectLevel(routeLevels.first())));
+        env.walkTo(i, int(env.walk.size()));
+        for (int k = 0; k < 10 && env.state() != GuideState::Kind::Arrived; ++k)
             env.fix(env.walk.last());
         const QStringList log = env.feedback.log();
         QCOMPARE(env.state(), GuideState::Kind::Arrived);
@@ -152,8 +157,8 @@ private slots:
                 "announce Continue on floor 3", "impact light", "announce In 35 m, Arrive at HG 3.04",
                 "notify success", "announce You have arrived at HG 3.04", "idle on" }));
         // The map followed the route's floor once per change of the route's level.
-        QCOMPARE(m.levelIdText(), QStringLiteral("QHV.HG.3"));
-        QCOMPARE(shown, routeLevels.mid(1)); // the first is shown with the route already
+        QCOMPARE(shown, routeLevels.mid(1) << routeLevels.first()); // the first came with the route
+        QCOMPARE(m.levelIdText(), routeLevels.first());
 
         // After arrival positions change nothing.
         const auto before = m.guide()->tracker.progress();
@@ -337,6 +342,39 @@ private slots:
         QVERIFY(!env.scene().follow());
         QVERIFY(!env.scene().guiding());
         QVERIFY(!env.feedback.isIdleTimerDisabled());
+    }
+    void overtakenReplanEndsSilently()
+    {
+        Guided env;
+        NavigateModel &m = *env.model;
+        env.fix(env.walk.first());
+        m.startGuidance();
+        env.walkTo(1, 4);
+        env.settings->setRoutingMode(AppSettings::RoutingMode::server);
+        env.server.holdAnswers(QStringLiteral("/api/route"));
+        env.feedback.clear();
+        m.guideReroute();
+        QVERIFY(QTest::qWaitFor([&] { return env.server.heldAnswers().size() == 1; }, 20000));
+        // A newer request overtakes the re-plan and fails; the re-plan's late answer is dropped.
+        env.server.stopHolding();
+        dev::DevFaults faults;
+        faults.errorStatus = 404;
+        faults.errorBody = R"({"detail":"Stairs closed"})";
+        faults.pathPrefix = QStringLiteral("/api/route");
+        faults.count = 1;
+        env.server.server().setFaults(faults);
+        std::optional<RouteOutcome> newer;
+        m.requestRoute(
+             hg304(), kHG104, QStringLiteral("QHV.HG.1"), QStringLiteral("Start"), true, std::nullopt)
+            .then([&newer](RouteOutcome o) { newer = o; });
+        QVERIFY(QTest::qWaitFor([&] { return newer.has_value(); }, 20000));
+        QCOMPARE(*newer, RouteOutcome::failed);
+        QVERIFY(m.guide()->rerouting);
+        QVERIFY(env.server.releaseAnswer(env.server.heldAnswers().first().id));
+        QVERIFY(QTest::qWaitFor([&] { return !m.guide()->rerouting; }, 20000));
+        QVERIFY(!m.guide()->rerouteError);
+        QCOMPARE(env.feedback.log(), QStringList({ "impact light" }));
+        QCOMPARE(env.state(), GuideState::Kind::Guiding);
     }
 };
 
