@@ -2,17 +2,25 @@
 #pragma once
 
 #include "guidance/guidestate.h"
+#include "guidance/routeprogresstracker.h"
+
+#include <QString>
+#include <optional>
 
 namespace qvn {
 
-/// The running turn-by-turn guidance as the navigate model holds it. For now only the parts
-/// that the map focus and the locate button read: the guidance state (active states own the
-/// camera and the shown floor) and the re-plan bookkeeping. The model announces every write.
+/// The running turn-by-turn guidance as the navigate model holds it: the route followed by its
+/// progress tracker, the guidance state, the step last announced and the re-plan bookkeeping.
+/// A value: every change reads the model's copy, changes it and writes it back, and the model
+/// announces every write.
 struct GuideSession
 {
+    RouteProgressTracker tracker { GuidePath() };
     GuideState state = GuideState::overview();
-    bool rerouting = false;
-    int offRouteReroutes = 0;
+    int lastStepIndex = 0; ///< the step whose instruction was announced last
+    bool rerouting = false; ///< a re-plan runs; a second one is refused
+    std::optional<QString> rerouteError; ///< the text of the last failed re-plan
+    int offRouteReroutes = 0; ///< re-plans asked for while off the route
 };
 
 } // namespace qvn

@@ -11,6 +11,7 @@
 #include "navigate/navfloors.h"
 #include "navigate/navfollowing.h"
 #include "navigate/navfriends.h"
+#include "navigate/navguiding.h"
 #include "navigate/navlivetracking.h"
 #include "navigate/navoccupancy.h"
 #include "navigate/navreporting.h"
@@ -58,6 +59,7 @@ NavigateModel::NavigateModel(Services services, QObject *parent)
     m_searcher = std::make_unique<NavSearching>(*this);
     m_routing = std::make_unique<NavRouting>(*this);
     m_startPicking = std::make_unique<NavStartPicking>(*this);
+    m_guiding = std::make_unique<NavGuiding>(*this);
 
     installSceneCallbacks();
 

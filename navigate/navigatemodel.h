@@ -13,6 +13,7 @@
 #include "guidance/livetrackevent.h"
 #include "guidance/livetrackstate.h"
 #include "map/navunitshape.h"
+#include "navigate/guideinstruction.h"
 #include "navigate/guidesession.h"
 #include "navigate/navreport.h"
 #include "navigate/navroutesession.h"
@@ -59,6 +60,7 @@ class NavReporting;
 class NavSearching;
 class NavRouting;
 class NavStartPicking;
+class NavGuiding;
 struct FriendLocation;
 
 /// The one screen model of the navigate tab: owns the tab's venue store and its map scene
@@ -68,7 +70,7 @@ struct FriendLocation;
 /// shapes; `NavFollowing`: own position, follow and locate; `NavLiveTracking`: live tracking
 /// floor by floor; `NavSelecting`: selection and destinations; `NavFriends`: friends on the
 /// map; `NavSearching`: the search field; `NavRouting`: route requests and their options;
-/// `NavStartPicking`: where a route starts).
+/// `NavStartPicking`: where a route starts; `NavGuiding`: turn-by-turn guidance).
 ///
 /// Notification: every observed field has a NOTIFY signal raised only on a real change;
 /// `levelFeatures`, `allStudyRooms`, `studyRooms`, `guide` and `routeSession` notify on every
@@ -440,8 +442,6 @@ public:
     Q_INVOKABLE void cancelPositionWait() { m_positionWaitCancelled = true; }
 
     // ---- operations of later features: present so their call sites are final ----
-    void endGuidance() { }
-    void applyReroute(const RouteDTO &) { }
     void refreshMarkers() { }
     void refreshRouteLines() { }
 
@@ -476,11 +476,45 @@ public:
     void rebuildStudyList();
     QCoro::Task<> focusStudyRoom(NavStudyRoom room);
 
-    // ---- guidance: later features, present so their call sites are final ----
-    void guideHandleFix(const MyLocation &) { }
-    void guideRecenter() { }
-    void guideUserPanned() { }
-    void turnGuideCamera() { }
+    // ---- turn-by-turn guidance ----
+    /// Starts guidance on the shown route (nothing without one).
+    Q_INVOKABLE void startGuidance();
+    /// One position for the running guidance (nothing unless it is active).
+    void guideHandleFix(const MyLocation &position);
+    /// Reacts to the guidance state that followed `previous`: feedback, floor, line, camera.
+    void handleGuideState(const GuideState &previous);
+    /// The check that lets an aging beacon position pause guidance; the screen showing
+    /// guidance calls it every 5 s.
+    Q_INVOKABLE void guideApplyCurrentLocation();
+    /// The banner's Next step button.
+    Q_INVOKABLE void guideNextStep();
+    /// The banner's instruction; none without a session or without steps.
+    [[nodiscard]] std::optional<GuideInstruction> currentInstruction() const;
+    /// Seconds left: the route's duration scaled by the share still ahead; 0 without one.
+    [[nodiscard]] double guideRemainingTime() const;
+    /// The banner shows the Next step button and the position notice.
+    [[nodiscard]] bool guideNeedsManualSteps() const;
+    [[nodiscard]] QString guidePositionNotice() const;
+    [[nodiscard]] QString levelChangePhrase(const GuideLevelChange &change) const;
+    /// Ends guidance: the follow camera and the awake screen go.
+    Q_INVOKABLE void endGuidance();
+    /// Keeps the screen awake exactly while guidance is active on screen.
+    void updateIdleTimer();
+    /// The screen came on or went off screen.
+    Q_INVOKABLE void setGuideScreenVisible(bool visible);
+    /// A new route from the own position, keeping guidance; one at a time.
+    Q_INVOKABLE void guideReroute();
+    /// Puts the route just stored as `routeSession` into the running guidance.
+    void applyReroute();
+    /// Brings the scene's follow camera in line with the guidance state; `recenter` forces
+    /// it back onto the user.
+    void updateGuideFollow(bool recenter);
+    void guideUserPanned();
+    Q_INVOKABLE void guideRecenter();
+    /// North up / heading up for guidance (the setting).
+    Q_INVOKABLE void toggleGuideOrientation();
+    /// The guidance part of a compass change.
+    void turnGuideCamera();
 
 Q_SIGNALS:
     void focusedBuildingChanged();
@@ -544,6 +578,7 @@ private:
     friend class NavSearching;
     friend class NavRouting;
     friend class NavStartPicking;
+    friend class NavGuiding;
 
     void installSceneCallbacks();
     void refreshFollowState();
@@ -571,6 +606,7 @@ private:
     std::unique_ptr<NavSearching> m_searcher;
     std::unique_ptr<NavRouting> m_routing;
     std::unique_ptr<NavStartPicking> m_startPicking;
+    std::unique_ptr<NavGuiding> m_guiding;
 
     // The fields in their order of declaration of the navigate model's field table.
     VenueStore *m_venue = nullptr; ///< child

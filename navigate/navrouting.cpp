@@ -184,7 +184,7 @@ QCoro::Task<RouteOutcome> NavRouting::requestRoute(Destination destination, NavL
         m.setRouteSession(session);
         m.sendLiveTrack(LiveTrackEvent::RouteStarted);
         m.refreshFadedFloors();
-        m.applyReroute(session.route);
+        m.applyReroute();
         m.setRouteLoading(false);
         co_return RouteOutcome::applied;
     }

@@ -11,6 +11,9 @@
 //    Target: at most 1 ms.
 //  - BM_ReportSegmentNear: the route piece nearest to a tap on a 2,000-point route. Target: at
 //    most 0.2 ms.
+//  - BM_GuidedFix: one position for a running guidance in the parchment (hidden) theme on a
+//    1,200 m route with a step every 100 m: tracker, state machine, banner reactions, route
+//    line and footprint redraws, follow camera. Target: at most 2 ms.
 #include "core/apiclient.h"
 #include "core/appconfig.h"
 #include "core/appmodel.h"
@@ -34,6 +37,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <memory>
 
 using namespace qvn;
@@ -266,6 +270,64 @@ void BM_ReportSegmentNear(benchmark::State &state)
         state.SkipWithError("the tap found no piece");
 }
 BENCHMARK(BM_ReportSegmentNear)->Unit(benchmark::kMicrosecond);
+/// A straight 1,200 m route east on one level, a step every 100 m.
+RouteDTO straightRoute()
+{
+    constexpr double lon0 = 8.5, lat0 = 47.3;
+    const double metresPerDegLon = 111320 * std::cos(lat0 * M_PI / 180);
+    RouteDTO route;
+    RouteLegDTO leg;
+    leg.levelId = QStringLiteral("QHV.BM.1");
+    leg.kind = QStringLiteral("walk");
+    for (int m = 0; m <= 1200; m += 10)
+        leg.coords.append({ lon0 + m / metresPerDegLon, lat0 });
+    route.legs = { leg };
+    for (int m = 0; m < 1200; m += 100)
+        route.steps.append(RouteStepDTO {
+            QStringLiteral("Turn left, 100 m"), leg.levelId, 100.0, QStringLiteral("turn-left"), double(m) });
+    route.steps.append(RouteStepDTO {
+        QStringLiteral("Arrive at BM 1.01"), leg.levelId, 0.0, QStringLiteral("arrive"), 1200.0 });
+    route.distanceM = 1200;
+    route.durationS = 900;
+    return route;
+}
+
+void BM_GuidedFix(benchmark::State &state)
+{
+    Bench b;
+    b.model->applyTheme(false, true);
+    NavRouteSession session;
+    session.destination.title = QStringLiteral("BM 1.01");
+    session.route = straightRoute();
+    b.model->setRouteSession(session);
+    const double metresPerDegLon = 111320 * std::cos(47.3 * M_PI / 180);
+    double walked = 0;
+    auto restart = [&] {
+        b.model->endGuidance();
+        b.model->startGuidance();
+        walked = 0;
+    };
+    restart();
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (walked > 1150 || !b.model->guideActive())
+            restart();
+        walked += 1.4;
+        b.clock.advance(1);
+        MyLocation here;
+        here.lon = 8.5 + walked / metresPerDegLon;
+        here.lat = 47.3 + 1e-6 * (int(walked) % 3);
+        here.levelId = QStringLiteral("QHV.BM.1");
+        here.accuracyM = 4;
+        here.source = MyLocation::Source::Ble;
+        here.timestamp = b.clock.now();
+        state.ResumeTiming();
+        b.model->guideHandleFix(here);
+    }
+    if (!b.model->guide() || b.model->guide()->tracker.progress().s <= 0)
+        state.SkipWithError("guidance did not follow the walk");
+}
+BENCHMARK(BM_GuidedFix)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

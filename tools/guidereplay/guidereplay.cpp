@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tools/guidereplay/guidereplay.h"
 
-#include "guidance/guidetext.h"
+#include "navigate/guiderules.h"
 
 #include <QJsonValue>
 #include <cmath>
@@ -36,41 +36,18 @@ GuideReplay::GuideReplay(const RouteDTO &route, VenueIndex venue, std::optional<
 
 GuidePath GuideReplay::pathFromRoute(const RouteDTO &route)
 {
-    std::vector<GuideLeg> legs;
-    for (const RouteLegDTO &leg : route.legs) {
-        std::vector<GuideCoord> coords;
-        for (const QList<double> &entry : leg.coords) {
-            if (entry.size() >= 2)
-                coords.push_back({ entry[0], entry[1] });
-        }
-        legs.emplace_back(leg.levelId, leg.kind, std::move(coords));
-    }
-    std::vector<GuideStep> steps;
-    for (const RouteStepDTO &step : route.steps)
-        steps.emplace_back(step.text, step.levelId, step.distanceM, step.startM, step.icon);
-    return GuidePath(std::move(legs), std::move(steps), route.distanceM);
+    return guiderules::makeGuidePath(route);
+}
+
+std::optional<GuideInstruction> GuideReplay::banner(const RouteProgress &progress) const
+{
+    return guiderules::instruction(m_tracker.path().steps(), progress, m_destinationName);
 }
 
 QString GuideReplay::instruction(const RouteProgress &progress) const
 {
-    const auto &steps = m_tracker.path().steps();
-    const int n = int(steps.size());
-    if (n == 0)
-        return {};
-    if (progress.arrived)
-        return QStringLiteral("Arrived at ") + m_destinationName;
-    const int i = progress.stepIndex;
-    if (i + 1 < n) {
-        const GuideStep &next = steps[size_t(i) + 1];
-        const QString what = GuideText::maneuver(next.text);
-        const bool turn
-            = next.icon && *next.icon != QLatin1String("straight") && *next.icon != QLatin1String("walk");
-        if (turn && progress.distToNextManeuver && *progress.distToNextManeuver >= 3)
-            return QStringLiteral("In ") + GuideText::distance(*progress.distToNextManeuver)
-                + QStringLiteral(", ") + what;
-        return what;
-    }
-    return GuideText::maneuver(steps[size_t(std::min(n - 1, i))].text);
+    const std::optional<GuideInstruction> shown = banner(progress);
+    return shown ? guiderules::spokenInstruction(*shown) : QString();
 }
 
 std::optional<QString> GuideReplay::notice(const GuideState &state) const
@@ -79,12 +56,24 @@ std::optional<QString> GuideReplay::notice(const GuideState &state) const
         return QStringLiteral("You seem to be off the route. Reroute?");
     if (state.kind() != GuideState::Kind::FloorChange || !state.levelChange())
         return std::nullopt;
-    const GuideLevelChange &change = *state.levelChange();
-    const QString how = change.kind == QLatin1String("lift") ? QStringLiteral("Take the lift")
-                                                             : QStringLiteral("Take the stairs");
-    const QString where = change.toLevelId ? QStringLiteral("floor ") + m_venue.levelName(*change.toLevelId)
-                                           : QStringLiteral("the exit");
-    return how + QStringLiteral(" to ") + where;
+    const VenueIndex &venue = m_venue;
+    return guiderules::levelChangePhrase(
+        *state.levelChange(), [&venue](const QString &id) { return venue.levelName(id); });
+}
+
+std::optional<QString> GuideReplay::positionNotice(const TraceFix &fix, const RouteProgress &progress) const
+{
+    // The fix is the position the app holds; a fix on a level is a beacon estimate.
+    MyLocation here;
+    here.lon = fix.lon;
+    here.lat = fix.lat;
+    here.levelId = fix.level;
+    here.accuracyM = fix.accuracy;
+    here.timestamp = fix.t;
+    here.source = fix.level ? MyLocation::Source::Ble : MyLocation::Source::Gps;
+    if (!guiderules::needsManualSteps(m_state, here, progress.frozen, progress.activeLevelId, fix.t))
+        return std::nullopt;
+    return guiderules::positionNotice(here, progress.frozen, fix.t);
 }
 
 QString GuideReplay::stateName(GuideState::Kind kind)
@@ -119,7 +108,7 @@ QJsonObject GuideReplay::feed(const TraceFix &fix)
         ++m_offRoutePrompts;
     if (progress.arrived && !m_arrivedT)
         m_arrivedT = fix.t;
-    return describe(fix.t, progress);
+    return describe(fix, progress);
 }
 
 QJsonObject GuideReplay::hold(const TraceFix &fix)
@@ -127,15 +116,15 @@ QJsonObject GuideReplay::hold(const TraceFix &fix)
     ++m_fixes;
     if (!m_firstT)
         m_firstT = fix.t;
-    QJsonObject line = describe(fix.t, m_tracker.progress());
+    QJsonObject line = describe(fix, m_tracker.progress());
     line.insert(QStringLiteral("inLift"), true);
     return line;
 }
 
-QJsonObject GuideReplay::describe(double t, const RouteProgress &progress) const
+QJsonObject GuideReplay::describe(const TraceFix &fix, const RouteProgress &progress) const
 {
     QJsonObject line;
-    line.insert(QStringLiteral("t"), t);
+    line.insert(QStringLiteral("t"), fix.t);
     line.insert(QStringLiteral("s"), rounded(progress.s));
     line.insert(QStringLiteral("remainingM"), rounded(progress.remainingM));
     line.insert(QStringLiteral("step"), progress.stepIndex);
@@ -144,8 +133,12 @@ QJsonObject GuideReplay::describe(double t, const RouteProgress &progress) const
     line.insert(QStringLiteral("offRouteM"), rounded(progress.distanceFromRoute));
     if (progress.frozen)
         line.insert(QStringLiteral("frozen"), true);
-    line.insert(QStringLiteral("instruction"), instruction(progress));
+    const std::optional<GuideInstruction> shown = banner(progress);
+    line.insert(QStringLiteral("instruction"), shown ? guiderules::spokenInstruction(*shown) : QString());
+    line.insert(QStringLiteral("banner"), shown ? shown->text : QString());
+    line.insert(QStringLiteral("bannerM"), rounded(shown ? shown->distanceM : std::nullopt));
     line.insert(QStringLiteral("notice"), text(notice(m_state)));
+    line.insert(QStringLiteral("positionNotice"), text(positionNotice(fix, progress)));
     return line;
 }
 

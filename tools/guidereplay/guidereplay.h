@@ -5,6 +5,7 @@
 #include "guidance/fixtrace.h"
 #include "guidance/guidereducer.h"
 #include "guidance/routeprogresstracker.h"
+#include "navigate/guideinstruction.h"
 #include "venue/store/venueindex.h"
 
 #include <QJsonObject>
@@ -14,15 +15,20 @@ namespace qvn {
 /// Follows one route with the progress tracker and the guidance state machine, as the
 /// navigation screen would, and describes every fix as a JSON object:
 ///   {"t":…,"s":…,"remainingM":…,"step":i,"state":"guiding","level":"…"|null,
-///    "offRouteM":…|null,"instruction":"In 20 m, Turn left","notice":…|null}
+///    "offRouteM":…|null,"instruction":"In 20 m, Turn left","banner":"Turn left","bannerM":20.3|null,
+///    "notice":…|null,"positionNotice":…|null}
 /// `s`, `remainingM` and `offRouteM` are metres rounded to 0.1; `level` is the id of the route's
-/// level at s. The instruction is the next step's text without its distance, led by
+/// level at s. Instruction, banner, notices and level names come from the navigate model's
+/// guidance rules (`guiderules`), so the replay prints what the app's banner shows. The
+/// instruction (spoken form) is the next step's text without its distance, led by
 /// "In <distance>, " while a turn lies ahead (on the last step: its own text), and
 /// "Arrived at <destination>" once arrived. The notice is "You seem to be off the route.
 /// Reroute?" off the route, "Take the lift"/"Take the stairs" + " to floor <level name>" (or
 /// " to the exit") while a level change is near, else null. Levels are named as the app names
-/// them (`VenueIndex::levelName`: the venue's name, else the last part of the id). Fix times are
-/// the replay's clock (no staleness test).
+/// them (`VenueIndex::levelName`: the venue's name, else the last part of the id). The banner is
+/// the written instruction and `bannerM` the distance it shows beside it. The position notice is
+/// the banner's text while steps must be advanced by hand (a vague or frozen fix, a satellite
+/// fix while the route runs indoors). Fix times are the replay's clock (no staleness test).
 class GuideReplay
 {
 public:
@@ -49,12 +55,18 @@ public:
     const GuideState &state() const { return m_state; }
     const RouteProgress &progress() const { return m_tracker.progress(); }
 
+    /// The banner's instruction at `progress`, as the navigate model builds it.
+    std::optional<GuideInstruction> banner(const RouteProgress &progress) const;
+    /// The banner's instruction as spoken: "In 20 m, Turn left", else its text.
     QString instruction(const RouteProgress &progress) const;
+    /// The banner's position notice while the user must step by hand at this fix (the fix
+    /// as the held position: on a level a beacon estimate, else a satellite fix); else none.
+    std::optional<QString> positionNotice(const TraceFix &fix, const RouteProgress &progress) const;
     std::optional<QString> notice(const GuideState &state) const;
     static QString stateName(GuideState::Kind kind);
 
 private:
-    QJsonObject describe(double t, const RouteProgress &progress) const;
+    QJsonObject describe(const TraceFix &fix, const RouteProgress &progress) const;
 
     RouteProgressTracker m_tracker;
     VenueIndex m_venue;

@@ -308,10 +308,16 @@ Output: one JSON line per fix, then one summary line.
   level        id of the route's level at s; null outdoors
   offRouteM    metres from the fix to the route; null when nothing matched
   frozen       true when the fix was too vague to follow (absent otherwise)
-  instruction  the next step's text ("In 20 m, Turn left" while a turn lies ahead; the last
-               step's own text at the end), "Arrived at <name>" once arrived
+  instruction  the banner's instruction as spoken: the next step's text ("In 20 m, Turn left"
+               while a turn lies ahead; the last step's own text at the end), "Arrived at
+               <name>" once arrived
+  banner       the instruction as the banner writes it (without the distance)
+  bannerM      metres the banner shows beside it (turns only); null otherwise
   notice       "You seem to be off the route. Reroute?", "Take the stairs|lift to floor <name>"
                (or "to the exit") before a floor change, else null
+  positionNotice  the banner's position notice while steps must be advanced by hand ("Your
+               position is rough here. Tap Next step after each instruction." and the others
+               of the app), else null
   inLift       with --bundle: true for a beacon or fused position during a lift ride, which
                guidance ignores as the app does (absent otherwise)
   errorM       with --bundle and ground truth: metres from the fix to where the walker was

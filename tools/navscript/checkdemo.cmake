@@ -30,3 +30,29 @@ endif()
 if(NOT EXISTS ${OUT}/step-10.json)
   message(FATAL_ERROR "no scene snapshot for the last step")
 endif()
+
+# Guidance: the route from the own position up the stairs, the banner at the start, then the
+# replayed walk's guidance lines in order: the stairs named by floor, the next steps, the
+# position notice during the silence, the arrival named by the destination.
+check(17 "\"from\":\"Your position\"" "\"to\":\"HG 3.04\"")
+check(18 "\"guide\":{" "\"state\":\"guiding\"" "\"spoken\":\"In 30 m, Take the stairs up to floor 3\""
+      "\"impact medium\"" "\"idle off\"")
+set(guide_text "")
+foreach(candidate IN LISTS lines)
+  if(candidate MATCHES "\"guide\":{\"clock\"" AND candidate MATCHES "\"line\":19}")
+    string(APPEND guide_text "${candidate}\n")
+  endif()
+endforeach()
+foreach(text IN ITEMS "\"levelChange\":\"Take the stairs to floor 3\"" "\"instruction\":\"Continue on floor 3\""
+        "\"instruction\":\"Arrive at HG 3.04\""
+        "\"notice\":\"Your position is out of date, so tracking is paused. Tap Next step after each instruction.\""
+        "\"instruction\":\"Arrived at HG 3.04\"")
+  string(FIND "${guide_text}" "${text}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the guided walk's lines lack ${text} (in order) in:\n${guide_text}")
+  endif()
+  string(LENGTH "${text}" length)
+  math(EXPR rest "${at} + ${length}")
+  string(SUBSTRING "${guide_text}" ${rest} -1 guide_text)
+endforeach()
+check(19 "\"state\":\"arrived\"" "\"announce You have arrived at HG 3.04\"" "\"idle on\"" "\"level\":\"QHV.HG.3\"")

@@ -157,6 +157,12 @@ int runScript(NavScript &runner, QFile &script, const QString &sceneOut)
         QString error;
         if (!runner.run(command, &error))
             return badLine(lineNumber, error);
+        for (const QJsonObject &guide : runner.takeGuideLines()) {
+            const QJsonObject step { { QStringLiteral("line"), lineNumber },
+                { QStringLiteral("cmd"), command.value(QStringLiteral("cmd")) },
+                { QStringLiteral("guide"), guide } };
+            std::printf("%s\n", QJsonDocument(step).toJson(QJsonDocument::Compact).constData());
+        }
         QJsonObject out { { QStringLiteral("line"), lineNumber },
             { QStringLiteral("cmd"), command.value(QStringLiteral("cmd")) } };
         const QJsonObject state = runner.state();

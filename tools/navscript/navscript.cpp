@@ -9,6 +9,7 @@
 #include "guidance/fixtrace.h"
 #include "map/mapscene.h"
 #include "map/mapscenesnapshot.h"
+#include "navigate/guiderules.h"
 #include "navigate/navigatemodel.h"
 #include "navigate/navstudyroom.h"
 #include "navigate/studywindow.h"
@@ -29,6 +30,8 @@
 #include <QJsonArray>
 #include <QThreadPool>
 #include <QTimer>
+#include <cmath>
+#include <utility>
 
 namespace qvn {
 
@@ -70,6 +73,59 @@ void settle(const NavigateModel &m)
 QJsonValue optionalText(const std::optional<QString> &text)
 {
     return text ? QJsonValue(*text) : QJsonValue();
+}
+
+QJsonValue rounded(double value)
+{
+    return std::isfinite(value) ? QJsonValue(std::round(value * 10) / 10) : QJsonValue();
+}
+
+QString stateName(GuideState::Kind kind)
+{
+    switch (kind) {
+    case GuideState::Kind::Guiding:
+        return QStringLiteral("guiding");
+    case GuideState::Kind::FloorChange:
+        return QStringLiteral("floorChange");
+    case GuideState::Kind::OffRoute:
+        return QStringLiteral("offRoute");
+    case GuideState::Kind::Overview:
+        return QStringLiteral("overview");
+    case GuideState::Kind::Arrived:
+        return QStringLiteral("arrived");
+    case GuideState::Kind::Ended:
+        return QStringLiteral("ended");
+    }
+    return {};
+}
+
+/// What the guidance banner shows, read through the model: progress, step, state, the
+/// instruction written and spoken, the time left and the position notice (only while the
+/// banner shows it); null without guidance.
+QJsonValue guideJson(const NavigateModel &m)
+{
+    const std::optional<GuideSession> &guide = m.guide();
+    if (!guide)
+        return QJsonValue();
+    const RouteProgress &p = guide->tracker.progress();
+    const std::optional<GuideInstruction> instruction = m.currentInstruction();
+    QJsonObject o;
+    o[QStringLiteral("s")] = rounded(p.s);
+    o[QStringLiteral("step")] = p.stepIndex;
+    o[QStringLiteral("state")] = stateName(guide->state.kind());
+    o[QStringLiteral("follow")] = guide->state.follow();
+    o[QStringLiteral("instruction")] = instruction ? QJsonValue(instruction->text) : QJsonValue();
+    o[QStringLiteral("spoken")]
+        = instruction ? QJsonValue(guiderules::spokenInstruction(*instruction)) : QJsonValue();
+    o[QStringLiteral("remainingS")] = rounded(m.guideRemainingTime());
+    o[QStringLiteral("notice")]
+        = m.guideNeedsManualSteps() ? QJsonValue(m.guidePositionNotice()) : QJsonValue();
+    if (guide->state.levelChange())
+        o[QStringLiteral("levelChange")] = m.levelChangePhrase(*guide->state.levelChange());
+    o[QStringLiteral("rerouting")] = guide->rerouting;
+    o[QStringLiteral("rerouteError")] = optionalText(guide->rerouteError);
+    o[QStringLiteral("offRouteReroutes")] = guide->offRouteReroutes;
+    return o;
 }
 
 QJsonArray point(NavLonLat p)
@@ -325,16 +381,19 @@ bool NavScript::replay(const QJsonObject &command, QString *error)
     }
     int played = 0;
     QStringList levels;
+    m_lastGuideLine = {};
+    m_nextGuideCheck = m_clock.now() + kGuideCheckS;
     for (const TraceFix &fix : *fixes) {
         // A fix dated before the one played last (an unordered trace) plays at once.
         const double wait = played == 0 ? 0 : std::max(0.0, fix.t - (*fixes)[played - 1].t);
         if (fix.t - fixes->first().t > span)
             break;
-        if (wait > 0 && !waitFor(wait)) {
+        if (wait > 0 && !waitWithGuideChecks(wait)) {
             *error = QStringLiteral("trace ") + path + QStringLiteral(": a gap of more than a day");
             return false;
         }
         playFix(fix);
+        noteGuideLine();
         ++played;
         if (const auto shown = m_model->levelId(); shown && !levels.contains(*shown))
             levels.append(*shown);
@@ -435,6 +494,76 @@ bool NavScript::runReport(const QJsonObject &command, QString *error)
         *error = QStringLiteral("report action is open, avoid, pickAt, reason, note, send or cancel");
         return false;
     }
+    return true;
+}
+
+bool NavScript::waitWithGuideChecks(double seconds)
+{
+    // The guidance screen checks the position every 5 s while it is shown; here the replay
+    // is that screen.
+    double left = seconds;
+    while (left > 0) {
+        const double chunk = std::min(left, std::max(0.0, m_nextGuideCheck - m_clock.now()));
+        if (chunk > 0 && !waitFor(chunk))
+            return false;
+        left -= chunk;
+        if (m_clock.now() >= m_nextGuideCheck) {
+            m_nextGuideCheck += kGuideCheckS;
+            if (m_model->guide()) {
+                m_model->guideApplyCurrentLocation();
+                settle(*m_model);
+                noteGuideLine();
+            }
+        }
+    }
+    return true;
+}
+
+void NavScript::noteGuideLine()
+{
+    const QJsonValue line = guideJson(*m_model);
+    if (!line.isObject())
+        return;
+    // One line per step, state, instruction or notice change; progress alone is not news.
+    QJsonObject key = line.toObject();
+    for (const char *moving : { "s", "remainingS", "spoken" })
+        key.remove(QLatin1String(moving));
+    if (key == m_lastGuideLine)
+        return;
+    m_lastGuideLine = key;
+    QJsonObject out = line.toObject();
+    out[QStringLiteral("clock")] = m_clock.now() - m_startedAt;
+    m_guideLines.append(out);
+}
+
+QList<QJsonObject> NavScript::takeGuideLines()
+{
+    return std::exchange(m_guideLines, {});
+}
+
+bool NavScript::guide(const QString &action, QString *error)
+{
+    NavigateModel &m = *m_model;
+    if (action == u"start") {
+        m.startGuidance();
+    } else if (action == u"next") {
+        m.guideNextStep();
+    } else if (action == u"reroute") {
+        m.guideReroute();
+        settleUntil([&m] { return !m.guide() || !m.guide()->rerouting; }, 4);
+    } else if (action == u"recenter") {
+        m.guideRecenter();
+    } else if (action == u"orientation") {
+        m.toggleGuideOrientation();
+    } else if (action == u"check") {
+        m.guideApplyCurrentLocation();
+    } else if (action == u"end") {
+        m.endGuidance();
+    } else {
+        *error = QStringLiteral("guide needs do: start, next, reroute, recenter, orientation, check or end");
+        return false;
+    }
+    settle(m);
     return true;
 }
 
@@ -573,6 +702,8 @@ bool NavScript::run(const QJsonObject &command, QString *error)
             return bad(QStringLiteral("advance needs seconds between 0 and 86400"));
     } else if (cmd == u"replay") {
         return replay(command, error);
+    } else if (cmd == u"guide") {
+        return guide(text(command, "do").value_or(QString()), error);
     } else if (cmd == u"type") {
         const auto typed = text(command, "text");
         if (!typed)
@@ -670,6 +801,7 @@ QJsonObject NavScript::state() const
         = m.pendingRouteDestination() ? QJsonValue(m.pendingRouteDestination()->title) : QJsonValue();
     o[QStringLiteral("stepFree")] = m.stepFree();
     o[QStringLiteral("vertical")] = routeVerticalText(m.routeVertical());
+    o[QStringLiteral("guide")] = guideJson(m);
     if (const auto &me = scene.me()) {
         QJsonObject dot { { QStringLiteral("at"), point(me->coordinate) },
             { QStringLiteral("level"), optionalText(me->levelId) }, { QStringLiteral("stale"), me->stale } };

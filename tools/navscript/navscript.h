@@ -45,6 +45,10 @@
 //   | {"cmd":"report","action":"pickAt","lon":..,"lat":..} | {..."action":"reason","reason":"locked_door"}
 //   | {..."action":"note","text":".."}                 the route problem report
 //   {"cmd":"avoidRefresh","force":true}               fetches the avoided spots
+//   {"cmd":"guide","do":"start"|"next"|"reroute"|"recenter"|"orientation"|"check"|"end"}
+//                                                     guidance: the Start, Next step, Reroute,
+//                                                     recentre and orientation buttons, the
+//                                                     screen's position check, closing
 //   {"cmd":"replay","trace":"walk.ndjson","seconds":80}
 //   | {"cmd":"replay","campusTrace":"traces/beacons-HG.ndjson"}
 //                                                     plays a fix trace (guidance/fixtrace.h;
@@ -55,14 +59,21 @@
 // seconds of the first (default: all). An indoor fix (a level id) is a beacon position on that
 // level, its building named by the level id ("QHV.HG.1" -> "HG"); an outdoor fix is a
 // satellite fix; a fix's heading is a compass reading. Positions get no jitter: the trace is
-// taken as the estimate. A trace that is missing or does not read is a bad line.
+// taken as the estimate. A trace that is missing or does not read is a bad line. While guidance
+// runs, the replay is its screen: it runs the 5 s position check on the clock, and before the
+// state line it prints one line {"line","cmd":"replay","guide":{…},"clock"} for each fix or
+// check that changed the guidance step, state, instruction or notice.
 // After each command one JSON line: "line", "cmd", the model's state ("building", "level",
 // "zoom", "indoorZoom", "liveTrack", "followState", "locateIcon", "headingUp", "selection",
 // "mode", "toast", "floorStack", "query", "searching", "results" (count and the first five: type, id,
 // title, subtitle), "pickingStart", "locating", "route" (to, from, startLevel, via "phone" or
 // "server", distance in metres, legs' kind and level), "routeLoading", "routeError", "pending",
-// "stepFree", "vertical"), "clock" (seconds since the runner started), the scene's "me",
-// "follow" and "camera", "friends" (the model's visible friends: "id", "at" [lon, lat], "level"), and
+// "stepFree", "vertical"), "guide" (null without guidance, else what its banner shows: "s"
+// metres along the route, "step", "state", "follow", "instruction" as written, "spoken" as
+// announced ("In 20 m, Turn left"), "remainingS", "notice" (the position notice while the Next
+// step button shows, else null), "levelChange" (the phrase for a lift or stairs ahead),
+// "rerouting", "rerouteError", "offRouteReroutes"), "clock" (seconds since the runner started), the scene's
+// "me", "follow" and "camera", "friends" (the model's visible friends: "id", "at" [lon, lat], "level"), and
 // "feedback": the haptics and announcements since the previous line. After replay also "replay": "fixes"
 // played and "levels", the floors the map showed after each fix, each once in the order first shown.
 // After canteens "canteens" (count, first five: id, name, open, image; error), after study "study"
@@ -76,6 +87,7 @@
 #include "core/types/navlonlat.h"
 
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -123,6 +135,8 @@ public:
     /// The scene's snapshot bytes (the map engines' format).
     [[nodiscard]] QByteArray sceneSnapshot() const;
     [[nodiscard]] NavigateModel &model() const { return *m_model; }
+    /// The guidance lines of the last command (a replay's), oldest first; clears them.
+    QList<QJsonObject> takeGuideLines();
 
 private:
     bool waitFor(double seconds);
@@ -132,6 +146,11 @@ private:
     void settleRoute();
     bool replay(const QJsonObject &command, QString *error);
     bool runReport(const QJsonObject &command, QString *error);
+    bool guide(const QString &action, QString *error);
+    /// `waitFor` in pieces that run the guidance screen's 5 s position check on time.
+    bool waitWithGuideChecks(double seconds);
+    /// Keeps a guidance line when step, state, instruction or notice changed.
+    void noteGuideLine();
     void playFix(const TraceFix &fix);
     void setBeaconPosition(const PositionEstimate &estimate);
     /// Degrees (WGS 84), accuracy radius in metres.
@@ -145,6 +164,10 @@ private:
     Folders m_folders;
     double m_startedAt; ///< the clock's time when the runner was made
     mutable QJsonObject m_extra; ///< added to the next state line (a replay's summary)
+    static constexpr double kGuideCheckS = 5; ///< the guidance screen's position check
+    double m_nextGuideCheck = 0;
+    QJsonObject m_lastGuideLine; ///< the last guidance line kept, without its moving parts
+    QList<QJsonObject> m_guideLines;
     std::shared_ptr<DemoFriendLocations> m_friends;
     std::unique_ptr<AppSettings> m_settings;
     std::unique_ptr<RealtimeClient> m_realtime;

@@ -98,6 +98,8 @@ public:
 
     [[nodiscard]] const std::optional<MyLocation> &current() const { return m_current; }
     [[nodiscard]] bool hasCurrent() const { return m_current.has_value(); }
+    /// The positioning provider behind `current` (guidance reads its fused lift-ride flag).
+    [[nodiscard]] const PositionSource *provider() const { return m_s.provider; }
     [[nodiscard]] AuthorizationStatus authorization() const { return m_authorization; }
     /// Asks for location permission while the app is in use, through the foreground location
     /// manager (the platform shows its prompt only while the permission is undetermined).

@@ -392,6 +392,26 @@ private slots:
     }
 
     // --help names every flag the command reads and every key it writes.
+    void bannerAndPositionNotice()
+    {
+        // The first ten fixes are vague (20 m: followed, but too rough to rely on).
+        QList<QByteArray> lines = walkTrace(false).split('\n');
+        for (int i = 1; i <= 10; ++i)
+            lines[i].replace("\"accuracy\":5", "\"accuracy\":20");
+        const Run run = runReplay(lines.join('\n'), { "--noise", "0" });
+        QCOMPARE(run.code, 0);
+        const QString rough = "Your position is rough here. Tap Next step after each instruction.";
+        QCOMPARE(run.lines[0].value("positionNotice").toString(), rough);
+        QCOMPARE(run.lines[9].value("positionNotice").toString(), rough);
+        QVERIFY(run.lines[10].value("positionNotice").isNull());
+        // Spoken with the distance, written without it, the distance beside it.
+        const QJsonObject first = run.lines[0];
+        QVERIFY2(first.value("instruction").toString().startsWith("In "),
+            qPrintable(first.value("instruction").toString()));
+        QVERIFY(first.value("instruction").toString().endsWith(", " + first.value("banner").toString()));
+        QVERIFY(first.value("bannerM").toDouble() > 50);
+    }
+
     void helpDocumentsFlagsAndKeys()
     {
         const QString help = ReplayCommand::help();

@@ -1,0 +1,164 @@
+// SPDX-License-Identifier: MIT
+#include "navigate/guiderules.h"
+
+#include "guidance/guidetext.h"
+
+#include <cmath>
+
+namespace qvn::guiderules {
+
+namespace {
+
+// Unknown or non-finite accuracy counts as vague.
+bool vague(double accuracyM)
+{
+    return !(accuracyM <= kFollowAccuracyM);
+}
+
+bool showsDistance(const std::optional<QString> &icon)
+{
+    return icon && *icon != QLatin1String("straight") && *icon != QLatin1String("walk");
+}
+
+} // namespace
+
+GuidePath makeGuidePath(const RouteDTO &route)
+{
+    std::vector<GuideLeg> legs;
+    legs.reserve(size_t(route.legs.size()));
+    for (const RouteLegDTO &leg : route.legs) {
+        std::vector<GuideCoord> coords;
+        coords.reserve(size_t(leg.coords.size()));
+        for (const QList<double> &entry : leg.coords) {
+            if (entry.size() >= 2)
+                coords.push_back({ entry[0], entry[1] });
+        }
+        legs.emplace_back(leg.levelId, leg.kind, std::move(coords));
+    }
+    std::vector<GuideStep> steps;
+    steps.reserve(size_t(route.steps.size()));
+    for (const RouteStepDTO &step : route.steps)
+        steps.emplace_back(step.text, step.levelId, step.distanceM, step.startM, step.icon);
+    return GuidePath(std::move(legs), std::move(steps), route.distanceM);
+}
+
+std::optional<GuideInstruction> instruction(
+    const std::vector<GuideStep> &steps, const RouteProgress &progress, const QString &destinationTitle)
+{
+    const int n = int(steps.size());
+    if (n == 0)
+        return std::nullopt;
+    GuideInstruction out;
+    if (progress.arrived) {
+        out.icon = QStringLiteral("arrive");
+        out.text = QStringLiteral("Arrived at ") + destinationTitle;
+        return out;
+    }
+    const int i = std::max(progress.stepIndex, 0);
+    if (i + 1 < n) {
+        const GuideStep &next = steps[size_t(i) + 1];
+        out.icon = next.icon;
+        out.text = GuideText::maneuver(next.text);
+        if (showsDistance(next.icon))
+            out.distanceM = progress.distToNextManeuver;
+        if (i + 2 < n) {
+            const GuideStep &then = steps[size_t(i) + 2];
+            out.thenText = GuideText::maneuver(then.text);
+            out.thenIcon = then.icon;
+        }
+        return out;
+    }
+    const GuideStep &last = steps[size_t(std::min(n - 1, i))];
+    out.icon = last.icon;
+    out.text = GuideText::maneuver(last.text);
+    return out;
+}
+
+QString spokenInstruction(const GuideInstruction &instruction)
+{
+    if (instruction.distanceM && *instruction.distanceM >= 3)
+        return QStringLiteral("In ") + GuideText::distance(*instruction.distanceM) + QStringLiteral(", ")
+            + instruction.text;
+    return instruction.text;
+}
+
+double remainingTime(double durationS, double remainingM, double pathLength)
+{
+    return durationS * remainingM / std::max(pathLength, 1.0);
+}
+
+bool positionOutOfDate(const MyLocation &position, double now)
+{
+    return position.source != MyLocation::Source::Gps && now - position.timestamp > kPositionMaxAgeS;
+}
+
+bool needsManualSteps(const GuideState &state, const std::optional<MyLocation> &position, bool frozen,
+    const std::optional<QString> &activeLevelId, double now)
+{
+    if (!state.isActive())
+        return false;
+    if (!position || frozen)
+        return true;
+    if (position->source == MyLocation::Source::Gps)
+        return vague(position->accuracyM) || activeLevelId.has_value();
+    return positionOutOfDate(*position, now) || vague(position->accuracyM);
+}
+
+QString positionNotice(const std::optional<MyLocation> &position, bool frozen, double now)
+{
+    if (!position)
+        return QStringLiteral("No position yet. Tap Next step after each instruction.");
+    if (positionOutOfDate(*position, now))
+        return QStringLiteral(
+            "Your position is out of date, so tracking is paused. Tap Next step after each instruction.");
+    if (frozen)
+        return QStringLiteral(
+            "Your position is too imprecise to follow you right now. Tap Next step after each instruction.");
+    return QStringLiteral("Your position is rough here. Tap Next step after each instruction.");
+}
+
+QString levelChangePhrase(
+    const GuideLevelChange &change, const std::function<QString(const QString &)> &levelName)
+{
+    const QString how = change.kind == QLatin1String("lift") ? QStringLiteral("Take the lift")
+                                                             : QStringLiteral("Take the stairs");
+    const QString where = change.toLevelId ? QStringLiteral("floor ") + levelName(*change.toLevelId)
+                                           : QStringLiteral("the exit");
+    return how + QStringLiteral(" to ") + where;
+}
+
+double followBearing(bool northUp, std::optional<double> smoothedHeading, double bearingAhead)
+{
+    if (northUp)
+        return 0;
+    return smoothedHeading ? *smoothedHeading : bearingAhead;
+}
+
+double bearingDifference(double wanted, double current)
+{
+    double d = std::fmod(wanted - current + 540, 360.0);
+    if (d < 0)
+        d += 360;
+    return d - 180;
+}
+
+NavFollow nextFollow(
+    const std::optional<NavFollow> &current, double bearing, bool recenter, const QUuid &freshId)
+{
+    if (!current) {
+        NavFollow f;
+        f.bearing = bearing;
+        f.zoom = kFollowZoom;
+        f.topInsetFraction = kFollowTopInset;
+        f.recenterId = freshId;
+        return f;
+    }
+    NavFollow f = *current;
+    if (std::abs(bearingDifference(bearing, f.bearing)) > kBearingHysteresis)
+        f.bearing = bearing;
+    if (recenter)
+        f.recenterId = freshId;
+    return f;
+}
+
+} // namespace qvn::guiderules

@@ -1,0 +1,409 @@
+// SPDX-License-Identifier: MIT
+#include "navigate/navguiding.h"
+
+#include "core/appsettings.h"
+#include "guidance/guidereducer.h"
+#include "map/mapscene.h"
+#include "navigate/browsefollow.h"
+#include "navigate/guiderules.h"
+#include "navigate/navigatemodel.h"
+#include "platform/feedback/feedback.h"
+#include "venue/location/locationservice.h"
+#include "venue/location/positionsource.h"
+#include "venue/store/venuestore.h"
+
+#include <cmath>
+
+namespace qvn {
+
+namespace {
+
+using Kind = GuideState::Kind;
+
+// The next-step camera shows where the next step starts at least this close.
+constexpr double kNextStepZoom = 18.5;
+// A compass change of this much asks the guidance camera to turn (it then turns past 6°).
+constexpr double kHeadingTrigger = 3;
+// The route line and the footprints are redrawn after this much progress.
+constexpr double kRedrawLineM = 1;
+constexpr double kRedrawFootstepsM = 2.5;
+
+} // namespace
+
+// ---- session ---------------------------------------------------------------------------------
+
+void NavGuiding::startGuidance()
+{
+    if (!m.m_routeSession)
+        return;
+    GuideSession session;
+    session.tracker = RouteProgressTracker(guiderules::makeGuidePath(m.m_routeSession->route));
+    session.state = GuideReducer::reduce(GuideState::overview(), GuideEvent::start());
+    m.setGuide(session);
+
+    m.m_headingEMA.reset();
+    if (const auto heading = m.compassHeading())
+        m.m_headingEMA.update(*heading);
+    m.m_lastGuideLevel.reset();
+    m.m_lastDrawnS = -1000;
+    m.m_lastFootstepS = -1000;
+    m.m_scene->setGuiding(true);
+    m.syncBuildingsMode();
+    if (m.m_s.feedback)
+        m.m_s.feedback->impact(ImpactStyle::Medium);
+
+    if (const auto here = m.currentPosition())
+        guideHandleFix(*here);
+    else
+        handleGuideState(GuideState::overview());
+    updateGuideFollow(true);
+    m.refreshRouteLines();
+    m.refreshMarkers();
+    updateIdleTimer();
+    announceInstruction();
+}
+
+void NavGuiding::guideHandleFix(const MyLocation &position)
+{
+    if (!m.m_guide || !m.m_guide->state.isActive())
+        return;
+    const bool gps = position.source == MyLocation::Source::Gps;
+    if (!gps && inLift())
+        return;
+    const GuideFix fix(position.lon, position.lat, position.levelId, position.accuracyM, position.timestamp);
+    GuideSession session = *m.m_guide;
+    const RouteProgress progress
+        = session.tracker.update(fix, gps ? std::nullopt : std::optional(m.clock().now()));
+    const GuideState previous = session.state;
+    session.state = GuideReducer::reduce(previous, GuideEvent::progressed(progress));
+    m.setGuide(session);
+    handleGuideState(previous);
+}
+
+void NavGuiding::handleGuideState(const GuideState &previous)
+{
+    if (!m.m_guide)
+        return;
+    GuideSession session = *m.m_guide;
+    const RouteProgress p = session.tracker.progress();
+    const GuideState &state = session.state;
+
+    if (previous.kind() == Kind::OffRoute && state.kind() == Kind::Guiding) {
+        session.offRouteReroutes = 0;
+        session.rerouteError.reset();
+        m.setGuide(session);
+    }
+    if (p.stepIndex != session.lastStepIndex) {
+        session.lastStepIndex = p.stepIndex;
+        m.setGuide(session);
+        if (!p.arrived) {
+            m.hapticLight();
+            announceInstruction();
+        }
+    }
+    if (state.kind() == Kind::FloorChange && previous.kind() != Kind::FloorChange) {
+        if (m.m_s.feedback)
+            m.m_s.feedback->impact(ImpactStyle::Medium);
+        if (state.levelChange())
+            m.announce(levelChangePhrase(*state.levelChange()));
+    } else if (state.kind() == Kind::OffRoute && previous.kind() != Kind::OffRoute) {
+        if (m.m_s.feedback)
+            m.m_s.feedback->impact(ImpactStyle::Rigid);
+        m.announce(QString::fromLatin1(kOffRoute));
+    } else if (state.kind() == Kind::Arrived && previous != state) {
+        onArrival();
+    }
+
+    followRouteLevel(p.activeLevelId);
+    if (std::abs(p.s - m.m_lastDrawnS) >= kRedrawLineM || p.arrived) {
+        m.m_lastDrawnS = p.s;
+        m.refreshRouteLines();
+    }
+    if (m.m_scene->marauder() && (std::abs(p.s - m.m_lastFootstepS) >= kRedrawFootstepsM || p.arrived)) {
+        m.m_lastFootstepS = p.s;
+        m.refreshMarkers();
+    }
+    updateGuideFollow(false);
+}
+
+void NavGuiding::followRouteLevel(const std::optional<QString> &activeLevelId)
+{
+    if (!activeLevelId) {
+        m.m_lastGuideLevel.reset();
+        return;
+    }
+    if (m.m_lastGuideLevel == activeLevelId)
+        return;
+    m.m_lastGuideLevel = activeLevelId;
+    if (m.m_levelId != activeLevelId && m.m_venue->level(*activeLevelId))
+        detach(m.selectLevel(*activeLevelId), "guidance floor switch");
+}
+
+void NavGuiding::onArrival()
+{
+    m.hapticSuccess();
+    m.announce(QString::fromLatin1(kArrivedPrefix)
+        + (m.m_routeSession ? m.m_routeSession->destination.title
+                            : QString::fromLatin1(guiderules::kYourDestination)));
+    m.m_scene->setFollow(std::nullopt);
+    updateIdleTimer();
+}
+
+void NavGuiding::guideApplyCurrentLocation()
+{
+    const std::optional<MyLocation> here = m.currentPosition();
+    if (!here || !guiderules::positionOutOfDate(*here, m.clock().now()))
+        return;
+    m.updateMapMe();
+    if (m.guideActive() && !m.m_guide->tracker.progress().frozen)
+        guideHandleFix(*here);
+}
+
+void NavGuiding::guideNextStep()
+{
+    if (!m.guideActive())
+        return;
+    GuideSession session = *m.m_guide;
+    const RouteProgress progress = session.tracker.advanceManually();
+    const GuideState previous = session.state;
+    session.state = GuideReducer::reduce(previous, GuideEvent::progressed(progress));
+    m.setGuide(session);
+    m.hapticSelection();
+    handleGuideState(previous);
+    if (m.currentPosition() || progress.arrived)
+        return;
+    m.m_scene->stopFollowing();
+    NavCameraCommand camera;
+    camera.id = QUuid::createUuid();
+    camera.center = NavLonLat { progress.snapped.lon, progress.snapped.lat };
+    camera.zoom = std::max(kNextStepZoom, m.m_zoom);
+    camera.animated = true;
+    m.m_scene->setCamera(camera);
+}
+
+void NavGuiding::announceInstruction() const
+{
+    if (const auto instruction = currentInstruction())
+        m.announce(guiderules::spokenInstruction(*instruction));
+}
+
+// ---- what the banner reads -------------------------------------------------------------------
+
+std::optional<GuideInstruction> NavGuiding::currentInstruction() const
+{
+    if (!m.m_guide)
+        return std::nullopt;
+    const RouteProgressTracker &tracker = m.m_guide->tracker;
+    return guiderules::instruction(tracker.path().steps(), tracker.progress(), destinationTitle());
+}
+
+double NavGuiding::guideRemainingTime() const
+{
+    if (!m.m_guide || !m.m_routeSession)
+        return 0;
+    const RouteProgressTracker &tracker = m.m_guide->tracker;
+    return guiderules::remainingTime(
+        m.m_routeSession->route.durationS, tracker.progress().remainingM, tracker.path().length());
+}
+
+bool NavGuiding::guideNeedsManualSteps() const
+{
+    if (!m.m_guide)
+        return false;
+    const RouteProgress &p = m.m_guide->tracker.progress();
+    return guiderules::needsManualSteps(
+        m.m_guide->state, m.currentPosition(), p.frozen, p.activeLevelId, m.clock().now());
+}
+
+QString NavGuiding::guidePositionNotice() const
+{
+    const bool frozen = m.m_guide && m.m_guide->tracker.progress().frozen;
+    return guiderules::positionNotice(m.currentPosition(), frozen, m.clock().now());
+}
+
+QString NavGuiding::levelChangePhrase(const GuideLevelChange &change) const
+{
+    const VenueStore &venue = *m.m_venue;
+    return guiderules::levelChangePhrase(change, [&venue](const QString &id) { return venue.levelName(id); });
+}
+
+QString NavGuiding::destinationTitle() const
+{
+    return m.m_routeSession ? m.m_routeSession->destination.title
+                            : QString::fromLatin1(guiderules::kYourDestination);
+}
+
+// ---- ending and the idle timer ---------------------------------------------------------------
+
+void NavGuiding::endGuidance()
+{
+    if (!m.m_guide)
+        return;
+    m.setGuide(std::nullopt);
+    m.m_scene->setFollow(std::nullopt);
+    m.m_scene->setGuiding(false);
+    m.syncBuildingsMode();
+    m.m_lastGuideLevel.reset();
+    updateIdleTimer();
+    if (m.m_scene->marauder())
+        m.refreshMarkers();
+}
+
+void NavGuiding::updateIdleTimer()
+{
+    if (m.m_s.feedback)
+        m.m_s.feedback->setIdleTimerDisabled(m.guideActive() && m.m_guideScreenVisible);
+}
+
+// ---- re-plans ----------------------------------------------------------------------------------
+
+void NavGuiding::guideReroute()
+{
+    if (!m.m_routeSession || !m.m_guide || m.m_guide->rerouting)
+        return;
+    const std::optional<MyLocation> here = m.currentPosition();
+    if (!here) {
+        m.setToast(QString::fromLatin1(kNoLocation));
+        return;
+    }
+    GuideSession session = *m.m_guide;
+    session.rerouting = true;
+    if (session.state.kind() == Kind::OffRoute)
+        ++session.offRouteReroutes;
+    m.setGuide(session);
+    m.hapticLight();
+    Destination destination = m.m_routeSession->destination;
+    MyLocation from = *here;
+    detach(performReroute(destination, from), "guidance reroute");
+}
+
+QCoro::Task<> NavGuiding::performReroute(Destination destination, MyLocation position)
+{
+    QPointer<NavigateModel> self(&m);
+    const QString label
+        = QString::fromLatin1(position.source == MyLocation::Source::Gps ? kGpsStart : kBeaconStart);
+    NavLonLat start { position.lon, position.lat };
+    std::optional<QString> level = position.levelId;
+    std::optional<bool> stepFree; // the user's setting
+    const RouteOutcome outcome = co_await m.requestRoute(destination, start, level, label, true, stepFree);
+    if (!self || !m.m_guide || !m.m_guide->rerouting)
+        co_return;
+    GuideSession session = *m.m_guide;
+    session.rerouting = false;
+    // A request overtaken by a newer one is no failure of this re-plan: nothing to report.
+    if (outcome != RouteOutcome::dropped)
+        session.rerouteError = m.m_routeError ? *m.m_routeError : QString::fromLatin1(NavRouting::kNoRoute);
+    m.setGuide(session);
+    if (outcome != RouteOutcome::dropped && m.m_s.feedback)
+        m.m_s.feedback->notify(NotificationType::Error);
+}
+
+void NavGuiding::applyReroute()
+{
+    if (!m.m_routeSession || !m.m_guide)
+        return;
+    GuideSession session = *m.m_guide;
+    session.tracker = RouteProgressTracker(guiderules::makeGuidePath(m.m_routeSession->route));
+    session.state = GuideReducer::reduce(session.state, GuideEvent::rerouted());
+    session.lastStepIndex = 0;
+    session.rerouting = false;
+    session.rerouteError.reset();
+    m.setGuide(session);
+    m.m_lastDrawnS = -1000;
+    m.m_lastFootstepS = -1000;
+    m.m_lastGuideLevel.reset();
+    m.hapticSuccess();
+    if (const auto here = m.currentPosition())
+        guideHandleFix(*here);
+    m.refreshRouteLines();
+    m.refreshMarkers();
+    updateGuideFollow(true);
+    m.announce(QString::fromLatin1(kNewRoute));
+}
+
+// ---- camera ------------------------------------------------------------------------------------
+
+bool NavGuiding::northUp() const
+{
+    return m.app() && m.app()->settings().guideOrientation() == AppSettings::GuideOrientation::northUp;
+}
+
+void NavGuiding::updateGuideFollow(bool recenter)
+{
+    if (!m.m_guide || !m.m_guide->state.isFollowing()) {
+        if (m.m_scene->follow())
+            m.m_scene->setFollow(std::nullopt);
+        return;
+    }
+    const double bearing = guiderules::followBearing(
+        northUp(), m.m_headingEMA.value, m.m_guide->tracker.progress().bearingAhead);
+    const std::optional<NavFollow> &current = m.m_scene->follow();
+    const NavFollow next = guiderules::nextFollow(current, bearing, recenter, QUuid::createUuid());
+    if (current != next)
+        m.m_scene->setFollow(next);
+}
+
+void NavGuiding::guideUserPanned()
+{
+    if (!m.m_guide || !m.m_guide->state.isFollowing()) {
+        m.stopFollowing();
+        return;
+    }
+    GuideSession session = *m.m_guide;
+    session.state = GuideReducer::reduce(session.state, GuideEvent::userPanned());
+    m.setGuide(session);
+    m.m_scene->setFollow(std::nullopt);
+}
+
+void NavGuiding::guideRecenter()
+{
+    if (!m.guideActive())
+        return;
+    GuideSession session = *m.m_guide;
+    session.state = GuideReducer::reduce(session.state, GuideEvent::recenter());
+    m.setGuide(session);
+    m.hapticLight();
+    const std::optional<QString> level = session.tracker.progress().activeLevelId;
+    if (level && m.m_levelId != level && m.m_venue->level(*level))
+        detach(m.selectLevel(*level), "recentre floor switch");
+    updateGuideFollow(true);
+    if (!m.currentPosition())
+        m.setToast(QString::fromLatin1(kNoLocation));
+}
+
+void NavGuiding::toggleGuideOrientation()
+{
+    AppModel *app = m.app();
+    if (!app)
+        return;
+    const bool toHeadingUp = app->settings().guideOrientation() == AppSettings::GuideOrientation::northUp;
+    app->settings().setGuideOrientation(
+        toHeadingUp ? AppSettings::GuideOrientation::headingUp : AppSettings::GuideOrientation::northUp);
+    m.hapticSelection();
+    m.announce(toHeadingUp ? QStringLiteral("Heading up") : QStringLiteral("North up"));
+    if (m.guideActive() && !m.m_guide->state.follow())
+        guideRecenter();
+    else
+        updateGuideFollow(false);
+}
+
+void NavGuiding::turnGuideCamera()
+{
+    const std::optional<NavFollow> &follow = m.m_scene->follow();
+    if (!m.app() || northUp() || !follow || !m.m_headingEMA.value)
+        return;
+    if (std::abs(browsefollow::difference(*m.m_headingEMA.value, follow->bearing)) >= kHeadingTrigger)
+        updateGuideFollow(false);
+}
+
+bool NavGuiding::inLift() const
+{
+    const LocationService *location = m.location();
+    const PositionSource *provider = location ? location->provider() : nullptr;
+    if (!provider)
+        return false;
+    const std::optional<FusedEstimate> fused = provider->fused();
+    return fused && fused->inLift;
+}
+
+} // namespace qvn
