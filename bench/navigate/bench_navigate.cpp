@@ -33,6 +33,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <functional>
@@ -358,17 +359,28 @@ void BM_RequestRouteOnDevice(benchmark::State &state)
     const VenueIndex::Building &from = index.buildings.first();
     const NavLonLat start { from.lon, from.lat };
     const std::optional<QString> level = from.levels.first().id;
+    // Timed from the call until loading ends (the request's last step): the floor plans and
+    // faded floors the shown route asks for load in the background and are not part of it.
+    qint64 tookNs = 0;
+    QElapsedTimer timer;
+    NavigateModel &model = *b.model;
+    QObject::connect(&model, &NavigateModel::routeLoadingChanged, &model, [&] {
+        if (!model.routeLoading())
+            tookNs = timer.nsecsElapsed();
+    });
     for (auto _ : state) {
         std::optional<RouteOutcome> outcome;
+        timer.start();
         b.model->requestRoute(to, start, level, QStringLiteral("Start"), false, std::nullopt)
             .then([&outcome](RouteOutcome o) { outcome = o; });
         if (!until([&outcome] { return outcome.has_value(); }) || *outcome != RouteOutcome::applied) {
             state.SkipWithError("the route was not shown");
             return;
         }
+        state.SetIterationTime(double(tookNs) / 1e9);
     }
 }
-BENCHMARK(BM_RequestRouteOnDevice)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RequestRouteOnDevice)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
