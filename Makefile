@@ -11,7 +11,7 @@ deps:
 run: deps
 	cmake --preset dev
 	cmake --build --preset dev -j $(JOBS)
-	QVN_DEMO_SECONDS=$${QVN_DEMO_SECONDS:-15} ./scripts/run-demo build/dev
+	./scripts/run-demo build/dev
 
 test: deps
 	./scripts/check-format

@@ -325,6 +325,28 @@ QCoro::Task<void> APIClient::logout()
     co_await send("POST", QStringLiteral("/api/auth/logout"));
 }
 
+QCoro::Task<AuthModeDTO> APIClient::fetchAuthMode()
+{
+    QString base = m_config.baseURL.toString(QUrl::RemoveQuery | QUrl::RemoveFragment);
+    if (!base.endsWith(u'/'))
+        base += u'/';
+    const QNetworkRequest request = makeRequest(makeURL(base + QStringLiteral("api/auth/mode")), false);
+    Response response;
+    bool intercepted = false;
+    try {
+        response = co_await perform(request);
+    } catch (const PortalLoginRequired &) {
+        intercepted = true;
+    }
+    if (intercepted)
+        co_return AuthModeDTO::portalOnlyRecord();
+    try {
+        co_return decodeJsonBytes<AuthModeDTO>(response.body);
+    } catch (const JsonDecodeError &) {
+        throw QVNAPIError::decoding(QStringLiteral("AuthModeDTO"));
+    }
+}
+
 QCoro::Task<MeDTO> APIClient::me()
 {
     co_return co_await getJSON<MeDTO>(QStringLiteral("/api/me"));

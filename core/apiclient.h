@@ -6,6 +6,7 @@
 #include "core/portalloginrequired.h"
 #include "core/qvnapierror.h"
 #include "core/transporterror.h"
+#include "core/types/authrecords.h"
 #include "core/types/foodrecords.h"
 #include "core/types/itemsorarray.h"
 #include "core/types/lunchrecords.h"
@@ -148,6 +149,11 @@ public:
     /// POST "/api/auth/login"; stores the token in the client and the keychain. A keychain that
     /// fails is logged and does not fail the sign-in: the session then lasts for this run only.
     QCoro::Task<RegisterResponse> login(QString username, QString authKey, QString devicePubkeyB64);
+    /// GET "api/auth/mode" under the configured base URL (never the direct route), without
+    /// credentials, through `perform`: the portal answering instead gives
+    /// AuthModeDTO::portalOnlyRecord(); an answer that does not read as AuthModeDTO throws
+    /// QVNAPIError::decoding("AuthModeDTO"); other failures pass unchanged.
+    QCoro::Task<AuthModeDTO> fetchAuthMode();
     /// POST "/api/auth/logout".
     QCoro::Task<void> logout();
     QCoro::Task<MeDTO> me();

@@ -108,6 +108,14 @@ AppConfig AppConfig::make(const QString &apiBaseOverride, const QHash<QString, Q
     }
     if (const auto text = given(kStudentPortalNameKey); text && !text->trimmed().isEmpty())
         config.studentPortalName = text->trimmed();
+    if (const auto text = given(kRoomInfoBaseURLKey)) {
+        config.roomInfoBaseURL = parseServerBaseURL(*text);
+        if (!config.roomInfoBaseURL)
+            qCWarning(lcCore) << kRoomInfoBaseURLKey << "is not an http(s) URL:" << *text
+                              << "- no room photos";
+    }
+    if (const auto text = given(kRoomPhotoCreditKey); text && !text->trimmed().isEmpty())
+        config.roomPhotoCredit = text->trimmed();
     return config;
 }
 

@@ -32,6 +32,10 @@ class AppSettings;
 /// does not parse (not an http(s) URL; not finite numbers on the globe; a box whose minimum
 /// exceeds its maximum; an empty code) is passed over with one warning and the default used;
 /// an absent key uses the default silently.
+///
+/// Room photos come from the university's room-information service at "QVNRoomInfoBaseURL"
+/// (an http(s) URL whose path the requests keep; unset: no photos are asked for), credited
+/// with "QVNRoomPhotoCredit" (default `kDefaultRoomPhotoCredit`).
 struct AppConfig
 {
     /// The built-in server: the local development server.
@@ -45,6 +49,9 @@ struct AppConfig
     static constexpr const char *kCampusBoundingBoxKey = "QVNCampusBoundingBox";
     static constexpr const char *kCampusBuildingCodesKey = "QVNCampusBuildingCodes";
     static constexpr const char *kStudentPortalNameKey = "QVNStudentPortalName";
+    static constexpr const char *kRoomInfoBaseURLKey = "QVNRoomInfoBaseURL";
+    static constexpr const char *kRoomPhotoCreditKey = "QVNRoomPhotoCredit";
+    static constexpr const char *kDefaultRoomPhotoCredit = "Photo: QHV room information service";
     /// At most this many campus building codes are read.
     static constexpr int kMaxCampusBuildingCodes = 13;
 
@@ -64,6 +71,10 @@ struct AppConfig
     QStringList campusBuildingCodes;
     /// The student portal's name in the hints for unreadable screenshots.
     QString studentPortalName = QStringLiteral("student portal");
+    /// The room-information service; none: room photos are never requested.
+    std::optional<QUrl> roomInfoBaseURL;
+    /// The credit line under a room photo.
+    QString roomPhotoCredit = QLatin1String(kDefaultRoomPhotoCredit);
 
     /// Builds a configuration from the override setting's text and the configuration keys.
     /// Pure; an unusable URL text is passed over.

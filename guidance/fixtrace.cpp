@@ -27,6 +27,13 @@ bool finiteNumber(const QJsonValue &value)
     return value.isDouble() && std::isfinite(value.toDouble());
 }
 
+/// The source names a fix may carry (those of the location service's positions).
+bool isSourceName(const QJsonValue &value)
+{
+    const QString text = value.toString();
+    return value.isString() && (text == u"ble" || text == u"fused" || text == u"gps");
+}
+
 bool finite(const std::optional<double> &value)
 {
     return value && std::isfinite(*value);
@@ -76,7 +83,7 @@ std::optional<QList<TraceFix>> FixTrace::parse(const QByteArray &ndjson, QString
             if (!finite(window.t) || !finite(window.truth.lon) || !finite(window.truth.lat))
                 return fail(needsPlace);
             fixes.append({ *window.t, *window.truth.lon, *window.truth.lat, window.truth.levelId,
-                defaultAccuracyM, std::nullopt });
+                defaultAccuracyM, std::nullopt, std::nullopt });
             continue;
         }
         if (type != QLatin1String("fix"))
@@ -96,6 +103,12 @@ std::optional<QList<TraceFix>> FixTrace::parse(const QByteArray &ndjson, QString
         fix.accuracy = accuracy.toDouble(defaultAccuracyM);
         if (finiteNumber(record.value(QLatin1String("heading"))))
             fix.heading = record.value(QLatin1String("heading")).toDouble();
+        const QJsonValue source = record.value(QLatin1String("source"));
+        if (!source.isUndefined() && !source.isNull()) {
+            if (!isSourceName(source))
+                return fail(QStringLiteral("\"source\" is not \"ble\", \"fused\" or \"gps\""));
+            fix.source = source.toString();
+        }
         fixes.append(fix);
     }
     if (reader.failed())

@@ -7,7 +7,8 @@
 //    "accuracy":4.0,"heading":87.5}
 //   t: seconds since 1970; lon/lat: degrees (WGS 84); level: level id, absent, null, "" or
 //   "OUT" outdoors; accuracy: radius in metres (default 5); heading: degrees clockwise from
-//   north, optional.
+//   north, optional; source: which positioning produced the fix, "ble" (beacons), "fused"
+//   (beacons with motion) or "gps", optional (any other text is an error).
 // Campus walk traces (campusgen's "beacons" records) are read too: their "truth" becomes a
 // fix at "t" with the default accuracy, and their header's "levels" give each level's
 // vertical order (so a route's stairs read "up" or "down" correctly). Blank lines, the "header" line and
@@ -31,6 +32,9 @@ struct TraceFix
     std::optional<QString> level;
     double accuracy = 5;
     std::optional<double> heading;
+    /// "ble", "fused" or "gps" when the trace names the fix's source (the names the location
+    /// service's own position record uses for its sources).
+    std::optional<QString> source;
 
     friend bool operator==(const TraceFix &, const TraceFix &) = default;
 };

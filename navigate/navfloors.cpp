@@ -90,7 +90,7 @@ QCoro::Task<> NavFloors::switchBuilding(QString code, std::optional<QString> pre
             co_return;
     }
     if (m.m_mode == NavMode::study)
-        m.refreshStudyList();
+        m.rebuildStudyList();
 }
 
 void NavFloors::handleRegionChange(NavLonLat center, double zoom, double pitch)

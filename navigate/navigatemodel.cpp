@@ -7,15 +7,20 @@
 #include "core/types/friendlocation.h"
 #include "map/mapscene.h"
 #include "navigate/browsefollow.h"
+#include "navigate/navcanteens.h"
 #include "navigate/navfloors.h"
 #include "navigate/navfollowing.h"
 #include "navigate/navfriends.h"
 #include "navigate/navlivetracking.h"
+#include "navigate/navoccupancy.h"
+#include "navigate/navreporting.h"
 #include "navigate/navrouting.h"
 #include "navigate/navsearchhits.h"
 #include "navigate/navsearching.h"
 #include "navigate/navselecting.h"
 #include "navigate/navstartpicking.h"
+#include "navigate/navstudy.h"
+#include "navigate/routereportrules.h"
 #include "platform/clock/clock.h"
 #include "platform/feedback/feedback.h"
 #include "venue/location/locationservice.h"
@@ -46,6 +51,10 @@ NavigateModel::NavigateModel(Services services, QObject *parent)
     m_live = std::make_unique<NavLiveTracking>(*this);
     m_selecting = std::make_unique<NavSelecting>(*this);
     m_friends = std::make_unique<NavFriends>(*this);
+    m_canteenData = std::make_unique<NavCanteens>(*this);
+    m_occupancyData = std::make_unique<NavOccupancy>(*this);
+    m_study = std::make_unique<NavStudy>(*this);
+    m_reporting = std::make_unique<NavReporting>(*this);
     m_searcher = std::make_unique<NavSearching>(*this);
     m_routing = std::make_unique<NavRouting>(*this);
     m_startPicking = std::make_unique<NavStartPicking>(*this);
@@ -82,6 +91,8 @@ NavigateModel::~NavigateModel()
         m_liveLostWatch->cancel();
     if (m_searchTask)
         m_searchTask->cancel();
+    // Removes the occupancy handler while the channel fields it reads still exist.
+    m_occupancyData.reset();
 }
 
 void NavigateModel::installSceneCallbacks()
@@ -347,7 +358,7 @@ void NavigateModel::setAllStudyRooms(const QList<NavStudyRoom> &rooms)
 {
     m_allStudyRooms = rooms;
     Q_EMIT allStudyRoomsChanged();
-    refreshStudyList();
+    rebuildStudyList();
 }
 
 void NavigateModel::setStudyRooms(const QList<NavStudyRoom> &rooms)
@@ -359,7 +370,7 @@ void NavigateModel::setStudyRooms(const QList<NavStudyRoom> &rooms)
 void NavigateModel::setStudySort(StudySort sort)
 {
     if (store(m_studySort, sort, &NavigateModel::studySortChanged)) {
-        refreshStudyList();
+        rebuildStudyList();
         refreshMarkers();
     }
 }
@@ -367,7 +378,7 @@ void NavigateModel::setStudySort(StudySort sort)
 void NavigateModel::setStudyFreeForHours(int hours)
 {
     if (store(m_studyFreeForHours, hours, &NavigateModel::studyFreeForHoursChanged)) {
-        refreshStudyList();
+        rebuildStudyList();
         refreshMarkers();
     }
 }
@@ -768,32 +779,106 @@ void NavigateModel::changeStart()
 
 // ---- later features ------------------------------------------------------------------------
 
+// ---- route problem reports and avoided spots ------------------------------------------------
+
+void NavigateModel::openReportSheet()
+{
+    m_reporting->openSheet();
+}
+
+void NavigateModel::startReportSpotPick()
+{
+    m_reporting->startSpotPick();
+}
+
+void NavigateModel::startAvoidSpotPick()
+{
+    m_reporting->startAvoidSpotPick();
+}
+
+void NavigateModel::cancelReportPick()
+{
+    m_reporting->cancelPick();
+}
+
+bool NavigateModel::canSendReport() const
+{
+    return m_reporting->canSend();
+}
+
+QCoro::Task<bool> NavigateModel::sendReport()
+{
+    return m_reporting->send();
+}
+
+void NavigateModel::resetReport()
+{
+    m_reporting->reset();
+}
+
+std::optional<NavReportSegment> NavigateModel::reportSegmentNear(
+    const std::optional<std::optional<QString>> &levelFilter, NavLonLat point, double toleranceM) const
+{
+    if (!m_routeSession)
+        return std::nullopt;
+    return qvn::reportSegmentNear(
+        m_routeSession->route, levelFilter ? *levelFilter : m_levelId, point, toleranceM);
+}
+
 QCoro::Task<> NavigateModel::refreshAvoidEdges(bool force)
 {
-    Q_UNUSED(force);
-    co_return;
+    return m_reporting->refreshAvoidEdges(force);
+}
+
+QCoro::Task<> NavigateModel::rerouteAroundReportedSpot(NavReportPhase phase)
+{
+    return m_reporting->rerouteAroundReportedSpot(phase);
+}
+
+// ---- canteens, occupancy and study places -------------------------------------------------
+
+QCoro::Task<> NavigateModel::loadCanteens()
+{
+    return m_canteenData->load();
 }
 
 QCoro::Task<> NavigateModel::loadOccupancy(QString building)
 {
-    Q_UNUSED(building);
-    co_return;
+    return m_occupancyData->load(std::move(building));
 }
 
-QCoro::Task<> NavigateModel::loadCanteens()
+void NavigateModel::subscribeOccupancy(const QString &building)
 {
-    co_return;
+    m_occupancyData->subscribe(building);
+}
+
+std::optional<OccupancyDTO> NavigateModel::occupancyForFeature(const NavFeature &feature) const
+{
+    return m_occupancyData->forFeature(feature);
+}
+
+std::optional<QString> NavigateModel::studyOccupancyBand(const NavFeature &feature) const
+{
+    if (m_mode != NavMode::study)
+        return std::nullopt;
+    if (const auto record = occupancyForFeature(feature))
+        return record->band;
+    return std::nullopt;
 }
 
 QCoro::Task<> NavigateModel::loadStudyRooms()
 {
-    co_return;
+    return m_study->load();
+}
+
+void NavigateModel::rebuildStudyList()
+{
+    m_study->rebuild();
 }
 
 QCoro::Task<> NavigateModel::focusStudyRoom(NavStudyRoom room)
 {
-    Q_UNUSED(room);
-    co_return;
+    return m_study->focus(std::move(room));
 }
 
 } // namespace qvn

@@ -52,6 +52,10 @@ class NavFollowing;
 class NavLiveTracking;
 class NavSelecting;
 class NavFriends;
+class NavCanteens;
+class NavOccupancy;
+class NavStudy;
+class NavReporting;
 class NavSearching;
 class NavRouting;
 class NavStartPicking;
@@ -440,13 +444,39 @@ public:
     void applyReroute(const RouteDTO &) { }
     void refreshMarkers() { }
     void refreshRouteLines() { }
+
+    // ---- route problem reports and avoided spots ----
+    Q_INVOKABLE void openReportSheet();
+    Q_INVOKABLE void startReportSpotPick();
+    /// One tap from the route preview: pick the spot the route cannot pass.
+    Q_INVOKABLE void startAvoidSpotPick();
+    Q_INVOKABLE void cancelReportPick();
+    Q_INVOKABLE bool canSendReport() const;
+    /// True when the server took the report; a call while one is on its way sends nothing.
+    QCoro::Task<bool> sendReport();
+    Q_INVOKABLE void resetReport();
+    /// The route piece within `toleranceM` of `point`: on legs without a level or on
+    /// `levelFilter`'s level (not given: the shown level).
+    [[nodiscard]] std::optional<NavReportSegment> reportSegmentNear(
+        const std::optional<std::optional<QString>> &levelFilter, NavLonLat point, double toleranceM) const;
+    /// Fetches the avoided spots when `force` or the list is stale; one fetch at a time.
     QCoro::Task<> refreshAvoidEdges(bool force);
-    void resetReport() { }
-    QCoro::Task<> loadOccupancy(QString building);
+    QCoro::Task<> rerouteAroundReportedSpot(NavReportPhase phase);
+
+    // ---- canteens, occupancy and study places ----
     QCoro::Task<> loadCanteens();
+    QCoro::Task<> loadOccupancy(QString building);
+    void subscribeOccupancy(const QString &building);
+    /// The occupancy record of a room: under its id, else under its room code.
+    [[nodiscard]] std::optional<OccupancyDTO> occupancyForFeature(const NavFeature &feature) const;
+    /// The room's band for the study tint; none outside the study mode.
+    [[nodiscard]] std::optional<QString> studyOccupancyBand(const NavFeature &feature) const;
     QCoro::Task<> loadStudyRooms();
+    /// Filters and sorts `allStudyRooms` into `studyRooms`, as of now.
+    void rebuildStudyList();
     QCoro::Task<> focusStudyRoom(NavStudyRoom room);
-    void refreshStudyList() { }
+
+    // ---- guidance: later features, present so their call sites are final ----
     void guideHandleFix(const MyLocation &) { }
     void guideRecenter() { }
     void guideUserPanned() { }
@@ -507,6 +537,10 @@ private:
     friend class NavLiveTracking;
     friend class NavSelecting;
     friend class NavFriends;
+    friend class NavCanteens;
+    friend class NavOccupancy;
+    friend class NavStudy;
+    friend class NavReporting;
     friend class NavSearching;
     friend class NavRouting;
     friend class NavStartPicking;
@@ -530,6 +564,10 @@ private:
     std::unique_ptr<NavLiveTracking> m_live;
     std::unique_ptr<NavSelecting> m_selecting;
     std::unique_ptr<NavFriends> m_friends;
+    std::unique_ptr<NavCanteens> m_canteenData;
+    std::unique_ptr<NavOccupancy> m_occupancyData;
+    std::unique_ptr<NavStudy> m_study;
+    std::unique_ptr<NavReporting> m_reporting;
     std::unique_ptr<NavSearching> m_searcher;
     std::unique_ptr<NavRouting> m_routing;
     std::unique_ptr<NavStartPicking> m_startPicking;

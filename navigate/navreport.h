@@ -3,6 +3,7 @@
 
 #include "core/types/navlonlat.h"
 
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -13,13 +14,13 @@ enum class NavReportScope { route, segment };
 /// The report is made from the route preview or during guidance.
 enum class NavReportPhase { preview, guidance };
 
-/// The spot of a route problem report: where on the route the user picked, degrees.
+/// The reported piece of a route: the route edges around the spot (may be empty), the level
+/// of the leg it lies on (none for legs without one) and the spot on the route line, degrees.
 struct NavReportSegment
 {
-    NavLonLat point;
+    QList<QString> edgeIds;
     std::optional<QString> levelId;
-    std::optional<QString> edgeId;
-    int legIndex = 0;
+    NavLonLat point;
 
     friend bool operator==(const NavReportSegment &, const NavReportSegment &) = default;
 };

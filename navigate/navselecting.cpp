@@ -5,6 +5,7 @@
 #include "map/mapscene.h"
 #include "navigate/navfriends.h"
 #include "navigate/navigatemodel.h"
+#include "navigate/navreporting.h"
 #include "venue/search/navsearchdb.h"
 #include "venue/store/venuestore.h"
 
@@ -210,8 +211,8 @@ void NavSelecting::handleUnitTap(const QString &featureId)
 
 bool NavSelecting::handleMapTap(NavLonLat point)
 {
-    if (m.m_reportPicking)
-        return false; // the route problem report's spot picking owns the tap
+    if (m.m_reportPicking && m.m_routeSession)
+        return m.m_reporting->pickTap(point); // the route problem report's spot picking owns the tap
     if (m.m_indoorZoom || m.m_routeSession || m.m_selection)
         return false;
     const auto building = m.m_venue->buildingAt(point.lon, point.lat);

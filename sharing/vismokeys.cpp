@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "sharing/vismokeys.h"
 
+#include "sharing/crypto/base64.h"
 #include "sharing/crypto/signeddevicekey.h"
 #include "sharing/logging.h"
 
@@ -160,6 +161,11 @@ KeychainResult<VismoKeys> VismoKeys::load(KeychainStore &store)
 
     return VismoKeys(std::move(*agreement.value().value), std::move(*signing.value().value),
         std::move(*deviceId.value().value));
+}
+
+QString VismoKeys::devicePubkeyB64() const
+{
+    return Base64::encode(m_signing.publicKey().view());
 }
 
 std::optional<DeviceKeyBody> VismoKeys::deviceKeyBody() const

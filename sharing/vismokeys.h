@@ -54,6 +54,9 @@ public:
     /// key's 32 raw bytes, and the Base64 of the Ed25519 signature over exactly those bytes.
     /// None only when OpenSSL fails to sign.
     [[nodiscard]] std::optional<DeviceKeyBody> deviceKeyBody() const;
+    /// Standard Base64 (with padding) of the identity key's 32 raw public bytes: the
+    /// "device_pubkey_b64" of a password sign-in.
+    [[nodiscard]] QString devicePubkeyB64() const;
 
 private:
     VismoKeys(X25519PrivateKey agreement, Ed25519PrivateKey signing, QString deviceId);

@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: MIT
-// quorvane: the program's composition root. It creates the long-lived services (settings,
-// API client, real-time client, feedback, keychain, the location side) and the app model,
-// restores the signed-in state, starts the services and, until the app window exists, prints
-// what the model holds, what arrives on the real-time "bundles" channel, the current position,
-// the campus state and this week's campus presence (the presence log in the data folder).
+// quorvane: the program's composition root. In this order it sets up the application (shared
+// OpenGL contexts, the Basic controls style), hands a link over to an instance already running,
+// creates the platform layers (keychain, feedback with screen-reader announcements,
+// notifications, the application delegate), signs in (until sign-in is on screen), assembles
+// the location side, the app model and the theme store, and only then loads the window. The
+// window's tab shell starts the app's services; the console shows what `make run` checks
+// (profile, friends, groups, real-time, positions, campus state, presence).
 //
-// The server comes from AppConfig (settings override, QVNApiBaseURL, default). Sign-in uses
-// the token kept in the keychain, else the account given by the environment variables
-// QVN_DEMO_USER and QVN_DEMO_AUTH_KEY (scripts/run-demo sets them for the dev server's demo
-// user); the program has no account of its own built in.
-//   --seconds N          quit after N seconds (default: run until interrupted)
+// The server comes from AppConfig (settings override, QVNApiBaseURL, default); sign-in uses the
+// token kept in the keychain, else QVN_DEMO_USER and QVN_DEMO_PASSWORD (scripts/run-demo),
+// signed in the way the onboarding does. Friends' positions come from the location-sharing
+// service where the server has it, else from the walking demo friends.
+//   quorvane [URL]       a link to open ("quorvane://invite?code=…"); a running instance takes it
+//   --search-item ID     a system-search item to show (handed over like a link)
+//   --screenshot FILE    writes the window to FILE (PNG) once it has drawn, then every 2 s
+//   --seconds N          quit after N seconds (default: run until the window closes)
 //   --replay FILE        sensors from a trace (campusgen's format) instead of the machine's
 //   --speed X            trace seconds per real second (default 1)
 //   --until-replay-end   quit once the replay has played the whole trace
@@ -18,35 +23,50 @@
 //   --nmea FILE          machine sensors: replay NMEA sentences as the location source
 //   --share-presence     switch presence sharing on, so the campus state is followed
 //
-// A replay starts once the program is ready for it: positioning has started (or given up) and
-// the real-time "bundles" channel is subscribed. What it shows then depends on the trace alone,
-// not on how long start-up took; with --until-replay-end neither does when it ends, however
-// slowly a busy machine plays the trace.
+// A replay starts once positioning has started (or given up) and the real-time "bundles"
+// channel is subscribed, so what it shows depends on the trace alone.
 #include "core/apiclient.h"
+#include "core/apifailure.h"
 #include "core/appconfig.h"
 #include "core/appmodel.h"
 #include "core/appsettings.h"
 #include "core/realtimehooks.h"
 #include "core/types/bundleidentifier.h"
 #include "core/waitfortask.h"
+#include "platform/announcements/atspifeedback.h"
+#include "platform/appentry/singleinstance.h"
 #include "platform/clock/systemclock.h"
-#include "platform/feedback/desktopfeedback.h"
 #include "platform/keychain/keychainstore.h"
 #include "platform/keychain/secretservicekeychainstore.h"
+#include "platform/notifications/dbusnotifications.h"
 #include "platform/replay/replayclock.h"
 #include "positioning/service/positionprovider.h"
 #include "sharing/demofriendlocations.h"
 #include "sharing/presence/log/presencelog.h"
-#include "sharing/stats/campushourstext.h"
+#include "sharing/service/vismoservice.h"
+#include "sharing/vismokeys.h"
+#include "shell/app/appdelegate.h"
+#include "shell/app/appentryhandler.h"
+#include "shell/consolenotifications.h"
+#include "shell/demoreport.h"
+#include "shell/friendreport.h"
 #include "shell/locationreport.h"
-#include "shell/locationstack.h"
+#include "shell/scene/shellapp.h"
+#include "shell/scene/shellqmlmodules.h"
+#include "shell/scene/windowscreenshots.h"
+#include "ui/kitfeedback.h"
+#include "ui/themestore.h"
 #include "venue/location/locationservice.h"
 #include "venue/location/locationserviceownposition.h"
+#include "venue/location/locationstack.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QDir>
-#include <QProcessEnvironment>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
 #include <QStandardPaths>
 #include <QTextStream>
 #include <QTimer>
@@ -56,93 +76,65 @@ using namespace qvn;
 
 namespace {
 
+// One line per start-up step, in order (QT_LOGGING_RULES="qvn.shell.startup.info=true"); the
+// start-up test reads them.
+Q_LOGGING_CATEGORY(lcStartup, "qvn.shell.startup", QtWarningMsg)
+
 QTextStream &out()
 {
     static QTextStream stream(stdout);
     return stream;
 }
 
-/// Makes sure the API client holds a session: the kept token when the server still accepts
-/// it, else a sign-in with the demo account. Marks the user onboarded for the demo. A keychain
-/// that cannot be read is reported and treated like one without a token.
-void ensureSignedIn(APIClient &api, AppSettings &settings, const QProcessEnvironment &environment)
+int fail(const QString &why)
 {
-    const auto kept = keychainRead(QLatin1String(APIClient::kTokenAccount));
-    if (!kept)
-        QTextStream(stderr) << "quorvane: " << kept.error() << Qt::endl;
-    if (kept && kept.value()) {
-        api.setToken(QString::fromUtf8(*kept.value()));
-        try {
-            waitForTask(api.me());
-            return;
-        } catch (const QVNAPIError &error) {
-            if (!error.isHttp(401))
-                throw;
-            api.setToken(std::nullopt);
-            if (const auto removed = keychainDelete(QLatin1String(APIClient::kTokenAccount)); !removed)
-                QTextStream(stderr) << "quorvane: " << removed.error() << Qt::endl;
+    QTextStream(stderr) << "quorvane: " << why << Qt::endl;
+    return 1;
+}
+
+void addOptions(QCommandLineParser &parser)
+{
+    parser.addHelpOption();
+    parser.addPositionalArgument(
+        QStringLiteral("url"), QStringLiteral("A link to open."), QStringLiteral("[url]"));
+    parser.addOptions({
+        { QStringLiteral("search-item"), QStringLiteral("A system-search item to show."),
+            QStringLiteral("id") },
+        { QStringLiteral("screenshot"), QStringLiteral("Write the window to a PNG file every 2 s."),
+            QStringLiteral("file") },
+        { QStringLiteral("seconds"), QStringLiteral("Quit after N seconds."), QStringLiteral("N") },
+        { QStringLiteral("replay"), QStringLiteral("Sensors from a trace file."), QStringLiteral("file") },
+        { QStringLiteral("speed"), QStringLiteral("Trace seconds per real second."), QStringLiteral("x"),
+            QStringLiteral("1") },
+        { QStringLiteral("until-replay-end"),
+            QStringLiteral("Quit once the replay has played the whole trace.") },
+        { QStringLiteral("building"), QStringLiteral("Building positioning starts in."),
+            QStringLiteral("code") },
+        { QStringLiteral("nmea"), QStringLiteral("NMEA file as the location source."),
+            QStringLiteral("file") },
+        { QStringLiteral("share-presence"), QStringLiteral("Share presence on campus.") },
+    });
+}
+
+/// Whether the server shares locations (it answers the sharing query). With --share-presence
+/// the demo user shares with all friends there first, so the sharing service starts switched
+/// on and keeps campus sharing on.
+bool serverHasSharing(APIClient &api, bool shareWithFriends)
+{
+    try {
+        waitForTask(api.sharing());
+        if (shareWithFriends) {
+            QList<SharingTarget> targets;
+            for (const UserDTO &user : waitForTask(api.friends()))
+                targets.append(SharingTarget { user.id, std::nullopt });
+            if (!targets.isEmpty())
+                waitForTask(api.setSharing(targets, true));
         }
-    }
-    const QString user = environment.value(QStringLiteral("QVN_DEMO_USER"));
-    const QString authKey = environment.value(QStringLiteral("QVN_DEMO_AUTH_KEY"));
-    if (user.isEmpty() || authKey.isEmpty())
-        throw std::runtime_error(
-            "not signed in: set QVN_DEMO_USER and QVN_DEMO_AUTH_KEY (see scripts/run-demo)");
-    waitForTask(api.login(user, authKey, QString()));
-    settings.setOnboarded(true);
-}
-
-void printSocial(const AppModel &app)
-{
-    if (const auto &me = app.me())
-        out() << "Signed in as " << me->displayName.value_or(me->username) << " (@" << me->username << ") at "
-              << app.api().config().baseURL.toString() << Qt::endl;
-    out() << "Friends (" << app.friends().size() << "):" << Qt::endl;
-    for (const UserDTO &user : app.friends())
-        out() << "  - " << user.shownName() << " (@" << user.username << ')' << Qt::endl;
-    out() << "Groups (" << app.groups().size() << "):" << Qt::endl;
-    for (const GroupDTO &group : app.groups()) {
-        QStringList names;
-        for (const UserDTO &member : app.members(group))
-            names.append(member.shownName());
-        out() << "  - " << group.name << ": " << names.join(QStringLiteral(", ")) << Qt::endl;
-    }
-    if (const auto &error = app.socialError())
-        out() << "Friends and groups could not be loaded: " << *error << Qt::endl;
-}
-
-/// This week's campus hours per day, the streak and the friends seen most, as the profile and
-/// social screens will show them.
-void printPresence(const AppModel &app, const PresenceLog &presence)
-{
-    const PresenceStats stats = presence.weekStats();
-    out() << "Presence this week: " << formatCampusHours(stats.weekHours) << ", streak " << stats.streakDays
-          << (stats.streakDays == 1 ? " day" : " days") << Qt::endl;
-    for (const PresenceStats::DayHours &day : stats.perWeekday) {
-        out() << "  " << day.label << ' '
-              << (day.hours > 0 ? formatCampusHours(day.hours) : QStringLiteral("-")) << Qt::endl;
-    }
-    for (const PresenceStats::FriendRank &rank : stats.friendRanking) {
-        const auto known = std::find_if(app.friends().cbegin(), app.friends().cend(),
-            [&rank](const UserDTO &user) { return user.id == rank.userId; });
-        const QString name = known != app.friends().cend() ? known->shownName() : rank.userId;
-        out() << "  seen with " << name << ": " << formatCampusHours(rank.hours) << Qt::endl;
-    }
-}
-
-/// Where the friends are now, as the map's friend pins will show them.
-void printFriendPositions(const DemoFriendLocations &friends, const AppModel &app)
-{
-    const QHash<QString, FriendLocation> locations = friends.friendLocations();
-    for (const UserDTO &user : app.friends()) {
-        const auto found = locations.constFind(user.id);
-        if (found == locations.cend()) {
-            out() << "Friend " << user.shownName() << ": no position" << Qt::endl;
-            continue;
-        }
-        out() << "Friend " << user.shownName() << ": " << QString::number(found->lon, 'f', 6) << ','
-              << QString::number(found->lat, 'f', 6) << ' '
-              << found->building.value_or(QStringLiteral("outdoors")) << Qt::endl;
+        return true;
+    } catch (const std::exception &error) {
+        QTextStream(stderr) << "quorvane: no location sharing on this server: " << userText(error)
+                            << Qt::endl;
+        return false;
     }
 }
 
@@ -161,131 +153,183 @@ LocationStack::Options locationOptions(const QCommandLineParser &parser)
     return options;
 }
 
+/// The replay waits until positioning has started (or given up) and the "bundles" channel is
+/// subscribed; then it plays once. With `quitAtEnd` the program ends with the trace.
+void startReplayWhenReady(LocationStack &location, RealtimeClient &realtime, QObject *context, bool quitAtEnd)
+{
+    struct Gate
+    {
+        bool subscribed = false;
+        bool started = false;
+    };
+    const auto gate = std::make_shared<Gate>();
+    const auto tryStart = [&location, gate] {
+        const PositionProvider &provider = location.provider();
+        const auto kind = provider.status().kind;
+        const bool positioningStarted = provider.isScanning() || kind == ProviderStatus::Kind::Failed
+            || kind == ProviderStatus::Kind::PermissionDenied;
+        if (gate->started || !gate->subscribed || !positioningStarted)
+            return;
+        gate->started = true;
+        location.startReplay();
+    };
+    QObject::connect(&location.provider(), &PositionProvider::statusChanged, context, tryStart);
+    realtime.subscribe(
+        QStringLiteral("bundles"),
+        [](const QByteArray &payload) {
+            out() << "Real-time: bundles " << QString::fromUtf8(payload) << Qt::endl;
+        },
+        [gate, tryStart] {
+            out() << "Real-time: subscribed to bundles" << Qt::endl;
+            gate->subscribed = true;
+            tryStart();
+        });
+    const auto end = location.replayEnd();
+    if (quitAtEnd && end) {
+        QObject::connect(
+            location.replayClock(), &ReplayClock::advanced, context, [end = *end](double, double to) {
+                if (to >= end)
+                    QCoreApplication::quit();
+            });
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication application(argc, argv);
+    // The sign-in web view (loaded later, on demand) shares the window's OpenGL contexts.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QGuiApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quorvane"));
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    qCInfo(lcStartup) << "application";
     QCommandLineParser parser;
-    parser.addHelpOption();
-    const QCommandLineOption secondsOption(
-        QStringLiteral("seconds"), QStringLiteral("Quit after N seconds."), QStringLiteral("N"));
-    parser.addOption(secondsOption);
-    parser.addOption(
-        { QStringLiteral("replay"), QStringLiteral("Sensors from a trace file."), QStringLiteral("file") });
-    parser.addOption({ QStringLiteral("speed"), QStringLiteral("Trace seconds per real second."),
-        QStringLiteral("x"), QStringLiteral("1") });
-    const QCommandLineOption untilReplayEndOption(QStringLiteral("until-replay-end"),
-        QStringLiteral("Quit once the replay has played the whole trace."));
-    parser.addOption(untilReplayEndOption);
-    parser.addOption({ QStringLiteral("building"), QStringLiteral("Building positioning starts in."),
-        QStringLiteral("code") });
-    parser.addOption({ QStringLiteral("nmea"), QStringLiteral("NMEA file as the location source."),
-        QStringLiteral("file") });
-    const QCommandLineOption shareOption(
-        QStringLiteral("share-presence"), QStringLiteral("Share presence on campus."));
-    parser.addOption(shareOption);
+    addOptions(parser);
     parser.process(application);
-    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
 
-    // The desktop keychain when a session bus is there; otherwise secrets stay in memory.
-    if (environment.contains(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")))
-        setKeychainStore(std::make_shared<SecretServiceKeychainStore>(QString(kBundleIdentifier)));
-
-    AppSettings settings;
-    APIClient &api = APIClient::shared();
-    try {
-        ensureSignedIn(api, settings, environment);
-    } catch (const APIFailure &failure) {
-        QTextStream(stderr) << "quorvane: " << failure.userText() << Qt::endl;
-        return 1;
-    } catch (const std::exception &error) {
-        QTextStream(stderr) << "quorvane: " << error.what() << Qt::endl;
-        return 1;
+    // ---- One instance per user: a later launch hands its link over and ends.
+    const EntryRequest launchRequest = EntryRequest::fromCommandLine(
+        parser.positionalArguments(), parser.value(QStringLiteral("search-item")));
+    SingleInstance instance;
+    switch (instance.start(launchRequest)) {
+    case SingleInstance::Role::HandedOver:
+        return 0;
+    case SingleInstance::Role::Failed:
+        QTextStream(stderr) << "quorvane: " << instance.errorString() << Qt::endl;
+        break;
+    case SingleInstance::Role::Primary:
+        break;
     }
 
+    // ---- Platform layers.
+    if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
+        setKeychainStore(std::make_shared<SecretServiceKeychainStore>(QString(kBundleIdentifier)));
+    AtSpiFeedback feedback;
+    KitFeedback::install(&feedback);
+    DBusNotifications notifications;
+    AppSettings settings;
+    APIClient &api = APIClient::shared();
+    AppDelegate delegate(settings, api, notifications);
+    delegate.registerLaunchHandlers();
+    qCInfo(lcStartup) << "platform layers";
+
+    // ---- Session (until sign-in is on screen).
+    try {
+        ensureSignedIn(api, settings);
+    } catch (const APIFailure &failure) {
+        return fail(failure.userText());
+    } catch (const std::exception &error) {
+        return fail(QString::fromUtf8(error.what()));
+    }
+
+    // ---- Location side.
     RealtimeClient realtime(realtimeHooks(api));
-    DesktopFeedback feedback;
     std::unique_ptr<LocationStack> location;
     try {
         location = std::make_unique<LocationStack>(api, settings, realtime, locationOptions(parser));
     } catch (const std::exception &error) {
-        QTextStream(stderr) << "quorvane: " << error.what() << Qt::endl;
-        return 1;
+        return fail(QString::fromUtf8(error.what()));
     }
+    qCInfo(lcStartup) << "location stack";
     reportLocation(*location->service(), location->provider(), out());
-    if (parser.isSet(shareOption))
+    if (parser.isSet(QStringLiteral("share-presence")))
         location->service()->setCampusSharing(true);
 
-    // The presence log samples on the wall clock (a replay's clock would date the samples in
-    // the trace's past), and keeps its files in the data folder.
+    // The presence log samples on the wall clock (a replay's clock would date the samples in the
+    // trace's past) and keeps its files in the data folder.
     SystemClock presenceClock;
     LocationServiceOwnPosition ownPosition(*location->service());
     const QString presenceFolder = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
                                        .filePath(QStringLiteral("Quorvane"));
     const auto presence = std::make_shared<PresenceLog>(PresenceLog::Services {
         presenceClock, ownPosition, presenceFolder, AppConfig::current().campusBoundingBox(), nullptr });
-
-    // Friends on the map: until the location-sharing service runs, the demo friends walk the
-    // sample campus's friend walks (QVN_CAMPUS_DIR names the campus folder; without it they
-    // have no positions).
-    const auto friendLocations = std::make_shared<DemoFriendLocations>(
-        presenceClock, environment.value(QStringLiteral("QVN_CAMPUS_DIR")));
-
+    // Friends on the map: the location-sharing service where the server has it (friends' sealed
+    // positions arrive over the relay; it runs on the wall clock, like the presence log); else
+    // the demo friends walk the sample campus's friend walks (QVN_CAMPUS_DIR names the folder).
     AppServices services;
+    ConsoleNotifications notices(out());
+    std::shared_ptr<DemoFriendLocations> demoFriends;
+    const auto keys = VismoKeys::shared();
+    if (!keys)
+        QTextStream(stderr) << "quorvane: location sharing is off: " << keys.error() << Qt::endl;
+    if (keys && serverHasSharing(api, parser.isSet(QStringLiteral("share-presence")))) {
+        const auto vismo = std::make_shared<VismoService>(VismoServiceDeps {
+            presenceClock, *keys.value(), *keychainStore(), notices, settings, ownPosition });
+        services.sharing = vismo;
+        services.friendLocations = vismo;
+    } else {
+        demoFriends
+            = std::make_shared<DemoFriendLocations>(presenceClock, qEnvironmentVariable("QVN_CAMPUS_DIR"));
+        services.friendLocations = demoFriends;
+    }
+    const std::shared_ptr<FriendLocationSource> friendLocations = services.friendLocations;
+
+    // ---- App model, then the theme store.
     services.location = location->service();
     services.presence = presence;
-    services.friendLocations = friendLocations;
     AppModel app(api, settings, realtime, feedback, std::move(services));
-    if (!app.isOnboarded())
-        app.setOnboarded(true);
+    qCInfo(lcStartup) << "app model";
+    ThemeStore::shared();
+    qCInfo(lcStartup) << "theme store";
+    if (demoFriends)
+        demoFriends->watch(app);
+    reportFriends(*friendLocations, app, out());
 
+    // ---- What opened the app: this launch's request, and those later launches hand over.
+    AppEntryHandler entry(app);
+    QObject::connect(&instance, &AppEntry::requested, &app,
+        [&entry](const EntryRequest &request) { entry.handle(request); });
+    entry.handle(launchRequest);
+
+    // ---- Console report beside the window.
     QObject::connect(&realtime, &RealtimeClient::isConnectedChanged, &app, [&realtime] {
         out() << "Real-time: " << (realtime.isConnected() ? "connected" : "disconnected") << Qt::endl;
     });
-    // The replay waits until positioning has started (or given up) and the "bundles" channel
-    // is subscribed; then it plays once.
-    bool subscribed = false;
-    bool replayStarted = false;
-    const auto startReplayWhenReady = [&] {
-        const PositionProvider &provider = location->provider();
-        const auto kind = provider.status().kind;
-        const bool positioningStarted = provider.isScanning() || kind == ProviderStatus::Kind::Failed
-            || kind == ProviderStatus::Kind::PermissionDenied;
-        if (replayStarted || !subscribed || !positioningStarted)
-            return;
-        replayStarted = true;
-        location->startReplay();
-    };
-    QObject::connect(&location->provider(), &PositionProvider::statusChanged, &app, startReplayWhenReady);
-    realtime.subscribe(
-        QStringLiteral("bundles"),
-        [](const QByteArray &payload) {
-            out() << "Real-time: bundles " << QString::fromUtf8(payload) << Qt::endl;
-        },
-        [&] {
-            out() << "Real-time: subscribed to bundles" << Qt::endl;
-            subscribed = true;
-            startReplayWhenReady();
-        });
-    if (parser.isSet(untilReplayEndOption)) {
-        if (const auto end = location->replayEnd()) {
-            QObject::connect(location->replayClock(), &ReplayClock::advanced, &application,
-                [end = *end](double, double to) {
-                    if (to >= end)
-                        QCoreApplication::quit();
-                });
-        }
-    }
+    startReplayWhenReady(*location, realtime, &app, parser.isSet(QStringLiteral("until-replay-end")));
+    ShellApp shell(app);
+    QObject::connect(&shell, &ShellApp::servicesRunsChanged, &app, [] { qCInfo(lcStartup) << "services"; });
+    QObject::connect(&shell, &ShellApp::servicesRunFinished, &app, [&app, &presence, &friendLocations] {
+        printSocial(app, out());
+        printPresence(app, *presence, out());
+        printFriendPositions(*friendLocations, app, out());
+    });
 
-    friendLocations->watch(app);
-    waitForTask(app.startServices());
-    printSocial(app);
-    printPresence(app, *presence);
-    printFriendPositions(*friendLocations, app);
+    // ---- The window.
+    qCInfo(lcStartup) << "window";
+    QQmlApplicationEngine engine;
+    engine.loadData(QByteArrayLiteral("import Quorvane.Shell\nAppWindow {}\n"));
+    auto *window = engine.rootObjects().isEmpty()
+        ? nullptr
+        : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    if (!window)
+        return fail(QStringLiteral("the window could not be loaded"));
+    std::unique_ptr<WindowScreenshots> screenshots;
+    if (parser.isSet(QStringLiteral("screenshot")))
+        screenshots = std::make_unique<WindowScreenshots>(window, parser.value(QStringLiteral("screenshot")));
 
-    if (parser.isSet(secondsOption))
-        QTimer::singleShot(parser.value(secondsOption).toInt() * 1000, &application, &QCoreApplication::quit);
+    if (parser.isSet(QStringLiteral("seconds")))
+        QTimer::singleShot(
+            parser.value(QStringLiteral("seconds")).toInt() * 1000, &application, &QCoreApplication::quit);
     return application.exec();
 }

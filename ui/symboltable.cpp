@@ -45,6 +45,7 @@ constexpr Entry kEntries[] = {
     { "building.2.fill", 0xEA40 }, // apartment
     { "building.columns.fill", 0xE84F }, // account_balance
     { "bus.fill", 0xE530 }, // directions_bus
+    { "calendar", 0xE935 }, // calendar_today
     { "camera.fill", 0xE412 }, // photo_camera
     { "camera.viewfinder", 0xE3B4 }, // center_focus_strong
     { "chair.fill", 0xEFED }, // chair

@@ -2,7 +2,8 @@
 // Map engine benchmarks (targets from the map's performance budget):
 //  - BM_UnitsSourceRoundTrip: a floor of 2,000 rooms (synthetic: the large campus's floors hold
 //    about 45) built into the vector map's "units" GeoJSON source with the feature properties
-//    the style reads, serialised, and read back by the style engine's GeoJSON source reader.
+//    the style reads, written straight from the rooms' values, and read back by the style
+//    engine's GeoJSON source reader.
 //    Target: at most 30 ms.
 //  - BM_UnitsSourceParseOnly: the QJsonDocument read alone, the yardstick for
 //  - BM_UnitsSourceEngineRead: the style engine's reader alone, which must stay within 1.5
@@ -19,6 +20,7 @@
 #include "map/styledocument.h"
 #include "platform/mapstyle/geojsonsource.h"
 #include "ui/themecolor.h"
+#include "venue/store/geojsonwriter.h"
 
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -32,32 +34,38 @@ namespace {
 
 constexpr double kDeg = std::numbers::pi / 180;
 
-QList<QJsonObject> unitFeatures(int rooms)
+// The "units" source of a floor of `rooms` rooms, written straight from the rooms' values.
+QByteArray unitsSource(int rooms)
 {
     static const char *kinds[]
         = { "lecture", "seminar", "office", "lab", "wc", "corridor", "stairs", "food" };
-    QList<QJsonObject> features;
-    features.reserve(rooms);
+    GeoJSONWriter writer;
     for (int i = 0; i < rooms; ++i) {
         const double x = 7.44 + (i % 50) * 1e-4, y = 46.95 + (i / 50) * 1e-4;
         const NavRing outer { { x, y }, { x + 9e-5, y }, { x + 9e-5, y + 9e-5 }, { x, y + 9e-5 }, { x, y } };
         const QString kind = QLatin1String(kinds[i % 8]);
-        QJsonObject properties { { "id", QStringLiteral("QHV.BM.E.%1").arg(i) }, { "type_key", kind },
-            { "fill", ThemeColor::hexString(MapPalette::unitFill(kind, false, false)) },
-            { "stroke", "#C9CDD2" }, { "h", 3.2 }, { "b", 0.0 }, { "ghost", false }, { "area", 72.5 },
-            { "level_id", "QHV.BM.E" } };
+        writer.beginPolygonFeature({ NavPolygon { outer } });
+        writer.textProperty("id", QStringLiteral("QHV.BM.E.%1").arg(i));
+        writer.textProperty("type_key", kind);
+        writer.textProperty("fill", ThemeColor::hexString(MapPalette::unitFill(kind, false, false)));
+        writer.textProperty("stroke", u"#C9CDD2");
+        writer.numberProperty("h", 3.2);
+        writer.numberProperty("b", 0.0);
+        writer.boolProperty("ghost", false);
+        writer.numberProperty("area", 72.5);
+        writer.textProperty("level_id", u"QHV.BM.E");
         if (i % 3 == 0)
-            properties.insert("label", QStringLiteral("BM E.%1").arg(i));
-        features.append(geoJSONPolygonFeature({ NavPolygon { outer } }, properties));
+            writer.textProperty("label", QStringLiteral("BM E.%1").arg(i));
+        writer.endFeature();
     }
-    return features;
+    return writer.finish();
 }
 
 void BM_UnitsSourceRoundTrip(benchmark::State &state)
 {
     qsizetype bytes = 0;
     for (auto _ : state) {
-        const QByteArray data = geoJSONFeatureCollectionData(unitFeatures(2000));
+        const QByteArray data = unitsSource(2000);
         const mapstyle::GeoJsonSource back = mapstyle::GeoJsonSource::read(data);
         bytes = data.size();
         benchmark::DoNotOptimize(back.features.size());
@@ -68,7 +76,7 @@ BENCHMARK(BM_UnitsSourceRoundTrip)->Unit(benchmark::kMillisecond);
 
 void BM_UnitsSourceParseOnly(benchmark::State &state)
 {
-    const QByteArray data = geoJSONFeatureCollectionData(unitFeatures(2000));
+    const QByteArray data = unitsSource(2000);
     for (auto _ : state) {
         const QJsonDocument back = QJsonDocument::fromJson(data);
         benchmark::DoNotOptimize(back.isObject());
@@ -78,7 +86,7 @@ BENCHMARK(BM_UnitsSourceParseOnly)->Unit(benchmark::kMillisecond);
 
 void BM_UnitsSourceEngineRead(benchmark::State &state)
 {
-    const QByteArray data = geoJSONFeatureCollectionData(unitFeatures(2000));
+    const QByteArray data = unitsSource(2000);
     for (auto _ : state) {
         const mapstyle::GeoJsonSource back = mapstyle::GeoJsonSource::read(data);
         if (back.features.size() != 2000) {

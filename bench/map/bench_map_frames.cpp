@@ -152,6 +152,16 @@ std::unique_ptr<FloorScene> makeWindow(bool withMap)
     return scene;
 }
 
+/// Asks for a frame and returns once it is on screen. The loop sleeps between events: spinning
+/// would take a core from llvmpipe's threads, which share the two cores with this one.
+void awaitFrame(QQuickWindow &window, const int &swapped)
+{
+    const int target = swapped + 1;
+    window.update();
+    while (swapped < target)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 /// Runs one frame per iteration, `step(i)` before each, and reports the frame intervals.
 template <typename Step> void runFrames(benchmark::State &state, FloorScene &scene, Step step)
 {
@@ -168,12 +178,8 @@ template <typename Step> void runFrames(benchmark::State &state, FloorScene &sce
         lastSwap = now;
     });
     // Settle: the first frames upload every geometry and texture.
-    for (int i = 0; i < 5; ++i) {
-        const int target = swapped + 1;
-        window->update();
-        while (swapped < target)
-            QCoreApplication::processEvents();
-    }
+    for (int i = 0; i < 5; ++i)
+        awaitFrame(*window, swapped);
     if (window->rendererInterface()->graphicsApi() != QSGRendererInterface::OpenGL) {
         state.SkipWithError("not on OpenGL: run under xvfb-run with Mesa");
         return;
@@ -182,10 +188,7 @@ template <typename Step> void runFrames(benchmark::State &state, FloorScene &sce
     int i = 0;
     for (auto _ : state) {
         step(i++);
-        const int target = swapped + 1;
-        window->update();
-        while (swapped < target)
-            QCoreApplication::processEvents();
+        awaitFrame(*window, swapped);
         state.SetIterationTime(intervals.back());
     }
     QObject::disconnect(window, &QQuickWindow::frameSwapped, window, nullptr);
@@ -308,6 +311,10 @@ int main(int argc, char **argv)
 {
     // One thread renders, in step with the loop above; llvmpipe gets two threads unless told.
     qputenv("QSG_RENDER_LOOP", "basic");
+    // Without a window manager's frame sync (Xvfb has none) Qt holds every update request back
+    // by 5 ms, which would be counted as frame time of the view.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_UPDATE_IDLE_TIME"))
+        qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
     if (qEnvironmentVariableIsEmpty("LP_NUM_THREADS"))
         qputenv("LP_NUM_THREADS", "2");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -11,6 +11,8 @@
 //    costs at most 1 ms more than its database query (sample campus).
 //  - BM_RequestRouteOnDevice against BM_RoutePlannerPlan: a route request on the phone costs at
 //    most 1.5 × the bare planner (large campus).
+//  - BM_StudyRebuild: filtering (free for two hours) and sorting ("best") 300 study rooms.
+//    Target: at most 1 ms.
 #include "core/apiclient.h"
 #include "core/appconfig.h"
 #include "core/appmodel.h"
@@ -381,6 +383,41 @@ void BM_RequestRouteOnDevice(benchmark::State &state)
     }
 }
 BENCHMARK(BM_RequestRouteOnDevice)->UseManualTime()->Unit(benchmark::kMillisecond);
+void BM_StudyRebuild(benchmark::State &state)
+{
+    Bench b;
+    const QList<NavFeature> floor = syntheticFloor(300);
+    const QStringList bands { "empty", "quiet", "busy", "full", "packed" };
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(qint64(b.clock.now()), Qt::UTC);
+    QList<NavStudyRoom> rooms;
+    for (int i = 0; i < 300; ++i) {
+        NavStudyRoom room;
+        room.feature = floor[i];
+        room.levelId = QStringLiteral("QHV.BM.1");
+        room.building = QStringLiteral("BM");
+        OccupancyDTO o;
+        o.roomId = floor[i].id;
+        o.band = bands[i % 5];
+        if (i % 3 == 0)
+            o.confidence = QStringLiteral("high");
+        if (i % 4 == 0)
+            o.source = QStringLiteral("estimate");
+        o.bookable = i % 2 == 0;
+        o.freeUntil = now.addSecs(60 * (30 + i)).toString(Qt::ISODate);
+        o.openNow = true;
+        o.hoursToday = QList<QString> { QStringLiteral("08:00"), QStringLiteral("20:00") };
+        room.occupancy = o;
+        room.band = o.band;
+        room.distanceM = (i * 37) % 500;
+        rooms.append(room);
+    }
+    b.model->setStudyFreeForHours(2);
+    for (auto _ : state)
+        b.model->setAllStudyRooms(rooms); // notifies, then filters and sorts
+    if (b.model->studyRooms().isEmpty())
+        state.SkipWithError("no room was kept");
+}
+BENCHMARK(BM_StudyRebuild)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

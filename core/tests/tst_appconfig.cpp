@@ -134,6 +134,34 @@ private slots:
         QCOMPARE(config.tileBaseURL.toString(), QStringLiteral("http://10.0.0.2:8080/tiles"));
     }
 
+    void roomPhotoKeys_data()
+    {
+        QTest::addColumn<QString>("base"); // a null text: the key is absent
+        QTest::addColumn<QString>("read"); // empty: no service
+        QTest::addColumn<int>("warnings");
+        QTest::newRow("absent") << QString() << QString() << 0;
+        QTest::newRow("https with a path") << "https://rooms.example.ch/api/"
+                                           << "https://rooms.example.ch/api" << 0;
+        QTest::newRow("not http") << "ftp://rooms.example.ch" << QString() << 1;
+        QTest::newRow("with a query") << "https://rooms.example.ch/?x=1" << QString() << 1;
+    }
+    void roomPhotoKeys()
+    {
+        QFETCH(QString, base);
+        QFETCH(QString, read);
+        QFETCH(int, warnings);
+        QHash<QString, QString> keys;
+        if (!base.isNull())
+            keys.insert(AppConfig::kRoomInfoBaseURLKey, base);
+        g_warnings = 0;
+        const AppConfig config = AppConfig::make({}, keys);
+        QCOMPARE(config.roomInfoBaseURL.value_or(QUrl()).toString(), read);
+        QCOMPARE(g_warnings, warnings);
+        QCOMPARE(config.roomPhotoCredit, QString::fromLatin1(AppConfig::kDefaultRoomPhotoCredit));
+        keys.insert(AppConfig::kRoomPhotoCreditKey, " Photo: rooms of QHV ");
+        QCOMPARE(AppConfig::make({}, keys).roomPhotoCredit, QStringLiteral("Photo: rooms of QHV"));
+    }
+
     void keysComeFromTheFileAndTheEnvironment()
     {
         QTemporaryDir dir;

@@ -27,24 +27,17 @@ CollisionGrid::CollisionGrid(const CollisionBox &area, double cellSize)
     m_entries.reserve(m_heads.size());
 }
 
-CollisionGrid::CellRange CollisionGrid::cells(const CollisionBox &box) const
+bool CollisionGrid::collides(const CollisionBox &box, const CellRange &range) const
 {
-    // Truncation is floor for the positive values that get that far; NaN lands in cell 0.
-    const auto index = [](double v, int count) { return v > 0 ? (v < count ? int(v) : count - 1) : 0; };
-    return { index((box.x1 - m_x0) * m_inverseCell, m_columns),
-        index((box.y1 - m_y0) * m_inverseCell, m_rows), index((box.x2 - m_x0) * m_inverseCell, m_columns),
-        index((box.y2 - m_y0) * m_inverseCell, m_rows) };
-}
-
-bool CollisionGrid::collides(const CollisionBox &box) const
-{
-    const CellRange range = cells(box);
     const Entry *entries = m_entries.data();
     for (int r = range.r1; r <= range.r2; ++r) {
         const std::int32_t *row = m_heads.data() + std::size_t(r) * std::size_t(m_columns);
         for (int c = range.c1; c <= range.c2; ++c) {
             for (std::int32_t e = row[c]; e >= 0; e = entries[e].next) {
-                if (entries[e].box.overlaps(box))
+                // All four comparisons at once: taken one by one, the first of them goes either
+                // way at random and costs a mispredicted branch per box.
+                const CollisionBox &o = entries[e].box;
+                if ((o.x1 < box.x2) & (box.x1 < o.x2) & (o.y1 < box.y2) & (box.y1 < o.y2))
                     return true;
             }
         }
@@ -52,9 +45,8 @@ bool CollisionGrid::collides(const CollisionBox &box) const
     return false;
 }
 
-void CollisionGrid::insert(const CollisionBox &box)
+void CollisionGrid::insert(const CollisionBox &box, const CellRange &range)
 {
-    const CellRange range = cells(box);
     for (int r = range.r1; r <= range.r2; ++r) {
         std::int32_t *row = m_heads.data() + std::size_t(r) * std::size_t(m_columns);
         for (int c = range.c1; c <= range.c2; ++c) {

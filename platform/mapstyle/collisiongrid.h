@@ -28,17 +28,28 @@ public:
     /// Covers [x1, x2] × [y1, y2] with cells of about `cellSize` pixels, at most 256 × 256 of them.
     CollisionGrid(const CollisionBox &area, double cellSize);
 
-    /// Whether `box` overlaps a box inserted earlier.
-    [[nodiscard]] bool collides(const CollisionBox &box) const;
-    void insert(const CollisionBox &box);
-
-private:
+    /// The cells a box counts in (inclusive column and row ranges).
     struct CellRange
     {
-        int c1, r1, c2, r2;
+        int c1 = 0, r1 = 0, c2 = 0, r2 = 0;
     };
-    [[nodiscard]] CellRange cells(const CollisionBox &box) const;
+    [[nodiscard]] CellRange cells(const CollisionBox &box) const
+    {
+        // Truncation is floor for the positive values that get that far; NaN lands in cell 0.
+        const auto index = [](double v, int count) { return v > 0 ? (v < count ? int(v) : count - 1) : 0; };
+        return { index((box.x1 - m_x0) * m_inverseCell, m_columns),
+            index((box.y1 - m_y0) * m_inverseCell, m_rows), index((box.x2 - m_x0) * m_inverseCell, m_columns),
+            index((box.y2 - m_y0) * m_inverseCell, m_rows) };
+    }
 
+    /// Whether `box` overlaps a box inserted earlier.
+    [[nodiscard]] bool collides(const CollisionBox &box) const { return collides(box, cells(box)); }
+    void insert(const CollisionBox &box) { insert(box, cells(box)); }
+    /// The same with `range` = cells(box) worked out once by the caller, who may ask both.
+    [[nodiscard]] bool collides(const CollisionBox &box, const CellRange &range) const;
+    void insert(const CollisionBox &box, const CellRange &range);
+
+private:
     // Each cell is a list threaded through `m_entries` (newest first), so inserting allocates
     // nothing per cell and a query reads the boxes it tests from one array.
     struct Entry

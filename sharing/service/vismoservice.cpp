@@ -10,14 +10,13 @@
 #include "platform/clock/clock.h"
 #include "platform/notifications/localnotifications.h"
 #include "sharing/accountkey.h"
-#include "sharing/crypto/base64.h"
 #include "sharing/crypto/vismocrypto.h"
-#include "sharing/crypto/x25519publickey.h"
 #include "sharing/service/payload/vismoopeningkey.h"
 #include "sharing/service/payload/vismopayload.h"
 #include "sharing/service/payload/vismoreceipt.h"
 #include "sharing/vismokeys.h"
 #include "sharing/vismoplaintextcodec.h"
+#include "sharing/vismosealer.h"
 #include "venue/location/ownpositionsource.h"
 
 #include <QCoroFuture>
@@ -36,36 +35,14 @@ constexpr double kStaleOwnFixSeconds = 120;
 /// How long a recipient's fetched keys are used without asking again.
 constexpr double kKeyCacheSeconds = 600;
 
-/// Each plaintext sealed to each key, keys outermost, in the given orders. Items that cannot be
-/// made (a key that is not Base64 or not a key, a record that does not encode or seal) are left
-/// out. Pure; runs on a pool thread.
-// Runs on a pool thread.
-QList<BlobItem> sealAll(const QList<DeviceKeyDTO> &keys, const QList<VismoPlaintext> &plaintexts)
+/// The upload's items (`VismoSealer::sealAll`), made on a pool thread.
+QList<BlobItem> sealOnPool(const QList<DeviceKeyDTO> &keys, const QList<VismoPlaintext> &plaintexts)
 {
     // The pool's thread is not ours: OpenSSL's state for it (error queue, random generator) goes
     // when the job ends rather than when the thread does, which may be after the process has
     // stopped looking after its memory.
     const auto releaseThreadState = qScopeGuard([] { OPENSSL_thread_stop(); });
-    QList<QByteArray> encoded;
-    for (const VismoPlaintext &plaintext : plaintexts)
-        encoded.append(VismoPlaintextCodec::encode(plaintext).value_or(QByteArray()));
-    QList<BlobItem> items;
-    for (const DeviceKeyDTO &key : keys) {
-        if (key.pubkeyB64.isEmpty())
-            continue;
-        const std::optional<QByteArray> raw = Base64::decode(key.pubkeyB64);
-        const std::optional<X25519PublicKey> publicKey = raw ? X25519PublicKey::fromRaw(*raw) : std::nullopt;
-        if (!publicKey)
-            continue;
-        for (const QByteArray &bytes : std::as_const(encoded)) {
-            if (bytes.isEmpty())
-                continue;
-            auto sealed = VismoCrypto::seal(bytes, *publicKey);
-            if (sealed.ok())
-                items.append(BlobItem { key.deviceId, sealed.value() });
-        }
-    }
-    return items;
+    return VismoSealer::sealAll(keys, plaintexts);
 }
 
 constexpr double kInboxPeriodSeconds = 15;
@@ -563,7 +540,7 @@ QCoro::Task<bool> VismoService::sealAndPost(QList<VismoPlaintext> plaintexts, QS
             fetchFailure = fetched.failure;
     }
     // The future is a named local: GCC 12 mishandles temporaries inside a co_await expression.
-    auto sealing = QtConcurrent::run(sealAll, keys, plaintexts);
+    auto sealing = QtConcurrent::run(sealOnPool, keys, plaintexts);
     QList<BlobItem> items = co_await sealing;
     if (!self)
         co_return false;

@@ -12,8 +12,9 @@ namespace qvn::dev {
 class DevServer;
 class DevRelay;
 
-/// "/api/auth/login", "/api/auth/logout", "/api/auth/mode", "/api/health".
-void addAuthRoutes(DevRouter &router, DevState &state);
+/// "/api/auth/login", "/api/auth/logout", "/api/auth/mode", "/api/health"; with admin also
+/// "/__dev/auth-key" (a user's sign-in key) and "/__dev/auth-mode" (what the mode answers).
+void addAuthRoutes(DevRouter &router, DevState &state, bool admin);
 /// "/api/me" (GET, PATCH), "/api/me/photo" (POST, DELETE).
 void addMeRoutes(DevRouter &router, DevState &state);
 /// "/api/friends…", "/api/groups…", "/api/users/search".
@@ -51,6 +52,24 @@ int actLunchBots(DevServer &server, const QString &sessionId = {});
 /// descriptor whose "geojson" names the file) and "/tiles/planet.geojson" (the campus folder's
 /// "basemap/planet.geojson"); both 404 when the campus folder has none.
 void addTileRoutes(DevRouter &router, DevServer &server);
+/// Route problem reports: "/api/route/reports" (POST), "/api/route/avoid" (GET); with admin
+/// also "/__dev/route-reports" (POST: threshold, daily limit, refresh_s, overridden_blocked;
+/// GET: those and the stored reports).
+void addRouteReportRoutes(DevRouter &router, DevServer &server, bool admin);
+/// Room occupancy: "/api/occupancy?building=<code>" (the campus folder's
+/// "occupancy/rooms.json"); with admin also "/__dev/occupancy" (replace a building's records
+/// and publish on "occupancy:<code>").
+void addOccupancyRoutes(DevRouter &router, DevServer &server, bool admin);
+/// Moves one room to its next band and publishes on its building's channel (the program's
+/// --occupancy-every); returns the building, or empty when there are no records. Any thread.
+QString changeOccupancy(DevServer &server);
+/// "/media/<path>": the campus folder's "media/" pictures, public as the kit's image loader
+/// sends no credentials; "." and ".." segments and paths leaving the folder give 404.
+void addMediaRoutes(DevRouter &router, DevServer &server);
+/// The room-information service's stand-in, public as the service is: "/roominfo?path=
+/// /v2/rooms/<key>&lang=en" and "/roominfo?path=/v2/files/<id>" from the campus folder's
+/// "roominfo/"; an unknown key or file, or another path, gives 404 (DevRoomInfo counts keys).
+void addRoomInfoRoutes(DevRouter &router, DevServer &server);
 /// GET "/api/search?q=…[&lat=…&lon=…]": a JSON array of search hits: people (friends and
 /// discoverable users) and the user's groups from the state, then courses and lecturers of
 /// `DevState::searchCatalogue`, then the rooms the campus's search database finds (ranked

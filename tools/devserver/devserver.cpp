@@ -60,7 +60,7 @@ DevServer::DevServer(Options options, QObject *parent)
     : QAbstractHttpServer(parent)
     , m_relay(this)
 {
-    addAuthRoutes(m_router, m_state);
+    addAuthRoutes(m_router, m_state, options.admin);
     addMeRoutes(m_router, m_state);
     addSocialRoutes(m_router, m_state);
     addManifestRoutes(m_router, m_state);
@@ -77,7 +77,11 @@ DevServer::DevServer(Options options, QObject *parent)
 #ifdef QVN_DEVSERVER_NAV
     addSearchRoutes(m_router, *this);
     addRouteRoutes(m_router, *this);
+    addRouteReportRoutes(m_router, *this, options.admin);
 #endif
+    addOccupancyRoutes(m_router, *this, options.admin);
+    addMediaRoutes(m_router, *this);
+    addRoomInfoRoutes(m_router, *this);
     // A lunch session's channel is for its members only.
     m_relay.hub().setChannelCheck([this](const QString &userId, const QString &channel) {
         static const QString prefix = QStringLiteral("food:session_");

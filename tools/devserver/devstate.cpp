@@ -22,6 +22,8 @@ void DevState::reset()
     deviceKeys.clear();
     accountKeyRace.clear();
     accountKeyUploadStatus = 0;
+    authMode = DevAuthMode::password;
+    directBaseUrl.clear();
     bundles->reset();
     venueIndexPath.reset();
     venueSearchPath.reset();
@@ -29,23 +31,37 @@ void DevState::reset()
     noRouteReason.reset();
     lunch.reset();
     vismo.reset();
+    routeReports.reset();
+    occupancy.reset();
+    fixedNow.reset();
     m_nextId = 1;
     seed();
 }
 
 void DevState::seed()
 {
-    const auto addUser = [this](const QString &id, const QString &username, const QString &name) {
-        DevUser user { id, username, name, QLatin1String(kDemoAuthKey), true, {} };
+    // Per demo user the salt and SHA-256(salt ‖ key) of the key derived from kDemoPassword:
+    // deriving it here would cost every server start a second of PBKDF2.
+    const auto addUser = [this](const QString &id, const QString &username, const QString &name,
+                             const char *saltHex, const char *hashHex) {
+        DevUser user { id, username, name, DevAuthKey::fromHex(saltHex, hashHex), true, {} };
         user.profile.insert(QStringLiteral("avatar"),
             QJsonObject { { QStringLiteral("kind"), QStringLiteral("preset") },
                 { QStringLiteral("preset_id"), QStringLiteral("owl") } });
         users.insert(id, user);
     };
-    addUser(QStringLiteral("u-ada"), QStringLiteral("ada"), QStringLiteral("Ada Lovelace"));
-    addUser(QStringLiteral("u-grace"), QStringLiteral("grace"), QStringLiteral("Grace Hopper"));
-    addUser(QStringLiteral("u-linus"), QStringLiteral("linus"), QStringLiteral("Linus Pauling"));
-    addUser(QStringLiteral("u-emmy"), QStringLiteral("emmy"), QStringLiteral("Emmy Noether"));
+    addUser(QStringLiteral("u-ada"), QStringLiteral("ada"), QStringLiteral("Ada Lovelace"),
+        "69df76b76545cad03bef47fa239356ab",
+        "1a27d5b573fb8a51465d975a9b434e872163ad450869f55343dc56babb504088");
+    addUser(QStringLiteral("u-grace"), QStringLiteral("grace"), QStringLiteral("Grace Hopper"),
+        "3883097a197b06e5513948eb8c1f9ce9",
+        "ae2188e09fbd77e9e5972a2cf2118a1dd2e623bf39ad8ffaf61a9ba7f8901939");
+    addUser(QStringLiteral("u-linus"), QStringLiteral("linus"), QStringLiteral("Linus Pauling"),
+        "ec45d2ba83c5607960cb4d6107bf55ce",
+        "ada3d1a5b0a171d5db12c4b6bf1f39fa5dd4cac9a7ebda62c78e61e568a02696");
+    addUser(QStringLiteral("u-emmy"), QStringLiteral("emmy"), QStringLiteral("Emmy Noether"),
+        "f30cdeb7c6ea07a291e1d6edb01b3951",
+        "7cc54cd93eb88eeacb2784b1574ac8b4914e3c5007c5ccdc6154df5c233cc7ab");
     users[QStringLiteral("u-ada")].profile.insert(QStringLiteral("onboarded"), true);
     users[QStringLiteral("u-ada")].profile.insert(
         QStringLiteral("department"), QStringLiteral("Computer Science"));
@@ -120,6 +136,12 @@ QJsonObject DevState::meJson(const QString &userId) const
         object.insert(it.key(), it.value());
     object.insert(QStringLiteral("discoverable"), users.value(userId).discoverable);
     return object;
+}
+
+QJsonObject DevState::keyStateJson(const QString &userId) const
+{
+    return { { QStringLiteral("e2e"), users.value(userId).e2e },
+        { QStringLiteral("has_account_key"), accountKeys.contains(userId) } };
 }
 
 QJsonObject DevState::groupJson(const DevGroup &group) const

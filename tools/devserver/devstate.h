@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "tools/devserver/devauthkey.h"
 #include "tools/devserver/devbundlecatalog.h"
+#include "tools/devserver/devdemoaccount.h"
 #include "tools/devserver/devlunch.h"
+#include "tools/devserver/devoccupancy.h"
+#include "tools/devserver/devroutereports.h"
 #include "tools/devserver/devsearchentry.h"
 #include "tools/devserver/devvismo.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QJsonObject>
 #include <QMap>
@@ -23,9 +28,18 @@ struct DevUser
     QString id;
     QString username;
     QString displayName;
-    QString authKey; ///< Base64 text the client must send to sign in
+    DevAuthKey authKey; ///< the salted hash of the key the client must send to sign in
     bool discoverable = true;
     QJsonObject profile;
+    /// Which secret wraps the user's account key: "password" or "passphrase".
+    QString e2e = QStringLiteral("password");
+};
+
+/// What "/api/auth/mode" answers (an admin switch).
+enum class DevAuthMode {
+    password, ///< {"auth_mode": "password", "sources": ["password"]}
+    both, ///< portal and password, with "direct_base_url" when one is set
+    broken, ///< 200 with a body that is not JSON
 };
 
 struct DevGroup
@@ -42,8 +56,10 @@ struct DevGroup
 class DevState
 {
 public:
-    /// The demo users' sign-in key: Base64 of "demo". Development data only.
-    static constexpr const char *kDemoAuthKey = "ZGVtbw==";
+    /// The demo users' password (development data; scripts/run-demo prints it). The server
+    /// never sees it: the seed holds, per demo user, the salted hash of the key the client
+    /// derives from it (KeyDerivation at its full round count), computed once.
+    static constexpr const char *kDemoPassword = dev::kDemoPassword;
 
     DevState();
 
@@ -59,6 +75,9 @@ public:
     [[nodiscard]] QJsonObject meJson(const QString &userId) const;
     [[nodiscard]] QJsonObject groupJson(const DevGroup &group) const;
     [[nodiscard]] std::optional<QString> userIdByName(const QString &username) const;
+    /// The user's "e2e" and "has_account_key" (read from the key directory, so it always
+    /// agrees with GET "/api/keys/account").
+    [[nodiscard]] QJsonObject keyStateJson(const QString &userId) const;
 
     mutable QMutex mutex;
     /// Positioning bundles served from the sample campus (its own lock; see DevBundleCatalog).
@@ -72,6 +91,14 @@ public:
     DevLunch lunch;
     /// Location sharing: targets and inboxes.
     DevVismo vismo;
+    /// Route problem reports and the spots they avoid.
+    DevRouteReports routeReports;
+    /// Room occupancy per building.
+    DevOccupancy occupancy;
+    /// The server's clock for what depends on the time of day (occupancy windows, the daily
+    /// report limit); tests set it, else the machine's clock.
+    std::optional<QDateTime> fixedNow;
+    [[nodiscard]] QDateTime now() const { return fixedNow ? *fixedNow : QDateTime::currentDateTimeUtc(); }
 
     // The key directory ("/api/keys/…") and its fault switches.
     QHash<QString, QJsonObject> accountKeys; ///< user id → {"pubkey_b64", "key_blob"}
@@ -81,6 +108,9 @@ public:
     QHash<QString, QJsonObject> accountKeyRace;
     /// Fault switch: the next account-key upload is answered with this status and stores nothing.
     int accountKeyUploadStatus = 0;
+
+    DevAuthMode authMode = DevAuthMode::password;
+    QString directBaseUrl; ///< "direct_base_url" of the mode "both"; empty: left out
 
     // What the bundle manifest names for the venue bundle (nothing: the sample campus's fixed
     // paths "/venue/index.json" and "/venue/search.sqlite"; an empty text: the key is left out).

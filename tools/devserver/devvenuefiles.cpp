@@ -94,6 +94,20 @@ std::optional<QString> DevVenueFiles::resolve(const QStringList &segments) const
     return fileUnder(root, relative);
 }
 
+std::optional<QString> DevVenueFiles::resolveUnder(const QString &folder, const QStringList &segments) const
+{
+    if (segments.isEmpty() || !safeSegment(folder))
+        return std::nullopt;
+    for (const QString &segment : segments) {
+        if (!safeSegment(segment))
+            return std::nullopt;
+    }
+    const QString root = this->root();
+    if (root.isEmpty())
+        return std::nullopt;
+    return fileUnder(root + u'/' + folder, segments.join(u'/'));
+}
+
 void DevVenueFiles::count(const QString &urlPath)
 {
     QMutexLocker lock(&m_mutex);

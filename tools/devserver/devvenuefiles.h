@@ -37,6 +37,10 @@ public:
 
     /// The file for the segments after "/venue/", or nothing when it is absent or refused.
     [[nodiscard]] std::optional<QString> resolve(const QStringList &segments) const;
+    /// The file "<root>/<folder>/<segments>" with the same refusals, staying inside
+    /// "<root>/<folder>" (the "/media/…" pictures).
+    [[nodiscard]] std::optional<QString> resolveUnder(
+        const QString &folder, const QStringList &segments) const;
 
     void count(const QString &urlPath);
     [[nodiscard]] int requests(const QString &urlPath) const;

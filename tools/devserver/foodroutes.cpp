@@ -47,6 +47,20 @@ std::optional<QPair<double, double>> queryPoint(const DevRequest &request)
     return qMakePair(lon, lat);
 }
 
+/// The dishes served on `day`: a dish listing its "weekdays" only on those, the key dropped.
+QJsonArray servedOn(const QJsonArray &dishes, QDate day)
+{
+    QJsonArray out;
+    for (const QJsonValue &value : dishes) {
+        QJsonObject dish = value.toObject();
+        const QJsonValue weekdays = dish.take(QStringLiteral("weekdays"));
+        if (weekdays.isArray() && !weekdays.toArray().contains(day.dayOfWeek()))
+            continue;
+        out.append(dish);
+    }
+    return out;
+}
+
 /// Shared by the routes: the last food request (for tests), the route faults, the session
 /// lookup with its member check, and publishing after the lock is released.
 class FoodRoutes
@@ -211,9 +225,12 @@ void addFoodRoutes(DevRouter &router, DevServer &server, bool admin)
     add("GET", QStringLiteral("/api/food/dishes"), QStringLiteral("dishes"),
         [&state](DevRequest &request, QStringList &) {
             const QString date = request.query.queryItemValue(QStringLiteral("date"));
-            if (!date.isEmpty() && !QDate::fromString(date, QStringLiteral("yyyy-MM-dd")).isValid())
+            const QDate day = date.isEmpty() ? state.lunch.today()
+                                             : QDate::fromString(date, QStringLiteral("yyyy-MM-dd"));
+            if (!day.isValid())
                 return DevResponse::error(400, QStringLiteral("date must be yyyy-MM-dd"));
-            return listAnswer(state.lunch, "dishes", state.lunch.dishesFor(state, request.userId));
+            return listAnswer(
+                state.lunch, "dishes", servedOn(state.lunch.dishesFor(state, request.userId), day));
         });
 
     add("POST", QStringLiteral("/api/food/sessions"), QStringLiteral("start"),

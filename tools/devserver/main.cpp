@@ -4,6 +4,7 @@
 //   --admin     serve /__dev/faults, /__dev/reset and /__dev/echo (tests and demos)
 //   --announce-every S   publish a demo bundle announcement on the "bundles" channel every S s
 //   --lunch-bots S  every S s the other members of today's open lunch sessions swipe and finish
+//   --occupancy-every S  every S s one room's occupancy changes and its building's channel hears it
 // Prints "QVN_DEVSERVER_PORT=<port>" on stdout once it listens.
 #include "tools/devserver/devroutes.h"
 #include "tools/devserver/devserver.h"
@@ -36,6 +37,10 @@ int main(int argc, char **argv)
         QStringLiteral("Every S seconds the other members of open lunch sessions swipe and finish."),
         QStringLiteral("seconds"));
     parser.addOption(botsOption);
+    const QCommandLineOption occupancyOption(QStringLiteral("occupancy-every"),
+        QStringLiteral("Every S seconds one room's occupancy changes, published on its building's channel."),
+        QStringLiteral("seconds"));
+    parser.addOption(occupancyOption);
     parser.process(app);
 
     bool portOk = false;
@@ -80,6 +85,17 @@ int main(int argc, char **argv)
         }
         QObject::connect(&bots, &QTimer::timeout, &server, [&server] { qvn::dev::actLunchBots(server); });
         bots.start(seconds * 1000);
+    }
+    QTimer occupancy;
+    if (parser.isSet(occupancyOption)) {
+        const int seconds = parser.value(occupancyOption).toInt();
+        if (seconds <= 0) {
+            std::fprintf(stderr, "quorvane-devserver: bad --occupancy-every\n");
+            return 2;
+        }
+        QObject::connect(
+            &occupancy, &QTimer::timeout, &server, [&server] { qvn::dev::changeOccupancy(server); });
+        occupancy.start(seconds * 1000);
     }
     std::printf("QVN_DEVSERVER_PORT=%u\n", unsigned(listening));
     std::fflush(stdout);

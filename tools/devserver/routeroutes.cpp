@@ -185,7 +185,14 @@ void addRouteRoutes(DevRouter &router, DevServer &server)
             const auto to = from ? resolve(body->to, db.get(), *graph, refusal) : std::nullopt;
             if (!from || !to)
                 return refusal;
-            if (const auto plan = RoutePlanner::plan(*graph, routeQuery(*from, *to, *body, data->levels())))
+            RouteQuery query = routeQuery(*from, *to, *body, data->levels());
+            {
+                // Spots blocked for everyone and those the caller's own reports avoid.
+                QMutexLocker lock(&server.state().mutex);
+                for (const QString &edge : server.state().routeReports.avoidedFor(request.userId))
+                    query.avoid.insert(edge.toStdString());
+            }
+            if (const auto plan = RoutePlanner::plan(*graph, query))
                 return DevResponse::json(encodeJson(plan->route).toObject());
             QMutexLocker lock(&server.state().mutex);
             if (const auto reason = server.state().noRouteReason)

@@ -15,7 +15,7 @@ PositionedWalk PositionedWalk::fromReplay(const FusionReplay::Result &result)
         if (!step.published)
             continue;
         const FusedEstimate &e = *step.published;
-        walk.fixes.append({ e.t, e.lon, e.lat, e.levelId, e.accuracyM, e.heading });
+        walk.fixes.append({ e.t, e.lon, e.lat, e.levelId, e.accuracyM, e.heading, std::nullopt });
         walk.duringLiftRide.append(e.inLift && e.source != FusionSource::Gps);
         walk.errorsM.append(
             step.hasTruth && std::isfinite(step.errorM) ? std::optional(step.errorM) : std::nullopt);

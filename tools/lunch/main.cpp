@@ -2,7 +2,7 @@
 // qvn-lunch: reads the group lunch answers of a server through the app's API client and prints
 // the decoded records as JSON lines (snake_case, the records' wire form).
 //
-//   qvn-lunch --api URL --user NAME [--key B64] COMMAND
+//   qvn-lunch --api URL --user NAME [--password PW] COMMAND
 //     canteens                      {"canteen": …, "extra": … | null}
 //     dishes                        {"dish": …, "compatible": true | false | null}
 //     groups                        {"solo_group_id": …}
@@ -12,12 +12,15 @@
 //                                   a lunch session model driven by the steps of FILE (see
 //                                   lunchscript.cpp), one line of its state after each step
 //
-// Signs in with the user's key (the dev server's demo key unless --key); the token stays in
-// memory. A failure prints its user text on stderr and exits 1; usage errors exit 2.
+// Signs in with the user's password (--password, else $QVN_DEMO_PASSWORD, else the dev server's
+// demo password) as the app does, deriving the key; the token stays in memory. A failure prints its user text
+// on stderr and exits 1; usage errors exit 2.
 #include "core/apiclient.h"
 #include "core/waitfortask.h"
 #include "food/grouplunchhistory.h"
 #include "platform/keychain/memorykeychainstore.h"
+#include "sharing/passwordsignin.h"
+#include "tools/devserver/devdemoaccount.h"
 #include "tools/lunch/lunchscript.h"
 
 #include <QCoreApplication>
@@ -31,7 +34,7 @@ using namespace qvn;
 namespace {
 
 constexpr const char *kUsage
-    = "usage: qvn-lunch --api URL --user NAME [--key B64] "
+    = "usage: qvn-lunch --api URL --user NAME [--password PW] "
       "(canteens | dishes | groups | session ID [--near LON,LAT] | history GROUP [--limit N]\n"
       "   | script FILE [--clock virtual] [--near LON,LAT])\n";
 
@@ -55,7 +58,7 @@ struct Command
 {
     QString api;
     QString user;
-    QString key = QStringLiteral("ZGVtbw==");
+    QString password = qEnvironmentVariable("QVN_DEMO_PASSWORD", QString::fromLatin1(dev::kDemoPassword));
     QStringList words; ///< the command and its argument
     std::optional<NavLonLat> near;
     int limit = 20;
@@ -68,8 +71,8 @@ std::variant<Command, QString> parse(const QStringList &args)
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString &arg = args[i];
         const bool hasValue = i + 1 < args.size();
-        if (arg == u"--api" || arg == u"--user" || arg == u"--key" || arg == u"--near" || arg == u"--limit"
-            || arg == u"--clock") {
+        if (arg == u"--api" || arg == u"--user" || arg == u"--password" || arg == u"--near"
+            || arg == u"--limit" || arg == u"--clock") {
             if (!hasValue)
                 return arg + QStringLiteral(" needs a value");
             const QString value = args[++i];
@@ -77,8 +80,8 @@ std::variant<Command, QString> parse(const QStringList &args)
                 command.api = value;
             else if (arg == u"--user")
                 command.user = value;
-            else if (arg == u"--key")
-                command.key = value;
+            else if (arg == u"--password")
+                command.password = value;
             else if (arg == u"--clock") {
                 if (value != u"virtual")
                     return QStringLiteral("--clock takes only \"virtual\"");
@@ -118,7 +121,8 @@ std::variant<Command, QString> parse(const QStringList &args)
 
 QCoro::Task<void> run(Command command, APIClient &api)
 {
-    (void)co_await api.login(command.user, command.key, QStringLiteral("cHVi"));
+    (void)co_await PasswordSignIn::signIn(
+        api, command.user, command.password, KeyDerivation::kRounds, QStringLiteral("cHVi"));
     const QString verb = command.words[0];
     if (verb == u"canteens") {
         const FoodCanteensAnswer answer = co_await api.foodCanteens();
@@ -173,8 +177,10 @@ int main(int argc, char **argv)
     try {
         if (command.words[0] == u"script") {
             const LunchScriptOptions options { command.words[1], command.virtualClock, command.near };
-            return runLunchScript(options, api,
-                [&] { (void)waitForTask(api.login(command.user, command.key, QStringLiteral("cHVi"))); });
+            return runLunchScript(options, api, [&] {
+                (void)waitForTask(PasswordSignIn::signIn(
+                    api, command.user, command.password, KeyDerivation::kRounds, QStringLiteral("cHVi")));
+            });
         }
         waitForTask(run(command, api));
     } catch (const std::exception &error) {

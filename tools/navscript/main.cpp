@@ -4,16 +4,18 @@
 // Drives the navigate model with a script of JSON-line commands (format in navscript.h) and
 // prints one JSON line of model and scene state after each command. Without --api it starts an
 // in-process dev server on $QVN_CAMPUS_DIR or $QVN_BUILD_DIR/campus. It signs in as the dev
-// server's demo user ("ada", key $QVN_DEMO_AUTH_KEY or the dev key). --scene-out writes the
-// scene snapshot after each command as DIR/step-<line>.json. The campus folder ($QVN_CAMPUS_DIR
-// or $QVN_BUILD_DIR/campus, also with --api) holds the demo friends' walks and "campusTrace"s.
-// Exit codes: 0 done; 1 the server cannot be reached or refuses the sign-in (reason on
-// stderr); 2 usage, or a bad line or unknown command (its number on stderr).
+// server's demo user ("ada", password $QVN_DEMO_PASSWORD or the dev server's demo password). --scene-out
+// writes the scene snapshot after each command as DIR/step-<line>.json. The campus folder ($QVN_CAMPUS_DIR or
+// $QVN_BUILD_DIR/campus, also with --api) holds the demo friends' walks and "campusTrace"s. Exit codes: 0
+// done; 1 the server cannot be reached or refuses the sign-in (reason on stderr); 2 usage, or a bad line or
+// unknown command (its number on stderr).
 #include "core/apiclient.h"
 #include "core/appconfig.h"
 #include "navigate/navigatemodel.h"
 #include "platform/clock/manualclock.h"
 #include "platform/clock/systemclock.h"
+#include "sharing/passwordsignin.h"
+#include "tools/devserver/devdemoaccount.h"
 #include "tools/devserver/devserverthread.h"
 #include "tools/navscript/navscript.h"
 #include "venue/store/venuestore.h"
@@ -38,9 +40,6 @@ using namespace qvn;
 
 namespace {
 
-/// The dev server's demo sign-in key (development data only).
-constexpr const char *kDevDemoKey = "ZGVtbw==";
-
 int usage(const QString &text)
 {
     std::fprintf(stderr,
@@ -58,10 +57,10 @@ int badLine(int line, const QString &text)
 
 int runScript(NavScript &runner, QFile &script, const QString &sceneOut);
 
-QCoro::Task<QString> signIn(APIClient &api, QString key)
+QCoro::Task<QString> signIn(APIClient &api, QString password)
 {
     try {
-        co_await api.login(QStringLiteral("ada"), key, QString());
+        co_await PasswordSignIn::signIn(api, QStringLiteral("ada"), password);
     } catch (const std::exception &error) {
         co_return QString::fromUtf8(error.what());
     }
@@ -106,9 +105,9 @@ int main(int argc, char **argv)
         config.baseURL = server->baseURL();
     }
     APIClient api(config);
-    const QString key = QProcessEnvironment::systemEnvironment().value(
-        QStringLiteral("QVN_DEMO_AUTH_KEY"), QString::fromLatin1(kDevDemoKey));
-    const QString refused = QCoro::waitFor(signIn(api, key));
+    const QString password = QProcessEnvironment::systemEnvironment().value(
+        QStringLiteral("QVN_DEMO_PASSWORD"), QString::fromLatin1(dev::kDemoPassword));
+    const QString refused = QCoro::waitFor(signIn(api, password));
     if (!refused.isEmpty()) {
         std::fprintf(stderr, "qvn-nav-script: sign-in failed: %s\n", qPrintable(refused));
         return 1;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // qvn-position --building CODE --trace FILE [--seconds N]
-// Signs in to the server named by QVNApiBaseURL (QVN_DEMO_USER / QVN_DEMO_AUTH_KEY), starts the
+// Signs in to the server named by QVNApiBaseURL (QVN_DEMO_USER / QVN_DEMO_PASSWORD, the key
+// derived from the password as the app does), starts the
 // position provider for the building with the sensors replayed from the trace, and prints one
 // JSON line per published window: trace time, status, beacons heard and the shown position.
 
@@ -10,6 +11,7 @@
 #include "platform/replay/sensorreplay.h"
 #include "positioning/service/positionprovider.h"
 #include "positioning/service/requestheaders.h"
+#include "sharing/passwordsignin.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -45,8 +47,8 @@ int main(int argc, char *argv[])
     AppConfig config = AppConfig::make(QString(), AppConfig::readConfigKeys(QString(), env));
     APIClient api(config);
     try {
-        waitForTask(api.login(env.value(QStringLiteral("QVN_DEMO_USER")),
-            env.value(QStringLiteral("QVN_DEMO_AUTH_KEY")), QString()));
+        waitForTask(PasswordSignIn::signIn(
+            api, env.value(QStringLiteral("QVN_DEMO_USER")), env.value(QStringLiteral("QVN_DEMO_PASSWORD"))));
     } catch (const std::exception &e) {
         std::fprintf(stderr, "qvn-position: sign-in failed: %s\n", e.what());
         return 1;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// qvn-timetable --api URL --user NAME [--key KEY] COMMAND ...
+// qvn-timetable --api URL --user NAME [--password PW] COMMAND ...
 //
-// Signs in (the key from --key, else $QVN_DEMO_AUTH_KEY, else the dev server's demo key) and
+// Signs in as the app does (the password from --password, else $QVN_DEMO_PASSWORD, else the dev
+// server's demo password, the key derived from it) and
 // runs one timetable operation through the week model, printing JSON lines:
 //   week DATE [--or-next]   the lectures of DATE's week ("today" for this week); with --or-next
 //                           the first week from there on that has lectures (up to 30 weeks)
@@ -18,10 +19,12 @@
 #include "core/appsettings.h"
 #include "core/waitfortask.h"
 #include "platform/clock/systemclock.h"
+#include "sharing/passwordsignin.h"
 #include "timetable/engine/lecturetimestates.h"
 #include "timetable/engine/scheduleeventlabels.h"
 #include "timetable/engine/timetablecalendar.h"
 #include "timetable/scheduleweekmodel.h"
+#include "tools/devserver/devdemoaccount.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -38,8 +41,6 @@ using namespace qvn::timetable;
 
 namespace {
 
-/// The dev server's demo sign-in key (development data only).
-constexpr const char *kDevDemoKey = "ZGVtbw==";
 constexpr int kMaxWeeksAhead = 30;
 
 void printLine(const QJsonObject &object)
@@ -57,7 +58,7 @@ int fail(const QString &text)
 int usage(const QString &text)
 {
     std::fprintf(stderr,
-        "qvn-timetable: %s\nusage: qvn-timetable --api URL --user NAME [--key KEY] "
+        "qvn-timetable: %s\nusage: qvn-timetable --api URL --user NAME [--password PW] "
         "(week DATE [--or-next] | courses | search Q | add N... | remove N | import FILE | demo on|off | "
         "states DATE --now T)\n",
         qPrintable(text));
@@ -146,7 +147,7 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.addOption({ QStringLiteral("api"), QStringLiteral("Server base URL."), QStringLiteral("url") });
     parser.addOption({ QStringLiteral("user"), QStringLiteral("User name."), QStringLiteral("name") });
-    parser.addOption({ QStringLiteral("key"), QStringLiteral("Sign-in key."), QStringLiteral("key") });
+    parser.addOption({ QStringLiteral("password"), QStringLiteral("Password."), QStringLiteral("password") });
     parser.addOption(
         { QStringLiteral("now"), QStringLiteral("The current time for states."), QStringLiteral("time") });
     parser.addOption(
@@ -185,11 +186,11 @@ int main(int argc, char **argv)
     config.baseURL = QUrl(parser.value(QStringLiteral("api")));
     APIClient api(config);
     const auto env = QProcessEnvironment::systemEnvironment();
-    QString key = parser.value(QStringLiteral("key"));
-    if (key.isEmpty())
-        key = env.value(QStringLiteral("QVN_DEMO_AUTH_KEY"), QString::fromLatin1(kDevDemoKey));
+    QString password = parser.value(QStringLiteral("password"));
+    if (password.isEmpty())
+        password = env.value(QStringLiteral("QVN_DEMO_PASSWORD"), QString::fromLatin1(dev::kDemoPassword));
     try {
-        waitForTask(api.login(parser.value(QStringLiteral("user")), key, QString()));
+        waitForTask(PasswordSignIn::signIn(api, parser.value(QStringLiteral("user")), password));
         if (command == u"search") {
             for (const CourseDTO &course : waitForTask(api.searchCourses(rest.first())))
                 printLine(courseJson(course));

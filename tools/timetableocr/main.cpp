@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // qvn-timetable-ocr (--image PNG [--orientation N] | --lines JSON) [--words W,…]
-//                   [--lookup --api URL --user NAME [--key KEY]]
+//                   [--lookup --api URL --user NAME [--password PW]]
 // Prints the reading of a timetable screenshot as JSON: entries, loose course numbers, counts
 // and the summary (or the hint for an empty reading); with --lookup also the review sheet's
 // rows, each course looked up in the server's catalogue (only search texts are sent).
@@ -11,9 +11,11 @@
 #include "platform/keychain/memorykeychainstore.h"
 #include "platform/textrecognition/fixturetextrecognizer.h"
 #include "platform/textrecognition/tesseracttextrecognizer.h"
+#include "sharing/passwordsignin.h"
 #include "timetable/engine/timetablereadingtexts.h"
 #include "timetable/schedulereviewmodel.h"
 #include "timetable/timetableocrreader.h"
+#include "tools/devserver/devdemoaccount.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -86,13 +88,13 @@ QJsonArray rowsJson(const QList<ScheduleReviewRow> &rows)
 
 /// The review rows of a reading against a server's catalogue; nothing when sign-in fails.
 std::optional<QJsonArray> lookUp(const TimetableOCR::Reading &reading, const QString &baseURL,
-    const QString &user, const QString &key, const QString &portal)
+    const QString &user, const QString &password, const QString &portal)
 {
     AppConfig config;
     config.baseURL = QUrl(baseURL);
     APIClient api(config);
     try {
-        waitForTask(api.login(user, key, QString()));
+        waitForTask(PasswordSignIn::signIn(api, user, password));
     } catch (const std::exception &error) {
         fprintf(stderr, "qvn-timetable-ocr: sign-in failed: %s\n", error.what());
         return std::nullopt;
@@ -134,8 +136,8 @@ int main(int argc, char **argv)
         { QStringLiteral("api"), QStringLiteral("Server base URL (with --lookup)."), QStringLiteral("url") });
     parser.addOption(
         { QStringLiteral("user"), QStringLiteral("User name (with --lookup)."), QStringLiteral("name") });
-    parser.addOption(
-        { QStringLiteral("key"), QStringLiteral("Sign-in key (with --lookup)."), QStringLiteral("key") });
+    parser.addOption({ QStringLiteral("password"), QStringLiteral("Password (with --lookup)."),
+        QStringLiteral("password") });
     parser.addOption({ QStringLiteral("portal"), QStringLiteral("The student portal's name for hints."),
         QStringLiteral("name"), QStringLiteral("student portal") });
     if (!parser.parse(app.arguments()))
@@ -187,11 +189,11 @@ int main(int argc, char **argv)
     if (lookup) {
         // The token stays in memory: a command-line run should not touch the desktop keyring.
         setKeychainStore(std::make_shared<MemoryKeychainStore>());
-        const QString key = parser.isSet(QStringLiteral("key"))
-            ? parser.value(QStringLiteral("key"))
-            : qEnvironmentVariable("QVN_DEMO_AUTH_KEY", QStringLiteral("ZGVtbw=="));
+        const QString password = parser.isSet(QStringLiteral("password"))
+            ? parser.value(QStringLiteral("password"))
+            : qEnvironmentVariable("QVN_DEMO_PASSWORD", QString::fromLatin1(dev::kDemoPassword));
         const std::optional<QJsonArray> rows = lookUp(*reading, parser.value(QStringLiteral("api")),
-            parser.value(QStringLiteral("user")), key, parser.value(QStringLiteral("portal")));
+            parser.value(QStringLiteral("user")), password, parser.value(QStringLiteral("portal")));
         if (!rows)
             return 1;
         out.insert(QStringLiteral("rows"), *rows);

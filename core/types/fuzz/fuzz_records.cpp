@@ -2,6 +2,7 @@
 // Any bytes as a server answer: every reader either returns a record or throws
 // JsonDecodeError; nothing crashes, hangs or throws anything else. The text helpers
 // (server dates, invite codes) never fail on any text.
+#include "core/types/authrecords.h"
 #include "core/types/foodrecords.h"
 #include "core/types/invitecode.h"
 #include "core/types/itemsorarray.h"
@@ -61,6 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     readAs<qvn::ItemsOrArray<qvn::InboxItemDTO>>(json);
     readAs<qvn::ItemsOrArray<qvn::OccupancyDTO>>(json);
     readAs<qvn::AccountKeyDTO>(json);
+    // Sign-in: the mode answer and a session the portal's page hands over.
+    readAs<qvn::AuthModeDTO>(json);
+    readAs<qvn::SSOSessionDTO>(json);
     // Group lunch: both readings of a session, canteens and dishes with their extras and flags,
     // group entries and past lunches.
     readAs<qvn::FoodSessionExtras>(json);

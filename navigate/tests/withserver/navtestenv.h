@@ -10,6 +10,7 @@
 #include "core/appsettings.h"
 #include "core/friendlocationsource.h"
 #include "core/realtime/realtimeclient.h"
+#include "core/realtimehooks.h"
 #include "map/mapscene.h"
 #include "navigate/navigatemodel.h"
 #include "platform/clock/manualclock.h"
@@ -84,7 +85,9 @@ struct NavEnv
     std::unique_ptr<AppModel> app;
     std::unique_ptr<NavigateModel> model;
 
-    explicit NavEnv(Venue venue = Venue::campus, bool withApp = true)
+    /// `relay`: the real-time client talks to the server's relay (occupancy channels); else it
+    /// never connects.
+    explicit NavEnv(Venue venue = Venue::campus, bool withApp = true, bool relay = false)
     {
         dev::DevVenueFiles::of(server.server())->setRoot(venue == Venue::campus ? campusDir() : fixtureDir());
         settings = std::make_unique<AppSettings>(dir.filePath(QStringLiteral("settings.ini")));
@@ -96,7 +99,7 @@ struct NavEnv
         hooks.hasSessionToken = [] { return false; };
         hooks.fetchConnectionToken = [] { return noRelayToken(); };
         hooks.webSocketUrl = [] { return QUrl(); };
-        realtime = std::make_unique<RealtimeClient>(hooks);
+        realtime = std::make_unique<RealtimeClient>(relay ? realtimeHooks(*api) : hooks);
         LocationService::Services ls;
         ls.provider = &provider;
         ls.manager = &manager;

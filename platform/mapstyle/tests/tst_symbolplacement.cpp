@@ -33,16 +33,41 @@ QRectF padded(const SymbolBox &b)
     return b.rect.adjusted(-b.padding, -b.padding, b.padding, b.padding);
 }
 
-std::vector<SymbolCandidate> randomLabels(std::mt19937 &rng, int count, bool withFlags)
+// How the sort keys of random labels are drawn.
+enum class Keys {
+    few, ///< a handful of values, many labels each
+    spread, ///< all different, over a wide range
+    extreme, ///< infinities, NaN, the ends of the double range, signed zeros, tiny values
+};
+
+double randomKey(std::mt19937 &rng, Keys keys)
 {
-    std::uniform_real_distribution<double> x(-50, 1050), y(-50, 850), w(10, 120), h(8, 24), pad(0, 6),
-        key(-5, 5);
+    std::uniform_real_distribution<double> small(-5, 5), wide(-2e4, -1e2);
+    std::bernoulli_distribution half(0.5);
+    switch (keys) {
+    case Keys::few:
+        return half(rng) ? std::round(small(rng)) : 0;
+    case Keys::spread:
+        return wide(rng);
+    case Keys::extreme: {
+        static const double values[]
+            = { qInf(), -qInf(), qQNaN(), 1.7e308, -1.7e308, 0.0, -0.0, 5e-324, -5e-324, 1.0, 1.0 + 1e-15 };
+        const std::size_t count = std::size(values);
+        return half(rng) ? values[std::uniform_int_distribution<std::size_t>(0, count - 1)(rng)] : wide(rng);
+    }
+    }
+    return 0;
+}
+
+std::vector<SymbolCandidate> randomLabels(std::mt19937 &rng, int count, bool withFlags, Keys keys = Keys::few)
+{
+    std::uniform_real_distribution<double> x(-50, 1050), y(-50, 850), w(10, 120), h(8, 24), pad(0, 6);
     std::bernoulli_distribution rare(0.1), half(0.5);
     std::vector<SymbolCandidate> labels;
     for (int i = 0; i < count; ++i) {
         SymbolCandidate c;
         SymbolBox t { QRectF(x(rng), y(rng), w(rng), h(rng)), pad(rng) };
-        c.sortKey = half(rng) ? std::round(key(rng)) : 0;
+        c.sortKey = randomKey(rng, keys);
         c.avoidEdges = withFlags && rare(rng);
         if (withFlags) {
             t.allowOverlap = rare(rng);
@@ -62,6 +87,8 @@ std::vector<SymbolCandidate> randomLabels(std::mt19937 &rng, int count, bool wit
 
 } // namespace
 
+Q_DECLARE_METATYPE(Keys)
+
 class TestSymbolPlacement : public QObject
 {
     Q_OBJECT
@@ -69,21 +96,29 @@ private slots:
     void shownBoxesNeverOverlap_data()
     {
         QTest::addColumn<unsigned>("seed");
-        for (unsigned seed : { 1u, 2u, 3u, 4u, 5u })
-            QTest::addRow("seed %u", seed) << seed;
+        QTest::addColumn<Keys>("keys");
+        for (unsigned seed : { 1u, 2u, 3u })
+            QTest::addRow("seed %u, few keys", seed) << seed << Keys::few;
+        for (unsigned seed : { 4u, 5u })
+            QTest::addRow("seed %u, spread keys", seed) << seed << Keys::spread;
+        for (unsigned seed : { 6u, 7u })
+            QTest::addRow("seed %u, extreme keys", seed) << seed << Keys::extreme;
     }
 
     void shownBoxesNeverOverlap()
     {
         QFETCH(unsigned, seed);
+        QFETCH(Keys, keys);
         std::mt19937 rng(seed);
-        const std::vector<SymbolCandidate> labels = randomLabels(rng, 800, false);
+        const std::vector<SymbolCandidate> labels = randomLabels(rng, 800, false, keys);
         const auto results = SymbolPlacement::place(labels, { kView });
-        // Placement order: ascending sort key, ties as given.
+        // Placement order: ascending sort key (NaN as +infinity), ties as given.
+        const auto key
+            = [&labels](std::size_t i) { return std::isnan(labels[i].sortKey) ? qInf() : labels[i].sortKey; };
         std::vector<std::size_t> order(labels.size());
         std::iota(order.begin(), order.end(), std::size_t(0));
-        std::stable_sort(order.begin(), order.end(),
-            [&labels](std::size_t a, std::size_t b) { return labels[a].sortKey < labels[b].sortKey; });
+        std::stable_sort(
+            order.begin(), order.end(), [&key](std::size_t a, std::size_t b) { return key(a) < key(b); });
         int shown = 0;
         for (std::size_t k = 0; k < order.size(); ++k) {
             const std::size_t i = order[k];

@@ -12,7 +12,9 @@
 #include "platform/feedback/recordingfeedback.h"
 #include "platform/keychain/memorykeychainstore.h"
 #include "platform/notifications/recordingnotifications.h"
+#include "sharing/crypto/base64.h"
 #include "sharing/crypto/vismocrypto.h"
+#include "sharing/crypto/x25519privatekey.h"
 #include "sharing/service/vismoservice.h"
 #include "sharing/vismokeys.h"
 #include "sharing/vismoplaintextcodec.h"
@@ -307,6 +309,65 @@ private slots:
         QCOMPARE(opened[1]["lat"].toDouble(), 52.5 + firstSentNorth);
     }
 
+    void backgroundSamplesAreJudgedOnce_data()
+    {
+        QTest::addColumn<bool>("background");
+        QTest::addColumn<double>("loopPeriod");
+        QTest::addColumn<double>("firstSentNorth");
+        // After a failed upload the policy lets the next decision through. In the foreground
+        // the next loop tick decides and sends the old position again; in the background the
+        // loop tick brings no new sample and decides nothing, so the next sample goes out.
+        QTest::newRow("foreground: every tick decides") << false << 1.0 << 0.0;
+        QTest::newRow("background: one decision per sample") << true << 15.0 << 0.001;
+    }
+    void backgroundSamplesAreJudgedOnce()
+    {
+        QFETCH(bool, background);
+        QFETCH(double, loopPeriod);
+        QFETCH(double, firstSentNorth);
+        dev::DevServerThread server;
+        Phone ada(server, QStringLiteral("u-ada"));
+        Phone grace(server, QStringLiteral("u-grace"));
+        run(grace.api.putDeviceKey(*grace.keys.deviceKeyBody()));
+        run(ada.api.setSharing({ SharingTarget { QStringLiteral("u-grace"), std::nullopt } }, true));
+        dev::DevFaults faults;
+        faults.errorStatus = 500;
+        faults.count = 1;
+        faults.pathPrefix = QStringLiteral("/api/vismo/blobs");
+        server.server().setFaults(faults);
+        ada.own.setBackgroundSampling(background);
+        ada.own.setCurrent(here(ada.clock.now()));
+        ada.own.endBurst();
+        ada.service->start(ada.app);
+        QVERIFY(processUntil([&] { return !ada.service->lastError().isEmpty(); }));
+        ada.clock.advance(loopPeriod);
+        ada.own.setCurrent(here(ada.clock.now(), 0.001));
+        ada.own.endBurst();
+        QVERIFY(processUntil([&] { return openAll(server, "u-grace", grace.keys).size() >= 2; }));
+        const QList<QJsonObject> opened = openAll(server, "u-grace", grace.keys);
+        QCOMPARE(opened[1]["lat"].toDouble(), 52.5 + firstSentNorth);
+    }
+
+    void aDecisionDuringASendTicksOnceMoreAfterIt()
+    {
+        dev::DevServerThread server;
+        Phone ada(server, QStringLiteral("u-ada"));
+        Phone grace(server, QStringLiteral("u-grace"));
+        run(grace.api.putDeviceKey(*grace.keys.deviceKeyBody()));
+        run(ada.api.setSharing({ SharingTarget { QStringLiteral("u-grace"), std::nullopt } }, true));
+        ada.service->start(ada.app);
+        QVERIFY(processUntil([&] { return ada.service->sharingEnabled(); }));
+        ada.own.setCurrent(here(ada.clock.now())); // a send starts and waits for the server
+        ada.clock.advance(1);
+        ada.own.setCurrent(here(ada.clock.now(), 0.001)); // decided while that send runs
+        // The clock stands still from here: only the tick after the send can send the move.
+        QVERIFY(processUntil([&] { return ada.requests("/api/vismo/blobs") == 2; }));
+        QVERIFY(processUntil([&] { return openAll(server, "u-grace", grace.keys).size() == 3; }));
+        const QList<QJsonObject> opened = openAll(server, "u-grace", grace.keys);
+        QCOMPARE(opened[1]["lat"].toDouble(), 52.5);
+        QCOMPARE(opened[2]["lat"].toDouble(), 52.501);
+    }
+
     void keyFetchFailureWithNothingCachedIsAFailedSend()
     {
         dev::DevServerThread server;
@@ -338,7 +399,9 @@ private slots:
         const double fetchedAt = ada.clock.now();
 
         // 599 s later the cached keys serve; at 600 s they are asked for again, and when that
-        // fails the old keys still serve.
+        // fails the old keys still serve. No position meanwhile, so the loop's ticks on the way
+        // send no heartbeats and every upload below is the one the test makes.
+        ada.own.setCurrent(std::nullopt);
         ada.clock.advanceTo(fetchedAt + 599);
         ada.own.setCurrent(here(ada.clock.now(), 0.001));
         QVERIFY(processUntil([&] { return ada.requests("/api/vismo/blobs") == 2; }));
@@ -349,6 +412,64 @@ private slots:
         QVERIFY(processUntil([&] { return ada.requests("/api/vismo/blobs") == 3; }));
         QCOMPARE(ada.requests("/api/keys/users/u-grace"), fetched + 1);
         QCOMPARE(ada.service->lastError(), QString());
+    }
+
+    void friendSeesPositionsAndOneArrival_data()
+    {
+        QTest::addColumn<QString>("target"); // "u:<id>" or "g:<id>"
+        QTest::addColumn<bool>("accountKeyOnly"); // Grace holds an account key, publishes no device key
+        QTest::newRow("a user target") << "u:u-grace" << false;
+        QTest::newRow("a group target") << "g:g-lunch" << false;
+        QTest::newRow("sealed to the account key") << "u:u-grace" << true;
+    }
+    // Ada shares through her service; Grace's service sees her over the relay, then again from
+    // the inbox while the relay is away: the same items twice, one arrival notice.
+    void friendSeesPositionsAndOneArrival()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, accountKeyOnly);
+        dev::DevServerThread server;
+        Phone ada(server, QStringLiteral("u-ada"));
+        Phone grace(server, QStringLiteral("u-grace"));
+        run(ada.app.refreshSocial());
+        run(grace.app.refreshSocial());
+        if (accountKeyOnly) {
+            const QByteArray raw(32, '\x31');
+            QVERIFY(grace.store
+                        .write(raw, QStringLiteral("qvn.vismo.account.u-grace"),
+                            KeychainAccessibility::AfterFirstUnlock)
+                        .ok());
+            QMutexLocker lock(&server.server().state().mutex);
+            server.server().state().accountKeys.insert(QStringLiteral("u-grace"),
+                QJsonObject {
+                    { "pubkey_b64", Base64::encode(X25519PrivateKey::fromRaw(raw)->publicKey().view()) } });
+        }
+        grace.service->start(grace.app);
+        QVERIFY(processUntil([&] { return server.server().publish("vismo:#u-grace", "[]") == 1; }));
+        QVERIFY(processUntil([&] { return grace.own.campusSharing().has_value(); })); // started
+        QCOMPARE(grace.requests("/api/keys/devices"), accountKeyOnly ? 0 : 1);
+
+        ada.own.setCurrent(here(ada.clock.now()));
+        ada.service->start(ada.app);
+        QVERIFY(processUntil([&] { return ada.own.campusSharing().has_value(); }));
+        ada.service->setSharingEnabled(true);
+        if (target.startsWith(u"u:"))
+            ada.service->setShareWithUser(target.mid(2), true);
+        else
+            ada.service->setShareWithGroup(target.mid(2), true);
+        const auto adaLat = [&] { return grace.service->friendLocations().value("u-ada").lat; };
+        QVERIFY(processUntil([&] { return adaLat() == 52.5; }));
+        QCOMPARE(grace.notifications.log(), QStringList { "Ada Lovelace arrived on campus | Now at HB" });
+        QCOMPARE(grace.service->friendLocations().value("u-ada").building, "HB");
+
+        run(ada.api.sendJSON("POST", "/__dev/relay/drop", QJsonObject { { "down", true } }));
+        QVERIFY(processUntil([&] { return !grace.realtime.isConnected(); }));
+        ada.clock.advance(1);
+        ada.own.setCurrent(here(ada.clock.now(), 0.001));
+        QVERIFY(processUntil([&] { return inboxOf(server, "u-grace").size() == 3; }));
+        grace.clock.advance(15); // the inbox loop polls while the relay is away
+        QVERIFY(processUntil([&] { return adaLat() == 52.501; }));
+        QCOMPARE(grace.notifications.log().size(), 1);
     }
 
     void relayThenInbox()

@@ -3,9 +3,17 @@
 // wire form ({"canteens": [...]}, {"dishes": [...]}), as the dev server serves them. The
 // canteens are the campus's canteen rooms plus a café without a room; together they carry every
 // form of opening data a client must read (two intervals, a one-item interval, closed today,
-// neither flag). The dishes carry prices 8.00, 8.05, 6.5 and none, a vegan dish not flagged
-// vegetarian, allergens in mixed case, and dishes with and without pictures.
+// neither flag); the first canteen with a room has a photo. The dishes carry prices 8.00,
+// 8.05, 6.5 and none, a vegan dish not flagged vegetarian, allergens in mixed case, and dishes
+// with and without pictures. Each dish lists the weekdays it is served on ("weekdays", 1 =
+// Monday … 7 = Sunday; the dev server answers a date with that weekday's dishes and drops the
+// key): a canteen's first dish every day, its second Monday, Wednesday and Friday, its third
+// Tuesday, Thursday and Saturday.
+//
+// The pictures are small generated PNGs under media/ ("/media/dishes/<dish id>.png",
+// "/media/canteens/<canteen id>.png"), served by the dev server without sign-in.
 #include "tools/campusgen/campuswriter.h"
+#include "tools/campusgen/writers/pngimage.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -67,6 +75,33 @@ const DishPlan kDishes[] = {
     { "Minestrone", 6.5, true, true, {}, true },
 };
 
+QJsonArray weekdaysOf(int dishIndex)
+{
+    switch (dishIndex) {
+    case 0:
+        return { 1, 2, 3, 4, 5, 6, 7 };
+    case 1:
+        return { 1, 3, 5 };
+    default:
+        return { 2, 4, 6 };
+    }
+}
+
+/// A plate-like picture: a disc of `colour` on a light ground, seeded by `seed` for a stripe.
+QByteArray picture(std::uint32_t colour, int seed)
+{
+    constexpr int kSize = 48;
+    return encodePng(kSize, kSize, [colour, seed](int x, int y) -> std::uint32_t {
+        const int dx = x - kSize / 2;
+        const int dy = y - kSize / 2;
+        if (dx * dx + dy * dy > (kSize / 2 - 3) * (kSize / 2 - 3))
+            return 0xf4efe6;
+        return (y + seed) % 12 < 2 ? 0xffffff : colour;
+    });
+}
+
+const std::uint32_t kPictureColours[] = { 0xc8743a, 0xd9a441, 0x7a9a4b, 0xb3503c, 0x8d6e63 };
+
 QJsonObject dishJson(const QString &canteenId, int index, const DishPlan &plan)
 {
     const QString id = QStringLiteral("d-%1-%2").arg(canteenId).arg(index + 1);
@@ -86,14 +121,33 @@ bool writeFood(const CampusModel &model, const QString &outDir, QString *error)
 {
     QJsonArray canteens;
     QJsonArray dishes;
+    QList<QPair<QString, QByteArray>> pictures; // relative path, PNG
     int n = 0;
     const auto addCanteen = [&](QJsonObject canteen) {
         addOpening(canteen, n);
         const QString id = canteen.value(QStringLiteral("id")).toString();
+        const bool hasRoom = canteen.contains(QStringLiteral("lon"));
         // Three dishes each, rotating through the plans so every form appears.
         for (int i = 0; i < 3; ++i) {
             const int plan = (n + i) % int(std::size(kDishes));
-            dishes.append(dishJson(id, i, kDishes[plan]));
+            QJsonObject dish = dishJson(id, i, kDishes[plan]);
+            dish.insert(QStringLiteral("weekdays"), weekdaysOf(i));
+            if (kDishes[plan].picture)
+                pictures.append(
+                    { QStringLiteral("media/dishes/%1.png").arg(dish.value(QStringLiteral("id")).toString()),
+                        picture(kPictureColours[plan], n + i) });
+            dishes.append(dish);
+        }
+        if (hasRoom && canteens.isEmpty()) {
+            // The first canteen with a room carries a photo.
+            const QString path = QStringLiteral("media/canteens/%1.png").arg(id);
+            canteen.insert(QStringLiteral("photo"),
+                QJsonObject { { QStringLiteral("url"), u'/' + path },
+                    { QStringLiteral("credit"), QStringLiteral("Photo: QHV Campus Services") },
+                    { QStringLiteral("alt"),
+                        QStringLiteral("Tables and the serving counter of ")
+                            + canteen.value(QStringLiteral("name")).toString() } });
+            pictures.append({ path, picture(0x6d8fa8, n) });
         }
         canteens.append(canteen);
         ++n;
@@ -119,6 +173,13 @@ bool writeFood(const CampusModel &model, const QString &outDir, QString *error)
             canteens } }).toJson(QJsonDocument::Indented);
     const QByteArray dishBytes
         = QJsonDocument(QJsonObject { { QStringLiteral("dishes"), dishes } }).toJson(QJsonDocument::Indented);
+    for (const auto &[path, png] : pictures) {
+        if (png.isEmpty() || !writeCampusFile(outDir, path, png, error)) {
+            if (error && error->isEmpty())
+                *error = QStringLiteral("could not encode ") + path;
+            return false;
+        }
+    }
     return writeCampusFile(outDir, QStringLiteral("food/canteens.json"), canteenBytes, error)
         && writeCampusFile(outDir, QStringLiteral("food/dishes.json"), dishBytes, error);
 }

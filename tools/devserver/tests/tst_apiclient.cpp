@@ -6,6 +6,7 @@
 #include "core/waitfortask.h"
 #include "platform/keychain/keychainstore.h"
 #include "platform/keychain/memorykeychainstore.h"
+#include "sharing/passwordsignin.h"
 #include "tools/devserver/devserverthread.h"
 
 #include <QTcpServer>
@@ -62,6 +63,22 @@ AppConfig configFor(const QUrl &base, const QString &user = {}, const QString &p
     if (!password.isEmpty())
         config.gatewayPassword = password;
     return config;
+}
+
+/// Signs in as a demo user with the key the app derives from the demo password: through
+/// PasswordSignIn the first time, then with the key kept from it (the full round count costs
+/// a noticeable part of a second per derivation).
+RegisterResponse signInAs(APIClient &client, const QString &username)
+{
+    static QHash<QString, QString> keys;
+    if (const auto kept = keys.constFind(username); kept != keys.cend())
+        return run(client.login(username, *kept, QStringLiteral("cHVi")));
+    const QString password = QString::fromLatin1(DevState::kDemoPassword);
+    auto signedIn = run(
+        PasswordSignIn::signIn(client, username, password, KeyDerivation::kRounds, QStringLiteral("cHVi")));
+    const auto master = KeyDerivation::passwordMaster(username, password, KeyDerivation::kRounds);
+    keys.insert(username, KeyDerivation::Keys::fromMaster(master.value())->authKeyB64);
+    return signedIn.answer;
 }
 
 template <typename Failure, typename T> Failure expectFailure(QCoro::Task<T> task)
@@ -234,7 +251,8 @@ private slots:
 
         // A rejected sign-in is an answer, not an expired session.
         posted.clear();
-        const auto rejected = expectFailure<QVNAPIError>(client.login("ada", "d3Jvbmc=", "cHVi"));
+        const auto rejected
+            = expectFailure<QVNAPIError>(client.login("ada", QByteArray(32, 'w').toBase64(), "cHVi"));
         QVERIFY(rejected.isHttp(401));
         QCOMPARE(posted.count(), 0);
         QCOMPARE(client.token(), std::optional<QString>(QStringLiteral("expired-token")));
@@ -331,7 +349,7 @@ private slots:
     void signInAndSocialFlow()
     {
         APIClient client(configFor(m_server->baseURL()));
-        const auto answer = run(client.login("ada", DevState::kDemoAuthKey, "cHVi"));
+        const auto answer = signInAs(client, QStringLiteral("ada"));
         QCOMPARE(answer.userId, QStringLiteral("u-ada"));
         QCOMPARE(client.token(), std::optional(answer.token));
         QCOMPARE(m_keychain->held("qvn.auth.token"), std::optional(answer.token.toUtf8()));
@@ -352,7 +370,7 @@ private slots:
         const InviteDTO invite = run(client.createInvite());
         QCOMPARE(parseInviteCode(*invite.url), std::optional(invite.code));
         APIClient emmy(configFor(m_server->baseURL()));
-        run(emmy.login("emmy", DevState::kDemoAuthKey, "cHVi"));
+        signInAs(emmy, QStringLiteral("emmy"));
         run(emmy.acceptInvite(invite.code));
         QCOMPARE(run(client.friends()).size(), 3);
 
@@ -440,10 +458,7 @@ private slots:
     }
 
 private:
-    QString signIn(APIClient &client)
-    {
-        return run(client.login("ada", DevState::kDemoAuthKey, "cHVi")).token;
-    }
+    QString signIn(APIClient &client) { return signInAs(client, QStringLiteral("ada")).token; }
 
     std::optional<DevServerThread> m_server;
     std::shared_ptr<MemoryKeychainStore> m_keychain;

@@ -168,9 +168,9 @@ private slots:
             = R"({"type":"header","format":"qvn-trace"})"
               "\n"
               "\n"
-              R"({"type":"fix","t":10,"lon":11.5,"lat":48.25,"level":"L1","accuracy":4,"heading":90})"
+              R"({"type":"fix","t":10,"lon":11.5,"lat":48.25,"level":"L1","accuracy":4,"heading":90,"source":"fused"})"
               "\n"
-              R"({"t":11,"lon":11.5,"lat":48.25,"level":null})"
+              R"({"t":11,"lon":11.5,"lat":48.25,"level":null,"source":null})"
               "\n"
               R"({"type":"beacons","t":12,"readings":[],"truth":{"x":1,"y":2,"lon":11.6,"lat":48.3,"levelId":"L2"}})"
               "\n"
@@ -180,9 +180,9 @@ private slots:
         const auto fixes = FixTrace::parse(ndjson, &error);
         QVERIFY2(fixes, qPrintable(error));
         QCOMPARE(fixes->size(), 3);
-        QCOMPARE(fixes->at(0), (TraceFix { 10, 11.5, 48.25, QString("L1"), 4, 90.0 }));
-        QCOMPARE(fixes->at(1), (TraceFix { 11, 11.5, 48.25, std::nullopt, 5, std::nullopt }));
-        QCOMPARE(fixes->at(2), (TraceFix { 12, 11.6, 48.3, QString("L2"), 5, std::nullopt }));
+        QCOMPARE(fixes->at(0), (TraceFix { 10, 11.5, 48.25, QString("L1"), 4, 90.0, QString("fused") }));
+        QCOMPARE(fixes->at(1), (TraceFix { 11, 11.5, 48.25, std::nullopt, 5, std::nullopt, std::nullopt }));
+        QCOMPARE(fixes->at(2), (TraceFix { 12, 11.6, 48.3, QString("L2"), 5, std::nullopt, std::nullopt }));
     }
 
     void headerLevels()
@@ -207,6 +207,10 @@ private slots:
                                 << "line 1: a fix needs finite \"t\", \"lon\" and \"lat\"";
         QTest::newRow("text accuracy") << QByteArray("{\"t\":1,\"lon\":1,\"lat\":1,\"accuracy\":\"x\"}\n")
                                        << "line 1: \"accuracy\" is not a finite number";
+        QTest::newRow("unknown source") << QByteArray("{\"t\":1,\"lon\":1,\"lat\":1,\"source\":\"wifi\"}\n")
+                                        << "line 1: \"source\" is not \"ble\", \"fused\" or \"gps\"";
+        QTest::newRow("source not text") << QByteArray("{\"t\":1,\"lon\":1,\"lat\":1,\"source\":1}\n")
+                                         << "line 1: \"source\" is not \"ble\", \"fused\" or \"gps\"";
         QTest::newRow("beacons without truth") << QByteArray("{\"type\":\"beacons\",\"t\":1}\n")
                                                << "line 1: a fix needs finite \"t\", \"lon\" and \"lat\"";
     }
@@ -222,7 +226,7 @@ private slots:
 
     void noise()
     {
-        QList<TraceFix> fixes(4000, TraceFix { 0, lon0, lat0, {}, 5, {} });
+        QList<TraceFix> fixes(4000, TraceFix { 0, lon0, lat0, {}, 5, {}, {} });
         QCOMPARE(FixTrace::withNoise(fixes, 0, 1), fixes);
         const auto a = FixTrace::withNoise(fixes, 3, 9);
         QCOMPARE(FixTrace::withNoise(fixes, 3, 9), a);

@@ -9,7 +9,7 @@ PhoneWindow {
     readonly property var pages: ["palette", "typography", "icons", "sheet-collapsed",
         "sheet-half", "sheet-full", "sheet-dragging", "panel", "magnetic", "buttons", "surfaces",
         "pills", "brand", "placeholders", "empty", "remote", "parchment", "ink", "markers",
-        "confetti"]
+        "confetti", "presented"]
 
     // Called by the renderer once the page is shown: plays the page's interaction, if any.
     function preparePage() {

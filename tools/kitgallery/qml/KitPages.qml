@@ -3,7 +3,7 @@ import QtQuick
 import Quorvane.Ui
 
 // Gallery pages of the kit's buttons, surfaces, pills, marks, placeholders, images, parchment
-// visuals, ink pieces, markers and confetti, chosen by `page`.
+// visuals, ink pieces, markers, confetti and the presented sheet with avatars, chosen by `page`.
 Item {
     id: pages
 
@@ -30,6 +30,7 @@ Item {
             case "ink": return inkPage;
             case "markers": return markersPage;
             case "confetti": return confettiPage;
+            case "presented": return presentedPage;
             }
             return null;
         }
@@ -352,6 +353,37 @@ Item {
                 id: burst
                 anchors.fill: parent
                 duration: 2.4
+            }
+        }
+    }
+
+    Component {
+        id: presentedPage
+        AppBackground {
+            ScreenTitle { x: 16; y: 16; text: "Presented sheet" }
+            PresentedSheet {
+                open: true
+                transitionMs: 0
+                detents: [0.55]
+                Column {
+                    x: 20
+                    width: parent.width - 40
+                    spacing: 14
+                    ScreenTitle { text: "Avatars" }
+                    Row {
+                        spacing: 12
+                        InitialsAvatar { size: 56; name: "Ada Lovelace" }
+                        InitialsAvatar { size: 56; name: "Grace Hopper" }
+                        InitialsAvatar { size: 56; name: "linus" }
+                        InitialsAvatar { size: 36; name: "Emmy Noether" }
+                        InitialsAvatar { size: 36; name: "" }
+                    }
+                    Caption {
+                        width: parent.width
+                        wrapMode: Text.WordWrap
+                        text: "Initials on a colour chosen by the name; an empty name gets the muted circle"
+                    }
+                }
             }
         }
     }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "shell/locationstack.h"
+#include "venue/location/locationstack.h"
 
 #include "core/apiclient.h"
 #include "core/appconfig.h"

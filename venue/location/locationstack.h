@@ -14,9 +14,10 @@ class PositionProvider;
 class RealtimeClient;
 class ReplayClock;
 
-/// The location side of the app, assembled once by the composition root: the positioning
-/// provider on the server's bundles, the location service on top of it, and the platform layers
-/// both watch (location, motion, campus regions, application state, background tasks, clock).
+/// The location side of the app, assembled one way for the program, the screen tests and the
+/// headless tools: the positioning provider on the server's bundles, the location service on
+/// top of it, and the platform layers both watch (location, motion, campus regions, application state,
+/// background tasks, clock).
 ///
 /// The sensors are the machine's (Bluetooth beacons, QtPositioning, QtSensors) or, with a
 /// trace file, a replay of a recorded or generated walk that runs on its own clock; the replay

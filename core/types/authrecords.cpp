@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: MIT
+#include "core/types/authrecords.h"
+
+namespace qvn {
+
+const AuthModeDTO &AuthModeDTO::portalOnlyRecord()
+{
+    static const AuthModeDTO record { QStringLiteral("proxy-headers"),
+        QList<QString> { QStringLiteral("proxy-headers") }, QStringLiteral("/auth/session"), std::nullopt,
+        true };
+    return record;
+}
+
+} // namespace qvn

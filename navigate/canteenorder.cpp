@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: MIT
+#include "navigate/canteenorder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace qvn {
+
+namespace {
+
+constexpr double kMetresPerDegreeLat = 111132;
+constexpr double kMetresPerDegreeLonAtEquator = 111320;
+constexpr double kNoDistanceM = 1e9;
+
+} // namespace
+
+double canteenDistanceM(const CanteenDTO &canteen, NavLonLat point)
+{
+    if (!canteen.lon || !canteen.lat)
+        return kNoDistanceM;
+    const double meanLat = (*canteen.lat + point.lat) / 2;
+    const double north = (*canteen.lat - point.lat) * kMetresPerDegreeLat;
+    const double east = (*canteen.lon - point.lon) * kMetresPerDegreeLonAtEquator
+        * std::cos(meanLat * std::numbers::pi / 180);
+    return std::sqrt(north * north + east * east);
+}
+
+QList<CanteenDTO> canteensForMap(const QList<CanteenDTO> &canteens, NavLonLat reference)
+{
+    QList<CanteenDTO> shown;
+    for (const CanteenDTO &canteen : canteens) {
+        if (canteen.lon && canteen.lat && std::isfinite(*canteen.lon) && std::isfinite(*canteen.lat))
+            shown.append(canteen);
+    }
+    // Distances once per canteen, so the comparison stays a strict weak ordering even for
+    // hostile values.
+    QList<QPair<double, qsizetype>> keys;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const double d = canteenDistanceM(shown[i], reference);
+        keys.append({ std::isfinite(d) ? d : kNoDistanceM, i });
+    }
+    std::stable_sort(keys.begin(), keys.end(), [&shown](const auto &a, const auto &b) {
+        const bool openA = shown[a.second].openNow.value_or(true);
+        const bool openB = shown[b.second].openNow.value_or(true);
+        if (openA != openB)
+            return openA;
+        return a.first < b.first;
+    });
+    QList<CanteenDTO> ordered;
+    ordered.reserve(shown.size());
+    for (const auto &key : keys)
+        ordered.append(shown[key.second]);
+    return ordered;
+}
+
+QHash<QString, QString> canteenImages(const QList<DishDTO> &dishes)
+{
+    QHash<QString, QString> images;
+    for (const DishDTO &dish : dishes) {
+        if (dish.imageUrl && !images.contains(dish.canteenId))
+            images.insert(dish.canteenId, *dish.imageUrl);
+    }
+    return images;
+}
+
+} // namespace qvn

@@ -1,0 +1,201 @@
+// SPDX-License-Identifier: MIT
+// Route problem reports and avoided spots of the navigate model against the dev server on
+// loopback: picking a spot on a route planned on the phone, the body the server receives, the
+// avoid and re-plan after the answer, the daily limit, a double send, and the refresh rules.
+#include "navigate/navrouting.h"
+#include "navigate/tests/withserver/navtestenv.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+using namespace qvn;
+using namespace qvn::testing;
+
+namespace {
+
+const NavLonLat kHG104 { 7.4377209, 46.9508242 };
+const NavLonLat kHG304 { 7.4377821, 46.9508242 };
+
+Destination hg304()
+{
+    Destination d;
+    d.title = QStringLiteral("HG 3.04");
+    d.roomId = QStringLiteral("QHV.HG.3.04");
+    d.levelId = QStringLiteral("QHV.HG.3");
+    d.lon = kHG304.lon;
+    d.lat = kHG304.lat;
+    return d;
+}
+
+template <typename T> std::optional<T> await(QCoro::Task<T> task)
+{
+    std::optional<T> result;
+    auto watched = task.then([&result](T value) { result = std::move(value); });
+    (void)QTest::qWaitFor([&] { return result.has_value(); }, 20000);
+    return result;
+}
+
+struct Routed : NavEnv
+{
+    Routed()
+    {
+        QVERIFY(start());
+        Destination to = hg304();
+        NavLonLat from = kHG104;
+        std::optional<QString> level = QStringLiteral("QHV.HG.1");
+        QString label = QStringLiteral("Start");
+        std::optional<bool> stepFree;
+        QCOMPARE(await(model->requestRoute(to, from, level, label, false, stepFree)),
+            std::optional(RouteOutcome::applied));
+        feedback.clear();
+    }
+    /// A point on the shown route where a tap picks a spot: the middle of the first walkable
+    /// leg on the shown level (or without one).
+    NavLonLat onTheRoute() const
+    {
+        for (const RouteLegDTO &leg : model->routeSession()->route.legs) {
+            if (leg.kind == QLatin1String("stairs") || leg.kind == QLatin1String("lift")
+                || leg.coords.size() < 2)
+                continue;
+            if (leg.levelId && leg.levelId != model->levelId())
+                continue;
+            const auto &a = leg.coords[0];
+            const auto &b = leg.coords[1];
+            return { (a[0] + b[0]) / 2, (a[1] + b[1]) / 2 };
+        }
+        return {};
+    }
+    QList<QJsonObject> reports()
+    {
+        QMutexLocker lock(&server.server().state().mutex);
+        return server.server().state().routeReports.reports();
+    }
+    void reportSwitches(const QJsonObject &body)
+    {
+        QVERIFY(await(api->sendJSON("POST", QStringLiteral("/__dev/route-reports"), body)).has_value());
+    }
+};
+
+} // namespace
+
+class TestNavReport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void avoidASpotFromThePreview()
+    {
+        Routed env;
+        NavigateModel &m = *env.model;
+        m.startAvoidSpotPick();
+        QVERIFY(m.reportPicking() && m.reportQuick());
+        QCOMPARE(m.toastText(), QStringLiteral("Tap the route where you can't pass"));
+
+        // Far from the line: asked to tap closer, still picking.
+        QVERIFY(env.scene().onTapPoint(NavLonLat { 7.30, 46.90 }));
+        QCOMPARE(m.toastText(), QStringLiteral("Tap closer to the route line"));
+        QVERIFY(m.reportPicking());
+
+        QVERIFY(env.scene().onTapPoint(env.onTheRoute()));
+        QVERIFY(!m.reportPicking() && m.reportSheet());
+        QVERIFY(m.reportSegment() && !m.reportSegment()->edgeIds.isEmpty());
+        QVERIFY(m.canSendReport());
+
+        QCOMPARE(await(m.sendReport()), std::optional(true));
+        const QList<QJsonObject> sent = env.reports();
+        QCOMPARE(sent.size(), 1);
+        const QJsonObject body = sent.first();
+        QCOMPARE(body.value("scope").toString(), QStringLiteral("segment"));
+        QCOMPARE(body.value("reason").toString(), QStringLiteral("not_possible"));
+        QCOMPARE(body.value("phase").toString(), QStringLiteral("preview"));
+        QCOMPARE(body.value("campus").toString(), QStringLiteral("tavrin"));
+        QCOMPARE(body.value("route").toObject().value("to_label").toString(), QStringLiteral("HG 3.04"));
+        QVERIFY(!body.contains("note")); // no note: left out
+        QVERIFY(!m.reportSheet() && !m.reportSegment()); // reset after success
+
+        // The server avoids it for this user: avoided on the phone at once, and kept there
+        // after the server's list is fetched again.
+        QCOMPARE(m.avoidLocal().size(), 1);
+        const QString edge = *m.avoidLocal().cbegin();
+        QVERIFY(m.avoidEdges().contains(edge));
+        QVERIFY(m.toastText().startsWith(QStringLiteral("Thanks. Your route now avoids this spot.")));
+        QVERIFY(QTest::qWaitFor([&] { return !m.routeLoading() && m.avoidFetchedAt() > 0; }, 20000));
+        QVERIFY(m.avoidEdges().contains(edge));
+    }
+
+    void failuresKeepTheSheet()
+    {
+        Routed env;
+        NavigateModel &m = *env.model;
+        env.reportSwitches({ { "daily_limit", 0 } });
+        m.openReportSheet();
+        m.setReportReason(RouteReportReason::construction);
+        m.setReportNote(QStringLiteral("  site fence  "));
+        QVERIFY(m.canSendReport()); // the whole route
+        QCOMPARE(await(m.sendReport()), std::optional(false));
+        QCOMPARE(m.reportErrorText(), QStringLiteral("Too many reports today."));
+        QVERIFY(m.reportSheet());
+        QCOMPARE(m.reportReason(), std::optional(RouteReportReason::construction));
+        QVERIFY(!m.reportSending());
+
+        // With the limit lifted the whole route goes: no spot avoided, the review text.
+        env.reportSwitches({ { "daily_limit", 20 } });
+        QCOMPARE(await(m.sendReport()), std::optional(true));
+        QCOMPARE(m.toastText(), QStringLiteral("Thanks — we'll review this path"));
+        const QJsonObject body = env.reports().first();
+        QCOMPARE(body.value("scope").toString(), QStringLiteral("route"));
+        QCOMPARE(body.value("note").toString(), QStringLiteral("site fence"));
+        QVERIFY(body.value("lon").isDouble() && body.value("level_id").isString());
+        QVERIFY(m.avoidLocal().isEmpty());
+    }
+
+    // A second send while the first is on its way reaches the server once.
+    void doubleSendReachesTheServerOnce()
+    {
+        Routed env;
+        NavigateModel &m = *env.model;
+        m.openReportSheet();
+        m.setReportReason(RouteReportReason::lockedDoor);
+        auto first = m.sendReport();
+        QCOMPARE(await(m.sendReport()), std::optional(false));
+        QCOMPARE(await(std::move(first)), std::optional(true));
+        QCOMPARE(env.reports().size(), 1);
+    }
+
+    void cancellingAPick()
+    {
+        Routed env;
+        NavigateModel &m = *env.model;
+        m.startAvoidSpotPick();
+        m.cancelReportPick();
+        QVERIFY(!m.reportPicking() && !m.reportSheet() && !m.reportQuick() && !m.reportReason());
+        // Started from the sheet: back to the sheet, about the whole route.
+        m.openReportSheet();
+        m.startReportSpotPick();
+        QVERIFY(m.reportScope() == NavReportScope::segment);
+        m.cancelReportPick();
+        QVERIFY(m.reportSheet());
+        QVERIFY(m.reportScope() == NavReportScope::route);
+    }
+
+    void avoidedSpotsRefresh()
+    {
+        Routed env;
+        NavigateModel &m = *env.model;
+        env.reportSwitches({ { "refresh_s", 3 }, { "overridden_blocked", QJsonArray { "tavrin:a~b" } } });
+        QVERIFY(QTest::qWaitFor([&] { return !m.avoidLoading(); }, 20000));
+        QVERIFY(finish(m.refreshAvoidEdges(true)));
+        QVERIFY(QTest::qWaitFor([&] { return m.avoidEdges().contains("tavrin:a~b"); }, 20000));
+        QCOMPARE(m.avoidRefreshS(), 10.0); // never below 10 s
+        const int before = env.server.server().requestCountsByPath().value("/api/route/avoid");
+        env.advance(9);
+        (void)finish(m.refreshAvoidEdges(false));
+        QCOMPARE(env.server.server().requestCountsByPath().value("/api/route/avoid"), before);
+        env.advance(1);
+        (void)finish(m.refreshAvoidEdges(false));
+        QCOMPARE(env.server.server().requestCountsByPath().value("/api/route/avoid"), before + 1);
+    }
+};
+
+QTEST_MAIN(TestNavReport)
+#include "tst_navreport.moc"

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+import QtQuick
+import Quorvane.Ui
+
+// The profile sheet's content until the profile screens exist: the signed-in user's avatar
+// and name, and "Log out", which the shell turns into a full sign-out.
+Item {
+    id: profile
+    objectName: "profileView"
+
+    property string name
+    property url photoUrl
+    signal logOutRequested()
+
+    Column {
+        anchors.fill: parent
+        anchors.margins: 20
+        spacing: 16
+
+        InitialsAvatar {
+            anchors.horizontalCenter: parent.horizontalCenter
+            size: 72
+            name: profile.name
+            photoUrl: profile.photoUrl
+        }
+        ScreenTitle {
+            objectName: "profileName"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            text: profile.name
+            textFormat: Text.PlainText
+        }
+        Text {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            textFormat: Text.PlainText
+            text: qsTr("Profile settings are not on screen yet.")
+            color: AppPalette.textSecondary
+            font: AppFonts.body
+        }
+        SecondaryButton {
+            objectName: "logOut"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: qsTr("Log out")
+            onClicked: profile.logOutRequested()
+        }
+    }
+}

@@ -1,0 +1,152 @@
+// SPDX-License-Identifier: MIT
+import QtQuick
+import Quorvane.Ui
+import Quorvane.Shell
+import Quorvane.Navigate
+import Quorvane.Socials
+import Quorvane.Timetable
+import Quorvane.Profile
+
+// The signed-in app's frame: the header, the three tabs' screens and the tab bar, the
+// guidance pill over the other tabs, the social error pill on the socials tab and the profile
+// sheet. A tab's screen is built when the tab is first selected and then kept, hidden
+// (invisible, without input, out of the accessibility tree), so it keeps its state.
+Item {
+    id: shell
+    objectName: "tabShell"
+
+    // Tabs whose screens have been built; it only grows.
+    property var visited: ({ "navigate": true })
+    readonly property real barHeight: tabBar.height
+
+    // The screen of a built tab, or null.
+    function screen(tab) {
+        for (let i = 0; i < slots.count; ++i) {
+            const slot = slots.itemAt(i);
+            if (slot && slot.tab === tab)
+                return slot.item;
+        }
+        return null;
+    }
+
+    function visit(tab) {
+        if (visited[tab])
+            return;
+        const next = Object.assign({}, visited);
+        next[tab] = true;
+        visited = next;
+    }
+
+    Component.onCompleted: visit(ShellApp.selectedTab)
+    Connections {
+        target: ShellApp
+        function onSelectedTabChanged() { shell.visit(ShellApp.selectedTab); }
+    }
+
+    AppHeader {
+        id: header
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+    }
+
+    Item {
+        id: content
+        anchors.top: header.bottom
+        anchors.bottom: tabBar.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+
+        Repeater {
+            id: slots
+            model: ["socials", "navigate", "schedule"]
+            Loader {
+                required property string modelData
+                readonly property string tab: modelData
+                readonly property bool selected: ShellApp.selectedTab === tab
+                objectName: "slot-" + tab
+                anchors.fill: parent
+                active: shell.visited[tab] === true
+                visible: selected
+                enabled: selected
+                Accessible.ignored: !selected
+                sourceComponent: tab === "socials" ? socialsScreen : tab === "navigate" ? navigateScreen : scheduleScreen
+            }
+        }
+    }
+
+    Component {
+        id: socialsScreen
+        SocialsView {}
+    }
+    Component {
+        id: navigateScreen
+        NavigateView {}
+    }
+    Component {
+        id: scheduleScreen
+        ScheduleView {}
+    }
+
+    AppTabBar {
+        id: tabBar
+        anchors.bottom: parent.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+    }
+
+    GuidanceRunningPill {
+        id: guidancePill
+        readonly property bool wanted: ShellApp.guidingTo !== "" && ShellApp.selectedTab !== "navigate"
+        objectName: "guidancePill"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        // 8 points above the tab bar; it slides in from the bottom edge with a fade (0.2 s).
+        readonly property real restY: wanted ? shell.height - shell.barHeight - 8 - height : shell.height
+        y: restY
+        opacity: wanted ? 1 : 0
+        visible: wanted || opacity > 0
+        enabled: wanted
+        destination: ShellApp.guidingTo
+        onActivated: {
+            if (ShellApp.selectedTab !== "navigate")
+                ShellApp.selectedTab = "navigate";
+        }
+        // Under Reduce Motion it only fades.
+        Behavior on y {
+            enabled: !SystemPrefs.reduceMotion
+            NumberAnimation { duration: 200; easing.type: Easing.OutQuad }
+        }
+        Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.OutQuad } }
+    }
+
+    Loader {
+        objectName: "errorPill"
+        active: ShellApp.socialError !== "" && ShellApp.selectedTab === "socials"
+        anchors.top: parent.top
+        anchors.topMargin: 60
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        sourceComponent: ErrorPill {
+            message: ShellApp.socialError
+            retry: function () { ShellApp.refreshSocial(); }
+        }
+    }
+
+    PresentedSheet {
+        id: profileSheet
+        objectName: "profileSheet"
+        open: ShellApp.showProfile
+        onDismissRequested: ShellApp.showProfile = false
+        ProfileView {
+            anchors.fill: parent
+            name: ShellApp.headerName
+            photoUrl: ShellApp.photoUrl
+            onLogOutRequested: ShellApp.signOut(true)
+        }
+    }
+}

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: MIT
+import QtQuick
+import Quorvane.Ui
+import Quorvane.Shell
+
+// Onboarding until the user is signed in and onboarded, then the tab shell; every tab shell
+// that appears starts one run of the app's services. The re-authentication sheet lies over
+// either branch while the app model asks for it, and the user cannot swipe it away.
+Item {
+    id: root
+
+    // The branch on screen ("onboarding" or "tabs"); tests read it.
+    readonly property string branch: ShellApp.isOnboarded ? "tabs" : "onboarding"
+    readonly property Item branchItem: branchLoader.item
+
+    AppBackground {
+        anchors.fill: parent
+    }
+
+    // A new branch is built each time the flag flips, so sign-out leads to a fresh onboarding.
+    Loader {
+        id: branchLoader
+        anchors.fill: parent
+        sourceComponent: ShellApp.isOnboarded ? tabShell : onboarding
+    }
+
+    Component {
+        id: tabShell
+        MainTabView {
+            Component.onCompleted: ShellApp.startServices()
+        }
+    }
+    Component {
+        id: onboarding
+        OnboardingView {}
+    }
+
+    PresentedSheet {
+        objectName: "reauthSheet"
+        open: ShellApp.needsSSOReauth
+        interactiveDismissal: false
+        onDismissRequested: ShellApp.needsSSOReauth = false
+        detents: [0.6]
+        SSOReauthSheet {
+            anchors.fill: parent
+        }
+    }
+}

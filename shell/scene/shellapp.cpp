@@ -1,0 +1,142 @@
+// SPDX-License-Identifier: MIT
+#include "shell/scene/shellapp.h"
+
+#include "core/appmodel.h"
+#include "core/apptab.h"
+#include "core/async.h"
+
+#include <QQmlEngine>
+
+namespace qvn {
+
+namespace {
+
+QPointer<ShellApp> g_current;
+
+} // namespace
+
+ShellApp::ShellApp(AppModel &app, QObject *parent)
+    : QObject(parent)
+    , m_app(app)
+{
+    g_current = this;
+    connect(&app, &AppModel::isOnboardedChanged, this, &ShellApp::isOnboardedChanged);
+    connect(&app, &AppModel::needsSSOReauthChanged, this, &ShellApp::needsSSOReauthChanged);
+    connect(&app, &AppModel::selectedTabChanged, this, &ShellApp::selectedTabChanged);
+    connect(&app, &AppModel::showProfileChanged, this, &ShellApp::showProfileChanged);
+    connect(&app, &AppModel::guidingToChanged, this, &ShellApp::guidingToChanged);
+    connect(&app, &AppModel::socialErrorChanged, this, &ShellApp::socialErrorChanged);
+    connect(&app, &AppModel::meChanged, this, &ShellApp::meChanged);
+}
+
+ShellApp::~ShellApp() = default;
+
+ShellApp *ShellApp::current()
+{
+    return g_current.data();
+}
+
+ShellApp *ShellApp::create(QQmlEngine *, QJSEngine *)
+{
+    Q_ASSERT_X(g_current, "ShellApp", "the program makes the shell's model before QML loads");
+    // The program owns it; the engine must never delete it.
+    QQmlEngine::setObjectOwnership(g_current.data(), QQmlEngine::CppOwnership);
+    return g_current.data();
+}
+
+QString ShellApp::headerNameOf(const std::optional<MeDTO> &me)
+{
+    if (!me)
+        return {};
+    if (me->displayName && !me->displayName->isEmpty())
+        return *me->displayName;
+    return me->username;
+}
+
+bool ShellApp::isOnboarded() const
+{
+    return m_app.isOnboarded();
+}
+
+bool ShellApp::needsSSOReauth() const
+{
+    return m_app.needsSSOReauth();
+}
+
+void ShellApp::setNeedsSSOReauth(bool needed)
+{
+    m_app.setNeedsSSOReauth(needed);
+}
+
+QString ShellApp::selectedTab() const
+{
+    return appTabText(m_app.selectedTab());
+}
+
+void ShellApp::setSelectedTab(const QString &tab)
+{
+    if (const auto known = appTabFromText(tab))
+        m_app.setSelectedTab(*known);
+}
+
+bool ShellApp::showProfile() const
+{
+    return m_app.showProfile();
+}
+
+void ShellApp::setShowProfile(bool show)
+{
+    m_app.setShowProfile(show);
+}
+
+QString ShellApp::guidingTo() const
+{
+    return m_app.guidingToText();
+}
+
+QString ShellApp::socialError() const
+{
+    return m_app.socialErrorText();
+}
+
+QString ShellApp::headerName() const
+{
+    return headerNameOf(m_app.me());
+}
+
+QString ShellApp::photoUrl() const
+{
+    return m_app.me() ? m_app.me()->photoUrl.value_or(QString()) : QString();
+}
+
+void ShellApp::startServices()
+{
+    ++m_servicesRuns;
+    ++m_servicesRunning;
+    emit servicesRunsChanged();
+    emit servicesRunningChanged();
+    detach(runServices(), "starting the services");
+}
+
+QCoro::Task<void> ShellApp::runServices()
+{
+    const QPointer<ShellApp> self(this);
+    co_await m_app.startServices();
+    if (!self)
+        co_return;
+    --m_servicesRunning;
+    emit servicesRunningChanged();
+    emit servicesRunFinished();
+}
+
+void ShellApp::refreshSocial()
+{
+    detach(m_app.refreshSocial(), "reloading friends and groups");
+}
+
+void ShellApp::signOut(bool full)
+{
+    m_app.signOut(full);
+}
+
+} // namespace qvn

@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The QML modules the app's scene imports, linked statically: include this header in exactly
+// one source file of a program that shows the scene (the program, a screen test), which must
+// link `qvn_shellplugin`.
+
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Quorvane_ShellPlugin)
+Q_IMPORT_QML_PLUGIN(Quorvane_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Quorvane_NavigatePlugin)
+Q_IMPORT_QML_PLUGIN(Quorvane_SocialsPlugin)
+Q_IMPORT_QML_PLUGIN(Quorvane_TimetablePlugin)
+Q_IMPORT_QML_PLUGIN(Quorvane_ProfilePlugin)

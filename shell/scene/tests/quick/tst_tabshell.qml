@@ -1,0 +1,163 @@
+// SPDX-License-Identifier: MIT
+import QtQuick
+import QtTest
+import Quorvane.Ui
+import Quorvane.Shell
+
+Item {
+    id: root
+    width: 390
+    height: 844
+
+    Component {
+        id: shellComponent
+        MainTabView {
+            anchors.fill: parent
+        }
+    }
+
+    TestCase {
+        name: "TabShell"
+        when: windowShown
+
+        property var shell: null
+
+        function init() {
+            // Runs of the services started by earlier tests reload the social data at their
+            // end; none may land in the middle of a test.
+            tryCompare(ShellApp, "servicesRunning", 0, 20000);
+            harness.signIn();
+            ShellApp.selectedTab = "navigate";
+            ShellApp.showProfile = false;
+            shell = createTemporaryObject(shellComponent, root);
+            verify(shell);
+            harness.clear();
+        }
+
+        function cleanup() {
+            compare(harness.warningCount, 0, "no QML warnings");
+        }
+
+        function tabButton(tab) {
+            const button = findChild(shell, "tab-" + tab);
+            verify(button, tab);
+            return button;
+        }
+
+        function tap(tab) {
+            mouseClick(tabButton(tab));
+        }
+
+        function slot(tab) {
+            return findChild(shell, "slot-" + tab);
+        }
+
+        function test_onlyNavigateBuiltAtStart() {
+            verify(shell.screen("navigate"));
+            compare(shell.screen("socials"), null);
+            compare(shell.screen("schedule"), null);
+            verify(slot("navigate").visible);
+        }
+
+        function test_tabsBuiltOnFirstPickAndKept() {
+            const navigate = shell.screen("navigate");
+            tap("socials");
+            compare(ShellApp.selectedTab, "socials");
+            const socials = shell.screen("socials");
+            verify(socials);
+            compare(shell.screen("schedule"), null);
+            // The navigate screen is kept, hidden: invisible, without input, out of the
+            // accessibility tree.
+            compare(shell.screen("navigate"), navigate);
+            verify(!slot("navigate").visible);
+            verify(!slot("navigate").enabled);
+            verify(slot("navigate").Accessible.ignored);
+            verify(slot("socials").visible);
+
+            tap("schedule");
+            verify(shell.screen("schedule"));
+            tap("socials");
+            compare(shell.screen("socials"), socials, "the socials screen is the one built first");
+            tap("navigate");
+            compare(shell.screen("navigate"), navigate);
+        }
+
+        function test_tapPlaysSelectionHapticOnlyOnChange() {
+            tap("navigate");
+            compare(harness.count("selection"), 0, "the selected tab again: no haptic");
+            compare(ShellApp.selectedTab, "navigate");
+            tap("schedule");
+            compare(harness.count("selection"), 1);
+            compare(ShellApp.selectedTab, "schedule");
+            tap("schedule");
+            compare(harness.count("selection"), 1);
+        }
+
+        function test_tabButtonsTellTheSelection() {
+            verify(tabButton("navigate").Accessible.selected);
+            verify(!tabButton("socials").Accessible.selected);
+            tap("socials");
+            verify(tabButton("socials").Accessible.selected);
+            verify(!tabButton("navigate").Accessible.selected);
+        }
+
+        function test_selectionFromTheModelBuildsTheTab() {
+            ShellApp.selectedTab = "schedule";
+            verify(shell.screen("schedule"));
+            verify(slot("schedule").visible);
+            compare(harness.count("selection"), 0, "only a tap plays the haptic");
+        }
+
+        function test_guidancePill_data() {
+            return [
+                { tag: "no guidance, socials", guiding: "", tab: "socials", shown: false },
+                { tag: "guiding, navigate", guiding: "HG E 02", tab: "navigate", shown: false },
+                { tag: "guiding, socials", guiding: "HG E 02", tab: "socials", shown: true },
+                { tag: "guiding, schedule", guiding: "HG E 02", tab: "schedule", shown: true }
+            ];
+        }
+        function test_guidancePill(data) {
+            // The pill then stands where it rests at once (no slide to wait for).
+            SystemPrefs.reduceMotion = true;
+            harness.setGuidingTo(data.guiding);
+            ShellApp.selectedTab = data.tab;
+            const pill = findChild(shell, "guidancePill");
+            compare(pill.wanted, data.shown);
+            compare(pill.enabled, data.shown);
+            if (data.shown) {
+                compare(pill.Accessible.name, "Guidance to HG E 02 is running");
+                // It rests 8 points above the tab bar.
+                compare(pill.restY, shell.height - shell.barHeight - 8 - pill.height);
+                mouseClick(pill);
+                compare(ShellApp.selectedTab, "navigate");
+                verify(!pill.wanted);
+            }
+            harness.setGuidingTo("");
+            SystemPrefs.reduceMotion = false;
+        }
+
+        function test_profileButtonOpensTheSheet() {
+            const button = findChild(shell, "profileButton");
+            verify(button);
+            mouseClick(button);
+            verify(ShellApp.showProfile);
+            compare(harness.count("impact light"), 1);
+            const sheet = findChild(shell, "profileSheet");
+            verify(sheet.open);
+            ShellApp.showProfile = false;
+            verify(!sheet.open);
+        }
+
+        function test_routeTargetFromTheProfileShowsNavigate() {
+            tap("schedule");
+            mouseClick(findChild(shell, "profileButton"));
+            verify(findChild(shell, "profileSheet").open);
+            harness.navigateTo("HG E 02");
+            verify(!ShellApp.showProfile);
+            verify(!findChild(shell, "profileSheet").open);
+            compare(ShellApp.selectedTab, "navigate");
+            verify(slot("navigate").visible);
+            verify(shell.screen("schedule"), "the schedule screen is kept");
+        }
+    }
+}

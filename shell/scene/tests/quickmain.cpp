@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: MIT
+// Qt Quick tests of the app's scene (root view, tab shell, header) on a whole app against the
+// in-process dev server: the real app model signed in as the demo user, its shell model as
+// the `ShellApp` singleton, haptics recorded.
+#include "core/appmodel.h"
+#include "shell/scene/shellapp.h"
+#include "shell/scene/shellqmlmodules.h"
+#include "tools/screentest/screenquicktest.h"
+#include "tools/screentest/screentestenv.h"
+#include "ui/kitfeedback.h"
+
+int main(int argc, char **argv)
+{
+    return qvn::testing::runScreenQuickTests(
+        argc, argv, "shell_quick", [](qvn::testing::ScreenTestEnv &env, QQmlEngine &) {
+            qvn::KitFeedback::install(&env.feedback());
+            // Owned by the app model, so it goes with the environment.
+            new qvn::ShellApp(env.app(), &env.app());
+        });
+}

@@ -1,0 +1,141 @@
+// SPDX-License-Identifier: MIT
+#include "tools/screentest/screenquicktest.h"
+
+#include "core/appmodel.h"
+#include "tools/devserver/devserver.h"
+#include "tools/screentest/screentestenv.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QFile>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QtQuickTest>
+#include <memory>
+
+namespace qvn::testing {
+
+namespace {
+
+QtMessageHandler g_previous = nullptr;
+QAtomicInt g_warnings = 0;
+
+void failOnWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg || type == QtCriticalMsg)
+        g_warnings.fetchAndAddRelaxed(1);
+    g_previous(type, context, message);
+}
+
+/// What the QML tests see as `harness`.
+class Harness : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int warningCount READ warningCount)
+
+public:
+    explicit Harness(ScreenTestEnv &env)
+        : m_env(env)
+    {
+    }
+
+    int warningCount() const { return g_warnings.loadRelaxed(); }
+    Q_INVOKABLE QStringList log() const { return m_env.feedback().log(); }
+    Q_INVOKABLE int count(const QString &entry) const { return int(m_env.feedback().log().count(entry)); }
+    Q_INVOKABLE QStringList announcements() const
+    {
+        QStringList out;
+        for (const auto &call : m_env.feedback().calls()) {
+            if (call.kind == FeedbackCall::Kind::Announcement)
+                out.append(call.text);
+        }
+        return out;
+    }
+    Q_INVOKABLE void clear() { m_env.feedback().clear(); }
+    Q_INVOKABLE void advance(double seconds) { m_env.advance(seconds); }
+    Q_INVOKABLE void signIn() { m_env.signIn(); }
+    /// A route target handed to the app model, as another screen does (`AppModel::navigate`).
+    Q_INVOKABLE void navigateTo(const QString &title)
+    {
+        Destination destination;
+        destination.title = title;
+        m_env.app().navigate(destination);
+    }
+    /// With `on`, the server fails the friends list (500) until told otherwise.
+    Q_INVOKABLE void failFriends(bool on)
+    {
+        dev::DevFaults faults;
+        if (on) {
+            faults.errorStatus = 500;
+            faults.pathPrefix = QStringLiteral("/api/friends");
+        }
+        m_env.server().server().setFaults(faults);
+    }
+    /// What the navigate screen sets while guidance runs; empty: none.
+    Q_INVOKABLE void setGuidingTo(const QString &title)
+    {
+        m_env.app().setGuidingTo(title.isEmpty() ? std::nullopt : std::optional<QString>(title));
+    }
+
+private:
+    ScreenTestEnv &m_env;
+};
+
+class Setup : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Setup(std::function<void(ScreenTestEnv &, QQmlEngine &)> setup)
+        : m_setup(std::move(setup))
+    {
+    }
+
+public slots:
+    void applicationAvailable()
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("QuorvaneTest"));
+        m_env = std::make_unique<ScreenTestEnv>();
+        m_harness = std::make_unique<Harness>(*m_env);
+    }
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        engine->rootContext()->setContextProperty(QStringLiteral("harness"), m_harness.get());
+        if (m_setup)
+            m_setup(*m_env, *engine);
+    }
+    void cleanupTestCase()
+    {
+        m_harness.reset();
+        m_env.reset();
+    }
+
+private:
+    std::function<void(ScreenTestEnv &, QQmlEngine &)> m_setup;
+    std::unique_ptr<ScreenTestEnv> m_env;
+    std::unique_ptr<Harness> m_harness;
+};
+
+} // namespace
+
+int runScreenQuickTests(int argc, char **argv, const char *name,
+    const std::function<void(ScreenTestEnv &env, QQmlEngine &engine)> &setup)
+{
+    // The runtime directory of the test home must be private, or QStandardPaths warns.
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty())
+        QFile::setPermissions(
+            QString::fromLocal8Bit(runtime), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    g_previous = qInstallMessageHandler(failOnWarnings);
+    Setup hooks(setup);
+    const int failures = quick_test_main_with_setup(argc, argv, name, nullptr, &hooks);
+    if (g_warnings.loadRelaxed() > 0) {
+        fprintf(stderr, "FAIL: %d warning(s) were printed during the QML tests\n", g_warnings.loadRelaxed());
+        return failures + 1;
+    }
+    return failures;
+}
+
+} // namespace qvn::testing
+
+#include "screenquicktest.moc"

@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <functional>
+
+class QQmlEngine;
+
+namespace qvn::testing {
+
+class ScreenTestEnv;
+
+/// Runs the Qt Quick tests of a screen (the files in the `-input` folder) on one
+/// `ScreenTestEnv`. QML sees the context property `harness`: `log()`, `count(entry)` and
+/// `clear()` of the recorded feedback, `announcements()`, `advance(seconds)` (virtual time),
+/// `signIn()`, `navigateTo(title)` (a route target for the app model), `setGuidingTo(title)`
+/// (the app model's guidance title), `failFriends(on)` (the server fails the friends list) and
+/// `warningCount`. `setup` runs once the QML engine
+/// exists, before any test file loads: it adds what the screen needs (its QML singletons,
+/// context objects). Any warning printed while QML loads or runs fails the run.
+int runScreenQuickTests(int argc, char **argv, const char *name,
+    const std::function<void(ScreenTestEnv &env, QQmlEngine &engine)> &setup);
+
+} // namespace qvn::testing

@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: MIT
+#include "tools/screentest/screentestenv.h"
+
+#include "core/apiclient.h"
+#include "core/appconfig.h"
+#include "core/appmodel.h"
+#include "core/appsettings.h"
+#include "core/realtime/realtimeclient.h"
+#include "core/realtimehooks.h"
+#include "platform/replay/replayclock.h"
+#include "tools/devserver/devserver.h"
+#include "tools/devserver/devvenuefiles.h"
+#include "venue/location/locationservice.h"
+#include "venue/location/locationstack.h"
+
+#include <QCoreApplication>
+
+namespace qvn::testing {
+
+ScreenTestEnv::ScreenTestEnv()
+    : ScreenTestEnv(Options {})
+{
+}
+
+ScreenTestEnv::ScreenTestEnv(Options options)
+    : m_options(std::move(options))
+{
+    dev::DevVenueFiles::of(m_server.server())->setRoot(campusDir());
+    m_settings = std::make_unique<AppSettings>(m_dir.filePath(QStringLiteral("settings.ini")));
+    AppConfig config;
+    config.baseURL = m_server.baseURL();
+    m_api = std::make_unique<APIClient>(config);
+    m_realtime = std::make_unique<RealtimeClient>(realtimeHooks(*m_api));
+    m_feedback.setScreenReaderRunning(true);
+
+    LocationStack::Options location;
+    location.traceFile = campusDir() + QLatin1Char('/') + m_options.trace;
+    m_location = std::make_unique<LocationStack>(*m_api, *m_settings, *m_realtime, location);
+
+    signIn();
+    AppServices services;
+    services.location = m_location->service();
+    m_app = std::make_unique<AppModel>(*m_api, *m_settings, *m_realtime, m_feedback, std::move(services));
+}
+
+ScreenTestEnv::~ScreenTestEnv()
+{
+    // The model stops the services it started before the stack they run on goes.
+    m_app.reset();
+    m_location.reset();
+}
+
+QString ScreenTestEnv::campusDir()
+{
+    return qEnvironmentVariable("QVN_BUILD_DIR") + QStringLiteral("/campus");
+}
+
+void ScreenTestEnv::signIn()
+{
+    m_api->setToken(m_server.server().state().issueToken(m_options.userId));
+    m_settings->setOnboarded(true);
+    if (m_app)
+        m_app->setOnboarded(true);
+}
+
+void ScreenTestEnv::advance(double seconds)
+{
+    m_clock.advance(seconds);
+    if (ReplayClock *replay = m_location->replayClock())
+        replay->advance(seconds);
+    QCoreApplication::processEvents();
+}
+
+} // namespace qvn::testing
