@@ -8,12 +8,11 @@
 #include "guidance/routing/routeplanner.h"
 #include "map/mapscene.h"
 #include "navigate/navigatemodel.h"
+#include "navigate/navroutedisplay.h"
 #include "platform/clock/clock.h"
 #include "venue/store/venuestore.h"
 
 #include <QHash>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QPointer>
 #include <cmath>
 #include <string>
@@ -55,29 +54,6 @@ struct LevelTables
         return dot < 0 ? id : id.mid(dot + 1);
     }
 };
-
-// The server's reason in a 404 answer ("detail", else "reason") as the route panel words it.
-// Interim until the route display's own reader of server texts is in.
-QString noRouteText(const QString &body)
-{
-    QString detail;
-    const QJsonDocument doc = QJsonDocument::fromJson(body.toUtf8());
-    if (doc.isObject()) {
-        const QJsonObject object = doc.object();
-        detail = object.value(QStringLiteral("detail")).toString();
-        if (detail.isEmpty())
-            detail = object.value(QStringLiteral("reason")).toString();
-    }
-    detail = detail.trimmed();
-    if (detail.isEmpty())
-        return QString::fromLatin1(NavRouting::kNoRoute);
-    QString text = detail.startsWith(QLatin1String("no route"), Qt::CaseInsensitive)
-        ? detail.left(1).toUpper() + detail.mid(1)
-        : QLatin1String(NavRouting::kNoRoutePrefix) + detail;
-    if (!text.endsWith(u'.'))
-        text += u'.';
-    return text;
-}
 
 } // namespace
 
@@ -270,8 +246,9 @@ QCoro::Task<NavRouting::Answer> NavRouting::routeOnServer(RouteRequestBody body)
         answer.route = co_await app->api().route(body);
         answer.viaServer = true;
     } catch (const QVNAPIError &error) {
-        answer.serverText = error.isHttp(404) ? noRouteText(error.body())
-                                              : QLatin1String(kNoRoutePrefix) + error.userText();
+        answer.serverText = error.isHttp(404)
+            ? NavRouteDisplay::noRouteMessage(NavRouteDisplay::serverDetail(error.body().toUtf8()))
+            : QLatin1String(kNoRoutePrefix) + error.userText();
     } catch (const std::exception &error) {
         answer.serverText = QLatin1String(kNoRoutePrefix) + userText(error);
     }

@@ -7,6 +7,10 @@
 //    most 10 ms.
 //  - BM_BuildingShapes: the building shapes of the large campus (150 buildings,
 //    build/release/campus-large, served by an in-process dev server). Target: at most 50 ms.
+//  - BM_KeystrokeSearch against BM_SearchDatabaseQuery: a keystroke's search through the model
+//    costs at most 1 ms more than its database query (sample campus).
+//  - BM_RequestRouteOnDevice against BM_RoutePlannerPlan: a route request on the phone costs at
+//    most 1.5 × the bare planner (large campus).
 //  - BM_StudyRebuild: filtering (free for two hours) and sorting ("best") 300 study rooms.
 //    Target: at most 1 ms.
 //  - BM_ReportSegmentNear: the route piece nearest to a tap on a 2,000-point route. Target: at
@@ -19,6 +23,7 @@
 #include "core/appmodel.h"
 #include "core/appsettings.h"
 #include "core/realtime/realtimeclient.h"
+#include "guidance/routing/routeplanner.h"
 #include "map/mapscene.h"
 #include "navigate/navigatemodel.h"
 #include "navigate/routereportrules.h"
@@ -30,14 +35,17 @@
 #include "venue/location/locationservice.h"
 #include "venue/location/testsupport/fakelocationmanager.h"
 #include "venue/location/testsupport/fakepositionsource.h"
+#include "venue/search/navsearchdb.h"
 #include "venue/store/venuestore.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 using namespace qvn;
@@ -209,6 +217,179 @@ void BM_BuildingShapes(benchmark::State &state)
 }
 BENCHMARK(BM_BuildingShapes)->Unit(benchmark::kMillisecond);
 
+/// The sample campus (build/<preset>/campus) or the large one, when written.
+QString campusFolder(const char *name)
+{
+    const QString campus
+        = QCoreApplication::applicationDirPath() + QStringLiteral("/../../") + QLatin1String(name);
+    return QDir(campus).exists(QStringLiteral("venue/index.json")) ? QDir::cleanPath(campus) : QString();
+}
+
+/// Runs the event loop until `done` (loads go over loopback); false after 120 s.
+bool until(const std::function<bool()> &done)
+{
+    QDeadlineTimer deadline(120000);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
+/// The texts both search benchmarks cycle through.
+QString keystroke(int i)
+{
+    return QStringLiteral("HG %1.0%2").arg(i % 3 + 1).arg(i % 9 + 1);
+}
+
+// The bare database query a keystroke ends in: the baseline of BM_KeystrokeSearch.
+void BM_SearchDatabaseQuery(benchmark::State &state)
+{
+    const QString campus = campusFolder("campus");
+    if (campus.isEmpty()) {
+        state.SkipWithError("the sample campus is missing");
+        return;
+    }
+    NavSearchDB db;
+    if (!db.open(QUrl::fromLocalFile(campus + QStringLiteral("/venue/search.sqlite")))) {
+        state.SkipWithError("the search database did not open");
+        return;
+    }
+    const NavLonLat reference { 7.438, 46.951 };
+    int i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(db.search(keystroke(++i), reference, 40));
+}
+BENCHMARK(BM_SearchDatabaseQuery)->Unit(benchmark::kMicrosecond);
+
+// One keystroke through the model: the text change, the debounce on the clock, the query on a
+// worker and the results stored (device only: no app model, so no server). Target: at most
+// 1 ms beyond BM_SearchDatabaseQuery.
+void BM_KeystrokeSearch(benchmark::State &state)
+{
+    const QString campus = campusFolder("campus");
+    if (campus.isEmpty()) {
+        state.SkipWithError("the sample campus is missing");
+        return;
+    }
+    Bench b(campus);
+    if (!b.start() || !until([&b] { return b.model->venue().searchReady(); })) {
+        state.SkipWithError("the campus did not load");
+        return;
+    }
+    b.model->setApp(nullptr);
+    int i = 0;
+    for (auto _ : state) {
+        b.model->setQuery(keystroke(++i));
+        b.clock.advance(0.2);
+        if (!until([&b] { return !b.model->searching(); })) {
+            state.SkipWithError("the search did not end");
+            return;
+        }
+    }
+    if (b.model->results().isEmpty())
+        state.SkipWithError("no hits");
+}
+BENCHMARK(BM_KeystrokeSearch)->Unit(benchmark::kMicrosecond);
+
+Destination farDestination(const VenueIndex &index)
+{
+    // The last building's top floor, from the first building's ground floor (set by the caller).
+    const VenueIndex::Building &building = index.buildings.last();
+    Destination d;
+    d.title = building.name;
+    d.levelId = building.levels.last().id;
+    d.lon = building.lon;
+    d.lat = building.lat;
+    return d;
+}
+
+// The bare planner on the large campus: the baseline of BM_RequestRouteOnDevice.
+void BM_RoutePlannerPlan(benchmark::State &state)
+{
+    const QString campus = campusFolder("campus-large");
+    if (campus.isEmpty()) {
+        state.SkipWithError("build/release/campus-large is missing (make bench writes it)");
+        return;
+    }
+    Bench b(campus);
+    if (!b.start()) {
+        state.SkipWithError("the large campus did not load");
+        return;
+    }
+    std::shared_ptr<const NavGraph> graph;
+    b.model->venue().loadGraph().then([&graph](std::shared_ptr<const NavGraph> g) { graph = std::move(g); });
+    if (!until([&graph] { return graph != nullptr; })) {
+        state.SkipWithError("no walk graph");
+        return;
+    }
+    const VenueIndex &index = *b.model->venue().index();
+    const Destination to = farDestination(index);
+    const VenueIndex::Building &from = index.buildings.first();
+    RouteQuery query;
+    query.startLon = from.lon;
+    query.startLat = from.lat;
+    query.startLevel = from.levels.first().id.toStdString();
+    query.destinationLon = *to.lon;
+    query.destinationLat = *to.lat;
+    query.destinationLevel = to.levelId->toStdString();
+    query.destinationName = to.title.toStdString();
+    query.levelName = [](const std::string &id) { return id; };
+    query.verticalOrder = [](const std::string &) { return std::optional<int>(0); };
+    for (auto _ : state) {
+        auto plan = RoutePlanner::plan(*graph, query);
+        if (!plan) {
+            state.SkipWithError("no route");
+            return;
+        }
+        benchmark::DoNotOptimize(plan);
+    }
+}
+BENCHMARK(BM_RoutePlannerPlan)->Unit(benchmark::kMillisecond);
+
+// A whole route request on the phone, graph loaded: completing the destination, the level
+// tables, planning, the shown route, the level switch and the camera. Target: at most 1.5 ×
+// BM_RoutePlannerPlan.
+void BM_RequestRouteOnDevice(benchmark::State &state)
+{
+    const QString campus = campusFolder("campus-large");
+    if (campus.isEmpty()) {
+        state.SkipWithError("build/release/campus-large is missing (make bench writes it)");
+        return;
+    }
+    Bench b(campus);
+    bool graphLoaded = false;
+    if (b.start())
+        b.model->venue().loadGraph().then([&graphLoaded](auto graph) { graphLoaded = graph != nullptr; });
+    if (!until([&graphLoaded] { return graphLoaded; })) {
+        state.SkipWithError("no walk graph");
+        return;
+    }
+    const VenueIndex &index = *b.model->venue().index();
+    const Destination to = farDestination(index);
+    const VenueIndex::Building &from = index.buildings.first();
+    const NavLonLat start { from.lon, from.lat };
+    const std::optional<QString> level = from.levels.first().id;
+    // Timed from the call until loading ends (the request's last step): the floor plans and
+    // faded floors the shown route asks for load in the background and are not part of it.
+    qint64 tookNs = 0;
+    QElapsedTimer timer;
+    NavigateModel &model = *b.model;
+    QObject::connect(&model, &NavigateModel::routeLoadingChanged, &model, [&] {
+        if (!model.routeLoading())
+            tookNs = timer.nsecsElapsed();
+    });
+    for (auto _ : state) {
+        std::optional<RouteOutcome> outcome;
+        timer.start();
+        b.model->requestRoute(to, start, level, QStringLiteral("Start"), false, std::nullopt)
+            .then([&outcome](RouteOutcome o) { outcome = o; });
+        if (!until([&outcome] { return outcome.has_value(); }) || *outcome != RouteOutcome::applied) {
+            state.SkipWithError("the route was not shown");
+            return;
+        }
+        state.SetIterationTime(double(tookNs) / 1e9);
+    }
+}
+BENCHMARK(BM_RequestRouteOnDevice)->UseManualTime()->Unit(benchmark::kMillisecond);
 void BM_StudyRebuild(benchmark::State &state)
 {
     Bench b;

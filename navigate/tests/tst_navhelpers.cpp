@@ -1,24 +1,30 @@
 // SPDX-License-Identifier: MIT
 // The navigation model's pure rules: distance and duration texts, the browse camera's bearing
 // steps, the locate symbol, the own-position dot, the room shapes with their blend maths, and
-// the search field's trims, merge and subtitle.
+// the search field's trims, merge and subtitle, and how a route is drawn (emphasis, footprints,
+// floor changes, route end, framing).
 #include "map/mappalette.h"
 #include "navigate/browsefollow.h"
 #include "navigate/mapme.h"
+#include "navigate/navrouting.h"
 #include "navigate/navsearchhits.h"
 #include "navigate/navselection.h"
 #include "navigate/navtexts.h"
+#include "navigate/routedrawing.h"
 #include "navigate/unitshapes.h"
 #include "ui/themecolor.h"
 
 #include <QtTest>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 using namespace qvn;
 
 Q_DECLARE_METATYPE(std::optional<double>)
 Q_DECLARE_METATYPE(qvn::SearchHitDTO)
+Q_DECLARE_METATYPE(qvn::NavLonLat)
+Q_DECLARE_METATYPE(QList<qvn::RouteLegDTO>)
 
 namespace {
 
@@ -41,6 +47,16 @@ SearchHitDTO hit(const QString &id, const QString &type)
     h.type = type;
     h.title = QStringLiteral("Title ") + id;
     return h;
+}
+
+RouteLegDTO leg(const QString &kind, const QList<QList<double>> &coords, const QString &level = QString())
+{
+    RouteLegDTO l;
+    l.kind = kind;
+    l.coords = coords;
+    if (!level.isEmpty())
+        l.levelId = level;
+    return l;
 }
 
 } // namespace
@@ -519,6 +535,202 @@ private slots:
         QFETCH(QString, text);
         const auto levelName = [](const QString &id) { return id.section(u'.', -1); };
         QCOMPARE(navsearchhits::subtitle(hit, levelName), text);
+    }
+
+    // ---- route drawing ---------------------------------------------------------------------
+
+    void legEmphasis_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<bool>("outdoor");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("emphasis");
+        const int full = int(routedrawing::Emphasis::full);
+        const int dimmed = int(routedrawing::Emphasis::dimmed);
+        const int hidden = int(routedrawing::Emphasis::hidden);
+        QTest::newRow("the shown floor") << "walk"
+                                         << "QHV.XB.F1" << false << "QHV.XB.F1" << full;
+        QTest::newRow("another floor of the building in view")
+            << "walk"
+            << "QHV.XB.F2" << false << "QHV.XB.F1" << hidden;
+        QTest::newRow("another building") << "walk"
+                                          << "QHV.YB.F1" << false << "QHV.XB.F1" << dimmed;
+        QTest::newRow("outdoors") << "outdoor"
+                                  << "" << true << "QHV.XB.F1" << full;
+        QTest::newRow("no floor shown") << "walk"
+                                        << "QHV.XB.F2" << false << "" << full;
+        QTest::newRow("stairs on the shown floor") << "stairs"
+                                                   << "QHV.XB.F1" << false << "QHV.XB.F1" << hidden;
+        QTest::newRow("a lift with no floor shown") << "lift"
+                                                    << "QHV.XB.F1" << false << "" << hidden;
+    }
+    void legEmphasis()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, level);
+        QFETCH(bool, outdoor);
+        QFETCH(QString, shown);
+        QFETCH(int, emphasis);
+        const auto optional = [](const QString &s) { return s.isEmpty() ? std::nullopt : std::optional(s); };
+        const QString building = level.section(u'.', 1, 1);
+        QCOMPARE(int(routedrawing::legEmphasis(
+                     kind, optional(level), outdoor, optional(shown), building, QStringLiteral("XB"))),
+            emphasis);
+    }
+
+    void footprintsAlongTwelveHundredMetres()
+    {
+        const double lat = 47.0;
+        const double lon0 = 7.4;
+        const double perDegree = 111320 * std::cos(lat * std::numbers::pi / 180);
+        const RouteLegDTO line = leg("walk", { { lon0, lat }, { lon0 + 1200 / perDegree, lat } });
+        const QList<routedrawing::Footprint> prints = routedrawing::footprints({ line }, nullptr, 0);
+        QCOMPARE(prints.size(), 451);
+        double previous = 0;
+        for (int i = 0; i < prints.size(); ++i) {
+            const routedrawing::Footprint &p = prints[i];
+            const double along = (p.at.lon - lon0) * perDegree;
+            QVERIFY2(std::abs(along - previous - 2.5) <= 1e-6,
+                qPrintable(QString::number(along - previous, 'g', 12)));
+            previous = along;
+            const double aside = (p.at.lat - lat) * 111132; // left of an east-walker is north
+            QVERIFY(std::abs(std::abs(aside) - 0.25) <= 1e-3);
+            QCOMPARE(p.left, i % 2 == 0);
+            QCOMPARE(aside > 0, p.left);
+            QCOMPARE(p.number, i);
+            QCOMPARE(p.markerId(), QStringLiteral("foot-0-%1").arg(i));
+            QVERIFY(std::abs(p.bearing - 90) < 1e-9);
+        }
+        QVERIFY(std::abs(previous - 451 * 2.5) <= 1e-6);
+        // Neighbours stand on opposite sides: about 2.55 m apart on the map.
+        QVERIFY(std::abs(routedrawing::distanceM(prints[0].at, prints[1].at) - std::hypot(2.5, 0.5)) < 1e-3);
+
+        // From 100 m on (guidance progress) the same prints, the same feet.
+        const QList<routedrawing::Footprint> ahead = routedrawing::footprints({ line }, nullptr, 100);
+        QCOMPARE(ahead.first().at, prints[39].at);
+        QVERIFY(!ahead.first().left);
+        for (int i = 0; 39 + i < prints.size(); ++i) {
+            QCOMPARE(ahead[i].at, prints[39 + i].at);
+            QCOMPARE(ahead[i].left, prints[39 + i].left);
+            QCOMPARE(ahead[i].number, i);
+        }
+    }
+
+    void footprintsOverLegs()
+    {
+        const double lat = 47.0;
+        const double perDegree = 111320 * std::cos(lat * std::numbers::pi / 180);
+        const auto at = [&](double m) { return QList<double> { 7.4 + m / perDegree, lat }; };
+        // A hidden leg counts its length only; the next leg starts afresh; a 0.01 m segment
+        // places nothing but its position still switches the foot; unusable points are skipped.
+        const QList<RouteLegDTO> legs {
+            leg("walk", { at(0), at(7) }), // hidden
+            leg("walk", { at(7), at(9.495), at(9.505), { 7.4 }, { qQNaN(), lat }, at(19.505) }),
+            leg("stairs", { at(19.505) }), // one point: nothing
+        };
+        const auto drawn = [](int legIndex) { return legIndex != 0; };
+        const QList<routedrawing::Footprint> prints = routedrawing::footprints(legs, drawn, 0);
+        // 5, 7.5, 10 and 12.5 m into the second leg; 2.5 m falls in the short segment.
+        QCOMPARE(prints.size(), 4);
+        QCOMPARE(prints.first().markerId(), QStringLiteral("foot-1-0"));
+        QVERIFY(!prints.first().left);
+        QVERIFY(std::abs((prints.first().at.lon - 7.4) * perDegree - 12) < 1e-6);
+        // Progress counts from the route's start, the hidden leg's 7 m included.
+        QCOMPARE(routedrawing::footprints(legs, drawn, 11.9).size(), 4);
+        QCOMPARE(routedrawing::footprints(legs, drawn, 12.1).size(), 3);
+        // Guidance ahead of every print: nothing.
+        QVERIFY(routedrawing::footprints(legs, drawn, 1e6).isEmpty());
+    }
+
+    void footprintsCapped()
+    {
+        QList<QList<double>> many;
+        for (int i = 0; i < 50000; ++i)
+            many.append({ 7.4 + i * 1e-4, 47.0 });
+        QCOMPARE(routedrawing::footprints({ leg("walk", many) }, nullptr, 0).size(), 451);
+    }
+
+    void transitionShown_data()
+    {
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<bool>("enter");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("visible");
+        QTest::newRow("entry on the shown floor") << "QHV.XB.F1" << true << "QHV.XB.F1" << true;
+        QTest::newRow("exit on the shown floor") << "QHV.XB.F1" << false << "QHV.XB.F1" << true;
+        QTest::newRow("another floor of the building in view") << "QHV.XB.F2" << true << "QHV.XB.F1" << false;
+        QTest::newRow("entry in another building") << "QHV.YB.F1" << true << "QHV.XB.F1" << true;
+        QTest::newRow("exit in another building") << "QHV.YB.F1" << false << "QHV.XB.F1" << false;
+        QTest::newRow("no level while a floor is shown") << "" << true << "QHV.XB.F1" << false;
+        QTest::newRow("entry, no floor shown") << "QHV.XB.F2" << true << "" << true;
+        QTest::newRow("exit, no floor shown") << "QHV.XB.F2" << false << "" << false;
+    }
+    void transitionShown()
+    {
+        QFETCH(QString, level);
+        QFETCH(bool, enter);
+        QFETCH(QString, shown);
+        QFETCH(bool, visible);
+        const auto optional = [](const QString &s) { return s.isEmpty() ? std::nullopt : std::optional(s); };
+        QCOMPARE(routedrawing::transitionShown(optional(level), enter, optional(shown),
+                     level.section(u'.', 1, 1), QStringLiteral("XB")),
+            visible);
+    }
+
+    void routeEnd_data()
+    {
+        QTest::addColumn<QList<RouteLegDTO>>("legs");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("building");
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<NavLonLat>("point");
+        const NavLonLat start { 7.0, 47.0 };
+        const QList<RouteLegDTO> toF2 { leg("walk", { { 7.1, 47.1 }, { 7.2, 47.2 } }, "QHV.XB.F2") };
+        QTest::newRow("no legs: at the start") << QList<RouteLegDTO> {} << "QHV.XB.F1"
+                                               << "" << true << start;
+        QTest::newRow("on the shown floor") << toF2 << "QHV.XB.F2"
+                                            << "XB" << true << NavLonLat { 7.2, 47.2 };
+        QTest::newRow("another floor of the building in view") << toF2 << "QHV.XB.F1"
+                                                               << "XB" << false << NavLonLat { 7.2, 47.2 };
+        QTest::newRow("no floor shown, building in view") << toF2 << ""
+                                                          << "XB" << false << NavLonLat { 7.2, 47.2 };
+        QTest::newRow("a building the venue does not know") << toF2 << "QHV.XB.F1"
+                                                            << "" << true << NavLonLat { 7.2, 47.2 };
+        QTest::newRow("last point unusable: at the start")
+            << QList { leg("walk", { { 7.1, 47.1 }, { 7.2 } }) } << ""
+            << "" << true << start;
+    }
+    void routeEnd()
+    {
+        QFETCH(QList<RouteLegDTO>, legs);
+        QFETCH(QString, shown);
+        QFETCH(QString, building);
+        QFETCH(bool, visible);
+        QFETCH(NavLonLat, point);
+        const auto optional = [](const QString &s) { return s.isEmpty() ? std::nullopt : std::optional(s); };
+        QCOMPARE(routedrawing::routeEndShown(legs, optional(shown), optional(building), QStringLiteral("XB")),
+            visible);
+        QCOMPARE(routedrawing::routeEndPoint(legs, NavLonLat { 7.0, 47.0 }), point);
+    }
+
+    void routeLevels()
+    {
+        const QList<RouteLegDTO> legs { leg("walk", {}, "QHV.XB.F1"), leg("stairs", {}, "QHV.XB.F1"),
+            leg("stairs", {}, "QHV.XB.F2"), leg("walk", {}, "QHV.XB.F2"), leg("outdoor", {}) };
+        QCOMPARE(routedrawing::routeLevelIds(legs), (QSet<QString> { "QHV.XB.F1", "QHV.XB.F2" }));
+        QVERIFY(routedrawing::routeLevelIds({}).isEmpty());
+    }
+
+    void framePoints()
+    {
+        RouteDTO route;
+        route.legs = { leg("walk", { { 7.43 }, { 500, 95 }, { qInf(), 47 }, { 7.4, 47.1 }, { 7.5, 47.2 } }) };
+        const NavLonLat start { 7.0, 47.0 }, end { 7.9, 47.9 };
+        QCOMPARE(
+            NavRouting::framePoints(route, start, end), (QList<NavLonLat> { { 7.4, 47.1 }, { 7.5, 47.2 } }));
+        route.legs = { leg("walk", { { 7.43 } }) };
+        QCOMPARE(NavRouting::framePoints(route, start, end), (QList<NavLonLat> { start, end }));
     }
 };
 

@@ -385,8 +385,12 @@ QCoro::Task<> VenueStore::loadFootprints()
 
 QCoro::Task<std::shared_ptr<const NavGraph>> VenueStore::loadGraph()
 {
-    if (m_graph)
-        co_return m_graph;
+    if (m_graph) {
+        // A copy: QCoro's promise moves from any lvalue handed to co_return, which would
+        // empty the member and make the next call build the graph again.
+        std::shared_ptr<const NavGraph> graph = m_graph;
+        co_return graph;
+    }
     if (m_graphTask) {
         const QFuture<std::shared_ptr<const NavGraph>> future = *m_graphTask;
         co_return co_await future;

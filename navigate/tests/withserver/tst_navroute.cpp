@@ -34,6 +34,17 @@ Destination room(const QString &id, const QString &title, NavLonLat at, const QS
     return d;
 }
 
+/// The held answers to route requests (the avoided spots under "/api/route/" are not held back).
+QList<dev::DevHeldAnswer> heldRoutes(NavEnv &env)
+{
+    QList<dev::DevHeldAnswer> routes;
+    for (const dev::DevHeldAnswer &held : env.server.heldAnswers()) {
+        if (held.path == u"/api/route")
+            routes.append(held);
+    }
+    return routes;
+}
+
 Destination hg304()
 {
     return room(QStringLiteral("QHV.HG.3.04"), QStringLiteral("HG 3.04"), kHG304, QStringLiteral("QHV.HG.3"));
@@ -294,14 +305,14 @@ private slots:
             ->requestRoute(
                 destination, kHG104, QStringLiteral("QHV.HG.1"), QStringLiteral("Start"), false, std::nullopt)
             .then([&](RouteOutcome o) { outcome = o; });
-        QTRY_COMPARE(env.server.heldAnswers().size(), 1);
+        QTRY_COMPARE(heldRoutes(env).size(), 1);
         const QByteArray expected
             = R"({"from":{"point":{"lon":7.4377209,"lat":46.9508242,"level_id":"QHV.HG.1"}},"to":)" + to + ","
             + options + "}";
-        QCOMPARE(QJsonDocument::fromJson(env.server.heldAnswers().first().requestBody),
-            QJsonDocument::fromJson(expected));
+        QCOMPARE(
+            QJsonDocument::fromJson(heldRoutes(env).first().requestBody), QJsonDocument::fromJson(expected));
         env.server.stopHolding();
-        QVERIFY(env.server.releaseAnswer(env.server.heldAnswers().first().id));
+        QVERIFY(env.server.releaseAnswer(heldRoutes(env).first().id));
         QTRY_VERIFY(outcome);
         if (*outcome == RouteOutcome::applied)
             QVERIFY(env.model->routeSession()->viaServer);
@@ -324,12 +335,12 @@ private slots:
         m.requestRoute(
              hg304(), kHG104, QStringLiteral("QHV.HG.1"), QStringLiteral("Start"), false, std::nullopt)
             .then([&](RouteOutcome o) { older = o; });
-        QTRY_COMPARE(env.server.heldAnswers().size(), 1);
+        QTRY_COMPARE(heldRoutes(env).size(), 1);
         m.requestRoute(
              nw203(), kHG104, QStringLiteral("QHV.HG.1"), QStringLiteral("Start"), false, std::nullopt)
             .then([&](RouteOutcome o) { newer = o; });
-        QTRY_COMPARE(env.server.heldAnswers().size(), 2);
-        const auto held = env.server.heldAnswers();
+        QTRY_COMPARE(heldRoutes(env).size(), 2);
+        const auto held = heldRoutes(env);
         env.server.stopHolding();
         QVERIFY(env.server.releaseAnswer(held[olderFirst ? 0 : 1].id));
         QTRY_VERIFY(olderFirst ? older.has_value() : newer.has_value());

@@ -194,6 +194,19 @@ private slots:
         QCOMPARE(third->loadError(), std::optional<QString>(VenueStore::kFailedNotice));
     }
 
+    void loadedGraphStays()
+    {
+        Env env;
+        auto store = env.store();
+        waitForTask(store->load());
+        const auto graph = waitForTask(store->loadGraph());
+        QVERIFY(graph);
+        // Handing the kept graph out leaves it kept: later calls get it without a rebuild.
+        QCOMPARE(waitForTask(store->loadGraph()), graph);
+        QVERIFY(store->hasGraph());
+        QCOMPARE(waitForTask(store->loadGraph()), graph);
+    }
+
     void newVersionReplacesCacheAndReindexesOnce()
     {
         Env env;
