@@ -803,6 +803,11 @@ void NavigateModel::cancelReportPick()
     m_reporting->cancelPick();
 }
 
+void NavigateModel::reportProblemHere()
+{
+    m_reporting->problemHere();
+}
+
 bool NavigateModel::canSendReport() const
 {
     return m_reporting->canSend();

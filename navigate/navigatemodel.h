@@ -451,6 +451,8 @@ public:
     /// One tap from the route preview: pick the spot the route cannot pass.
     Q_INVOKABLE void startAvoidSpotPick();
     Q_INVOKABLE void cancelReportPick();
+    /// The guidance's one-tap problem report: the spot where the user is, else picking it.
+    Q_INVOKABLE void reportProblemHere();
     Q_INVOKABLE bool canSendReport() const;
     /// True when the server took the report; a call while one is on its way sends nothing.
     QCoro::Task<bool> sendReport();

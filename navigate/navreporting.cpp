@@ -7,6 +7,7 @@
 #include "core/async.h"
 #include "core/qvnapierror.h"
 #include "core/types/routerecords.h"
+#include "navigate/guidesession.h"
 #include "navigate/navigatemodel.h"
 #include "navigate/routereportrules.h"
 #include "platform/clock/clock.h"
@@ -73,6 +74,26 @@ void NavReporting::cancelPick()
     if (!m.m_reportSegment && m.m_reportScope != NavReportScope::route)
         m.setReportScope(NavReportScope::route);
     m.setReportSheet(true);
+}
+
+void NavReporting::problemHere()
+{
+    reset();
+    m.setReportQuick(true);
+    m.setReportPhase(NavReportPhase::guidance);
+    m.setReportReason(RouteReportReason::notPossible);
+    m.setReportScope(NavReportScope::segment);
+    if (m.m_guide && m.m_routeSession) {
+        const RouteProgress &progress = m.m_guide->tracker.progress();
+        const NavLonLat here { progress.snapped.lon, progress.snapped.lat };
+        m.setReportSegment(
+            reportSegmentNear(m.m_routeSession->route, progress.activeLevelId, here, kHereToleranceM));
+    }
+    m.refreshMarkers();
+    if (m.m_reportSegment)
+        m.setReportSheet(true);
+    else
+        startSpotPick();
 }
 
 bool NavReporting::pickTap(NavLonLat point)
@@ -218,8 +239,27 @@ QCoro::Task<> NavReporting::rerouteAroundReportedSpot(NavReportPhase phase)
     co_await refreshAvoidEdges(true);
     if (!self || !m.m_routeSession)
         co_return;
-    Q_UNUSED(phase);
     const NavRouteSession session = *m.m_routeSession;
+    if (phase == NavReportPhase::guidance && m.guideActive()) {
+        if (m.currentPosition()) {
+            m.guideReroute(); // plans again from the own position and keeps the guidance
+            co_return;
+        }
+        // No own position: from the user's place on the route, keeping the guidance.
+        const RouteProgress progress = m.m_guide->tracker.progress();
+        Destination destination = session.destination;
+        NavLonLat start { progress.snapped.lon, progress.snapped.lat };
+        std::optional<QString> startLevel = progress.activeLevelId;
+        QString startLabel = QStringLiteral("Your position");
+        std::optional<bool> stepFree;
+        co_await m.requestRoute(destination, start, startLevel, startLabel, true, stepFree);
+        if (self && m.m_routeError && m.m_guide) {
+            GuideSession guide = *m.m_guide;
+            guide.rerouteError = m.m_routeError;
+            m.setGuide(guide);
+        }
+        co_return;
+    }
     // Named values: the coroutine takes its arguments by value.
     Destination destination = session.destination;
     NavLonLat start = session.start;

@@ -27,6 +27,8 @@ public:
     void startSpotPick();
     void startAvoidSpotPick();
     void cancelPick();
+    /// One tap during guidance: the spot where the user is on the route, else pick it.
+    void problemHere();
     /// A tap while picking a spot on a shown route; always used.
     bool pickTap(NavLonLat point);
     [[nodiscard]] bool canSend() const;
@@ -40,6 +42,8 @@ public:
 
     /// How near a tap must be to the route line to pick a spot, metres.
     static constexpr double kPickToleranceM = 25;
+    /// How near the user's place on the route must be to a walkable piece, metres.
+    static constexpr double kHereToleranceM = 10;
     static constexpr const char *kCampus = "tavrin";
 
 private:

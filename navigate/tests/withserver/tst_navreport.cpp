@@ -162,6 +162,24 @@ private slots:
         QCOMPARE(env.reports().size(), 1);
     }
 
+    void problemHereDuringGuidance()
+    {
+        Routed env;
+        NavigateModel &m = *env.model;
+        // Without guidance there is no place on the route: the user picks the spot.
+        m.reportProblemHere();
+        QVERIFY(m.reportPicking() && m.reportQuick());
+        QVERIFY(m.reportPhase() == NavReportPhase::guidance);
+        m.resetReport();
+        // Guided, at the start of the route: the piece there, straight to the sheet.
+        m.startGuidance();
+        QVERIFY(m.guideActive());
+        m.reportProblemHere();
+        QVERIFY(m.reportSheet() && !m.reportPicking());
+        QVERIFY(m.reportSegment());
+        QVERIFY(m.reportScope() == NavReportScope::segment);
+    }
+
     void cancellingAPick()
     {
         Routed env;
