@@ -180,6 +180,26 @@ private slots:
         QVERIFY(m.reportScope() == NavReportScope::segment);
     }
 
+    // A forced refresh while a fetch runs asks nothing; the running fetch's answer stands.
+    void forcedRefreshDuringAFetch()
+    {
+        Routed env;
+        NavigateModel &m = *env.model;
+        env.reportSwitches({ { "overridden_blocked", QJsonArray { "tavrin:x~y" } } });
+        QVERIFY(QTest::qWaitFor([&] { return !m.avoidLoading(); }, 20000)); // the start's fetch
+        env.server.holdAnswers(QStringLiteral("/api/route/avoid"));
+        auto running = m.refreshAvoidEdges(true);
+        QVERIFY(QTest::qWaitFor([&] { return env.server.heldAnswers().size() == 1; }, 20000));
+        QVERIFY(m.avoidLoading());
+        QVERIFY(finish(m.refreshAvoidEdges(true))); // returns at once
+        QCOMPARE(env.server.heldAnswers().size(), 1);
+        env.server.stopHolding();
+        QVERIFY(env.server.releaseAnswer(env.server.heldAnswers().first().id));
+        QVERIFY(finish(std::move(running)));
+        QVERIFY(!m.avoidLoading());
+        QVERIFY(m.avoidEdges().contains("tavrin:x~y"));
+    }
+
     void cancellingAPick()
     {
         Routed env;
