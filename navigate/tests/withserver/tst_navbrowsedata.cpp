@@ -149,6 +149,29 @@ private slots:
         QCOMPARE(m.occupancy().size(), 2);
     }
 
+    // Of two loads of one building, an answer older than one already applied is dropped.
+    void olderOccupancyAnswerIsDropped()
+    {
+        NavEnv env;
+        NavigateModel &m = *env.model;
+        QVERIFY(env.start());
+        serveOccupancy(env, "XB", { record("XB.1", "quiet") });
+        env.server.holdAnswers(QStringLiteral("/api/occupancy"));
+        auto older = m.loadOccupancy("XB");
+        QVERIFY(settle([&] { return env.server.heldAnswers().size() == 1; }));
+        serveOccupancy(env, "XB", { record("XB.1", "full") });
+        auto newer = m.loadOccupancy("XB");
+        QVERIFY(settle([&] { return env.server.heldAnswers().size() == 2; }));
+        env.server.stopHolding();
+        const auto held = env.server.heldAnswers();
+        QVERIFY(env.server.releaseAnswer(held.at(1).id)); // the newer answer first
+        QVERIFY(finish(std::move(newer)));
+        QCOMPARE(m.occupancy().value("XB.1").band, QStringLiteral("full"));
+        QVERIFY(env.server.releaseAnswer(held.at(0).id));
+        QVERIFY(finish(std::move(older)));
+        QCOMPARE(m.occupancy().value("XB.1").band, QStringLiteral("full"));
+    }
+
     // One subscription per building; messages during a load cause exactly one more load.
     void occupancyChannelAndBursts()
     {
