@@ -65,9 +65,10 @@ std::optional<Start> startOnce(
         pending += process.readAllStandardError();
         qsizetype end;
         while ((end = pending.indexOf('\n')) >= 0) {
-            const QString line = QString::fromUtf8(pending.left(end));
+            const QString line = QString::fromUtf8(pending.left(end)).trimmed();
             pending.remove(0, end + 1);
-            const double at = line.section(u' ', 0, 0).toDouble();
+            // "%{time process}" is right-aligned: "   0.512 qvn.shell.frames: first frame".
+            const double at = line.section(u' ', 0, 0, QString::SectionSkipEmpty).toDouble();
             if (line.endsWith(QStringLiteral("startup: platform layers")))
                 signInFrom = at;
             else if (line.endsWith(QStringLiteral("startup: location stack")) && signInFrom)
