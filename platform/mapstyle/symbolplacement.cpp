@@ -64,7 +64,10 @@ std::vector<std::uint32_t> placementOrder(const std::vector<double> &keys)
         std::iota(order.begin(), order.end(), 0u);
         return order;
     }
-    const auto [low, high] = finiteRange(keys);
+    // Plain names, not a structured binding: lambdas below capture them.
+    const auto finite = finiteRange(keys);
+    const double low = finite.first;
+    const double high = finite.second;
     const std::size_t inner = count; // buckets for finite keys
     const double range = high - low; // not finite when the keys span more than a double holds
     const double scale = std::isfinite(range) && range > 0 ? double(inner - 1) / range : 0;
