@@ -245,6 +245,7 @@ int main(int argc, char **argv)
     } catch (const std::exception &error) {
         return fail(QString::fromUtf8(error.what()));
     }
+    qCInfo(lcStartup) << "session";
 
     // ---- Location side.
     RealtimeClient realtime(realtimeHooks(api));

@@ -71,7 +71,7 @@ std::optional<Start> startOnce(
             const double at = line.section(u' ', 0, 0, QString::SectionSkipEmpty).toDouble();
             if (line.endsWith(QStringLiteral("startup: platform layers")))
                 signInFrom = at;
-            else if (line.endsWith(QStringLiteral("startup: location stack")) && signInFrom)
+            else if (line.endsWith(QStringLiteral("startup: session")) && signInFrom)
                 signIn = at - *signInFrom;
             else if (line.endsWith(QStringLiteral("frames: first frame")))
                 start = Start { at - signIn, residentMB(process.processId()) };

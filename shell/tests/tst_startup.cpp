@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The program's start-up order, seen from outside: `quorvane` runs against the dev server on
 // 127.0.0.1 (offscreen, the demo account) and reports its steps on "qvn.shell.startup": the
-// platform layers and the location side come before the app model, the theme store after it,
+// platform layers, the session and the location side come before the app model, the theme store after it,
 // the window last, and the services start only when the window's tab shell appears.
 #include "tools/devserver/devdemoaccount.h"
 #include "tools/devserver/devserverthread.h"
@@ -43,8 +43,8 @@ private slots:
                 steps.append(line.mid(prefix.size()));
         }
         const QStringList expected { QStringLiteral("application"), QStringLiteral("platform layers"),
-            QStringLiteral("location stack"), QStringLiteral("app model"), QStringLiteral("theme store"),
-            QStringLiteral("window"), QStringLiteral("services") };
+            QStringLiteral("session"), QStringLiteral("location stack"), QStringLiteral("app model"),
+            QStringLiteral("theme store"), QStringLiteral("window"), QStringLiteral("services") };
         QCOMPARE(steps, expected);
     }
 };
