@@ -1,16 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "navigate/canteenorder.h"
 
+#include "venue/store/venuestore.h"
+
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace qvn {
 
 namespace {
 
-constexpr double kMetresPerDegreeLat = 111132;
-constexpr double kMetresPerDegreeLonAtEquator = 111320;
 constexpr double kNoDistanceM = 1e9;
 
 } // namespace
@@ -19,11 +18,7 @@ double canteenDistanceM(const CanteenDTO &canteen, NavLonLat point)
 {
     if (!canteen.lon || !canteen.lat)
         return kNoDistanceM;
-    const double meanLat = (*canteen.lat + point.lat) / 2;
-    const double north = (*canteen.lat - point.lat) * kMetresPerDegreeLat;
-    const double east = (*canteen.lon - point.lon) * kMetresPerDegreeLonAtEquator
-        * std::cos(meanLat * std::numbers::pi / 180);
-    return std::sqrt(north * north + east * east);
+    return VenueStore::distanceM(*canteen.lon, *canteen.lat, point.lon, point.lat);
 }
 
 QList<CanteenDTO> canteensForMap(const QList<CanteenDTO> &canteens, NavLonLat reference)

@@ -11,14 +11,10 @@
 #include <QUuid>
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace qvn {
 
 namespace {
-
-constexpr double kMetresPerDegreeLat = 111132;
-constexpr double kMetresPerDegreeLonAtEquator = 111320;
 
 bool isStudyPlace(const NavFeature &feature)
 {
@@ -38,11 +34,7 @@ std::optional<double> NavStudy::distanceTo(const NavFeature &feature, NavLonLat 
     const auto point = feature.center();
     if (!point)
         return std::nullopt;
-    const double meanLat = (point->lat + reference.lat) / 2;
-    const double east = (point->lon - reference.lon) * std::cos(meanLat * std::numbers::pi / 180)
-        * kMetresPerDegreeLonAtEquator;
-    const double north = (point->lat - reference.lat) * kMetresPerDegreeLat;
-    return std::sqrt(east * east + north * north);
+    return VenueStore::distanceM(point->lon, point->lat, reference.lon, reference.lat);
 }
 
 QCoro::Task<> NavStudy::load()

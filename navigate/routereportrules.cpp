@@ -1,17 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "navigate/routereportrules.h"
 
+#include "core/geo/metresperdegree.h"
+
 #include <QTextBoundaryFinder>
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace qvn {
 
 namespace {
 
-constexpr double kMetresPerDegreeLat = 111132;
-constexpr double kMetresPerDegreeLonAtEquator = 111320;
 constexpr qsizetype kMaxNoteCharacters = 500;
 
 /// The usable coordinates of a leg: at least two finite numbers, longitude first.
@@ -43,9 +42,9 @@ void appendOnce(QList<QString> &list, const QString &text)
 std::optional<NavReportSegment> reportSegmentNear(
     const RouteDTO &route, const std::optional<QString> &levelFilter, NavLonLat point, double toleranceM)
 {
-    const double eastPerDegree = std::cos(point.lat * std::numbers::pi / 180) * kMetresPerDegreeLonAtEquator;
+    const double eastPerDegree = geo::MetresPerDegree::longitude(point.lat);
     const auto local = [&](NavLonLat p) {
-        return std::pair { (p.lon - point.lon) * eastPerDegree, (p.lat - point.lat) * kMetresPerDegreeLat };
+        return std::pair { (p.lon - point.lon) * eastPerDegree, geo::kMeanScale.north(p.lat - point.lat) };
     };
     std::optional<double> best;
     const RouteLegDTO *bestLeg = nullptr;

@@ -15,18 +15,6 @@ using namespace qvn::testing;
 
 namespace {
 
-/// Runs the event loop until `done` holds; false after 20 s (a failing test only).
-template <typename Predicate> bool settle(Predicate done)
-{
-    QDeadlineTimer deadline(20'000);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
-
 void setCanteenFault(NavEnv &env, const QString &route, dev::DevLunchHooks::RouteFault fault)
 {
     QMutexLocker lock(&env.server.server().state().mutex);
@@ -63,7 +51,7 @@ private slots:
         QVERIFY(env.start());
         QSignalSpy loading(&m, &NavigateModel::foodLoadingChanged);
         m.setMode(NavMode::food);
-        QVERIFY(settle([&] { return !m.canteens().isEmpty() && !m.foodLoading(); }));
+        QVERIFY(QTest::qWaitFor([&] { return !m.canteens().isEmpty() && !m.foodLoading(); }, 20000));
         QCOMPARE(loading.count(), 2); // shown, then cleared
         QVERIFY(!m.foodError());
         bool closedSeen = false;
@@ -115,7 +103,7 @@ private slots:
         QVERIFY(env.start());
         setCanteenFault(env, "canteens", { 0, {}, false, 1, 0 }); // held until released
         auto older = m.loadCanteens();
-        QVERIFY(settle([&] { return env.server.server().heldCount() == 1; }));
+        QVERIFY(QTest::qWaitFor([&] { return env.server.server().heldCount() == 1; }, 20000));
         setCanteenFault(env, "canteens",
             { 200, R"({"canteens":[{"id":"only","name":"Only","lon":8.5,"lat":47.3}]})", false, 1,
                 std::nullopt });
@@ -158,10 +146,10 @@ private slots:
         serveOccupancy(env, "XB", { record("XB.1", "quiet") });
         env.server.holdAnswers(QStringLiteral("/api/occupancy"));
         auto older = m.loadOccupancy("XB");
-        QVERIFY(settle([&] { return env.server.heldAnswers().size() == 1; }));
+        QVERIFY(QTest::qWaitFor([&] { return env.server.heldAnswers().size() == 1; }, 20000));
         serveOccupancy(env, "XB", { record("XB.1", "full") });
         auto newer = m.loadOccupancy("XB");
-        QVERIFY(settle([&] { return env.server.heldAnswers().size() == 2; }));
+        QVERIFY(QTest::qWaitFor([&] { return env.server.heldAnswers().size() == 2; }, 20000));
         env.server.stopHolding();
         const auto held = env.server.heldAnswers();
         QVERIFY(env.server.releaseAnswer(held.at(1).id)); // the newer answer first
@@ -185,9 +173,9 @@ private slots:
         QCOMPARE(m.occupancyChannelToken(), token);
         QCOMPARE(m.occupancyChannel(), std::optional<QString>("occupancy:XB"));
         dev::DevServer &server = env.server.server();
-        QVERIFY(settle([&] { return server.publish("occupancy:XB", "{}") == 1; }));
-        QVERIFY(settle([&] { return m.occupancy().contains("XB.1"); }));
-        QVERIFY(settle([&] { return occupancyRequests(env) >= 1; }));
+        QVERIFY(QTest::qWaitFor([&] { return server.publish("occupancy:XB", "{}") == 1; }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return m.occupancy().contains("XB.1"); }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return occupancyRequests(env) >= 1; }, 20000));
 
         // Five messages in one go: one load for the first, one more for the rest.
         serveOccupancy(env, "XB", { record("XB.1", "full") });
@@ -199,15 +187,16 @@ private slots:
                     server.publish("occupancy:XB", "{}");
             },
             Qt::BlockingQueuedConnection);
-        QVERIFY(settle([&] { return m.occupancy().value("XB.1").band == QLatin1String("full"); }));
-        QVERIFY(settle([&] { return occupancyRequests(env) == before + 2; }));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return m.occupancy().value("XB.1").band == QLatin1String("full"); }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return occupancyRequests(env) == before + 2; }, 20000));
         env.advance(1);
         QCOMPARE(occupancyRequests(env), before + 2);
 
         // Another building replaces the handler.
         m.subscribeOccupancy("XC");
         QVERIFY(m.occupancyChannelToken() != token);
-        QVERIFY(settle([&] { return server.publish("occupancy:XC", "{}") == 1; }));
+        QVERIFY(QTest::qWaitFor([&] { return server.publish("occupancy:XC", "{}") == 1; }, 20000));
         QCOMPARE(server.publish("occupancy:XB", "{}"), 0);
     }
 
@@ -222,7 +211,7 @@ private slots:
                 = QDateTime::fromSecsSinceEpoch(qint64(env.clock.now()), Qt::UTC);
         }
         m.setMode(NavMode::study);
-        QVERIFY(settle([&] { return !m.studyLoading() && !m.allStudyRooms().isEmpty(); }));
+        QVERIFY(QTest::qWaitFor([&] { return !m.studyLoading() && !m.allStudyRooms().isEmpty(); }, 20000));
         for (const NavStudyRoom &room : m.allStudyRooms()) {
             QVERIFY(room.feature.typeKey == QLatin1String("study")
                 || room.feature.typeKey == QLatin1String("library"));
@@ -263,7 +252,7 @@ private slots:
         NavigateModel &m = *env.model;
         QVERIFY(env.start());
         m.setMode(NavMode::study);
-        QVERIFY(settle([&] { return !m.studyLoading() && !m.studyRooms().isEmpty(); }));
+        QVERIFY(QTest::qWaitFor([&] { return !m.studyLoading() && !m.studyRooms().isEmpty(); }, 20000));
         NavStudyRoom room = m.studyRooms().last();
         QVERIFY(finish(m.focusStudyRoom(room)));
         QCOMPARE(m.levelId(), std::optional(room.levelId));

@@ -26,17 +26,6 @@ std::optional<RoomPhoto> run(QCoro::Task<std::optional<RoomPhoto>> task)
     return result.value_or(std::nullopt);
 }
 
-template <typename Predicate> bool settle(Predicate done)
-{
-    QDeadlineTimer deadline(20'000);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
-
 /// A key of the sample campus's stub whose record has a photo, or one whose record names
 /// images but has none to show (the "roominfo" writer writes both forms).
 QString sampleKey(bool withPhoto)
@@ -90,7 +79,7 @@ private slots:
         // The picture it names is served.
         QNetworkAccessManager network;
         std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(photo->url)));
-        QVERIFY(settle([&] { return reply->isFinished(); }));
+        QVERIFY(QTest::qWaitFor([&] { return reply->isFinished(); }, 20000));
         QVERIFY(reply->readAll().startsWith("\x89PNG"));
     }
 
@@ -156,7 +145,7 @@ private slots:
         const QString key = keyWithPhoto();
         m_info->holdNext(1);
         auto lookup = m_store->photo(key);
-        QVERIFY(settle([&] { return m_server->server().heldCount() == 1; }));
+        QVERIFY(QTest::qWaitFor([&] { return m_server->server().heldCount() == 1; }, 20000));
         m_clock.advance(RoomPhotoStore::kTimeoutS);
         QVERIFY(!run(std::move(lookup)));
         QVERIFY(!m_store->cached(key));
@@ -168,7 +157,7 @@ private slots:
         m_info->holdNext(1);
         auto requester = std::make_unique<QObject>();
         auto lookup = m_store->photo(key, requester.get());
-        QVERIFY(settle([&] { return m_server->server().heldCount() == 1; }));
+        QVERIFY(QTest::qWaitFor([&] { return m_server->server().heldCount() == 1; }, 20000));
         requester.reset();
         QVERIFY(!run(std::move(lookup)));
         QVERIFY(!m_store->cached(key));

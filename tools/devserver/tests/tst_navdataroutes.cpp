@@ -12,7 +12,6 @@
 #include "tools/devserver/devserverthread.h"
 #include "tools/devserver/devvenuefiles.h"
 
-#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTimeZone>
@@ -267,7 +266,7 @@ private slots:
         watcher.subscribe(
             "occupancy:XB", [&heard](const QByteArray &m) { heard.append(objectOf(m)); },
             [&subscribed] { subscribed = true; });
-        QVERIFY(processUntil([&] { return subscribed; }));
+        QVERIFY(QTest::qWaitFor([&] { return subscribed; }, 20000));
         const QJsonObject answer
             = run(client("u-ada").getJSON<QJsonObject>("/__dev/relay", { { "channel", "occupancy:XB" } }));
         QCOMPARE(answer.value("subscribers").toInt(), 1);
@@ -275,13 +274,13 @@ private slots:
         const auto replaced = post("u-ada", "/__dev/occupancy",
             json("{'building':'XB','records':[{'room_id':'XB.1','band':'full'}]}"));
         QCOMPARE(objectOf(replaced.body).value("delivered").toInt(), 1);
-        QVERIFY(processUntil([&] { return !heard.isEmpty(); }));
+        QVERIFY(QTest::qWaitFor([&] { return !heard.isEmpty(); }, 20000));
         QCOMPARE(heard.first().value("building").toString(), QStringLiteral("XB"));
         QCOMPARE(arrayOf(get("u-ada", "/api/occupancy?building=XB").body).first().toObject().value("band"),
             QJsonValue("full"));
         // The periodic change moves the room to the next band and tells the channel.
         QCOMPARE(changeOccupancy(m_server->server()), QStringLiteral("XB"));
-        QVERIFY(processUntil([&] { return heard.size() == 2; }));
+        QVERIFY(QTest::qWaitFor([&] { return heard.size() == 2; }, 20000));
         QCOMPARE(arrayOf(get("u-ada", "/api/occupancy?building=XB").body).first().toObject().value("band"),
             QJsonValue("empty"));
     }
@@ -395,17 +394,6 @@ private:
                 return url;
         }
         return {};
-    }
-
-    template <typename Predicate> static bool processUntil(Predicate done)
-    {
-        QDeadlineTimer guard(20'000);
-        while (!done()) {
-            if (guard.hasExpired())
-                return false;
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-        }
-        return true;
     }
 
     QString m_edgeA;
