@@ -4,8 +4,9 @@
 // creates the platform layers (keychain, feedback with screen-reader announcements,
 // notifications, the application delegate), signs in (until sign-in is on screen), assembles
 // the location side, the app model and the theme store, and only then loads the window. The
-// window's tab shell starts the app's services; the console shows what `make run` checks
-// (profile, friends, groups, real-time, positions, campus state, presence).
+// window's first frame shows the launch splash; the root view is built behind it, and its tab
+// shell starts the app's services; the console shows what `make run` checks (profile, friends,
+// groups, real-time, positions, campus state, presence).
 //
 // The server comes from AppConfig (settings override, QVNApiBaseURL, default); sign-in uses the
 // token kept in the keychain, else QVN_DEMO_USER and QVN_DEMO_PASSWORD (scripts/run-demo),
