@@ -71,6 +71,7 @@
 #include <QStandardPaths>
 #include <QTextStream>
 #include <QTimer>
+#include <QUuid>
 #include <algorithm>
 
 using namespace qvn;
@@ -178,8 +179,11 @@ void startReplayWhenReady(LocationStack &location, RealtimeClient &realtime, QOb
         location.startReplay();
     };
     QObject::connect(&location.provider(), &PositionProvider::statusChanged, context, tryStart);
-    realtime.subscribe(
-        QStringLiteral("bundles"),
+    // Only listens: the connection opens when the tab shell starts the services, after the
+    // window's first frame, not for this report.
+    const QString channel = QStringLiteral("bundles");
+    realtime.addHandler(
+        channel, QUuid::createUuid(),
         [](const QByteArray &payload) {
             out() << "Real-time: bundles " << QString::fromUtf8(payload) << Qt::endl;
         },
@@ -188,6 +192,7 @@ void startReplayWhenReady(LocationStack &location, RealtimeClient &realtime, QOb
             gate->subscribed = true;
             tryStart();
         });
+    realtime.subscribeChannel(channel);
     const auto end = location.replayEnd();
     if (quitAtEnd && end) {
         QObject::connect(
