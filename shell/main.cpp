@@ -4,8 +4,9 @@
 // creates the platform layers (keychain, feedback with screen-reader announcements,
 // notifications, the application delegate), signs in (until sign-in is on screen), assembles
 // the location side, the app model and the theme store, and only then loads the window. The
-// window's tab shell starts the app's services; the console shows what `make run` checks
-// (profile, friends, groups, real-time, positions, campus state, presence).
+// window's first frame shows the launch splash; the root view is built behind it, and its tab
+// shell starts the app's services; the console shows what `make run` checks (profile, friends,
+// groups, real-time, positions, campus state, presence).
 //
 // The server comes from AppConfig (settings override, QVNApiBaseURL, default); sign-in uses the
 // token kept in the keychain, else QVN_DEMO_USER and QVN_DEMO_PASSWORD (scripts/run-demo),
@@ -70,6 +71,7 @@
 #include <QStandardPaths>
 #include <QTextStream>
 #include <QTimer>
+#include <QUuid>
 #include <algorithm>
 
 using namespace qvn;
@@ -177,8 +179,11 @@ void startReplayWhenReady(LocationStack &location, RealtimeClient &realtime, QOb
         location.startReplay();
     };
     QObject::connect(&location.provider(), &PositionProvider::statusChanged, context, tryStart);
-    realtime.subscribe(
-        QStringLiteral("bundles"),
+    // Only listens: the connection opens when the tab shell starts the services, after the
+    // window's first frame, not for this report.
+    const QString channel = QStringLiteral("bundles");
+    realtime.addHandler(
+        channel, QUuid::createUuid(),
         [](const QByteArray &payload) {
             out() << "Real-time: bundles " << QString::fromUtf8(payload) << Qt::endl;
         },
@@ -187,6 +192,7 @@ void startReplayWhenReady(LocationStack &location, RealtimeClient &realtime, QOb
             gate->subscribed = true;
             tryStart();
         });
+    realtime.subscribeChannel(channel);
     const auto end = location.replayEnd();
     if (quitAtEnd && end) {
         QObject::connect(

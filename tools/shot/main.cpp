@@ -60,6 +60,16 @@ void runFor(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
+/// Lets the event loop run until the launch gate has built the root view behind the splash, so
+/// the splash's frames start with the content ready, as they do in the program (at most 30 s).
+void waitForContent(QQuickWindow *window)
+{
+    QObject *gate = window->findChild<QObject *>(QStringLiteral("launchGate"));
+    QDeadlineTimer deadline(30000);
+    while (gate && !gate->property("contentReady").toBool() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
 /// Sets the app and the look up as the state says.
 void applyState(const QJsonObject &state, testing::ScreenTestEnv &env, ShellApp &shell)
 {
@@ -100,6 +110,7 @@ bool shoot(const QJsonObject &state, const QString &path, testing::ScreenTestEnv
         SplashTimeline::useForNewTimelines(nullptr, nullptr);
         return false;
     }
+    waitForContent(window);
     runFor(300); // the first frames and the tab's first load
     // The splash: frames every 1/60 s up to the moment asked for, or past its end.
     const double until = splash ? state.value("splashAt").toDouble() : 3.0;

@@ -3,16 +3,23 @@ import QtQuick
 import Quorvane.Ui
 import Quorvane.Launch
 
-// Wraps the root view with the launch splash. The content is built and shown underneath from
-// the first frame, so its start-up work runs while the splash plays; one event-loop turn after
-// the gate is complete the content counts as ready. When the splash asks to finish, it fades
-// out while growing to 108 % (0.42 s, ease-in-out), or cross-fades in 0.2 s under Reduce
-// Motion; the content can be used at once. "-qvn-skip-launch" among the program's arguments
-// starts the gate finished: no splash is ever built.
+// Wraps the root view with the launch splash. The content is shown underneath as soon as it is
+// built, so its start-up work runs while the splash plays; one event-loop turn after it is built
+// it counts as ready. Content given as `contentSource` (a QML file) is loaded and built in the
+// background while the splash plays, a slice at a time between frames, so the splash's first
+// frame waits for none of it; when the splash is skipped, or finished early by a tap, it is
+// built at once. Content given as child items is built with the gate. When the splash asks to
+// finish, it fades out while growing to 108 % (0.42 s, ease-in-out), or cross-fades in 0.2 s
+// under Reduce Motion; the content can be used at once. "-qvn-skip-launch" among the program's
+// arguments starts the gate finished: no splash is ever built.
 Item {
     id: gate
 
     default property alias content: contentLayer.data
+    // A QML file whose root item becomes the content (see above); empty for child items.
+    property url contentSource
+    // The item built from `contentSource`; null until it is built.
+    readonly property Item sourcedContent: contentLoader.item
     property bool reduceMotion: SystemPrefs.reduceMotion
     // Starts finished when skipped; set once by `finish()` and never back.
     property bool done: LaunchArguments.skipSplash
@@ -38,7 +45,24 @@ Item {
         anchors.fill: parent
     }
 
-    Component.onCompleted: Qt.callLater(function () { gate.contentReady = true })
+    Loader {
+        id: contentLoader
+        objectName: "launchSourcedContent"
+        anchors.fill: parent
+        // Turning false while it loads (a tap on the splash) completes the build at once.
+        asynchronous: !gate.done
+        source: gate.contentSource
+        onLoaded: gate.markContentReady()
+    }
+
+    function markContentReady() {
+        Qt.callLater(function () { gate.contentReady = true })
+    }
+
+    Component.onCompleted: {
+        if (gate.contentSource.toString() === "")
+            gate.markContentReady()
+    }
 
     Loader {
         id: splashLoader

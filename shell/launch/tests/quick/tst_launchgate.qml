@@ -27,6 +27,14 @@ Item {
         }
     }
 
+    Component {
+        id: sourcedGateComponent
+        LaunchGate {
+            anchors.fill: parent
+            contentSource: Qt.resolvedUrl("GateContent.qml")
+        }
+    }
+
     SignalSpy {
         id: exitStarts
         signalName: "started"
@@ -111,6 +119,35 @@ Item {
             const ground = image.pixel(5, 5)
             const pin = image.pixel(lockup.x + lockup.width / 2 - 80, lockup.y + lockup.height / 2 + 15)
             verify(!Qt.colorEqual(pin, ground), "pin " + pin + " ground " + ground)
+        }
+
+        // Content named by its file is not built with the gate: the splash comes first, the
+        // content is built behind it and then counts as ready.
+        function test_contentFromAFileIsBuiltBehindTheSplash() {
+            const gate = createTemporaryObject(sourcedGateComponent, root)
+            verify(gate.splash)
+            compare(gate.sourcedContent, null)
+            verify(!gate.contentReady)
+            tryVerify(function () { return gate.sourcedContent !== null })
+            compare(gate.sourcedContent.objectName, "gateContent")
+            compare(gate.sourcedContent.width, gate.width)
+            tryCompare(gate, "contentReady", true)
+            verify(gate.splash.ready)
+        }
+
+        // Without a splash, or once a tap has finished it, the content is needed now.
+        function test_contentFromAFileAtOnceWithoutTheSplash_data() {
+            return [{ tag: "skipped", skipped: true }, { tag: "tapped", skipped: false }]
+        }
+        function test_contentFromAFileAtOnceWithoutTheSplash(data) {
+            const gate = createTemporaryObject(sourcedGateComponent, root, { done: data.skipped })
+            if (!data.skipped) {
+                compare(gate.sourcedContent, null)
+                mouseClick(gate)
+                verify(gate.done)
+            }
+            verify(gate.sourcedContent)
+            compare(gate.sourcedContent.objectName, "gateContent")
         }
 
         function test_hiddenFromScreenReaders() {

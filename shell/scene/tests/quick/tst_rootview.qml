@@ -74,15 +74,26 @@ Item {
             compare(ShellApp.servicesRuns, runs + 2);
         }
 
+        // The tab shell under `themed` once its launch gate has built it (one other than `before`).
+        function builtShell(themed, before) {
+            let shell = null;
+            tryVerify(function () {
+                const gate = findChild(themed, "launchGate");
+                shell = gate && gate.contentReady ? findChild(gate, "tabShell") : null;
+                return shell !== null && shell !== before;
+            });
+            return shell;
+        }
+
         function test_parchmentFlipRebuildsTheShell() {
             const themed = createTemporaryObject(themedComponent, root);
+            // The launch gate builds the root view behind the splash, after the scene.
+            const shellBefore = builtShell(themed, null);
             const runs = ShellApp.servicesRuns;
-            const shellBefore = findChild(themed, "tabShell");
             ShellApp.selectedTab = "socials";
             verify(shellBefore.screen("socials"));
             ThemeStore.setMarauder(true);
-            const shellAfter = findChild(themed, "tabShell");
-            verify(shellAfter !== shellBefore, "a new tab shell");
+            const shellAfter = builtShell(themed, shellBefore);
             compare(ShellApp.servicesRuns, runs + 1, "the new shell starts its own run");
             compare(ShellApp.selectedTab, "socials", "the model keeps its state");
             // The selected tab is built again, the one left is not.
