@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Start-up benchmark: `quorvane` on the sample campus against an in-process dev server, beside
-// an empty Qt Quick window of the same size (qvn-empty-window, the floor), each started afresh
-// per iteration. Measured per start: the time from process start to the first frame on screen
-// and the resident memory then. The demo sign-in derives a key from the password (a cost the
+// a QML window of the same size drawing one rectangle (qvn-empty-window, the floor), each
+// started afresh per iteration. Measured per start: the time from process start to the first
+// frame on screen and the resident memory then. The demo sign-in derives a key from the password (a cost the
 // app pays once per installation; later starts use the kept token), so its step is taken out
 // of the program's time. Targets: first frame ≤ floor + 150 ms, memory ≤ floor + 30 MB.
 // Needs a display (scripts/run-benchmarks runs it under Xvfb with Mesa's OpenGL).

@@ -1,11 +1,17 @@
 // SPDX-License-Identifier: MIT
-// qvn-empty-window: the floor of the start-up benchmark. A Qt Quick window of the app's size
-// with nothing in it; prints "first frame" on stderr once its first frame is on screen, then
-// runs until it is killed.
+// qvn-empty-window: the floor of the start-up benchmark. A QML window of the app's size that
+// draws one plain rectangle; prints "first frame" on stderr once its first frame is on screen,
+// then runs until it is killed.
+//
+// It draws something on purpose: the first thing any window draws makes the GL driver compile
+// its first shaders (about 14 MB and some milliseconds with Mesa's llvmpipe), a cost every
+// app's first frame pays, so a floor that only clears would charge it to the app.
 #include <QGuiApplication>
 #include <QLoggingCategory>
-#include <QQuickItem>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickWindow>
+#include <memory>
 
 Q_LOGGING_CATEGORY(lcFrames, "qvn.shell.frames", QtInfoMsg)
 
@@ -13,12 +19,20 @@ int main(int argc, char **argv)
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QGuiApplication application(argc, argv);
-    QQuickWindow window;
-    window.resize(390, 844);
-    QQuickItem content(window.contentItem());
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\n"
+                      "Window { width: 390; height: 844; visible: true\n"
+                      "  Rectangle { anchors.fill: parent; anchors.margins: 20; color: \"#f4f1ea\" } }\n",
+        QUrl(QStringLiteral("qrc:/emptywindow.qml")));
+    std::unique_ptr<QObject> root(component.create());
+    auto *window = qobject_cast<QQuickWindow *>(root.get());
+    if (!window) {
+        qCritical("qvn-empty-window: %s", qPrintable(component.errorString()));
+        return 1;
+    }
     QObject::connect(
-        &window, &QQuickWindow::frameSwapped, &window, [] { qCInfo(lcFrames) << "first frame"; },
+        window, &QQuickWindow::frameSwapped, window, [] { qCInfo(lcFrames) << "first frame"; },
         Qt::SingleShotConnection);
-    window.show();
     return application.exec();
 }
