@@ -241,10 +241,17 @@ private slots:
         QCOMPARE(env.scene().routeLines(), whole);
     }
 
-    // Clearing the route empties lines, route markers and the stairs rooms; the selected place
-    // the route hid comes back.
-    void clearRouteEmptiesTheDrawing()
+    // Clearing the route, or dropping it to pick another start, empties lines, route markers
+    // and the stairs rooms; the selected place the route hid comes back.
+    void routeGoneEmptiesTheDrawing_data()
     {
+        QTest::addColumn<bool>("clear");
+        QTest::newRow("clear") << true;
+        QTest::newRow("change start") << false;
+    }
+    void routeGoneEmptiesTheDrawing()
+    {
+        QFETCH(bool, clear);
         Routed env(hg304());
         QVERIFY(env.ok);
         NavigateModel &m = *env.model;
@@ -259,7 +266,10 @@ private slots:
         QVERIFY(!env.markerIds().contains(QStringLiteral("selected")));
         QVERIFY(!env.scene().routeLines().isEmpty());
         QVERIFY(!m.routeUnitIds().isEmpty());
-        m.clearRoute();
+        if (clear)
+            m.clearRoute();
+        else
+            m.changeStart();
         QVERIFY(env.scene().routeLines().isEmpty());
         QVERIFY(env.scene().routeDimmedLines().isEmpty());
         QCOMPARE(env.markerIds(), QStringList { "selected" });
