@@ -9,6 +9,8 @@
 #include "positioning/fusedestimate.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 using namespace qvn;
 using namespace qvn::testing;
@@ -323,6 +325,59 @@ private slots:
         if (spot) {
             QCOMPARE(spot->title, QStringLiteral("Problem here"));
             QCOMPARE(spot->coordinate, kHG104);
+        }
+    }
+
+    // Routes as a hostile server could send them: unusable points are left out, a route end
+    // without a usable last point stands at the route's start, nothing is drawn off the globe.
+    void hostileRoutes_data()
+    {
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::addColumn<QList<QList<double>>>("coords");
+        QTest::addColumn<int>("linePoints");
+        QTest::addColumn<bool>("endAtStart");
+        QTest::newRow("no points") << QList<QList<double>> {} << 0 << true;
+        QTest::newRow("one number each") << QList<QList<double>> { { 7.438 }, { 7.439 } } << 0 << true;
+        QTest::newRow("not finite between")
+            << QList<QList<double>> { { 7.438, 46.951 }, { nan, 46.951 }, { inf, inf }, { 7.4381, 46.951 } }
+            << 2 << false;
+        QTest::newRow("off the globe at the end")
+            << QList<QList<double>> { { 7.438, 46.951 }, { 7.4381, 46.951 }, { 500, 46.951 } } << 2 << true;
+        QList<QList<double>> many;
+        for (int i = 0; i < 50000; ++i)
+            many.append({ 7.438 + i * 1e-6, 46.951, 3, 4 });
+        QTest::newRow("50k points") << many << 50000 << false;
+    }
+    void hostileRoutes()
+    {
+        QFETCH(QList<QList<double>>, coords);
+        QFETCH(int, linePoints);
+        QFETCH(bool, endAtStart);
+        NavEnv env(NavEnv::Venue::fixture, false);
+        NavigateModel &m = *env.model;
+        NavRouteSession session;
+        session.destination.title = QStringLiteral("There");
+        session.start = NavLonLat { 7.437, 46.95 };
+        RouteLegDTO leg;
+        leg.kind = QStringLiteral("walk");
+        leg.coords = coords;
+        session.route.legs = { leg };
+        m.setRouteSession(session);
+        for (bool parchment : { false, true }) {
+            m.applyTheme(false, parchment);
+            m.refreshRouteLines();
+            m.refreshMarkers();
+            const MapScene &scene = env.scene();
+            QCOMPARE(scene.routeLines().size(), !parchment && linePoints > 0 ? 1 : 0);
+            if (!scene.routeLines().isEmpty())
+                QCOMPARE(scene.routeLines().first().size(), linePoints);
+            QVERIFY(!scene.markers().isEmpty());
+            QCOMPARE(scene.markers().first().id, QStringLiteral("route-end"));
+            QCOMPARE(scene.markers().first().coordinate == session.start, endAtStart);
+            QVERIFY(scene.markers().size() <= 1 + 451);
+            for (const NavMarker &marker : scene.markers())
+                QVERIFY(std::isfinite(marker.coordinate.lon) && std::isfinite(marker.coordinate.lat));
         }
     }
 
