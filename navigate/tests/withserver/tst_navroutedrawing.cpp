@@ -402,25 +402,27 @@ private slots:
             "u-stale", FriendLocation { "u-stale", 7.439, 46.951, {}, {}, {}, {}, {}, now.addSecs(-901) });
         m.setModeText(mode);
         QVERIFY(QTest::qWaitFor([&] { return !m.foodLoading() && !m.studyLoading(); }, 20000));
-        QStringList expected;
+        QList<NavMarker> expected;
         if (mode == u"food") {
             for (const CanteenDTO &c : m.canteens())
                 if (c.lon && c.lat)
-                    expected << QStringLiteral("canteen-") + c.id;
+                    expected.append(
+                        { "canteen-" + c.id, NavMarker::Pin { "fork.knife" }, { *c.lon, *c.lat }, c.name });
         } else if (mode == u"study") {
-            for (const NavStudyRoom &r : m.studyRooms())
-                if (r.feature.center())
-                    expected << QStringLiteral("study-") + r.feature.id;
+            for (const NavStudyRoom &r : m.studyRooms()) {
+                const bool calm = r.band == u"empty" || r.band == u"quiet";
+                const NavFeature &f = r.feature;
+                if (f.center())
+                    expected.append(
+                        { "study-" + f.id, NavMarker::Pin { calm ? "books.vertical.fill" : "person.3.fill" },
+                            *f.center(), f.code.value_or(f.name.value_or(f.id)) });
+            }
         } else {
-            expected << QStringLiteral("friend-u-fresh");
+            expected.append(
+                { "friend-u-fresh", NavMarker::Friend { "u-fresh" }, { 7.438, 46.951 }, "Friend" });
         }
         QVERIFY(!expected.isEmpty());
-        QStringList ids;
-        for (const NavMarker &marker : env.scene().markers())
-            ids << marker.id;
-        QCOMPARE(ids, expected);
-        if (mode == u"friends")
-            QCOMPARE(env.scene().markers().first().title, QStringLiteral("Friend"));
+        QCOMPARE(env.scene().markers(), expected);
     }
 };
 
