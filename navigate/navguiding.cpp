@@ -245,6 +245,9 @@ void NavGuiding::endGuidance()
     m.syncBuildingsMode();
     m.m_lastGuideLevel.reset();
     updateIdleTimer();
+    // The lines showed only the part ahead of the user: the whole route is drawn again.
+    if (m.m_routeSession)
+        m.refreshRouteLines();
     if (m.m_scene->marauder())
         m.refreshMarkers();
 }

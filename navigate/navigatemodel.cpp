@@ -15,6 +15,7 @@
 #include "navigate/navlivetracking.h"
 #include "navigate/navoccupancy.h"
 #include "navigate/navreporting.h"
+#include "navigate/navroutedrawing.h"
 #include "navigate/navrouting.h"
 #include "navigate/navsearchhits.h"
 #include "navigate/navsearching.h"
@@ -60,6 +61,7 @@ NavigateModel::NavigateModel(Services services, QObject *parent)
     m_routing = std::make_unique<NavRouting>(*this);
     m_startPicking = std::make_unique<NavStartPicking>(*this);
     m_guiding = std::make_unique<NavGuiding>(*this);
+    m_routeDrawing = std::make_unique<NavRouteDrawing>(*this);
 
     installSceneCallbacks();
 
@@ -779,7 +781,29 @@ void NavigateModel::changeStart()
     m_startPicking->changeStart();
 }
 
-// ---- later features ------------------------------------------------------------------------
+// ---- route display on the map ----------------------------------------------------------------
+
+void NavigateModel::refreshRouteLines()
+{
+    m_routeDrawing->refreshRouteLines();
+}
+
+void NavigateModel::refreshMarkers()
+{
+    m_routeDrawing->refreshMarkers();
+}
+
+QSet<QString> NavigateModel::routeLevelIds() const
+{
+    return m_routeDrawing->routeLevelIds();
+}
+
+QStringList NavigateModel::routeLevelIdList() const
+{
+    QStringList ids = routeLevelIds().values();
+    ids.sort();
+    return ids;
+}
 
 // ---- route problem reports and avoided spots ------------------------------------------------
 

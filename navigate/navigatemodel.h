@@ -61,6 +61,7 @@ class NavSearching;
 class NavRouting;
 class NavStartPicking;
 class NavGuiding;
+class NavRouteDrawing;
 struct FriendLocation;
 
 /// The one screen model of the navigate tab: owns the tab's venue store and its map scene
@@ -70,7 +71,8 @@ struct FriendLocation;
 /// shapes; `NavFollowing`: own position, follow and locate; `NavLiveTracking`: live tracking
 /// floor by floor; `NavSelecting`: selection and destinations; `NavFriends`: friends on the
 /// map; `NavSearching`: the search field; `NavRouting`: route requests and their options;
-/// `NavStartPicking`: where a route starts; `NavGuiding`: turn-by-turn guidance).
+/// `NavStartPicking`: where a route starts; `NavGuiding`: turn-by-turn guidance;
+/// `NavRouteDrawing`: the route lines, the rooms on the route and the map's markers).
 ///
 /// Notification: every observed field has a NOTIFY signal raised only on a real change;
 /// `levelFeatures`, `allStudyRooms`, `studyRooms`, `guide` and `routeSession` notify on every
@@ -110,6 +112,7 @@ class NavigateModel : public QObject
             studyFreeForHoursChanged)
     Q_PROPERTY(bool studyLoading READ studyLoading NOTIFY studyLoadingChanged)
     Q_PROPERTY(bool hasRoute READ hasRoute NOTIFY routeSessionChanged)
+    Q_PROPERTY(QStringList routeLevelIds READ routeLevelIdList NOTIFY routeSessionChanged)
     Q_PROPERTY(bool routeLoading READ routeLoading NOTIFY routeLoadingChanged)
     Q_PROPERTY(QString routeError READ routeErrorText NOTIFY routeErrorChanged)
     Q_PROPERTY(bool stepFreeFailed READ stepFreeFailed NOTIFY stepFreeFailedChanged)
@@ -441,9 +444,17 @@ public:
     /// The locating state's cancel control: the wait ends at its next 0.15 s step.
     Q_INVOKABLE void cancelPositionWait() { m_positionWaitCancelled = true; }
 
-    // ---- operations of later features: present so their call sites are final ----
-    void refreshMarkers() { }
-    void refreshRouteLines() { }
+    // ---- route display on the map ----
+    /// Rebuilds `routeUnitIds` and the scene's route lines (full and dimmed), then raises
+    /// `routeRevision` by 1.
+    void refreshRouteLines();
+    /// Rebuilds the scene's markers, then raises `markersRevision` by 1.
+    void refreshMarkers();
+    /// The floors the shown route walks on (not its stairs or lifts); empty without a route.
+    [[nodiscard]] QSet<QString> routeLevelIds() const;
+    /// `routeLevelIds` sorted, for the screen.
+    [[nodiscard]] QStringList routeLevelIdList() const;
+    [[nodiscard]] NavRouteDrawing &routeDrawing() const { return *m_routeDrawing; }
 
     // ---- route problem reports and avoided spots ----
     Q_INVOKABLE void openReportSheet();
@@ -581,6 +592,7 @@ private:
     friend class NavRouting;
     friend class NavStartPicking;
     friend class NavGuiding;
+    friend class NavRouteDrawing;
 
     void installSceneCallbacks();
     void refreshFollowState();
@@ -609,6 +621,7 @@ private:
     std::unique_ptr<NavRouting> m_routing;
     std::unique_ptr<NavStartPicking> m_startPicking;
     std::unique_ptr<NavGuiding> m_guiding;
+    std::unique_ptr<NavRouteDrawing> m_routeDrawing;
 
     // The fields in their order of declaration of the navigate model's field table.
     VenueStore *m_venue = nullptr; ///< child

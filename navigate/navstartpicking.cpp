@@ -58,6 +58,7 @@ QCoro::Task<> NavStartPicking::routeToAfterWait(Destination destination, LatestO
     m.setPickingStart(true);
     m.setRouteSession(std::nullopt);
     m.refreshRouteLines();
+    m.refreshMarkers(); // the old route's end and floor changes go with it
 }
 
 QCoro::Task<std::optional<MyLocation>> NavStartPicking::waitForPosition(double timeoutS)
@@ -158,6 +159,7 @@ void NavStartPicking::changeStart()
     m.setPickingStart(true);
     m.setSearchActive(true);
     m.refreshRouteLines();
+    m.refreshMarkers(); // the old route's end and floor changes go with it
 }
 
 } // namespace qvn

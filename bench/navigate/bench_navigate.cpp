@@ -11,13 +11,18 @@
 //    costs at most 1 ms more than its database query (sample campus).
 //  - BM_RequestRouteOnDevice against BM_RoutePlannerPlan: a route request on the phone costs at
 //    most 1.5 × the bare planner (large campus).
+//  - BM_RedrawRoute: the route drawing alone (lines, rooms on the route, markers) for that
+//    route, in the usual look and in the parchment theme. A figure, no target of its own.
 //  - BM_StudyRebuild: filtering (free for two hours) and sorting ("best") 300 study rooms.
 //    Target: at most 1 ms.
 //  - BM_ReportSegmentNear: the route piece nearest to a tap on a 2,000-point route. Target: at
 //    most 0.2 ms.
 //  - BM_GuidedFix: one position for a running guidance in the parchment (hidden) theme on a
-//    1,200 m route with a step every 100 m: tracker, state machine, banner reactions, route
-//    line and footprint redraws, follow camera. Target: at most 2 ms.
+//    2,400 m route with a step every 100 m, so every redraw places the full 451 footprints:
+//    tracker, state machine, banner reactions, the route drawing written into the scene (lines
+//    and rooms on the route, the markers with the footprints), follow camera. Walking 1.4 m
+//    per fix redraws the lines on every fix and the footprints on every other one; 3 m per
+//    fix redraws both every time (the worst case). Target: at most 2 ms.
 #include "core/apiclient.h"
 #include "core/appconfig.h"
 #include "core/appmodel.h"
@@ -43,6 +48,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <functional>
@@ -388,8 +394,49 @@ void BM_RequestRouteOnDevice(benchmark::State &state)
         }
         state.SetIterationTime(double(tookNs) / 1e9);
     }
+    const MapScene &scene = b.model->scene();
+    if (scene.routeLines().isEmpty() && scene.routeDimmedLines().isEmpty())
+        state.SkipWithError("the route was not drawn");
 }
 BENCHMARK(BM_RequestRouteOnDevice)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The drawing part of a shown route on its own: lines, rooms on the route and markers of the
+// far route on the large campus, in the usual look (0) and the parchment theme (1, footprints).
+void BM_RedrawRoute(benchmark::State &state)
+{
+    const QString campus = campusFolder("campus-large");
+    if (campus.isEmpty()) {
+        state.SkipWithError("build/release/campus-large is missing (make bench writes it)");
+        return;
+    }
+    Bench b(campus);
+    bool graphLoaded = false;
+    if (b.start())
+        b.model->venue().loadGraph().then([&graphLoaded](auto graph) { graphLoaded = graph != nullptr; });
+    if (!until([&graphLoaded] { return graphLoaded; })) {
+        state.SkipWithError("no walk graph");
+        return;
+    }
+    const VenueIndex &index = *b.model->venue().index();
+    const VenueIndex::Building &from = index.buildings.first();
+    std::optional<RouteOutcome> outcome;
+    b.model
+        ->requestRoute(farDestination(index), NavLonLat { from.lon, from.lat }, from.levels.first().id,
+            QStringLiteral("Start"), false, std::nullopt)
+        .then([&outcome](RouteOutcome o) { outcome = o; });
+    if (!until([&outcome] { return outcome.has_value(); }) || *outcome != RouteOutcome::applied) {
+        state.SkipWithError("the route was not shown");
+        return;
+    }
+    b.model->applyTheme(false, state.range(0) == 1);
+    for (auto _ : state) {
+        b.model->refreshRouteLines();
+        b.model->refreshMarkers();
+    }
+    state.counters["legs"] = double(b.model->routeSession()->route.legs.size());
+    state.counters["markers"] = double(b.model->scene().markers().size());
+}
+BENCHMARK(BM_RedrawRoute)->ArgName("parchment")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 void BM_StudyRebuild(benchmark::State &state)
 {
     Bench b;
@@ -451,26 +498,34 @@ void BM_ReportSegmentNear(benchmark::State &state)
         state.SkipWithError("the tap found no piece");
 }
 BENCHMARK(BM_ReportSegmentNear)->Unit(benchmark::kMicrosecond);
-/// A straight 1,200 m route east on one level, a step every 100 m.
+/// A straight 2,400 m route east on one level, a step every 100 m.
 RouteDTO straightRoute()
 {
     constexpr double lon0 = 8.5, lat0 = 47.3;
+    constexpr int lengthM = 2400;
     const double metresPerDegLon = 111320 * std::cos(lat0 * M_PI / 180);
     RouteDTO route;
     RouteLegDTO leg;
     leg.levelId = QStringLiteral("QHV.BM.1");
     leg.kind = QStringLiteral("walk");
-    for (int m = 0; m <= 1200; m += 10)
+    for (int m = 0; m <= lengthM; m += 10)
         leg.coords.append({ lon0 + m / metresPerDegLon, lat0 });
     route.legs = { leg };
-    for (int m = 0; m < 1200; m += 100)
+    for (int m = 0; m < lengthM; m += 100)
         route.steps.append(RouteStepDTO {
             QStringLiteral("Turn left, 100 m"), leg.levelId, 100.0, QStringLiteral("turn-left"), double(m) });
     route.steps.append(RouteStepDTO {
-        QStringLiteral("Arrive at BM 1.01"), leg.levelId, 0.0, QStringLiteral("arrive"), 1200.0 });
-    route.distanceM = 1200;
-    route.durationS = 900;
+        QStringLiteral("Arrive at BM 1.01"), leg.levelId, 0.0, QStringLiteral("arrive"), double(lengthM) });
+    route.distanceM = lengthM;
+    route.durationS = 1800;
     return route;
+}
+
+/// The footprint markers in the scene.
+qsizetype footprintCount(const MapScene &scene)
+{
+    return std::count_if(scene.markers().cbegin(), scene.markers().cend(),
+        [](const NavMarker &m) { return std::holds_alternative<NavMarker::Footstep>(m.kind); });
 }
 
 void BM_GuidedFix(benchmark::State &state)
@@ -489,11 +544,15 @@ void BM_GuidedFix(benchmark::State &state)
         walked = 0;
     };
     restart();
+    // Metres walked per fix (the argument is in centimetres); 1,150 m walked leaves more than
+    // the 1,127.5 m that 451 footprints cover ahead.
+    const double stepM = double(state.range(0)) / 100;
+    qint64 footprintRedraws = 0;
     for (auto _ : state) {
         state.PauseTiming();
         if (walked > 1150 || !b.model->guideActive())
             restart();
-        walked += 1.4;
+        walked += stepM;
         b.clock.advance(1);
         MyLocation here;
         here.lon = 8.5 + walked / metresPerDegLon;
@@ -502,13 +561,24 @@ void BM_GuidedFix(benchmark::State &state)
         here.accuracyM = 4;
         here.source = MyLocation::Source::Ble;
         here.timestamp = b.clock.now();
+        const qint64 markersRevision = b.model->scene().markersRevision();
         state.ResumeTiming();
         b.model->guideHandleFix(here);
+        state.PauseTiming();
+        if (b.model->scene().markersRevision() != markersRevision) {
+            ++footprintRedraws;
+            if (footprintCount(b.model->scene()) != 451) {
+                state.SkipWithError("a redraw did not place 451 footprints");
+                return;
+            }
+        }
+        state.ResumeTiming();
     }
     if (!b.model->guide() || b.model->guide()->tracker.progress().s <= 0)
         state.SkipWithError("guidance did not follow the walk");
+    state.counters["footprintRedrawsPerFix"] = double(footprintRedraws) / double(state.iterations());
 }
-BENCHMARK(BM_GuidedFix)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GuidedFix)->ArgName("cmPerFix")->Arg(140)->Arg(300)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -56,3 +56,15 @@ foreach(text IN ITEMS "\"levelChange\":\"Take the stairs to floor 3\"" "\"instru
   string(SUBSTRING "${guide_text}" ${rest} -1 guide_text)
 endforeach()
 check(19 "\"state\":\"arrived\"" "\"announce You have arrived at HG 3.04\"" "\"idle on\"" "\"level\":\"QHV.HG.3\"")
+
+# The route is drawn into the scene: after the directions the shown floor (HG 1) has the route's
+# line and the stairs up as its one marker.
+file(READ ${OUT}/step-17.json scene)
+string(JSON drawn LENGTH "${scene}" routeLines)
+string(JSON markers LENGTH "${scene}" markers)
+string(JSON first GET "${scene}" markers 0 id)
+string(JSON label GET "${scene}" markers 0 kind label)
+if(NOT drawn EQUAL 1 OR NOT markers EQUAL 1 OR NOT first STREQUAL "transition-0" OR NOT label STREQUAL "3")
+  message(FATAL_ERROR "step 17's scene lacks the drawn route: ${drawn} lines, ${markers} markers, "
+                      "first '${first}' to '${label}'")
+endif()
