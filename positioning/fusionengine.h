@@ -6,6 +6,7 @@
 #include "positioning/fusedestimate.h"
 #include "positioning/fusionoptions.h"
 #include "positioning/fusionsample.h"
+#include "positioning/gainoffsetestimator.h"
 #include "positioning/kalmanaxis.h"
 #include "positioning/localizerbundle.h"
 #include "positioning/positioningengine.h"
@@ -94,6 +95,8 @@ public:
     [[nodiscard]] std::optional<EnvGate::State> environment() const;
     [[nodiscard]] const std::optional<FusedEstimate> &estimate() const { return m_estimate; }
     [[nodiscard]] const std::vector<double> &beaconWeights() const { return m_beaconWeights; }
+    /// What the engine has learnt of the phone's gain against the survey phone.
+    [[nodiscard]] const GainOffsetEstimator &gainOffset() const { return m_gain; }
     [[nodiscard]] int liftEntries() const { return m_liftEntries; }
     [[nodiscard]] bool inLiftMode() const { return m_inLift; }
     [[nodiscard]] int reacquisitions() const { return m_reacquisitions; }
@@ -106,6 +109,16 @@ public:
 
 private:
     static constexpr double kNever = -std::numeric_limits<double>::infinity();
+    /// Radius around the filter position whose points score the gain offset (m).
+    static constexpr double kGainRadiusM = 8;
+    /// Added to the learnt gain offset once it is settled (dB). What a walking phone meets
+    /// beyond its gain only ever weakens a reading (the body, walls the survey did not
+    /// count, a bag, people), and the fingerprint answers weakness with points farther from
+    /// the beacons: beside the corridor rather than in it. Reading the window this much
+    /// stronger than the learnt mean brings the estimate back to where the walker is
+    /// (measured on the simulated walks: pooled median 3.6 m with the learnt offset alone,
+    /// 2.7 m with this margin; 3 to 7 dB all do about as well).
+    static constexpr double kGainMarginDb = -5;
     enum class Mode { None, Ble, Gps };
 
     struct AltSample
@@ -187,6 +200,9 @@ private:
     void shiftBelief(double dx, double dy);
     void updateReputation(std::span<const BeaconReading> readings, const FusedEstimate &estimate, double t,
         double deviceOffsetDb);
+    /// Scores the window for the phone's gain offset around the filter's position and hands
+    /// the estimate to the localizer for the next window.
+    void learnGainOffset(std::span<const BeaconReading> readings);
 
     std::unique_ptr<PositioningEngine> m_engine;
     FusionOptions m_opts;
@@ -230,6 +246,8 @@ private:
     Mode m_mode = Mode::None;
     std::optional<FusedEstimate> m_estimate;
     std::vector<double> m_beaconWeights;
+    GainOffsetEstimator m_gain; ///< kept across reset(): the phone stays the same
+    std::vector<int> m_gainPoints; ///< working list of the points scored for the gain offset
     std::vector<bool> m_isConn;
     std::deque<GateEntry> m_gateHist;
     double m_catchUntil = kNever;
