@@ -95,7 +95,7 @@ double GainOffsetEstimator::targetDb() const
     return sum > 0 ? weighted / sum : 0.0;
 }
 
-void GainOffsetEstimator::scorePoint(const LocalizerBundle &bundle, int i, std::span<double> out) const
+void GainOffsetEstimator::scorePoint(const LocalizerBundle &bundle, int i, std::span<double> out)
 {
     const size_t n = size_t(bundle.n());
     const auto mu = bundle.mu();
@@ -123,22 +123,48 @@ void GainOffsetEstimator::scorePoint(const LocalizerBundle &bundle, int i, std::
     }
 
     // LUT rows are indexed by -mu; a phone d dB off hears a beacon of mean mu as mu + d,
-    // which is row -mu - d.
+    // which is row -mu - d. The bundle's logmissSum holds every beacon's not-heard term at
+    // row -mu; each beacon adds how much its term moves from there, which in the flat tail
+    // of the table (beacons far away) is nothing: such a beacon is skipped.
+    prepareTables(bundle);
     const auto &dmm = *bundle.lutDetMinusMiss();
-    const auto &miss = *bundle.lutLogmiss();
     const int last = int(dmm.size()) - 1;
     auto row = [last](int m, int d) { return size_t(std::clamp(-m - d, 0, last)); };
-    std::fill(out.begin(), out.end(), 0.0);
+    std::fill(out.begin(), out.end(), bundle.logmissSum()[size_t(i)]);
+    const size_t candidates = out.size();
     for (size_t j = 0; j < size_t(bundle.b()); ++j) {
-        const int m = mu[j * n + size_t(i)];
-        for (size_t c = 0; c < out.size(); ++c)
-            out[c] += miss[row(m, kMinDb + int(c))];
+        const size_t k = size_t(std::clamp(-int(mu[j * n + size_t(i)]), 0, last));
+        if (m_flatRow[k])
+            continue;
+        const double *shift = m_missShift.data() + k * candidates;
+        for (size_t c = 0; c < candidates; ++c)
+            out[c] += shift[c];
     }
     for (const auto &[j, s] : m_heard) {
         const int m = mu[size_t(j) * n + size_t(i)];
-        for (size_t c = 0; c < out.size(); ++c) {
+        for (size_t c = 0; c < candidates; ++c) {
             const int d = kMinDb + int(c);
             out[c] += dmm[row(m, d)] - strength(s, m, d);
+        }
+    }
+}
+
+void GainOffsetEstimator::prepareTables(const LocalizerBundle &bundle)
+{
+    if (m_tablesFor == &bundle)
+        return;
+    m_tablesFor = &bundle;
+    const auto &miss = *bundle.lutLogmiss();
+    const int rows = int(miss.size());
+    m_missShift.assign(size_t(rows) * size_t(kCandidates), 0.0);
+    m_flatRow.assign(size_t(rows), true);
+    for (int k = 0; k < rows; ++k) {
+        for (int c = 0; c < kCandidates; ++c) {
+            const int shifted = std::clamp(k - (kMinDb + c), 0, rows - 1);
+            const double v = miss[size_t(shifted)] - miss[size_t(k)];
+            m_missShift[size_t(k) * size_t(kCandidates) + size_t(c)] = v;
+            if (v != 0)
+                m_flatRow[size_t(k)] = false;
         }
     }
 }

@@ -59,12 +59,18 @@ public:
 private:
     static constexpr int kCandidates = kMaxDb - kMinDb + 1;
 
-    void scorePoint(const LocalizerBundle &bundle, int i, std::span<double> out) const;
+    void scorePoint(const LocalizerBundle &bundle, int i, std::span<double> out);
+    /// Per LUT row: how far the not-heard term moves for each candidate, and whether it does
+    /// not move at all. Rebuilt when another bundle object comes in.
+    void prepareTables(const LocalizerBundle &bundle);
 
     std::vector<double> m_score; ///< accumulated per candidate, best = 0
     std::vector<double> m_window; ///< this window's log-likelihood per candidate
     std::vector<double> m_point; ///< one point's log-likelihood per candidate
     std::vector<std::pair<int, double>> m_heard; ///< beacon index, strength
+    const LocalizerBundle *m_tablesFor = nullptr;
+    std::vector<double> m_missShift; ///< rows × candidates
+    std::vector<bool> m_flatRow;
     double m_offsetDb = 0;
     int m_windows = 0;
 };
