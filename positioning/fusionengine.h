@@ -111,6 +111,8 @@ private:
     static constexpr double kNever = -std::numeric_limits<double>::infinity();
     /// Radius around the filter position whose points score the gain offset (m).
     static constexpr double kGainRadiusM = 8;
+    /// At most this many of those points are scored.
+    static constexpr size_t kGainMaxPoints = 48;
     /// Added to the learnt gain offset once it is settled (dB). What a walking phone meets
     /// beyond its gain only ever weakens a reading (the body, walls the survey did not
     /// count, a bag, people), and the fingerprint answers weakness with points farther from

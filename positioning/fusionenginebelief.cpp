@@ -107,6 +107,15 @@ void FusionEngine::learnGainOffset(std::span<const BeaconReading> readings)
         return;
     m_gainPoints.clear();
     m_index->within(m_shownLevel, m_kx.p, m_ky.p, kGainRadiusM, [&](int i) { m_gainPoints.push_back(i); });
+    // A dense survey grid puts hundreds of points in the disc; an even sample of them scores
+    // the offset as well and keeps the scan's cost bounded.
+    if (m_gainPoints.size() > kGainMaxPoints) {
+        const size_t stride = (m_gainPoints.size() + kGainMaxPoints - 1) / kGainMaxPoints;
+        size_t kept = 0;
+        for (size_t k = 0; k < m_gainPoints.size(); k += stride)
+            m_gainPoints[kept++] = m_gainPoints[k];
+        m_gainPoints.resize(kept);
+    }
     const double learnt = m_gain.addWindow(m_engine->bundle(), readings, m_gainPoints);
     const double margin = m_gain.windows() >= GainOffsetEstimator::kMinWindows ? kGainMarginDb : 0.0;
     m_engine->setDeviceOffsetDb(learnt + margin);

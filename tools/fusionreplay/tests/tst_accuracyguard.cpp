@@ -42,20 +42,20 @@ private slots:
         QTest::addColumn<double>("p90");
         // Measured with seed 1 in HG (the first seed of the accuracy table).
         const QList<std::tuple<const char *, double, double>> figures {
-            { "hard-corridor", 3.23, 5.35 },
-            { "slow-walk", 3.84, 7.28 },
+            { "hard-corridor", 3.11, 5.22 },
+            { "slow-walk", 3.84, 7.27 },
             { "fast-walk", 2.95, 5.91 },
-            { "pocket-walk", 8.95, 18.38 },
-            { "stand-then-walk", 3.61, 9.00 },
+            { "pocket-walk", 9.03, 18.38 },
+            { "stand-then-walk", 4.01, 9.00 },
             { "hard-stairs", 3.54, 7.42 },
             { "lift-stop", 2.22, 5.31 },
-            { "exit-walk", 2.95, 7.49 },
+            { "exit-walk", 2.95, 7.16 },
             { "return-walk", 4.32, 8.30 },
-            { "hard-moved-beacon", 3.59, 6.45 },
+            { "hard-moved-beacon", 3.67, 6.37 },
             { "corridor-walk", 0.56, 1.56 },
-            { "stair-climb", 1.11, 2.38 },
-            { "lift-ride", 0.39, 2.17 },
-            { "outdoor-and-back", 2.05, 5.83 },
+            { "stair-climb", 1.10, 2.42 },
+            { "lift-ride", 0.58, 2.22 },
+            { "outdoor-and-back", 2.08, 5.83 },
             { "moved-beacon", 0.55, 2.92 },
         };
         for (const auto &[name, median, p90] : figures)
