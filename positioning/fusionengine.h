@@ -29,8 +29,9 @@ namespace qvn {
 /// weights); lift mode may take over; the indoor/outdoor gate may keep the GPS output; the
 /// level to show is chosen by votes, scan counts, connectors and the barometer; a two-axis
 /// Kalman filter smooths the position, which is then snapped to the walkable area and moved
-/// no faster than walking speed. GPS fixes are blended indoors where the beacons are weak and
-/// drive the filter alone outdoors.
+/// no faster than walking speed. Each scan also teaches the engine the phone's gain against
+/// the survey phone, which the localizer applies from the next window on. GPS fixes are blended indoors where
+/// the beacons are weak and drive the filter alone outdoors.
 ///
 /// Frame: metres east (x) / north (y) of the bundle's origin (without a bundle, of the first
 /// GPS fix). Times: seconds on one clock shared by every input, taken only from the inputs;
@@ -51,7 +52,7 @@ public:
     FusionEngine(LocalizerBundle::Ptr bundle, FusionOptions options = {});
 
     /// Forgets position, level, filter and lift mode; keeps sensor histories, beacon
-    /// weights and counters.
+    /// weights, the learnt gain offset and counters.
     void reset();
 
     // Inputs. Times in seconds; see FusionSample for units.
