@@ -120,7 +120,8 @@ private:
     /// the beacons: beside the corridor rather than in it. Reading the window this much
     /// stronger than the learnt mean brings the estimate back to where the walker is
     /// (measured on the simulated walks: pooled median 3.6 m with the learnt offset alone,
-    /// 2.7 m with this margin; 3 to 7 dB all do about as well).
+    /// 3.0 m with 3 dB, 2.7 m with 5 dB, 2.6 m with 7 dB, which costs the pocket walk more
+    /// jumps and a worse 90th percentile).
     static constexpr double kGainMarginDb = -5;
     enum class Mode { None, Ble, Gps };
 
