@@ -272,6 +272,7 @@ std::optional<FusedEstimate> FusionEngine::addScan(double t, std::span<const Bea
     FusedEstimate out = makeEstimate(raw, source, meas.spreadM, meas.levelProbability, t, false);
     if (m_opts.repOn)
         updateReputation(readings, out, t, m_engine->deviceOffsetDb());
+    learnGainOffset(readings);
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include "positioning/fusedestimate.h"
 #include "positioning/fusionoptions.h"
 #include "positioning/fusionsample.h"
+#include "positioning/gainoffsetestimator.h"
 #include "positioning/kalmanaxis.h"
 #include "positioning/localizerbundle.h"
 #include "positioning/positioningengine.h"
@@ -28,8 +29,9 @@ namespace qvn {
 /// weights); lift mode may take over; the indoor/outdoor gate may keep the GPS output; the
 /// level to show is chosen by votes, scan counts, connectors and the barometer; a two-axis
 /// Kalman filter smooths the position, which is then snapped to the walkable area and moved
-/// no faster than walking speed. GPS fixes are blended indoors where the beacons are weak and
-/// drive the filter alone outdoors.
+/// no faster than walking speed. Each scan also teaches the engine the phone's gain against
+/// the survey phone, which the localizer applies from the next window on. GPS fixes are blended indoors where
+/// the beacons are weak and drive the filter alone outdoors.
 ///
 /// Frame: metres east (x) / north (y) of the bundle's origin (without a bundle, of the first
 /// GPS fix). Times: seconds on one clock shared by every input, taken only from the inputs;
@@ -50,7 +52,7 @@ public:
     FusionEngine(LocalizerBundle::Ptr bundle, FusionOptions options = {});
 
     /// Forgets position, level, filter and lift mode; keeps sensor histories, beacon
-    /// weights and counters.
+    /// weights, the learnt gain offset and counters.
     void reset();
 
     // Inputs. Times in seconds; see FusionSample for units.
@@ -94,6 +96,8 @@ public:
     [[nodiscard]] std::optional<EnvGate::State> environment() const;
     [[nodiscard]] const std::optional<FusedEstimate> &estimate() const { return m_estimate; }
     [[nodiscard]] const std::vector<double> &beaconWeights() const { return m_beaconWeights; }
+    /// What the engine has learnt of the phone's gain against the survey phone.
+    [[nodiscard]] const GainOffsetEstimator &gainOffset() const { return m_gain; }
     [[nodiscard]] int liftEntries() const { return m_liftEntries; }
     [[nodiscard]] bool inLiftMode() const { return m_inLift; }
     [[nodiscard]] int reacquisitions() const { return m_reacquisitions; }
@@ -106,6 +110,19 @@ public:
 
 private:
     static constexpr double kNever = -std::numeric_limits<double>::infinity();
+    /// Radius around the filter position whose points score the gain offset (m).
+    static constexpr double kGainRadiusM = 8;
+    /// At most this many of those points are scored.
+    static constexpr size_t kGainMaxPoints = 48;
+    /// Added to the learnt gain offset once it is settled (dB). What a walking phone meets
+    /// beyond its gain only ever weakens a reading (the body, walls the survey did not
+    /// count, a bag, people), and the fingerprint answers weakness with points farther from
+    /// the beacons: beside the corridor rather than in it. Reading the window this much
+    /// stronger than the learnt mean brings the estimate back to where the walker is
+    /// (measured on the simulated walks: pooled median 3.6 m with the learnt offset alone,
+    /// 3.0 m with 3 dB, 2.7 m with 5 dB, 2.6 m with 7 dB, which costs the pocket walk more
+    /// jumps and a worse 90th percentile).
+    static constexpr double kGainMarginDb = -5;
     enum class Mode { None, Ble, Gps };
 
     struct AltSample
@@ -187,6 +204,9 @@ private:
     void shiftBelief(double dx, double dy);
     void updateReputation(std::span<const BeaconReading> readings, const FusedEstimate &estimate, double t,
         double deviceOffsetDb);
+    /// Scores the window for the phone's gain offset around the filter's position and hands
+    /// the estimate to the localizer for the next window.
+    void learnGainOffset(std::span<const BeaconReading> readings);
 
     std::unique_ptr<PositioningEngine> m_engine;
     FusionOptions m_opts;
@@ -230,6 +250,8 @@ private:
     Mode m_mode = Mode::None;
     std::optional<FusedEstimate> m_estimate;
     std::vector<double> m_beaconWeights;
+    GainOffsetEstimator m_gain; ///< kept across reset(): the phone stays the same
+    std::vector<int> m_gainPoints; ///< working list of the points scored for the gain offset
     std::vector<bool> m_isConn;
     std::deque<GateEntry> m_gateHist;
     double m_catchUntil = kNever;

@@ -99,4 +99,26 @@ void FusionEngine::updateReputation(
     }
 }
 
+void FusionEngine::learnGainOffset(std::span<const BeaconReading> readings)
+{
+    // Only where the filter holds a position on a level: in a lift the cabin's shielding is
+    // not the phone's gain, and without a position there is no ground to score against.
+    if (!m_engine || !m_index || !m_kfOn || m_mode != Mode::Ble || m_inLift || m_shownLevel < 0)
+        return;
+    m_gainPoints.clear();
+    m_index->within(m_shownLevel, m_kx.p, m_ky.p, kGainRadiusM, [&](int i) { m_gainPoints.push_back(i); });
+    // A dense survey grid puts hundreds of points in the disc; an even sample of them scores
+    // the offset as well and keeps the scan's cost bounded.
+    if (m_gainPoints.size() > kGainMaxPoints) {
+        const size_t stride = (m_gainPoints.size() + kGainMaxPoints - 1) / kGainMaxPoints;
+        size_t kept = 0;
+        for (size_t k = 0; k < m_gainPoints.size(); k += stride)
+            m_gainPoints[kept++] = m_gainPoints[k];
+        m_gainPoints.resize(kept);
+    }
+    const double learnt = m_gain.addWindow(m_engine->bundle(), readings, m_gainPoints);
+    const double margin = m_gain.windows() >= GainOffsetEstimator::kMinWindows ? kGainMarginDb : 0.0;
+    m_engine->setDeviceOffsetDb(learnt + margin);
+}
+
 } // namespace qvn

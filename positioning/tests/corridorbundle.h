@@ -113,14 +113,15 @@ struct CorridorBundle
     }
 
     /// The readings a phone at (x, y) on `slot` gets: every beacon whose mean is above
-    /// -90 dBm, with seeded fading of `noiseDb`.
+    /// -90 dBm, with seeded fading of `noiseDb`; a phone `gainDb` off the survey phone's gain
+    /// hears every mean that much stronger (weaker when negative).
     [[nodiscard]] std::vector<BeaconReading> readings(
-        double x, double y, int slot, std::mt19937 &rng, double noiseDb = 2.0) const
+        double x, double y, int slot, std::mt19937 &rng, double noiseDb = 2.0, double gainDb = 0) const
     {
         std::normal_distribution<double> fading(0, noiseDb);
         std::vector<BeaconReading> out;
         for (const Beacon &b : beacons) {
-            const double m = meanRssi(b, x, y, slot);
+            const double m = meanRssi(b, x, y, slot) + gainDb;
             if (m > -90)
                 out.push_back({ b.key, std::min(-30.0, std::round(m + fading(rng))) });
         }

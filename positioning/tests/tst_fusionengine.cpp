@@ -17,9 +17,10 @@ namespace {
 constexpr double kT0 = 1767261600;
 
 // Walks east along the corridor of `slot` at 1.2 m/s for `seconds`, one scan a second,
-// with accelerometer steps and a compass heading in the samples of every batch.
+// with accelerometer steps and a compass heading in the samples of every batch; the phone
+// hears `gainDb` stronger than the survey phone.
 std::vector<FusedEstimate> walk(FusionEngine &engine, const CorridorBundle &building, int slot, int seconds,
-    uint32_t seed, double t0 = kT0, double x0 = 2)
+    uint32_t seed, double t0 = kT0, double x0 = 2, double gainDb = 0)
 {
     std::mt19937 rng(seed);
     std::vector<FusedEstimate> out;
@@ -32,7 +33,7 @@ std::vector<FusedEstimate> walk(FusionEngine &engine, const CorridorBundle &buil
                 samples.push_back(FusionSample::heading(t, 90, 10));
         }
         const double x = std::min(x0 + 1.2 * s, double(building.lengthM));
-        const auto readings = building.readings(x, 0, slot, rng);
+        const auto readings = building.readings(x, 0, slot, rng, 2.0, gainDb);
         if (auto e = engine.addScan(t0 + s, readings, samples))
             out.push_back(*e);
     }
@@ -493,6 +494,19 @@ private slots:
         QCOMPARE(engine.beaconWeights()[0], 1.0);
         engine.reset();
         QCOMPARE(engine.beaconWeights()[4], 0.8); // weights survive a reset
+    }
+
+    void aWeakPhoneIsLearnt()
+    {
+        CorridorBundle building;
+        FusionEngine engine(building.build());
+        walk(engine, building, 0, 40, 5, kT0, 2, -7);
+        const double learnt = engine.gainOffset().offsetDb();
+        QVERIFY2(std::abs(learnt + 7) <= 1.5, qPrintable(QString::number(learnt)));
+        // The localizer reads the windows with it (and the margin for losses beyond the gain).
+        QVERIFY(engine.engine()->deviceOffsetDb() <= learnt);
+        engine.reset();
+        QCOMPARE(engine.gainOffset().offsetDb(), learnt); // the phone stays the same
     }
 
     void sameInputsSameOutputs()

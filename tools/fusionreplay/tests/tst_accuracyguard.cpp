@@ -42,21 +42,21 @@ private slots:
         QTest::addColumn<double>("p90");
         // Measured with seed 1 in HG (the first seed of the accuracy table).
         const QList<std::tuple<const char *, double, double>> figures {
-            { "hard-corridor", 5.91, 9.12 },
-            { "slow-walk", 7.20, 11.01 },
-            { "fast-walk", 7.48, 10.59 },
-            { "pocket-walk", 10.68, 16.76 },
-            { "stand-then-walk", 7.51, 9.01 },
-            { "hard-stairs", 5.03, 9.43 },
-            { "lift-stop", 3.87, 8.04 },
-            { "exit-walk", 2.95, 8.39 },
-            { "return-walk", 5.85, 8.30 },
-            { "hard-moved-beacon", 6.28, 9.12 },
-            { "corridor-walk", 2.41, 4.60 },
-            { "stair-climb", 2.64, 4.30 },
-            { "lift-ride", 0.93, 4.53 },
-            { "outdoor-and-back", 2.29, 6.17 },
-            { "moved-beacon", 1.90, 5.17 },
+            { "hard-corridor", 3.11, 5.22 },
+            { "slow-walk", 3.84, 7.27 },
+            { "fast-walk", 2.95, 5.91 },
+            { "pocket-walk", 9.03, 18.38 },
+            { "stand-then-walk", 4.01, 9.00 },
+            { "hard-stairs", 3.54, 7.42 },
+            { "lift-stop", 2.22, 5.31 },
+            { "exit-walk", 2.95, 7.16 },
+            { "return-walk", 4.32, 8.30 },
+            { "hard-moved-beacon", 3.67, 6.37 },
+            { "corridor-walk", 0.56, 1.56 },
+            { "stair-climb", 1.10, 2.42 },
+            { "lift-ride", 0.58, 2.22 },
+            { "outdoor-and-back", 2.08, 5.83 },
+            { "moved-beacon", 0.55, 2.92 },
         };
         for (const auto &[name, median, p90] : figures)
             QTest::newRow(name) << QString::fromLatin1(name) << median << p90;
