@@ -77,7 +77,7 @@ std::optional<QString> devRouteReportProblem(const QJsonObject &body)
 }
 
 DevRouteReports::Outcome DevRouteReports::report(const QString &userId, const QJsonObject &body, QDate day,
-    const std::function<bool(const QString &)> &knownEdge)
+    const std::function<std::optional<double>(const QString &)> &edgeDistanceM)
 {
     if (const auto problem = devRouteReportProblem(body))
         return { 400, {}, *problem };
@@ -101,11 +101,13 @@ DevRouteReports::Outcome DevRouteReports::report(const QString &userId, const QJ
         answer.insert(QStringLiteral("level_id"), body.value(QStringLiteral("level_id")));
 
     QString primary;
-    if (body.value(QStringLiteral("scope")).toString() == QStringLiteral("segment")) {
+    if (body.value(QStringLiteral("scope")).toString() == QStringLiteral("segment") && edgeDistanceM) {
+        std::optional<double> nearest;
         for (const QString &id : edgeIds) {
-            if (knownEdge && knownEdge(id)) {
+            const std::optional<double> distance = edgeDistanceM(id);
+            if (distance && (!nearest || *distance < *nearest)) {
+                nearest = distance;
                 primary = id;
-                break;
             }
         }
     }

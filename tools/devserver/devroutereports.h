@@ -44,10 +44,13 @@ public:
 
     Settings settings;
 
-    /// Checks and stores a report body (wire form) from `userId` on `day`. `knownEdge` tells
-    /// whether the walk graph has an edge id.
+    /// Checks and stores a report body (wire form) from `userId` on `day`. `edgeDistanceM`
+    /// gives, for an edge id the walk graph knows, how far that edge lies from the report's spot
+    /// (metres; 0 for every edge when the report has no spot), and nothing for an unknown id.
+    /// A segment report's primary edge is its known edge nearest the spot (the first of equals):
+    /// the piece the user stands on or tapped, not its neighbour on the route.
     Outcome report(const QString &userId, const QJsonObject &body, QDate day,
-        const std::function<bool(const QString &)> &knownEdge);
+        const std::function<std::optional<double>(const QString &)> &edgeDistanceM);
     /// GET "/api/route/avoid" for the user: {"blocked", "mine", "refresh_s"}.
     [[nodiscard]] QJsonObject avoid(const QString &userId) const;
     /// Every edge a route for the user must avoid: blocked for everyone and the user's own.

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "guidance/routing/navgraph.h"
 #include "tools/devserver/devnavdata.h"
 #include "tools/devserver/devroutes.h"
 #include "tools/devserver/devserver.h"
@@ -7,6 +8,7 @@
 #include <QJsonDocument>
 #include <QTimeZone>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace qvn::dev {
@@ -31,6 +33,32 @@ void applySettings(DevRouteReports::Settings &settings, const QJsonObject &body)
     }
 }
 
+/// How far the graph's edge `id` lies from `spot`, metres, in a plane around the spot (0
+/// without a spot); nothing when the graph does not know the id.
+std::optional<double> edgeDistanceM(const NavGraph *graph, const QString &id, std::optional<NavLonLat> spot)
+{
+    if (!graph)
+        return std::nullopt;
+    const auto mask = graph->avoidMask({ id.toStdString() });
+    if (!mask)
+        return std::nullopt;
+    const auto edge = std::find(mask->begin(), mask->end(), true);
+    if (edge == mask->end())
+        return std::nullopt;
+    if (!spot)
+        return 0.0;
+    const auto index = std::size_t(edge - mask->begin());
+    const NavLonLat a = graph->nodes[std::size_t(graph->edgeA[index])].pos;
+    const NavLonLat b = graph->nodes[std::size_t(graph->edgeB[index])].pos;
+    const double east = std::cos(spot->lat * M_PI / 180) * NavGraph::kMetresPerDegLon;
+    const double north = NavGraph::kMetresPerDegLat;
+    const double ax = (a.lon - spot->lon) * east, ay = (a.lat - spot->lat) * north;
+    const double dx = (b.lon - a.lon) * east, dy = (b.lat - a.lat) * north;
+    const double length2 = dx * dx + dy * dy;
+    const double t = length2 > 0 ? std::clamp(-(ax * dx + ay * dy) / length2, 0.0, 1.0) : 0.0;
+    return std::hypot(ax + t * dx, ay + t * dy);
+}
+
 } // namespace
 
 void addRouteReportRoutes(DevRouter &router, DevServer &server, bool admin)
@@ -47,15 +75,15 @@ void addRouteReportRoutes(DevRouter &router, DevServer &server, bool admin)
             const QJsonObject body = document.object();
             // Read the graph before taking the state's lock: the first read parses the file.
             const std::shared_ptr<const NavGraph> graph = data->graph();
-            const auto known = [graph](const QString &id) {
-                if (!graph)
-                    return false;
-                const auto mask = graph->avoidMask({ id.toStdString() });
-                return mask && std::find(mask->begin(), mask->end(), true) != mask->end();
-            };
+            std::optional<NavLonLat> spot;
+            if (body.value(QStringLiteral("lon")).isDouble() && body.value(QStringLiteral("lat")).isDouble())
+                spot = NavLonLat { body.value(QStringLiteral("lon")).toDouble(),
+                    body.value(QStringLiteral("lat")).toDouble() };
+            const auto distance
+                = [graph, spot](const QString &id) { return edgeDistanceM(graph.get(), id, spot); };
             QMutexLocker lock(&state.mutex);
             const QDate day = state.now().toTimeZone(QTimeZone("Europe/Zurich")).date();
-            const auto outcome = state.routeReports.report(request.userId, body, day, known);
+            const auto outcome = state.routeReports.report(request.userId, body, day, distance);
             if (outcome.status == 400)
                 return DevResponse::error(400, outcome.detail);
             if (outcome.status == 429)

@@ -68,3 +68,27 @@ if(NOT drawn EQUAL 1 OR NOT markers EQUAL 1 OR NOT first STREQUAL "transition-0"
   message(FATAL_ERROR "step 17's scene lacks the drawn route: ${drawn} lines, ${markers} markers, "
                       "first '${first}' to '${label}'")
 endif()
+
+# The lists: the campus canteens, and HG's study places sorted least busy first.
+check(22 "\"canteens\":{\"count\":4" "\"error\":null")
+check(24 "\"study\":{\"all\":10" "\"sort\":\"leastBusy\"")
+
+# The locked door: the one-tap report finds the piece of corridor where the user stands; the
+# server avoids it for the user, and the guidance goes on along a new, longer route from the
+# position (round by the other stairs).
+check(35 "\"quick\":true" "\"scope\":\"segment\"" "\"sheet\":true")
+check(37 "\"sent\":true" "\"toast\":\"Thanks. Your route now avoids this spot." "\"from\":\"Your position\""
+      "\"state\":\"guiding\"" "\"rerouteError\":null" "\"announce New route\"")
+function(route_distance number result)
+  foreach(candidate IN LISTS lines)
+    if(candidate MATCHES "\"line\":${number},")
+      string(REGEX MATCH "\"distance\":([0-9]+)" ignored "${candidate}")
+      set(${result} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+    endif()
+  endforeach()
+endfunction()
+route_distance(32 planned)
+route_distance(37 replanned)
+if(planned STREQUAL "" OR NOT replanned GREATER planned)
+  message(FATAL_ERROR "the re-planned route (${replanned} m) is not the way round the door (${planned} m before)")
+endif()

@@ -2,9 +2,11 @@
 #include "tools/navscript/navscript.h"
 
 #include "core/apiclient.h"
+#include "core/apifailure.h"
 #include "core/appmodel.h"
 #include "core/appsettings.h"
 #include "core/realtime/realtimeclient.h"
+#include "core/realtimehooks.h"
 #include "core/types/routerecords.h"
 #include "guidance/fixtrace.h"
 #include "map/mapscene.h"
@@ -28,6 +30,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QThreadPool>
 #include <QTimer>
 #include <cmath>
@@ -37,9 +40,36 @@ namespace qvn {
 
 namespace {
 
-QCoro::Task<std::optional<QString>> noRelayToken()
+/// A server answer's body, or why there is none.
+struct ServerAnswer
 {
-    co_return std::nullopt;
+    std::optional<QByteArray> body;
+    QString error;
+};
+
+QCoro::Task<ServerAnswer> occupancyOf(APIClient *api, QString building)
+{
+    ServerAnswer out;
+    try {
+        const QMap<QString, QString> query { { QStringLiteral("building"), building } };
+        out.body = co_await api->getData(QStringLiteral("/api/occupancy"), query);
+    } catch (const std::exception &error) {
+        out.error = userText(error);
+    }
+    co_return out;
+}
+
+/// The dev server's switch: replaces the building's records and publishes the change on its
+/// real-time channel.
+QCoro::Task<ServerAnswer> publishOccupancy(APIClient *api, QJsonObject body)
+{
+    ServerAnswer out;
+    try {
+        out.body = co_await api->sendJSON("POST", QStringLiteral("/__dev/occupancy"), body);
+    } catch (const std::exception &error) {
+        out.error = userText(error);
+    }
+    co_return out;
 }
 
 /// Runs the event loop until the task ends (loads go to the server).
@@ -216,11 +246,10 @@ NavScript::NavScript(APIClient &api, Clock &clock, bool virtualClock, const Fold
 {
     const QString cacheDir = folders.cache;
     m_settings = std::make_unique<AppSettings>(cacheDir + QStringLiteral("/settings.ini"));
-    RealtimeClient::Hooks hooks;
-    hooks.hasSessionToken = [] { return false; };
-    hooks.fetchConnectionToken = [] { return noRelayToken(); };
-    hooks.webSocketUrl = [] { return QUrl(); };
-    m_realtime = std::make_unique<RealtimeClient>(hooks);
+    // The relay as the app reaches it: the signed-in API client's session, its connection
+    // token and address. The connection's pings and retries run on real time (its own clock),
+    // as they concern the socket, not the script's story.
+    m_realtime = std::make_unique<RealtimeClient>(realtimeHooks(m_api));
     m_feedback = std::make_unique<RecordingFeedback>();
     m_feedback->setScreenReaderRunning(true); // announcements show in the transcript
     m_manager = std::make_unique<testing::FakeLocationManager>();
@@ -486,14 +515,112 @@ bool NavScript::runReport(const QJsonObject &command, QString *error)
         QDeadlineTimer deadline(60000);
         while (!sent && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        // A spot the server now avoids for the user is planned around at once: the avoided
+        // spots are fetched, then the route or the guidance planned again.
+        waitReal(
+            [&m] { return !m.avoidLoading() && !m.routeLoading() && !(m.guide() && m.guide()->rerouting); },
+            60000);
         settle(m);
         m_extra.insert(QStringLiteral("sent"), sent.value_or(false));
+    } else if (action == u"here") {
+        m.reportProblemHere();
     } else if (action == u"cancel") {
         m.cancelReportPick();
     } else {
-        *error = QStringLiteral("report action is open, avoid, pickAt, reason, note, send or cancel");
+        *error = QStringLiteral("report action is open, avoid, here, pickAt, reason, note, send or cancel");
         return false;
     }
+    return true;
+}
+
+namespace {
+
+ServerAnswer answerOf(QCoro::Task<ServerAnswer> task)
+{
+    std::optional<ServerAnswer> answer;
+    if (!finish(task.then([&answer](ServerAnswer a) { answer = std::move(a); })) || !answer)
+        return { std::nullopt, QStringLiteral("no answer") };
+    return *answer;
+}
+
+} // namespace
+
+void NavScript::waitReal(const std::function<bool()> &done, int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+/// {"cmd":"occupancyPublish","building","room","band"}: the building's records as served, the
+/// room's band changed (or a record added), put on the server and published on the building's
+/// channel; then the model's reload over the relay is awaited.
+bool NavScript::occupancyPublish(const QJsonObject &command, QString *error)
+{
+    NavigateModel &m = *m_model;
+    const QString building = text(command, "building").value_or(QString());
+    const QString room = text(command, "room").value_or(QString());
+    const QString band = text(command, "band").value_or(QString());
+    if (building.isEmpty() || room.isEmpty() || band.isEmpty()) {
+        *error = QStringLiteral("occupancyPublish needs building, room and band");
+        return false;
+    }
+    const ServerAnswer served = answerOf(occupancyOf(&m_api, building));
+    if (!served.body) {
+        *error = QStringLiteral("the occupancy of ") + building + QStringLiteral(" did not load: ")
+            + served.error;
+        return false;
+    }
+    const QJsonDocument doc = QJsonDocument::fromJson(*served.body);
+    QJsonArray records;
+    bool found = false;
+    for (const QJsonValue &item :
+        doc.isArray() ? doc.array() : doc.object().value(QStringLiteral("items")).toArray()) {
+        QJsonObject record = item.toObject();
+        if (record.value(QStringLiteral("room_id")).toString() == room) {
+            record.insert(QStringLiteral("band"), band);
+            found = true;
+        }
+        records.append(record);
+    }
+    if (!found)
+        records.append(QJsonObject { { QStringLiteral("room_id"), room }, { QStringLiteral("band"), band } });
+    const QJsonObject body { { QStringLiteral("building"), building },
+        { QStringLiteral("records"), records } };
+
+    int reloads = 0;
+    const QMetaObject::Connection counting
+        = QObject::connect(&m, &NavigateModel::occupancyChanged, &m, [&reloads] { ++reloads; });
+    // The model's subscription may still be on its way to the relay: the same records are put
+    // again until a subscriber got the message (or the wait ends with none).
+    int delivered = 0;
+    QDeadlineTimer deadline(kRelayWaitMs);
+    for (;;) {
+        const ServerAnswer posted = answerOf(publishOccupancy(&m_api, body));
+        if (!posted.body) {
+            QObject::disconnect(counting);
+            *error
+                = QStringLiteral("/__dev/occupancy refused (a dev server with its admin routes is needed): ")
+                + posted.error;
+            return false;
+        }
+        delivered = QJsonDocument::fromJson(*posted.body).object().value(QStringLiteral("delivered")).toInt();
+        if (delivered > 0 || deadline.hasExpired())
+            break;
+        waitReal([] { return false; }, 100);
+    }
+    const auto shownBand = [&m, &room]() -> std::optional<QString> {
+        const auto it = m.occupancy().constFind(room);
+        return it == m.occupancy().cend() ? std::nullopt : std::optional(it->band);
+    };
+    if (delivered > 0)
+        waitReal([&] { return shownBand() == band; }, kRelayWaitMs);
+    settle(m);
+    QObject::disconnect(counting);
+    m_extra.insert(QStringLiteral("occupancy"),
+        QJsonObject { { QStringLiteral("building"), building }, { QStringLiteral("delivered"), delivered },
+            { QStringLiteral("reloads"), reloads }, { QStringLiteral("room"), room },
+            { QStringLiteral("band"), optionalText(shownBand()) } });
     return true;
 }
 
@@ -677,6 +804,8 @@ bool NavScript::run(const QJsonObject &command, QString *error)
         if (!runReport(command, error))
             return false;
         m_extra.insert(QStringLiteral("report"), reportJson(m));
+    } else if (cmd == u"occupancyPublish") {
+        return occupancyPublish(command, error);
     } else if (cmd == u"avoidRefresh") {
         if (!finish(m.refreshAvoidEdges(command.value(QStringLiteral("force")).toBool(true))))
             return bad(QStringLiteral("avoided spots did not load"));

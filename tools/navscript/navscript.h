@@ -43,8 +43,19 @@
 //                                                     builds it for the focused building first
 //   {"cmd":"report","action":"open"|"avoid"|"cancel"|"send"}
 //   | {"cmd":"report","action":"pickAt","lon":..,"lat":..} | {..."action":"reason","reason":"locked_door"}
-//   | {..."action":"note","text":".."}                 the route problem report
+//   | {..."action":"note","text":".."} | {..."action":"here"}
+//                                                     the route problem report ("here": the
+//                                                     guidance's one-tap report at the user's
+//                                                     place on the route; "send" waits for the
+//                                                     re-plan around a spot avoided for the user)
 //   {"cmd":"avoidRefresh","force":true}               fetches the avoided spots
+//   {"cmd":"occupancyPublish","building":"HG","room":"QHV.HG.1.03","band":"full"}
+//                                                     the dev server's occupancy switch: the
+//                                                     building's records with the room's band
+//                                                     changed, published on "occupancy:<code>";
+//                                                     waits (real time) for the model's reload
+//                                                     over the relay (its subscription comes
+//                                                     with the study list's load)
 //   {"cmd":"guide","do":"start"|"next"|"reroute"|"recenter"|"orientation"|"check"|"end"}
 //                                                     guidance: the Start, Next step, Reroute,
 //                                                     recentre and orientation buttons, the
@@ -79,7 +90,9 @@
 // After canteens "canteens" (count, first five: id, name, open, image; error), after study "study"
 // (sort, freeForHours, all, shown, first eight: id, band, free label, metres), after report
 // "report" (sheet, picking, quick, scope, error, spot: edges, level; "sent" after send), after
-// avoidRefresh "avoid" (edges, refreshS).
+// avoidRefresh "avoid" (edges, refreshS), after occupancyPublish "occupancy" (building,
+// delivered: subscribers the message reached, reloads: changes of the model's occupancy, room,
+// band: the room's band in the model, null when it has none).
 //
 // Friends are the demo friends (sharing/demofriendlocations.h): the signed-in user's friends walk
 // the campus folder's traces/friend-<n>.ndjson on the script's clock from the runner's start.
@@ -146,6 +159,9 @@ private:
     void settleRoute();
     bool replay(const QJsonObject &command, QString *error);
     bool runReport(const QJsonObject &command, QString *error);
+    bool occupancyPublish(const QJsonObject &command, QString *error);
+    /// Runs the event loop on real time (the virtual clock stands still) until `done` or `ms`.
+    void waitReal(const std::function<bool()> &done, int ms);
     bool guide(const QString &action, QString *error);
     /// `waitFor` in pieces that run the guidance screen's 5 s position check on time.
     bool waitWithGuideChecks(double seconds);
@@ -165,6 +181,7 @@ private:
     double m_startedAt; ///< the clock's time when the runner was made
     mutable QJsonObject m_extra; ///< added to the next state line (a replay's summary)
     static constexpr double kGuideCheckS = 5; ///< the guidance screen's position check
+    static constexpr int kRelayWaitMs = 10000; ///< real time for the relay's subscribe and message
     double m_nextGuideCheck = 0;
     QJsonObject m_lastGuideLine; ///< the last guidance line kept, without its moving parts
     QList<QJsonObject> m_guideLines;

@@ -2,8 +2,10 @@
 // Route problem reports and avoided spots of the navigate model against the dev server on
 // loopback: picking a spot on a route planned on the phone, the body the server receives, the
 // avoid and re-plan after the answer, the daily limit, a double send, and the refresh rules.
+#include "navigate/guidesession.h"
 #include "navigate/navrouting.h"
 #include "navigate/tests/withserver/navtestenv.h"
+#include "positioning/fusedestimate.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -178,6 +180,84 @@ private slots:
         QVERIFY(m.reportSheet() && !m.reportPicking());
         QVERIFY(m.reportSegment());
         QVERIFY(m.reportScope() == NavReportScope::segment);
+    }
+
+    // A spot reported with one tap during guidance and avoided for the user: the guidance is
+    // planned again and goes on, from the own position when there is one, else from the user's
+    // place on the route; a re-plan that finds no way leaves the route and says why in the
+    // guidance.
+    void reportDuringGuidanceReplans_data()
+    {
+        QTest::addColumn<bool>("ownPosition");
+        QTest::addColumn<bool>("wayRound");
+        QTest::newRow("own position, a way round") << true << true;
+        QTest::newRow("no position, a way round") << false << true;
+        QTest::newRow("own position, no way") << true << false;
+        QTest::newRow("no position, no way") << false << false;
+    }
+    void reportDuringGuidanceReplans()
+    {
+        QFETCH(bool, ownPosition);
+        QFETCH(bool, wayRound);
+        Routed env;
+        NavigateModel &m = *env.model;
+        const RouteDTO planned = m.routeSession()->route;
+        // Guided from HG 1.04 into the corridor towards the stairs; the last fix lies a little
+        // off the corridor's line, so the own position and the place on the route differ.
+        env.position(kHG104.lon, kHG104.lat, QStringLiteral("QHV.HG.1"), QStringLiteral("HG"));
+        m.handleLocationUpdate();
+        m.startGuidance();
+        env.advance(1);
+        const NavLonLat corridor { 7.4376, 46.950873 + 1.5 / 111132 };
+        env.position(corridor.lon, corridor.lat, QStringLiteral("QHV.HG.1"), QStringLiteral("HG"));
+        m.handleLocationUpdate();
+        QVERIFY(m.guideActive());
+        const GuideCoord place = m.guide()->tracker.progress().snapped;
+        QVERIFY(place.lat != corridor.lat);
+
+        m.reportProblemHere();
+        QVERIFY(m.reportSheet() && m.reportSegment());
+        m.setReportReason(RouteReportReason::lockedDoor);
+        if (!ownPosition) {
+            // The positioning layer says "outdoors" without a satellite fix: the beacon position
+            // is retired and there is none.
+            FusedEstimate outdoors;
+            outdoors.environment = FusionEnvironment::Outdoor;
+            outdoors.t = env.clock.now();
+            env.provider.est.reset();
+            env.provider.fusion = true;
+            env.provider.fus = outdoors;
+            emit env.provider.estimateChanged();
+            QVERIFY(!m.currentPosition());
+        }
+        if (!wayRound) // every way up from floor 1 closed: the stairs at both ends and the lift
+            env.reportSwitches({ { "overridden_blocked",
+                QJsonArray { "tavrin:248~336", "tavrin:250~338", "tavrin:252~340" } } });
+        QCOMPARE(await(m.sendReport()), std::optional(true));
+        QVERIFY(m.toastText().startsWith(QStringLiteral("Thanks. Your route now avoids this spot.")));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return !m.avoidLoading() && !m.routeLoading() && m.guide() && !m.guide()->rerouting; },
+            20000));
+
+        QVERIFY(m.guideActive());
+        const NavRouteSession &shown = *m.routeSession();
+        if (!wayRound) {
+            QVERIFY(m.routeError());
+            QCOMPARE(m.guide()->rerouteError, m.routeError());
+            QCOMPARE(shown.route.distanceM, planned.distanceM); // the route stays
+            return;
+        }
+        QVERIFY(!m.guide()->rerouteError);
+        QCOMPARE(shown.startLabel, QStringLiteral("Your position"));
+        const NavLonLat expectedStart = ownPosition ? corridor : NavLonLat { place.lon, place.lat };
+        QCOMPARE(shown.start.lon, expectedStart.lon);
+        QCOMPARE(shown.start.lat, expectedStart.lat);
+        // Round by the other stairs, never through the avoided piece.
+        QCOMPARE(m.avoidLocal().size(), 1);
+        const QString avoided = *m.avoidLocal().cbegin();
+        for (const RouteLegDTO &leg : shown.route.legs)
+            QVERIFY(!leg.edgeIds.value_or(QList<std::optional<QString>> {}).contains(avoided));
+        QVERIFY(shown.route.distanceM > planned.distanceM);
     }
 
     // A forced refresh while a fetch runs asks nothing; the running fetch's answer stands.

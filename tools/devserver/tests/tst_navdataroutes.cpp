@@ -72,6 +72,12 @@ private slots:
         QVERIFY2(graph && graph->edgeCount() > 2, "the sample campus's walk graph is needed");
         m_edgeA = QString::fromStdString(graph->edgeId(graph->edgeA[0], graph->edgeB[0]));
         m_edgeB = QString::fromStdString(graph->edgeId(graph->edgeA[1], graph->edgeB[1]));
+        m_edgeC = QString::fromStdString(graph->edgeId(graph->edgeA[2], graph->edgeB[2]));
+        for (int edge = 0; edge < 3; ++edge) {
+            const NavLonLat a = graph->nodes[std::size_t(graph->edgeA[std::size_t(edge)])].pos;
+            const NavLonLat b = graph->nodes[std::size_t(graph->edgeB[std::size_t(edge)])].pos;
+            m_middles.append({ (a.lon + b.lon) / 2, (a.lat + b.lat) / 2 });
+        }
     }
     void init() { m_server.emplace(); }
     void cleanup()
@@ -125,6 +131,38 @@ private slots:
         QCOMPARE(second.flag->state, std::optional(QStringLiteral("active")));
         QCOMPARE(avoid("u-linus").value("blocked").toArray(), QJsonArray { m_edgeA });
         QCOMPARE(avoid("u-linus").value("mine").toArray(), QJsonArray {});
+    }
+
+    // A segment report names the pieces around its spot in route order; the one avoided is the
+    // known piece nearest the spot (the one the user stands on or tapped), the first known one
+    // when the report has no spot.
+    void primaryIsTheKnownEdgeNearestTheSpot_data()
+    {
+        QTest::addColumn<int>("spotOn"); // index of the piece the spot lies on; -1: no spot
+        QTest::addColumn<bool>("unknownFirst");
+        QTest::addColumn<int>("primary");
+        QTest::newRow("spot on the middle piece") << 1 << false << 1;
+        QTest::newRow("spot on the last piece") << 2 << false << 2;
+        QTest::newRow("spot on the first piece") << 0 << false << 0;
+        QTest::newRow("no spot") << -1 << false << 0;
+        QTest::newRow("no spot, unknown first") << -1 << true << 1;
+    }
+    void primaryIsTheKnownEdgeNearestTheSpot()
+    {
+        QFETCH(int, spotOn);
+        QFETCH(bool, unknownFirst);
+        QFETCH(int, primary);
+        const QStringList edges { m_edgeA, m_edgeB, m_edgeC };
+        RouteReportBody body = reportBody(edges);
+        if (unknownFirst)
+            body.edgeIds.replace(0, QStringLiteral("tavrin:nowhere~nothing"));
+        if (spotOn >= 0) {
+            body.lon = m_middles[spotOn].lon;
+            body.lat = m_middles[spotOn].lat;
+        }
+        const RouteReportResponse answer = run(client("u-ada").reportRoute(body));
+        QCOMPARE(answer.primaryEdgeId, std::optional(edges[primary]));
+        QCOMPARE(avoid("u-ada").value("mine").toArray(), QJsonArray { edges[primary] });
     }
 
     void reportsThatAvoidNothing_data()
@@ -398,6 +436,8 @@ private:
 
     QString m_edgeA;
     QString m_edgeB;
+    QString m_edgeC;
+    QList<NavLonLat> m_middles; ///< the middles of the graph's first three edges
     std::optional<DevServerThread> m_server;
     std::map<QString, std::unique_ptr<APIClient>> m_clients;
 };
