@@ -240,7 +240,7 @@ Item {
             harness.clear();
             signin.avatarFails = data.fails;
             if (data.fault)
-                signin.failRequests("/api/me", data.fault, "{\"id\":\"\"}", 1);
+                signin.failRequests("/api/me", data.fault, "{\"id\":\"\",\"username\":\"\"}", 1);
             press("Done");
             tryVerify(() => signin.isOnboarded());
             compare(harness.log(), [data.haptic]);
