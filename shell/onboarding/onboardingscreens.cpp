@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "shell/onboarding/onboardingscreens.h"
 
+#include "core/apiclient.h"
 #include "core/appmodel.h"
 #include "shell/onboarding/ssopassphrasemodel.h"
 
@@ -41,6 +42,14 @@ OnboardingScreens *OnboardingScreens::create(QQmlEngine *, QJSEngine *)
 void OnboardingScreens::setAvatarRecord(std::function<QCoro::Task<std::optional<AvatarDTO>>()> record)
 {
     m_services.avatarRecord = std::move(record);
+}
+
+QUrl OnboardingScreens::portalUrl() const
+{
+    QUrl url = m_services.app->api().config().baseURL;
+    url.setPath(url.path() + QStringLiteral("/auth/session"));
+    url.setQuery(QStringLiteral("client=ios"));
+    return url;
 }
 
 OnboardingModel *OnboardingScreens::onboarding(QObject *owner)

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QUrl>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -28,6 +29,7 @@ class OnboardingScreens final : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    Q_PROPERTY(QUrl portalUrl READ portalUrl CONSTANT)
 
 public:
     explicit OnboardingScreens(OnboardingModel::Services services, QObject *parent = nullptr);
@@ -40,6 +42,10 @@ public:
     [[nodiscard]] const OnboardingModel::Services &services() const { return m_services; }
     /// The avatar record "Done" saves (the avatar editor's); none: only the onboarded flag.
     void setAvatarRecord(std::function<QCoro::Task<std::optional<AvatarDTO>>()> record);
+
+    /// The page the portal's sign-in sheet opens: "auth/session?client=ios" under the server's
+    /// base URL.
+    [[nodiscard]] QUrl portalUrl() const;
 
     /// A new model for one onboarding screen, owned by `owner` (the screen), so it goes with it.
     Q_INVOKABLE qvn::OnboardingModel *onboarding(QObject *owner);

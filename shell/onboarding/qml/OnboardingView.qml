@@ -164,6 +164,7 @@ Item {
         onDismissRequested: view.model.closePortal()
         SSOLoginSheet {
             anchors.fill: parent
+            url: OnboardingScreens.portalUrl
             onCancelled: view.model.closePortal()
         }
     }

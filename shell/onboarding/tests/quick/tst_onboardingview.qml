@@ -284,6 +284,7 @@ Item {
             tryVerify(() => find("Sign in with your QHV account") !== null);
             press("Sign in with your QHV account");
             verify(find("QHV sign-in"));
+            verify(String(findChild(view, "ssoLoginSheet").url).endsWith("/auth/session?client=ios"));
             press("Cancel");
             verify(!findChild(view, "portalSheet").open);
             verify(find("Step 1 of 4"));
