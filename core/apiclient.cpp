@@ -134,6 +134,12 @@ QUrl APIClient::makeURL(const QString &path, const QMap<QString, QString> &query
     return url;
 }
 
+bool APIClient::sentWithHeldToken(const QNetworkRequest &request) const
+{
+    const auto held = token();
+    return held && request.rawHeader("X-QVN-Token") == held->toUtf8();
+}
+
 void APIClient::authorize(QNetworkRequest &request, bool authed) const
 {
     if (!m_config.sendsCredentialsTo(request.url(), directBaseURL()))
@@ -222,7 +228,10 @@ QCoro::Task<APIClient::Response> APIClient::performOnce(QNetworkRequest request,
         m_hooks.saveCookies(m_config.baseURL.host());
     }
     if (response.status < 200 || response.status > 299) {
-        if (response.status == 401 && signedIn && !request.url().path().startsWith(u"/api/auth/"))
+        // Only a refusal of the session held now ends it: a request sent signed out or with an
+        // older token may be answered after a new sign-in.
+        if (response.status == 401 && signedIn && sentWithHeldToken(request)
+            && !request.url().path().startsWith(u"/api/auth/"))
             NotificationCenter::instance().post(QLatin1String(NotificationCenter::kSessionExpired));
         throw QVNAPIError::http(response.status, utf8OrEmpty(response.body));
     }

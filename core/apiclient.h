@@ -108,6 +108,8 @@ public:
     [[nodiscard]] QUrl makeURL(const QString &path, const QMap<QString, QString> &query = {}) const;
     /// Sets the authorisation headers (see the class comment) when the URL may get credentials.
     void authorize(QNetworkRequest &request, bool authed) const;
+    /// Whether `request` carried the session token the client holds now.
+    [[nodiscard]] bool sentWithHeldToken(const QNetworkRequest &request) const;
     /// A request with the time-out, "Accept: application/json" and authorisation.
     [[nodiscard]] QNetworkRequest makeRequest(const QUrl &url, bool authed = true) const;
 

@@ -21,7 +21,7 @@
 
 namespace qvn {
 
-void ensureSignedIn(APIClient &api, AppSettings &settings)
+bool ensureSignedIn(APIClient &api, AppSettings &settings)
 {
     const auto kept = keychainRead(QLatin1String(APIClient::kTokenAccount));
     if (!kept)
@@ -30,7 +30,7 @@ void ensureSignedIn(APIClient &api, AppSettings &settings)
         api.setToken(QString::fromUtf8(*kept.value()));
         try {
             waitForTask(api.me());
-            return;
+            return true;
         } catch (const QVNAPIError &error) {
             if (!error.isHttp(401))
                 throw;
@@ -43,8 +43,7 @@ void ensureSignedIn(APIClient &api, AppSettings &settings)
     const QString user = environment.value(QStringLiteral("QVN_DEMO_USER"));
     const QString password = environment.value(QStringLiteral("QVN_DEMO_PASSWORD"));
     if (user.isEmpty() || password.isEmpty())
-        throw std::runtime_error(
-            "not signed in: set QVN_DEMO_USER and QVN_DEMO_PASSWORD (see scripts/run-demo)");
+        return false;
     // As the onboarding signs in: derive, this device's identity key, login, then the account
     // key with replace off, so a key the password does not open is kept, never replaced unasked.
     const auto deviceKeys = VismoKeys::shared();
@@ -63,6 +62,7 @@ void ensureSignedIn(APIClient &api, AppSettings &settings)
         QTextStream(stderr) << "quorvane: the sharing key could not be set up: " << error.what() << Qt::endl;
     }
     settings.setOnboarded(true);
+    return true;
 }
 
 void printSocial(const AppModel &app, QTextStream &out)

@@ -2,15 +2,16 @@
 // quorvane: the program's composition root. In this order it sets up the application (shared
 // OpenGL contexts, the Basic controls style), hands a link over to an instance already running,
 // creates the platform layers (keychain, feedback with screen-reader announcements,
-// notifications, the application delegate), signs in (until sign-in is on screen), assembles
+// notifications, the application delegate), signs in when it can, assembles
 // the location side, the app model and the theme store, and only then loads the window. The
 // window's first frame shows the launch splash; the root view is built behind it, and its tab
 // shell starts the app's services; the console shows what `make run` checks (profile, friends,
 // groups, real-time, positions, campus state, presence).
 //
 // The server comes from AppConfig (settings override, QVNApiBaseURL, default); sign-in uses the
-// token kept in the keychain, else QVN_DEMO_USER and QVN_DEMO_PASSWORD (scripts/run-demo),
-// signed in the way the onboarding does. Friends' positions come from the location-sharing
+// token kept in the keychain, else QVN_DEMO_USER and QVN_DEMO_PASSWORD (scripts/run-demo
+// without a display), signed in the way the onboarding does; without either the window starts
+// at the onboarding. Friends' positions come from the location-sharing
 // service where the server has it, else from the walking demo friends.
 //   quorvane [URL]       a link to open ("quorvane://invite?code=…"); a running instance takes it
 //   --search-item ID     a system-search item to show (handed over like a link)
@@ -31,6 +32,7 @@
 #include "core/appconfig.h"
 #include "core/appmodel.h"
 #include "core/appsettings.h"
+#include "core/async.h"
 #include "core/realtimehooks.h"
 #include "core/types/bundleidentifier.h"
 #include "core/waitfortask.h"
@@ -39,6 +41,7 @@
 #include "platform/clock/systemclock.h"
 #include "platform/keychain/keychainstore.h"
 #include "platform/keychain/secretservicekeychainstore.h"
+#include "platform/location/locationmanager.h"
 #include "platform/notifications/dbusnotifications.h"
 #include "platform/replay/replayclock.h"
 #include "positioning/service/positionprovider.h"
@@ -52,6 +55,7 @@
 #include "shell/demoreport.h"
 #include "shell/friendreport.h"
 #include "shell/locationreport.h"
+#include "shell/onboarding/onboardingscreens.h"
 #include "shell/scene/shellapp.h"
 #include "shell/scene/shellqmlmodules.h"
 #include "shell/scene/windowscreenshots.h"
@@ -243,9 +247,11 @@ int main(int argc, char **argv)
     delegate.registerLaunchHandlers();
     qCInfo(lcStartup) << "platform layers";
 
-    // ---- Session (until sign-in is on screen).
+    // ---- Session: the kept token or the demo account; without either the window starts at the
+    // onboarding, which signs in on screen.
+    bool signedIn = false;
     try {
-        ensureSignedIn(api, settings);
+        signedIn = ensureSignedIn(api, settings);
     } catch (const APIFailure &failure) {
         return fail(failure.userText());
     } catch (const std::exception &error) {
@@ -283,7 +289,7 @@ int main(int argc, char **argv)
     const auto keys = VismoKeys::shared();
     if (!keys)
         QTextStream(stderr) << "quorvane: location sharing is off: " << keys.error() << Qt::endl;
-    if (keys && serverHasSharing(api, parser.isSet(QStringLiteral("share-presence")))) {
+    if (keys && signedIn && serverHasSharing(api, parser.isSet(QStringLiteral("share-presence")))) {
         const auto vismo = std::make_shared<VismoService>(VismoServiceDeps {
             presenceClock, *keys.value(), *keychainStore(), notices, settings, ownPosition });
         services.sharing = vismo;
@@ -324,6 +330,17 @@ int main(int argc, char **argv)
         printPresence(app, *presence, out());
         printFriendPositions(*friendLocations, app, out());
     });
+
+    // ---- Sign-in screens: their models derive keys at the full round count off the GUI
+    // thread; the opt-ins ask for notifications through the delegate and for the location
+    // permission through the foreground location manager.
+    OnboardingModel::Services onboarding;
+    onboarding.app = &app;
+    onboarding.feedback = &feedback;
+    onboarding.requestNotificationPermission
+        = [&delegate] { detach(delegate.requestNotificationPermission(), "notification permission"); };
+    onboarding.location = &location->manager();
+    OnboardingScreens signInScreens(std::move(onboarding));
 
     // ---- The window.
     qCInfo(lcStartup) << "window";

@@ -113,6 +113,28 @@ QFont AppFonts::screenTitleParchment() const
     return make(kSerif, 24, QFont::Normal);
 }
 
+QFont AppFonts::brandTitle() const
+{
+    QFont f = make(kDisplay, 28, QFont::ExtraBold);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
+    return f;
+}
+
+QFont AppFonts::brandTitleParchment() const
+{
+    return make(kSerif, 31, QFont::Normal);
+}
+
+QFont AppFonts::welcomeTitle() const
+{
+    return make(kDisplay, 44, QFont::ExtraBold);
+}
+
+QFont AppFonts::welcomeTitleParchment() const
+{
+    return make(kSerif, 46, QFont::Normal);
+}
+
 QString AppFonts::textFamily() const
 {
     return kText;

@@ -32,6 +32,10 @@ class AppFonts : public QObject
     Q_PROPERTY(QFont caption READ caption NOTIFY fontsChanged)
     Q_PROPERTY(QFont screenTitle READ screenTitle NOTIFY fontsChanged)
     Q_PROPERTY(QFont screenTitleParchment READ screenTitleParchment NOTIFY fontsChanged)
+    Q_PROPERTY(QFont brandTitle READ brandTitle NOTIFY fontsChanged)
+    Q_PROPERTY(QFont brandTitleParchment READ brandTitleParchment NOTIFY fontsChanged)
+    Q_PROPERTY(QFont welcomeTitle READ welcomeTitle NOTIFY fontsChanged)
+    Q_PROPERTY(QFont welcomeTitleParchment READ welcomeTitleParchment NOTIFY fontsChanged)
     Q_PROPERTY(QString textFamily READ textFamily CONSTANT)
     Q_PROPERTY(QString displayFamily READ displayFamily CONSTANT)
     Q_PROPERTY(QString serifFamily READ serifFamily CONSTANT)
@@ -61,6 +65,15 @@ public:
     QFont screenTitle() const;
     /// Screen titles in the parchment theme: book serif roman, 24 at title-2 scale, tracking 0.
     QFont screenTitleParchment() const;
+    /// The brand's screen titles (sign-in, onboarding steps, unlock, schedule, socials): display
+    /// sans extra bold, 28 at large-title scale, tracking -0.4. Use `BrandTitle` in QML.
+    QFont brandTitle() const;
+    /// Brand titles in the parchment theme: book serif roman, 31, no tracking.
+    QFont brandTitleParchment() const;
+    /// The welcome page's "Quorvane": display sans extra bold, 44.
+    QFont welcomeTitle() const;
+    /// The welcome title in the parchment theme: book serif roman, 46.
+    QFont welcomeTitleParchment() const;
 
     QString textFamily() const;
     QString displayFamily() const;

@@ -310,10 +310,14 @@ QCoro::Task<void> OnboardingModel::finishPasswordSignIn()
     if (me)
         m_services.app->setMe(*me);
     m_services.feedback->notify(NotificationType::Success);
-    if (me && me->onboarded.value_or(false))
+    if (me && me->onboarded.value_or(false)) {
+        // The root view may take the screen, and this model with it, on the flag.
         markOnboarded();
-    else
+        if (!self)
+            co_return;
+    } else {
         setStep(Step::OptIns);
+    }
     setBusy(false, false);
 }
 
@@ -375,6 +379,8 @@ QCoro::Task<void> OnboardingModel::saveAvatar()
         m_services.feedback->notify(NotificationType::Success);
     }
     markOnboarded();
+    if (!self)
+        co_return;
     setBusy(false, false);
 }
 

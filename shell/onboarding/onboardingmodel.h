@@ -10,6 +10,7 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,6 +35,8 @@ class LocationManager;
 class OnboardingModel : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by OnboardingScreens")
     Q_PROPERTY(Step step READ step NOTIFY stepChanged)
     Q_PROPERTY(int stepNumber READ stepNumber NOTIFY stepChanged)
     Q_PROPERTY(QString progressText READ progressText NOTIFY stepChanged)

@@ -7,6 +7,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <memory>
 
 namespace qvn {
@@ -25,6 +26,8 @@ class APIClient;
 class SSOPassphraseModel : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by OnboardingScreens")
     Q_PROPERTY(QString pass READ pass WRITE setPass NOTIFY passChanged)
     Q_PROPERTY(QString pass2 READ pass2 WRITE setPass2 NOTIFY pass2Changed)
     Q_PROPERTY(bool replace READ replace NOTIFY replaceChanged)

@@ -6,6 +6,7 @@
 #include "core/async.h"
 
 #include <QQmlEngine>
+#include <utility>
 
 namespace qvn {
 
@@ -137,6 +138,16 @@ void ShellApp::refreshSocial()
 void ShellApp::signOut(bool full)
 {
     m_app.signOut(full);
+}
+
+void ShellApp::leaveNotice(const QString &text)
+{
+    m_notice = text;
+}
+
+QString ShellApp::takeNotice()
+{
+    return std::exchange(m_notice, QString());
 }
 
 } // namespace qvn

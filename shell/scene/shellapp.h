@@ -76,6 +76,11 @@ public:
     Q_INVOKABLE void refreshSocial();
     /// Signs out; `full` also ends the session on the server.
     Q_INVOKABLE void signOut(bool full);
+    /// A message for the next tab shell to show (the onboarding's failed avatar save, which
+    /// the onboarding cannot show itself because it ends with it). A later one replaces it.
+    Q_INVOKABLE void leaveNotice(const QString &text);
+    /// The message left for the tab shell, handed out once; empty when there is none.
+    Q_INVOKABLE QString takeNotice();
 
 Q_SIGNALS:
     void isOnboardedChanged();
@@ -94,6 +99,7 @@ private:
     QCoro::Task<void> runServices();
 
     AppModel &m_app;
+    QString m_notice;
     int m_servicesRuns = 0;
     int m_servicesRunning = 0;
 };

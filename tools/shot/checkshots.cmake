@@ -1,15 +1,26 @@
 # SPDX-License-Identifier: MIT
-# Draws a tab state and a splash state and checks that each file is a drawn 390×844 picture.
+# Draws states of a screen (SCREEN, default shell; STATES, default a tab and a splash state) and
+# checks that each file is a drawn 390×844 picture.
+if(NOT SCREEN)
+  set(SCREEN shell)
+endif()
+if(NOT STATES)
+  set(STATES tab-navigate-light splash-0.5-light)
+endif()
 file(REMOVE_RECURSE ${OUT})
-execute_process(COMMAND ${TOOL} --screen shell --state tab-navigate-light --state splash-0.5-light --out ${OUT}
+set(args)
+foreach(state IN LISTS STATES)
+  list(APPEND args --state ${state})
+endforeach()
+execute_process(COMMAND ${TOOL} --screen ${SCREEN} ${args} --out ${OUT}
                 RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "qvn-shot failed (${result}): ${err}")
 endif()
-foreach(state tab-navigate-light splash-0.5-light)
-  execute_process(COMMAND ${CHECK} ${OUT}/shell-${state}.png RESULT_VARIABLE checked OUTPUT_VARIABLE says
+foreach(state IN LISTS STATES)
+  execute_process(COMMAND ${CHECK} ${OUT}/${SCREEN}-${state}.png RESULT_VARIABLE checked OUTPUT_VARIABLE says
                   ERROR_VARIABLE why)
   if(NOT checked EQUAL 0)
-    message(FATAL_ERROR "shell-${state}.png: ${says}${why}")
+    message(FATAL_ERROR "${SCREEN}-${state}.png: ${says}${why}")
   endif()
 endforeach()

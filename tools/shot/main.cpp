@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// qvn-shot --screen shell --out DIR [--state NAME]... [--list]
+// qvn-shot --screen shell|onboarding --out DIR [--state NAME]... [--list]
 //
 // Renders screen states to PNG files (DIR/<screen>-<state>.png, 390×844 at the window's scale)
 // on a whole app against the in-process dev server: the sample campus, the demo user, the real
@@ -12,6 +12,7 @@
 //   "socialError"   the server fails the friends list, so its error pill shows
 //   "splashAt"      the launch splash, that many seconds into its animation (a manual clock
 //                   and frame ticker); without it the splash has finished
+// The sign-in screens' states (screen "onboarding") are described in tools/shot/onboardingshots.h.
 // Needs the sample campus in $QVN_BUILD_DIR/campus. Exit codes: 0 all written; 1 a state could
 // not be drawn or written; 2 usage (unknown screen or state).
 #include "core/apiclient.h"
@@ -19,17 +20,22 @@
 #include "core/waitfortask.h"
 #include "platform/clock/manualclock.h"
 #include "platform/frameticker/manualframeticker.h"
+#include "platform/location/locationmanager.h"
 #include "shell/launch/splashtimeline.h"
+#include "shell/onboarding/onboardingscreens.h"
 #include "shell/scene/shellapp.h"
 #include "shell/scene/shellqmlmodules.h"
 #include "tools/devserver/devfaults.h"
 #include "tools/screentest/screentestenv.h"
+#include "tools/screentest/signinharness.h"
+#include "tools/shot/onboardingshots.h"
+#include "tools/shot/shotwait.h"
 #include "ui/kitfeedback.h"
 #include "ui/systemprefs.h"
 #include "ui/themestore.h"
+#include "venue/location/locationstack.h"
 
 #include <QCommandLineParser>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -49,15 +55,6 @@ QTextStream &err()
 {
     static QTextStream stream(stderr);
     return stream;
-}
-
-/// Lets the event loop run for `ms` of wall time: animations of the window (the splash's exit,
-/// the sheet) play on it. A tool, not a test: it may wait.
-void runFor(int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 /// Lets the event loop run until the launch gate has built the root view behind the splash, so
@@ -111,7 +108,7 @@ bool shoot(const QJsonObject &state, const QString &path, testing::ScreenTestEnv
         return false;
     }
     waitForContent(window);
-    runFor(300); // the first frames and the tab's first load
+    shot::runFor(300); // the first frames and the tab's first load
     // The splash: frames every 1/60 s up to the moment asked for, or past its end.
     const double until = splash ? state.value("splashAt").toDouble() : 3.0;
     for (double t = 0; t <= until + 1e-9; t += 1.0 / 60) {
@@ -119,7 +116,7 @@ bool shoot(const QJsonObject &state, const QString &path, testing::ScreenTestEnv
         splashClock.advance(1.0 / 60);
         QCoreApplication::processEvents();
     }
-    runFor(splash ? 100 : 800); // the exit animation and the sheet run on the window's time
+    shot::runFor(splash ? 100 : 800); // the exit animation and the sheet run on the window's time
     const QImage image = window->grabWindow();
     SplashTimeline::useForNewTimelines(nullptr, nullptr);
     shell.setShowProfile(false);
@@ -136,9 +133,10 @@ int main(int argc, char **argv)
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOptions({ { "screen", "The screen whose states are drawn (shell).", "name", "shell" },
-        { "state", "A state to draw (default: all).", "name" }, { "out", "Folder for the PNG files.", "dir" },
-        { "list", "Lists the screen's states." } });
+    parser.addOptions(
+        { { "screen", "The screen whose states are drawn (shell, onboarding).", "name", "shell" },
+            { "state", "A state to draw (default: all).", "name" },
+            { "out", "Folder for the PNG files.", "dir" }, { "list", "Lists the screen's states." } });
     parser.process(application);
 
     QFile file(QStringLiteral(":/qvn/shot/%1.states.json").arg(parser.value("screen")));
@@ -170,6 +168,15 @@ int main(int argc, char **argv)
     testing::ScreenTestEnv env;
     KitFeedback::install(&env.feedback());
     auto *shell = new ShellApp(env.app(), &env.app());
+    // The sign-in screens' models, at the tests' small round count so a state draws at once.
+    auto *signin = new testing::SignInHarness(env, &env.app());
+    OnboardingModel::Services onboarding;
+    onboarding.app = &env.app();
+    onboarding.feedback = &env.feedback();
+    onboarding.location = &env.location().manager();
+    onboarding.rounds = testing::SignInHarness::kRounds;
+    new OnboardingScreens(std::move(onboarding), &env.app());
+    const bool signInScreens = parser.value("screen") == u"onboarding";
     int failed = 0;
     for (const QJsonValue &value : states) {
         const QJsonObject state = value.toObject();
@@ -177,7 +184,9 @@ int main(int argc, char **argv)
         if (!wanted.isEmpty() && !wanted.contains(name))
             continue;
         const QString path = out.filePath(parser.value("screen") + u'-' + name + QStringLiteral(".png"));
-        if (shoot(state, path, env, *shell)) {
+        const bool drawn = signInScreens ? shot::shootOnboarding(state, path, env, *signin)
+                                         : shoot(state, path, env, *shell);
+        if (drawn) {
             QTextStream(stdout) << path << Qt::endl;
         } else {
             err() << "qvn-shot: " << name << " was not drawn" << Qt::endl;

@@ -139,6 +139,11 @@ PositionProvider &LocationStack::provider() const
     return *m_parts->provider;
 }
 
+LocationManager &LocationStack::manager() const
+{
+    return *m_parts->manager;
+}
+
 ReplayClock *LocationStack::replayClock() const
 {
     return m_parts->replayClock.get();

@@ -9,6 +9,7 @@ namespace qvn {
 
 class APIClient;
 class AppSettings;
+class LocationManager;
 class LocationService;
 class PositionProvider;
 class RealtimeClient;
@@ -48,6 +49,8 @@ public:
     /// The service to hand to the app model (shared, but owned by the stack).
     [[nodiscard]] std::shared_ptr<LocationService> service() const;
     [[nodiscard]] PositionProvider &provider() const;
+    /// The foreground location manager (the one whose permission the user is asked for).
+    [[nodiscard]] LocationManager &manager() const;
     /// The replay's clock; null on the machine's sensors.
     [[nodiscard]] ReplayClock *replayClock() const;
     /// When the replay has played its whole trace: the time of its last record, seconds since

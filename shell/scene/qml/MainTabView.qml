@@ -37,7 +37,10 @@ Item {
         visited = next;
     }
 
-    Component.onCompleted: visit(ShellApp.selectedTab)
+    Component.onCompleted: {
+        visit(ShellApp.selectedTab);
+        notice = ShellApp.takeNotice();
+    }
     Connections {
         target: ShellApp
         function onSelectedTabChanged() { shell.visit(ShellApp.selectedTab); }
@@ -134,6 +137,29 @@ Item {
         sourceComponent: ErrorPill {
             message: ShellApp.socialError
             retry: function () { ShellApp.refreshSocial(); }
+        }
+    }
+
+    // A notice left by the screen before (a failed avatar save at the end of the onboarding):
+    // shown by the first tab shell after it, until tapped.
+    property string notice
+    Loader {
+        objectName: "noticePill"
+        active: shell.notice !== ""
+        anchors.top: parent.top
+        anchors.topMargin: 60
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        z: 1
+        sourceComponent: ErrorPill {
+            message: shell.notice
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: message
+            TapHandler {
+                onTapped: shell.notice = ""
+            }
         }
     }
 

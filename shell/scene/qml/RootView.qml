@@ -2,6 +2,7 @@
 import QtQuick
 import Quorvane.Ui
 import Quorvane.Shell
+import Quorvane.Onboarding
 
 // Onboarding until the user is signed in and onboarded, then the tab shell; every tab shell
 // that appears starts one run of the app's services. The re-authentication sheet lies over
@@ -32,7 +33,9 @@ Item {
     }
     Component {
         id: onboarding
-        OnboardingView {}
+        OnboardingView {
+            onAvatarNotice: text => ShellApp.leaveNotice(text)
+        }
     }
 
     PresentedSheet {

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Qt Quick tests of the app's scene (root view, tab shell, header) on a whole app against the
 // in-process dev server: the real app model signed in as the demo user, its shell model as
-// the `ShellApp` singleton, haptics recorded.
+// the `ShellApp` singleton, the sign-in screens' models at a small round count, haptics
+// recorded.
 #include "core/appmodel.h"
+#include "shell/onboarding/tests/testscreens.h"
 #include "shell/scene/shellapp.h"
 #include "shell/scene/shellqmlmodules.h"
 #include "tools/screentest/screenquicktest.h"
@@ -12,9 +14,10 @@
 int main(int argc, char **argv)
 {
     return qvn::testing::runScreenQuickTests(
-        argc, argv, "shell_quick", [](qvn::testing::ScreenTestEnv &env, QQmlEngine &) {
+        argc, argv, "shell_quick", [](qvn::testing::ScreenTestEnv &env, QQmlEngine &engine) {
             qvn::KitFeedback::install(&env.feedback());
             // Owned by the app model, so it goes with the environment.
             new qvn::ShellApp(env.app(), &env.app());
+            qvn::testing::installSignInScreens(env, engine);
         });
 }

@@ -258,6 +258,27 @@ private slots:
         QCOMPARE(client.token(), std::optional<QString>(QStringLiteral("expired-token")));
     }
 
+    // A refusal of a request that carried no session, or an older one, says nothing about the
+    // session held when it arrives (a sign-in that completed meanwhile): it stays.
+    void staleRefusalKeepsTheSession_data()
+    {
+        QTest::addColumn<QString>("sentWith");
+        QTest::newRow("sent signed out") << QString();
+        QTest::newRow("sent with an older token") << QStringLiteral("expired-token");
+    }
+    void staleRefusalKeepsTheSession()
+    {
+        QFETCH(QString, sentWith);
+        APIClient client(configFor(m_server->baseURL()));
+        if (!sentWith.isEmpty())
+            client.setToken(sentWith);
+        QSignalSpy posted(&NotificationCenter::instance(), &NotificationCenter::posted);
+        auto sent = client.me();
+        client.setToken(m_server->server().state().issueToken(QStringLiteral("u-ada")));
+        QVERIFY(expectFailure<QVNAPIError>(std::move(sent)).isHttp(401));
+        QCOMPARE(posted.count(), 0);
+    }
+
     void statusAndDecodingTexts_data()
     {
         QTest::addColumn<int>("status");

@@ -15,9 +15,15 @@ Item {
             Rectangle {
                 color: AppPalette.surface
                 property alias title: title
+                property alias brand: brand
                 ScreenTitle {
                     id: title
                     text: "Places"
+                }
+                BrandTitle {
+                    id: brand
+                    y: 80
+                    text: "Log in"
                 }
                 AppIcon {
                     y: 40
@@ -83,9 +89,16 @@ Item {
             compare(themed.builds, builds + 1);
             compare(themed.item.title.font.family, AppFonts.serifFamily);
             compare(themed.item.title.font.pixelSize, 24);
+            compare(themed.item.brand.font.family, AppFonts.serifFamily);
+            compare(themed.item.brand.font.pixelSize, 31);
+            compare(themed.item.brand.font.letterSpacing, 0);
             compare(ThemeStore.revision > 0, true);
             ThemeStore.setMarauder(false);
             compare(themed.item.title.font.family, AppFonts.displayFamily);
+            compare(themed.item.brand.font.family, AppFonts.displayFamily);
+            compare(themed.item.brand.font.pixelSize, 28);
+            compare(themed.item.brand.font.weight, Font.ExtraBold);
+            fuzzyCompare(themed.item.brand.font.letterSpacing, -0.4, 0.02);
         }
 
         function test_phrases() {

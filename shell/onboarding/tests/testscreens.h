@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The sign-in screens' models for Qt Quick tests on a ScreenTestEnv: the app's model and
+// feedback, the replayed location manager, the tests' small round count, notification requests
+// counted and the avatar record failing on the harness's word. Shared by the screens' own tests
+// and the shell's.
+
+#include "core/appmodel.h"
+#include "platform/location/locationmanager.h"
+#include "shell/onboarding/onboardingscreens.h"
+#include "tools/screentest/screentestenv.h"
+#include "tools/screentest/signinharness.h"
+#include "venue/location/locationstack.h"
+
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <stdexcept>
+
+namespace qvn::testing {
+
+inline QCoro::Task<std::optional<AvatarDTO>> scriptedAvatarRecord(bool fails)
+{
+    if (fails)
+        throw std::runtime_error("the photo upload failed");
+    co_return std::nullopt;
+}
+
+/// Makes the screens' source and the `signin` harness (both owned by the app model, so they go
+/// with the environment) and shows the harness to QML.
+inline void installSignInScreens(ScreenTestEnv &env, QQmlEngine &engine)
+{
+    auto *harness = new SignInHarness(env, &env.app());
+    OnboardingModel::Services services;
+    services.app = &env.app();
+    services.feedback = &env.feedback();
+    services.requestNotificationPermission = [harness] { harness->noteNotificationRequest(); };
+    services.location = &env.location().manager();
+    services.rounds = SignInHarness::kRounds;
+    services.avatarRecord = [harness] { return scriptedAvatarRecord(harness->avatarFails()); };
+    new OnboardingScreens(std::move(services), &env.app());
+    engine.rootContext()->setContextProperty(QStringLiteral("signin"), harness);
+}
+
+} // namespace qvn::testing

@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: MIT
+#include "tools/shot/onboardingshots.h"
+
+#include "shell/onboarding/onboardingmodel.h"
+#include "tools/screentest/screentestenv.h"
+#include "tools/screentest/signinharness.h"
+#include "tools/shot/shotwait.h"
+#include "ui/themestore.h"
+
+#include <QJsonDocument>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace qvn::shot {
+
+namespace {
+
+// The unlock screen as the onboarding presents it: a sheet that cannot be swiped away.
+QByteArray unlockWindow(const QJsonObject &session)
+{
+    const QByteArray json = QJsonDocument(session).toJson(QJsonDocument::Compact);
+    return QByteArrayLiteral(
+               "import QtQuick\nimport Quorvane.Ui\nimport Quorvane.Onboarding\n"
+               "PhoneWindow { visible: true; content: Component { Item {\n"
+               "  AppBackground { anchors.fill: parent }\n"
+               "  PresentedSheet { open: true; interactiveDismissal: false; showsDragIndicator: false\n"
+               "    transitionMs: 0\n"
+               "    SSOPassphraseView { id: unlock; anchors.fill: parent\n"
+               "      model: OnboardingScreens.unlock(")
+        + json
+        + QByteArrayLiteral(", unlock)\n"
+                            "      Component.onCompleted: if (")
+        + (session.value("replace").toBool() ? QByteArrayLiteral("true") : QByteArrayLiteral("false"))
+        + QByteArrayLiteral(") model.toggleReplace() } } } } }\n");
+}
+
+OnboardingModel *onboardingModel(QQuickWindow *window)
+{
+    auto *view = window->findChild<QQuickItem *>(QStringLiteral("onboarding"));
+    return view ? view->property("model").value<OnboardingModel *>() : nullptr;
+}
+
+/// Walks the onboarding to the state's step; false when it did not get there.
+bool reachStep(const QJsonObject &state, OnboardingModel &model, testing::SignInHarness &signin)
+{
+    const QString step = state.value("step").toString(QStringLiteral("welcome"));
+    if (step == u"welcome")
+        return true;
+    if (step == u"optIns" || step == u"avatar") {
+        signin.giveToken(QStringLiteral("u-grace"));
+        model.advance();
+        if (step == u"avatar")
+            model.advance();
+        return model.step()
+            == (step == u"avatar" ? OnboardingModel::Step::Avatar : OnboardingModel::Step::OptIns);
+    }
+    model.advance();
+    if (step == u"replaceQuestion") {
+        signin.setPassword(QStringLiteral("grace"), QStringLiteral("pw-grace"));
+        signin.dropServerKey(QStringLiteral("u-grace"));
+        signin.setUpKeyElsewhere(QStringLiteral("u-grace"), QStringLiteral("a passphrase"));
+        model.setUsername(QStringLiteral("grace"));
+        model.setPassword(QStringLiteral("pw-grace"));
+        model.advance();
+        return runUntil([&model] { return model.askingReplaceKey(); }, 10000);
+    }
+    model.setUsername(state.value("username").toString());
+    if (state.value("error").toBool()) {
+        model.setPassword(QStringLiteral("not the password"));
+        model.advance();
+        return runUntil([&model] { return !model.error().isEmpty(); }, 10000);
+    }
+    return model.step() == OnboardingModel::Step::Username;
+}
+
+} // namespace
+
+bool shootOnboarding(const QJsonObject &state, const QString &path, testing::ScreenTestEnv &env,
+    testing::SignInHarness &signin)
+{
+    ThemeStore::shared()->setAppearance(state.value("appearance").toString() == u"dark"
+            ? ThemeStore::Appearance::Dark
+            : ThemeStore::Appearance::Light);
+    ThemeStore::shared()->setMarauder(state.value("parchment").toBool());
+    signin.setAuthMode(state.value("authMode").toString(QStringLiteral("password")));
+    signin.signOut();
+
+    QQmlApplicationEngine engine;
+    const bool unlock = state.contains("unlock");
+    if (unlock) {
+        QJsonObject session = state.value("unlock").toObject();
+        session.insert("userId", QStringLiteral("u-grace"));
+        session.insert("username", QStringLiteral("grace"));
+        engine.loadData(unlockWindow(session));
+    } else {
+        // The launch is skipped: the root view shows the onboarding at once.
+        engine.loadData(
+            QByteArrayLiteral("import QtQuick\nimport Quorvane.Ui\nimport Quorvane.Shell\n"
+                              "PhoneWindow { visible: true; content: Component { RootView {} } }\n"));
+    }
+    auto *window = engine.rootObjects().isEmpty()
+        ? nullptr
+        : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    bool drawn = false;
+    if (window) {
+        runFor(300); // the first frames and the sign-in mode's answer
+        OnboardingModel *model = unlock ? nullptr : onboardingModel(window);
+        if (unlock || (model && reachStep(state, *model, signin))) {
+            runFor(600); // the step's arrival and the sheet's rise
+            const QImage image = window->grabWindow();
+            drawn = !image.isNull() && image.save(path, "PNG");
+        }
+    }
+    env.signIn();
+    signin.setAuthMode(QStringLiteral("password"));
+    return drawn;
+}
+
+} // namespace qvn::shot
