@@ -71,6 +71,15 @@ public:
         }
         m_env.server().server().setFaults(faults);
     }
+    /// Scripted speech: answers the oldest permission request; false when none waits.
+    Q_INVOKABLE bool answerSpeech(bool granted) { return m_env.speech().answerSpeech(granted); }
+    Q_INVOKABLE bool answerMicrophone(bool granted) { return m_env.speech().answerMicrophone(granted); }
+    /// Hands a recognised text to the running dictation; false when none runs.
+    Q_INVOKABLE bool deliverSpeech(const QString &text, bool isFinal)
+    {
+        return m_env.speech().deliver(text, isFinal);
+    }
+    Q_INVOKABLE bool speechCapturing() const { return m_env.speech().isCapturing(); }
     /// What the navigate screen sets while guidance runs; empty: none.
     Q_INVOKABLE void setGuidingTo(const QString &title)
     {
