@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
-import QtQuick.Layouts
 import Quorvane.Ui
 
 // One row of the result list: the symbol on a soft circle, the title and second line (two
@@ -17,25 +16,25 @@ PressableButton {
 
     focusPolicy: Qt.NoFocus
     implicitWidth: 390
-    implicitHeight: content.implicitHeight + 20
+    implicitHeight: Math.max(36, texts.implicitHeight) + 20
 
     Accessible.role: Accessible.Button
     Accessible.name: [title, subtitle, distance].filter(function (s) { return s !== "" }).join(", ")
     Accessible.description: hint
 
     contentItem: Item {
-        RowLayout {
+        Row {
             id: content
-            anchors.fill: parent
-            anchors.leftMargin: 16
-            anchors.rightMargin: 16
-            anchors.topMargin: 10
-            anchors.bottomMargin: 10
+            x: 16
+            y: 10
+            width: row.width - 32
             spacing: 14
 
             Rectangle {
-                Layout.preferredWidth: 36
-                Layout.preferredHeight: 36
+                id: badge
+                anchors.verticalCenter: parent.verticalCenter
+                width: 36
+                height: 36
                 radius: 18
                 color: AppPalette.accentSoft
                 AppIcon {
@@ -45,11 +44,15 @@ PressableButton {
                     color: AppPalette.accentStrong
                 }
             }
-            ColumnLayout {
-                Layout.fillWidth: true
+            Column {
+                id: texts
+                anchors.verticalCenter: parent.verticalCenter
+                // At least 8 points before the distance.
+                width: content.width - badge.width - content.spacing
+                       - (distanceText.visible ? distanceText.implicitWidth + 8 : 0)
                 spacing: 2
                 Text {
-                    Layout.fillWidth: true
+                    width: parent.width
                     text: row.title
                     textFormat: Text.PlainText
                     font: AppFonts.body
@@ -60,7 +63,7 @@ PressableButton {
                     Accessible.ignored: true
                 }
                 Text {
-                    Layout.fillWidth: true
+                    width: parent.width
                     visible: row.subtitle !== ""
                     text: row.subtitle
                     textFormat: Text.PlainText
@@ -72,16 +75,18 @@ PressableButton {
                     Accessible.ignored: true
                 }
             }
-            Text {
-                Layout.leftMargin: 8 - content.spacing
-                visible: row.distance !== ""
-                text: row.distance
-                textFormat: Text.PlainText
-                font.family: AppFonts.footnote.family
-                font.pixelSize: AppFonts.footnote.pixelSize
-                color: AppPalette.textSecondary
-                Accessible.ignored: true
-            }
+        }
+        Text {
+            id: distanceText
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            visible: row.distance !== ""
+            text: row.distance
+            textFormat: Text.PlainText
+            font: AppFonts.footnote
+            color: AppPalette.textSecondary
+            Accessible.ignored: true
         }
     }
 }

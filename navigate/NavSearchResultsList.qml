@@ -10,15 +10,16 @@ import Quorvane.Ui
 ListView {
     id: list
 
-    required property var screen
-    readonly property var navModel: screen.model
+    required property var navScreen
+    readonly property var navModel: navScreen.model
     readonly property bool empty: count === 0
 
     signal flicked()
 
     clip: true
-    model: screen.hits
-    boundsBehavior: Flickable.StopAtBounds
+    // Rows are made only when they scroll into view.
+    cacheBuffer: 0
+    model: navScreen.hits
     onMovementStarted: list.flicked()
     C.ScrollBar.vertical: C.ScrollBar { policy: C.ScrollBar.AsNeeded }
 
@@ -33,7 +34,7 @@ ListView {
             title: qsTr("Use the map centre as start")
             subtitle: qsTr("Move the map first, then tap here")
             hint: qsTr("Starts the route at the centre of the map")
-            onClicked: list.screen.useMapCentreAsStart()
+            onClicked: list.navScreen.useMapCentreAsStart()
         }
         ThemedDivider {
             x: 64
@@ -67,8 +68,8 @@ ListView {
             objectName: "emptyState"
             width: parent.width
             visible: list.empty && !list.navModel.searching && list.navModel.query !== ""
-            systemImage: list.screen.emptySymbol
-            message: list.screen.emptyMessage
+            systemImage: list.navScreen.emptySymbol
+            message: list.navScreen.emptyMessage
         }
     }
 
@@ -87,7 +88,7 @@ ListView {
             title: parent.title
             subtitle: parent.subtitle
             distance: parent.distance
-            onClicked: list.screen.selectHitAt(parent.index)
+            onClicked: list.navScreen.selectHitAt(parent.index)
         }
         ThemedDivider {
             x: 64

@@ -2,6 +2,7 @@
 import QtQuick
 import QtQuick.Controls.Basic as C
 import Quorvane.Ui
+import Quorvane.Navigate
 
 // The navigate tab: the screen controller (`NavigateScreen`, which owns the model) and five
 // layers over each other, back to front: the map, the search overlay while searching, one mode
@@ -119,10 +120,9 @@ Item {
 
                 NavSearchResultsList {
                     objectName: "resultsList"
-                    screen: screen
+                    navScreen: screen
                     anchors.left: parent.left
                     anchors.right: parent.right
-                    anchors.bottom: parent.bottom
                     y: listeningLine.y + listeningLine.height
                     height: parent.height - y
                     onFlicked: screen.searchFocused = false

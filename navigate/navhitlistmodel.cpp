@@ -18,11 +18,21 @@ NavHitListModel::NavHitListModel(NavigateModel &model, QObject *parent)
 
 void NavHitListModel::reload()
 {
+    // Rows go and come as removals and insertions rather than a reset: a list view that is
+    // still making a row of the old list then drops it quietly.
     const int before = count();
-    beginResetModel();
+    if (before > 0) {
+        beginRemoveRows({}, 0, before - 1);
+        m_hits.clear();
+        endRemoveRows();
+    }
     // A copy: the model replaces its list while rows of the old one may still be read.
-    m_hits = m_model ? m_model->results() : QList<SearchHitDTO> {};
-    endResetModel();
+    const QList<SearchHitDTO> next = m_model ? m_model->results() : QList<SearchHitDTO> {};
+    if (!next.isEmpty()) {
+        beginInsertRows({}, 0, int(next.size()) - 1);
+        m_hits = next;
+        endInsertRows();
+    }
     if (count() != before)
         emit countChanged();
 }

@@ -55,6 +55,8 @@ NavigateScreen::NavigateScreen(QObject *parent)
     model.clock = m_s.clock;
     model.friends = m_s.friends;
     model.venue = m_s.venue;
+    model.defaultBuildingCode = m_s.defaultBuildingCode;
+    model.campusCentre = m_s.campusCentre;
     m_model = new NavigateModel(std::move(model), this);
     m_voice = new VoiceSearch(*m_s.speech, *m_s.clock, m_s.feedback, this);
     m_hits = new NavHitListModel(*m_model, this);

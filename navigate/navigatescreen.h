@@ -91,6 +91,10 @@ public:
         std::function<std::unique_ptr<VenueStore>()> venue;
         /// The room code of the empty search's example; empty: `AppConfig::current()`'s.
         QString sampleRoomCode;
+        /// The building shown first and where the map opens; empty or absent:
+        /// `AppConfig::current()`'s.
+        QString defaultBuildingCode;
+        std::optional<NavLonLat> campusCentre;
     };
 
     /// The services every later screen uses (copied); null removes them. Call before the

@@ -80,6 +80,8 @@ public:
         return m_env.speech().deliver(text, isFinal);
     }
     Q_INVOKABLE bool speechCapturing() const { return m_env.speech().isCapturing(); }
+    /// Requests the dev server answered so far for one path (without its query).
+    Q_INVOKABLE int requests(const QString &path) const { return m_env.server().server().requests(path); }
     /// What the navigate screen sets while guidance runs; empty: none.
     Q_INVOKABLE void setGuidingTo(const QString &title)
     {

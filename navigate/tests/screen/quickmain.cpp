@@ -2,6 +2,7 @@
 // Qt Quick tests of the navigate screen on a whole app against the in-process dev server: the
 // sample campus, the demo user, the location stack on a replayed walk, scripted speech,
 // recorded feedback and the manual clock the screen's waits run on.
+#include "core/appconfig.h"
 #include "core/appmodel.h"
 #include "navigate/navigatescreen.h"
 #include "tools/screentest/screenquicktest.h"
@@ -30,6 +31,12 @@ int main(int argc, char **argv)
             services.friends = &env.app().friendLocations();
             services.speech = &env.speech();
             const QString campus = qvn::testing::ScreenTestEnv::campusDir();
+            // The sample campus's own configuration: its first building, centre and example room.
+            const qvn::AppConfig config = qvn::AppConfig::make(
+                {}, qvn::AppConfig::readConfigKeys(campus + QStringLiteral("/app-config.ini"), {}));
+            services.defaultBuildingCode = config.defaultBuildingCode;
+            services.campusCentre = config.campusCentre;
+            services.sampleRoomCode = config.sampleRoomCode;
             static QTemporaryDir cacheDir;
             const QString cache = cacheDir.path();
             services.venue = [&env, campus, cache] {

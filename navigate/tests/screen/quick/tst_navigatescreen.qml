@@ -35,7 +35,7 @@ Item {
             view = createTemporaryObject(viewComponent, root)
             verify(view.screen.ready)
             // The model's start (venue from the dev server) settles.
-            tryVerify(function () { return view.screen.model.levelId !== "" }, 10000)
+            tryVerify(function () { return view.screen.model.levelFeatureCount > 0 }, 10000)
             harness.clear()
         }
         function cleanup() {
@@ -151,11 +151,16 @@ Item {
 
         function test_flickDropsFocus() {
             mouseClick(byName("Search rooms, buildings, food…"))
-            type("HG")
+            type("HG 3.0")
             settleSearch()
-            tryVerify(function () { return hitRows().length > 3 }, 5000)
+            tryVerify(function () { return hitRows().length > 0 }, 5000)
             var list = byObjectName("resultsList")
-            mouseDrag(list, list.width / 2, list.height / 2, 0, -200)
+            var x = list.width / 2
+            var y = list.height / 2
+            mousePress(list, x, y)
+            for (var step = 1; step <= 6; ++step)
+                mouseMove(list, x, y - step * 30, 16)
+            mouseRelease(list, x, y - 180)
             tryCompare(view.screen, "searchFocused", false)
             // The text keeps the search engaged.
             verify(view.screen.searchEngaged)
@@ -213,8 +218,22 @@ Item {
             compare(said.filter(function (s) { return s === "Second notice" }).length, 1)
         }
 
-        function test_markupInHitsIsPlainText() {
-            var rows = []
+        function test_inviteSheetTwiceMakesOneInvite() {
+            var before = harness.requests("/api/friends/invites")
+            view.screen.showInvite = true
+            tryVerify(function () { return view.screen.inviteURL !== "" }, 5000)
+            var link = byObjectName("inviteLink")
+            verify(link !== null)
+            compare(link.text, view.screen.inviteURL)
+            view.screen.showInvite = false
+            tryVerify(function () { return !isShown("inviteSheet") }, 5000)
+            view.screen.showInvite = true
+            tryVerify(function () { return isShown("inviteLink") }, 5000)
+            compare(byObjectName("inviteLink").text, view.screen.inviteURL)
+            compare(harness.requests("/api/friends/invites"), before + 1)
+        }
+
+        function test_typedMarkupStaysPlainText() {
             mouseClick(byName("Search rooms, buildings, food…"))
             type("<b>x</b>")
             settleSearch()
