@@ -319,6 +319,14 @@ void NavigateScreen::refreshMicAvailable()
     emit micAvailableChanged();
 }
 
+void NavigateScreen::setInviteLoading(bool loading)
+{
+    if (loading == m_inviteRunning)
+        return;
+    m_inviteRunning = loading;
+    emit inviteLoadingChanged();
+}
+
 // ---- toast and the guidance check ----
 
 void NavigateScreen::onToastChanged()
@@ -441,7 +449,7 @@ QCoro::Task<> NavigateScreen::refreshAvoidEdges()
 QCoro::Task<> NavigateScreen::createInvite()
 {
     QPointer<NavigateScreen> self(this);
-    m_inviteRunning = true;
+    setInviteLoading(true);
     std::optional<InviteDTO> answer;
     try {
         answer = co_await m_s.app->api().createInvite();
@@ -451,7 +459,7 @@ QCoro::Task<> NavigateScreen::createInvite()
     }
     if (!self)
         co_return;
-    m_inviteRunning = false;
+    setInviteLoading(false);
     // A sheet closed meanwhile takes nothing (closing aborts the invite); one shown again
     // since takes this answer.
     if (!m_showInvite)

@@ -61,6 +61,7 @@ class NavigateScreen : public QObject
     Q_PROPERTY(bool showInvite READ showInvite WRITE setShowInvite NOTIFY showInviteChanged)
     Q_PROPERTY(bool lookAroundOpen READ lookAroundOpen NOTIFY lookAroundChanged)
     Q_PROPERTY(QString inviteURL READ inviteURLText NOTIFY inviteChanged)
+    Q_PROPERTY(bool inviteLoading READ inviteLoading NOTIFY inviteLoadingChanged)
     Q_PROPERTY(QString username READ username NOTIFY usernameChanged)
     Q_PROPERTY(bool micAvailable READ micAvailable NOTIFY micAvailableChanged)
     Q_PROPERTY(bool searchEngaged READ searchEngaged NOTIFY layersChanged)
@@ -139,6 +140,8 @@ public:
     Q_INVOKABLE void closeLookAround() { setLookAroundAt(std::nullopt); }
     [[nodiscard]] const std::optional<InviteDTO> &invite() const { return m_invite; }
     [[nodiscard]] QString inviteURLText() const;
+    /// An invite request is on its way.
+    [[nodiscard]] bool inviteLoading() const { return m_inviteRunning; }
     [[nodiscard]] QString username() const;
 
     // ---- derived ----
@@ -196,6 +199,7 @@ signals:
     void showInviteChanged();
     void lookAroundChanged();
     void inviteChanged();
+    void inviteLoadingChanged();
     void usernameChanged();
     void micAvailableChanged();
     void layersChanged();
@@ -222,6 +226,7 @@ private:
     void refreshGuidanceState();
     void refreshEmptyState();
     void refreshMicAvailable();
+    void setInviteLoading(bool loading);
     void onToastChanged();
     void onModeChanged();
     void scheduleGuidanceCheck();

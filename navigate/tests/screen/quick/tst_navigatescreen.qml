@@ -228,6 +228,8 @@ Item {
             view.screen.showInvite = false
             tryVerify(function () { return !isShown("inviteSheet") }, 5000)
             view.screen.showInvite = true
+            // Nothing is asked again: the screen keeps its invite.
+            compare(view.screen.inviteLoading, false)
             tryVerify(function () { return isShown("inviteLink") }, 5000)
             compare(byObjectName("inviteLink").text, view.screen.inviteURL)
             compare(harness.requests("/api/friends/invites"), before + 1)
