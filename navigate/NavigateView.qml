@@ -263,10 +263,10 @@ Item {
 
             // 4. The browse panel.
             Loader {
-                objectName: "browsePanel"
                 anchors.fill: parent
                 active: screen.browseListMode !== ""
                 sourceComponent: DraggablePanel {
+                    objectName: "browsePanel"
                     title: screen.browseListMode === "food" ? qsTr("Food")
                          : screen.browseListMode === "study" ? qsTr("Study places") : qsTr("Friends")
                     detent: screen.listDetent

@@ -18,6 +18,8 @@
 #include "venue/search/voicesearch.h"
 #include "venue/store/venuestore.h"
 
+#include <cmath>
+
 namespace qvn {
 
 namespace {
@@ -225,6 +227,13 @@ void NavigateScreen::setLookAroundAt(const std::optional<NavLonLat> &at)
         return;
     m_lookAroundAt = at;
     emit lookAroundChanged();
+}
+
+void NavigateScreen::openLookAround(double lon, double lat)
+{
+    if (!std::isfinite(lon) || !std::isfinite(lat) || std::abs(lon) > 180 || std::abs(lat) > 90)
+        return;
+    setLookAroundAt(NavLonLat { lon, lat });
 }
 
 QString NavigateScreen::inviteURLText() const

@@ -137,6 +137,9 @@ public:
     [[nodiscard]] bool lookAroundOpen() const { return m_lookAroundAt.has_value(); }
     [[nodiscard]] const std::optional<NavLonLat> &lookAroundAt() const { return m_lookAroundAt; }
     void setLookAroundAt(const std::optional<NavLonLat> &at);
+    /// The map options' "Look Around here": the sheet for that coordinate (degrees; values
+    /// off the globe open nothing).
+    Q_INVOKABLE void openLookAround(double lon, double lat);
     Q_INVOKABLE void closeLookAround() { setLookAroundAt(std::nullopt); }
     [[nodiscard]] const std::optional<InviteDTO> &invite() const { return m_invite; }
     [[nodiscard]] QString inviteURLText() const;

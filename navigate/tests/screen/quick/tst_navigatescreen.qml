@@ -136,6 +136,33 @@ Item {
             verify(!isShown("searchOverlay"))
         }
 
+        function test_chipsSwitchModesAndBumpTheHalfPanel() {
+            var model = view.screen.model
+            compare(view.screen.listDetent, PanelDetent.Half)
+            mouseClick(byName("Food"))
+            compare(model.mode, "food")
+            compare(view.screen.browseListMode, "food")
+            verify(isShown("browsePanel"))
+            // A mode change at half height bumps the panel instead of moving it.
+            compare(view.screen.listBump, 1)
+            mouseClick(byName("Food"))
+            compare(model.mode, "")
+            verify(!isShown("browsePanel"))
+            compare(view.screen.listBump, 1)
+            mouseClick(byName("Food"))
+            mouseClick(byName("Friends"))
+            compare(model.mode, "friends")
+            compare(view.screen.listBump, 3)
+            compare(byName("Friends").Accessible.selected, true)
+            compare(byName("Food").Accessible.selected, false)
+        }
+
+        function test_destinationFromAnotherTabPlansARoute() {
+            harness.navigateTo("HG 3.04")
+            tryCompare(view.screen, "modeLayer", "route")
+            verify(!isShown("chipRow"))
+        }
+
         function test_returnPicksFirstHit() {
             var model = view.screen.model
             mouseClick(byName("Search rooms, buildings, food…"))
