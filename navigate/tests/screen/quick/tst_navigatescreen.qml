@@ -212,6 +212,19 @@ Item {
             compare(ThemeStore.marauder, false)
         }
 
+        function test_refusedDictationShowsADismissableError() {
+            mouseClick(byName("Voice search"))
+            verify(harness.answerSpeech(false))
+            tryCompare(view.screen.voice, "errorMessage", "Allow Speech Recognition in Settings to search by voice.")
+            // Nothing typed, no focus, no dictation: the column shows the error under the bar.
+            compare(view.screen.searchEngaged, false)
+            verify(isShown("dictationErrorRow"))
+            checkControlsNamed("dictation error")
+            mouseClick(byName("Dismiss"))
+            compare(view.screen.voice.errorMessage, "")
+            verify(!isShown("dictationErrorRow"))
+        }
+
         function test_dictatedThemePhraseSwitchesTheme() {
             var model = view.screen.model
             model.query = "abc"
