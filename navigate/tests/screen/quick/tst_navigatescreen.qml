@@ -174,6 +174,14 @@ Item {
             compare(model.query, "")
             compare(model.searchActive, false)
             compare(view.screen.searchEngaged, false)
+            // The place's sheet is up; sending it away ends the selection.
+            verify(isShown("detailSheet"))
+            view.screen.detailContentHeight(100)
+            compare(view.screen.detailSheetH, 190)
+            keyClick(Qt.Key_Escape)
+            compare(model.selectionId, "")
+            compare(view.screen.detailSheetH, 330)
+            tryVerify(function () { return !isShown("detailSheet") }, 5000)
         }
 
         function test_flickDropsFocus() {
