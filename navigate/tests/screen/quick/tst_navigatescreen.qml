@@ -184,6 +184,19 @@ Item {
             tryVerify(function () { return !isShown("detailSheet") }, 5000)
         }
 
+        function test_resultsFollowTheBarHeight() {
+            mouseClick(byName("Search rooms, buildings, food…"))
+            var list = byObjectName("resultsList")
+            var bar = view.screen.searchBarH
+            var top = list.y
+            // 8 points under the bar, which lies 6 points into the column.
+            compare(top, bar + 6 + 8)
+            view.screen.reportSearchBarHeight(bar + 30)
+            compare(list.y, top + 30)
+            view.screen.reportSearchBarHeight(bar + 30.4)
+            compare(list.y, top + 30)
+        }
+
         function test_flickDropsFocus() {
             mouseClick(byName("Search rooms, buildings, food…"))
             type("HG 3.0")
