@@ -332,6 +332,7 @@ int main(int argc, char **argv)
     navigate.clock = &presenceClock;
     navigate.friends = friendLocations.get();
     navigate.speech = &speech;
+    navigate.applicationState = &location->applicationState();
     navigate.venue = [&api, &settings] { return std::make_unique<VenueStore>(api, settings); };
     NavigateScreen::install(&navigate);
 

@@ -80,6 +80,8 @@ public:
         return m_env.speech().deliver(text, isFinal);
     }
     Q_INVOKABLE bool speechCapturing() const { return m_env.speech().isCapturing(); }
+    /// The locales the scripted speech has a recogniser for.
+    Q_INVOKABLE void setSpeechLocales(const QStringList &locales) { m_env.speech().setLocales(locales); }
     /// Requests the dev server answered so far for one path (without its query).
     Q_INVOKABLE int requests(const QString &path) const { return m_env.server().server().requests(path); }
     /// What the navigate screen sets while guidance runs; empty: none.

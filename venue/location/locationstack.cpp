@@ -139,6 +139,11 @@ PositionProvider &LocationStack::provider() const
     return *m_parts->provider;
 }
 
+ApplicationState &LocationStack::applicationState() const
+{
+    return m_parts->appState;
+}
+
 ReplayClock *LocationStack::replayClock() const
 {
     return m_parts->replayClock.get();

@@ -8,6 +8,7 @@
 namespace qvn {
 
 class APIClient;
+class ApplicationState;
 class AppSettings;
 class LocationService;
 class PositionProvider;
@@ -48,6 +49,8 @@ public:
     /// The service to hand to the app model (shared, but owned by the stack).
     [[nodiscard]] std::shared_ptr<LocationService> service() const;
     [[nodiscard]] PositionProvider &provider() const;
+    /// Whether the app runs in the foreground, as the stack's layers see it.
+    [[nodiscard]] ApplicationState &applicationState() const;
     /// The replay's clock; null on the machine's sensors.
     [[nodiscard]] ReplayClock *replayClock() const;
     /// When the replay has played its whole trace: the time of its last record, seconds since

@@ -5,6 +5,7 @@
 #include "core/appconfig.h"
 #include "core/appmodel.h"
 #include "navigate/navigatescreen.h"
+#include "platform/appstate/manualapplicationstate.h"
 #include "tools/screentest/screenquicktest.h"
 #include "tools/screentest/screentestenv.h"
 #include "ui/kitfeedback.h"
@@ -12,16 +13,35 @@
 #include "venue/location/locationstack.h"
 #include "venue/store/venuestore.h"
 
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Quorvane_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Quorvane_NavigatePlugin)
 
+namespace {
+
+/// The app's foreground state as the tests switch it (QML: `appState`).
+class TestAppState : public QObject
+{
+    Q_OBJECT
+
+public:
+    qvn::ManualApplicationState state;
+    Q_INVOKABLE void background() { state.enterBackground(); }
+    Q_INVOKABLE void foreground() { state.enterForeground(); }
+};
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     return qvn::testing::runScreenQuickTests(
-        argc, argv, "navigate_screen", [](qvn::testing::ScreenTestEnv &env, QQmlEngine &) {
+        argc, argv, "navigate_screen", [](qvn::testing::ScreenTestEnv &env, QQmlEngine &engine) {
+            static TestAppState appState;
+            engine.rootContext()->setContextProperty(QStringLiteral("appState"), &appState);
             qvn::KitFeedback::install(&env.feedback());
             qvn::NavigateScreen::Services services;
             services.app = &env.app();
@@ -30,6 +50,7 @@ int main(int argc, char **argv)
             services.clock = &env.clock();
             services.friends = &env.app().friendLocations();
             services.speech = &env.speech();
+            services.applicationState = &appState.state;
             const QString campus = qvn::testing::ScreenTestEnv::campusDir();
             // The sample campus's own configuration: its first building, centre and example room.
             const qvn::AppConfig config = qvn::AppConfig::make(
@@ -48,3 +69,5 @@ int main(int argc, char **argv)
             qvn::NavigateScreen::install(&services);
         });
 }
+
+#include "quickmain.moc"

@@ -184,6 +184,22 @@ Item {
             tryVerify(function () { return !isShown("detailSheet") }, 5000)
         }
 
+        function test_voiceSearchOfferedAsTheRecogniserWasAtTheLastReturn() {
+            verify(view.screen.micAvailable)
+            harness.setSpeechLocales([])
+            // Read when the app comes back to the foreground, not on every redraw.
+            mouseClick(byName("Search rooms, buildings, food…"))
+            byName("Voice search")
+            appState.background()
+            appState.foreground()
+            compare(view.screen.micAvailable, false)
+            compare(findAll(view, function (it) { return it.Accessible.name === "Voice search" }, []).length, 0)
+            harness.setSpeechLocales(["en-US"])
+            appState.background()
+            appState.foreground()
+            compare(view.screen.micAvailable, true)
+        }
+
         function test_resultsFollowTheBarHeight() {
             mouseClick(byName("Search rooms, buildings, food…"))
             var list = byObjectName("resultsList")
