@@ -116,6 +116,8 @@ AppConfig AppConfig::make(const QString &apiBaseOverride, const QHash<QString, Q
     }
     if (const auto text = given(kRoomPhotoCreditKey); text && !text->trimmed().isEmpty())
         config.roomPhotoCredit = text->trimmed();
+    if (const auto text = given(kSampleRoomCodeKey); text && !text->trimmed().isEmpty())
+        config.sampleRoomCode = text->trimmed();
     return config;
 }
 
@@ -135,9 +137,9 @@ QHash<QString, QString> AppConfig::readConfigKeys(
     const QString &configFilePath, const QProcessEnvironment &environment)
 {
     QHash<QString, QString> keys;
-    const char *names[]
-        = { kApiBaseURLKey, kGatewayUserKey, kGatewayPasswordKey, kTileBaseURLKey, kDefaultBuildingKey,
-              kCampusCentreKey, kCampusBoundingBoxKey, kCampusBuildingCodesKey, kStudentPortalNameKey };
+    const char *names[] = { kApiBaseURLKey, kGatewayUserKey, kGatewayPasswordKey, kTileBaseURLKey,
+        kDefaultBuildingKey, kCampusCentreKey, kCampusBoundingBoxKey, kCampusBuildingCodesKey,
+        kStudentPortalNameKey, kRoomInfoBaseURLKey, kRoomPhotoCreditKey, kSampleRoomCodeKey };
     std::optional<QSettings> file;
     if (QFileInfo::exists(configFilePath))
         file.emplace(configFilePath, QSettings::IniFormat);

@@ -35,7 +35,8 @@ class AppSettings;
 ///
 /// Room photos come from the university's room-information service at "QVNRoomInfoBaseURL"
 /// (an http(s) URL whose path the requests keep; unset: no photos are asked for), credited
-/// with "QVNRoomPhotoCredit" (default `kDefaultRoomPhotoCredit`).
+/// with "QVNRoomPhotoCredit" (default `kDefaultRoomPhotoCredit`). "QVNSampleRoomCode" is the
+/// room code the search suggests when a query found nothing (default `kDefaultSampleRoomCode`).
 struct AppConfig
 {
     /// The built-in server: the local development server.
@@ -52,6 +53,9 @@ struct AppConfig
     static constexpr const char *kRoomInfoBaseURLKey = "QVNRoomInfoBaseURL";
     static constexpr const char *kRoomPhotoCreditKey = "QVNRoomPhotoCredit";
     static constexpr const char *kDefaultRoomPhotoCredit = "Photo: QHV room information service";
+    static constexpr const char *kSampleRoomCodeKey = "QVNSampleRoomCode";
+    /// A room of the sample campus, in the campus's room-code form.
+    static constexpr const char *kDefaultSampleRoomCode = "HG 3.04";
     /// At most this many campus building codes are read.
     static constexpr int kMaxCampusBuildingCodes = 13;
 
@@ -75,6 +79,8 @@ struct AppConfig
     std::optional<QUrl> roomInfoBaseURL;
     /// The credit line under a room photo.
     QString roomPhotoCredit = QLatin1String(kDefaultRoomPhotoCredit);
+    /// The example room code the search suggests when nothing matched ("QVNSampleRoomCode").
+    QString sampleRoomCode = QLatin1String(kDefaultSampleRoomCode);
 
     /// Builds a configuration from the override setting's text and the configuration keys.
     /// Pure; an unusable URL text is passed over.

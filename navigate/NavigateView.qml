@@ -1,28 +1,362 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
+import QtQuick.Controls.Basic as C
 import Quorvane.Ui
+import Quorvane.Navigate
 
-// The navigate tab until its screen exists: the title and what will be here.
+// The navigate tab: the screen controller (`NavigateScreen`, which owns the model) and five
+// layers over each other, back to front: the map, the search overlay while searching, one mode
+// layer (guidance, route, or the browse column with the search bar), the browse list panel and
+// the toast; over them the five sheets (place detail, route report, map improvement, invite
+// QR code, Look Around).
+//
+// The map, the guidance and route layers, the map controls and the contents of the panel and
+// of the detail, report and Look Around sheets are slots (`Component` properties) that other
+// parts of the app fill; empty slots show nothing (the map a plain surface). `friendQRSheet`
+// and `improveAccuracyEntryView` are filled by the program; the defaults are small stand-ins.
+// The QR sheet's item gets `inviteURL` and `username`.
 Item {
-    id: navigate
+    id: view
     objectName: "navigateView"
 
-    Column {
-        anchors.fill: parent
-        anchors.margins: 20
-        spacing: 12
+    property Component mapLayer: null
+    property Component guidanceLayer: null
+    property Component routeLayer: null
+    property Component mapControls: null
+    property Component browsePanelContent: null
+    property Component detailSheetContent: null
+    property Component reportSheetContent: null
+    property Component lookAroundContent: null
+    property Component friendQRSheet: defaultFriendQR
+    property Component improveAccuracyEntryView: defaultImproveAccuracy
+    readonly property alias screen: screen
 
-        ScreenTitle {
-            width: parent.width
-            text: qsTr("Navigate")
-        }
-        Text {
-            width: parent.width
-            wrapMode: Text.WordWrap
-            textFormat: Text.PlainText
-            text: qsTr("The campus map, search and routes are not on screen yet.")
-            color: AppPalette.textSecondary
-            font: AppFonts.body
+    NavigateScreen {
+        id: screen
+        showing: view.visible
+        dark: AppPalette.dark
+        reduceMotion: SystemPrefs.reduceMotion
+    }
+
+    Component {
+        id: defaultFriendQR
+        FriendQRStandIn {}
+    }
+    Component {
+        id: defaultImproveAccuracy
+        ImproveAccuracyStandIn {}
+    }
+
+    Loader {
+        id: body
+        anchors.fill: parent
+        active: screen.ready
+        sourceComponent: layers
+    }
+
+    Component {
+        id: layers
+
+        Item {
+            id: stack
+            readonly property var navModel: screen.model
+            readonly property var voice: screen.voice
+
+            // 1. The map.
+            Loader {
+                anchors.fill: parent
+                sourceComponent: view.mapLayer !== null ? view.mapLayer : mapPlaceholder
+            }
+            Component {
+                id: mapPlaceholder
+                Rectangle {
+                    objectName: "mapPlaceholder"
+                    color: AppPalette.surfaceSunken
+                }
+            }
+
+            // 2. The search overlay: the live dictation line and the results under the bar.
+            Rectangle {
+                id: overlay
+                objectName: "searchOverlay"
+                anchors.fill: parent
+                color: AppPalette.surface
+                visible: screen.searchEngaged
+                onVisibleChanged: if (visible) overlayFade.restart()
+                NumberAnimation {
+                    id: overlayFade
+                    target: overlay
+                    property: "opacity"
+                    from: 0
+                    to: 1
+                    duration: SystemPrefs.reduceMotion ? 0 : 200
+                }
+
+                Row {
+                    id: listeningLine
+                    objectName: "listeningLine"
+                    x: 16
+                    y: screen.searchBarH + 6 + 8
+                    width: parent.width - 32
+                    spacing: 8
+                    visible: stack.voice.isListening
+                    height: visible ? implicitHeight + 8 : 0
+                    AppIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "waveform"
+                        color: AppPalette.accentStrong
+                    }
+                    Text {
+                        width: parent.width - 30
+                        text: stack.voice.transcript !== "" ? stack.voice.transcript : qsTr("Listening…")
+                        textFormat: Text.PlainText
+                        font: AppFonts.subheadline
+                        color: AppPalette.accentStrong
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 2
+                        elide: Text.ElideRight
+                    }
+                }
+
+                NavSearchResultsList {
+                    objectName: "resultsList"
+                    navScreen: screen
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    y: listeningLine.y + listeningLine.height
+                    height: parent.height - y
+                    onFlicked: screen.searchFocused = false
+                }
+            }
+
+            // 3. The mode layer.
+            Loader {
+                anchors.fill: parent
+                sourceComponent: screen.modeLayer === "guidance" ? view.guidanceLayer
+                               : screen.modeLayer === "route" ? view.routeLayer : browseTop
+            }
+            Component {
+                id: browseTop
+                Item {
+                    Column {
+                        objectName: "browseColumn"
+                        x: 16
+                        y: 6
+                        width: parent.width - 32
+                        spacing: 10
+
+                        Rectangle {
+                            width: parent.width
+                            height: searchBar.height
+                            radius: 16
+                            color: AppPalette.surface
+                            border.width: 0.5
+                            border.color: AppPalette.hairline
+
+                            NavSearchBar {
+                                id: searchBar
+                                objectName: "searchBar"
+                                width: parent.width
+                                text: stack.navModel.query
+                                focused: screen.searchFocused
+                                placeholder: qsTr("Search rooms, buildings, food…")
+                                listening: stack.voice.isListening
+                                micAvailable: screen.micAvailable
+                                onEdited: (text) => stack.navModel.query = text
+                                onFocusChange: (focused) => screen.searchFocused = focused
+                                onMic: screen.micAction()
+                                onCancel: screen.cancelAction()
+                                onSubmit: screen.submitAction()
+                                onHeightChanged: screen.reportSearchBarHeight(height)
+                                Component.onCompleted: screen.reportSearchBarHeight(height)
+                            }
+                        }
+
+                        Flickable {
+                            objectName: "chipRow"
+                            visible: !screen.searchEngaged
+                            x: -16
+                            width: parent.width + 32
+                            height: chips.height
+                            contentWidth: chips.width
+                            flickableDirection: Flickable.HorizontalFlick
+                            boundsBehavior: Flickable.StopAtBounds
+                            Row {
+                                id: chips
+                                padding: 16
+                                topPadding: 4
+                                bottomPadding: 4
+                                spacing: 8
+                                Repeater {
+                                    model: [
+                                        { mode: "food", title: qsTr("Food"), symbol: "fork.knife" },
+                                        { mode: "study", title: qsTr("Study places"), symbol: "books.vertical.fill" },
+                                        { mode: "friends", title: qsTr("Friends"), symbol: "person.2.fill" }
+                                    ]
+                                    ChipView {
+                                        required property var modelData
+                                        title: modelData.title
+                                        systemImage: modelData.symbol
+                                        selected: stack.navModel.mode === modelData.mode
+                                        tapAction: function () { screen.chipAction(modelData.mode) }
+                                        Accessible.role: Accessible.Button
+                                        Accessible.description: qsTr("Shows this list on the map")
+                                        Accessible.selected: selected
+                                    }
+                                }
+                            }
+                        }
+
+                        ErrorPill {
+                            objectName: "venueErrorPill"
+                            width: parent.width
+                            visible: !screen.searchEngaged && screen.venueError !== ""
+                            message: screen.venueError
+                            retry: function () { screen.venueRetry() }
+                        }
+
+                        Row {
+                            objectName: "dictationErrorRow"
+                            width: parent.width
+                            spacing: 8
+                            visible: !screen.searchEngaged && stack.voice.errorMessage !== ""
+                            ErrorPill {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: parent.width - 38
+                                message: stack.voice.errorMessage
+                            }
+                            PressableButton {
+                                anchors.verticalCenter: parent.verticalCenter
+                                implicitWidth: 30
+                                implicitHeight: 30
+                                focusPolicy: Qt.NoFocus
+                                contentItem: Item {
+                                    Rectangle {
+                                        anchors.fill: parent
+                                        radius: 15
+                                        color: AppPalette.surfaceSunken
+                                    }
+                                    AppIcon {
+                                        anchors.centerIn: parent
+                                        name: "xmark"
+                                        size: 12
+                                        color: AppPalette.textSecondary
+                                    }
+                                }
+                                Accessible.role: Accessible.Button
+                                Accessible.name: qsTr("Dismiss")
+                                Accessible.description: qsTr("Hides the voice search message")
+                                onClicked: stack.voice.clearError()
+                            }
+                        }
+
+                        Row {
+                            objectName: "mapControlsRow"
+                            visible: !screen.searchEngaged
+                            layoutDirection: Qt.RightToLeft
+                            width: parent.width
+                            Loader { sourceComponent: view.mapControls }
+                        }
+                    }
+                }
+            }
+
+            // 4. The browse panel.
+            Loader {
+                anchors.fill: parent
+                active: screen.browseListMode !== ""
+                sourceComponent: DraggablePanel {
+                    objectName: "browsePanel"
+                    title: screen.browseListMode === "food" ? qsTr("Food")
+                         : screen.browseListMode === "study" ? qsTr("Study places") : qsTr("Friends")
+                    detent: screen.listDetent
+                    onDetentChanged: screen.listDetent = detent
+                    scrollKey: screen.browseListMode
+                    bumpTrigger: screen.listBump
+                    Loader { sourceComponent: view.browsePanelContent }
+                }
+            }
+
+            // 5. The toast; it takes no touches.
+            NavToast {
+                objectName: "toast"
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 24
+                visible: text !== ""
+                text: stack.navModel.toast
+            }
+
+            // The sheets, in their order.
+            PresentedSheet {
+                objectName: "detailSheet"
+                anchors.fill: parent
+                open: stack.navModel.selectionId !== ""
+                detents: [130 / Math.max(height, 1), screen.detailSheetH / Math.max(height, 1), 1.0]
+                detentIndex: 1
+                onDismissRequested: screen.detailDismissed()
+                Loader { width: parent.width; sourceComponent: view.detailSheetContent }
+            }
+            PresentedSheet {
+                objectName: "reportSheet"
+                anchors.fill: parent
+                open: stack.navModel.reportSheet
+                onDismissRequested: stack.navModel.reportSheet = false
+                Loader { width: parent.width; sourceComponent: view.reportSheetContent }
+            }
+            PresentedSheet {
+                objectName: "contributeSheet"
+                anchors.fill: parent
+                open: screen.showContribute
+                onDismissRequested: screen.showContribute = false
+                Column {
+                    width: parent.width
+                    PressableButton {
+                        anchors.right: parent.right
+                        anchors.rightMargin: 16
+                        implicitHeight: 44
+                        focusPolicy: Qt.NoFocus
+                        contentItem: Text {
+                            verticalAlignment: Text.AlignVCenter
+                            text: qsTr("Done")
+                            textFormat: Text.PlainText
+                            font: AppFonts.buttonLabel
+                            color: AppPalette.accentStrong
+                        }
+                        Accessible.role: Accessible.Button
+                        Accessible.name: qsTr("Done")
+                        Accessible.description: qsTr("Closes this screen")
+                        onClicked: screen.showContribute = false
+                    }
+                    Loader { width: parent.width; sourceComponent: view.improveAccuracyEntryView }
+                }
+            }
+            PresentedSheet {
+                objectName: "inviteSheet"
+                anchors.fill: parent
+                open: screen.showInvite
+                detents: [0.5, 1.0]
+                detentIndex: 0
+                onOpenChanged: if (open) screen.inviteSheetShown()
+                onDismissRequested: screen.showInvite = false
+                Loader {
+                    width: parent.width
+                    sourceComponent: view.friendQRSheet
+                    onLoaded: {
+                        item.inviteURL = Qt.binding(function () { return screen.inviteURL })
+                        item.username = Qt.binding(function () { return screen.username })
+                    }
+                }
+            }
+            PresentedSheet {
+                objectName: "lookAroundSheet"
+                anchors.fill: parent
+                open: screen.lookAroundOpen
+                detents: [0.5]
+                detentIndex: 0
+                onDismissRequested: screen.closeLookAround()
+                Loader { width: parent.width; sourceComponent: view.lookAroundContent }
+            }
         }
     }
 }

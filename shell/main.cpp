@@ -36,6 +36,7 @@
 #include "core/realtimehooks.h"
 #include "core/types/bundleidentifier.h"
 #include "core/waitfortask.h"
+#include "navigate/navigatescreen.h"
 #include "platform/announcements/atspifeedback.h"
 #include "platform/appentry/singleinstance.h"
 #include "platform/clock/systemclock.h"
@@ -44,6 +45,7 @@
 #include "platform/location/locationmanager.h"
 #include "platform/notifications/dbusnotifications.h"
 #include "platform/replay/replayclock.h"
+#include "platform/speech/unavailablespeechrecognition.h"
 #include "positioning/service/positionprovider.h"
 #include "sharing/demofriendlocations.h"
 #include "sharing/presence/log/presencelog.h"
@@ -64,6 +66,7 @@
 #include "venue/location/locationservice.h"
 #include "venue/location/locationserviceownposition.h"
 #include "venue/location/locationstack.h"
+#include "venue/store/venuestore.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -341,6 +344,20 @@ int main(int argc, char **argv)
         = [&delegate] { detach(delegate.requestNotificationPermission(), "notification permission"); };
     onboarding.location = &location->manager();
     OnboardingScreens signInScreens(std::move(onboarding));
+
+    // ---- What the navigate screen works with: its waits on the wall clock, no dictation on
+    // this platform, its own venue store.
+    UnavailableSpeechRecognition speech;
+    NavigateScreen::Services navigate;
+    navigate.app = &app;
+    navigate.location = location->service().get();
+    navigate.feedback = &feedback;
+    navigate.clock = &presenceClock;
+    navigate.friends = friendLocations.get();
+    navigate.speech = &speech;
+    navigate.applicationState = &location->applicationState();
+    navigate.venue = [&api, &settings] { return std::make_unique<VenueStore>(api, settings); };
+    NavigateScreen::install(&navigate);
 
     // ---- The window.
     qCInfo(lcStartup) << "window";

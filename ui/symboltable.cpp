@@ -147,6 +147,7 @@ constexpr Entry kEntries[] = {
     { "questionmark.circle.fill", 0xE887 }, // help
     { "record.circle", 0xE061 }, // fiber_manual_record
     { "rectangle.portrait.and.arrow.right", 0xE9BA }, // logout
+    { "scope", 0xE55C }, // my_location
     { "seal", 0xEF76 }, // verified
     { "sensor.tag.radiowaves.forward", 0xE51E }, // sensors
     { "signpost.right.fill", 0xEB91 }, // signpost
@@ -166,6 +167,7 @@ constexpr Entry kEntries[] = {
     { "triangle.fill", 0xE552 }, // local_pizza
     { "trophy.fill", 0xEA23 }, // emoji_events
     { "wand.and.stars", 0xE663 }, // auto_fix_high
+    { "waveform", 0xE1B8 }, // graphic_eq
     { "xmark", 0xE5CD }, // close
     { "xmark.circle.fill", 0xE5C9 }, // cancel
 };

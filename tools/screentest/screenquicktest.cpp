@@ -71,6 +71,19 @@ public:
         }
         m_env.server().server().setFaults(faults);
     }
+    /// Scripted speech: answers the oldest permission request; false when none waits.
+    Q_INVOKABLE bool answerSpeech(bool granted) { return m_env.speech().answerSpeech(granted); }
+    Q_INVOKABLE bool answerMicrophone(bool granted) { return m_env.speech().answerMicrophone(granted); }
+    /// Hands a recognised text to the running dictation; false when none runs.
+    Q_INVOKABLE bool deliverSpeech(const QString &text, bool isFinal)
+    {
+        return m_env.speech().deliver(text, isFinal);
+    }
+    Q_INVOKABLE bool speechCapturing() const { return m_env.speech().isCapturing(); }
+    /// The locales the scripted speech has a recogniser for.
+    Q_INVOKABLE void setSpeechLocales(const QStringList &locales) { m_env.speech().setLocales(locales); }
+    /// Requests the dev server answered so far for one path (without its query).
+    Q_INVOKABLE int requests(const QString &path) const { return m_env.server().server().requests(path); }
     /// What the navigate screen sets while guidance runs; empty: none.
     Q_INVOKABLE void setGuidingTo(const QString &title)
     {

@@ -41,6 +41,8 @@ Item {
             objectName: "message"
             width: parent.width
             text: empty.message
+            // Messages quote what the user typed: never read as markup.
+            textFormat: Text.PlainText
             font: AppFonts.subheadline
             color: AppPalette.textSecondary
             horizontalAlignment: Text.AlignHCenter

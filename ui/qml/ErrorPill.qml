@@ -34,6 +34,8 @@ Rectangle {
         anchors.rightMargin: retryButton.visible ? 4 : 14
         anchors.verticalCenter: parent.verticalCenter
         text: pill.message
+        // Error texts may come from a server: never read as markup.
+        textFormat: Text.PlainText
         font: AppFonts.captionLabel
         color: "white"
         wrapMode: Text.Wrap
@@ -48,6 +50,8 @@ Rectangle {
         anchors.rightMargin: 14
         anchors.verticalCenter: parent.verticalCenter
         text: qsTr("Retry")
+        Accessible.name: text
+        Accessible.description: qsTr("Tries again")
         font: AppFonts.captionLabel
         leftPadding: 10
         rightPadding: 10

@@ -144,6 +144,11 @@ LocationManager &LocationStack::manager() const
     return *m_parts->manager;
 }
 
+ApplicationState &LocationStack::applicationState() const
+{
+    return m_parts->appState;
+}
+
 ReplayClock *LocationStack::replayClock() const
 {
     return m_parts->replayClock.get();

@@ -8,6 +8,7 @@
 namespace qvn {
 
 class APIClient;
+class ApplicationState;
 class AppSettings;
 class LocationManager;
 class LocationService;
@@ -51,6 +52,8 @@ public:
     [[nodiscard]] PositionProvider &provider() const;
     /// The foreground location manager (the one whose permission the user is asked for).
     [[nodiscard]] LocationManager &manager() const;
+    /// Whether the app runs in the foreground, as the stack's layers see it.
+    [[nodiscard]] ApplicationState &applicationState() const;
     /// The replay's clock; null on the machine's sensors.
     [[nodiscard]] ReplayClock *replayClock() const;
     /// When the replay has played its whole trace: the time of its last record, seconds since

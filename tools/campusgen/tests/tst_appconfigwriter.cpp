@@ -37,6 +37,10 @@ private slots:
         QVERIFY(!box.contains(box.minLon - 0.001, box.minLat));
         QVERIFY(box.maxLon - box.minLon < 0.05 && box.maxLat - box.minLat < 0.05); // a campus, not a city
         QCOMPARE(config.campusBuildingCodes, (QStringList { "FO", "HG", "NW" }));
+        // The search's example is a room of this campus.
+        QCOMPARE(config.sampleRoomCode, QStringLiteral("HG 3.04"));
+        QVERIFY(std::any_of(model.rooms().cbegin(), model.rooms().cend(),
+            [&](const CampusRoom &room) { return room.code == config.sampleRoomCode; }));
     }
 };
 

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // app-config.ini: the app's configuration keys for the sample campus (the building shown
-// first, where the map opens, the campus's bounding box and the building codes of timetable
-// screenshots), in the format of the app's "config.ini". scripts/run-demo copies it into the
-// program's private config folder; tests pass its keys to AppConfig::make.
+// first, where the map opens, the campus's bounding box, the building codes of timetable
+// screenshots and the room code the search suggests), in the format of the app's "config.ini".
+// scripts/run-demo copies it into the program's private config folder; tests pass its keys to
+// AppConfig::make.
+#include "core/appconfig.h"
 #include "tools/campusgen/campuswriter.h"
 
 #include <algorithm>
@@ -40,6 +42,21 @@ QByteArray boundingBox(const CampusModel &model)
         + QByteArray::number(high.lon, 'f', 7) + ',' + QByteArray::number(high.lat, 'f', 7);
 }
 
+/// The room code the search suggests: the app's built-in example when the campus has that
+/// room, else the first coded room of the first building listed (the map's first building).
+QString sampleRoomCode(const CampusModel &model, const QString &building)
+{
+    const QString builtIn = QString::fromLatin1(qvn::AppConfig::kDefaultSampleRoomCode);
+    QString first;
+    for (const CampusRoom &room : model.rooms()) {
+        if (room.code == builtIn)
+            return builtIn;
+        if (first.isEmpty() && !room.code.isEmpty() && room.building == building)
+            first = room.code;
+    }
+    return first;
+}
+
 bool writeAppConfig(const CampusModel &model, const QString &outDir, QString *error)
 {
     QString building;
@@ -61,6 +78,8 @@ bool writeAppConfig(const CampusModel &model, const QString &outDir, QString *er
     // The building codes a timetable screenshot's room codes begin with, at most 13.
     codes.sort();
     bytes += "QVNCampusBuildingCodes=\"" + codes.mid(0, 13).join(u',').toUtf8() + "\"\n";
+    if (const QString room = sampleRoomCode(model, building); !room.isEmpty())
+        bytes += "QVNSampleRoomCode=\"" + room.toUtf8() + "\"\n";
     return writeCampusFile(outDir, QStringLiteral("app-config.ini"), bytes, error);
 }
 

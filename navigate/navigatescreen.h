@@ -1,0 +1,270 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "core/types/navlonlat.h"
+#include "core/types/profilerecords.h"
+#include "navigate/navscreenrules.h"
+#include "platform/clock/clock.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QAbstractItemModel;
+
+namespace qvn {
+
+class AppModel;
+class ApplicationState;
+class Feedback;
+class FriendLocationSource;
+class LocationService;
+class NavHitListModel;
+class NavigateModel;
+class SpeechRecognition;
+class ThemeStore;
+class VenueStore;
+class VoiceSearch;
+
+/// The navigate tab's screen controller: owns the screen's `NavigateModel` and `VoiceSearch`
+/// for its whole life, keeps the view state the screen's parts share, derives the screen's
+/// layers from it, and runs the screen's tasks: the start task (model start, then destinations
+/// handed over by other tabs), the 5 s guidance check while on screen, the toast's 2.6 s, and
+/// the watchers that keep model, app model and theme in step. QML reaches the app model only
+/// through it. Made by `NavigateView` with no arguments.
+///
+/// What it works with comes from `install` (the program or a screen test calls it before any
+/// QML loads): without installed services the screen has no model (`ready` false) and does
+/// nothing. Time: the installed clock only. Every property notifies only on a real change.
+/// Main thread only.
+class NavigateScreen : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool ready READ ready CONSTANT)
+    Q_PROPERTY(qvn::NavigateModel *model READ model CONSTANT)
+    Q_PROPERTY(QObject *voice READ voiceObject CONSTANT)
+    Q_PROPERTY(QAbstractItemModel *hits READ hits CONSTANT)
+    Q_PROPERTY(bool showing READ showing WRITE setShowing NOTIFY showingChanged)
+    Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY darkChanged)
+    Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
+    Q_PROPERTY(int listDetent READ listDetent WRITE setListDetent NOTIFY listDetentChanged)
+    Q_PROPERTY(int listBump READ listBump NOTIFY listBumpChanged)
+    Q_PROPERTY(double searchBarH READ searchBarH NOTIFY searchBarHChanged)
+    Q_PROPERTY(double detailSheetH READ detailSheetH NOTIFY detailSheetHChanged)
+    Q_PROPERTY(bool searchFocused READ searchFocused WRITE setSearchFocused NOTIFY searchFocusedChanged)
+    Q_PROPERTY(bool showContribute READ showContribute WRITE setShowContribute NOTIFY showContributeChanged)
+    Q_PROPERTY(bool showInvite READ showInvite WRITE setShowInvite NOTIFY showInviteChanged)
+    Q_PROPERTY(bool lookAroundOpen READ lookAroundOpen NOTIFY lookAroundChanged)
+    Q_PROPERTY(QString inviteURL READ inviteURLText NOTIFY inviteChanged)
+    Q_PROPERTY(bool inviteLoading READ inviteLoading NOTIFY inviteLoadingChanged)
+    Q_PROPERTY(QString username READ username NOTIFY usernameChanged)
+    Q_PROPERTY(bool micAvailable READ micAvailable NOTIFY micAvailableChanged)
+    Q_PROPERTY(bool searchEngaged READ searchEngaged NOTIFY layersChanged)
+    Q_PROPERTY(QString browseListMode READ browseListMode NOTIFY layersChanged)
+    Q_PROPERTY(QString modeLayer READ modeLayer NOTIFY layersChanged)
+    Q_PROPERTY(QString screenState READ screenState NOTIFY layersChanged)
+    Q_PROPERTY(bool isActivelyGuiding READ isActivelyGuiding NOTIFY guidanceStateChanged)
+    Q_PROPERTY(bool guidanceArrived READ guidanceArrived NOTIFY guidanceStateChanged)
+    Q_PROPERTY(QString emptySymbol READ emptySymbol NOTIFY emptyStateChanged)
+    Q_PROPERTY(QString emptyMessage READ emptyMessage NOTIFY emptyStateChanged)
+    Q_PROPERTY(QString venueError READ venueError NOTIFY venueErrorChanged)
+
+public:
+    /// What the screen works with; none of it owned. `clock`, `speech` and `venue` are
+    /// required; without `app` the screen has no position, settings or server; `theme`
+    /// absent: the app's shared store.
+    struct Services
+    {
+        AppModel *app = nullptr;
+        LocationService *location = nullptr;
+        Feedback *feedback = nullptr;
+        Clock *clock = nullptr;
+        FriendLocationSource *friends = nullptr;
+        SpeechRecognition *speech = nullptr;
+        ApplicationState *applicationState = nullptr;
+        ThemeStore *theme = nullptr;
+        /// Makes the model's venue store (not loaded).
+        std::function<std::unique_ptr<VenueStore>()> venue;
+        /// The room code of the empty search's example; empty: `AppConfig::current()`'s.
+        QString sampleRoomCode;
+        /// The building shown first and where the map opens; empty or absent:
+        /// `AppConfig::current()`'s.
+        QString defaultBuildingCode;
+        std::optional<NavLonLat> campusCentre;
+    };
+
+    /// The services every later screen uses (copied); null removes them. Call before the
+    /// screen is made; a screen keeps what it found.
+    static void install(const Services *services);
+
+    explicit NavigateScreen(QObject *parent = nullptr);
+    ~NavigateScreen() override;
+
+    static constexpr double kToastS = 2.6;
+    static constexpr double kGuidanceCheckS = 5;
+
+    [[nodiscard]] bool ready() const { return m_model != nullptr; }
+    [[nodiscard]] NavigateModel *model() const { return m_model; }
+    [[nodiscard]] VoiceSearch *voice() const { return m_voice; }
+    [[nodiscard]] QObject *voiceObject() const;
+    [[nodiscard]] QAbstractItemModel *hits() const;
+
+    // ---- view state ----
+    [[nodiscard]] bool showing() const { return m_onScreen; }
+    /// True: the start task, the guidance check and the on-screen guidance flag; false: the
+    /// dictation stops and the check ends.
+    void setShowing(bool on);
+    [[nodiscard]] bool dark() const { return m_dark; }
+    void setDark(bool dark);
+    [[nodiscard]] bool reduceMotion() const { return m_reduceMotion; }
+    void setReduceMotion(bool on);
+    [[nodiscard]] int listDetent() const { return m_listDetent; }
+    void setListDetent(int detent);
+    [[nodiscard]] int listBump() const { return m_listBump; }
+    [[nodiscard]] double searchBarH() const { return m_searchBarH; }
+    [[nodiscard]] double detailSheetH() const { return m_detailSheetH; }
+    [[nodiscard]] bool searchFocused() const { return m_searchFocused; }
+    void setSearchFocused(bool focused);
+    [[nodiscard]] bool showContribute() const { return m_showContribute; }
+    void setShowContribute(bool show);
+    [[nodiscard]] bool showInvite() const { return m_showInvite; }
+    void setShowInvite(bool show);
+    [[nodiscard]] bool lookAroundOpen() const { return m_lookAroundAt.has_value(); }
+    [[nodiscard]] const std::optional<NavLonLat> &lookAroundAt() const { return m_lookAroundAt; }
+    void setLookAroundAt(const std::optional<NavLonLat> &at);
+    /// The map options' "Look Around here": the sheet for that coordinate (degrees; values
+    /// off the globe open nothing).
+    Q_INVOKABLE void openLookAround(double lon, double lat);
+    Q_INVOKABLE void closeLookAround() { setLookAroundAt(std::nullopt); }
+    [[nodiscard]] const std::optional<InviteDTO> &invite() const { return m_invite; }
+    [[nodiscard]] QString inviteURLText() const;
+    /// An invite request is on its way.
+    [[nodiscard]] bool inviteLoading() const { return m_inviteRunning; }
+    [[nodiscard]] QString username() const;
+
+    // ---- derived ----
+    [[nodiscard]] bool micAvailable() const { return m_micAvailable; }
+    [[nodiscard]] bool searchEngaged() const { return m_layers.searchEngaged; }
+    [[nodiscard]] QString browseListMode() const { return m_layers.browseListMode; }
+    [[nodiscard]] QString modeLayer() const { return m_layers.modeLayer; }
+    [[nodiscard]] QString screenState() const { return m_layers.screenState; }
+    [[nodiscard]] bool isActivelyGuiding() const { return m_activelyGuiding; }
+    [[nodiscard]] bool guidanceArrived() const { return m_guidanceArrived; }
+    [[nodiscard]] QString emptySymbol() const { return m_empty.symbol; }
+    [[nodiscard]] QString emptyMessage() const { return m_empty.message; }
+    [[nodiscard]] QString venueError() const;
+
+    // ---- actions of the screen's parts ----
+    /// The browse chip of `mode`: the selected chip closes its mode, another switches to it.
+    Q_INVOKABLE void chipAction(const QString &mode);
+    /// The voice button: stops a running dictation, else starts one; the search is active.
+    Q_INVOKABLE void micAction();
+    /// Cancel: dictation stops, the text and the search end, the field lets go; cancelling
+    /// the start-point search ends the route planning.
+    Q_INVOKABLE void cancelAction();
+    /// The keyboard's return key.
+    Q_INVOKABLE void submitAction();
+    /// The search bar's measured height; moves under half a point are ignored.
+    Q_INVOKABLE void reportSearchBarHeight(double height);
+    /// A tapped row of the result list.
+    Q_INVOKABLE void selectHitAt(int row);
+    /// The start-picking row: the visible map centre is the route's start.
+    Q_INVOKABLE void useMapCentreAsStart();
+    /// The venue error pill's retry: the venue again, then the model's start.
+    Q_INVOKABLE void venueRetry();
+    /// The detail sheet's measured content height.
+    Q_INVOKABLE void detailContentHeight(double height);
+    /// The detail sheet went away: selection, highlighted room and markers, detent height.
+    Q_INVOKABLE void detailDismissed();
+    /// The invite sheet's content came on screen: one invite per screen, asked for only while
+    /// none is known and none is on its way. An answer that arrives while the sheet is closed
+    /// is dropped.
+    Q_INVOKABLE void inviteSheetShown();
+
+    /// Destinations other tabs handed over: a route at once, then a place to show.
+    void consumePendingDestinations();
+
+signals:
+    void showingChanged();
+    void darkChanged();
+    void reduceMotionChanged();
+    void listDetentChanged();
+    void listBumpChanged();
+    void searchBarHChanged();
+    void detailSheetHChanged();
+    void searchFocusedChanged();
+    void showContributeChanged();
+    void showInviteChanged();
+    void lookAroundChanged();
+    void inviteChanged();
+    void inviteLoadingChanged();
+    void usernameChanged();
+    void micAvailableChanged();
+    void layersChanged();
+    void guidanceStateChanged();
+    void emptyStateChanged();
+    void venueErrorChanged();
+    /// The list detent should move to half with the screen's mode animation.
+    void listDetentAnimated();
+
+private:
+    struct Layers
+    {
+        bool searchEngaged = false;
+        QString browseListMode;
+        QString modeLayer = QStringLiteral("browse");
+        QString screenState = QStringLiteral("browse");
+        friend bool operator==(const Layers &, const Layers &) = default;
+    };
+
+    void wireModel();
+    void wireApp();
+    [[nodiscard]] NavScreenInputs inputs() const;
+    void refreshLayers();
+    void refreshGuidanceState();
+    void refreshEmptyState();
+    void refreshMicAvailable();
+    void setInviteLoading(bool loading);
+    void onToastChanged();
+    void onModeChanged();
+    void scheduleGuidanceCheck();
+    void stopGuidanceCheck();
+    QCoro::Task<> startTask();
+    QCoro::Task<> focusPendingDestination(Destination destination);
+    QCoro::Task<> venueRetryTask();
+    QCoro::Task<> createInvite();
+    QCoro::Task<> refreshAvoidEdges();
+
+    Services m_s;
+    NavigateModel *m_model = nullptr;
+    VoiceSearch *m_voice = nullptr;
+    NavHitListModel *m_hits = nullptr;
+    bool m_onScreen = false;
+    bool m_dark = false;
+    bool m_reduceMotion = false;
+    int m_listDetent = 1; // half
+    int m_listBump = 0;
+    double m_searchBarH = 50;
+    double m_detailSheetH = kNavDetailSheetDefaultH;
+    bool m_searchFocused = false;
+    bool m_showContribute = false;
+    bool m_showInvite = false;
+    std::optional<NavLonLat> m_lookAroundAt;
+    std::optional<InviteDTO> m_invite;
+    bool m_inviteRunning = false;
+    bool m_micAvailable = false;
+    Layers m_layers;
+    bool m_activelyGuiding = false;
+    bool m_guidanceArrived = false;
+    NavEmptySearch m_empty;
+    std::optional<QString> m_toastShown; ///< the text the running toast timer will clear
+    std::optional<Clock::Token> m_toastTimer;
+    std::optional<Clock::Token> m_guidanceTimer;
+};
+
+} // namespace qvn

@@ -1,0 +1,326 @@
+// SPDX-License-Identifier: MIT
+import QtQuick
+import QtTest
+import Quorvane.Ui
+import Quorvane.Navigate
+
+// Whole journeys on the navigate screen: the real screen and model against the dev server and
+// the sample campus. Controls are found by their accessible names; time runs on the manual
+// clock (`harness.advance`).
+Item {
+    id: root
+    width: 390
+    height: 844
+
+    Component {
+        id: viewComponent
+        NavigateView {
+            width: root.width
+            height: root.height
+        }
+    }
+
+    TestCase {
+        id: test
+        name: "NavigateScreen"
+        when: windowShown
+
+        property var view: null
+
+        readonly property var controlRoles: [Accessible.Button, Accessible.EditableText, Accessible.CheckBox,
+            Accessible.RadioButton, Accessible.ComboBox, Accessible.Slider, Accessible.PageTab]
+
+        function init() {
+            ThemeStore.setMarauder(false)
+            view = createTemporaryObject(viewComponent, root)
+            verify(view.screen.ready)
+            // The model's start (venue from the dev server) settles.
+            tryVerify(function () { return view.screen.model.levelFeatureCount > 0 }, 10000)
+            harness.clear()
+        }
+        function cleanup() {
+            ThemeStore.setMarauder(false)
+        }
+
+        // Every visible item under `item` whose test returns true, depth first.
+        function findAll(item, accept, out) {
+            if (!item || !item.visible)
+                return out
+            if (accept(item))
+                out.push(item)
+            for (var i = 0; i < item.children.length; ++i)
+                findAll(item.children[i], accept, out)
+            return out
+        }
+        function byName(name) {
+            var found = findAll(view, function (it) {
+                return !it.Accessible.ignored && it.Accessible.name === name
+            }, [])
+            verify(found.length > 0, "no visible control named " + name)
+            return found[0]
+        }
+        function byObjectName(name) {
+            var found = findAll(view, function (it) { return it.objectName === name }, [])
+            return found.length > 0 ? found[0] : null
+        }
+        function isShown(name) {
+            return byObjectName(name) !== null
+        }
+        function type(text) {
+            for (var i = 0; i < text.length; ++i)
+                keyClick(text[i] === " " ? Qt.Key_Space : text[i])
+        }
+        // Lets the debounced search run on the manual clock and waits for its answer.
+        function settleSearch() {
+            harness.advance(0.5)
+            tryCompare(view.screen.model, "searching", false, 5000)
+        }
+        function hitRows() {
+            return findAll(view, function (it) { return it.objectName === "hitRow" }, [])
+        }
+        // Each control with a role a user acts on has a name and a hint.
+        function checkControlsNamed(state) {
+            var controls = findAll(view, function (it) {
+                return !it.Accessible.ignored && controlRoles.indexOf(it.Accessible.role) >= 0
+            }, [])
+            verify(controls.length > 0, state)
+            for (var i = 0; i < controls.length; ++i) {
+                var c = controls[i]
+                verify(c.Accessible.name !== "", state + ": a control without a name: " + c)
+                verify(c.Accessible.description !== "", state + ": no hint on " + c.Accessible.name)
+            }
+        }
+
+        function test_searchJourney() {
+            var model = view.screen.model
+            verify(isShown("chipRow"))
+            verify(!isShown("searchOverlay"))
+            checkControlsNamed("browse")
+
+            mouseClick(byName("Search rooms, buildings, food…"))
+            tryCompare(view.screen, "searchEngaged", true)
+            verify(isShown("searchOverlay"))
+            verify(!isShown("chipRow"))
+            verify(!isShown("mapControlsRow"))
+            verify(model.searchActive)
+            byName("Cancel")
+
+            type("qz")
+            compare(model.query, "qz")
+            settleSearch()
+            var empty = byObjectName("emptyState")
+            verify(empty !== null)
+            compare(empty.message, "Keep typing — searching needs at least 3 characters. “qz” matches too much to narrow down.")
+            compare(empty.systemImage, "character.cursor.ibeam")
+
+            mouseClick(byName("Clear search"))
+            compare(model.query, "")
+            verify(view.screen.searchFocused)
+            type("HG 3.04")
+            settleSearch()
+            tryVerify(function () { return hitRows().length > 0 }, 5000)
+            var rows = hitRows()
+            compare(rows[0].title, "HG 3.04")
+            verify(/^[0-9.]+ (m|km)$/.test(rows[0].distance), "distance: " + rows[0].distance)
+            verify(byObjectName("emptyState") === null)
+            checkControlsNamed("results")
+
+            mouseClick(byName("Clear search"))
+            compare(model.query, "")
+            verify(view.screen.searchEngaged)
+            mouseClick(byName("Cancel"))
+            compare(view.screen.searchEngaged, false)
+            compare(view.screen.searchFocused, false)
+            compare(model.searchActive, false)
+            verify(isShown("chipRow"))
+            verify(!isShown("searchOverlay"))
+        }
+
+        function test_chipsSwitchModesAndBumpTheHalfPanel() {
+            var model = view.screen.model
+            compare(view.screen.listDetent, PanelDetent.Half)
+            mouseClick(byName("Food"))
+            compare(model.mode, "food")
+            compare(view.screen.browseListMode, "food")
+            verify(isShown("browsePanel"))
+            // A mode change at half height bumps the panel instead of moving it.
+            compare(view.screen.listBump, 1)
+            mouseClick(byName("Food"))
+            compare(model.mode, "")
+            verify(!isShown("browsePanel"))
+            compare(view.screen.listBump, 1)
+            mouseClick(byName("Food"))
+            mouseClick(byName("Friends"))
+            compare(model.mode, "friends")
+            compare(view.screen.listBump, 3)
+            compare(byName("Friends").Accessible.selected, true)
+            compare(byName("Food").Accessible.selected, false)
+        }
+
+        function test_destinationFromAnotherTabPlansARoute() {
+            harness.navigateTo("HG 3.04")
+            tryCompare(view.screen, "modeLayer", "route")
+            verify(!isShown("chipRow"))
+        }
+
+        function test_returnPicksFirstHit() {
+            var model = view.screen.model
+            mouseClick(byName("Search rooms, buildings, food…"))
+            type("HG 3.04")
+            settleSearch()
+            tryVerify(function () { return hitRows().length > 0 }, 5000)
+            keyClick(Qt.Key_Return)
+            tryVerify(function () { return model.selectionId !== "" }, 5000)
+            compare(model.query, "")
+            compare(model.searchActive, false)
+            compare(view.screen.searchEngaged, false)
+            // The place's sheet is up; sending it away ends the selection.
+            verify(isShown("detailSheet"))
+            view.screen.detailContentHeight(100)
+            compare(view.screen.detailSheetH, 190)
+            keyClick(Qt.Key_Escape)
+            compare(model.selectionId, "")
+            compare(view.screen.detailSheetH, 330)
+            tryVerify(function () { return !isShown("detailSheet") }, 5000)
+        }
+
+        function test_voiceSearchOfferedAsTheRecogniserWasAtTheLastReturn() {
+            verify(view.screen.micAvailable)
+            harness.setSpeechLocales([])
+            // Read when the app comes back to the foreground, not on every redraw.
+            mouseClick(byName("Search rooms, buildings, food…"))
+            byName("Voice search")
+            appState.background()
+            appState.foreground()
+            compare(view.screen.micAvailable, false)
+            compare(findAll(view, function (it) { return it.Accessible.name === "Voice search" }, []).length, 0)
+            harness.setSpeechLocales(["en-US"])
+            appState.background()
+            appState.foreground()
+            compare(view.screen.micAvailable, true)
+        }
+
+        function test_resultsFollowTheBarHeight() {
+            mouseClick(byName("Search rooms, buildings, food…"))
+            var list = byObjectName("resultsList")
+            var bar = view.screen.searchBarH
+            var top = list.y
+            // 8 points under the bar, which lies 6 points into the column.
+            compare(top, bar + 6 + 8)
+            view.screen.reportSearchBarHeight(bar + 30)
+            compare(list.y, top + 30)
+            view.screen.reportSearchBarHeight(bar + 30.4)
+            compare(list.y, top + 30)
+        }
+
+        function test_flickDropsFocus() {
+            mouseClick(byName("Search rooms, buildings, food…"))
+            type("HG 3.0")
+            settleSearch()
+            tryVerify(function () { return hitRows().length > 0 }, 5000)
+            var list = byObjectName("resultsList")
+            var x = list.width / 2
+            var y = list.height / 2
+            mousePress(list, x, y)
+            for (var step = 1; step <= 6; ++step)
+                mouseMove(list, x, y - step * 30, 16)
+            mouseRelease(list, x, y - 180)
+            tryCompare(view.screen, "searchFocused", false)
+            // The text keeps the search engaged.
+            verify(view.screen.searchEngaged)
+        }
+
+        function test_dictationSearches() {
+            var model = view.screen.model
+            verify(view.screen.micAvailable)
+            mouseClick(byName("Voice search"))
+            verify(model.searchActive)
+            verify(harness.answerSpeech(true))
+            verify(harness.answerMicrophone(true))
+            tryCompare(view.screen.voice, "isListening", true)
+            verify(view.screen.searchEngaged)
+            var line = byObjectName("listeningLine")
+            verify(line !== null)
+            byName("Stop voice search")
+            verify(harness.deliverSpeech("HG 3.04", true))
+            compare(model.query, "HG 3.04")
+            verify(model.searchActive)
+            tryCompare(view.screen.voice, "isListening", false)
+            compare(ThemeStore.marauder, false)
+        }
+
+        function test_refusedDictationShowsADismissableError() {
+            mouseClick(byName("Voice search"))
+            verify(harness.answerSpeech(false))
+            tryCompare(view.screen.voice, "errorMessage", "Allow Speech Recognition in Settings to search by voice.")
+            // Nothing typed, no focus, no dictation: the column shows the error under the bar.
+            compare(view.screen.searchEngaged, false)
+            verify(isShown("dictationErrorRow"))
+            checkControlsNamed("dictation error")
+            mouseClick(byName("Dismiss"))
+            compare(view.screen.voice.errorMessage, "")
+            verify(!isShown("dictationErrorRow"))
+        }
+
+        function test_dictatedThemePhraseSwitchesTheme() {
+            var model = view.screen.model
+            model.query = "abc"
+            mouseClick(byName("Voice search"))
+            verify(harness.answerSpeech(true))
+            verify(harness.answerMicrophone(true))
+            tryCompare(view.screen.voice, "isListening", true)
+            verify(harness.deliverSpeech("A brittle kettle hums by my old rug", false))
+            compare(ThemeStore.marauder, true)
+            compare(model.query, "abc")
+            // The phrase ends dictation.
+            tryCompare(view.screen.voice, "isListening", false)
+        }
+
+        function test_toastReplacementGetsItsWholeTime() {
+            var model = view.screen.model
+            model.setToastText("First notice")
+            verify(isShown("toast"))
+            harness.advance(1.5)
+            model.setToastText("Second notice")
+            harness.advance(1.5)
+            // 3 s after the first, 1.5 s after the second: the second stays.
+            compare(model.toast, "Second notice")
+            harness.advance(1.0)
+            compare(model.toast, "Second notice")
+            harness.advance(0.2)
+            compare(model.toast, "")
+            verify(!isShown("toast"))
+            var said = harness.announcements()
+            compare(said.filter(function (s) { return s === "First notice" }).length, 1)
+            compare(said.filter(function (s) { return s === "Second notice" }).length, 1)
+        }
+
+        function test_inviteSheetTwiceMakesOneInvite() {
+            var before = harness.requests("/api/friends/invites")
+            view.screen.showInvite = true
+            tryVerify(function () { return view.screen.inviteURL !== "" }, 5000)
+            var link = byObjectName("inviteLink")
+            verify(link !== null)
+            compare(link.text, view.screen.inviteURL)
+            view.screen.showInvite = false
+            tryVerify(function () { return !isShown("inviteSheet") }, 5000)
+            view.screen.showInvite = true
+            // Nothing is asked again: the screen keeps its invite.
+            compare(view.screen.inviteLoading, false)
+            tryVerify(function () { return isShown("inviteLink") }, 5000)
+            compare(byObjectName("inviteLink").text, view.screen.inviteURL)
+            compare(harness.requests("/api/friends/invites"), before + 1)
+        }
+
+        function test_typedMarkupStaysPlainText() {
+            mouseClick(byName("Search rooms, buildings, food…"))
+            type("<b>x</b>")
+            settleSearch()
+            var empty = byObjectName("emptyState")
+            verify(empty !== null)
+            verify(empty.message.indexOf("“<b>x</b>”") >= 0)
+            var texts = findAll(empty, function (it) { return it.objectName === "message" }, [])
+            compare(texts[0].textFormat, Text.PlainText)
+        }
+    }
+}

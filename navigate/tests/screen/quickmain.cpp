@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: MIT
+// Qt Quick tests of the navigate screen on a whole app against the in-process dev server: the
+// sample campus, the demo user, the location stack on a replayed walk, scripted speech,
+// recorded feedback and the manual clock the screen's waits run on.
+#include "core/appconfig.h"
+#include "core/appmodel.h"
+#include "navigate/navigatescreen.h"
+#include "platform/appstate/manualapplicationstate.h"
+#include "tools/screentest/screenquicktest.h"
+#include "tools/screentest/screentestenv.h"
+#include "ui/kitfeedback.h"
+#include "venue/location/locationservice.h"
+#include "venue/location/locationstack.h"
+#include "venue/store/venuestore.h"
+
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Quorvane_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Quorvane_NavigatePlugin)
+
+namespace {
+
+/// The app's foreground state as the tests switch it (QML: `appState`).
+class TestAppState : public QObject
+{
+    Q_OBJECT
+
+public:
+    qvn::ManualApplicationState state;
+    Q_INVOKABLE void background() { state.enterBackground(); }
+    Q_INVOKABLE void foreground() { state.enterForeground(); }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return qvn::testing::runScreenQuickTests(
+        argc, argv, "navigate_screen", [](qvn::testing::ScreenTestEnv &env, QQmlEngine &engine) {
+            static TestAppState appState;
+            engine.rootContext()->setContextProperty(QStringLiteral("appState"), &appState);
+            qvn::KitFeedback::install(&env.feedback());
+            qvn::NavigateScreen::Services services;
+            services.app = &env.app();
+            services.location = env.location().service().get();
+            services.feedback = &env.feedback();
+            services.clock = &env.clock();
+            services.friends = &env.app().friendLocations();
+            services.speech = &env.speech();
+            services.applicationState = &appState.state;
+            const QString campus = qvn::testing::ScreenTestEnv::campusDir();
+            // The sample campus's own configuration: its first building, centre and example room.
+            const qvn::AppConfig config = qvn::AppConfig::make(
+                {}, qvn::AppConfig::readConfigKeys(campus + QStringLiteral("/app-config.ini"), {}));
+            services.defaultBuildingCode = config.defaultBuildingCode;
+            services.campusCentre = config.campusCentre;
+            services.sampleRoomCode = config.sampleRoomCode;
+            static QTemporaryDir cacheDir;
+            const QString cache = cacheDir.path();
+            services.venue = [&env, campus, cache] {
+                auto store = std::make_unique<qvn::VenueStore>(env.api(), env.settings());
+                store->setCacheDirectory(cache);
+                store->setFootprintsFile(campus + QStringLiteral("/venue/qhv-footprints.json"));
+                return store;
+            };
+            qvn::NavigateScreen::install(&services);
+        });
+}
+
+#include "quickmain.moc"
