@@ -62,8 +62,8 @@ void upload(QSGGeometryNode *node, const ColoredMesh &mesh)
     node->markDirty(QSGNode::DirtyGeometry);
 }
 
-constexpr std::array<MapOverlayLevel, 2> levels
-    = { MapOverlayLevel::AboveRoads, MapOverlayLevel::AboveLabels };
+constexpr std::array<MapOverlayLevel, 3> levels
+    = { MapOverlayLevel::Base, MapOverlayLevel::AboveRoads, MapOverlayLevel::AboveLabels };
 
 } // namespace
 
@@ -165,7 +165,7 @@ void MapNode::syncAnnotations(const MapViewContent &content, const MapCamera &ca
             continue;
         }
         const QSizeF size = a.image.deviceIndependentSize();
-        const double angle = a.rotation * std::numbers::pi / 180.0;
+        const double angle = a.viewRotation(camera.bearing) * std::numbers::pi / 180.0;
         const double c = std::cos(angle), s = std::sin(angle);
         const std::array<QPointF, 4> corners = { QPointF(-size.width() / 2, -size.height() / 2),
             QPointF(size.width() / 2, -size.height() / 2), QPointF(-size.width() / 2, size.height() / 2),
