@@ -133,6 +133,11 @@ void MapKitCoordinator::showStartRegion(NavLonLat campusCentre)
         m_map->setRegion(NavMapOverlays::coordinate(campusCentre), 600, 600, false);
 }
 
+NavMeMKView *MapKitCoordinator::meView() const
+{
+    return m_meView;
+}
+
 QList<map::MapAnnotationId> MapKitCoordinator::markerAnnotations() const
 {
     QList<map::MapAnnotationId> ids;

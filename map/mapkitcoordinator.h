@@ -88,7 +88,7 @@ public:
     void regionDidChange();
 
     // ---- state, for the hosting view and tests ----
-    [[nodiscard]] NavMeMKView *meView() const { return m_meView; }
+    [[nodiscard]] NavMeMKView *meView() const;
     [[nodiscard]] bool meOnMap() const { return m_meOnMap; }
     [[nodiscard]] bool buildingsShown() const { return m_buildingsShown; }
     [[nodiscard]] const std::optional<NavFollow> &follow() const { return m_follow; }

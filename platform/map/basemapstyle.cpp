@@ -108,6 +108,31 @@ MapCoordinate middleOf(const QList<MapCoordinate> &points)
     return points.front();
 }
 
+/// The land colour under the whole map: its features' bounding box, grown by a tenth on every side.
+std::optional<MapOverlay> landUnder(const BaseMap &map, const BaseMapColors &colors)
+{
+    double south = INFINITY, north = -INFINITY, west = INFINITY, east = -INFINITY;
+    for (const BaseMapFeature &f : map.features) {
+        for (const QList<MapCoordinate> &part : f.parts) {
+            for (const MapCoordinate &c : part) {
+                south = std::min(south, c.latitude);
+                north = std::max(north, c.latitude);
+                west = std::min(west, c.longitude);
+                east = std::max(east, c.longitude);
+            }
+        }
+    }
+    if (!(south <= north) || !(west <= east))
+        return std::nullopt;
+    const double dLat = std::max((north - south) / 10, 0.001), dLon = std::max((east - west) / 10, 0.001);
+    south = std::max(south - dLat, -85.0);
+    north = std::min(north + dLat, 85.0);
+    west = std::max(west - dLon, -180.0);
+    east = std::min(east + dLon, 180.0);
+    return MapOverlay::polygon({ { { south, west }, { south, east }, { north, east }, { north, west } } },
+        colors.land, MapColor {}, 0);
+}
+
 } // namespace
 
 bool BaseMapStyle::showsPointOfInterest(const QString &featureClass)
@@ -132,7 +157,9 @@ QList<MapOverlay> BaseMapStyle::overlays(const BaseMap &map, const BaseMapColors
         }
     }
     QList<MapOverlay> out;
-    out.reserve(drawn.size());
+    out.reserve(drawn.size() + 1);
+    if (const std::optional<MapOverlay> land = landUnder(map, colors))
+        out.append(*land);
     for (Group group : { Group::Fill, Group::Casing, Group::Line }) {
         for (const Drawn &d : drawn) {
             if (d.group == group)

@@ -36,7 +36,8 @@ struct BaseMapLabel
 class BaseMapStyle
 {
 public:
-    /// Fills first (land cover, parks, water, outside buildings), then casings, then lines
+    /// The land colour under the map's extent (its bounding box grown by a tenth), then fills
+    /// (land cover, parks, water, outside buildings), then casings, then lines
     /// (waterways, rail, paths, roads), each group in file order.
     [[nodiscard]] static QList<MapOverlay> overlays(const BaseMap &map, const BaseMapColors &colors);
     /// Road names (each name once, at the middle of its longest line) and points of interest

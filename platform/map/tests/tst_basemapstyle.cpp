@@ -88,7 +88,8 @@ private slots:
                    line("waterway", "stream") } }
             << QStringList { water, QStringLiteral("line #cccccc 6"), QStringLiteral("line #ffffff 4"),
                    QStringLiteral("line #0000ff 2.5") };
-        QTest::newRow("unknown layers and classes, names and points draw nothing")
+        QTest::newRow("an empty map has no land either") << BaseMap {} << QStringList {};
+        QTest::newRow("unknown layers and classes, names and points draw only the land")
             << BaseMap { { polygon("aeroway", "runway"), line("transportation", "ferry"),
                    line("transportation_name", "primary"), poi("cafe", QStringLiteral("Linde")) } }
             << QStringList {};
@@ -100,6 +101,19 @@ private slots:
         QStringList got;
         for (const MapOverlay &o : BaseMapStyle::overlays(map, kColors))
             got.append(describe(o));
+        // The land colour lies under everything, across the map's extent and a margin.
+        if (!drawn.isEmpty() || !got.isEmpty()) {
+            QVERIFY(!got.isEmpty());
+            QCOMPARE(got.takeFirst(), QStringLiteral("fill #f0f0e8 0"));
+            const MapOverlay land = BaseMapStyle::overlays(map, kColors).front();
+            for (const BaseMapFeature &f : map.features) {
+                for (const MapCoordinate &c : f.parts.front()) {
+                    QVERIFY(land.rings[0][0].latitude < c.latitude && c.latitude < land.rings[0][2].latitude);
+                    QVERIFY(
+                        land.rings[0][0].longitude < c.longitude && c.longitude < land.rings[0][2].longitude);
+                }
+            }
+        }
         QCOMPARE(got, drawn);
     }
 
