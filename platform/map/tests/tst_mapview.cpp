@@ -251,6 +251,22 @@ private slots:
         QVERIFY(far < nearSide * 0.95);
     }
 
+    void laterOverlaysOfALevelDrawOverEarlierOnes()
+    {
+        // All opaque: a blue line over a wider white casing, a red park on grey land below. No
+        // annotations: a view without them draws its overlays too.
+        const MapColor grey = MapColor::fromRgb(0x808080), white = MapColor::fromRgb(0xffffff);
+        m_map->addOverlays({ MapOverlay::polygon({ box(-10, -10, 10, 10) }, grey, MapColor {}, 0),
+                               MapOverlay::polygon({ box(-8, -8, 8, -2) }, red, MapColor {}, 0) },
+            MapOverlayLevel::Base);
+        m_map->addOverlays({ MapOverlay::polyline({ offset(5, -6), offset(5, 6) }, white, 14),
+                               MapOverlay::polyline({ offset(5, -6), offset(5, 6) }, blue, 6) },
+            MapOverlayLevel::AboveLabels);
+        QVERIFY(near(pixelAt(pointOf(offset(0, -5))), Qt::red));
+        QVERIFY(near(pixelAt(pointOf(offset(0, 5))), QColor(0x808080)));
+        QVERIFY(near(pixelAt(pointOf(offset(5, 0))), Qt::blue));
+    }
+
     void floorMatchesGoldenImage()
     {
         // Rooms with outlines (one with a courtyard), a white casing under the route line, a
