@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Qt Quick tests of the map's QML types. Any warning printed while QML loads or runs fails the
 // run.
+#include "platform/lookaround/stilllookaround.h"
+
 #include <QAtomicInt>
 #include <QFile>
+#include <QtQml/qqml.h>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest>
 
@@ -31,6 +34,7 @@ int main(int argc, char **argv)
         QFile::setPermissions(
             QString::fromLocal8Bit(runtime), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     g_previous = qInstallMessageHandler(failOnWarnings);
+    qmlRegisterType<qvn::StillLookAround>("Quorvane.TestLookAround", 1, 0, "StillLookAround");
     const int failures = quick_test_main(argc, argv, "map_quick", nullptr);
     if (g_warnings.loadRelaxed() > 0) {
         fprintf(stderr, "FAIL: %d warning(s) were printed during the QML tests\n", g_warnings.loadRelaxed());

@@ -25,8 +25,16 @@ struct MapAnnotation
     double zPriority = 0;
     /// Only enabled annotations take taps.
     bool enabled = true;
-    /// Degrees clockwise about the image's centre, relative to the view (not to north).
+    /// Degrees clockwise about the image's centre: relative to the view, or to north when
+    /// `rotationFromNorth` is set (the picture then turns with the map, e.g. a footprint).
     double rotation = 0;
+    bool rotationFromNorth = false;
+
+    /// The rotation on screen under a camera turned to `cameraBearing` degrees.
+    [[nodiscard]] double viewRotation(double cameraBearing) const
+    {
+        return rotationFromNorth ? rotation - cameraBearing : rotation;
+    }
 };
 
 } // namespace qvn::map

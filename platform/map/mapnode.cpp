@@ -52,18 +52,18 @@ void upload(QSGGeometryNode *node, const ColoredMesh &mesh)
             mesh.vertices.size() * sizeof(QSGGeometry::ColoredPoint2D));
     if (!mesh.indices.empty())
         std::memcpy(geometry->indexData(), mesh.indices.data(), mesh.indices.size() * sizeof(std::uint32_t));
-    // Opaque geometry goes to the renderer's opaque pass: no blending with what lies below.
-    const bool opaque = std::all_of(mesh.vertices.begin(), mesh.vertices.end(),
-        [](const QSGGeometry::ColoredPoint2D &v) { return v.a == 255; });
-    if (node->material()->flags().testFlag(QSGMaterial::Blending) == opaque) {
-        node->material()->setFlag(QSGMaterial::Blending, !opaque);
+    // Always blended, never the renderer's opaque pass: that pass tests depth, and every
+    // triangle of one node lies at the same depth, so where two overlays of a level overlap
+    // (a route line over its casing, a park on the land) the later one would be dropped.
+    if (!node->material()->flags().testFlag(QSGMaterial::Blending)) {
+        node->material()->setFlag(QSGMaterial::Blending, true);
         node->markDirty(QSGNode::DirtyMaterial);
     }
     node->markDirty(QSGNode::DirtyGeometry);
 }
 
-constexpr std::array<MapOverlayLevel, 2> levels
-    = { MapOverlayLevel::AboveRoads, MapOverlayLevel::AboveLabels };
+constexpr std::array<MapOverlayLevel, 3> levels
+    = { MapOverlayLevel::Base, MapOverlayLevel::AboveRoads, MapOverlayLevel::AboveLabels };
 
 } // namespace
 
@@ -132,7 +132,7 @@ void MapNode::syncAnnotations(const MapViewContent &content, const MapCamera &ca
 {
     const QList<MapAnnotationId> order = content.annotationOrder();
     auto *material = static_cast<QSGTextureMaterial *>(m_annotations->material());
-    if (content.annotationSetRevision() != m_annotationRevision) {
+    if (content.annotationSetRevision() != m_annotationRevision || !m_texture) {
         m_annotationRevision = content.annotationSetRevision();
         QList<QImage> images;
         images.reserve(order.size());
@@ -140,12 +140,30 @@ void MapNode::syncAnnotations(const MapViewContent &content, const MapCamera &ca
             images.append(content.annotation(id)->image);
         m_atlas.build(images);
         delete m_texture;
-        m_texture = window->createTextureFromImage(m_atlas.image());
+        // A material without a texture stops the renderer from drawing the frame at all, so a
+        // view without annotations gets a transparent pixel.
+        QImage atlas = m_atlas.image();
+        if (atlas.isNull()) {
+            atlas = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+            atlas.fill(Qt::transparent);
+        }
+        m_texture = window->createTextureFromImage(atlas);
         m_texture->setFiltering(QSGTexture::Linear);
         material->setTexture(m_texture);
         m_annotations->markDirty(QSGNode::DirtyMaterial);
     }
     QSGGeometry *geometry = m_annotations->geometry();
+    if (order.isEmpty()) {
+        // An empty geometry in this node left the whole frame undrawn (Qt 6.4's renderer);
+        // one empty quad far outside the view stands in.
+        geometry->allocate(4, 6);
+        for (int k = 0; k < 4; ++k)
+            geometry->vertexDataAsTexturedPoint2D()[k].set(-1e6f, -1e6f, 0, 0);
+        const std::uint32_t quad[6] = { 0, 1, 2, 1, 3, 2 };
+        std::copy(std::begin(quad), std::end(quad), geometry->indexDataAsUInt());
+        m_annotations->markDirty(QSGNode::DirtyGeometry);
+        return;
+    }
     geometry->allocate(int(order.size() * 4), int(order.size() * 6));
     QSGGeometry::TexturedPoint2D *vertices = geometry->vertexDataAsTexturedPoint2D();
     std::uint32_t *indices = geometry->indexDataAsUInt();
@@ -165,7 +183,7 @@ void MapNode::syncAnnotations(const MapViewContent &content, const MapCamera &ca
             continue;
         }
         const QSizeF size = a.image.deviceIndependentSize();
-        const double angle = a.rotation * std::numbers::pi / 180.0;
+        const double angle = a.viewRotation(camera.bearing) * std::numbers::pi / 180.0;
         const double c = std::cos(angle), s = std::sin(angle);
         const std::array<QPointF, 4> corners = { QPointF(-size.width() / 2, -size.height() / 2),
             QPointF(size.width() / 2, -size.height() / 2), QPointF(-size.width() / 2, size.height() / 2),

@@ -48,7 +48,7 @@ private:
     void syncAnnotations(const MapViewContent &content, const MapCamera &camera, QQuickWindow *window);
 
     QSGTransformNode *m_transform = nullptr;
-    std::array<LevelNodes, 2> m_levels;
+    std::array<LevelNodes, 3> m_levels;
     QSGGeometryNode *m_annotations = nullptr;
     AnnotationAtlas m_atlas;
     QSGTexture *m_texture = nullptr; ///< owned

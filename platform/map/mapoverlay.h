@@ -12,9 +12,10 @@ namespace qvn::map {
 /// Identifies an overlay inside one map view; 0 is never given out.
 using MapOverlayId = std::uint64_t;
 
-/// The two heights overlays are drawn at: above the base map's roads (under its labels), and
-/// above its labels. Each level draws its overlays in the order they were added.
-enum class MapOverlayLevel { AboveRoads, AboveLabels };
+/// The heights overlays are drawn at: the base map's own fills and lines (under everything,
+/// written by MapView::setBaseMap), above the base map's roads (under its labels), and above its
+/// labels. Each level draws its overlays in the order they were added.
+enum class MapOverlayLevel { Base, AboveRoads, AboveLabels };
 
 /// A polygon (filled, optionally outlined) or a polyline (stroked) in coordinates, with its look.
 /// Widths and dash lengths are in view points, whatever the zoom. Plain value.

@@ -66,6 +66,10 @@ MapView::MapView(QQuickItem *parent)
         &m_gestures, &MapGestureTracker::animateTo, this, [this](const MapCamera &c) { setCamera(c, true); });
     connect(&m_gestures, &MapGestureTracker::ended, this, &MapView::onGestureEnded);
     connect(&m_gestures, &MapGestureTracker::tapped, this, &MapView::onTap);
+    connect(this, &MapView::regionChanged, this, [this] {
+        if (!m_baseLabels.labels().isEmpty() || !m_labelAnnotations.isEmpty())
+            placeBaseLabels();
+    });
 }
 
 MapView::~MapView() = default;
@@ -255,7 +259,54 @@ void MapView::removeAnnotation(MapAnnotationId id)
 
 QList<MapAnnotationId> MapView::annotationIds() const
 {
-    return m_content.annotationOrder();
+    QList<MapAnnotationId> ids = m_content.annotationOrder();
+    if (!m_labelAnnotations.isEmpty()) {
+        ids.removeIf([this](MapAnnotationId id) {
+            return std::any_of(m_labelAnnotations.begin(), m_labelAnnotations.end(),
+                [id](const auto &label) { return label.first == id; });
+        });
+    }
+    return ids;
+}
+
+void MapView::setBaseMap(const std::optional<BaseMap> &map, const BaseMapColors &colors)
+{
+    for (MapOverlayId id : std::as_const(m_baseOverlays))
+        m_content.removeOverlay(id);
+    m_baseOverlays.clear();
+    m_baseLabels = {};
+    if (map) {
+        m_baseOverlays = addOverlays(BaseMapStyle::overlays(*map, colors), MapOverlayLevel::Base);
+        const qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 2.0;
+        m_baseLabels = BaseMapLabels(BaseMapStyle::labels(*map), colors, dpr);
+    }
+    placeBaseLabels();
+    update();
+}
+
+QStringList MapView::baseLabelsShown() const
+{
+    QStringList names;
+    for (const auto &[id, index] : m_labelAnnotations)
+        names.append(m_baseLabels.labels()[index].text);
+    return names;
+}
+
+void MapView::placeBaseLabels()
+{
+    for (const auto &[id, index] : std::as_const(m_labelAnnotations))
+        m_content.removeAnnotation(id);
+    m_labelAnnotations.clear();
+    for (qsizetype index : m_baseLabels.place(camera())) {
+        MapAnnotation a;
+        a.coordinate = m_baseLabels.labels()[index].coordinate;
+        a.image = m_baseLabels.image(index);
+        a.zPriority = -1e9; // under every marker
+        a.enabled = false;
+        if (const MapAnnotationId id = m_content.addAnnotation(a))
+            m_labelAnnotations.append({ id, index });
+    }
+    update();
 }
 
 std::optional<MapAnnotation> MapView::annotation(MapAnnotationId id) const

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/map/basemaplabels.h"
+#include "platform/map/basemapstyle.h"
 #include "platform/map/mapannotation.h"
 #include "platform/map/mapcamera.h"
 #include "platform/map/mapgesture.h"
@@ -86,9 +88,17 @@ public:
     /// The topmost enabled annotation whose picture covers `point`.
     [[nodiscard]] std::optional<MapAnnotationId> annotationAt(QPointF point) const override;
 
+    /// Draws `map` under every overlay in `colors`, replacing the base map before; nothing
+    /// removes it (the overlays then lie on a plain background). Its names are placed anew by
+    /// the style engine's symbol placement each time a camera change ends, so they never
+    /// overlap; they take no taps and are not among `annotationIds`.
+    void setBaseMap(const std::optional<BaseMap> &map, const BaseMapColors &colors);
+    /// The base-map names shown now, in placement order.
+    [[nodiscard]] QStringList baseLabelsShown() const;
+
     /// Keeps a child item centred on `coordinate` as the camera moves (the own-position view).
-    void placeItem(QQuickItem *item, MapCoordinate coordinate);
-    void releaseItem(QQuickItem *item);
+    void placeItem(QQuickItem *item, MapCoordinate coordinate) override;
+    void releaseItem(QQuickItem *item) override;
 
     /// The frame source of animations and flings; not owned. Without one the view follows its
     /// window's frames.
@@ -131,6 +141,7 @@ private:
     void onTap(QPointF point);
     void placeItems();
     void warnOnce(int kind, const char *message);
+    void placeBaseLabels();
 
     MapCamera m_camera;
     MapViewContent m_content;
@@ -155,6 +166,10 @@ private:
     };
     QList<PlacedItem> m_placed;
 
+    QList<MapOverlayId> m_baseOverlays;
+    BaseMapLabels m_baseLabels;
+    /// Annotation id of each base-map name shown, with the name's index.
+    QList<std::pair<MapAnnotationId, qsizetype>> m_labelAnnotations;
     long long m_strokeBuilds = 0;
     unsigned m_warned = 0;
     bool m_checkedRenderer = false;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 namespace qvn::map {
@@ -124,7 +125,10 @@ bool MapViewContent::removeOverlay(MapOverlayId id)
 
 int MapViewContent::overlayCount() const
 {
-    return int(m_levels[0].overlays.size() + m_levels[1].overlays.size());
+    int count = 0;
+    for (const Level &level : m_levels)
+        count += int(level.overlays.size());
+    return count;
 }
 
 QList<MapOverlayId> MapViewContent::overlaysAt(QPointF point, const MapCamera &camera) const
@@ -137,7 +141,8 @@ QList<MapOverlayId> MapViewContent::overlaysAt(QPointF point, const MapCamera &c
         return hits;
     const QPointF p = toLocal(*coordinate);
     const double unitsPerPoint = unitsPerMercator / WebMercator::worldSize(camera.zoom);
-    for (auto level = m_levels.rbegin(); level != m_levels.rend(); ++level) {
+    // The base map is scenery: it is never the target of a tap.
+    for (auto level = m_levels.rbegin(); level != std::prev(m_levels.rend()); ++level) {
         for (auto it = level->overlays.rbegin(); it != level->overlays.rend(); ++it) {
             const StoredOverlay &s = it->second;
             if (s.overlay.kind == MapOverlay::Kind::Polygon) {
@@ -295,7 +300,7 @@ std::optional<MapAnnotationId> MapViewContent::annotationAt(QPointF point, const
         if (!centre)
             continue;
         // Into the picture's own axes: undo its rotation about the centre.
-        const double angle = -a.rotation * std::numbers::pi / 180.0;
+        const double angle = -a.viewRotation(camera.bearing) * std::numbers::pi / 180.0;
         const QPointF d = point - *centre;
         const double x = d.x() * std::cos(angle) - d.y() * std::sin(angle);
         const double y = d.x() * std::sin(angle) + d.y() * std::cos(angle);

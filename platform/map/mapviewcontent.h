@@ -92,12 +92,9 @@ private:
         std::map<MapOverlayId, StoredOverlay> overlays; // ids grow: map order is adding order
         long long revision = 0;
     };
-    static constexpr std::size_t index(MapOverlayLevel level)
-    {
-        return level == MapOverlayLevel::AboveRoads ? 0 : 1;
-    }
+    static constexpr std::size_t index(MapOverlayLevel level) { return std::size_t(level); }
 
-    std::array<Level, 2> m_levels;
+    std::array<Level, 3> m_levels;
     std::optional<MercatorPoint> m_origin;
     mutable PolygonTessellator m_tessellator;
     MapOverlayId m_nextOverlay = 1;

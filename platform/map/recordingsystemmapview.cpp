@@ -9,8 +9,15 @@ namespace {
 
 QString levelName(MapOverlayLevel level)
 {
-    return level == MapOverlayLevel::AboveRoads ? QStringLiteral("AboveRoads")
-                                                : QStringLiteral("AboveLabels");
+    switch (level) {
+    case MapOverlayLevel::Base:
+        return QStringLiteral("Base");
+    case MapOverlayLevel::AboveRoads:
+        return QStringLiteral("AboveRoads");
+    case MapOverlayLevel::AboveLabels:
+        break;
+    }
+    return QStringLiteral("AboveLabels");
 }
 
 QString animation(bool animated)
@@ -46,6 +53,27 @@ void RecordingSystemMapView::removeOverlays(const QList<MapOverlayId> &ids)
         m_content.removeOverlay(id);
         m_overlays.erase(id);
     }
+}
+
+void RecordingSystemMapView::placeItem(QQuickItem *item, MapCoordinate coordinate)
+{
+    calls << QStringLiteral("placeItem");
+    if (item && coordinate.isValid())
+        m_items[item] = coordinate;
+}
+
+void RecordingSystemMapView::releaseItem(QQuickItem *item)
+{
+    calls << QStringLiteral("releaseItem");
+    m_items.erase(item);
+}
+
+std::optional<MapCoordinate> RecordingSystemMapView::itemCoordinate(const QQuickItem *item) const
+{
+    const auto it = m_items.find(item);
+    if (it == m_items.end())
+        return std::nullopt;
+    return it->second;
 }
 
 QList<MapOverlay> RecordingSystemMapView::overlays(MapOverlayLevel level) const

@@ -12,7 +12,8 @@ namespace qvn::map {
 /// A SystemMapView for unit tests: keeps overlays, annotations and the camera as a view would
 /// (animations end at once) and writes every call into `calls`, e.g. "addOverlays AboveRoads 3",
 /// "removeOverlays 2", "addAnnotation 7", "moveAnnotation 7", "removeAnnotation 7",
-/// "setCamera animated", "setRegion", "showMercatorRect animated". Reads are not recorded.
+/// "setCamera animated", "setRegion", "showMercatorRect animated", "placeItem", "releaseItem". Reads are not
+/// recorded.
 class RecordingSystemMapView : public SystemMapView
 {
 public:
@@ -27,6 +28,11 @@ public:
     [[nodiscard]] QList<MapAnnotationId> annotationIds() const override;
     [[nodiscard]] std::optional<MapAnnotation> annotation(MapAnnotationId id) const override;
     [[nodiscard]] std::optional<MapAnnotationId> annotationAt(QPointF point) const override;
+    /// Recorded as "placeItem" and "releaseItem"; the item is neither reparented nor moved.
+    void placeItem(QQuickItem *item, MapCoordinate coordinate) override;
+    void releaseItem(QQuickItem *item) override;
+    /// Where a placed item is kept; nothing once released or never placed.
+    [[nodiscard]] std::optional<MapCoordinate> itemCoordinate(const QQuickItem *item) const;
     [[nodiscard]] MapCamera camera() const override { return m_camera; }
     void setCamera(const MapCamera &camera, bool animated) override;
     void setRegion(
@@ -50,6 +56,7 @@ private:
     MapViewContent m_content;
     std::map<MapOverlayId, std::pair<MapOverlayLevel, MapOverlay>> m_overlays;
     MapCamera m_camera;
+    std::map<const QQuickItem *, MapCoordinate> m_items;
 };
 
 } // namespace qvn::map

@@ -10,6 +10,8 @@
 #include <QSizeF>
 #include <optional>
 
+class QQuickItem;
+
 namespace qvn::map {
 
 /// What the system map back end asks of a map view: overlay groups at two levels, annotations
@@ -33,6 +35,11 @@ public:
     [[nodiscard]] virtual QList<MapAnnotationId> annotationIds() const = 0;
     [[nodiscard]] virtual std::optional<MapAnnotation> annotation(MapAnnotationId id) const = 0;
     [[nodiscard]] virtual std::optional<MapAnnotationId> annotationAt(QPointF point) const = 0;
+
+    /// Keeps `item` (not owned; made a child of the view) centred on `coordinate`; again to move it.
+    virtual void placeItem(QQuickItem *item, MapCoordinate coordinate) = 0;
+    /// Stops placing `item` (it stays where it is; the caller hides or deletes it).
+    virtual void releaseItem(QQuickItem *item) = 0;
 
     [[nodiscard]] virtual MapCamera camera() const = 0;
     virtual void setCamera(const MapCamera &camera, bool animated) = 0;

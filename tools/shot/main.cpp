@@ -28,6 +28,7 @@
 #include "tools/devserver/devfaults.h"
 #include "tools/screentest/screentestenv.h"
 #include "tools/screentest/signinharness.h"
+#include "tools/shot/mapshots.h"
 #include "tools/shot/onboardingshots.h"
 #include "tools/shot/shotwait.h"
 #include "ui/kitfeedback.h"
@@ -46,6 +47,7 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTextStream>
+#include <optional>
 
 using namespace qvn;
 
@@ -127,6 +129,22 @@ bool shoot(const QJsonObject &state, const QString &path, testing::ScreenTestEnv
 
 int main(int argc, char **argv)
 {
+    // Device pixels per point: the scale factor must be set before the application exists.
+    // The map screen draws at 2 by default; the shell's states keep the window's own scale.
+    std::optional<QByteArray> scale;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (qstrcmp(argv[i], "--scale") == 0)
+            scale = QByteArray(argv[i + 1]);
+        if (qstrcmp(argv[i], "--screen") == 0 && qstrcmp(argv[i + 1], "map") == 0 && !scale)
+            scale = QByteArray("2");
+    }
+    if (scale) {
+        if (!(scale->toDouble() >= 1 && scale->toDouble() <= 4)) {
+            QTextStream(stderr) << "qvn-shot: --scale wants 1 to 4" << Qt::endl;
+            return 2;
+        }
+        qputenv("QT_SCALE_FACTOR", *scale);
+    }
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QGuiApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qvn-shot"));
@@ -134,10 +152,19 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addOptions(
-        { { "screen", "The screen whose states are drawn (shell, onboarding).", "name", "shell" },
+        { { "screen", "The screen whose states are drawn (shell, onboarding, map).", "name", "shell" },
             { "state", "A state to draw (default: all).", "name" },
-            { "out", "Folder for the PNG files.", "dir" }, { "list", "Lists the screen's states." } });
+            { "out", "Folder for the PNG files (map: the PNG file).", "dir" },
+            { "list", "Lists the screen's states." },
+            { "theme", "map: light, dark, parchment or parchmentNight.", "theme" },
+            { "size", "map: the window's size in points (390x844).", "WxH" },
+            { "scale", "Device pixels per point (2).", "N" },
+            { "all", "map: every state in every theme into DIR.", "dir" },
+            { "backend", "map: the map back end (system).", "name" },
+            { "scene", "map: a scene snapshot to draw instead of a state.", "file" } });
     parser.process(application);
+    if (parser.value("screen") == u"map")
+        return runMapShots(parser);
 
     QFile file(QStringLiteral(":/qvn/shot/%1.states.json").arg(parser.value("screen")));
     if (!file.open(QIODevice::ReadOnly)) {

@@ -5,6 +5,7 @@
 // follow the frame ticker.
 #include "platform/frameticker/manualframeticker.h"
 #include "platform/map/mapview.h"
+#include "platform/map/tests/goldenimage.h"
 
 #include <QDir>
 #include <QPainter>
@@ -52,54 +53,6 @@ QImage disc(int size, QColor fill)
     painter.setBrush(fill);
     painter.drawEllipse(QRectF(1, 1, size - 2, size - 2));
     return image;
-}
-
-/// Compares with the committed golden image: every channel within 8 on at least 99.5 % of the
-/// pixels. On a mismatch the drawn image and a difference image (white where a pixel is off)
-/// go to QVN_BUILD_DIR/map-golden-actual/. QVN_UPDATE_GOLDEN=1 rewrites the golden image.
-void compareWithGolden(const QImage &drawn, const QString &name)
-{
-    const QImage actual = drawn.convertToFormat(QImage::Format_RGB32);
-    const QString goldenPath = qEnvironmentVariable("QVN_SOURCE_DIR")
-        + QStringLiteral("/platform/map/tests/data/") + name + QStringLiteral(".png");
-    if (qEnvironmentVariableIntValue("QVN_UPDATE_GOLDEN") == 1) {
-        QVERIFY(actual.save(goldenPath));
-        QSKIP("golden image rewritten");
-    }
-    const QDir out(
-        QDir(qEnvironmentVariable("QVN_BUILD_DIR", QDir::currentPath())).filePath("map-golden-actual"));
-    QDir().mkpath(out.path());
-    const QImage golden = QImage(goldenPath).convertToFormat(QImage::Format_RGB32);
-    if (golden.size() != actual.size()) {
-        actual.save(out.filePath(name + ".png"));
-        QFAIL(
-            qPrintable(QStringLiteral("%1: no golden image of the drawn size at %2").arg(name, goldenPath)));
-    }
-    QImage difference(actual.size(), QImage::Format_RGB32);
-    difference.fill(Qt::black);
-    qint64 off = 0;
-    for (int y = 0; y < actual.height(); ++y) {
-        for (int x = 0; x < actual.width(); ++x) {
-            const QRgb a = actual.pixel(x, y), g = golden.pixel(x, y);
-            if (std::max({ std::abs(qRed(a) - qRed(g)), std::abs(qGreen(a) - qGreen(g)),
-                    std::abs(qBlue(a) - qBlue(g)) })
-                > 8) {
-                ++off;
-                difference.setPixel(x, y, qRgb(255, 255, 255));
-            }
-        }
-    }
-    const qint64 allowed = qint64(actual.width()) * actual.height() / 200;
-    if (off > allowed) {
-        actual.save(out.filePath(name + ".png"));
-        difference.save(out.filePath(name + "-difference.png"));
-        QFAIL(qPrintable(QStringLiteral("%1: %2 pixels off by more than 8 (allowed %3); drawn and difference "
-                                        "images in %4")
-                             .arg(name)
-                             .arg(off)
-                             .arg(allowed)
-                             .arg(out.path())));
-    }
 }
 
 } // namespace
@@ -251,6 +204,22 @@ private slots:
         QVERIFY(far < nearSide * 0.95);
     }
 
+    void laterOverlaysOfALevelDrawOverEarlierOnes()
+    {
+        // All opaque: a blue line over a wider white casing, a red park on grey land below. No
+        // annotations: a view without them draws its overlays too.
+        const MapColor grey = MapColor::fromRgb(0x808080), white = MapColor::fromRgb(0xffffff);
+        m_map->addOverlays({ MapOverlay::polygon({ box(-10, -10, 10, 10) }, grey, MapColor {}, 0),
+                               MapOverlay::polygon({ box(-8, -8, 8, -2) }, red, MapColor {}, 0) },
+            MapOverlayLevel::Base);
+        m_map->addOverlays({ MapOverlay::polyline({ offset(5, -6), offset(5, 6) }, white, 14),
+                               MapOverlay::polyline({ offset(5, -6), offset(5, 6) }, blue, 6) },
+            MapOverlayLevel::AboveLabels);
+        QVERIFY(near(pixelAt(pointOf(offset(0, -5))), Qt::red));
+        QVERIFY(near(pixelAt(pointOf(offset(0, 5))), QColor(0x808080)));
+        QVERIFY(near(pixelAt(pointOf(offset(5, 0))), Qt::blue));
+    }
+
     void floorMatchesGoldenImage()
     {
         // Rooms with outlines (one with a courtyard), a white casing under the route line, a
@@ -293,7 +262,8 @@ private slots:
         MapCamera camera = m_map->camera();
         camera.bearing = 20;
         m_map->setCamera(camera);
-        compareWithGolden(m_window->grabWindow(), QStringLiteral("floor"));
+        testing::compareWithGolden(
+            m_window->grabWindow(), QStringLiteral("floor"), QStringLiteral("platform/map/tests/data"));
     }
 
     void touchGesturesMoveTheCameraAndReportOnce_data()

@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: MIT
+#include "map/mapkitmapview.h"
+
+#include "core/appconfig.h"
+#include "core/appmodel.h"
+#include "core/friendlocationsource.h"
+#include "map/navfrienddetails.h"
+#include "map/navmapoverlays.h"
+#include "platform/clock/clock.h"
+#include "platform/map/basemaploader.h"
+#include "platform/map/mapview.h"
+
+#include <QDateTime>
+#include <QTimer>
+
+namespace qvn {
+
+MapKitMapView::MapKitMapView(
+    MapScene &scene, Clock &clock, FrameTicker &ticker, ApplicationState *appState, QQuickItem *parent)
+    : QQuickItem(parent)
+    , m_scene(scene)
+    , m_clock(clock)
+    , m_view(new map::MapView(this))
+    , m_coordinator(new MapKitCoordinator(scene, clock, ticker, appState, this))
+{
+    m_coordinator->setMap(m_view);
+    connect(m_view, &map::MapView::gestureBegan, this, [this](map::MapGesture gesture) {
+        // The map's own gestures (double tap, wheel, keys) do not end following.
+        if (gesture == map::MapGesture::Pan || gesture == map::MapGesture::Pinch
+            || gesture == map::MapGesture::Rotate || gesture == map::MapGesture::Tilt)
+            m_coordinator->handleUserGesture();
+    });
+    connect(m_view, &map::MapView::annotationTapped, m_coordinator, &MapKitCoordinator::didSelectAnnotation);
+    connect(
+        m_view, &map::MapView::mapTapped, this, [this](QPointF point) { m_coordinator->handleTap(point); });
+    connect(m_view, &map::MapView::regionChanging, m_coordinator, &MapKitCoordinator::visibleRegionDidChange);
+    connect(m_view, &map::MapView::regionChanged, m_coordinator, &MapKitCoordinator::regionDidChange);
+    for (auto signal : { &MapScene::meChanged, &MapScene::followChanged, &MapScene::guidingChanged,
+             &MapScene::unitsRevisionChanged, &MapScene::routeRevisionChanged,
+             &MapScene::markersRevisionChanged, &MapScene::buildingShapesRevisionChanged,
+             &MapScene::cameraChanged })
+        connect(&m_scene, signal, this, &MapKitMapView::scheduleUpdate);
+    connect(&m_scene, &MapScene::marauderChanged, this, [this] {
+        drawBaseMap();
+        scheduleUpdate();
+    });
+    scheduleUpdate();
+}
+
+MapKitMapView::~MapKitMapView()
+{
+    m_coordinator->setMap(nullptr);
+}
+
+void MapKitMapView::setDark(bool dark)
+{
+    if (dark == m_dark)
+        return;
+    m_dark = dark;
+    drawBaseMap();
+    scheduleUpdate();
+    emit darkChanged();
+}
+
+void MapKitMapView::setAppModel(AppModel *model)
+{
+    m_appModel = model;
+}
+
+void MapKitMapView::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    m_view->setSize(newGeometry.size());
+    if (!m_startShown && !newGeometry.isEmpty()) {
+        // The start region needs the view's size.
+        m_startShown = true;
+        m_coordinator->showStartRegion(AppConfig::current().campusCentre);
+    }
+}
+
+void MapKitMapView::scheduleUpdate()
+{
+    if (m_updateQueued)
+        return;
+    m_updateQueued = true;
+    QTimer::singleShot(0, this, &MapKitMapView::runUpdate);
+}
+
+void MapKitMapView::flush()
+{
+    if (m_updateQueued)
+        runUpdate();
+}
+
+void MapKitMapView::runUpdate()
+{
+    if (!m_updateQueued)
+        return;
+    m_updateQueued = false;
+    QPointer<MapKitMapView> self(this);
+    m_coordinator->update(m_dark, [self](const QString &userId) {
+        return self ? self->friendInfo(userId) : NavFriendDetails::unknown();
+    });
+}
+
+NavFriendInfo MapKitMapView::friendInfo(const QString &userId) const
+{
+    if (!m_appModel)
+        return NavFriendDetails::unknown();
+    const QHash<QString, FriendLocation> fixes = m_appModel->friendLocations().friendLocations();
+    const auto fix = fixes.constFind(userId);
+    return NavFriendDetails::details(m_appModel->user(userId),
+        fix == fixes.constEnd() ? std::nullopt : std::optional(*fix),
+        QDateTime::fromMSecsSinceEpoch(qint64(m_clock.now() * 1000), Qt::UTC));
+}
+
+QUrl MapKitMapView::planetURL(const QUrl &tileBaseURL)
+{
+    QUrl url = tileBaseURL;
+    QString path = url.path();
+    while (path.endsWith(u'/'))
+        path.chop(1);
+    url.setPath(path + QStringLiteral("/planet"));
+    return url;
+}
+
+map::BaseMapColors MapKitMapView::baseColors(const MapPalette::Base &p)
+{
+    const auto c = [](const QColor &color) { return NavMapOverlays::mapColor(color); };
+    return { c(p.land), c(p.water), c(p.park), c(p.building), c(p.road), c(p.roadCasing), c(p.majorRoad),
+        c(p.label), c(p.labelHalo) };
+}
+
+QCoro::Task<> MapKitMapView::loadBaseMap(QUrl descriptorURL, QString cacheDir)
+{
+    if (!m_loader)
+        m_loader = new map::BaseMapLoader(
+            cacheDir.isEmpty() ? map::BaseMapLoader::defaultCacheDir() : cacheDir, this);
+    QPointer<MapKitMapView> self(this);
+    std::optional<map::BaseMap> loaded = co_await m_loader->load(descriptorURL);
+    if (!self)
+        co_return;
+    m_baseMap = std::move(loaded);
+    drawBaseMap();
+    emit baseMapChanged();
+}
+
+void MapKitMapView::drawBaseMap()
+{
+    const MapPalette::Base &palette = MapPalette::Base::forLook(m_scene.marauder(), m_dark);
+    m_view->setBaseMap(m_baseMap, baseColors(palette));
+}
+
+} // namespace qvn

@@ -1,0 +1,182 @@
+// SPDX-License-Identifier: MIT
+// The base map's look: which features become fills, lines and names, and which names fit.
+#include "platform/map/basemaplabels.h"
+#include "platform/map/basemapstyle.h"
+
+#include <QtTest>
+
+using namespace qvn::map;
+
+namespace {
+
+const BaseMapColors kColors { MapColor::fromRgb(0xf0f0e8), MapColor::fromRgb(0x0000ff),
+    MapColor::fromRgb(0x00ff00), MapColor::fromRgb(0x888888), MapColor::fromRgb(0xffffff),
+    MapColor::fromRgb(0xcccccc), MapColor::fromRgb(0xffcc00), MapColor::fromRgb(0x333333),
+    MapColor::fromRgb(0xffffff) };
+
+const QList<MapCoordinate> kSquare { { 46.94, 7.43 }, { 46.94, 7.44 }, { 46.95, 7.44 }, { 46.94, 7.43 } };
+const QList<MapCoordinate> kLine { { 46.94, 7.43 }, { 46.94, 7.44 } };
+
+BaseMapFeature feature(const char *layer, const char *cls, BaseMapFeature::Geometry geometry,
+    QList<MapCoordinate> points, const QString &name = {})
+{
+    return { QString::fromLatin1(layer), QString::fromLatin1(cls), name, geometry, { std::move(points) } };
+}
+
+BaseMapFeature polygon(const char *layer, const char *cls)
+{
+    return feature(layer, cls, BaseMapFeature::Geometry::Polygon, kSquare);
+}
+
+BaseMapFeature line(
+    const char *layer, const char *cls, QList<MapCoordinate> points = kLine, const QString &name = {})
+{
+    return feature(layer, cls, BaseMapFeature::Geometry::Line, std::move(points), name);
+}
+
+BaseMapFeature poi(const char *cls, const QString &name, MapCoordinate at = { 46.945, 7.435 })
+{
+    return feature("poi", cls, BaseMapFeature::Geometry::Point, { at }, name);
+}
+
+QString describe(const MapOverlay &o)
+{
+    const MapColor c = o.kind == MapOverlay::Kind::Polygon ? o.fill : o.stroke;
+    return QStringLiteral("%1 %2 %3%4")
+        .arg(o.kind == MapOverlay::Kind::Polygon ? "fill" : "line")
+        .arg(QColor::fromRgbF(c.red, c.green, c.blue).name())
+        .arg(o.lineWidth)
+        .arg(o.dashPattern.isEmpty() ? "" : " dashed");
+}
+
+MapCamera cameraAt(MapCoordinate centre)
+{
+    MapCamera camera;
+    camera.centre = centre;
+    camera.zoom = 16;
+    camera.viewSize = QSizeF(390, 844);
+    return camera;
+}
+
+} // namespace
+
+class TestBaseMapStyle : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void overlays_data()
+    {
+        QTest::addColumn<BaseMap>("map");
+        QTest::addColumn<QStringList>("drawn");
+        const QString park = QStringLiteral("fill #00ff00 0"), water = QStringLiteral("fill #0000ff 0");
+        QTest::newRow("land cover and parks are green")
+            << BaseMap { { polygon("landcover", "grass"), polygon("park", "park") } }
+            << QStringList { park, park };
+        QTest::newRow("water and outside buildings")
+            << BaseMap { { polygon("water", "lake"), polygon("building", "building") } }
+            << QStringList { water, QStringLiteral("fill #888888 0") };
+        QTest::newRow("a major road: casing, then the line in the major colour")
+            << BaseMap { { line("transportation", "primary") } }
+            << QStringList { QStringLiteral("line #cccccc 9"), QStringLiteral("line #ffcc00 7") };
+        QTest::newRow("path and rail are dashed, no casing")
+            << BaseMap { { line("transportation", "path"), line("transportation", "rail") } }
+            << QStringList { QStringLiteral("line #cccccc 1.5 dashed"),
+                   QStringLiteral("line #cccccc 2 dashed") };
+        QTest::newRow("fills under every casing and line, whatever the file order")
+            << BaseMap { { line("transportation", "minor"), polygon("water", "lake"),
+                   line("waterway", "stream") } }
+            << QStringList { water, QStringLiteral("line #cccccc 6"), QStringLiteral("line #ffffff 4"),
+                   QStringLiteral("line #0000ff 2.5") };
+        QTest::newRow("an empty map has no land either") << BaseMap {} << QStringList {};
+        QTest::newRow("unknown layers and classes, names and points draw only the land")
+            << BaseMap { { polygon("aeroway", "runway"), line("transportation", "ferry"),
+                   line("transportation_name", "primary"), poi("cafe", QStringLiteral("Linde")) } }
+            << QStringList {};
+    }
+    void overlays()
+    {
+        QFETCH(BaseMap, map);
+        QFETCH(QStringList, drawn);
+        QStringList got;
+        for (const MapOverlay &o : BaseMapStyle::overlays(map, kColors))
+            got.append(describe(o));
+        // The land colour lies under everything, across the map's extent and a margin.
+        if (!drawn.isEmpty() || !got.isEmpty()) {
+            QVERIFY(!got.isEmpty());
+            QCOMPARE(got.takeFirst(), QStringLiteral("fill #f0f0e8 0"));
+            const MapOverlay land = BaseMapStyle::overlays(map, kColors).front();
+            for (const BaseMapFeature &f : map.features) {
+                for (const MapCoordinate &c : f.parts.front()) {
+                    QVERIFY(land.rings[0][0].latitude < c.latitude && c.latitude < land.rings[0][2].latitude);
+                    QVERIFY(
+                        land.rings[0][0].longitude < c.longitude && c.longitude < land.rings[0][2].longitude);
+                }
+            }
+        }
+        QCOMPARE(got, drawn);
+    }
+
+    void labels_data()
+    {
+        QTest::addColumn<BaseMap>("map");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("points of interest of the filter only")
+            << BaseMap { { poi("cafe", QStringLiteral("Linde")), poi("fuel", QStringLiteral("Tank")),
+                   poi("shop", QStringLiteral("Markt")), poi("bus", QStringLiteral("Halt")),
+                   poi("college", QStringLiteral("Uni")), poi("park", QStringLiteral("Garten")),
+                   poi("restaurant", QStringLiteral("Bär")), poi("railway", QStringLiteral("Bahnhof")) } }
+            << QStringList { "Linde", "Halt", "Uni", "Garten", "Bär", "Bahnhof" };
+        QTest::newRow("points first, then major roads, then the rest; nameless left out")
+            << BaseMap { { line("transportation_name", "minor", kLine, QStringLiteral("Gasse")),
+                   line("transportation_name", "secondary", kLine, QStringLiteral("Strasse")),
+                   line("transportation_name", "minor", kLine), poi("cafe", QStringLiteral("Linde")),
+                   poi("cafe", QString()) } }
+            << QStringList { "Linde", "Strasse", "Gasse" };
+        QTest::newRow("a road's name once, however many pieces it has")
+            << BaseMap { { line("transportation_name", "minor", kLine, QStringLiteral("Gasse")),
+                   line("transportation_name", "minor", kLine, QStringLiteral("Gasse")) } }
+            << QStringList { "Gasse" };
+    }
+    void labels()
+    {
+        QFETCH(BaseMap, map);
+        QFETCH(QStringList, names);
+        QStringList got;
+        for (const BaseMapLabel &l : BaseMapStyle::labels(map))
+            got.append(l.text);
+        QCOMPARE(got, names);
+    }
+
+    void roadNameSitsHalfwayAlongItsLongestPiece()
+    {
+        const QList<MapCoordinate> shortPiece { { 46.90, 7.40 }, { 46.90, 7.401 } };
+        const QList<MapCoordinate> longPiece { { 46.94, 7.43 }, { 46.94, 7.44 }, { 46.96, 7.44 } };
+        const BaseMap map { { line("transportation_name", "minor", shortPiece, QStringLiteral("Gasse")),
+            line("transportation_name", "minor", longPiece, QStringLiteral("Gasse")) } };
+        const QList<BaseMapLabel> labels = BaseMapStyle::labels(map);
+        QCOMPARE(labels.size(), 1);
+        // 760 m east then 2,223 m north: halfway is 731 m up the second leg.
+        QCOMPARE(labels[0].coordinate.longitude, 7.44);
+        QVERIFY(qAbs(labels[0].coordinate.latitude - (46.94 + 731.7 / 111132.0)) < 2e-5);
+    }
+
+    void placementDropsNamesThatOverlapOrLeaveTheView()
+    {
+        const MapCoordinate centre { 46.945, 7.435 };
+        const BaseMap map { { poi("cafe", QStringLiteral("First"), centre),
+            poi("cafe", QStringLiteral("Second on top"), centre),
+            poi("cafe", QStringLiteral("Far away"), { 47.5, 8.0 }),
+            poi("cafe", QStringLiteral("Apart"), { centre.latitude + 0.002, centre.longitude }) } };
+        const BaseMapLabels labels(BaseMapStyle::labels(map), kColors, 2);
+        QVERIFY(!labels.image(0).isNull());
+        QCOMPARE(labels.image(0).devicePixelRatio(), 2.0);
+        QCOMPARE(labels.place(cameraAt(centre)), (QList<qsizetype> { 0, 3 }));
+        MapCamera broken = cameraAt(centre);
+        broken.viewSize = QSizeF(0, 0);
+        QVERIFY(labels.place(broken).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestBaseMapStyle)
+#include "tst_basemapstyle.moc"
