@@ -35,6 +35,7 @@ constexpr Entry kEntries[] = {
     { "arrow.up.to.line", 0xE25A }, // vertical_align_top
     { "arrow.uturn.down", 0xEBA1 }, // u_turn_left
     { "bell.fill", 0xE7F4 }, // notifications
+    { "binoculars", 0xE2DB }, // travel_explore
     { "binoculars.fill", 0xE2DB }, // travel_explore
     { "birthday.cake.fill", 0xE7E9 }, // cake
     { "bolt.fill", 0xEA0B }, // bolt
