@@ -69,13 +69,6 @@ public:
 
     static constexpr const char *kWrongPassword = "Wrong username or password.";
     static constexpr const char *kCantReach = "Can't reach the server. Check your connection and try again.";
-    static constexpr const char *kReplaceTitle = "Replace your sharing key?";
-    static constexpr const char *kReplaceText
-        = "Your password doesn't unlock the key that protects your shared locations: it was set up with "
-          "another password or a passphrase. A new key means locations shared with the old one can't be "
-          "read any more.";
-    static constexpr const char *kReplaceButton = "Replace my key";
-    static constexpr const char *kKeepButton = "Keep my old key";
 
     /// What the model works with; `app` and `feedback` must outlive it.
     struct Services
