@@ -14,7 +14,9 @@ import Quorvane.Navigate
 // of the detail, report and Look Around sheets are slots (`Component` properties) that other
 // parts of the app fill; empty slots show nothing (the map a plain surface). `friendQRSheet`
 // and `improveAccuracyEntryView` are filled by the program; the defaults are small stand-ins.
-// The QR sheet's item gets `inviteURL` and `username`.
+// The QR sheet's item gets `inviteURL` and `username`. The detail sheet's item reports back
+// through its signals `guide(destination)` ("Guide me there"; the destination's fields by name)
+// and `contentHeight(height)` (its measured content), when it has them.
 Item {
     id: view
     objectName: "navigateView"
@@ -261,19 +263,23 @@ Item {
                 }
             }
 
-            // 4. The browse panel.
+            // 4. The browse panel; it unfolds when it appears in the parchment theme.
             Loader {
                 anchors.fill: parent
                 active: screen.browseListMode !== ""
-                sourceComponent: DraggablePanel {
-                    objectName: "browsePanel"
-                    title: screen.browseListMode === "food" ? qsTr("Food")
-                         : screen.browseListMode === "study" ? qsTr("Study places") : qsTr("Friends")
-                    detent: screen.listDetent
-                    onDetentChanged: screen.listDetent = detent
-                    scrollKey: screen.browseListMode
-                    bumpTrigger: screen.listBump
-                    Loader { sourceComponent: view.browsePanelContent }
+                sourceComponent: FoldOut {
+                    objectName: "browseFold"
+                    DraggablePanel {
+                        objectName: "browsePanel"
+                        anchors.fill: parent
+                        title: screen.browseListTitle
+                        trailing: screen.browseListTrailing
+                        detent: screen.listDetent
+                        onDetentChanged: screen.listDetent = detent
+                        scrollKey: screen.browseListMode
+                        bumpTrigger: screen.listBump
+                        Loader { sourceComponent: view.browsePanelContent }
+                    }
                 }
             }
 
@@ -295,7 +301,17 @@ Item {
                 detents: [130 / Math.max(height, 1), screen.detailSheetH / Math.max(height, 1), 1.0]
                 detentIndex: 1
                 onDismissRequested: screen.detailDismissed()
-                Loader { width: parent.width; sourceComponent: view.detailSheetContent }
+                Loader {
+                    id: detailContent
+                    width: parent.width
+                    sourceComponent: view.detailSheetContent
+                }
+                Connections {
+                    target: detailContent.item
+                    ignoreUnknownSignals: true
+                    function onGuide(destination) { screen.guideTo(destination) }
+                    function onContentHeight(height) { screen.detailContentHeight(height) }
+                }
             }
             PresentedSheet {
                 objectName: "reportSheet"

@@ -7,6 +7,8 @@
 #include "core/appsettings.h"
 #include "core/async.h"
 #include "core/friendlocationsource.h"
+#include "core/types/jsoncodec.h"
+#include "navigate/browselistheader.h"
 #include "navigate/navhitlistmodel.h"
 #include "navigate/navigatemodel.h"
 #include "platform/appstate/applicationstate.h"
@@ -18,6 +20,8 @@
 #include "venue/search/voicesearch.h"
 #include "venue/store/venuestore.h"
 
+#include <QJsonObject>
+#include <algorithm>
 #include <cmath>
 
 namespace qvn {
@@ -67,6 +71,7 @@ NavigateScreen::NavigateScreen(QObject *parent)
     wireApp();
     refreshMicAvailable();
     refreshLayers();
+    refreshBrowseHeader();
     refreshEmptyState();
     // The guidance title is brought in line with the start value, too.
     refreshGuidanceState();
@@ -78,6 +83,8 @@ NavigateScreen::~NavigateScreen()
 {
     if (m_toastTimer)
         m_s.clock->cancel(*m_toastTimer);
+    if (m_friendTimer)
+        m_s.clock->cancel(*m_friendTimer);
     stopGuidanceCheck();
 }
 
@@ -100,6 +107,11 @@ void NavigateScreen::wireModel()
              &NavigateModel::searchActiveChanged, &NavigateModel::queryChanged, &NavigateModel::modeChanged })
         connect(m, signal, this, &NavigateScreen::refreshLayers);
     connect(m_voice, &VoiceSearch::isListeningChanged, this, &NavigateScreen::refreshLayers);
+    connect(this, &NavigateScreen::layersChanged, this, &NavigateScreen::refreshBrowseHeader);
+    connect(m, &NavigateModel::focusedBuildingChanged, this, &NavigateScreen::refreshBrowseHeader);
+    connect(m, &NavigateModel::canteensChanged, this, &NavigateScreen::refreshBrowseHeader);
+    connect(m, &NavigateModel::foodLoadingChanged, this, &NavigateScreen::refreshBrowseHeader);
+    connect(&m->venue(), &VenueStore::indexChanged, this, &NavigateScreen::refreshBrowseHeader);
     connect(m, &NavigateModel::guideChanged, this, &NavigateScreen::refreshGuidanceState);
     connect(m, &NavigateModel::routeSessionChanged, this, &NavigateScreen::refreshGuidanceState);
     connect(m, &NavigateModel::queryChanged, this, &NavigateScreen::refreshEmptyState);
@@ -113,11 +125,8 @@ void NavigateScreen::wireModel()
     connect(m_s.theme, &ThemeStore::marauderChanged, this,
         [this] { m_model->applyTheme(m_dark, m_s.theme->marauder()); });
     if (m_s.friends) {
-        connect(m_s.friends, &FriendLocationSource::changed, this, [this] {
-            if (m_model->mode() == NavMode::friends)
-                m_model->refreshMarkers();
-            refreshLayers();
-        });
+        connect(m_s.friends, &FriendLocationSource::changed, this, &NavigateScreen::onFriendsChanged);
+        scheduleFriendExpiry();
     }
     if (m_s.location) {
         connect(m_s.location, &LocationService::currentChanged, m, &NavigateModel::handleLocationUpdate);
@@ -291,6 +300,23 @@ void NavigateScreen::refreshLayers()
     emit layersChanged();
 }
 
+void NavigateScreen::refreshBrowseHeader()
+{
+    QString title;
+    QString trailing;
+    if (const std::optional<NavMode> mode = navModeFromName(m_layers.browseListMode)) {
+        const QString &code = m_model->focusedBuilding();
+        const auto building = m_model->venue().building(code);
+        title = qvn::browseListTitle(*mode, code, building ? std::optional(building->name) : std::nullopt);
+        trailing = qvn::browseListTrailing(*mode, m_model->foodLoading(), m_model->canteens());
+    }
+    if (title == m_browseTitle && trailing == m_browseTrailing)
+        return;
+    m_browseTitle = title;
+    m_browseTrailing = trailing;
+    emit browseHeaderChanged();
+}
+
 void NavigateScreen::refreshGuidanceState()
 {
     const auto &guide = m_model->guide();
@@ -384,6 +410,50 @@ void NavigateScreen::stopGuidanceCheck()
         m_s.clock->cancel(*m_guidanceTimer);
         m_guidanceTimer.reset();
     }
+}
+
+void NavigateScreen::onFriendsChanged()
+{
+    if (m_model->mode() == NavMode::friends)
+        m_model->refreshMarkers();
+    refreshLayers();
+    scheduleFriendExpiry();
+}
+
+void NavigateScreen::scheduleFriendExpiry()
+{
+    if (m_friendTimer) {
+        m_s.clock->cancel(*m_friendTimer);
+        m_friendTimer.reset();
+    }
+    const double now = m_s.clock->now();
+    std::optional<double> due;
+    for (const FriendLocation &fix : m_s.friends->friendLocations()) {
+        if (!fix.timestamp.isValid())
+            continue;
+        const double ahead = double(fix.timestamp.toMSecsSinceEpoch()) / 1000 - now;
+        double wait = 0;
+        if (ahead > kFriendFixFutureToleranceSeconds)
+            wait = ahead - kFriendFixFutureToleranceSeconds; // comes into range
+        else if (ahead >= -kFriendFixVisibleSeconds)
+            wait = kFriendFixVisibleSeconds + ahead; // ages off
+        else
+            continue; // already too old
+        if (!std::isfinite(wait))
+            continue;
+        // Just past the boundary, where the age rule has turned.
+        wait += 0.001;
+        due = due ? std::min(*due, wait) : wait;
+    }
+    if (!due)
+        return;
+    QPointer<NavigateScreen> self(this);
+    m_friendTimer = m_s.clock->callAfter(*due, [self] {
+        if (!self)
+            return;
+        self->m_friendTimer.reset();
+        self->onFriendsChanged();
+    });
 }
 
 void NavigateScreen::onModeChanged()
@@ -573,6 +643,27 @@ void NavigateScreen::detailDismissed()
         m_detailSheetH = kNavDetailSheetDefaultH;
         emit detailSheetHChanged();
     }
+}
+
+void NavigateScreen::guide(const Destination &destination)
+{
+    if (!m_model)
+        return;
+    m_model->setSelection(std::nullopt);
+    m_model->routeTo(destination);
+    // The sheet goes away with the selection; what its closing does follows the route request.
+    detailDismissed();
+}
+
+void NavigateScreen::guideTo(const QVariantMap &destination)
+{
+    Destination parsed;
+    try {
+        parsed = decodeJson<Destination>(QJsonObject::fromVariantMap(destination));
+    } catch (const std::exception &) {
+        return;
+    }
+    guide(parsed);
 }
 
 void NavigateScreen::inviteSheetShown()

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/types/navlonlat.h"
+#include "core/types/placerecords.h"
 #include "core/types/profilerecords.h"
 #include "navigate/navscreenrules.h"
 #include "platform/clock/clock.h"
@@ -9,6 +10,7 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <memory>
@@ -33,9 +35,9 @@ class VoiceSearch;
 /// The navigate tab's screen controller: owns the screen's `NavigateModel` and `VoiceSearch`
 /// for its whole life, keeps the view state the screen's parts share, derives the screen's
 /// layers from it, and runs the screen's tasks: the start task (model start, then destinations
-/// handed over by other tabs), the 5 s guidance check while on screen, the toast's 2.6 s, and
-/// the watchers that keep model, app model and theme in step. QML reaches the app model only
-/// through it. Made by `NavigateView` with no arguments.
+/// handed over by other tabs), the 5 s guidance check while on screen, the toast's 2.6 s, the
+/// moment a friend's fix ages off the map (900 s), and the watchers that keep model, app model and theme in
+/// step. QML reaches the app model only through it. Made by `NavigateView` with no arguments.
 ///
 /// What it works with comes from `install` (the program or a screen test calls it before any
 /// QML loads): without installed services the screen has no model (`ready` false) and does
@@ -66,6 +68,8 @@ class NavigateScreen : public QObject
     Q_PROPERTY(bool micAvailable READ micAvailable NOTIFY micAvailableChanged)
     Q_PROPERTY(bool searchEngaged READ searchEngaged NOTIFY layersChanged)
     Q_PROPERTY(QString browseListMode READ browseListMode NOTIFY layersChanged)
+    Q_PROPERTY(QString browseListTitle READ browseListTitle NOTIFY browseHeaderChanged)
+    Q_PROPERTY(QString browseListTrailing READ browseListTrailing NOTIFY browseHeaderChanged)
     Q_PROPERTY(QString modeLayer READ modeLayer NOTIFY layersChanged)
     Q_PROPERTY(QString screenState READ screenState NOTIFY layersChanged)
     Q_PROPERTY(bool isActivelyGuiding READ isActivelyGuiding NOTIFY guidanceStateChanged)
@@ -151,6 +155,9 @@ public:
     [[nodiscard]] bool micAvailable() const { return m_micAvailable; }
     [[nodiscard]] bool searchEngaged() const { return m_layers.searchEngaged; }
     [[nodiscard]] QString browseListMode() const { return m_layers.browseListMode; }
+    /// The browse panel's title and trailing text for its mode; empty without a panel.
+    [[nodiscard]] QString browseListTitle() const { return m_browseTitle; }
+    [[nodiscard]] QString browseListTrailing() const { return m_browseTrailing; }
     [[nodiscard]] QString modeLayer() const { return m_layers.modeLayer; }
     [[nodiscard]] QString screenState() const { return m_layers.screenState; }
     [[nodiscard]] bool isActivelyGuiding() const { return m_activelyGuiding; }
@@ -181,6 +188,12 @@ public:
     Q_INVOKABLE void detailContentHeight(double height);
     /// The detail sheet went away: selection, highlighted room and markers, detent height.
     Q_INVOKABLE void detailDismissed();
+    /// The detail sheet's "Guide me there": the sheet goes away (as `detailDismissed`) and the
+    /// model plans a route to `destination`.
+    void guide(const Destination &destination);
+    /// `guide` for QML: `destination` holds a `Destination`'s fields by name ("title",
+    /// "roomId", "lon" in degrees, ...). A map that is no destination does nothing.
+    Q_INVOKABLE void guideTo(const QVariantMap &destination);
     /// The invite sheet's content came on screen: one invite per screen, asked for only while
     /// none is known and none is on its way. An answer that arrives while the sheet is closed
     /// is dropped.
@@ -206,6 +219,7 @@ signals:
     void usernameChanged();
     void micAvailableChanged();
     void layersChanged();
+    void browseHeaderChanged();
     void guidanceStateChanged();
     void emptyStateChanged();
     void venueErrorChanged();
@@ -226,6 +240,7 @@ private:
     void wireApp();
     [[nodiscard]] NavScreenInputs inputs() const;
     void refreshLayers();
+    void refreshBrowseHeader();
     void refreshGuidanceState();
     void refreshEmptyState();
     void refreshMicAvailable();
@@ -234,6 +249,8 @@ private:
     void onModeChanged();
     void scheduleGuidanceCheck();
     void stopGuidanceCheck();
+    void onFriendsChanged();
+    void scheduleFriendExpiry();
     QCoro::Task<> startTask();
     QCoro::Task<> focusPendingDestination(Destination destination);
     QCoro::Task<> venueRetryTask();
@@ -259,12 +276,17 @@ private:
     bool m_inviteRunning = false;
     bool m_micAvailable = false;
     Layers m_layers;
+    QString m_browseTitle;
+    QString m_browseTrailing;
     bool m_activelyGuiding = false;
     bool m_guidanceArrived = false;
     NavEmptySearch m_empty;
     std::optional<QString> m_toastShown; ///< the text the running toast timer will clear
     std::optional<Clock::Token> m_toastTimer;
     std::optional<Clock::Token> m_guidanceTimer;
+    /// Fires when the next friend's fix turns too old for the map (or a fix dated ahead comes
+    /// into range), so the map and the panel follow without a new position from the source.
+    std::optional<Clock::Token> m_friendTimer;
 };
 
 } // namespace qvn

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The navigate screen's presentation rules: layer precedence, the invite link, the detail
-// sheet's height, the empty search text, hit distances and the floor switcher's numbers.
+// sheet's height, the empty search text, hit distances, the floor switcher's numbers and the
+// browse panel's header.
 #include "core/appconfig.h"
+#include "navigate/browselistheader.h"
 #include "navigate/navscreenrules.h"
 
 #include <QtTest>
@@ -12,6 +14,7 @@ using namespace qvn;
 
 Q_DECLARE_METATYPE(qvn::NavScreenInputs)
 Q_DECLARE_METATYPE(std::optional<qvn::InviteDTO>)
+Q_DECLARE_METATYPE(QList<qvn::CanteenDTO>)
 
 namespace {
 
@@ -24,6 +27,15 @@ NavScreenInputs with(std::initializer_list<bool NavScreenInputs::*> flags, std::
         in.*flag = true;
     in.mode = mode;
     return in;
+}
+
+CanteenDTO canteen(std::optional<bool> openNow)
+{
+    CanteenDTO c;
+    c.id = QStringLiteral("c");
+    c.name = QStringLiteral("Canteen");
+    c.openNow = openNow;
+    return c;
 }
 
 InviteDTO invite(const QString &code, std::optional<QString> url)
@@ -275,6 +287,38 @@ private slots:
         QVERIFY(!navSearchBarHeightMoved(50, 50.4));
         QVERIFY(navSearchBarHeightMoved(50, 50.6));
         QVERIFY(!navSearchBarHeightMoved(50, std::numeric_limits<double>::quiet_NaN()));
+    }
+    void browseTitle()
+    {
+        QCOMPARE(browseListTitle(NavMode::food, QStringLiteral("HG"), QStringLiteral("Main")), "Food nearby");
+        QCOMPARE(browseListTitle(NavMode::friends, {}, {}), "Friends");
+        QCOMPARE(browseListTitle(NavMode::study, QStringLiteral("HG"), QStringLiteral("Main Building")),
+            "Study places in Main Building");
+        // A code the venue does not know is shown as it is.
+        QCOMPARE(browseListTitle(NavMode::study, QStringLiteral("ZZ"), std::nullopt), "Study places in ZZ");
+    }
+    void browseTrailing_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("loading");
+        QTest::addColumn<QList<CanteenDTO>>("canteens");
+        QTest::addColumn<QString>("trailing");
+        const QList<CanteenDTO> two { canteen(true), canteen(true), canteen(false) };
+        const QList<CanteenDTO> closed { canteen(false), canteen(std::nullopt) };
+        QTest::newRow("two open") << int(NavMode::food) << false << two << "2 open now";
+        QTest::newRow("closed or unknown") << int(NavMode::food) << false << closed << "0 open now";
+        QTest::newRow("loading") << int(NavMode::food) << true << two << "";
+        QTest::newRow("none") << int(NavMode::food) << false << QList<CanteenDTO> {} << "";
+        QTest::newRow("study") << int(NavMode::study) << false << two << "";
+        QTest::newRow("friends") << int(NavMode::friends) << false << two << "";
+    }
+    void browseTrailing()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, loading);
+        QFETCH(QList<CanteenDTO>, canteens);
+        QFETCH(QString, trailing);
+        QCOMPARE(browseListTrailing(NavMode(mode), loading, canteens), trailing);
     }
 };
 

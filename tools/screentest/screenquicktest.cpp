@@ -71,6 +71,17 @@ public:
         }
         m_env.server().server().setFaults(faults);
     }
+    /// The server fails every request under `pathPrefix` (500) until called with an empty
+    /// prefix.
+    Q_INVOKABLE void failPath(const QString &pathPrefix)
+    {
+        dev::DevFaults faults;
+        if (!pathPrefix.isEmpty()) {
+            faults.errorStatus = 500;
+            faults.pathPrefix = pathPrefix;
+        }
+        m_env.server().server().setFaults(faults);
+    }
     /// Scripted speech: answers the oldest permission request; false when none waits.
     Q_INVOKABLE bool answerSpeech(bool granted) { return m_env.speech().answerSpeech(granted); }
     Q_INVOKABLE bool answerMicrophone(bool granted) { return m_env.speech().answerMicrophone(granted); }

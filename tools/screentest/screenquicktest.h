@@ -14,11 +14,12 @@ class ScreenTestEnv;
 /// `clear()` of the recorded feedback, `announcements()`, `advance(seconds)` (virtual time),
 /// `signIn()`, `navigateTo(title)` (a route target for the app model), `setGuidingTo(title)`
 /// (the app model's guidance title), `failFriends(on)` (the server fails the friends list),
-/// scripted speech (`answerSpeech(granted)`, `answerMicrophone(granted)`, `deliverSpeech(text,
-/// isFinal)`, `speechCapturing()`, `setSpeechLocales(list)`), `requests(path)` (the dev server's answers for
-/// a path) and `warningCount`. `setup` runs once the QML engine exists, before any test file loads: it adds
-/// what the screen needs (its QML singletons, context objects). Any warning printed while QML loads or runs
-/// fails the run.
+/// `failPath(prefix)` (the server fails requests under a path until called with ""), scripted speech
+/// (`answerSpeech(granted)`, `answerMicrophone(granted)`, `deliverSpeech(text, isFinal)`,
+/// `speechCapturing()`, `setSpeechLocales(list)`), `requests(path)` (the dev server's answers for a path) and
+/// `warningCount`. `setup` runs once the QML engine exists, before any test file loads: it adds what the
+/// screen needs (its QML singletons, context objects). Any warning printed while QML loads or runs fails the
+/// run.
 int runScreenQuickTests(int argc, char **argv, const char *name,
     const std::function<void(ScreenTestEnv &env, QQmlEngine &engine)> &setup);
 

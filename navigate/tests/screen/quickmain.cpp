@@ -4,6 +4,7 @@
 // recorded feedback and the manual clock the screen's waits run on.
 #include "core/appconfig.h"
 #include "core/appmodel.h"
+#include "core/friendlocationsource.h"
 #include "navigate/navigatescreen.h"
 #include "platform/appstate/manualapplicationstate.h"
 #include "tools/screentest/screenquicktest.h"
@@ -13,6 +14,7 @@
 #include "venue/location/locationstack.h"
 #include "venue/store/venuestore.h"
 
+#include <QDateTime>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QTemporaryDir>
@@ -34,6 +36,36 @@ public:
     Q_INVOKABLE void foreground() { state.enterForeground(); }
 };
 
+/// Friends' shared fixes as the tests set them (QML: `friendFixes`), dated on the manual clock.
+class TestFriendFixes : public qvn::FriendLocationSource
+{
+    Q_OBJECT
+
+public:
+    qvn::ManualClock *clock = nullptr;
+    QHash<QString, qvn::FriendLocation> fixes;
+
+    QHash<QString, qvn::FriendLocation> friendLocations() const override { return fixes; }
+    QHash<QString, qvn::FriendLocation> friendDisplay() const override { return fixes; }
+
+    /// A fix taken `ageSeconds` ago near the campus centre.
+    Q_INVOKABLE void share(const QString &userId, double ageSeconds)
+    {
+        qvn::FriendLocation fix;
+        fix.userId = userId;
+        fix.lon = 8.5476;
+        fix.lat = 47.3763;
+        fix.timestamp = QDateTime::fromMSecsSinceEpoch(qint64((clock->now() - ageSeconds) * 1000), Qt::UTC);
+        fixes.insert(userId, fix);
+        emit changed();
+    }
+    Q_INVOKABLE void clear()
+    {
+        fixes.clear();
+        emit changed();
+    }
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -48,7 +80,10 @@ int main(int argc, char **argv)
             services.location = env.location().service().get();
             services.feedback = &env.feedback();
             services.clock = &env.clock();
-            services.friends = &env.app().friendLocations();
+            static TestFriendFixes friends;
+            friends.clock = &env.clock();
+            engine.rootContext()->setContextProperty(QStringLiteral("friendFixes"), &friends);
+            services.friends = &friends;
             services.speech = &env.speech();
             services.applicationState = &appState.state;
             const QString campus = qvn::testing::ScreenTestEnv::campusDir();

@@ -17,7 +17,33 @@ Item {
         NavigateView {
             width: root.width
             height: root.height
+            detailSheetContent: guideContent
         }
+    }
+
+    // The detail sheet's content as far as the screen sees it: "Guide me there" hands a
+    // destination back.
+    Component {
+        id: guideContent
+        Item {
+            signal guide(var destination)
+            implicitHeight: 60
+            PressableButton {
+                implicitWidth: 200
+                implicitHeight: 44
+                text: "Guide me there"
+                Accessible.role: Accessible.Button
+                Accessible.name: text
+                Accessible.description: "Plans a route to this place"
+                onClicked: parent.guide({ title: "HG 3.04", roomCode: "HG 3.04" })
+            }
+        }
+    }
+
+    SignalSpy {
+        id: animatedSpy
+        target: test.view ? test.view.screen : null
+        signalName: "listDetentAnimated"
     }
 
     TestCase {
@@ -32,6 +58,8 @@ Item {
 
         function init() {
             ThemeStore.setMarauder(false)
+            friendFixes.clear()
+            harness.failPath("")
             view = createTemporaryObject(viewComponent, root)
             verify(view.screen.ready)
             // The model's start (venue from the dev server) settles.
@@ -40,6 +68,8 @@ Item {
         }
         function cleanup() {
             ThemeStore.setMarauder(false)
+            friendFixes.clear()
+            harness.failPath("")
         }
 
         // Every visible item under `item` whose test returns true, depth first.
@@ -143,6 +173,7 @@ Item {
             compare(model.mode, "food")
             compare(view.screen.browseListMode, "food")
             verify(isShown("browsePanel"))
+            compare(byObjectName("browsePanel").title, "Food nearby")
             // A mode change at half height bumps the panel instead of moving it.
             compare(view.screen.listBump, 1)
             mouseClick(byName("Food"))
@@ -152,9 +183,70 @@ Item {
             mouseClick(byName("Food"))
             mouseClick(byName("Friends"))
             compare(model.mode, "friends")
+            compare(byObjectName("browsePanel").title, "Friends")
+            compare(byObjectName("browsePanel").trailing, "")
             compare(view.screen.listBump, 3)
             compare(byName("Friends").Accessible.selected, true)
             compare(byName("Food").Accessible.selected, false)
+        }
+
+        function test_foodPanelCountsOpenCanteens() {
+            mouseClick(byName("Food"))
+            tryCompare(view.screen.model, "foodLoading", false, 5000)
+            var panel = byObjectName("browsePanel")
+            compare(panel.trailing, view.screen.browseListTrailing)
+            verify(/^[0-9]+ open now$/.test(panel.trailing), "trailing: " + panel.trailing)
+            mouseClick(byName("Study places"))
+            compare(panel.trailing, "")
+            verify(/^Study places in ./.test(panel.title), "title: " + panel.title)
+        }
+
+        function test_modeChangeAwayFromHalfAnimatesToHalf_data() {
+            return [
+                { tag: "collapsed", detent: PanelDetent.Collapsed },
+                { tag: "full", detent: PanelDetent.Full }
+            ]
+        }
+        function test_modeChangeAwayFromHalfAnimatesToHalf(data) {
+            mouseClick(byName("Food"))
+            view.screen.listDetent = data.detent
+            compare(byObjectName("browsePanel").detent, data.detent)
+            var bumps = view.screen.listBump
+            animatedSpy.clear()
+            mouseClick(byName("Study places"))
+            compare(animatedSpy.count, 1)
+            compare(view.screen.listDetent, PanelDetent.Half)
+            compare(byObjectName("browsePanel").detent, PanelDetent.Half)
+            compare(view.screen.listBump, bumps)
+        }
+
+        function test_venueErrorPillRetryLoadsAgain() {
+            // A second screen that starts while the server fails its bundle list.
+            harness.failPath("/api/bundles/")
+            view.visible = false
+            view = createTemporaryObject(viewComponent, root)
+            tryCompare(view.screen, "venueError", "Offline: using the cached map.", 10000)
+            verify(isShown("venueErrorPill"))
+            harness.failPath("")
+            mouseClick(byName("Retry"))
+            tryCompare(view.screen, "venueError", "", 10000)
+            verify(!isShown("venueErrorPill"))
+            tryVerify(function () { return view.screen.model.levelFeatureCount > 0 }, 10000)
+        }
+
+        function test_friendAgesOffTheMapWithoutNews() {
+            var model = view.screen.model
+            friendFixes.share("friend-1", 880)
+            mouseClick(byName("Friends"))
+            compare(model.mode, "friends")
+            // A visible friend keeps the panel away.
+            compare(view.screen.browseListMode, "")
+            harness.advance(19)
+            compare(view.screen.browseListMode, "")
+            // 900 s old: off the map, and the panel comes back with no word from the source.
+            harness.advance(1.1)
+            compare(view.screen.browseListMode, "friends")
+            verify(isShown("browsePanel"))
         }
 
         function test_destinationFromAnotherTabPlansARoute() {
@@ -182,6 +274,29 @@ Item {
             compare(model.selectionId, "")
             compare(view.screen.detailSheetH, 330)
             tryVerify(function () { return !isShown("detailSheet") }, 5000)
+        }
+
+        function test_guideFromTheDetailSheetPlansARoute() {
+            var model = view.screen.model
+            mouseClick(byName("Search rooms, buildings, food…"))
+            type("HG 3.04")
+            settleSearch()
+            tryVerify(function () { return hitRows().length > 0 }, 5000)
+            keyClick(Qt.Key_Return)
+            tryVerify(function () { return model.selectionId !== "" }, 5000)
+            view.screen.detailContentHeight(100)
+            mouseClick(byName("Guide me there"))
+            // The sheet goes as it does when dismissed, and the model plans the route.
+            compare(model.selectionId, "")
+            compare(view.screen.detailSheetH, 330)
+            tryCompare(view.screen, "modeLayer", "route")
+            // No fix comes within the model's wait, so it asks where to start; the map centre
+            // will do.
+            tryVerify(function () { harness.advance(0.5); return model.pickingStart }, 10000)
+            view.screen.useMapCentreAsStart()
+            tryVerify(function () { return model.hasRoute }, 10000)
+            tryVerify(function () { return !isShown("detailSheet") }, 5000)
+            verify(!isShown("chipRow"))
         }
 
         function test_voiceSearchOfferedAsTheRecogniserWasAtTheLastReturn() {
