@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/async.h"
+#include "core/types/navlonlat.h"
 #include "core/types/placerecords.h"
 #include "guidance/guidelevelchange.h"
 #include "guidance/guidestate.h"
@@ -47,7 +48,11 @@ public:
     void endGuidance();
     void updateIdleTimer();
 
+    /// The user's re-plan from the own position; refused while one is under way.
     void guideReroute();
+    /// The re-plan after a route-problem report during guidance: from the own position, else
+    /// from the user's place on the route.
+    void rerouteAfterReport();
     QCoro::Task<> performReroute(Destination destination, MyLocation position);
     void applyReroute();
 
@@ -67,6 +72,11 @@ public:
     static constexpr const char *kBeaconStart = "Your position";
 
 private:
+    /// Marks a re-plan under way (`rerouting`, the off-route count).
+    void beginReroute();
+    /// Plans the route again keeping the guidance, then the failure step.
+    QCoro::Task<> replan(
+        Destination destination, NavLonLat start, std::optional<QString> startLevel, QString startLabel);
     void announceInstruction() const;
     void onArrival();
     void followRouteLevel(const std::optional<QString> &activeLevelId);

@@ -517,6 +517,9 @@ public:
     Q_INVOKABLE void setGuideScreenVisible(bool visible);
     /// A new route from the own position, keeping guidance; one at a time.
     Q_INVOKABLE void guideReroute();
+    /// The re-plan after a route-problem report during guidance: from the own position, else
+    /// from the user's place on the route; one at a time.
+    void rerouteAfterReport();
     /// Puts the route just stored as `routeSession` into the running guidance.
     void applyReroute();
     /// Brings the scene's follow camera in line with the guidance state; `recenter` forces

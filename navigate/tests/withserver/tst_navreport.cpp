@@ -233,12 +233,16 @@ private slots:
         if (!wayRound) // every way up from floor 1 closed: the stairs at both ends and the lift
             env.reportSwitches({ { "overridden_blocked",
                 QJsonArray { "tavrin:248~336", "tavrin:250~338", "tavrin:252~340" } } });
+        bool replanShown = false; // the guidance shows that a re-plan runs
+        QObject::connect(&m, &NavigateModel::guideChanged, &m,
+            [&] { replanShown = replanShown || (m.guide() && m.guide()->rerouting); });
         QCOMPARE(await(m.sendReport()), std::optional(true));
         QVERIFY(m.toastText().startsWith(QStringLiteral("Thanks. Your route now avoids this spot.")));
         QVERIFY(QTest::qWaitFor(
             [&] { return !m.avoidLoading() && !m.routeLoading() && m.guide() && !m.guide()->rerouting; },
             20000));
 
+        QVERIFY(replanShown);
         QVERIFY(m.guideActive());
         const NavRouteSession &shown = *m.routeSession();
         if (!wayRound) {
