@@ -278,7 +278,7 @@ void NavGuiding::guideReroute()
 
 void NavGuiding::rerouteAfterReport()
 {
-    if (!m.m_routeSession || !m.guideActive() || m.m_guide->rerouting)
+    if (!m.m_routeSession || !m.guideActive())
         return;
     Destination destination = m.m_routeSession->destination;
     if (const std::optional<MyLocation> here = m.currentPosition()) {
@@ -319,10 +319,12 @@ QCoro::Task<> NavGuiding::replan(
     Destination destination, NavLonLat start, std::optional<QString> startLevel, QString startLabel)
 {
     QPointer<NavigateModel> self(&m);
+    const LatestOnly::Ticket ticket = m_replans.take();
     std::optional<bool> stepFree; // the user's setting
     const RouteOutcome outcome
         = co_await m.requestRoute(destination, start, startLevel, startLabel, true, stepFree);
-    if (!self || !m.m_guide || !m.m_guide->rerouting)
+    // A newer re-plan runs and owns `rerouting`.
+    if (!self || !m_replans.isLatest(ticket) || !m.m_guide || !m.m_guide->rerouting)
         co_return;
     GuideSession session = *m.m_guide;
     session.rerouting = false;
