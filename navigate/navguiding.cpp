@@ -269,27 +269,62 @@ void NavGuiding::guideReroute()
         m.setToast(QString::fromLatin1(kNoLocation));
         return;
     }
-    GuideSession session = *m.m_guide;
-    session.rerouting = true;
-    if (session.state.kind() == Kind::OffRoute)
-        ++session.offRouteReroutes;
-    m.setGuide(session);
+    beginReroute();
     m.hapticLight();
     Destination destination = m.m_routeSession->destination;
     MyLocation from = *here;
     detach(performReroute(destination, from), "guidance reroute");
 }
 
+void NavGuiding::rerouteAfterReport()
+{
+    if (!m.m_routeSession || !m.guideActive())
+        return;
+    Destination destination = m.m_routeSession->destination;
+    if (const std::optional<MyLocation> here = m.currentPosition()) {
+        beginReroute();
+        m.hapticLight();
+        MyLocation from = *here;
+        detach(performReroute(destination, from), "re-plan after a report");
+        return;
+    }
+    // No own position: from the user's place on the route.
+    const RouteProgress progress = m.m_guide->tracker.progress();
+    beginReroute();
+    NavLonLat start { progress.snapped.lon, progress.snapped.lat };
+    std::optional<QString> level = progress.activeLevelId;
+    QString label = QString::fromLatin1(kBeaconStart);
+    detach(replan(destination, start, level, label), "re-plan after a report");
+}
+
+void NavGuiding::beginReroute()
+{
+    GuideSession session = *m.m_guide;
+    session.rerouting = true;
+    if (session.state.kind() == Kind::OffRoute)
+        ++session.offRouteReroutes;
+    m.setGuide(session);
+}
+
 QCoro::Task<> NavGuiding::performReroute(Destination destination, MyLocation position)
 {
-    QPointer<NavigateModel> self(&m);
     const QString label
         = QString::fromLatin1(position.source == MyLocation::Source::Gps ? kGpsStart : kBeaconStart);
     NavLonLat start { position.lon, position.lat };
     std::optional<QString> level = position.levelId;
+    co_await replan(destination, start, level, label);
+}
+
+QCoro::Task<> NavGuiding::replan(
+    Destination destination, NavLonLat start, std::optional<QString> startLevel, QString startLabel)
+{
+    QPointer<NavigateModel> self(&m);
+    const LatestOnly::Ticket ticket = m_replans.take();
     std::optional<bool> stepFree; // the user's setting
-    const RouteOutcome outcome = co_await m.requestRoute(destination, start, level, label, true, stepFree);
-    if (!self || !m.m_guide || !m.m_guide->rerouting)
+    const RouteOutcome outcome
+        = co_await m.requestRoute(destination, start, startLevel, startLabel, true, stepFree);
+    // A newer re-plan runs and owns `rerouting`.
+    if (!self || !m_replans.isLatest(ticket) || !m.m_guide || !m.m_guide->rerouting)
         co_return;
     GuideSession session = *m.m_guide;
     session.rerouting = false;

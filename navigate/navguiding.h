@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/async.h"
+#include "core/types/navlonlat.h"
 #include "core/types/placerecords.h"
 #include "guidance/guidelevelchange.h"
 #include "guidance/guidestate.h"
@@ -25,7 +26,9 @@ struct GuideSession;
 ///
 /// The session is a value in the model's `guide`: every change copies it, changes the copy
 /// and writes it back, so observers see each change. Re-plans are never automatic: they run
-/// when the user (or a route-problem report) asks, one at a time (`rerouting`).
+/// when the user (or a route-problem report) asks, one at a time (`rerouting`); only a report's
+/// re-plan overtakes one under way, whose route was planned before the spot was avoided. Of
+/// overlapping re-plans the one started last decides and clears `rerouting`.
 class NavGuiding
 {
 public:
@@ -47,7 +50,11 @@ public:
     void endGuidance();
     void updateIdleTimer();
 
+    /// The user's re-plan from the own position; refused while one is under way.
     void guideReroute();
+    /// The re-plan after a route-problem report during guidance: from the own position, else
+    /// from the user's place on the route; one under way is overtaken.
+    void rerouteAfterReport();
     QCoro::Task<> performReroute(Destination destination, MyLocation position);
     void applyReroute();
 
@@ -67,6 +74,12 @@ public:
     static constexpr const char *kBeaconStart = "Your position";
 
 private:
+    /// Marks a re-plan under way (`rerouting`, the off-route count).
+    void beginReroute();
+    /// Plans the route again keeping the guidance; the failure step when this is still the
+    /// latest re-plan.
+    QCoro::Task<> replan(
+        Destination destination, NavLonLat start, std::optional<QString> startLevel, QString startLabel);
     void announceInstruction() const;
     void onArrival();
     void followRouteLevel(const std::optional<QString> &activeLevelId);
@@ -76,6 +89,7 @@ private:
     [[nodiscard]] bool inLift() const;
 
     NavigateModel &m;
+    LatestOnly m_replans; ///< taken by every re-plan; the latest one ends `rerouting`
 };
 
 } // namespace qvn

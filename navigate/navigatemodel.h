@@ -517,6 +517,10 @@ public:
     Q_INVOKABLE void setGuideScreenVisible(bool visible);
     /// A new route from the own position, keeping guidance; one at a time.
     Q_INVOKABLE void guideReroute();
+    /// The re-plan after a route-problem report during guidance: from the own position, else
+    /// from the user's place on the route, overtaking a re-plan under way (planned before the
+    /// reported spot was avoided).
+    void rerouteAfterReport();
     /// Puts the route just stored as `routeSession` into the running guidance.
     void applyReroute();
     /// Brings the scene's follow camera in line with the guidance state; `recenter` forces

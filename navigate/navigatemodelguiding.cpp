@@ -76,6 +76,11 @@ void NavigateModel::guideReroute()
     m_guiding->guideReroute();
 }
 
+void NavigateModel::rerouteAfterReport()
+{
+    m_guiding->rerouteAfterReport();
+}
+
 void NavigateModel::applyReroute()
 {
     m_guiding->applyReroute();

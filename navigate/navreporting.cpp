@@ -239,27 +239,11 @@ QCoro::Task<> NavReporting::rerouteAroundReportedSpot(NavReportPhase phase)
     co_await refreshAvoidEdges(true);
     if (!self || !m.m_routeSession)
         co_return;
-    const NavRouteSession session = *m.m_routeSession;
     if (phase == NavReportPhase::guidance && m.guideActive()) {
-        if (m.currentPosition()) {
-            m.guideReroute(); // plans again from the own position and keeps the guidance
-            co_return;
-        }
-        // No own position: from the user's place on the route, keeping the guidance.
-        const RouteProgress progress = m.m_guide->tracker.progress();
-        Destination destination = session.destination;
-        NavLonLat start { progress.snapped.lon, progress.snapped.lat };
-        std::optional<QString> startLevel = progress.activeLevelId;
-        QString startLabel = QStringLiteral("Your position");
-        std::optional<bool> stepFree;
-        co_await m.requestRoute(destination, start, startLevel, startLabel, true, stepFree);
-        if (self && m.m_routeError && m.m_guide) {
-            GuideSession guide = *m.m_guide;
-            guide.rerouteError = m.m_routeError;
-            m.setGuide(guide);
-        }
+        m.rerouteAfterReport(); // keeps the guidance
         co_return;
     }
+    const NavRouteSession session = *m.m_routeSession;
     // Named values: the coroutine takes its arguments by value.
     Destination destination = session.destination;
     NavLonLat start = session.start;

@@ -134,32 +134,50 @@ private slots:
         QCOMPARE(config.tileBaseURL.toString(), QStringLiteral("http://10.0.0.2:8080/tiles"));
     }
 
+    // Read from config.ini or the environment, as a deployment gives them.
     void roomPhotoKeys_data()
     {
+        QTest::addColumn<bool>("inFile"); // else the environment
         QTest::addColumn<QString>("base"); // a null text: the key is absent
         QTest::addColumn<QString>("read"); // empty: no service
         QTest::addColumn<int>("warnings");
-        QTest::newRow("absent") << QString() << QString() << 0;
-        QTest::newRow("https with a path") << "https://rooms.example.ch/api/"
-                                           << "https://rooms.example.ch/api" << 0;
-        QTest::newRow("not http") << "ftp://rooms.example.ch" << QString() << 1;
-        QTest::newRow("with a query") << "https://rooms.example.ch/?x=1" << QString() << 1;
+        QTest::newRow("absent") << true << QString() << QString() << 0;
+        QTest::newRow("https with a path, file") << true << "https://rooms.example.ch/api/"
+                                                 << "https://rooms.example.ch/api" << 0;
+        QTest::newRow("http, environment") << false << "http://127.0.0.1:9000"
+                                           << "http://127.0.0.1:9000" << 0;
+        QTest::newRow("not http, environment") << false << "ftp://rooms.example.ch" << QString() << 1;
+        QTest::newRow("with a query, file") << true << "https://rooms.example.ch/?x=1" << QString() << 1;
+        QTest::newRow("not a URL, file") << true << "rooms" << QString() << 1;
     }
     void roomPhotoKeys()
     {
+        QFETCH(bool, inFile);
         QFETCH(QString, base);
         QFETCH(QString, read);
         QFETCH(int, warnings);
-        QHash<QString, QString> keys;
+        QTemporaryDir dir;
+        const QString file = dir.filePath("config.ini");
+        QProcessEnvironment environment;
+        const auto configure = [&](const char *key, const QString &value) {
+            if (!inFile) {
+                environment.insert(key, value);
+                return;
+            }
+            QFile ini(file);
+            QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Append));
+            ini.write(QByteArray(key) + '=' + value.toUtf8() + '\n');
+        };
         if (!base.isNull())
-            keys.insert(AppConfig::kRoomInfoBaseURLKey, base);
+            configure(AppConfig::kRoomInfoBaseURLKey, base);
         g_warnings = 0;
-        const AppConfig config = AppConfig::make({}, keys);
+        const AppConfig config = AppConfig::make({}, AppConfig::readConfigKeys(file, environment));
         QCOMPARE(config.roomInfoBaseURL.value_or(QUrl()).toString(), read);
         QCOMPARE(g_warnings, warnings);
         QCOMPARE(config.roomPhotoCredit, QString::fromLatin1(AppConfig::kDefaultRoomPhotoCredit));
-        keys.insert(AppConfig::kRoomPhotoCreditKey, " Photo: rooms of QHV ");
-        QCOMPARE(AppConfig::make({}, keys).roomPhotoCredit, QStringLiteral("Photo: rooms of QHV"));
+        configure(AppConfig::kRoomPhotoCreditKey, " Photo: rooms of QHV ");
+        QCOMPARE(AppConfig::make({}, AppConfig::readConfigKeys(file, environment)).roomPhotoCredit,
+            QStringLiteral("Photo: rooms of QHV"));
     }
 
     void keysComeFromTheFileAndTheEnvironment()

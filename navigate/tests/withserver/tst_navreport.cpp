@@ -233,12 +233,16 @@ private slots:
         if (!wayRound) // every way up from floor 1 closed: the stairs at both ends and the lift
             env.reportSwitches({ { "overridden_blocked",
                 QJsonArray { "tavrin:248~336", "tavrin:250~338", "tavrin:252~340" } } });
+        bool replanShown = false; // the guidance shows that a re-plan runs
+        QObject::connect(&m, &NavigateModel::guideChanged, &m,
+            [&] { replanShown = replanShown || (m.guide() && m.guide()->rerouting); });
         QCOMPARE(await(m.sendReport()), std::optional(true));
         QVERIFY(m.toastText().startsWith(QStringLiteral("Thanks. Your route now avoids this spot.")));
         QVERIFY(QTest::qWaitFor(
             [&] { return !m.avoidLoading() && !m.routeLoading() && m.guide() && !m.guide()->rerouting; },
             20000));
 
+        QVERIFY(replanShown);
         QVERIFY(m.guideActive());
         const NavRouteSession &shown = *m.routeSession();
         if (!wayRound) {
@@ -258,6 +262,43 @@ private slots:
         for (const RouteLegDTO &leg : shown.route.legs)
             QVERIFY(!leg.edgeIds.value_or(QList<std::optional<QString>> {}).contains(avoided));
         QVERIFY(shown.route.distanceM > planned.distanceM);
+    }
+
+    // A report while the user's re-plan is under way: that re-plan was asked before the spot
+    // was avoided, so the report's re-plan overtakes it and its route is the one guided.
+    void reportOvertakesARunningReplan()
+    {
+        Routed env;
+        NavigateModel &m = *env.model;
+        const RouteDTO planned = m.routeSession()->route;
+        env.position(kHG104.lon, kHG104.lat, QStringLiteral("QHV.HG.1"), QStringLiteral("HG"));
+        m.handleLocationUpdate();
+        m.startGuidance();
+        env.advance(1);
+        env.position(7.4376, 46.950873, QStringLiteral("QHV.HG.1"), QStringLiteral("HG"));
+        m.handleLocationUpdate();
+        m.reportProblemHere();
+        QVERIFY(m.reportSheet() && m.reportSegment());
+        m.setReportReason(RouteReportReason::lockedDoor);
+
+        env.settings->setRoutingMode(AppSettings::RoutingMode::server);
+        env.server.holdAnswers(QStringLiteral("/api/route"));
+        m.guideReroute();
+        QVERIFY(QTest::qWaitFor([&] { return env.server.heldAnswers().size() == 1; }, 20000));
+        env.server.stopHolding();
+        QCOMPARE(await(m.sendReport()), std::optional(true));
+        QVERIFY(QTest::qWaitFor([&] { return !m.avoidLoading(); }, 20000));
+        QVERIFY(m.guide()->rerouting);
+        QVERIFY(env.server.releaseAnswer(env.server.heldAnswers().first().id));
+        QVERIFY(QTest::qWaitFor([&] { return !m.routeLoading() && !m.guide()->rerouting; }, 20000));
+
+        QVERIFY(m.guideActive());
+        QVERIFY(!m.guide()->rerouteError);
+        const RouteDTO &guided = m.routeSession()->route;
+        const QString avoided = *m.avoidLocal().cbegin();
+        for (const RouteLegDTO &leg : guided.legs)
+            QVERIFY(!leg.edgeIds.value_or(QList<std::optional<QString>> {}).contains(avoided));
+        QVERIFY(guided.distanceM > planned.distanceM);
     }
 
     // A forced refresh while a fetch runs asks nothing; the running fetch's answer stands.
