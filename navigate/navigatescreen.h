@@ -109,6 +109,8 @@ public:
     static constexpr double kGuidanceCheckS = 5;
 
     [[nodiscard]] bool ready() const { return m_model != nullptr; }
+    /// What the screen found installed when it was made (the map canvas builds on it).
+    [[nodiscard]] const Services &services() const { return m_s; }
     [[nodiscard]] NavigateModel *model() const { return m_model; }
     [[nodiscard]] VoiceSearch *voice() const { return m_voice; }
     [[nodiscard]] QObject *voiceObject() const;
