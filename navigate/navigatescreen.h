@@ -9,6 +9,7 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <memory>
@@ -96,6 +97,9 @@ public:
         /// `AppConfig::current()`'s.
         QString defaultBuildingCode;
         std::optional<NavLonLat> campusCentre;
+        /// Where the map's base map lives (`AppConfig::tileBaseURL`); empty: the campus is drawn
+        /// on a plain ground.
+        QUrl tileBaseURL;
     };
 
     /// The services every later screen uses (copied); null removes them. Call before the

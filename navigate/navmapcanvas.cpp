@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "navigate/navmapcanvas.h"
 
+#include "core/async.h"
 #include "map/mapkitmapview.h"
 #include "map/mapscene.h"
 #include "navigate/navigatemodel.h"
@@ -110,6 +111,8 @@ void NavMapCanvas::rebuild()
     m_system->setSize(size());
     m_system->setDark(m_screen->dark());
     m_system->setAppModel(services.app);
+    if (services.tileBaseURL.isValid() && !services.tileBaseURL.isEmpty())
+        detach(m_system->loadBaseMap(MapKitMapView::planetURL(services.tileBaseURL)), "base map");
     Q_EMIT backEndChanged();
 }
 
