@@ -21,10 +21,10 @@ Item {
     id: view
     objectName: "navigateView"
 
-    property Component mapLayer: null
+    property Component mapLayer: defaultMap
     property Component guidanceLayer: null
     property Component routeLayer: null
-    property Component mapControls: null
+    property Component mapControls: defaultMapControls
     property Component browsePanelContent: null
     property Component detailSheetContent: null
     property Component reportSheetContent: null
@@ -40,6 +40,20 @@ Item {
         reduceMotion: SystemPrefs.reduceMotion
     }
 
+    Component {
+        id: defaultMap
+        NavMapCanvas {
+            objectName: "mapCanvas"
+            screen: view.screen
+        }
+    }
+    Component {
+        id: defaultMapControls
+        Column {
+            spacing: 8
+            NavLocateControl { model: screen.model }
+        }
+    }
     Component {
         id: defaultFriendQR
         FriendQRStandIn {}
@@ -252,9 +266,14 @@ Item {
                             }
                         }
 
+                        // At the full panel the controls are hidden but keep their place.
                         Row {
                             objectName: "mapControlsRow"
+                            readonly property bool hiddenByPanel: screen.browseListMode !== "" && screen.listDetent === 2
                             visible: !screen.searchEngaged
+                            opacity: hiddenByPanel ? 0 : 1
+                            enabled: !hiddenByPanel
+                            Accessible.ignored: hiddenByPanel
                             layoutDirection: Qt.RightToLeft
                             width: parent.width
                             Loader { sourceComponent: view.mapControls }

@@ -452,6 +452,23 @@ QString NavigateModel::liveTrackText() const
     return QStringLiteral("paused");
 }
 
+QString NavigateModel::liveTrackPauseText() const
+{
+    if (m_liveTrack.kind() != LiveTrackState::Kind::Paused)
+        return {};
+    switch (m_liveTrack.reason()) {
+    case LiveTrackPauseReason::UserMoved:
+        return QStringLiteral("userMoved");
+    case LiveTrackPauseReason::FloorPicked:
+        return QStringLiteral("floorPicked");
+    case LiveTrackPauseReason::RouteStarted:
+        return QStringLiteral("routeStarted");
+    case LiveTrackPauseReason::PositionLost:
+        break;
+    }
+    return QStringLiteral("positionLost");
+}
+
 void NavigateModel::setLiveTrack(const LiveTrackState &state)
 {
     store(m_liveTrack, state, &NavigateModel::liveTrackChanged);

@@ -119,6 +119,7 @@ class NavigateModel : public QObject
     Q_PROPERTY(bool locatingForRoute READ locatingForRoute NOTIFY locatingForRouteChanged)
     Q_PROPERTY(bool guiding READ guideActive NOTIFY guideChanged)
     Q_PROPERTY(QString liveTrack READ liveTrackText NOTIFY liveTrackChanged)
+    Q_PROPERTY(QString liveTrackPause READ liveTrackPauseText NOTIFY liveTrackChanged)
     Q_PROPERTY(bool reportSheet READ reportSheet WRITE setReportSheet NOTIFY reportSheetChanged)
     Q_PROPERTY(QString reportNote READ reportNote WRITE setReportNote NOTIFY reportNoteChanged)
     Q_PROPERTY(bool reportPicking READ reportPicking NOTIFY reportPickingChanged)
@@ -283,6 +284,9 @@ public:
     [[nodiscard]] const LiveTrackState &liveTrack() const { return m_liveTrack; }
     /// "off", "live" or "paused".
     [[nodiscard]] QString liveTrackText() const;
+    /// The pause reason while paused ("userMoved", "floorPicked", "routeStarted",
+    /// "positionLost"), else empty.
+    [[nodiscard]] QString liveTrackPauseText() const;
     void setLiveTrack(const LiveTrackState &state);
     [[nodiscard]] bool reportSheet() const { return m_reportSheet; }
     void setReportSheet(bool open);

@@ -10,6 +10,7 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QUrl>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
@@ -100,6 +101,9 @@ public:
         /// `AppConfig::current()`'s.
         QString defaultBuildingCode;
         std::optional<NavLonLat> campusCentre;
+        /// Where the map's base map lives (`AppConfig::tileBaseURL`); empty: the campus is drawn
+        /// on a plain ground.
+        QUrl tileBaseURL;
     };
 
     /// The services every later screen uses (copied); null removes them. Call before the
@@ -113,6 +117,8 @@ public:
     static constexpr double kGuidanceCheckS = 5;
 
     [[nodiscard]] bool ready() const { return m_model != nullptr; }
+    /// What the screen found installed when it was made (the map canvas builds on it).
+    [[nodiscard]] const Services &services() const { return m_s; }
     [[nodiscard]] NavigateModel *model() const { return m_model; }
     [[nodiscard]] VoiceSearch *voice() const { return m_voice; }
     [[nodiscard]] QObject *voiceObject() const;

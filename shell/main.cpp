@@ -357,6 +357,7 @@ int main(int argc, char **argv)
     navigate.speech = &speech;
     navigate.applicationState = &location->applicationState();
     navigate.venue = [&api, &settings] { return std::make_unique<VenueStore>(api, settings); };
+    navigate.tileBaseURL = AppConfig::current().tileBaseURL;
     NavigateScreen::install(&navigate);
 
     // ---- The window.

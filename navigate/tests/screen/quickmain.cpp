@@ -66,6 +66,20 @@ public:
     }
 };
 
+/// The location side as the tests start it (QML: `location`); the program starts it at launch.
+class TestLocation : public QObject
+{
+    Q_OBJECT
+
+public:
+    qvn::LocationService *service = nullptr;
+    Q_INVOKABLE void start()
+    {
+        if (service)
+            service->start();
+    }
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -74,6 +88,9 @@ int main(int argc, char **argv)
         argc, argv, "navigate_screen", [](qvn::testing::ScreenTestEnv &env, QQmlEngine &engine) {
             static TestAppState appState;
             engine.rootContext()->setContextProperty(QStringLiteral("appState"), &appState);
+            static TestLocation location;
+            location.service = env.location().service().get();
+            engine.rootContext()->setContextProperty(QStringLiteral("location"), &location);
             qvn::KitFeedback::install(&env.feedback());
             qvn::NavigateScreen::Services services;
             services.app = &env.app();

@@ -249,6 +249,21 @@ Item {
             verify(isShown("browsePanel"))
         }
 
+        function test_fullPanelHidesTheMapControls() {
+            var row = byObjectName("mapControlsRow")
+            verify(row.enabled)
+            byName("Show my position")
+            mouseClick(byName("Food"))
+            view.screen.listDetent = 2
+            compare(row.opacity, 0)
+            verify(!row.enabled)
+            verify(row.Accessible.ignored)
+            view.screen.listDetent = 1
+            compare(row.opacity, 1)
+            verify(row.enabled)
+            byName("Show my position")
+        }
+
         function test_destinationFromAnotherTabPlansARoute() {
             harness.navigateTo("HG 3.04")
             tryCompare(view.screen, "modeLayer", "route")

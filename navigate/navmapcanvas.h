@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QPointer>
+#include <QQuickItem>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <memory>
+
+namespace qvn {
+
+class FrameTicker;
+class MapKitMapView;
+class NavigateScreen;
+
+/// The navigate screen's map: hosts the map back end for the screen model's `MapScene`, filling
+/// this item. Taps, gestures and region changes reach the model through the scene's callbacks,
+/// which the model sets. The back end is picked from the user's map style (`backEnd`); the
+/// system map is the one built so far, so every style shows it for now.
+///
+/// The back end is made once the screen is ready and the item is in a window (its frame ticker
+/// runs on that window's frames); it follows the screen's `dark`. The screen, its services and
+/// the window must outlive the canvas. Main thread.
+class NavMapCanvas : public QQuickItem
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(qvn::NavigateScreen *screen READ screen WRITE setScreen NOTIFY screenChanged)
+    Q_PROPERTY(QString backEnd READ backEnd NOTIFY backEndChanged)
+
+public:
+    explicit NavMapCanvas(QQuickItem *parent = nullptr);
+    ~NavMapCanvas() override;
+
+    [[nodiscard]] NavigateScreen *screen() const { return m_screen; }
+    void setScreen(NavigateScreen *screen);
+    /// "system" while a map is shown, else empty.
+    [[nodiscard]] QString backEnd() const;
+    /// The system back end, or null (tests, screenshots).
+    [[nodiscard]] MapKitMapView *systemMap() const { return m_system; }
+    /// Runs the back end's pending update pass now.
+    Q_INVOKABLE void flush();
+    /// A room of the scene a tap can pick, with the view point of its vertices' mean that lies
+    /// inside this item at least `top` below its top: {id, x, y}; empty when none is on show
+    /// (tests and screenshots tap it).
+    Q_INVOKABLE QVariantMap tappableRoom(double top = 0) const;
+
+Q_SIGNALS:
+    void screenChanged();
+    void backEndChanged();
+
+protected:
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+
+private:
+    void rebuild();
+    void dropBackEnd();
+
+    QPointer<NavigateScreen> m_screen;
+    std::unique_ptr<FrameTicker> m_ticker;
+    MapKitMapView *m_system = nullptr;
+};
+
+} // namespace qvn
