@@ -64,9 +64,8 @@ QTextStream &err()
 void waitForContent(QQuickWindow *window)
 {
     QObject *gate = window->findChild<QObject *>(QStringLiteral("launchGate"));
-    QDeadlineTimer deadline(30000);
-    while (gate && !gate->property("contentReady").toBool() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (gate)
+        shot::runUntil([gate] { return gate->property("contentReady").toBool(); }, 30000);
 }
 
 /// Sets the app and the look up as the state says.

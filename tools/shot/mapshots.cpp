@@ -11,11 +11,11 @@
 #include "tools/devserver/devserverthread.h"
 #include "tools/devserver/devvenuefiles.h"
 #include "tools/mapscenes/samplemapscene.h"
+#include "tools/shot/shotwait.h"
 #include "ui/themestore.h"
 
 #include <QCommandLineParser>
 #include <QCoroTask>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -34,14 +34,6 @@ QTextStream &err()
 {
     static QTextStream stream(stderr);
     return stream;
-}
-
-/// Lets the window's frames run for `ms` of wall time (camera animations). A tool, not a test.
-void runFor(int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 struct Look
@@ -78,11 +70,11 @@ Drawn draw(const MapSceneState &state, bool baseMap, Look look, QSize size, cons
     if (baseMap)
         QCoro::waitFor(view.loadBaseMap(MapKitMapView::planetURL(tileBase), cache.path()));
     window.show();
-    runFor(150);
+    shot::runFor(150);
     if (window.rendererInterface()->graphicsApi() == QSGRendererInterface::Software)
         return Drawn::softwareRenderer;
     view.flush();
-    runFor(700); // the follow camera's recentre animates
+    shot::runFor(700); // the follow camera's recentre animates
     const QImage image = window.grabWindow();
     return !image.isNull() && image.save(path, "PNG") ? Drawn::ok : Drawn::failed;
 }
