@@ -297,9 +297,17 @@ QList<CampusGridPoint> CampusModel::gridPoints(
                 out.append({ lvl->id, r->id, r->center });
                 continue;
             }
+            // A footprint no room has (a corner thousands of kilometres off) would ask for
+            // billions of points: such a room gets its centre, as a room too narrow does.
+            const double columns = std::floor((x1 - x0) / spacingM);
+            const double rows = std::floor((y1 - y0) / spacingM);
+            if (!((columns + 1) * (rows + 1) <= double(kMaxGridPointsPerRoom))) {
+                out.append({ lvl->id, r->id, r->center });
+                continue;
+            }
             // Centre the lattice in the room so that narrow rooms still get a middle row.
-            const int nx = int(std::floor((x1 - x0) / spacingM));
-            const int ny = int(std::floor((y1 - y0) / spacingM));
+            const int nx = int(columns);
+            const int ny = int(rows);
             const double ox = x0 + ((x1 - x0) - nx * spacingM) / 2;
             const double oy = y0 + ((y1 - y0) - ny * spacingM) / 2;
             for (int j = 0; j <= ny; ++j) {

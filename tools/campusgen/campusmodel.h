@@ -125,6 +125,7 @@ public:
 
     /// Rooms a place search lists: every room except corridors and stairs/lift units.
     [[nodiscard]] static bool isSearchable(const CampusRoom &room);
+    static constexpr qsizetype kMaxGridPointsPerRoom = 100'000;
     /// Documents a place search over this campus can hold: buildings, searchable rooms
     /// (canteens count once as rooms) and named points of interest.
     [[nodiscard]] qsizetype searchableCount() const;
@@ -132,7 +133,9 @@ public:
     /// Grid of candidate points on every level of a building: inside every room, corridor and
     /// unit, `spacingM` apart, at least `marginM` from the walls (rooms narrower than two margins
     /// get their centre). Deterministic order: levels bottom to top, rooms in list order, rows
-    /// south to north, west to east. Empty for a spacing below 0.1 m or an unknown building.
+    /// south to north, west to east. Empty for a spacing below 0.1 m or an unknown building. A
+    /// room whose lattice would hold more than kMaxGridPointsPerRoom points (a 316 m square at
+    /// 1 m; only a broken footprint is that large) gets its centre only.
     [[nodiscard]] QList<CampusGridPoint> gridPoints(
         const QString &buildingCode, double spacingM, double marginM = 0.5) const;
 
