@@ -351,24 +351,35 @@ void BM_RoutePlannerPlan(benchmark::State &state)
 }
 BENCHMARK(BM_RoutePlannerPlan)->Unit(benchmark::kMillisecond);
 
+// The large campus's model with its walk graph loaded; null when the campus or the graph is
+// missing (the state says which).
+std::unique_ptr<Bench> largeCampusWithGraph(benchmark::State &state)
+{
+    const QString campus = campusFolder("campus-large");
+    if (campus.isEmpty()) {
+        state.SkipWithError("build/release/campus-large is missing (make bench writes it)");
+        return nullptr;
+    }
+    auto b = std::make_unique<Bench>(campus);
+    bool graphLoaded = false;
+    if (b->start())
+        b->model->venue().loadGraph().then([&graphLoaded](auto graph) { graphLoaded = graph != nullptr; });
+    if (!until([&graphLoaded] { return graphLoaded; })) {
+        state.SkipWithError("no walk graph");
+        return nullptr;
+    }
+    return b;
+}
+
 // A whole route request on the phone, graph loaded: completing the destination, the level
 // tables, planning, the shown route, the level switch and the camera. Target: at most 1.5 ×
 // BM_RoutePlannerPlan.
 void BM_RequestRouteOnDevice(benchmark::State &state)
 {
-    const QString campus = campusFolder("campus-large");
-    if (campus.isEmpty()) {
-        state.SkipWithError("build/release/campus-large is missing (make bench writes it)");
+    const std::unique_ptr<Bench> large = largeCampusWithGraph(state);
+    if (!large)
         return;
-    }
-    Bench b(campus);
-    bool graphLoaded = false;
-    if (b.start())
-        b.model->venue().loadGraph().then([&graphLoaded](auto graph) { graphLoaded = graph != nullptr; });
-    if (!until([&graphLoaded] { return graphLoaded; })) {
-        state.SkipWithError("no walk graph");
-        return;
-    }
+    Bench &b = *large;
     const VenueIndex &index = *b.model->venue().index();
     const Destination to = farDestination(index);
     const VenueIndex::Building &from = index.buildings.first();
@@ -404,19 +415,10 @@ BENCHMARK(BM_RequestRouteOnDevice)->UseManualTime()->Unit(benchmark::kMillisecon
 // far route on the large campus, in the usual look (0) and the parchment theme (1, footprints).
 void BM_RedrawRoute(benchmark::State &state)
 {
-    const QString campus = campusFolder("campus-large");
-    if (campus.isEmpty()) {
-        state.SkipWithError("build/release/campus-large is missing (make bench writes it)");
+    const std::unique_ptr<Bench> large = largeCampusWithGraph(state);
+    if (!large)
         return;
-    }
-    Bench b(campus);
-    bool graphLoaded = false;
-    if (b.start())
-        b.model->venue().loadGraph().then([&graphLoaded](auto graph) { graphLoaded = graph != nullptr; });
-    if (!until([&graphLoaded] { return graphLoaded; })) {
-        state.SkipWithError("no walk graph");
-        return;
-    }
+    Bench &b = *large;
     const VenueIndex &index = *b.model->venue().index();
     const VenueIndex::Building &from = index.buildings.first();
     std::optional<RouteOutcome> outcome;
