@@ -6,6 +6,7 @@
 
 #include <QFontDatabase>
 #include <QJSEngine>
+#include <QResource>
 #include <cmath>
 
 namespace qvn {
@@ -28,6 +29,21 @@ const char *const kFontFiles[] = {
     ":/qvn/fonts/EBGaramond12-Italic.otf",
     ":/qvn/fonts/MaterialIcons-Regular.ttf",
 };
+
+/// Registers one bundled font file. The files are stored uncompressed in the program's
+/// resources, so the font database is handed the resource's own bytes: registering a resource
+/// path would copy the whole file onto the heap, and each face loaded would copy it again
+/// (about 5 MB for the set, measured at the first frame).
+int registerFont(const QString &path)
+{
+    const QResource resource(path);
+    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression) {
+        const auto bytes = QByteArray::fromRawData(
+            reinterpret_cast<const char *>(resource.data()), qsizetype(resource.size()));
+        return QFontDatabase::addApplicationFontFromData(bytes);
+    }
+    return QFontDatabase::addApplicationFont(path);
+}
 
 } // namespace
 
@@ -57,7 +73,7 @@ bool AppFonts::registerBundledFonts()
     static const bool ok = [] {
         bool all = true;
         for (const char *file : kFontFiles) {
-            if (QFontDatabase::addApplicationFont(QString::fromLatin1(file)) < 0) {
+            if (registerFont(QString::fromLatin1(file)) < 0) {
                 qCWarning(lcUi) << "could not load the bundled font" << file;
                 all = false;
             }
