@@ -2,8 +2,9 @@
 // Qt Quick tests of the app's scene (root view, tab shell, header) on a whole app against the
 // in-process dev server: the real app model signed in as the demo user, its shell model as
 // the `ShellApp` singleton, the sign-in screens' models at a small round count, haptics
-// recorded.
+// recorded, and the navigate tab's services (the sample campus).
 #include "core/appmodel.h"
+#include "navigate/tests/screen/navigatetestservices.h"
 #include "shell/onboarding/tests/testscreens.h"
 #include "shell/scene/shellapp.h"
 #include "shell/scene/shellqmlmodules.h"
@@ -19,5 +20,6 @@ int main(int argc, char **argv)
             // Owned by the app model, so it goes with the environment.
             new qvn::ShellApp(env.app(), &env.app());
             qvn::testing::installSignInScreens(env, engine);
+            qvn::testing::installNavigateScreen(env);
         });
 }

@@ -59,6 +59,37 @@ Item {
             verify(slot("navigate").visible);
         }
 
+        // Samples of the map area (below the search column) that differ from its first one:
+        // a drawn campus sets its buildings apart from the ground.
+        function drawnMapSamples() {
+            const image = grabImage(shell);
+            const first = image.pixel(20, 300);
+            let differing = 0;
+            for (let y = 300; y < 700; y += 5)
+                for (let x = 10; x < 380; x += 5)
+                    if (!Qt.colorEqual(image.pixel(x, y), first))
+                        ++differing;
+            return differing;
+        }
+
+        function test_navigateTabDrawsItsMapAndKeepsItAcrossTabs() {
+            const navigate = shell.screen("navigate");
+            tryVerify(function () { return navigate.screen.model && navigate.screen.model.levelFeatureCount > 0 }, 10000);
+            const canvas = findChild(navigate, "mapCanvas");
+            verify(canvas);
+            tryCompare(canvas, "backEnd", "system");
+            canvas.flush();
+            waitForRendering(shell);
+            verify(drawnMapSamples() > 60, "the navigate tab's map is nearly blank");
+
+            tap("socials");
+            verify(!slot("navigate").visible);
+            tap("navigate");
+            compare(findChild(shell.screen("navigate"), "mapCanvas"), canvas, "the map is kept");
+            waitForRendering(shell);
+            verify(drawnMapSamples() > 60, "the map is drawn again on coming back");
+        }
+
         function test_tabsBuiltOnFirstPickAndKept() {
             const navigate = shell.screen("navigate");
             tap("socials");
