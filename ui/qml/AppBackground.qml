@@ -15,16 +15,22 @@ Item {
         anchors.fill: parent
         color: AppPalette.background
     }
-    ParchmentGrain {
-        objectName: "grain"
+    // Made only in the parchment theme: a hidden painted item still paints its full-window
+    // image and keeps its texture.
+    Loader {
         anchors.fill: parent
-        visible: backdrop.parchment
-        dark: AppPalette.dark
+        active: backdrop.parchment
+        sourceComponent: ParchmentGrain {
+            objectName: "grain"
+            dark: AppPalette.dark
+        }
     }
-    InkVignette {
-        objectName: "vignette"
+    Loader {
         anchors.fill: parent
-        visible: backdrop.parchment
-        color: AppPalette.dark ? Qt.rgba(0, 0, 0, 0.45) : Qt.rgba(0x6B / 255, 0x3F / 255, 0x1D / 255, 0.22)
+        active: backdrop.parchment
+        sourceComponent: InkVignette {
+            objectName: "vignette"
+            color: AppPalette.dark ? Qt.rgba(0, 0, 0, 0.45) : Qt.rgba(0x6B / 255, 0x3F / 255, 0x1D / 255, 0.22)
+        }
     }
 }

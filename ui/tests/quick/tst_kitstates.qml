@@ -160,11 +160,14 @@ Item {
         function test_backgroundAndDivider() {
             const bg = createTemporaryObject(background, root);
             const div = createTemporaryObject(divider, root);
-            verify(!findChild(bg, "grain").visible);
+            compare(findChild(bg, "grain"), null, "no grain made outside parchment");
+            compare(findChild(bg, "vignette"), null);
             verify(findChild(div, "hairline").visible);
             compare(div.implicitHeight, 0.5);
             ThemeStore.setMarauder(true);
             verify(findChild(bg, "grain").visible);
+            verify(findChild(bg, "vignette").visible);
+            compare(findChild(bg, "grain").width, 390);
             compare(findChild(bg, "grain").speckCount, Math.floor(390 * 844 / 900));
             verify(!findChild(div, "hairline").visible);
             compare(div.implicitHeight, 10);
