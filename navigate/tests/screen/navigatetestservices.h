@@ -21,8 +21,8 @@ namespace qvn::testing {
 /// Installs the navigate screen's services for every screen made afterwards. `friends` and
 /// `applicationState` may be null (no friends' positions; the location stack's own state).
 /// Call once per test program, before QML loads; `env` outlives the screens.
-inline void installNavigateScreen(ScreenTestEnv &env, FriendLocationSource *friends = nullptr,
-    ApplicationState *applicationState = nullptr)
+inline void installNavigateScreen(
+    ScreenTestEnv &env, FriendLocationSource *friends = nullptr, ApplicationState *applicationState = nullptr)
 {
     NavigateScreen::Services services;
     services.app = &env.app();
