@@ -1,50 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "map/navmemkview.h"
 
+#include "map/headingcone.h"
 #include "map/mebranddotview.h"
 #include "ui/themecolor.h"
 
-#include <QPainter>
-#include <QPainterPath>
-#include <QQuickPaintedItem>
 #include <cmath>
 
 namespace qvn {
-namespace {
-
-/// The heading wedge: from the centre (35, 35) to (17, 2), a curve through control point
-/// (35, −6) to (53, 2), and back.
-class HeadingCone : public QQuickPaintedItem
-{
-public:
-    explicit HeadingCone(QQuickItem *parent)
-        : QQuickPaintedItem(parent)
-    {
-    }
-    void setColor(const QColor &color)
-    {
-        if (color != m_color) {
-            m_color = color;
-            update();
-        }
-    }
-    void paint(QPainter *painter) override
-    {
-        QPainterPath path(QPointF(35, 35));
-        path.lineTo(17, 2);
-        path.quadTo(35, -6, 53, 2);
-        path.closeSubpath();
-        painter->setRenderHint(QPainter::Antialiasing);
-        QColor fill = m_color;
-        fill.setAlphaF(0.35f);
-        painter->fillPath(path, fill);
-    }
-
-private:
-    QColor m_color;
-};
-
-} // namespace
 
 NavMeMKView::NavMeMKView(QQuickItem *parent)
     : QQuickItem(parent)
@@ -55,10 +18,8 @@ NavMeMKView::NavMeMKView(QQuickItem *parent)
     m_rotor = new QQuickItem(this);
     m_rotor->setSize(size());
     m_rotor->setTransformOrigin(QQuickItem::Center);
-    auto *cone = new HeadingCone(m_rotor);
-    cone->setSize(size());
-    cone->setColor(ThemeColor::resolve(ThemeColor::Token::accent, false));
-    m_cone = cone;
+    m_cone = new HeadingCone(m_rotor);
+    m_cone->setColor(ThemeColor::resolve(ThemeColor::Token::accent, false));
     m_dot = new MeBrandDotView(this);
     m_dot->setPosition({ (kSide - MeBrandDotView::kSide) / 2, (kSide - MeBrandDotView::kSide) / 2 });
 }
@@ -84,8 +45,7 @@ void NavMeMKView::updateCone(std::optional<double> heading, double cameraHeading
     const bool changed = visible != m_cone->isVisible() || rotation != m_rotor->rotation();
     m_cone->setVisible(visible);
     m_rotor->setRotation(rotation);
-    static_cast<HeadingCone *>(m_cone)->setColor(
-        ThemeColor::resolve(ThemeColor::Token::accent, dark, parchment));
+    m_cone->setColor(ThemeColor::resolve(ThemeColor::Token::accent, dark, parchment));
     if (m_dot->dark() != dark)
         m_dot->setDark(dark);
     if (m_dot->drawnMarauder() != parchment) {

@@ -6,6 +6,7 @@
 
 namespace qvn {
 
+class HeadingCone;
 class MeBrandDotView;
 
 /// The system map's own-position view: 70 × 70 points, no taps. A rotor filling the view turns
@@ -42,7 +43,7 @@ Q_SIGNALS:
 
 private:
     QQuickItem *m_rotor = nullptr;
-    QQuickItem *m_cone = nullptr;
+    HeadingCone *m_cone = nullptr;
     MeBrandDotView *m_dot = nullptr;
     bool m_pulsing = true;
 };
