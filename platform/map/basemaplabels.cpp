@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/map/basemaplabels.h"
 
+#include "platform/map/linelabelplacement.h"
 #include "platform/mapstyle/symbolplacement.h"
 
 #include <QColor>
@@ -51,26 +52,28 @@ BaseMapLabels::BaseMapLabels(QList<BaseMapLabel> labels, const BaseMapColors &co
         m_images.append(drawLabel(label, colors, devicePixelRatio));
 }
 
-QList<qsizetype> BaseMapLabels::place(const MapCamera &camera) const
+QList<BaseMapLabelPlacement> BaseMapLabels::place(const MapCamera &camera) const
 {
-    QList<qsizetype> shown;
+    QList<BaseMapLabelPlacement> shown;
     if (!camera.isValid() || m_labels.isEmpty())
         return shown;
     std::vector<mapstyle::SymbolCandidate> candidates;
-    QList<qsizetype> indices;
+    QList<BaseMapLabelPlacement> pending;
     for (qsizetype i = 0; i < m_labels.size(); ++i) {
-        const std::optional<QPointF> point = camera.pointForCoordinate(m_labels[i].coordinate);
-        if (!point)
+        const std::optional<BaseMapLabelPlacement> placement = placeOne(i, camera);
+        if (!placement)
             continue;
         const QSizeF size = m_images[i].deviceIndependentSize();
+        const std::optional<QPointF> centre = camera.pointForCoordinate(placement->coordinate);
+        if (!centre)
+            continue;
         mapstyle::SymbolCandidate candidate;
-        candidate.text
-            = mapstyle::SymbolBox { QRectF(*point - QPointF(size.width() / 2, size.height() / 2), size), 2,
-                  false, false, false };
+        candidate.text = mapstyle::SymbolBox { rotatedLabelBounds(*centre, size, placement->rotation), 2,
+            false, false, false };
         candidate.sortKey = m_labels[i].rank;
         candidate.avoidEdges = true;
         candidates.push_back(candidate);
-        indices.append(i);
+        pending.append(*placement);
     }
     mapstyle::SymbolPlacement::Options options;
     options.edges = QRectF(QPointF(0, 0), camera.viewSize);
@@ -78,9 +81,31 @@ QList<qsizetype> BaseMapLabels::place(const MapCamera &camera) const
         = mapstyle::SymbolPlacement::place(candidates, options);
     for (std::size_t k = 0; k < results.size(); ++k) {
         if (results[k].text)
-            shown.append(indices[qsizetype(k)]);
+            shown.append(pending[qsizetype(k)]);
     }
     return shown;
+}
+
+std::optional<BaseMapLabelPlacement> BaseMapLabels::placeOne(qsizetype index, const MapCamera &camera) const
+{
+    const BaseMapLabel &label = m_labels[index];
+    if (label.line.size() < 2)
+        return BaseMapLabelPlacement { index, label.coordinate, 0 };
+    QList<QPointF> screen;
+    screen.reserve(label.line.size());
+    for (const MapCoordinate &c : label.line) {
+        const std::optional<QPointF> point = camera.pointForCoordinate(c);
+        // A point the camera cannot show breaks the line there; its segments carry no name.
+        screen.append(point.value_or(QPointF(qQNaN(), qQNaN())));
+    }
+    const std::optional<LineLabelPlacement> along
+        = placeAlongLongestSegment(screen, m_images[index].deviceIndependentSize().width());
+    if (!along)
+        return std::nullopt;
+    const std::optional<MapCoordinate> centre = camera.coordinateForPoint(along->centre);
+    if (!centre)
+        return std::nullopt;
+    return BaseMapLabelPlacement { index, *centre, along->angleDegrees };
 }
 
 } // namespace qvn::map

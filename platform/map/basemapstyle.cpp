@@ -178,14 +178,14 @@ QList<BaseMapLabel> BaseMapStyle::labels(const BaseMap &map)
             continue;
         if (f.layer == u"poi" && f.geometry == BaseMapFeature::Geometry::Point) {
             if (showsPointOfInterest(f.featureClass))
-                out.append({ f.parts.front().front(), f.name, true, 0 });
+                out.append({ f.parts.front().front(), f.name, true, 0, {} });
             continue;
         }
         if (f.layer != u"transportation_name" || f.geometry != BaseMapFeature::Geometry::Line)
             continue;
         const double length = lengthM(f.parts.front());
         const BaseMapLabel label { middleOf(f.parts.front()), f.name, false,
-            isMajorRoad(f.featureClass) ? 1 : 2 };
+            isMajorRoad(f.featureClass) ? 1 : 2, f.parts.front() };
         const auto known = roads.constFind(f.name);
         if (known == roads.constEnd()) {
             roads.insert(f.name, { out.size(), length });

@@ -21,11 +21,14 @@ struct BaseMapColors
 /// of interest's name at its point. Plain value.
 struct BaseMapLabel
 {
+    /// A point of interest's place; for a road, halfway along `line`.
     MapCoordinate coordinate;
     QString text;
     bool pointOfInterest = false;
     /// Smaller ranks are placed first: points of interest, then major roads, then the rest.
     int rank = 0;
+    /// A road's longest piece, which its name is written along; empty for a point of interest.
+    QList<MapCoordinate> line;
     friend bool operator==(const BaseMapLabel &, const BaseMapLabel &) = default;
 };
 

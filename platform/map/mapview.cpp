@@ -297,14 +297,21 @@ void MapView::placeBaseLabels()
     for (const auto &[id, index] : std::as_const(m_labelAnnotations))
         m_content.removeAnnotation(id);
     m_labelAnnotations.clear();
-    for (qsizetype index : m_baseLabels.place(camera())) {
+    const MapCamera now = camera();
+    for (const BaseMapLabelPlacement &placed : m_baseLabels.place(now)) {
         MapAnnotation a;
-        a.coordinate = m_baseLabels.labels()[index].coordinate;
-        a.image = m_baseLabels.image(index);
+        a.coordinate = placed.coordinate;
+        a.image = m_baseLabels.image(placed.index);
+        // A road's name is held to north, so it turns with its road while the map is being
+        // turned; the next placement sets it upright again. Other names stay upright.
+        if (!m_baseLabels.labels()[placed.index].line.isEmpty()) {
+            a.rotation = placed.rotation + now.bearing;
+            a.rotationFromNorth = true;
+        }
         a.zPriority = -1e9; // under every marker
         a.enabled = false;
         if (const MapAnnotationId id = m_content.addAnnotation(a))
-            m_labelAnnotations.append({ id, index });
+            m_labelAnnotations.append({ id, placed.index });
     }
     update();
 }

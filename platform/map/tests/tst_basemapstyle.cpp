@@ -2,6 +2,7 @@
 // The base map's look: which features become fills, lines and names, and which names fit.
 #include "platform/map/basemaplabels.h"
 #include "platform/map/basemapstyle.h"
+#include "platform/map/linelabelplacement.h"
 
 #include <QtTest>
 
@@ -171,10 +172,84 @@ private slots:
         const BaseMapLabels labels(BaseMapStyle::labels(map), kColors, 2);
         QVERIFY(!labels.image(0).isNull());
         QCOMPARE(labels.image(0).devicePixelRatio(), 2.0);
-        QCOMPARE(labels.place(cameraAt(centre)), (QList<qsizetype> { 0, 3 }));
+        QList<qsizetype> shown;
+        for (const BaseMapLabelPlacement &p : labels.place(cameraAt(centre))) {
+            shown.append(p.index);
+            QCOMPARE(p.rotation, 0.0);
+        }
+        QCOMPARE(shown, (QList<qsizetype> { 0, 3 }));
         MapCamera broken = cameraAt(centre);
         broken.viewSize = QSizeF(0, 0);
         QVERIFY(labels.place(broken).isEmpty());
+    }
+
+    void alongTheLongestSegment_data()
+    {
+        QTest::addColumn<QList<QPointF>>("points");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<bool>("placed");
+        QTest::addColumn<QPointF>("centre");
+        QTest::addColumn<double>("angle");
+        QTest::addColumn<qsizetype>("segment");
+        const QList<QPointF> bend { { 0, 0 }, { 40, 0 }, { 40, 100 } };
+        QTest::newRow("the longer leg") << bend << 50.0 << true << QPointF(40, 50) << 90.0 << qsizetype(1);
+        QTest::newRow("drawn right to left, still upright")
+            << QList<QPointF> { { 100, 10 }, { 0, 10 } } << 50.0 << true << QPointF(50, 10) << 0.0
+            << qsizetype(0);
+        QTest::newRow("drawn upwards, still upright") << QList<QPointF> { { 0, 100 }, { 0, 0 } } << 50.0
+                                                      << true << QPointF(0, 50) << 90.0 << qsizetype(0);
+        QTest::newRow("rising to the right") << QList<QPointF> { { 0, 100 }, { 100, 0 } } << 50.0 << true
+                                             << QPointF(50, 50) << -45.0 << qsizetype(0);
+        QTest::newRow("no segment holds the name")
+            << bend << 120.0 << false << QPointF() << 0.0 << qsizetype(0);
+        QTest::newRow("a point the camera cannot show")
+            << QList<QPointF> { { 0, 0 }, { qQNaN(), qQNaN() }, { 0, 80 } } << 10.0 << false << QPointF()
+            << 0.0 << qsizetype(0);
+        QTest::newRow("one point") << QList<QPointF> { { 0, 0 } } << 0.0 << false << QPointF() << 0.0
+                                   << qsizetype(0);
+    }
+    void alongTheLongestSegment()
+    {
+        QFETCH(QList<QPointF>, points);
+        QFETCH(double, width);
+        QFETCH(bool, placed);
+        const std::optional<LineLabelPlacement> got = placeAlongLongestSegment(points, width);
+        QCOMPARE(got.has_value(), placed);
+        if (!placed)
+            return;
+        QFETCH(QPointF, centre);
+        QFETCH(double, angle);
+        QFETCH(qsizetype, segment);
+        QCOMPARE(got->centre, centre);
+        QCOMPARE(got->angleDegrees, angle);
+        QCOMPARE(got->segment, segment);
+        const QRectF turned = rotatedLabelBounds(QPointF(0, 0), QSizeF(40, 10), 90);
+        QVERIFY(qAbs(turned.width() - 10) < 1e-9 && qAbs(turned.height() - 40) < 1e-9);
+    }
+
+    void roadNamesAreWrittenAlongTheirRoads()
+    {
+        const MapCoordinate centre { 46.945, 7.435 };
+        // A street running north–south through the view, and a lane too short for its name.
+        const BaseMap map { { line("transportation_name", "primary",
+                                  { { centre.latitude - 0.004, centre.longitude },
+                                      { centre.latitude + 0.004, centre.longitude } },
+                                  QStringLiteral("Hauptstrasse")),
+            line("transportation_name", "minor",
+                { { centre.latitude - 0.002, centre.longitude + 0.002 },
+                    { centre.latitude - 0.002, centre.longitude + 0.00201 } },
+                QStringLiteral("Kurzgasse")) } };
+        const BaseMapLabels labels(BaseMapStyle::labels(map), kColors, 2);
+        MapCamera camera = cameraAt(centre);
+        const QList<BaseMapLabelPlacement> shown = labels.place(camera);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(labels.labels()[shown[0].index].text, QStringLiteral("Hauptstrasse"));
+        QCOMPARE(qAbs(shown[0].rotation), 90.0);
+        // Turned by 30°, the street on screen is turned too.
+        camera.bearing = 30;
+        const QList<BaseMapLabelPlacement> turned = labels.place(camera);
+        QCOMPARE(turned.size(), 1);
+        QVERIFY2(qAbs(qAbs(turned[0].rotation) - 60) < 1e-6, qPrintable(QString::number(turned[0].rotation)));
     }
 };
 
