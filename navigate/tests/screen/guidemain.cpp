@@ -21,10 +21,12 @@
 #include "venue/location/testsupport/fakepositionsource.h"
 #include "venue/store/venuestore.h"
 
+#include <QImage>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
+#include <algorithm>
 #include <cmath>
 
 Q_IMPORT_QML_PLUGIN(Quorvane_UiPlugin)
@@ -175,6 +177,42 @@ public:
         auto &state = env->server().server().state();
         QMutexLocker lock(&state.mutex);
         state.routeReports.reset();
+    }
+    /// Compares the PNG at `drawnPath` with the committed golden image `name` of this test
+    /// (screen/guide/golden/<name>.png): every channel within 8 on at least 99.5 % of the
+    /// pixels. Empty when they match, else what differs (the drawn image stays at `drawnPath`).
+    /// QVN_UPDATE_GOLDEN=1 writes the drawn image as the golden one.
+    Q_INVOKABLE QString golden(const QString &name, const QString &drawnPath) const
+    {
+        const QString goldenPath = qEnvironmentVariable("QVN_SOURCE_DIR")
+            + QStringLiteral("/navigate/tests/screen/guide/golden/") + name + QStringLiteral(".png");
+        const QImage drawn = QImage(drawnPath).convertToFormat(QImage::Format_RGB32);
+        if (drawn.isNull())
+            return QStringLiteral("nothing drawn at ") + drawnPath;
+        if (qEnvironmentVariableIntValue("QVN_UPDATE_GOLDEN") == 1)
+            return drawn.save(goldenPath) ? QString() : QStringLiteral("cannot write ") + goldenPath;
+        const QImage golden = QImage(goldenPath).convertToFormat(QImage::Format_RGB32);
+        if (golden.size() != drawn.size())
+            return QStringLiteral("no golden image of the drawn size at ") + goldenPath;
+        qint64 off = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QRgb a = drawn.pixel(x, y);
+                const QRgb g = golden.pixel(x, y);
+                if (std::max({ std::abs(qRed(a) - qRed(g)), std::abs(qGreen(a) - qGreen(g)),
+                        std::abs(qBlue(a) - qBlue(g)) })
+                    > 8)
+                    ++off;
+            }
+        }
+        const qint64 allowed = qint64(drawn.width()) * drawn.height() / 200;
+        if (off > allowed)
+            return QStringLiteral("%1: %2 pixels off by more than 8 (allowed %3); drawn image at %4")
+                .arg(name)
+                .arg(off)
+                .arg(allowed)
+                .arg(drawnPath);
+        return {};
     }
     /// Route reports the server stored.
     Q_INVOKABLE int reportsStored()

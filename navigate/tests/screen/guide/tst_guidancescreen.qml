@@ -39,6 +39,44 @@ Item {
         }
     }
 
+    // The banner and the notice card alone on a plain ground, for their golden images.
+    Component {
+        id: goldenBoard
+        Rectangle {
+            id: board
+            property var model
+            readonly property alias guidance: boardGuidance
+            width: 390
+            height: column.implicitHeight + 32
+            color: "#808080"
+            NavGuidancePresenter {
+                id: boardGuidance
+                model: board.model
+            }
+            Column {
+                id: column
+                x: 16
+                y: 16
+                width: parent.width - 32
+                spacing: 10
+                NavGuideBanner {
+                    width: parent.width
+                    guidance: board.guidance
+                }
+                NavGuideNoticeCard {
+                    width: parent.width
+                    systemImage: board.guidance.noticeSymbol
+                    title: board.guidance.noticeTitle
+                    message: board.guidance.noticeMessage
+                    actionTitle: board.guidance.noticeActionTitle
+                    actionHint: "Plans a new way from where you are"
+                    busy: board.guidance.noticeBusy
+                    action: function () {}
+                }
+            }
+        }
+    }
+
     TestCase {
         id: test
         name: "NavigateGuidance"
@@ -64,6 +102,8 @@ Item {
         }
         function cleanup() {
             walk.clearFaults()
+            SystemPrefs.systemDark = false
+            ThemeStore.setMarauder(false)
         }
 
         function findAll(item, accept, out) {
@@ -203,6 +243,34 @@ Item {
             compare(harness.log(), ["impact light", "idle on"])
             verify(!model.hasRoute)
             verify(view.screen.modeLayer !== "guidance")
+        }
+
+        function test_bannerAndNoticeCardGoldens_data() {
+            return [
+                { tag: "light", dark: false, marauder: false },
+                { tag: "dark", dark: true, marauder: false },
+                { tag: "parchment", dark: false, marauder: true },
+                { tag: "parchmentNight", dark: true, marauder: true }
+            ]
+        }
+        function test_bannerAndNoticeCardGoldens(data) {
+            var n = planRoute()
+            startGuidance()
+            var g = guidance()
+            for (var i = 1; i < 6; ++i)
+                walk.step(i)
+            verify(walkUntil(6, n, 25, function () { return g.noticeActionTitle === "Reroute" }) > 0)
+            SystemPrefs.systemDark = data.dark
+            ThemeStore.setMarauder(data.marauder)
+            var board = createTemporaryObject(goldenBoard, root, { model: model })
+            compare(board.guidance.noticeTitle, g.noticeTitle)
+            waitForRendering(board)
+            var path = "guidance-banner-notice-" + data.tag + ".png"
+            grabImage(board).save(path)
+            var difference = walk.golden("banner-notice-" + data.tag, path)
+            SystemPrefs.systemDark = false
+            ThemeStore.setMarauder(false)
+            compare(difference, "")
         }
 
         function test_offRouteUntilOffTheMappedPaths() {
@@ -399,6 +467,10 @@ Item {
             walk.reportLimit(20)
             var stored = walk.reportsStored()
             tapInSheet(byName("Send report"))
+            // On its way: the spinner and "Sending…", and no second send.
+            var sending = byName("Sending…")
+            verify(!sending.enabled)
+            verify(byObjectName("reportSpinner") !== null)
             tryVerify(function () { return byObjectName("routeReportSheet") === null }, 10000)
             compare(walk.reportsStored(), stored + 1)
             verify(!model.reportSheet)
