@@ -233,6 +233,7 @@ private slots:
         QTest::newRow("-inf") << -kInf << qint64(-1);
         QTest::newRow("1e308") << 1e308 << qint64(-1);
         QTest::newRow("1e19 (beyond 64 bits)") << 1e19 << qint64(-1);
+        QTest::newRow("1e15 (beyond any walk)") << 1e15 << qint64(-1);
     }
     void arrivalTime()
     {

@@ -350,6 +350,34 @@ Item {
             tryVerify(function () { return byObjectName("recenterButton") === null }, 5000)
         }
 
+        function test_notPossibleHereDuringGuidance() {
+            var n = planRoute()
+            startGuidance()
+            for (var i = 1; i < 8; ++i)
+                walk.step(i)
+            harness.clear()
+            mouseClick(byName("Not possible here"))
+            compare(harness.log()[0], "impact light")
+            // The spot where the user is: the quick form, the banner stays behind it.
+            reportSheetUp()
+            compare(byObjectName("reportTitle").text, "Not possible here")
+            compare(byObjectName("spotTitle").text, "Where you are on the route")
+            compare(byObjectName("spotDetail").text, "Floor " + walk.levelAt(7).split(".").pop())
+            verify(byName("Send").enabled)
+            // Picking on the map instead: the spot card replaces the bottom bar.
+            mouseClick(byName("Pick on the map instead"))
+            tryVerify(function () { return byObjectName("reportPickCard") !== null }, 5000)
+            verify(byObjectName("guideBottomBar") === null)
+            verify(byObjectName("guideBanner") !== null)
+            checkControlsNamed("picking during guidance")
+            mouseClick(byName("Cancel"))
+            reportSheetUp()
+            mouseClick(byName("Cancel"))
+            tryVerify(function () { return byObjectName("routeReportSheet") === null }, 5000)
+            verify(!model.reportQuick)
+            verify(byObjectName("guideBottomBar") !== null)
+        }
+
         function test_noFixMeansNextStep() {
             planRoute()
             startGuidance()
@@ -389,6 +417,14 @@ Item {
 
         // ---- route problem reports ----
 
+        // The report sheet is up and has come to rest.
+        function reportSheetUp() {
+            tryVerify(function () {
+                var sheet = byObjectName("reportSheet")
+                return sheet !== null && sheet.open && sheet.panel.y === sheet.panel.restY
+                    && byObjectName("routeReportSheet") !== null
+            }, 5000)
+        }
         // Scrolls the report form until `item` shows whole, then taps it.
         function tapInSheet(item) {
             var scroll = byObjectName("reportScroll")
@@ -403,7 +439,7 @@ Item {
         function openFullReport() {
             planRoute()
             model.openReportSheet()
-            tryVerify(function () { return byObjectName("routeReportSheet") !== null }, 5000)
+            reportSheetUp()
             compare(byObjectName("reportTitle").text, "Report a problem")
         }
         // Taps the drawn route on the shown floor through the map.
@@ -438,7 +474,7 @@ Item {
             verify(card !== null)
             checkControlsNamed("picking")
             tapRoute()
-            tryVerify(function () { return byObjectName("routeReportSheet") !== null }, 5000)
+            reportSheetUp()
             var part = named("A part of the route, Floor " + model.levelId.split(".").pop()
                              + " · picked on the map. Tap to pick again.")
             verify(part.length === 1, "segment card")
@@ -505,7 +541,7 @@ Item {
             model.startAvoidSpotPick()
             tryVerify(function () { return byObjectName("reportPickCard") !== null }, 5000)
             tapRoute()
-            tryVerify(function () { return byObjectName("routeReportSheet") !== null }, 5000)
+            reportSheetUp()
             compare(byObjectName("reportTitle").text, "Not possible here")
             compare(byObjectName("spotTitle").text, "The spot you tapped")
             compare(byName("Not possible here").selected, true)
@@ -517,7 +553,7 @@ Item {
             tryVerify(function () { return !model.reportSheet }, 5000)
             compare(model.reportQuick, false)
             model.openReportSheet()
-            tryVerify(function () { return byObjectName("routeReportSheet") !== null }, 5000)
+            reportSheetUp()
             compare(byObjectName("reportTitle").text, "Report a problem")
             verify(named("A part of the route, Pick the spot on the map").length === 1)
             verify(!byName("Send report").enabled)
@@ -530,7 +566,7 @@ Item {
             sheet.requestDismiss()
             tryVerify(function () { return !model.reportSheet }, 5000)
             model.openReportSheet()
-            tryVerify(function () { return byObjectName("routeReportSheet") !== null }, 5000)
+            reportSheetUp()
             compare(byName("Construction").selected, true)
             verify(byName("Send report").enabled)
         }
