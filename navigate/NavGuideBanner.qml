@@ -65,6 +65,8 @@ Item {
                 }
                 Column {
                     id: texts
+                    // Headline beside a distance, else the larger title size.
+                    readonly property real basePixelSize: banner.guidance.distanceLine !== "" ? 17 : 20
                     anchors.left: tile.right
                     anchors.leftMargin: 14
                     anchors.right: chip.visible ? chip.left : parent.right
@@ -81,13 +83,37 @@ Item {
                         font.weight: Font.Bold
                         color: AppPalette.onAccent
                     }
+                    // A long instruction shrinks (to 0.9, then 0.8 of its size) before it is
+                    // cut after two lines; the probes measure it unshrunk and at 0.9.
+                    Text {
+                        id: probe
+                        visible: false
+                        width: parent.width
+                        text: banner.guidance.instruction
+                        textFormat: Text.PlainText
+                        font.family: AppFonts.textFamily
+                        font.pixelSize: texts.basePixelSize
+                        font.weight: Font.DemiBold
+                        wrapMode: Text.Wrap
+                    }
+                    Text {
+                        id: probeSmaller
+                        visible: false
+                        width: parent.width
+                        text: banner.guidance.instruction
+                        textFormat: Text.PlainText
+                        font.family: AppFonts.textFamily
+                        font.pixelSize: texts.basePixelSize * 0.9
+                        font.weight: Font.DemiBold
+                        wrapMode: Text.Wrap
+                    }
                     Text {
                         objectName: "bannerText"
                         width: parent.width
                         text: banner.guidance.instruction
                         textFormat: Text.PlainText
                         font.family: AppFonts.textFamily
-                        font.pixelSize: banner.guidance.distanceLine !== "" ? 17 : 20
+                        font.pixelSize: texts.basePixelSize * (probe.lineCount <= 2 ? 1 : probeSmaller.lineCount <= 2 ? 0.9 : 0.8)
                         font.weight: Font.DemiBold
                         color: AppPalette.onAccent
                         wrapMode: Text.Wrap
