@@ -12,7 +12,8 @@ import Quorvane.Navigate
 //
 // The map, the guidance and route layers, the map controls and the contents of the panel and
 // of the detail, report and Look Around sheets are slots (`Component` properties) that other
-// parts of the app fill; empty slots show nothing (the map a plain surface). `friendQRSheet`
+// parts of the app fill; empty slots show nothing (the map a plain surface). The guidance layer
+// and the report sheet have their own views by default. `friendQRSheet`
 // and `improveAccuracyEntryView` are filled by the program; the defaults are small stand-ins.
 // The QR sheet's item gets `inviteURL` and `username`. The detail sheet's item reports back
 // through its signals `guide(destination)` ("Guide me there"; the destination's fields by name)
@@ -22,7 +23,7 @@ Item {
     objectName: "navigateView"
 
     property Component mapLayer: defaultMap
-    property Component guidanceLayer: null
+    property Component guidanceLayer: defaultGuidance
     property Component routeLayer: null
     property Component mapControls: defaultMapControls
     property Component browsePanelContent: null
@@ -53,6 +54,10 @@ Item {
             spacing: 8
             NavLocateControl { model: screen.model }
         }
+    }
+    Component {
+        id: defaultGuidance
+        NavGuidanceLayer { screen: view.screen }
     }
     Component {
         id: defaultFriendQR
@@ -332,12 +337,29 @@ Item {
                     function onContentHeight(height) { screen.detailContentHeight(height) }
                 }
             }
+            // The user's closing of the report sheet is the presenter's to judge (a quick report
+            // ends); the model's own closes (spot picking, a sent report) never ask.
+            NavReportPresenter {
+                id: reportState
+                model: screen.model
+            }
+            Component {
+                id: defaultReport
+                NavRouteReportSheet {
+                    report: reportState
+                    dismiss: function () { stack.navModel.reportSheet = false }
+                }
+            }
             PresentedSheet {
                 objectName: "reportSheet"
                 anchors.fill: parent
                 open: stack.navModel.reportSheet
-                onDismissRequested: stack.navModel.reportSheet = false
-                Loader { width: parent.width; sourceComponent: view.reportSheetContent }
+                onDismissRequested: reportState.dismissedByUser()
+                Loader {
+                    width: parent.width
+                    height: parent.height
+                    sourceComponent: view.reportSheetContent !== null ? view.reportSheetContent : defaultReport
+                }
             }
             PresentedSheet {
                 objectName: "contributeSheet"

@@ -80,6 +80,16 @@ QVariantMap NavMapCanvas::tappableRoom(double top) const
     return {};
 }
 
+QVariantMap NavMapCanvas::viewPoint(double lon, double lat) const
+{
+    if (!m_system)
+        return {};
+    const auto point = m_system->mapView().pointForCoordinate(map::MapCoordinate { lat, lon });
+    if (!point)
+        return {};
+    return { { QStringLiteral("x"), point->x() }, { QStringLiteral("y"), point->y() } };
+}
+
 void NavMapCanvas::itemChange(ItemChange change, const ItemChangeData &value)
 {
     QQuickItem::itemChange(change, value);

@@ -44,6 +44,9 @@ public:
     /// inside this item at least `top` below its top: {id, x, y}; empty when none is on show
     /// (tests and screenshots tap it).
     Q_INVOKABLE QVariantMap tappableRoom(double top = 0) const;
+    /// Where a coordinate (degrees) lies in this item: {x, y}; empty without a map or off the
+    /// map's projection (tests and screenshots tap the drawn route there).
+    Q_INVOKABLE QVariantMap viewPoint(double lon, double lat) const;
 
 Q_SIGNALS:
     void screenChanged();

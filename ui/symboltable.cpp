@@ -61,6 +61,7 @@ constexpr Entry kEntries[] = {
     { "chevron.left.forwardslash.chevron.right", 0xE86F }, // code
     { "chevron.right", 0xE5CC }, // chevron_right
     { "chevron.up", 0xE5CE }, // expand_less
+    { "circle", 0xE836 }, // radio_button_unchecked
     { "circle.dashed", 0xE836 }, // radio_button_unchecked
     { "circle.lefthalf.filled", 0xEB37 }, // contrast
     { "clock.fill", 0xE8B5 }, // schedule
@@ -115,6 +116,7 @@ constexpr Entry kEntries[] = {
     { "location.slash", 0xE1B6 }, // location_disabled
     { "lock.fill", 0xE897 }, // lock
     { "magnifyingglass", 0xE8B6 }, // search
+    { "map", 0xE55B }, // map
     { "map.fill", 0xE55B }, // map
     { "mappin", 0xE55F }, // place
     { "mappin.and.ellipse", 0xE55E }, // pin_drop
@@ -126,6 +128,7 @@ constexpr Entry kEntries[] = {
     { "moon.zzz.fill", 0xEF44 }, // bedtime
     { "mug.fill", 0xE7D3 }, // soup_kitchen
     { "music.note", 0xE405 }, // music_note
+    { "nosign", 0xE14B }, // block
     { "paperplane.fill", 0xE163 }, // send
     { "party.popper.fill", 0xEA65 }, // celebration
     { "person.2", 0xE7FC }, // people_outline

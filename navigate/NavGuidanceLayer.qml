@@ -1,0 +1,128 @@
+// SPDX-License-Identifier: MIT
+import QtQuick
+import Quorvane.Ui
+import Quorvane.Navigate
+
+// The navigate screen's layer while a route is followed live. At the top the banner, the venue
+// error and at most one notice card (a failed re-plan, a floor change ahead, off the route);
+// under them on the right the heading toggle and "Not possible here"; at the bottom the
+// recenter pill while the map was moved away, and the bottom bar, the report spot card or, at
+// the end, the arrival card. `screen` is the navigate screen.
+Item {
+    id: layer
+    objectName: "guidanceLayer"
+
+    required property NavigateScreen screen
+    readonly property bool arrived: screen.guidanceArrived || presenter.arrived
+    readonly property alias guidance: presenter
+
+    NavGuidancePresenter {
+        id: presenter
+        model: layer.screen.model
+    }
+
+    Column {
+        id: top
+        objectName: "guidanceTop"
+        x: 16
+        y: 6
+        width: parent.width - 32
+        spacing: 10
+
+        NavGuideBanner {
+            width: parent.width
+            visible: !layer.arrived && presenter.bannerShown
+            guidance: presenter
+        }
+        ErrorPill {
+            objectName: "guidanceVenueError"
+            width: parent.width
+            visible: !layer.arrived && layer.screen.venueError !== ""
+            message: layer.screen.venueError
+            retry: function () { layer.screen.venueRetry() }
+        }
+        NavGuideNoticeCard {
+            objectName: "guideNotice"
+            width: parent.width
+            visible: !layer.arrived && presenter.noticeShown
+            systemImage: presenter.noticeSymbol
+            title: presenter.noticeTitle
+            message: presenter.noticeMessage
+            actionTitle: presenter.noticeActionTitle
+            actionHint: qsTr("Plans a new way from where you are")
+            busy: presenter.noticeBusy
+            action: function () { presenter.reroute() }
+        }
+        Column {
+            objectName: "guidanceControls"
+            anchors.right: parent.right
+            spacing: 10
+            visible: !layer.arrived
+            RoundIconButton {
+                objectName: "headingToggle"
+                size: 44
+                systemImage: presenter.headingSymbol
+                tinted: presenter.headingTinted
+                tapAction: function () { presenter.toggleOrientation() }
+                Accessible.role: Accessible.Button
+                Accessible.name: presenter.headingLabel
+                Accessible.description: qsTr("Switches between north up and heading up")
+            }
+            RoundIconButton {
+                objectName: "notPossibleHere"
+                size: 44
+                systemImage: "nosign"
+                tinted: false
+                tapAction: function () { presenter.reportHere() }
+                Accessible.role: Accessible.Button
+                Accessible.name: qsTr("Not possible here")
+                Accessible.description: qsTr("Flag the spot where you are; your route then avoids it")
+            }
+        }
+    }
+
+    Column {
+        id: bottom
+        objectName: "guidanceBottom"
+        width: parent.width
+        anchors.bottom: parent.bottom
+        spacing: 10
+        move: Transition {
+            NumberAnimation { properties: "y"; duration: 200; easing.type: Easing.OutQuad }
+        }
+
+        Item {
+            width: parent.width
+            height: recenter.implicitHeight
+            visible: presenter.panned
+            opacity: presenter.panned ? 1 : 0
+            Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.OutQuad } }
+            NavRecenterButton {
+                id: recenter
+                x: 16
+                tapAction: function () { presenter.recenter() }
+            }
+        }
+        NavArrivalCard {
+            width: parent.width
+            visible: layer.arrived
+            guidance: presenter
+        }
+        Item {
+            width: parent.width
+            height: pick.height + 12
+            visible: !layer.arrived && presenter.reportPicking
+            NavReportPickCard {
+                id: pick
+                x: 16
+                width: parent.width - 32
+                model: layer.screen.model
+            }
+        }
+        NavGuideBottomBar {
+            width: parent.width
+            visible: !layer.arrived && !presenter.reportPicking
+            guidance: presenter
+        }
+    }
+}
