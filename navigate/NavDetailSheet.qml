@@ -72,11 +72,13 @@ Item {
     }
 
     Rectangle {
+        objectName: "detailCardFill"
         anchors.fill: parent
         visible: !ThemeStore.marauder
         color: AppPalette.surface
     }
     AppBackground {
+        objectName: "detailParchment"
         anchors.fill: parent
         visible: ThemeStore.marauder
     }

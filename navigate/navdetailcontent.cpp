@@ -70,10 +70,10 @@ QString joinPresent(const QStringList &parts)
     return present.join(QStringLiteral(" · "));
 }
 
+/// Now on the screen's clock; without one no time is known (ages are left out).
 QDateTime clockTime(const Clock *clock)
 {
-    return clock ? QDateTime::fromMSecsSinceEpoch(qint64(clock->now() * 1000), Qt::UTC)
-                 : QDateTime::currentDateTimeUtc();
+    return clock ? QDateTime::fromMSecsSinceEpoch(qint64(clock->now() * 1000), Qt::UTC) : QDateTime();
 }
 
 } // namespace

@@ -52,6 +52,7 @@ Item {
             tryVerify(function () { return view.screen.model.levelFeatureCount > 0 }, 10000)
         }
         function cleanup() {
+            ThemeStore.setMarauder(false)
             friendFixes.clear()
         }
 
@@ -341,6 +342,20 @@ Item {
             var grown = sheet().measuredHeight
             tryCompare(view.screen, "detailSheetH", Math.min(330, Math.max(190, grown + 28)))
             verify(view.screen.detailSheetH > Math.max(190, small + 28), small + " → " + grown)
+        }
+
+        // In the parchment theme the sheet lies on the themed backdrop instead of the card
+        // colour; a friend nobody knows is "Friend".
+        function test_parchmentBackdropAndAnUnknownFriend() {
+            ThemeStore.setMarauder(true)
+            view.screen.model.handleMarkerTap("friend-u-nobody")
+            tryVerify(function () { return inSheet("friendTitle") !== null }, 5000)
+            compare(inSheet("friendTitle").text, "Friend")
+            verify(inSheet("detailParchment") !== null)
+            verify(inSheet("detailCardFill") === null)
+            ThemeStore.setMarauder(false)
+            verify(inSheet("detailParchment") === null)
+            verify(inSheet("detailCardFill") !== null)
         }
 
         // Dragged up the sheet takes the whole height; dragged down it comes back, then goes.
