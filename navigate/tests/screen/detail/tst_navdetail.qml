@@ -289,6 +289,10 @@ Item {
             var rows = findAll(sheet(), function (it) { return it.objectName === "friendHereRow" }, [])
             compare(rows.length, 1)
             compare(rows[0].Accessible.name, "Grace Hopper, 1 min ago")
+            // The row is one element: nothing inside it is read on its own.
+            compare(findAll(rows[0], function (it) {
+                return it !== rows[0] && !it.Accessible.ignored && it.Accessible.name !== ""
+            }, []).length, 0)
             verify(hasName("Today's menu"))
             checkNamed("canteen")
             closeSheet()
