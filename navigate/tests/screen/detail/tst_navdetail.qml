@@ -257,6 +257,10 @@ Item {
             searchAndPick("Main Building")
             compare(view.screen.model.selectionId, "place-HG")
             compare(inSheet("detailTitle").text, "Main Building")
+            // The header keeps clear of the close button.
+            var title = inSheet("detailTitle")
+            var close = byName("Close")
+            verify(title.mapToItem(sheet(), title.width, 0).x <= close.mapToItem(sheet(), 0, 0).x + 0.5)
             verify(hasName("Campusweg 1, 3012 Bern"), names())
             verify(hasName("5 floors"), names())
             verify(nameMatching(/ min walk$/) !== "", names())
