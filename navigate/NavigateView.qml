@@ -15,9 +15,11 @@ import Quorvane.Navigate
 // parts of the app fill; empty slots show nothing (the map a plain surface). The guidance layer
 // and the report sheet have their own views by default. `friendQRSheet`
 // and `improveAccuracyEntryView` are filled by the program; the defaults are small stand-ins.
-// The QR sheet's item gets `inviteURL` and `username`. The detail sheet's item reports back
-// through its signals `guide(destination)` ("Guide me there"; the destination's fields by name)
-// and `contentHeight(height)` (its measured content), when it has them.
+// The QR sheet's item gets `inviteURL` and `username`. The detail sheet's item (by default
+// `NavDetailSheet`) reports back through its signals `guide(destination)` ("Guide me there";
+// the destination's fields by name), `contentHeight(height)` (its measured content) and
+// `close()`, when it has them. `avatarView` and `canteenMenuView` are the program's views the
+// detail sheet places; without them it uses the kit's initials circle and a stand-in.
 Item {
     id: view
     objectName: "navigateView"
@@ -27,11 +29,15 @@ Item {
     property Component routeLayer: null
     property Component mapControls: defaultMapControls
     property Component browsePanelContent: null
-    property Component detailSheetContent: null
+    property Component detailSheetContent: defaultDetail
     property Component reportSheetContent: null
     property Component lookAroundContent: null
     property Component friendQRSheet: defaultFriendQR
     property Component improveAccuracyEntryView: defaultImproveAccuracy
+    // The program's avatar and canteen day-menu views, used by the place detail sheet; the
+    // defaults are the kit's initials circle and a stand-in.
+    property Component avatarView: null
+    property Component canteenMenuView: null
     readonly property alias screen: screen
 
     NavigateScreen {
@@ -58,6 +64,14 @@ Item {
     Component {
         id: defaultGuidance
         NavGuidanceLayer { screen: view.screen }
+    }
+    Component {
+        id: defaultDetail
+        NavDetailSheet {
+            screen: view.screen
+            avatarView: view.avatarView
+            canteenMenuView: view.canteenMenuView
+        }
     }
     Component {
         id: defaultFriendQR
@@ -324,10 +338,12 @@ Item {
                 open: stack.navModel.selectionId !== ""
                 detents: [130 / Math.max(height, 1), screen.detailSheetH / Math.max(height, 1), 1.0]
                 detentIndex: 1
+                // It opens at the content's height, not at the kit's default (the largest).
+                onOpenChanged: if (open) detentIndex = 1
                 onDismissRequested: screen.detailDismissed()
                 Loader {
                     id: detailContent
-                    width: parent.width
+                    anchors.fill: parent
                     sourceComponent: view.detailSheetContent
                 }
                 Connections {
@@ -335,6 +351,7 @@ Item {
                     ignoreUnknownSignals: true
                     function onGuide(destination) { screen.guideTo(destination) }
                     function onContentHeight(height) { screen.detailContentHeight(height) }
+                    function onClose() { screen.detailDismissed() }
                 }
             }
             // The user's closing of the report sheet is the presenter's to judge (a quick report

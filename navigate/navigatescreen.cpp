@@ -11,6 +11,7 @@
 #include "navigate/browselistheader.h"
 #include "navigate/navhitlistmodel.h"
 #include "navigate/navigatemodel.h"
+#include "navigate/roomphotostore.h"
 #include "platform/appstate/applicationstate.h"
 #include "platform/feedback/feedback.h"
 #include "platform/speech/speechrecognition.h"
@@ -96,6 +97,11 @@ QObject *NavigateScreen::voiceObject() const
 QAbstractItemModel *NavigateScreen::hits() const
 {
     return m_hits;
+}
+
+RoomPhotoStore *NavigateScreen::roomPhotos() const
+{
+    return m_s.roomPhotos ? m_s.roomPhotos : &RoomPhotoStore::shared();
 }
 
 void NavigateScreen::wireModel()

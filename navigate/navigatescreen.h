@@ -28,6 +28,7 @@ class FriendLocationSource;
 class LocationService;
 class NavHitListModel;
 class NavigateModel;
+class RoomPhotoStore;
 class SpeechRecognition;
 class ThemeStore;
 class VenueStore;
@@ -104,6 +105,8 @@ public:
         /// Where the map's base map lives (`AppConfig::tileBaseURL`); empty: the campus is drawn
         /// on a plain ground.
         QUrl tileBaseURL;
+        /// Where the detail sheet's room photos come from; none: `RoomPhotoStore::shared()`.
+        RoomPhotoStore *roomPhotos = nullptr;
     };
 
     /// The services every later screen uses (copied); null removes them. Call before the
@@ -123,6 +126,8 @@ public:
     [[nodiscard]] VoiceSearch *voice() const { return m_voice; }
     [[nodiscard]] QObject *voiceObject() const;
     [[nodiscard]] QAbstractItemModel *hits() const;
+    /// The installed room photo store, else the process's.
+    [[nodiscard]] RoomPhotoStore *roomPhotos() const;
 
     // ---- view state ----
     [[nodiscard]] bool showing() const { return m_onScreen; }

@@ -53,13 +53,13 @@ void NavMapCanvas::flush()
         m_system->flush();
 }
 
-QVariantMap NavMapCanvas::tappableRoom(double top) const
+QVariantMap NavMapCanvas::tappableRoom(double top, const QString &featureId) const
 {
     if (!m_system || !m_screen || !m_screen->ready())
         return {};
     for (const NavUnitShape &unit : m_screen->model()->scene().units()) {
-        if (unit.ghost || unit.typeKey == u"corridor" || unit.polygons.isEmpty()
-            || unit.polygons[0].isEmpty())
+        if (unit.ghost || unit.typeKey == u"corridor" || unit.polygons.isEmpty() || unit.polygons[0].isEmpty()
+            || (!featureId.isEmpty() && unit.id != featureId))
             continue;
         const NavRing &ring = unit.polygons[0][0];
         if (ring.isEmpty())

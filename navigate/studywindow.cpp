@@ -37,8 +37,7 @@ std::optional<StudyFreeWindow> bookableWindow(const OccupancyDTO &occupancy, con
     const qint64 minutes = now.secsTo(*end) / 60;
     if (minutes < 1)
         return std::nullopt;
-    return StudyFreeWindow { int(minutes), end->toTimeZone(zone).toString(QStringLiteral("HH:mm")),
-        StudyFreeWindow::Kind::free };
+    return StudyFreeWindow { int(minutes), campusClockText(*end), StudyFreeWindow::Kind::free };
 }
 
 std::optional<StudyFreeWindow> openWindow(const OccupancyDTO &occupancy, const QDateTime &now)
@@ -102,6 +101,11 @@ std::optional<int> minutesOfDayFromHHMM(const QString &text, bool closingTime)
         return std::nullopt;
     const int result = *hours * 60 + *minutes;
     return closingTime && result == 0 ? kMinutesPerDay : result;
+}
+
+QString campusClockText(const QDateTime &moment)
+{
+    return moment.toTimeZone(serverTimeZone()).toString(QStringLiteral("HH:mm"));
 }
 
 int minutesOfDayNow(const QDateTime &moment)

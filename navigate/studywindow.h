@@ -42,6 +42,10 @@ struct StudyFreeWindow
 /// unreadable. A closing time of 0 counts as 1440, the end of the day.
 [[nodiscard]] std::optional<int> minutesOfDayFromHHMM(const QString &text, bool closingTime);
 
+/// "HH:mm" of `moment` on the campus clock (Europe/Zurich), the one way every list and sheet
+/// writes a time of day, so they agree whatever the device's zone.
+[[nodiscard]] QString campusClockText(const QDateTime &moment);
+
 /// Hour × 60 + minute of `moment` in campus time.
 [[nodiscard]] int minutesOfDayNow(const QDateTime &moment);
 

@@ -12,6 +12,8 @@ Item {
     property bool compact: false
     property bool iconOnly: false
     property string label
+    // The accessibility hint of the button (what tapping it does).
+    property string hint
     property var action: null
     readonly property Item button: iconOnly ? iconButton : textButton
 
@@ -31,6 +33,7 @@ Item {
         x: -5
         y: -5
         Accessible.name: guide.label
+        Accessible.description: guide.hint
         contentItem: AppIcon {
             name: "location.fill"
             size: 14
@@ -47,6 +50,7 @@ Item {
         fullWidth: !guide.compact
         text: guide.label
         Accessible.name: guide.label
+        Accessible.description: guide.hint
         contentItem: Item {
             implicitWidth: row.implicitWidth
             implicitHeight: row.implicitHeight

@@ -36,6 +36,8 @@ Rectangle {
     implicitHeight: row.implicitHeight
     radius: height / 2
     color: fill
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
 
     Row {
         id: row
@@ -53,6 +55,8 @@ Rectangle {
         }
         Text {
             text: pill.text
+            // Pills carry server texts (occupancy summaries): never read as markup.
+            textFormat: Text.PlainText
             font: AppFonts.captionLabel
             color: pill.foreground
             maximumLineCount: 1

@@ -4,9 +4,13 @@
 // recorded feedback and the manual clock the screen's waits run on.
 #include "core/appconfig.h"
 #include "core/appmodel.h"
+#include "core/async.h"
 #include "core/friendlocationsource.h"
 #include "navigate/navigatescreen.h"
+#include "navigate/roomphotostore.h"
 #include "platform/appstate/manualapplicationstate.h"
+#include "tools/devserver/devserver.h"
+#include "tools/devserver/devstate.h"
 #include "tools/screentest/screenquicktest.h"
 #include "tools/screentest/screentestenv.h"
 #include "ui/kitfeedback.h"
@@ -15,6 +19,10 @@
 #include "venue/store/venuestore.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QTemporaryDir>
@@ -59,11 +67,60 @@ public:
         fixes.insert(userId, fix);
         emit changed();
     }
+    /// A fix taken `ageSeconds` ago at (`lon`, `lat`) in `building` on `levelId` (empty: none).
+    Q_INVOKABLE void shareAt(const QString &userId, double ageSeconds, const QString &building,
+        const QString &levelId, double lon, double lat)
+    {
+        share(userId, ageSeconds);
+        qvn::FriendLocation &fix = fixes[userId];
+        fix.lon = lon;
+        fix.lat = lat;
+        fix.building = building.isEmpty() ? std::nullopt : std::optional(building);
+        fix.levelId = levelId.isEmpty() ? std::nullopt : std::optional(levelId);
+        emit changed();
+    }
     Q_INVOKABLE void clear()
     {
         fixes.clear();
         emit changed();
     }
+};
+
+/// The sample campus and the app's social side as the tests read them (QML: `campus`).
+class TestCampus : public QObject
+{
+    Q_OBJECT
+
+public:
+    qvn::AppModel *app = nullptr;
+    qvn::dev::DevServerThread *server = nullptr;
+
+    /// The dev server answers with the sample campus's canteens and dishes from now on.
+    Q_INVOKABLE bool useCampusMenu()
+    {
+        return server && server->server().state().lunch.useMenuFrom(qvn::testing::ScreenTestEnv::campusDir());
+    }
+
+    /// Today's canteens as the dev server serves them, in file order (id, name, building,
+    /// level, photo).
+    Q_INVOKABLE QVariantList canteens() const
+    {
+        QFile file(qvn::testing::ScreenTestEnv::campusDir() + QStringLiteral("/food/canteens.json"));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QJsonDocument::fromJson(file.readAll())
+            .object()
+            .value(QStringLiteral("canteens"))
+            .toArray()
+            .toVariantList();
+    }
+    /// Loads the signed-in user's friends and groups into the app model.
+    Q_INVOKABLE void loadFriends()
+    {
+        if (app)
+            qvn::detach(app->refreshSocial(), "test friends");
+    }
+    Q_INVOKABLE int friendCount() const { return app ? int(app->friends().size()) : 0; }
 };
 
 /// The location side as the tests start it (QML: `location`); the program starts it at launch.
@@ -101,6 +158,10 @@ int main(int argc, char **argv)
             friends.clock = &env.clock();
             engine.rootContext()->setContextProperty(QStringLiteral("friendFixes"), &friends);
             services.friends = &friends;
+            static TestCampus campusHelper;
+            campusHelper.app = &env.app();
+            campusHelper.server = &env.server();
+            engine.rootContext()->setContextProperty(QStringLiteral("campus"), &campusHelper);
             services.speech = &env.speech();
             services.applicationState = &appState.state;
             const QString campus = qvn::testing::ScreenTestEnv::campusDir();
@@ -118,6 +179,10 @@ int main(int argc, char **argv)
                 store->setFootprintsFile(campus + QStringLiteral("/venue/qhv-footprints.json"));
                 return store;
             };
+            // Room photos from the dev server's stub of the room-information service.
+            QUrl photoBase = env.server().baseURL();
+            photoBase.setPath(QStringLiteral("/roominfo"));
+            services.roomPhotos = new qvn::RoomPhotoStore(photoBase, env.clock(), nullptr, &engine);
             qvn::NavigateScreen::install(&services);
         });
 }

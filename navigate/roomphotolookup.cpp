@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: MIT
+#include "navigate/roomphotolookup.h"
+
+#include "navigate/navigatescreen.h"
+#include "navigate/roomphotostore.h"
+
+namespace qvn {
+
+void RoomPhotoLookup::setScreen(NavigateScreen *screen)
+{
+    if (m_screen == screen)
+        return;
+    m_screen = screen;
+    emit screenChanged();
+    lookUp();
+}
+
+void RoomPhotoLookup::setCode(const QString &code)
+{
+    if (m_code == code)
+        return;
+    m_code = code;
+    emit codeChanged();
+    lookUp();
+}
+
+void RoomPhotoLookup::setPhoto(const QUrl &url, const QString &alt)
+{
+    if (m_url == url && m_alt == alt)
+        return;
+    m_url = url;
+    m_alt = alt;
+    emit photoChanged();
+}
+
+void RoomPhotoLookup::lookUp()
+{
+    setPhoto({}, {});
+    const LatestOnly::Ticket ticket = m_latest.take();
+    if (!m_code.isEmpty())
+        detach(fetch(m_code, ticket), "room photo lookup");
+}
+
+QCoro::Task<> RoomPhotoLookup::fetch(QString code, LatestOnly::Ticket ticket)
+{
+    QPointer<RoomPhotoLookup> self(this);
+    RoomPhotoStore *store = m_screen ? m_screen->roomPhotos() : &RoomPhotoStore::shared();
+    const std::optional<RoomPhoto> photo = co_await store->photo(code, QPointer<QObject>(this));
+    if (!self || !self->m_latest.isLatest(ticket) || !photo)
+        co_return;
+    self->setPhoto(photo->url, photo->alt.value_or(QString()));
+}
+
+} // namespace qvn

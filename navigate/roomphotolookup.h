@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "core/async.h"
+#include "navigate/navigatescreen.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+namespace qvn {
+
+class RoomPhotoStore;
+
+/// The photo of one room code for a view: asks the screen's room photo store (the process's
+/// when the screen names none) whenever `code` changes and publishes the answer. A new code
+/// clears the old photo at once (another room's photo is never shown), an answer for an older
+/// code is dropped, and the request is aborted when the lookup goes away. Main thread only.
+class RoomPhotoLookup : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(qvn::NavigateScreen *screen READ screen WRITE setScreen NOTIFY screenChanged)
+    Q_PROPERTY(QString code READ code WRITE setCode NOTIFY codeChanged)
+    Q_PROPERTY(QUrl url READ url NOTIFY photoChanged)
+    Q_PROPERTY(QString alt READ alt NOTIFY photoChanged)
+
+public:
+    using QObject::QObject;
+
+    [[nodiscard]] NavigateScreen *screen() const { return m_screen; }
+    void setScreen(NavigateScreen *screen);
+    [[nodiscard]] const QString &code() const { return m_code; }
+    void setCode(const QString &code);
+    [[nodiscard]] const QUrl &url() const { return m_url; }
+    [[nodiscard]] const QString &alt() const { return m_alt; }
+
+signals:
+    void screenChanged();
+    void codeChanged();
+    void photoChanged();
+
+private:
+    void setPhoto(const QUrl &url, const QString &alt);
+    void lookUp();
+    QCoro::Task<> fetch(QString code, LatestOnly::Ticket ticket);
+
+    QPointer<NavigateScreen> m_screen;
+    QString m_code;
+    QUrl m_url;
+    QString m_alt;
+    LatestOnly m_latest;
+};
+
+} // namespace qvn

@@ -1,0 +1,389 @@
+// SPDX-License-Identifier: MIT
+import QtQuick
+import QtTest
+import Quorvane.Ui
+import Quorvane.Navigate
+
+// Journeys through the place detail sheet on the real screen and model against the dev server
+// and the sample campus, with the map drawn (taps on rooms). Time runs on the manual clock
+// (`harness.advance`); friends' positions come from `friendFixes`, the campus's canteens from
+// `campus`.
+Item {
+    id: root
+    width: 390
+    height: 844
+
+    Component {
+        id: viewComponent
+        NavigateView {
+            width: root.width
+            height: root.height
+        }
+    }
+
+    Component {
+        id: photoComponent
+        RoomPhotoView {
+            width: 358
+        }
+    }
+
+    SignalSpy {
+        id: guideSpy
+        signalName: "guide"
+    }
+
+    TestCase {
+        id: test
+        name: "NavDetail"
+        when: windowShown
+
+        property var view: null
+
+        readonly property var controlRoles: [Accessible.Button, Accessible.EditableText, Accessible.CheckBox,
+            Accessible.RadioButton, Accessible.ComboBox, Accessible.Slider, Accessible.PageTab]
+
+        function init() {
+            ThemeStore.setMarauder(false)
+            friendFixes.clear()
+            guideSpy.clear()
+            view = createTemporaryObject(viewComponent, root)
+            verify(view.screen.ready)
+            tryVerify(function () { return view.screen.model.levelFeatureCount > 0 }, 10000)
+        }
+        function cleanup() {
+            ThemeStore.setMarauder(false)
+            friendFixes.clear()
+        }
+
+        function findAll(item, accept, out) {
+            if (!item || !item.visible)
+                return out
+            if (accept(item))
+                out.push(item)
+            for (var i = 0; i < item.children.length; ++i)
+                findAll(item.children[i], accept, out)
+            return out
+        }
+        function sheet() {
+            var found = findAll(view, function (it) { return it.objectName === "navDetailSheet" }, [])
+            return found.length > 0 ? found[0] : null
+        }
+        function inSheet(objectName) {
+            var found = findAll(sheet(), function (it) { return it.objectName === objectName }, [])
+            return found.length > 0 ? found[0] : null
+        }
+        // The accessible names of the visible elements of the sheet that carry one.
+        function names() {
+            return findAll(sheet(), function (it) {
+                return !it.Accessible.ignored && it.Accessible.name !== undefined && it.Accessible.name !== ""
+            }, []).map(function (it) { return it.Accessible.name })
+        }
+        function hasName(name) {
+            return names().indexOf(name) >= 0
+        }
+        function nameMatching(pattern) {
+            var all = names()
+            for (var i = 0; i < all.length; ++i)
+                if (pattern.test(all[i]))
+                    return all[i]
+            return ""
+        }
+        function byName(name) {
+            var found = findAll(view, function (it) {
+                return !it.Accessible.ignored && it.Accessible.name === name
+            }, [])
+            verify(found.length > 0, "no visible element named " + name)
+            return found[0]
+        }
+        // Each control of the sheet has a name and a hint; each picture a name.
+        function checkNamed(state) {
+            var controls = findAll(sheet(), function (it) {
+                return !it.Accessible.ignored && controlRoles.indexOf(it.Accessible.role) >= 0
+            }, [])
+            verify(controls.length > 0, state)
+            for (var i = 0; i < controls.length; ++i) {
+                verify(controls[i].Accessible.name !== "", state + ": a control without a name")
+                verify(controls[i].Accessible.description !== "", state + ": no hint on " + controls[i].Accessible.name)
+            }
+            var pictures = findAll(sheet(), function (it) {
+                return !it.Accessible.ignored && it.Accessible.role === Accessible.Graphic
+            }, [])
+            for (var j = 0; j < pictures.length; ++j)
+                verify(pictures[j].Accessible.name !== "", state + ": a picture without a name")
+        }
+        function canvas() {
+            var found = findAll(view, function (it) { return it.objectName === "mapCanvas" }, [])
+            return found[0]
+        }
+        // Finds `query` with the search and picks the first hit: the sheet comes up for it and
+        // the map shows the place.
+        function searchAndPick(query) {
+            var model = view.screen.model
+            mouseClick(byName("Search rooms, buildings, food…"))
+            for (var i = 0; i < query.length; ++i)
+                keyClick(query[i] === " " ? Qt.Key_Space : query[i])
+            harness.advance(0.5)
+            tryCompare(model, "searching", false, 5000)
+            keyClick(Qt.Key_Return)
+            tryVerify(function () { return model.selectionId !== "" }, 5000)
+            tryVerify(function () { return inSheet("detailTitle") !== null }, 5000)
+        }
+        // Brings the room `code` on screen (found by the search, the sheet closed again) and
+        // taps it on the map; the sheet comes up for it.
+        function tapRoom(levelId, code) {
+            var model = view.screen.model
+            var map = canvas()
+            tryCompare(map, "backEnd", "system")
+            searchAndPick(code)
+            var featureId = "QHV." + code.replace(" ", ".")
+            closeSheet()
+            tryCompare(model, "levelId", levelId, 5000)
+            tryVerify(function () { map.flush(); return map.tappableRoom(200, featureId).id !== undefined }, 10000,
+                      "room " + code + " not on screen")
+            var room = map.tappableRoom(200, featureId)
+            mouseClick(view, room.x, room.y)
+            tryCompare(model, "selectionId", "unit-" + room.id, 5000)
+            tryVerify(function () { return sheet() !== null && inSheet("detailTitle") !== null }, 5000)
+            return room
+        }
+
+        // Scrolls the sheet so that `item` is in view, as a finger would.
+        function reveal(item) {
+            var flick = inSheet("detailScroll")
+            var top = item.mapToItem(flick.contentItem, 0, 0).y
+            flick.contentY = Math.max(0, Math.min(flick.contentHeight - flick.height, top - 40))
+            waitForRendering(view)
+        }
+        function closeSheet() {
+            mouseClick(byName("Close"))
+            compare(view.screen.model.selectionId, "")
+            tryVerify(function () { return sheet() === null }, 5000)
+        }
+        function canteenData(id) {
+            var all = campus.canteens()
+            for (var i = 0; i < all.length; ++i)
+                if (all[i].id === id)
+                    return all[i]
+            return null
+        }
+        function showFood() {
+            var model = view.screen.model
+            view.screen.chipAction("food")
+            // Loaded when the panel counts the open canteens.
+            tryVerify(function () { return /^[0-9]+ open now$/.test(view.screen.browseListTrailing) }, 10000)
+            compare(model.foodError, "")
+        }
+        function loadFriends() {
+            campus.loadFriends()
+            tryVerify(function () { return campus.friendCount() >= 2 }, 10000)
+        }
+
+        // A study room: floor, band, "Free until" and the occupancy summary; a lecture hall: its
+        // photo from the room-information service; both: seats, area and the walk.
+        function test_roomsTappedOnTheMap() {
+            tapRoom("QHV.HG.1", "HG 1.07")
+            compare(inSheet("detailTitle").text, "HG 1.07")
+            compare(inSheet("detailSubtitle").text, "Study room · Main Building")
+            verify(hasName("Floor 1"), names())
+            tryVerify(function () { return hasName("Quiet") }, 5000, "occupancy band")
+            verify(nameMatching(/^Free until \d\d:\d\d$/) !== "", names())
+            verify(hasName("Estimate (no live data)"), names())
+            verify(hasName("20 seats"))
+            verify(hasName("61 m²"))
+            verify(nameMatching(/^\d+ m · \d+ min walk$/) !== "", names())
+            verify(hasName("Guide me there"))
+            verify(hasName("Look Around"))
+            // A study room has no photo in the room-information service.
+            verify(!inSheet("roomPhotoView"))
+            checkNamed("study room")
+            closeSheet()
+
+            tapRoom("QHV.HG.1", "HG 1.10")
+            compare(inSheet("detailTitle").text, "HG 1.10")
+            verify(hasName("Occupancy unknown"), names())
+            verify(hasName("70 seats"))
+            verify(hasName("86 m²"))
+            checkNamed("lecture hall")
+        }
+
+        // The room photo view against the stub of the room-information service: a code in the
+        // service's form shows the room's photo, named by its alternative text; one the service
+        // has no photo for shows nothing.
+        function test_roomPhotoFromTheService() {
+            var photo = createTemporaryObject(photoComponent, root, { screen: view.screen, code: "hg-1-010" })
+            tryVerify(function () { return photo.hasPhoto }, 10000, "photo address")
+            compare(photo.Accessible.name, "Rows of seats in Lecture Hall Gauss")
+            compare(photo.height, 170)
+            var picture = findAll(photo, function (it) { return it.objectName === "roomPhoto" }, [])[0]
+            tryCompare(picture, "phase", "image", 10000)
+            // Another room: the last room's photo goes at once, and its record has none.
+            var asked = harness.requests("/roominfo")
+            photo.code = "HG 1 9"
+            verify(!photo.hasPhoto)
+            compare(photo.height, 0)
+            tryVerify(function () { return harness.requests("/roominfo") > asked }, 10000)
+            verify(!photo.hasPhoto)
+        }
+
+        // "Guide me there" hands the room on as the destination and the route is planned to it.
+        function test_guideMeThereRoutesToTheRoom() {
+            tapRoom("QHV.HG.1", "HG 1.10")
+            guideSpy.target = sheet()
+            reveal(byName("Guide me there"))
+            mouseClick(byName("Guide me there"))
+            compare(guideSpy.count, 1)
+            var destination = guideSpy.signalArguments[0][0]
+            compare(destination.title, "HG 1.10")
+            compare(destination.subtitle, "HG")
+            compare(destination.roomId, "QHV.HG.1.10")
+            compare(destination.roomCode, "HG 1.10")
+            compare(destination.building, "HG")
+            compare(destination.levelId, "QHV.HG.1")
+            verify(destination.poiId === undefined)
+            verify(Math.abs(destination.lon - 7.438294) < 1e-4 && Math.abs(destination.lat - 46.9508242) < 1e-4,
+                   destination.lon + "," + destination.lat)
+            var model = view.screen.model
+            compare(model.selectionId, "")
+            // No fix comes within the model's wait, so it asks where to start: the map centre.
+            tryVerify(function () { harness.advance(0.5); return model.pickingStart }, 10000)
+            view.screen.useMapCentreAsStart()
+            tryVerify(function () { return model.hasRoute }, 10000)
+            verify(model.routeLevelIds.indexOf("QHV.HG.1") >= 0, model.routeLevelIds)
+        }
+
+        // A building found by the search: its address and number of floors, and Look Around.
+        function test_buildingHitShowsAddressAndFloors() {
+            searchAndPick("Main Building")
+            compare(view.screen.model.selectionId, "place-HG")
+            compare(inSheet("detailTitle").text, "Main Building")
+            // The header keeps clear of the close button.
+            var title = inSheet("detailTitle")
+            var close = byName("Close")
+            verify(title.mapToItem(sheet(), title.width, 0).x <= close.mapToItem(sheet(), 0, 0).x + 0.5)
+            verify(hasName("Campusweg 1, 3012 Bern"), names())
+            verify(hasName("5 floors"), names())
+            verify(nameMatching(/ min walk$/) !== "", names())
+            checkNamed("building")
+            mouseClick(byName("Look Around"))
+            verify(view.screen.lookAroundOpen)
+        }
+
+        // A canteen with its own photo and credit, and the friends in its building on its
+        // floor; one without a photo shows a dish of the day.
+        function test_canteensWithPhotoCreditAndFriendsHere() {
+            verify(campus.useCampusMenu())
+            loadFriends()
+            var lindenhof = canteenData("cafe-lindenhof")
+            friendFixes.shareAt("u-grace", 90, "hg", "QHV.HG.E", lindenhof.lon, lindenhof.lat)
+            friendFixes.shareAt("u-linus", 30, "HG", "QHV.HG.1", lindenhof.lon, lindenhof.lat)
+            showFood()
+            var model = view.screen.model
+            model.handleMarkerTap("canteen-cafe-lindenhof")
+            tryVerify(function () { return inSheet("detailTitle") !== null }, 5000)
+            compare(inSheet("detailTitle").text, "Café Lindenhof")
+            compare(inSheet("detailSubtitle").text, "HG · E")
+            verify(hasName("Open now"))
+            compare(inSheet("canteenPhoto").Accessible.name, "Tables and the serving counter of Café Lindenhof")
+            compare(inSheet("photoCredit").Accessible.name, "Photo: QHV Campus Services")
+            verify(hasName("11:00–14:00, 17:30–19:30"), names())
+            verify(nameMatching(/ min walk$/) !== "", names())
+            // Grace is on the canteen's floor; Linus is upstairs.
+            compare(inSheet("friendsHereTitle").text, "Friends here · 1")
+            var rows = findAll(sheet(), function (it) { return it.objectName === "friendHereRow" }, [])
+            compare(rows.length, 1)
+            compare(rows[0].Accessible.name, "Grace Hopper, 1 min ago")
+            // The row is one element: nothing inside it is read on its own.
+            compare(findAll(rows[0], function (it) {
+                return it !== rows[0] && !it.Accessible.ignored && it.Accessible.name !== ""
+            }, []).length, 0)
+            verify(hasName("Today's menu"))
+            checkNamed("canteen")
+            closeSheet()
+
+            model.handleMarkerTap("canteen-mensa-forum")
+            tryVerify(function () { return inSheet("detailTitle") !== null }, 5000)
+            compare(inSheet("detailTitle").text, "Mensa Forum")
+            verify(hasName("Closed"))
+            tryCompare(inSheet("canteenPhoto").Accessible, "name", "Photo of a dish at Mensa Forum")
+            verify(!inSheet("photoCredit"))
+            verify(!inSheet("friendsHere"))
+        }
+
+        // A friend sharing a position: where and how long ago (kept current while shown), and
+        // the way there; once the position is gone: "Not sharing right now", no way there.
+        function test_friendWithAndWithoutAPosition() {
+            loadFriends()
+            friendFixes.shareAt("u-grace", 300, "HG", "QHV.HG.2", 7.4380, 46.9509)
+            var model = view.screen.model
+            model.handleMarkerTap("friend-u-grace")
+            tryVerify(function () { return inSheet("friendTitle") !== null }, 5000)
+            compare(inSheet("friendTitle").text, "Grace Hopper")
+            verify(/^Main Building · Floor /.test(inSheet("friendPlace").text), inSheet("friendPlace").text)
+            compare(inSheet("friendUpdated").text, "Updated 5 min ago")
+            verify(hasName("Guide me there"))
+            verify(!hasName("Look Around"))
+            checkNamed("friend sharing")
+            harness.advance(61)
+            tryCompare(inSheet("friendUpdated"), "text", "Updated 6 min ago")
+
+            friendFixes.clear()
+            tryVerify(function () { return inSheet("notSharing") !== null }, 5000)
+            compare(inSheet("notSharing").text, "Not sharing right now")
+            verify(!inSheet("detailActions"))
+            verify(!inSheet("friendPlace"))
+        }
+
+        // The sheet's middle height follows its content: a friend's position arriving makes the
+        // content taller and the sheet with it.
+        function test_contentGrowthMovesTheSheetHeight() {
+            loadFriends()
+            var model = view.screen.model
+            model.handleMarkerTap("friend-u-grace")
+            tryVerify(function () { return inSheet("notSharing") !== null }, 5000)
+            waitForRendering(view)
+            var small = sheet().measuredHeight
+            tryCompare(view.screen, "detailSheetH", Math.min(330, Math.max(190, small + 28)))
+            friendFixes.shareAt("u-grace", 10, "HG", "QHV.HG.2", 7.4380, 46.9509)
+            tryVerify(function () { return sheet().measuredHeight > small + 40 }, 5000)
+            waitForRendering(view)
+            var grown = sheet().measuredHeight
+            tryCompare(view.screen, "detailSheetH", Math.min(330, Math.max(190, grown + 28)))
+            verify(view.screen.detailSheetH > Math.max(190, small + 28), small + " → " + grown)
+        }
+
+        // In the parchment theme the sheet lies on the themed backdrop instead of the card
+        // colour; a friend nobody knows is "Friend".
+        function test_parchmentBackdropAndAnUnknownFriend() {
+            ThemeStore.setMarauder(true)
+            view.screen.model.handleMarkerTap("friend-u-nobody")
+            tryVerify(function () { return inSheet("friendTitle") !== null }, 5000)
+            compare(inSheet("friendTitle").text, "Friend")
+            verify(inSheet("detailParchment") !== null)
+            verify(inSheet("detailCardFill") === null)
+            ThemeStore.setMarauder(false)
+            verify(inSheet("detailParchment") === null)
+            verify(inSheet("detailCardFill") !== null)
+        }
+
+        // Dragged up the sheet takes the whole height; dragged down it comes back, then goes.
+        function test_dragTheSheetToLargeAndDown() {
+            var model = view.screen.model
+            model.handleMarkerTap("friend-u-grace")
+            var presented = findAll(view, function (it) { return it.objectName === "detailSheet" }, [])[0]
+            compare(presented.detentIndex, 1)
+            // It rests at the middle height once the content is measured.
+            tryCompare(view.screen, "detailSheetH", Math.min(330, Math.max(190, sheet().measuredHeight + 28)))
+            var restY = presented.height - presented.detentHeight(1)
+            tryVerify(function () { return Math.abs(presented.panel.y - restY) < 0.5 }, 5000)
+            mouseDrag(presented.panel, presented.width / 2, 6, 0, -200)
+            tryCompare(presented, "detentIndex", 2)
+            tryVerify(function () { return presented.panel.y < restY - 100 }, 5000)
+            var large = presented.panel.height
+            mouseDrag(presented.panel, presented.width / 2, 6, 0, large * 0.5)
+            tryCompare(presented, "detentIndex", 1)
+            tryVerify(function () { return Math.abs(presented.panel.y - restY) < 0.5 }, 5000)
+            compare(model.selectionId, "friend-u-grace")
+        }
+    }
+}
