@@ -119,10 +119,11 @@ private:
     /// count, a bag, people), and the fingerprint answers weakness with points farther from
     /// the beacons: beside the corridor rather than in it. Reading the window this much
     /// stronger than the learnt mean brings the estimate back to where the walker is
-    /// (measured on the simulated walks: pooled median 3.6 m with the learnt offset alone,
-    /// 3.0 m with 3 dB, 2.7 m with 5 dB, 2.6 m with 7 dB, which costs the pocket walk more
-    /// jumps and a worse 90th percentile).
-    static constexpr double kGainMarginDb = -5;
+    /// (measured on the simulated walks, with the offset moving the chance of hearing too:
+    /// pooled median / 90th percentile 1.97 / 5.68 m with the learnt offset alone, 1.26 /
+    /// 4.84 m with 2 dB, 1.11 / 4.53 m with 3.5 dB; 4 dB and more win little and cost the
+    /// stair and outdoor walks).
+    static constexpr double kGainMarginDb = -3.5;
     enum class Mode { None, Ble, Gps };
 
     struct AltSample

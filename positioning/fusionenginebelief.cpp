@@ -118,7 +118,9 @@ void FusionEngine::learnGainOffset(std::span<const BeaconReading> readings)
     }
     const double learnt = m_gain.addWindow(m_engine->bundle(), readings, m_gainPoints);
     const double margin = m_gain.windows() >= GainOffsetEstimator::kMinWindows ? kGainMarginDb : 0.0;
+    // The phone's gain moves both what it reads and how often it hears at all.
     m_engine->setDeviceOffsetDb(learnt + margin);
+    m_engine->setHearingOffsetDb(learnt + margin);
 }
 
 } // namespace qvn

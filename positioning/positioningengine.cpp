@@ -60,7 +60,8 @@ void PositioningEngine::predict()
 void PositioningEngine::likelihood(std::span<const BeaconReading> readings, std::span<const double> weights)
 {
     const LocalizerBundle &b = *m_bundle;
-    const auto logmissSum = b.logmissSum();
+    const int shift = hearingShift();
+    const auto logmissSum = shift != 0 ? shiftedLogmissSum(shift) : b.logmissSum();
     std::copy(logmissSum.begin(), logmissSum.end(), m_ll.begin());
     const size_t n = m_ll.size();
     const auto mu = b.mu();
@@ -73,8 +74,9 @@ void PositioningEngine::likelihood(std::span<const BeaconReading> readings, std:
         const int8_t *muRow = mu.data() + j * n;
         if (b.usesLUT()) {
             const double *lutMiss = b.lutLogmiss()->data();
+            const int last = int(b.lutLogmiss()->size()) - 1;
             for (size_t i = 0; i < n; ++i)
-                m_ll[i] -= v * lutMiss[-muRow[i]];
+                m_ll[i] -= v * lutMiss[shift != 0 ? std::clamp(-muRow[i] - shift, 0, last) : -muRow[i]];
         } else {
             const float *miss = b.logmiss().data() + j * n;
             for (size_t i = 0; i < n; ++i)
@@ -100,7 +102,7 @@ void PositioningEngine::likelihood(std::span<const BeaconReading> readings, std:
         const double r = m_heard[size_t(j)] - m_deviceOffsetDb;
         const double w = size_t(j) < weights.size() ? weights[size_t(j)] : 1.0;
         if (b.usesLUT())
-            heardLut(j, r, w);
+            heardLut(j, r, w, shift);
         else
             heardFull(j, r, w);
         m_heard[size_t(j)] = std::numeric_limits<double>::quiet_NaN();
@@ -131,7 +133,42 @@ void PositioningEngine::heardFull(int j, double r, double w)
     }
 }
 
-void PositioningEngine::heardLut(int j, double r, double w)
+int PositioningEngine::hearingShift() const
+{
+    const LocalizerBundle &b = *m_bundle;
+    if (!b.usesLUT() || !std::isfinite(m_hearingOffsetDb))
+        return 0;
+    const double rows = double(b.lutLogmiss()->size());
+    return int(std::lround(std::clamp(m_hearingOffsetDb, -rows, rows)));
+}
+
+std::span<const double> PositioningEngine::shiftedLogmissSum(int shift)
+{
+    // The offset moves by fractions of a dB per window, so the whole-dB sums change only now
+    // and then: one pass over the fingerprint per change, adding to the bundle's own sums
+    // how much each pair's not-heard term moves (a table of at most 256 rows per shift).
+    if (m_missSumShift == shift && !m_missSum.empty())
+        return m_missSum;
+    const LocalizerBundle &b = *m_bundle;
+    const auto &miss = *b.lutLogmiss();
+    const int last = int(miss.size()) - 1;
+    std::array<double, 256> delta {};
+    for (int row = 0; row <= std::min(last, 255); ++row)
+        delta[size_t(row)] = miss[size_t(std::clamp(row - shift, 0, last))] - miss[size_t(row)];
+    const auto base = b.logmissSum();
+    m_missSum.assign(base.begin(), base.end());
+    const size_t n = m_missSum.size();
+    const auto mu = b.mu();
+    for (size_t j = 0; j < size_t(b.b()); ++j) {
+        const int8_t *row = mu.data() + j * n;
+        for (size_t i = 0; i < n; ++i)
+            m_missSum[i] += delta[uint8_t(-row[i])];
+    }
+    m_missSumShift = shift;
+    return m_missSum;
+}
+
+void PositioningEngine::heardLut(int j, double r, double w, int shift)
 {
     const LocalizerBundle &b = *m_bundle;
     const size_t n = m_ll.size();
@@ -148,9 +185,12 @@ void PositioningEngine::heardLut(int j, double r, double w)
         own.resize(rows);
         table = own.data();
     }
+    const int last = int(rows) - 1;
     for (size_t k = 0; k < rows; ++k) {
         const double z = (r + double(k)) / sigma;
-        const double t = lutDmm[k] - 0.5 * std::min(zClamp, z * z);
+        // Row k is mu = -k; the phone hears that beacon as one of mean mu + shift.
+        const double det = lutDmm[shift != 0 ? size_t(std::clamp(int(k) - shift, 0, last)) : k];
+        const double t = det - 0.5 * std::min(zClamp, z * z);
         table[k] = w != 1.0 ? t * w : t;
     }
     for (size_t i = 0; i < n; ++i)

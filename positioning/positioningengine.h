@@ -56,17 +56,33 @@ public:
     /// Decibels subtracted from every reading before comparing it with the bundle.
     [[nodiscard]] double deviceOffsetDb() const { return m_deviceOffsetDb; }
     void setDeviceOffsetDb(double offset) { m_deviceOffsetDb = offset; }
+    /// Decibels by which this phone hears every beacon weaker (negative) or stronger than the
+    /// bundle's phone, applied to the chance of hearing: with a LUT, a beacon of mean mu is
+    /// heard and missed as one of mean mu + offset (rounded to whole dB, the LUT's rows). A
+    /// weak phone misses the beacons near it more often, and without this the misses push
+    /// the belief away from them. 0 (the default) leaves the step as described above; full
+    /// tables cannot be shifted and ignore it. Kept by `reset()`.
+    [[nodiscard]] double hearingOffsetDb() const { return m_hearingOffsetDb; }
+    void setHearingOffsetDb(double offset) { m_hearingOffsetDb = offset; }
 
 private:
     void predict();
     void likelihood(std::span<const BeaconReading> readings, std::span<const double> weights);
     void heardFull(int j, double r, double w);
-    void heardLut(int j, double r, double w);
+    void heardLut(int j, double r, double w, int shift);
+    /// Whole-dB LUT row shift of the hearing offset; 0 without a LUT.
+    [[nodiscard]] int hearingShift() const;
+    /// Per point: the not-heard sum of every beacon with its rows shifted by `shift`.
+    std::span<const double> shiftedLogmissSum(int shift);
+
     void update();
     static void normalise(std::vector<double> &values);
 
     LocalizerBundle::Ptr m_bundle;
     double m_deviceOffsetDb = 0;
+    double m_hearingOffsetDb = 0;
+    int m_missSumShift = 0; ///< the shift m_missSum was built for; 0: not built
+    std::vector<double> m_missSum;
     std::vector<double> m_belief;
     int m_stepCount = 0;
     std::vector<double> m_prior;

@@ -8,6 +8,7 @@
 #include "positioning/localizerbundle.h"
 #include "positioning/localizermeta.h"
 #include "positioning/memorybundlesource.h"
+#include "positioning/positioningengine.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -185,6 +186,22 @@ void BM_FusionScanShiftEveryPoint(benchmark::State &state)
     runScans(state, options);
 }
 BENCHMARK(BM_FusionScanShiftEveryPoint)->Unit(benchmark::kMillisecond);
+
+// The localizer's step when the hearing offset crosses a whole dB before every window, so
+// that each step rebuilds its not-heard sums: the worst case of a gain still being learnt
+// (it moves half a dB per window at most, so a real phone rebuilds every other window).
+void BM_LocalizerStepNewHearingOffset(benchmark::State &state)
+{
+    PositioningEngine engine(campus().bundle);
+    const auto window = windowAt(50, 50);
+    int k = 0;
+    for (auto _ : state) {
+        engine.setHearingOffsetDb(-4.0 - double(k++ % 2));
+        benchmark::DoNotOptimize(engine.step(window));
+    }
+    state.counters["points"] = kPoints;
+}
+BENCHMARK(BM_LocalizerStepNewHearingOffset)->Unit(benchmark::kMillisecond);
 
 void BM_InboxAppend(benchmark::State &state)
 {

@@ -505,6 +505,8 @@ private slots:
         QVERIFY2(std::abs(learnt + 7) <= 1.5, qPrintable(QString::number(learnt)));
         // The localizer reads the windows with it (and the margin for losses beyond the gain).
         QVERIFY(engine.engine()->deviceOffsetDb() <= learnt);
+        // and hears with it: a weak phone misses the far beacons more often.
+        QCOMPARE(engine.engine()->hearingOffsetDb(), engine.engine()->deviceOffsetDb());
         engine.reset();
         QCOMPARE(engine.gainOffset().offsetDb(), learnt); // the phone stays the same
     }

@@ -172,6 +172,34 @@ private slots:
         }
     }
 
+    // A phone d dB off hears the bundle's beacons as a fingerprint whose means are all d dB
+    // off: reading strengths and chances of hearing with the offset must give the beliefs of
+    // that shifted fingerprint read without one.
+    void hearingOffsetShiftsTheChanceOfHearing()
+    {
+        test::BundleBuilder model;
+        model.lutSize = 110;
+        model.build();
+        test::BundleBuilder shifted = model; // the LUT itself does not depend on the means
+        for (int8_t &m : shifted.mu)
+            m = int8_t(m - 6);
+        PositioningEngine offset(load(model, true));
+        offset.setDeviceOffsetDb(-6);
+        offset.setHearingOffsetDb(-6.2); // whole dB, the LUT's rows
+        PositioningEngine reference(load(shifted, true));
+        std::mt19937 rng(5);
+        for (int s = 0; s < 8; ++s) {
+            const auto window = randomWindow(model, rng);
+            const auto weights = s % 2 ? randomWeights(model, rng) : std::vector<double> {};
+            offset.step(window, weights);
+            reference.step(window, weights);
+            QVERIFY2(maxDiff(offset.belief(),
+                         std::vector<double>(reference.belief().begin(), reference.belief().end()))
+                    < 1e-9,
+                qPrintable(QString::number(s)));
+        }
+    }
+
     void twoPointExample()
     {
         test::BundleBuilder m;

@@ -42,21 +42,21 @@ private slots:
         QTest::addColumn<double>("p90");
         // Measured with seed 1 in HG (the first seed of the accuracy table).
         const QList<std::tuple<const char *, double, double>> figures {
-            { "hard-corridor", 3.11, 5.22 },
-            { "slow-walk", 3.84, 7.27 },
-            { "fast-walk", 2.95, 5.91 },
-            { "pocket-walk", 9.03, 18.38 },
-            { "stand-then-walk", 4.01, 9.00 },
-            { "hard-stairs", 3.54, 7.42 },
-            { "lift-stop", 2.22, 5.31 },
-            { "exit-walk", 2.95, 7.16 },
-            { "return-walk", 4.32, 8.30 },
-            { "hard-moved-beacon", 3.67, 6.37 },
-            { "corridor-walk", 0.56, 1.56 },
-            { "stair-climb", 1.10, 2.42 },
-            { "lift-ride", 0.58, 2.22 },
-            { "outdoor-and-back", 2.08, 5.83 },
-            { "moved-beacon", 0.55, 2.92 },
+            { "hard-corridor", 0.76, 1.34 },
+            { "slow-walk", 1.56, 4.44 },
+            { "fast-walk", 1.03, 2.32 },
+            { "pocket-walk", 1.80, 9.15 },
+            { "stand-then-walk", 1.59, 8.48 },
+            { "hard-stairs", 0.99, 4.54 },
+            { "lift-stop", 0.71, 3.04 },
+            { "exit-walk", 2.66, 5.85 },
+            { "return-walk", 3.59, 8.30 },
+            { "hard-moved-beacon", 1.21, 3.50 },
+            { "corridor-walk", 0.38, 0.86 },
+            { "stair-climb", 0.80, 1.77 },
+            { "lift-ride", 0.29, 0.88 },
+            { "outdoor-and-back", 2.09, 6.79 },
+            { "moved-beacon", 0.46, 1.96 },
         };
         for (const auto &[name, median, p90] : figures)
             QTest::newRow(name) << QString::fromLatin1(name) << median << p90;
