@@ -12,7 +12,8 @@ import Quorvane.Navigate
 //
 // The map, the guidance and route layers, the map controls and the contents of the panel and
 // of the detail, report and Look Around sheets are slots (`Component` properties) that other
-// parts of the app fill; empty slots show nothing (the map a plain surface). `friendQRSheet`
+// parts of the app fill; empty slots show nothing (the map a plain surface). The route layer
+// is `NavRouteLayer` unless replaced. `friendQRSheet`
 // and `improveAccuracyEntryView` are filled by the program; the defaults are small stand-ins.
 // The QR sheet's item gets `inviteURL` and `username`. The detail sheet's item reports back
 // through its signals `guide(destination)` ("Guide me there"; the destination's fields by name)
@@ -23,7 +24,7 @@ Item {
 
     property Component mapLayer: defaultMap
     property Component guidanceLayer: null
-    property Component routeLayer: null
+    property Component routeLayer: defaultRouteLayer
     property Component mapControls: defaultMapControls
     property Component browsePanelContent: null
     property Component detailSheetContent: null
@@ -53,6 +54,10 @@ Item {
             spacing: 8
             NavLocateControl { model: screen.model }
         }
+    }
+    Component {
+        id: defaultRouteLayer
+        NavRouteLayer { screen: view.screen }
     }
     Component {
         id: defaultFriendQR

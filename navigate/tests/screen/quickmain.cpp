@@ -4,9 +4,11 @@
 // recorded feedback and the manual clock the screen's waits run on.
 #include "core/appconfig.h"
 #include "core/appmodel.h"
+#include "core/appsettings.h"
 #include "core/friendlocationsource.h"
 #include "navigate/navigatescreen.h"
 #include "platform/appstate/manualapplicationstate.h"
+#include "tools/devserver/devserver.h"
 #include "tools/screentest/screenquicktest.h"
 #include "tools/screentest/screentestenv.h"
 #include "ui/kitfeedback.h"
@@ -80,6 +82,42 @@ public:
     }
 };
 
+/// The route side of the app as the tests set it (QML: `routeServer`): the routing mode, the
+/// saved route settings and one-off faults of the dev server.
+class TestRouteServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    qvn::testing::ScreenTestEnv *env = nullptr;
+
+    /// Routes from the server (true) or planned on the phone (false).
+    Q_INVOKABLE void setServerRouting(bool on)
+    {
+        env->app().settings().setRoutingMode(
+            on ? qvn::AppSettings::RoutingMode::server : qvn::AppSettings::RoutingMode::onDevice);
+    }
+    Q_INVOKABLE void setStepFree(bool on) { env->app().settings().setStepFree(on); }
+    Q_INVOKABLE bool stepFree() const { return env->app().settings().stepFree(); }
+    Q_INVOKABLE void setRouteVertical(const QString &text)
+    {
+        env->app().settings().setRouteVerticalText(text);
+    }
+    Q_INVOKABLE QString routeVertical() const { return env->app().settings().routeVerticalText(); }
+    /// The next `count` requests under `pathPrefix` get `status` and `body`; status 0 clears.
+    Q_INVOKABLE void fault(int status, const QString &body, int count, const QString &pathPrefix)
+    {
+        qvn::dev::DevFaults faults;
+        if (status != 0) {
+            faults.errorStatus = status;
+            faults.errorBody = body.toUtf8();
+            faults.count = count;
+            faults.pathPrefix = pathPrefix;
+        }
+        env->server().server().setFaults(faults);
+    }
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -91,6 +129,9 @@ int main(int argc, char **argv)
             static TestLocation location;
             location.service = env.location().service().get();
             engine.rootContext()->setContextProperty(QStringLiteral("location"), &location);
+            static TestRouteServer routeServer;
+            routeServer.env = &env;
+            engine.rootContext()->setContextProperty(QStringLiteral("routeServer"), &routeServer);
             qvn::KitFeedback::install(&env.feedback());
             qvn::NavigateScreen::Services services;
             services.app = &env.app();
