@@ -104,6 +104,7 @@ DraggableSheet {
             PrimaryButton {
                 fullWidth: true
                 text: qsTr("Start")
+                Accessible.role: Accessible.Button
                 Accessible.name: text
                 Accessible.description: qsTr("Starts live guidance that follows your position")
                 onClicked: sheet.navModel.startGuidance()
@@ -191,6 +192,7 @@ DraggableSheet {
                 anchors.verticalCenter: parent.verticalCenter
                 checked: sheet.routeModel.stepFree
                 palette.highlight: AppPalette.accent
+                Accessible.role: Accessible.CheckBox
                 Accessible.name: qsTr("Step-free route")
                 Accessible.description: qsTr("Avoids stairs and steps. Re-routes straight away.")
                 onToggled: {
@@ -207,6 +209,7 @@ DraggableSheet {
             visible: sheet.routeModel.stepCount > 0
             text: sheet.detent === PanelDetent.Full ? qsTr("Hide steps")
                                                     : qsTr("All steps (%1)").arg(sheet.routeModel.stepCount)
+            Accessible.role: Accessible.Button
             Accessible.name: text
             Accessible.description: sheet.detent === PanelDetent.Full ? qsTr("Shows less of the route panel")
                                                                       : qsTr("Lists every step of the route")
@@ -216,6 +219,7 @@ DraggableSheet {
         SecondaryButton {
             fullWidth: true
             text: qsTr("Not possible here")
+            Accessible.role: Accessible.Button
             Accessible.name: text
             Accessible.description: qsTr("Tap the route where you can't pass; your route then avoids that spot")
             onClicked: sheet.routeModel.notPossibleHere()

@@ -64,6 +64,7 @@ Item {
         SecondaryButton {
             visible: card.shownState === "locating"
             text: qsTr("Pick a start instead")
+            Accessible.role: Accessible.Button
             Accessible.name: text
             Accessible.description: qsTr("Stops waiting for your position and lets you choose a start")
             onClicked: card.navModel.cancelPositionWait()
@@ -114,6 +115,7 @@ Item {
                 id: cancelLoading
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr("Cancel")
+                Accessible.role: Accessible.Button
                 Accessible.name: text
                 Accessible.description: qsTr("Stops planning the route")
                 onClicked: card.navModel.clearRoute()
@@ -135,12 +137,14 @@ Item {
             PrimaryButton {
                 visible: card.navModel.stepFreeFailed
                 text: qsTr("Show a route with stairs")
+                Accessible.role: Accessible.Button
                 Accessible.name: text
                 Accessible.description: qsTr("Only for this route; step-free stays on in your settings")
                 onClicked: card.routeModel.showRouteWithStairs()
             }
             SecondaryButton {
                 text: qsTr("Cancel")
+                Accessible.role: Accessible.Button
                 Accessible.name: text
                 Accessible.description: qsTr("Closes the route")
                 onClicked: card.navModel.clearRoute()
@@ -171,18 +175,21 @@ Item {
             visible: card.shownState === "choosingStart"
             PrimaryButton {
                 text: qsTr("Use map centre")
+                Accessible.role: Accessible.Button
                 Accessible.name: text
                 Accessible.description: qsTr("Starts the route at the centre of the map")
                 onClicked: card.navModel.useMapCentreAsStart()
             }
             SecondaryButton {
                 text: qsTr("My position")
+                Accessible.role: Accessible.Button
                 Accessible.name: text
                 Accessible.description: qsTr("Starts the route where you are")
                 onClicked: card.navModel.useMyLocationAsStart()
             }
             SecondaryButton {
                 text: qsTr("Cancel")
+                Accessible.role: Accessible.Button
                 Accessible.name: text
                 Accessible.description: qsTr("Closes the route")
                 onClicked: card.navModel.clearRoute()

@@ -59,7 +59,17 @@ PressableButton {
     Accessible.role: Accessible.Button
     Accessible.name: qsTr("Stairs or lift: ") + routeModel.routeVerticalName
     Accessible.description: qsTr("Plans this route again preferring stairs or lifts")
-    onClicked: menu.open()
+    onClicked: {
+        // "Use for all routes" is in the menu only while this route has its own choice; the menu
+        // is sized for the items it holds when it opens.
+        const holds = menu.count > 3
+        if (routeModel.hasVerticalOverride && !holds)
+            menu.addItem(useForAll)
+        else if (!routeModel.hasVerticalOverride && holds)
+            menu.takeItem(3)
+        menu.contentItem.forceLayout()
+        menu.open()
+    }
 
     C.Menu {
         id: menu
@@ -82,10 +92,10 @@ PressableButton {
             routeModel: chip.routeModel
         }
         C.MenuItem {
+            id: useForAll
             objectName: "useForAllRoutes"
             text: qsTr("Use for all routes")
-            visible: chip.routeModel.hasVerticalOverride
-            height: visible ? implicitHeight : 0
+            Accessible.role: Accessible.Button
             Accessible.name: text
             Accessible.description: qsTr("Keeps this choice for every route")
             onTriggered: chip.routeModel.useForAllRoutes()

@@ -11,6 +11,7 @@ C.MenuItem {
 
     checkable: true
     checked: routeModel.routeVertical === value
+    Accessible.role: Accessible.Button
     Accessible.name: text
     Accessible.description: qsTr("Plans this route again with this choice")
     onTriggered: {

@@ -29,8 +29,8 @@ std::optional<QDateTime> arrivalTime(const QDateTime &now, double durationS)
     const qint64 seconds = qint64(whole);
     qint64 millis = 0;
     qint64 at = 0;
-    if (qMulOverflow(seconds, qint64(1000), &millis)
-        || qAddOverflow(now.toMSecsSinceEpoch(), millis, &at) || at < -kMaxMs || at > kMaxMs)
+    if (qMulOverflow(seconds, qint64(1000), &millis) || qAddOverflow(now.toMSecsSinceEpoch(), millis, &at)
+        || at < -kMaxMs || at > kMaxMs)
         return std::nullopt;
     QDateTime arrival = QDateTime::fromMSecsSinceEpoch(at, now.timeZone());
     if (!arrival.isValid())

@@ -44,12 +44,13 @@ void NavRouteLayerModel::setModel(NavigateModel *model)
                  &NavigateModel::locatingForRouteChanged })
             m_connections << connect(model, signal, this, &NavRouteLayerModel::refresh);
         if (LocationService *location = model->location())
-            m_connections << connect(location, &LocationService::currentChanged, this, &NavRouteLayerModel::refresh);
+            m_connections << connect(
+                location, &LocationService::currentChanged, this, &NavRouteLayerModel::refresh);
         if (AppModel *app = model->app()) {
-            m_connections << connect(&app->settings(), &AppSettings::stepFreeChanged, this,
-                &NavRouteLayerModel::refresh);
-            m_connections << connect(&app->settings(), &AppSettings::routeVerticalChanged, this,
-                &NavRouteLayerModel::refresh);
+            m_connections << connect(
+                &app->settings(), &AppSettings::stepFreeChanged, this, &NavRouteLayerModel::refresh);
+            m_connections << connect(
+                &app->settings(), &AppSettings::routeVerticalChanged, this, &NavRouteLayerModel::refresh);
         }
         m_connections << connect(model, &QObject::destroyed, this, [this] {
             stopArrivalRefresh();
@@ -207,7 +208,8 @@ void NavRouteLayerModel::requestAgain(std::optional<bool> stepFree)
     NavLonLat start = last->start;
     std::optional<QString> level = last->startLevel;
     QString label = last->startLabel;
-    detach(m_model->requestRoute(std::move(destination), start, std::move(level), std::move(label), false, stepFree),
+    detach(m_model->requestRoute(
+               std::move(destination), start, std::move(level), std::move(label), false, stepFree),
         "route request again");
 }
 

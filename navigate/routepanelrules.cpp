@@ -22,7 +22,8 @@ bool routePanelHeightMoved(double stored, double measured)
     return std::isfinite(measured) && measured >= 0 && std::abs(measured - stored) > 0.5;
 }
 
-RouteStatusState routeStatusState(bool locatingForRoute, bool routeLoading, bool routeError, bool pickingStart)
+RouteStatusState routeStatusState(
+    bool locatingForRoute, bool routeLoading, bool routeError, bool pickingStart)
 {
     if (locatingForRoute)
         return RouteStatusState::locating;
@@ -52,13 +53,15 @@ QString routeStatusStateName(RouteStatusState state)
     return QStringLiteral("none");
 }
 
-int routeStepOnShownFloor(const QList<std::optional<QString>> &stepLevels, const std::optional<QString> &shownLevel)
+int routeStepOnShownFloor(
+    const QList<std::optional<QString>> &stepLevels, const std::optional<QString> &shownLevel)
 {
     const auto it = std::find(stepLevels.cbegin(), stepLevels.cend(), shownLevel);
     return it == stepLevels.cend() ? -1 : int(it - stepLevels.cbegin());
 }
 
-int routeSummaryStep(const QList<std::optional<QString>> &stepLevels, const std::optional<QString> &shownLevel)
+int routeSummaryStep(
+    const QList<std::optional<QString>> &stepLevels, const std::optional<QString> &shownLevel)
 {
     if (stepLevels.isEmpty())
         return -1;

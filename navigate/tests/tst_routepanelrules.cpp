@@ -113,7 +113,8 @@ private slots:
         QFETCH(double, collapsed);
         QFETCH(double, half);
         QFETCH(double, full);
-        QCOMPARE(routePanelHeights(header, summary, steps, available), (RoutePanelHeights { collapsed, half, full }));
+        QCOMPARE(routePanelHeights(header, summary, steps, available),
+            (RoutePanelHeights { collapsed, half, full }));
     }
 
     void heightMoves_data()
@@ -179,8 +180,10 @@ private slots:
         QTest::addColumn<QStringList>("header");
         QTest::addColumn<QStringList>("more");
         const QStringList three { "a", "b", "c" };
-        QTest::newRow("three, large text") << three << true << QStringList { "a" } << QStringList { "b", "c" };
-        QTest::newRow("one, large text") << QStringList { "a" } << true << QStringList { "a" } << QStringList {};
+        QTest::newRow("three, large text")
+            << three << true << QStringList { "a" } << QStringList { "b", "c" };
+        QTest::newRow("one, large text")
+            << QStringList { "a" } << true << QStringList { "a" } << QStringList {};
         QTest::newRow("three, ordinary text") << three << false << three << QStringList {};
     }
     void warnings()

@@ -394,7 +394,8 @@ private slots:
         QTest::newRow("404 reason") << 404 << QByteArray(R"({"reason":"the bridge is closed"})") << false
                                     << "No route found: the bridge is closed.";
         QTest::newRow("404 not JSON") << 404 << QByteArray("<html>nope</html>") << false << "No route found.";
-        QTest::newRow("404 unexplained, step-free") << 404 << QByteArray("{}") << true << "No step-free route found.";
+        QTest::newRow("404 unexplained, step-free")
+            << 404 << QByteArray("{}") << true << "No step-free route found.";
         QTest::newRow("500") << 500 << QByteArray(R"({"detail":"boom"})") << false << "";
         QTest::newRow("answer not a route") << 200 << QByteArray(R"({"legs":"x"})") << false << "";
     }
@@ -725,7 +726,8 @@ private slots:
         QTRY_VERIFY(!m.routeLoading());
         QCOMPARE(m.routeSession()->startLabel, QStringLiteral("HG 3.04"));
         QCOMPARE(m.routeSession()->destination.title, QStringLiteral("Start"));
-        QCOMPARE(m.routeSession()->route.legs.last().levelId, std::optional<QString>(QStringLiteral("QHV.HG.1")));
+        QCOMPARE(
+            m.routeSession()->route.legs.last().levelId, std::optional<QString>(QStringLiteral("QHV.HG.1")));
     }
 
     void swapWithoutRouteDoesNothing()

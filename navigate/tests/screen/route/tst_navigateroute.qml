@@ -116,6 +116,12 @@ Item {
                 verify(c.Accessible.description !== "", state + ": no hint on " + c.Accessible.name)
             }
         }
+        function menuTexts(menu) {
+            var out = []
+            for (var i = 0; i < menu.count; ++i)
+                out.push(menu.itemAt(i).text)
+            return out
+        }
         function routeLayer() {
             return byObjectName("routeLayer")
         }
@@ -308,7 +314,7 @@ Item {
             var model = view.screen.model
             var spy = createTemporaryQmlObject("import QtTest; SignalSpy { signalName: \"routeSessionChanged\" }", test)
             spy.target = model
-            byObjectName("routeFold") // the panel is up
+            panel().detent = PanelDetent.Half
             verify(byObjectName("stairsOrLiftChip") !== null)
             mouseClick(byName("Step-free route"))
             compare(routeServer.stepFree(), true)
@@ -333,11 +339,7 @@ Item {
             mouseClick(chip)
             var menu = p.verticalMenu
             tryCompare(menu, "opened", true)
-            var items = []
-            for (var i = 0; i < menu.count; ++i)
-                if (menu.itemAt(i).visible)
-                    items.push(menu.itemAt(i).text)
-            compare(items, ["Stairs or lift", "Prefer stairs", "Prefer lift"])
+            compare(menuTexts(menu), ["Stairs or lift", "Prefer stairs", "Prefer lift"])
             mouseClick(menu.itemAt(2))
             // Planning again: the chip cannot be opened meanwhile.
             compare(model.routeLoading, true)
@@ -350,16 +352,16 @@ Item {
             var before = harness.requests("/api/me")
             mouseClick(chip)
             tryCompare(menu, "opened", true)
-            var useForAll = menu.itemAt(3)
-            compare(useForAll.text, "Use for all routes")
-            verify(useForAll.visible)
-            mouseClick(useForAll)
+            compare(menuTexts(menu), ["Stairs or lift", "Prefer stairs", "Prefer lift", "Use for all routes"])
+            mouseClick(menu.itemAt(3))
             compare(routeServer.routeVertical(), "lift")
             tryVerify(function () { return harness.requests("/api/me") === before + 1 }, 5000)
             compare(chip.Accessible.name, "Stairs or lift: Prefer lift")
             mouseClick(chip)
             tryCompare(menu, "opened", true)
-            verify(!menu.itemAt(3).visible)
+            // The choice is the saved one now: nothing more to keep.
+            compare(menuTexts(menu), ["Stairs or lift", "Prefer stairs", "Prefer lift"])
+            compare(menu.itemAt(2).checked, true)
             menu.close()
         }
 
