@@ -9,6 +9,7 @@
 #include "navigate/navigatescreen.h"
 #include "platform/appstate/manualapplicationstate.h"
 #include "tools/devserver/devserver.h"
+#include "tools/devserver/devstate.h"
 #include "tools/screentest/screenquicktest.h"
 #include "tools/screentest/screentestenv.h"
 #include "ui/kitfeedback.h"
@@ -104,6 +105,26 @@ public:
         env->app().settings().setRouteVerticalText(text);
     }
     Q_INVOKABLE QString routeVertical() const { return env->app().settings().routeVerticalText(); }
+    /// The stairs-or-lift choice the server keeps in a user's profile (the demo user is the only
+    /// one the tests change); empty when none.
+    Q_INVOKABLE QString serverRouteVertical() const
+    {
+        qvn::dev::DevState &state = env->server().server().state();
+        QMutexLocker lock(&state.mutex);
+        for (const auto &user : std::as_const(state.users)) {
+            const QString value = user.profile.value(QStringLiteral("route_vertical")).toString();
+            if (!value.isEmpty())
+                return value;
+        }
+        return {};
+    }
+    Q_INVOKABLE void clearServerRouteVertical()
+    {
+        qvn::dev::DevState &state = env->server().server().state();
+        QMutexLocker lock(&state.mutex);
+        for (auto &user : state.users)
+            user.profile.remove(QStringLiteral("route_vertical"));
+    }
     /// The next `count` requests under `pathPrefix` get `status` and `body`; status 0 clears.
     Q_INVOKABLE void fault(int status, const QString &body, int count, const QString &pathPrefix)
     {

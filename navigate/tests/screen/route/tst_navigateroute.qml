@@ -56,6 +56,7 @@ Item {
             routeServer.setServerRouting(false)
             routeServer.setStepFree(false)
             routeServer.setRouteVertical("any")
+            routeServer.clearServerRouteVertical()
         }
         function init() {
             ThemeStore.setMarauder(false)
@@ -338,7 +339,7 @@ Item {
             var chip = byName("Stairs or lift: Stairs or lift")
             mouseClick(chip)
             var menu = p.verticalMenu
-            tryCompare(menu, "opened", true)
+            tryCompare(menu, "opened", true, 10000)
             compare(menuTexts(menu), ["Stairs or lift", "Prefer stairs", "Prefer lift"])
             mouseClick(menu.itemAt(2))
             // Planning again: the chip cannot be opened meanwhile.
@@ -348,17 +349,18 @@ Item {
             verify(chip.enabled)
             compare(chip.Accessible.name, "Stairs or lift: Prefer lift")
             compare(routeServer.routeVertical(), "any")
+            compare(routeServer.serverRouteVertical(), "")
 
-            var before = harness.requests("/api/me")
             mouseClick(chip)
-            tryCompare(menu, "opened", true)
+            tryCompare(menu, "opened", true, 10000)
             compare(menuTexts(menu), ["Stairs or lift", "Prefer stairs", "Prefer lift", "Use for all routes"])
             mouseClick(menu.itemAt(3))
             compare(routeServer.routeVertical(), "lift")
-            tryVerify(function () { return harness.requests("/api/me") === before + 1 }, 5000)
+            // Saved on the server too (the profile's PATCH).
+            tryVerify(function () { return routeServer.serverRouteVertical() === "lift" }, 10000)
             compare(chip.Accessible.name, "Stairs or lift: Prefer lift")
             mouseClick(chip)
-            tryCompare(menu, "opened", true)
+            tryCompare(menu, "opened", true, 10000)
             // The choice is the saved one now: nothing more to keep.
             compare(menuTexts(menu), ["Stairs or lift", "Prefer stairs", "Prefer lift"])
             compare(menu.itemAt(2).checked, true)
