@@ -229,7 +229,8 @@ Item {
 
             // The start row answers a tap 8 points above its text (inside its larger target).
             var start = byName("Start: HG 1.04")
-            mouseClick(start, start.width / 2, 3)
+            // start.parent is the drawn row
+            mouseClick(start.parent, start.parent.width / 2, -8)
             compare(model.pickingStart, true)
             verify(byObjectName("routeTopBar") === null)
             byName("Search a start point…")
@@ -240,7 +241,8 @@ Item {
             harness.clear()
             // The swap button's target reaches 4 points beyond its drawn circle.
             var swap = byName("Swap start and destination")
-            mouseClick(swap, 1, 1)
+            // swap.parent is the drawn circle; the tap lands 3 points left of it
+            mouseClick(swap.parent, -3, swap.parent.height / 2)
             compare(harness.count("impact light"), 1)
             waitForRoute()
             tryCompare(byObjectName("routeTopBar"), "destinationTitle", "Map centre")
