@@ -67,6 +67,7 @@ Item {
             harness.clear()
         }
         function cleanup() {
+            SystemPrefs.textScale = 1
             resetServer()
             compare(harness.warningCount, 0, "no QML warnings")
         }
@@ -406,6 +407,48 @@ Item {
             waitForRoute()
             compare(routeServer.stepFree(), true)
             compare(view.screen.model.toast, "No step-free route exists. This one has stairs.")
+        }
+
+        function test_serverRouteWithWarningsAndNoArrival() {
+            routeServer.setServerRouting(true)
+            waitForStartAnswered()
+            askForAStart()
+            // The server's answer: three warnings, a step with markup, a duration no clock can add.
+            var route = {
+                legs: [{ kind: "walk", verified: true, level_id: "QHV.HG.1",
+                         coords: [[7.4377209, 46.9508242], [7.4377821, 46.9508242]] }],
+                steps: [{ text: "Walk <b>east</b>", level_id: "QHV.HG.1", icon: "straight" },
+                        { text: "Take the lift to floor 3", level_id: "QHV.HG.3", icon: "lift" },
+                        { text: "Arrive at HG 3.04", level_id: "QHV.HG.3", icon: "arrive" }],
+                distance_m: 120, duration_s: 1e308,
+                warnings: ["Door A is heavy", "Ramp is steep", "Lift B is slow"]
+            }
+            routeServer.fault(200, JSON.stringify(route), 1, "/api/route")
+            mouseClick(byName("Use map centre"))
+            waitForRoute()
+            var p = panel()
+            p.detent = PanelDetent.Half
+            function shownTexts(objectName) {
+                return findAll(view, function (it) { return it.objectName === objectName }, [])
+                    .map(function (it) { return it.text })
+            }
+            // The faulted answer is the route shown.
+            compare(shownTexts("headerWarning"), route.warnings)
+            compare(shownTexts("moreWarning"), [])
+            compare(byObjectName("routeSourcePill").text, "Server route")
+            verify(byObjectName("routeArrival") === null, "no arrival time for an endless walk")
+            compare(p.routeModel.steps.map(function (s) { return s.symbol }),
+                    ["arrow.up", "arrow.up.arrow.down", "flag.checkered"])
+            var marked = findAll(view, function (it) { return it.objectName === "stepText" && it.text === "Walk <b>east</b>" }, [])
+            verify(marked.length > 0)
+            compare(marked[0].textFormat, Text.PlainText)
+
+            // At accessibility text sizes the first warning stays in the header.
+            SystemPrefs.textScale = 1.7
+            compare(shownTexts("headerWarning"), ["Door A is heavy"])
+            compare(shownTexts("moreWarning"), ["Ramp is steep", "Lift B is slow"])
+            SystemPrefs.textScale = 1.2
+            compare(shownTexts("headerWarning"), route.warnings)
         }
     }
 }
