@@ -71,6 +71,7 @@ Item {
                     spacing: 6
                     Text {
                         id: startText
+                        objectName: "startLabelText"
                         width: Math.min(implicitWidth, startRow.width - pencil.width - startRow.spacing)
                         text: bar.startLabel
                         textFormat: Text.PlainText
@@ -104,6 +105,7 @@ Item {
             }
 
             Text {
+                objectName: "destinationText"
                 width: parent.width
                 text: bar.destinationTitle
                 textFormat: Text.PlainText
