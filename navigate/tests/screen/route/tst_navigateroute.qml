@@ -205,6 +205,13 @@ Item {
             verify(/ min$/.test(byObjectName("routeDuration").text), byObjectName("routeDuration").text)
             byName("Start")
             checkControlsNamed("route shown")
+
+            // The position button shows the outline symbol until the first fix arrives. The walk
+            // stays started for the rest of the program, so this journey runs last (in name order).
+            var locate = byName("Show my position")
+            compare(locate.systemImage, "location")
+            location.start()
+            tryVerify(function () { harness.advance(0.5); return locate.systemImage === "location.fill" }, 10000)
         }
 
         function test_typedStartChangedSwappedAndEnded() {
@@ -311,6 +318,23 @@ Item {
             tryVerify(function () { return model.levelId !== shown }, 5000)
             compare(p.routeModel.listedStep, other)
             compare(byObjectName("shownFloorStep").step.text, p.routeModel.steps[other].text)
+
+            // The two report buttons each play one light haptic before they act.
+            p.flickable.contentY = 0
+            p.detent = PanelDetent.Half
+            tryCompare(p.controller, "animating", false, 3000)
+            harness.clear()
+            mouseClick(byName("Report a problem with this route"))
+            compare(harness.log(), ["impact light"])
+            compare(model.reportSheet, true)
+            model.resetReport()
+            model.reportSheet = false
+            harness.clear()
+            mouseClick(byName("Not possible here"))
+            compare(harness.log()[0], "impact light")
+            compare(model.reportPicking, true)
+            // Picking the spot replaces the panel.
+            verify(panel() === null)
         }
 
         function test_stepFreeSwitchReplans() {
