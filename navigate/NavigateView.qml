@@ -12,8 +12,8 @@ import Quorvane.Navigate
 //
 // The map, the guidance and route layers, the map controls and the contents of the panel and
 // of the detail, report and Look Around sheets are slots (`Component` properties) that other
-// parts of the app fill; empty slots show nothing (the map a plain surface). The guidance layer
-// and the report sheet have their own views by default. `friendQRSheet`
+// parts of the app fill; empty slots show nothing (the map a plain surface). The route layer,
+// the guidance layer and the report sheet have their own views by default. `friendQRSheet`
 // and `improveAccuracyEntryView` are filled by the program; the defaults are small stand-ins.
 // The QR sheet's item gets `inviteURL` and `username`. The detail sheet's item (by default
 // `NavDetailSheet`) reports back through its signals `guide(destination)` ("Guide me there";
@@ -26,7 +26,7 @@ Item {
 
     property Component mapLayer: defaultMap
     property Component guidanceLayer: defaultGuidance
-    property Component routeLayer: null
+    property Component routeLayer: defaultRouteLayer
     property Component mapControls: defaultMapControls
     property Component browsePanelContent: null
     property Component detailSheetContent: defaultDetail
@@ -71,6 +71,15 @@ Item {
             screen: view.screen
             avatarView: view.avatarView
             canteenMenuView: view.canteenMenuView
+        }
+    }
+    Component {
+        id: defaultRouteLayer
+        NavRouteLayer {
+            screen: view.screen
+            reportPickCard: Component {
+                NavReportPickCard { model: view.screen.model }
+            }
         }
     }
     Component {

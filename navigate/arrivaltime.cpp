@@ -1,36 +1,49 @@
 // SPDX-License-Identifier: MIT
 #include "navigate/arrivaltime.h"
 
-#include <QLocale>
+#include <QTimeZone>
+#include <QtNumeric>
 #include <cmath>
+#include <limits>
 
 namespace qvn {
 
 namespace {
 
-// Ten thousand years of seconds: far beyond any walk, and far inside both the 64-bit range the
-// conversion needs and the calendar's own.
-constexpr double kMaxSeconds = 3.2e11;
+/// 100 million days either side of 1970: far inside what the calendar's own arithmetic (time
+/// zone offsets included) handles without overflowing.
+constexpr qint64 kMaxMs = 8'640'000'000'000'000;
 
 } // namespace
 
-std::optional<QDateTime> arrivalTime(const QDateTime &now, double remainingS)
+std::optional<QDateTime> arrivalTime(const QDateTime &now, double durationS)
 {
-    if (!now.isValid() || !std::isfinite(remainingS) || std::abs(remainingS) > kMaxSeconds)
+    if (!now.isValid() || !std::isfinite(durationS))
         return std::nullopt;
-    const auto whole = static_cast<qint64>(std::trunc(remainingS));
-    const QDateTime at = now.addSecs(whole);
-    if (!at.isValid())
+    const double whole = std::trunc(durationS);
+    // Checked as doubles before any conversion: converting a value outside the integer's range
+    // is undefined. 2^63 is exact as a double; the largest smaller double is below it.
+    constexpr double kLimit = 9223372036854775808.0;
+    if (!(whole > -kLimit && whole < kLimit))
         return std::nullopt;
-    return at;
+    const qint64 seconds = qint64(whole);
+    qint64 millis = 0;
+    qint64 at = 0;
+    if (qMulOverflow(seconds, qint64(1000), &millis) || qAddOverflow(now.toMSecsSinceEpoch(), millis, &at)
+        || at < -kMaxMs || at > kMaxMs)
+        return std::nullopt;
+    QDateTime arrival = QDateTime::fromMSecsSinceEpoch(at, now.timeZone());
+    if (!arrival.isValid())
+        return std::nullopt;
+    return arrival;
 }
 
-QString arrivalTimeText(const QDateTime &now, double remainingS)
+QString arrivalText(const QDateTime &now, double durationS, const QLocale &locale)
 {
-    const std::optional<QDateTime> at = arrivalTime(now, remainingS);
+    const std::optional<QDateTime> at = arrivalTime(now, durationS);
     if (!at)
         return {};
-    return QStringLiteral("Arrive at ") + QLocale().toString(at->time(), QLocale::ShortFormat);
+    return QStringLiteral("Arrive at ") + locale.toString(at->time(), QLocale::ShortFormat);
 }
 
 } // namespace qvn

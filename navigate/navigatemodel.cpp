@@ -798,6 +798,11 @@ void NavigateModel::changeStart()
     m_startPicking->changeStart();
 }
 
+void NavigateModel::swapStartAndDestination()
+{
+    m_startPicking->swapStartAndDestination();
+}
+
 // ---- route display on the map ----------------------------------------------------------------
 
 void NavigateModel::refreshRouteLines()

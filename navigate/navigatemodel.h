@@ -445,6 +445,8 @@ public:
     Q_INVOKABLE void useMyLocationAsStart();
     Q_INVOKABLE void useMapCentreAsStart();
     Q_INVOKABLE void changeStart();
+    /// The shown route planned the other way round (nothing without one).
+    Q_INVOKABLE void swapStartAndDestination();
     /// The locating state's cancel control: the wait ends at its next 0.15 s step.
     Q_INVOKABLE void cancelPositionWait() { m_positionWaitCancelled = true; }
 

@@ -246,9 +246,14 @@ QCoro::Task<NavRouting::Answer> NavRouting::routeOnServer(RouteRequestBody body)
         answer.route = co_await app->api().route(body);
         answer.viaServer = true;
     } catch (const QVNAPIError &error) {
-        answer.serverText = error.isHttp(404)
-            ? NavRouteDisplay::noRouteMessage(NavRouteDisplay::serverDetail(error.body().toUtf8()))
-            : QLatin1String(kNoRoutePrefix) + error.userText();
+        if (!error.isHttp(404)) {
+            answer.serverText = QLatin1String(kNoRoutePrefix) + error.userText();
+        } else if (const auto detail = NavRouteDisplay::serverDetail(error.body().toUtf8())) {
+            answer.serverText = NavRouteDisplay::noRouteMessage(detail);
+        }
+        // A refusal without an explanation leaves the wording to the request: "No step-free
+        // route found." when step-free was asked, else "No route found.".
+
     } catch (const std::exception &error) {
         answer.serverText = QLatin1String(kNoRoutePrefix) + userText(error);
     }

@@ -7,6 +7,7 @@
 #include "venue/store/venuestore.h"
 
 #include <QPointer>
+#include <cmath>
 
 namespace qvn {
 
@@ -160,6 +161,44 @@ void NavStartPicking::changeStart()
     m.setSearchActive(true);
     m.refreshRouteLines();
     m.refreshMarkers(); // the old route's end and floor changes go with it
+}
+
+void NavStartPicking::swapStartAndDestination()
+{
+    if (!m.m_routeSession)
+        return;
+    m.hapticLight();
+    const NavRouteSession shown = *m.m_routeSession;
+    Destination target;
+    target.title = shown.startLabel;
+    target.levelId = shown.startLevel;
+    target.lon = shown.start.lon;
+    target.lat = shown.start.lat;
+    m.setPendingRouteDestination(target);
+
+    std::optional<NavLonLat> from;
+    std::optional<QString> fromLevel = shown.destination.levelId;
+    if (shown.destination.lon && shown.destination.lat) {
+        from = NavLonLat { *shown.destination.lon, *shown.destination.lat };
+    } else {
+        for (auto leg = shown.route.legs.crbegin(); leg != shown.route.legs.crend() && !from; ++leg) {
+            for (auto c = leg->coords.crbegin(); c != leg->coords.crend(); ++c) {
+                if (c->size() >= 2 && std::isfinite((*c)[0]) && std::isfinite((*c)[1])
+                    && std::abs((*c)[0]) <= 180 && std::abs((*c)[1]) <= 90) {
+                    from = NavLonLat { (*c)[0], (*c)[1] };
+                    if (!fromLevel)
+                        fromLevel = leg->levelId;
+                    break;
+                }
+            }
+        }
+    }
+    if (!from)
+        return;
+    QString label = shown.destination.title;
+    std::optional<bool> stepFree;
+    detach(m.requestRoute(std::move(target), *from, std::move(fromLevel), std::move(label), false, stepFree),
+        "swapped route");
 }
 
 } // namespace qvn

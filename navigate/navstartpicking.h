@@ -38,6 +38,11 @@ public:
     void useMyLocationAsStart();
     void useMapCentreAsStart();
     void changeStart();
+    /// The shown route the other way round: its start becomes the destination (title = start
+    /// label, start level, start point) and the route is planned to it from the old destination
+    /// (its title and level as start label and level). The old destination's point, else the
+    /// route's last point (a destination named by its title or room code carries none).
+    void swapStartAndDestination();
     /// Ends every older `routeTo` wait (newer `routeTo`, `clearRoute`).
     void supersede();
 

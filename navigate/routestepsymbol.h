@@ -6,10 +6,12 @@
 
 namespace qvn {
 
-/// The symbol drawn for a route step's or a guidance instruction's icon key. Keys compare
-/// exactly (case-sensitive): "left"/"turn-left", "right"/"turn-right", "lift"/"elevator",
-/// "outdoor", "arrive", "elink"/"bus", any key beginning with "stairs"; anything else, the
-/// empty key and no key give the straight-ahead arrow "arrow.up". Pure; any thread.
+/// The symbol name drawn for a route step's or a guidance instruction's icon key. Keys are
+/// compared exactly (case-sensitive, whole text): "left"/"turn-left" "arrow.turn.up.left",
+/// "right"/"turn-right" "arrow.turn.up.right", "lift"/"elevator" "arrow.up.arrow.down",
+/// "outdoor" "tree.fill", "arrive" "flag.checkered", "elink"/"bus" "bus.fill", any key that
+/// begins with "stairs" "figure.stairs"; no key, the empty key and every other key
+/// "arrow.up". Pure; any thread.
 [[nodiscard]] QString routeStepSymbol(const std::optional<QString> &icon);
 
 } // namespace qvn

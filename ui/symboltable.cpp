@@ -107,6 +107,7 @@ constexpr Entry kEntries[] = {
     { "leaf.fill", 0xEA35 }, // eco
     { "line.3.horizontal.decrease.circle", 0xE152 }, // filter_list
     { "list.bullet", 0xE241 }, // format_list_bulleted
+    { "location", 0xE1B7 }, // location_searching
     { "location.circle", 0xE87A }, // explore
     { "location.circle.fill", 0xE55C }, // my_location
     { "location.fill", 0xE569 }, // near_me
@@ -131,6 +132,7 @@ constexpr Entry kEntries[] = {
     { "nosign", 0xE14B }, // block
     { "paperplane.fill", 0xE163 }, // send
     { "party.popper.fill", 0xEA65 }, // celebration
+    { "pencil", 0xE3C9 }, // edit
     { "person.2", 0xE7FC }, // people_outline
     { "person.2.fill", 0xE7FB }, // people
     { "person.2.slash", 0xE510 }, // person_off

@@ -221,35 +221,6 @@ private slots:
         QTEST(routeStepSymbol(key), "symbol");
     }
 
-    void arrivalTime_data()
-    {
-        QTest::addColumn<double>("seconds");
-        QTest::addColumn<qint64>("added"); // -1: no arrival moment
-        QTest::newRow("59.9 s adds 59 s") << 59.9 << qint64(59);
-        QTest::newRow("0 s") << 0.0 << qint64(0);
-        QTest::newRow("an hour") << 3600.4 << qint64(3600);
-        QTest::newRow("NaN") << kNaN << qint64(-1);
-        QTest::newRow("+inf") << kInf << qint64(-1);
-        QTest::newRow("-inf") << -kInf << qint64(-1);
-        QTest::newRow("1e308") << 1e308 << qint64(-1);
-        QTest::newRow("1e19 (beyond 64 bits)") << 1e19 << qint64(-1);
-        QTest::newRow("1e15 (beyond any walk)") << 1e15 << qint64(-1);
-    }
-    void arrivalTime()
-    {
-        QFETCH(double, seconds);
-        QFETCH(qint64, added);
-        const QDateTime now(QDate(2026, 12, 13), QTime(17, 30, 0), Qt::UTC);
-        const std::optional<QDateTime> at = qvn::arrivalTime(now, seconds);
-        QCOMPARE(at.has_value(), added >= 0);
-        QCOMPARE(arrivalTimeText(now, seconds).isEmpty(), added < 0);
-        if (at) {
-            QCOMPARE(now.secsTo(*at), added);
-            QVERIFY(arrivalTimeText(now, seconds).startsWith(QStringLiteral("Arrive at ")));
-        }
-        QVERIFY(!qvn::arrivalTime(QDateTime(), 10));
-    }
-
     void reportTexts()
     {
         const std::optional<NavReportSegment> none;

@@ -50,6 +50,7 @@ Rectangle {
         anchors.rightMargin: 14
         anchors.verticalCenter: parent.verticalCenter
         text: qsTr("Retry")
+        Accessible.role: Accessible.Button
         Accessible.name: text
         Accessible.description: qsTr("Tries again")
         font: AppFonts.captionLabel

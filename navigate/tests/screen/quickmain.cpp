@@ -4,6 +4,7 @@
 // recorded feedback and the manual clock the screen's waits run on.
 #include "core/appconfig.h"
 #include "core/appmodel.h"
+#include "core/appsettings.h"
 #include "core/async.h"
 #include "core/friendlocationsource.h"
 #include "navigate/navigatescreen.h"
@@ -137,6 +138,62 @@ public:
     }
 };
 
+/// The route side of the app as the tests set it (QML: `routeServer`): the routing mode, the
+/// saved route settings and one-off faults of the dev server.
+class TestRouteServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    qvn::testing::ScreenTestEnv *env = nullptr;
+
+    /// Routes from the server (true) or planned on the phone (false).
+    Q_INVOKABLE void setServerRouting(bool on)
+    {
+        env->app().settings().setRoutingMode(
+            on ? qvn::AppSettings::RoutingMode::server : qvn::AppSettings::RoutingMode::onDevice);
+    }
+    Q_INVOKABLE void setStepFree(bool on) { env->app().settings().setStepFree(on); }
+    Q_INVOKABLE bool stepFree() const { return env->app().settings().stepFree(); }
+    Q_INVOKABLE void setRouteVertical(const QString &text)
+    {
+        env->app().settings().setRouteVerticalText(text);
+    }
+    Q_INVOKABLE QString routeVertical() const { return env->app().settings().routeVerticalText(); }
+    /// The stairs-or-lift choice the server keeps in a user's profile (the demo user is the only
+    /// one the tests change); empty when none.
+    Q_INVOKABLE QString serverRouteVertical() const
+    {
+        qvn::dev::DevState &state = env->server().server().state();
+        QMutexLocker lock(&state.mutex);
+        for (const auto &user : std::as_const(state.users)) {
+            const QString value = user.profile.value(QStringLiteral("route_vertical")).toString();
+            if (!value.isEmpty())
+                return value;
+        }
+        return {};
+    }
+    Q_INVOKABLE void clearServerRouteVertical()
+    {
+        qvn::dev::DevState &state = env->server().server().state();
+        QMutexLocker lock(&state.mutex);
+        for (auto &user : state.users)
+            user.profile.remove(QStringLiteral("route_vertical"));
+    }
+    /// The next `count` requests under `pathPrefix` get `status` and `body`; status 0 clears.
+    Q_INVOKABLE void fault(int status, const QString &body, int count, const QString &pathPrefix)
+    {
+        qvn::dev::DevFaults faults;
+        if (status != 0) {
+            faults.errorStatus = status;
+            faults.errorBody = body.toUtf8();
+            faults.count = count;
+            faults.pathPrefix = pathPrefix;
+        }
+        env->server().server().setFaults(faults);
+    }
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -148,6 +205,9 @@ int main(int argc, char **argv)
             static TestLocation location;
             location.service = env.location().service().get();
             engine.rootContext()->setContextProperty(QStringLiteral("location"), &location);
+            static TestRouteServer routeServer;
+            routeServer.env = &env;
+            engine.rootContext()->setContextProperty(QStringLiteral("routeServer"), &routeServer);
             qvn::KitFeedback::install(&env.feedback());
             qvn::NavigateScreen::Services services;
             services.app = &env.app();

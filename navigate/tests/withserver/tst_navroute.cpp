@@ -385,22 +385,29 @@ private slots:
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("stepFree");
         QTest::addColumn<QString>("error");
-        QTest::newRow("404 detail") << 404 << QByteArray(R"({"detail":"no route between rooms"})")
+        QTest::newRow("404 detail") << 404 << QByteArray(R"({"detail":"no route between rooms"})") << false
                                     << "No route between rooms.";
-        QTest::newRow("404 reason") << 404 << QByteArray(R"({"reason":"the bridge is closed"})")
+        QTest::newRow("404 detail, step-free") << 404 << QByteArray(R"({"detail":"no route between rooms"})")
+                                               << true << "No route between rooms.";
+        QTest::newRow("404 reason") << 404 << QByteArray(R"({"reason":"the bridge is closed"})") << false
                                     << "No route found: the bridge is closed.";
-        QTest::newRow("404 not JSON") << 404 << QByteArray("<html>nope</html>") << "No route found.";
-        QTest::newRow("500") << 500 << QByteArray(R"({"detail":"boom"})") << "";
-        QTest::newRow("answer not a route") << 200 << QByteArray(R"({"legs":"x"})") << "";
+        QTest::newRow("404 not JSON") << 404 << QByteArray("<html>nope</html>") << false << "No route found.";
+        QTest::newRow("404 unexplained, step-free")
+            << 404 << QByteArray("{}") << true << "No step-free route found.";
+        QTest::newRow("500") << 500 << QByteArray(R"({"detail":"boom"})") << false << "";
+        QTest::newRow("answer not a route") << 200 << QByteArray(R"({"legs":"x"})") << false << "";
     }
     void serverTexts()
     {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
+        QFETCH(bool, stepFree);
         QFETCH(QString, error);
         Started env;
         env.settings->setRoutingMode(AppSettings::RoutingMode::server);
+        env.settings->setStepFree(stepFree);
         dev::DevFaults faults;
         faults.pathPrefix = QStringLiteral("/api/route");
         faults.errorStatus = status;
@@ -686,6 +693,49 @@ private slots:
         QVERIFY(!m.searchActive());
         QTRY_VERIFY(m.routeSession());
         QCOMPARE(m.routeSession()->startLabel, QStringLiteral("Your position"));
+    }
+
+    void swapPlansTheOtherWay_data()
+    {
+        QTest::addColumn<bool>("destinationHasPoint");
+        QTest::newRow("destination with its point") << true;
+        QTest::newRow("destination named only") << false;
+    }
+    void swapPlansTheOtherWay()
+    {
+        QFETCH(bool, destinationHasPoint);
+        Started env;
+        NavigateModel &m = *env.model;
+        Destination to = hg304();
+        if (!destinationHasPoint) {
+            to.lon.reset();
+            to.lat.reset();
+            to.levelId.reset();
+        }
+        QCOMPARE(env.route(to), RouteOutcome::applied);
+        env.feedback.clear();
+        m.swapStartAndDestination();
+        QCOMPARE(env.feedback.log().value(0), QStringLiteral("impact light"));
+        QCOMPARE(env.feedback.log().count(QStringLiteral("impact light")), 1);
+        QCOMPARE(m.lastRouteRequest()->d.title, QStringLiteral("Start"));
+        QCOMPARE(m.lastRouteRequest()->d.levelId, std::optional<QString>(QStringLiteral("QHV.HG.1")));
+        QCOMPARE(m.lastRouteRequest()->d.lon, std::optional<double>(kHG104.lon));
+        QCOMPARE(m.lastRouteRequest()->startLabel, QStringLiteral("HG 3.04"));
+        QCOMPARE(m.lastRouteRequest()->startLevel, std::optional<QString>(QStringLiteral("QHV.HG.3")));
+        QVERIFY(std::abs(m.lastRouteRequest()->start.lon - kHG304.lon) < 2e-4);
+        QTRY_VERIFY(!m.routeLoading());
+        QCOMPARE(m.routeSession()->startLabel, QStringLiteral("HG 3.04"));
+        QCOMPARE(m.routeSession()->destination.title, QStringLiteral("Start"));
+        QCOMPARE(
+            m.routeSession()->route.legs.last().levelId, std::optional<QString>(QStringLiteral("QHV.HG.1")));
+    }
+
+    void swapWithoutRouteDoesNothing()
+    {
+        Started env;
+        env.model->swapStartAndDestination();
+        QVERIFY(env.feedback.log().isEmpty());
+        QVERIFY(!env.model->lastRouteRequest());
     }
 
     void destroyedWhileWaiting()

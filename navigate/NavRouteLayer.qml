@@ -1,0 +1,136 @@
+// SPDX-License-Identifier: MIT
+import QtQuick
+import Quorvane.Ui
+import Quorvane.Navigate
+
+// The navigate screen's layer while a route is planned, shown, failing, waiting for a fix or
+// asking for a start. Top: the route top bar (and the venue's error under it) or, while a start
+// is chosen, the start-point search bar (the screen's search overlay lists its hits); under it,
+// unless the search is engaged, the column with "Show my position". Bottom, by the first rule
+// that holds: the report-spot card while a problem spot is picked (`reportPickCard`, filled by
+// the screen's owner), the route panel while a route is shown, nothing while searching, else
+// the route status card.
+Item {
+    id: layer
+    objectName: "routeLayer"
+
+    required property var screen
+    property Component reportPickCard: null
+    readonly property var navModel: screen.model
+    readonly property alias routeModel: layerModel
+
+    NavRouteLayerModel {
+        id: layerModel
+        model: layer.navModel
+        textScale: SystemPrefs.textScale
+    }
+
+    // ---- bottom group ----
+    Loader {
+        objectName: "reportPickSlot"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        anchors.bottomMargin: 12
+        active: layer.navModel.reportPicking && layer.reportPickCard !== null
+        sourceComponent: layer.reportPickCard
+    }
+    Loader {
+        id: panelLoader
+        anchors.fill: parent
+        active: layerModel.hasRoute && !layer.navModel.reportPicking
+        sourceComponent: FoldOut {
+            objectName: "routeFold"
+            NavRoutePanel {
+                anchors.fill: parent
+                navModel: layer.navModel
+                routeModel: layerModel
+                availableHeight: layer.height
+            }
+        }
+    }
+    NavRouteStatusCard {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        anchors.bottomMargin: 12
+        visible: !layer.navModel.reportPicking && !layerModel.hasRoute && !layer.screen.searchEngaged
+                 && layerModel.statusState !== "none"
+        navModel: layer.navModel
+        routeModel: layerModel
+    }
+
+    // ---- top group ----
+    Column {
+        objectName: "routeTopColumn"
+        x: 16
+        y: 6
+        width: parent.width - 32
+        spacing: 10
+
+        NavRouteTopBar {
+            width: parent.width
+            visible: layerModel.hasRoute
+            navModel: layer.navModel
+            routeModel: layerModel
+            destinationTitle: layerModel.destinationTitle
+            startLabel: layerModel.startLabel
+        }
+        ErrorPill {
+            objectName: "routeVenueErrorPill"
+            width: parent.width
+            visible: layerModel.hasRoute && layer.screen.venueError !== ""
+            message: layer.screen.venueError
+            retry: function () { layerModel.retryVenue() }
+        }
+
+        Rectangle {
+            objectName: "startSearch"
+            width: parent.width
+            height: startBar.height
+            visible: !layerModel.hasRoute && layer.navModel.pickingStart
+            radius: 16
+            color: AppPalette.surface
+            border.width: 0.5
+            border.color: AppPalette.hairline
+
+            NavSearchBar {
+                id: startBar
+                objectName: "startSearchBar"
+                width: parent.width
+                text: layer.navModel.query
+                focused: layer.screen.searchFocused
+                placeholder: qsTr("Search a start point…")
+                listening: layer.screen.voice.isListening
+                micAvailable: layer.screen.micAvailable
+                onEdited: (text) => layer.navModel.query = text
+                onFocusChange: (focused) => layer.screen.searchFocused = focused
+                onMic: layer.screen.micAction()
+                onCancel: layer.screen.cancelAction()
+                onSubmit: layer.screen.submitAction()
+                onHeightChanged: if (visible) layer.screen.reportSearchBarHeight(height)
+                onVisibleChanged: if (visible) layer.screen.reportSearchBarHeight(height)
+            }
+        }
+
+        Row {
+            objectName: "routeControlsRow"
+            width: parent.width
+            visible: !layer.screen.searchEngaged
+            layoutDirection: Qt.RightToLeft
+            RoundIconButton {
+                systemImage: layerModel.hasPosition ? "location.fill" : "location"
+                size: 44
+                tinted: false
+                Accessible.role: Accessible.Button
+                Accessible.name: qsTr("Show my position")
+                Accessible.description: qsTr("Moves the map to where you are")
+                tapAction: function () { layer.navModel.locateMe() }
+            }
+        }
+    }
+}
