@@ -105,15 +105,4 @@ NavHeadingToggle navHeadingToggle(bool headingUp)
     return { QStringLiteral("location.north.line"), false, QStringLiteral("North up") };
 }
 
-int navShownFloorStep(const QList<RouteStepDTO> &steps, const std::optional<QString> &levelId)
-{
-    if (steps.isEmpty())
-        return -1;
-    for (int i = 0; i < steps.size(); ++i) {
-        if (steps[i].levelId == levelId)
-            return i;
-    }
-    return 0;
-}
-
 } // namespace qvn

@@ -69,8 +69,4 @@ struct NavHeadingToggle
 };
 [[nodiscard]] NavHeadingToggle navHeadingToggle(bool headingUp);
 
-/// The step shown for the floor on screen: the first step on `levelId` (a step without level
-/// matches when no floor is shown), else the first step; -1 without steps.
-[[nodiscard]] int navShownFloorStep(const QList<RouteStepDTO> &steps, const std::optional<QString> &levelId);
-
 } // namespace qvn

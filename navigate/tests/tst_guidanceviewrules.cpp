@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: MIT
 // What the guidance and report views decide without a model: the one notice card, the banner's
-// distance line, spoken sentence and floor chip, the heading toggle, the step of the shown
-// floor, the step symbols, the arrival time and the report sheet's spot texts.
-#include "navigate/arrivaltime.h"
+// distance line, spoken sentence and floor chip, the heading toggle and the report sheet's spot
+// texts. (Step symbols and the arrival time are the route panel's rules, tested there.)
 #include "navigate/guidancerules.h"
 #include "navigate/reportsheetrules.h"
-#include "navigate/routestepsymbol.h"
 
 #include <QTimeZone>
 #include <QtTest>
@@ -165,60 +163,6 @@ private slots:
         QVERIFY(navGuidePanned(GuideState::offRoute(false)));
         QVERIFY(!navGuidePanned(GuideState::guiding(true)));
         QVERIFY(!navGuidePanned(GuideState::arrived()));
-    }
-
-    void shownFloorStep_data()
-    {
-        QTest::addColumn<QList<std::optional<QString>>>("levels");
-        QTest::addColumn<std::optional<QString>>("shown");
-        QTest::addColumn<int>("index");
-        const std::optional<QString> one = QStringLiteral("L1"), two = QStringLiteral("L2"), none;
-        QTest::newRow("no steps") << QList<std::optional<QString>> {} << one << -1;
-        QTest::newRow("first of two on the floor") << QList { one, two, two } << two << 1;
-        QTest::newRow("no match: the first")
-            << QList { one, two } << std::optional<QString>(QStringLiteral("L9")) << 0;
-        QTest::newRow("no floor shown: a step without level") << QList { one, none } << none << 1;
-    }
-    void shownFloorStep()
-    {
-        QFETCH(QList<std::optional<QString>>, levels);
-        QFETCH(std::optional<QString>, shown);
-        QList<RouteStepDTO> steps;
-        for (const auto &level : levels) {
-            RouteStepDTO step;
-            step.levelId = level;
-            steps << step;
-        }
-        QTEST(navShownFloorStep(steps, shown), "index");
-    }
-
-    void stepSymbol_data()
-    {
-        QTest::addColumn<std::optional<QString>>("key");
-        QTest::addColumn<QString>("symbol");
-        const auto k = [](const char *t) { return std::optional<QString>(QString::fromLatin1(t)); };
-        QTest::newRow("absent") << std::optional<QString>() << "arrow.up";
-        QTest::newRow("empty") << k("") << "arrow.up";
-        QTest::newRow("left") << k("left") << "arrow.turn.up.left";
-        QTest::newRow("turn-left") << k("turn-left") << "arrow.turn.up.left";
-        QTest::newRow("Left") << k("Left") << "arrow.up";
-        QTest::newRow("right") << k("right") << "arrow.turn.up.right";
-        QTest::newRow("turn-right") << k("turn-right") << "arrow.turn.up.right";
-        QTest::newRow("lift") << k("lift") << "arrow.up.arrow.down";
-        QTest::newRow("elevator") << k("elevator") << "arrow.up.arrow.down";
-        QTest::newRow("outdoor") << k("outdoor") << "tree.fill";
-        QTest::newRow("arrive") << k("arrive") << "flag.checkered";
-        QTest::newRow("elink") << k("elink") << "bus.fill";
-        QTest::newRow("bus") << k("bus") << "bus.fill";
-        QTest::newRow("stairs") << k("stairs") << "figure.stairs";
-        QTest::newRow("stairs-up") << k("stairs-up") << "figure.stairs";
-        QTest::newRow("Stairs") << k("Stairs") << "arrow.up";
-        QTest::newRow("straight") << k("straight") << "arrow.up";
-    }
-    void stepSymbol()
-    {
-        QFETCH(std::optional<QString>, key);
-        QTEST(routeStepSymbol(key), "symbol");
     }
 
     void reportTexts()
