@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+#include "navigate/walkfact.h"
+
+#include "navigate/navtexts.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qvn {
+
+namespace {
+
+constexpr double kMetresPerDegLon = 111320;
+constexpr double kMetresPerDegLat = 111132;
+constexpr double kPi = 3.14159265358979323846;
+
+} // namespace
+
+std::optional<double> walkDistanceM(NavLonLat ref, std::optional<double> lon, std::optional<double> lat)
+{
+    if (!lon || !lat)
+        return std::nullopt;
+    const double dx = (*lon - ref.lon) * kMetresPerDegLon * std::cos((ref.lat + *lat) * 0.5 * kPi / 180);
+    const double dy = (*lat - ref.lat) * kMetresPerDegLat;
+    const double d = std::sqrt(dx * dx + dy * dy);
+    if (!std::isfinite(d))
+        return std::nullopt;
+    return d;
+}
+
+std::optional<WalkFact> walkFact(NavLonLat ref, std::optional<double> lon, std::optional<double> lat)
+{
+    const auto d = walkDistanceM(ref, lon, lat);
+    if (!d)
+        return std::nullopt;
+    const QString distance = formatDistance(*d);
+    if (distance.isEmpty())
+        return std::nullopt; // beyond any walk
+    const double minutes = std::max(1.0, std::round(*d / kWalkSpeedMps / 60));
+    return WalkFact { QStringLiteral("figure.walk"),
+        distance + QStringLiteral(" · ") + QString::number(qint64(minutes)) + QStringLiteral(" min walk") };
+}
+
+} // namespace qvn
