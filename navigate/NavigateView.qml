@@ -12,7 +12,8 @@ import Quorvane.Navigate
 //
 // The map, the guidance and route layers, the map controls and the contents of the panel and
 // of the detail, report and Look Around sheets are slots (`Component` properties) that other
-// parts of the app fill; empty slots show nothing (the map a plain surface). `friendQRSheet`
+// parts of the app fill; empty slots show nothing (the map a plain surface). The panel's
+// default is the screen's own browse list (`NavBrowseList`). `friendQRSheet`
 // and `improveAccuracyEntryView` are filled by the program; the defaults are small stand-ins.
 // The QR sheet's item gets `inviteURL` and `username`. The detail sheet's item reports back
 // through its signals `guide(destination)` ("Guide me there"; the destination's fields by name)
@@ -25,7 +26,7 @@ Item {
     property Component guidanceLayer: null
     property Component routeLayer: null
     property Component mapControls: defaultMapControls
-    property Component browsePanelContent: null
+    property Component browsePanelContent: defaultBrowseList
     property Component detailSheetContent: null
     property Component reportSheetContent: null
     property Component lookAroundContent: null
@@ -53,6 +54,10 @@ Item {
             spacing: 8
             NavLocateControl { model: screen.model }
         }
+    }
+    Component {
+        id: defaultBrowseList
+        NavBrowseList { navScreen: view.screen }
     }
     Component {
         id: defaultFriendQR
@@ -297,7 +302,7 @@ Item {
                         onDetentChanged: screen.listDetent = detent
                         scrollKey: screen.browseListMode
                         bumpTrigger: screen.listBump
-                        Loader { sourceComponent: view.browsePanelContent }
+                        Loader { width: parent.width; sourceComponent: view.browsePanelContent }
                     }
                 }
             }

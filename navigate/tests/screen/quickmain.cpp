@@ -108,6 +108,7 @@ int main(int argc, char **argv)
             const qvn::AppConfig config = qvn::AppConfig::make(
                 {}, qvn::AppConfig::readConfigKeys(campus + QStringLiteral("/app-config.ini"), {}));
             services.defaultBuildingCode = config.defaultBuildingCode;
+            services.defaultBuildingPoint = config.defaultBuildingPoint;
             services.campusCentre = config.campusCentre;
             services.sampleRoomCode = config.sampleRoomCode;
             static QTemporaryDir cacheDir;
