@@ -6,6 +6,8 @@
 #include "core/appmodel.h"
 #include "core/friendlocationsource.h"
 #include "navigate/navigatescreen.h"
+#include "navigate/roomphotolookup.h"
+#include "navigate/roomphotostore.h"
 #include "platform/appstate/manualapplicationstate.h"
 #include "tools/screentest/screenquicktest.h"
 #include "tools/screentest/screentestenv.h"
@@ -119,6 +121,11 @@ int main(int argc, char **argv)
                 store->setFootprintsFile(campus + QStringLiteral("/venue/qhv-footprints.json"));
                 return store;
             };
+            // Room photos come from the dev server's room-information stub.
+            QUrl roomInfo = env.server().baseURL();
+            roomInfo.setPath(QStringLiteral("/roominfo"));
+            static qvn::RoomPhotoStore photos(roomInfo, env.clock());
+            qvn::RoomPhotoLookup::useStore(&photos);
             qvn::NavigateScreen::install(&services);
         });
 }
