@@ -20,6 +20,15 @@ Item {
         }
     }
 
+    Component {
+        id: photoComponent
+        RoomPhotoView { width: 358 }
+    }
+    Component {
+        id: cardComponent
+        NavPlaceCard { width: 358; title: "Room"; subtitle: "Floor 3" }
+    }
+
     TestCase {
         id: test
         name: "NavigateBrowse"
@@ -300,6 +309,39 @@ Item {
             settle(card)
             mouseClick(card, 20, 20)
             compare(model.selectionId, "canteen-north")
+        }
+
+        // The room photo view: the stub's photo with its alternative text and the credit; a
+        // room without a photo keeps the old one until its answer, then takes no space.
+        function test_roomPhotoView() {
+            var photo = createTemporaryObject(photoComponent, root, { code: "hg-3-04" })
+            tryCompare(photo, "hasPhoto", true, 10000)
+            compare(photo.height, 170)
+            compare(photo.Accessible.role, Accessible.Graphic)
+            compare(photo.Accessible.name, "Rows of seats in Lecture Hall Planck")
+            verify(findChild(photo, "photoCredit").visible)
+            photo.code = "FO 1 11"
+            compare(photo.hasPhoto, true)
+            tryCompare(photo, "hasPhoto", false, 10000)
+            compare(photo.height, 0)
+            compare(photo.visible, false)
+            photo.code = "hg 1 010"
+            tryCompare(photo, "hasPhoto", true, 10000)
+            compare(photo.Accessible.name, "Rows of seats in Lecture Hall Gauss")
+        }
+
+        // A card shows its room's photo, drops it when it names no room, and never asks for
+        // one when it has its own picture.
+        function test_cardRoomPhoto() {
+            var card = createTemporaryObject(cardComponent, root, { roomPhotoCode: "HG 3 4" })
+            tryVerify(function () { return card.shownURL.toString().indexOf("/roominfo") >= 0 }, 10000)
+            card.roomPhotoCode = ""
+            compare(card.shownURL.toString(), "")
+            var asked = harness.requests("/roominfo")
+            var own = createTemporaryObject(cardComponent, root,
+                                            { imageURL: "http://127.0.0.1:9/own.png", roomPhotoCode: "HG 1 10" })
+            compare(own.shownURL.toString(), "http://127.0.0.1:9/own.png")
+            compare(harness.requests("/roominfo"), asked)
         }
     }
 }
