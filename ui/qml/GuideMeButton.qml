@@ -31,6 +31,7 @@ Item {
         x: -5
         y: -5
         Accessible.name: guide.label
+        Accessible.description: qsTr("Plans a walking route to this place")
         contentItem: AppIcon {
             name: "location.fill"
             size: 14
@@ -47,6 +48,7 @@ Item {
         fullWidth: !guide.compact
         text: guide.label
         Accessible.name: guide.label
+        Accessible.description: qsTr("Plans a walking route to this place")
         contentItem: Item {
             implicitWidth: row.implicitWidth
             implicitHeight: row.implicitHeight

@@ -83,8 +83,17 @@ Item {
             compare(found.length, 1, title)
             return found[0]
         }
-        // Every card is one named button; its pill and fact read as text.
+        // Every card is one named button; its pill and fact read as text. Every control of the
+        // panel has a name and a hint.
         function checkCardsNamed() {
+            var roles = [Accessible.Button, Accessible.CheckBox, Accessible.RadioButton, Accessible.ComboBox]
+            var controls = findAll(shown("browsePanel"), function (it) {
+                return !it.Accessible.ignored && roles.indexOf(it.Accessible.role) >= 0
+            }, [])
+            for (var c = 0; c < controls.length; ++c) {
+                verify(controls[c].Accessible.name !== "", "a control without a name: " + controls[c])
+                verify(controls[c].Accessible.description !== "", "no hint on " + controls[c].Accessible.name)
+            }
             var all = cards()
             for (var i = 0; i < all.length; ++i) {
                 compare(all[i].Accessible.role, Accessible.Button)
