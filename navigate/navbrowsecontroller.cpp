@@ -6,11 +6,11 @@
 #include "core/appmodel.h"
 #include "core/async.h"
 #include "map/mapscene.h"
+#include "navigate/canteenorder.h"
 #include "navigate/navigatemodel.h"
 #include "navigate/navigatescreen.h"
 #include "navigate/navtexts.h"
 #include "navigate/placecardtexts.h"
-#include "navigate/walkfact.h"
 #include "venue/store/venuestore.h"
 
 #include <QUuid>
@@ -125,10 +125,9 @@ QVariantList NavBrowseController::buildCanteenCards() const
     const NavLonLat ref = m.referencePoint();
     QVariantList cards;
     for (const CanteenDTO &c : m.canteens()) {
-        const auto distance = walkDistanceM(ref, c.lon, c.lat);
-        QVariantMap row
-            = card(c.id, c.name, canteenSubtitle(c), distance ? formatDistance(distance) : QString(),
-                QStringLiteral("fork.knife"), canteenPill(c.openNow));
+        // Without both coordinates the distance is 1e9 m, which reads as no text.
+        QVariantMap row = card(c.id, c.name, canteenSubtitle(c), formatDistance(canteenDistanceM(c, ref)),
+            QStringLiteral("fork.knife"), canteenPill(c.openNow));
         if (const auto path = canteenImagePath(c, m.canteenImages())) {
             if (const auto url = config.resolveURL(*path))
                 row.insert(QStringLiteral("imageURL"), url->toString(QUrl::FullyEncoded));
