@@ -77,6 +77,8 @@ AppConfig AppConfig::make(const QString &apiBaseOverride, const QHash<QString, Q
         else
             qCWarning(lcCore) << kDefaultBuildingKey << "is empty - using" << config.defaultBuildingCode;
     }
+    if (const auto text = given(kDefaultBuildingPointKey))
+        config.defaultBuildingPoint = parseLonLat(*text);
     config.campusCentre = { CampusDefaults::originLon, CampusDefaults::originLat };
     if (const auto text = given(kCampusCentreKey)) {
         if (const auto centre = parseLonLat(*text))
@@ -137,9 +139,10 @@ QHash<QString, QString> AppConfig::readConfigKeys(
     const QString &configFilePath, const QProcessEnvironment &environment)
 {
     QHash<QString, QString> keys;
-    const char *names[] = { kApiBaseURLKey, kGatewayUserKey, kGatewayPasswordKey, kTileBaseURLKey,
-        kDefaultBuildingKey, kCampusCentreKey, kCampusBoundingBoxKey, kCampusBuildingCodesKey,
-        kStudentPortalNameKey, kRoomInfoBaseURLKey, kRoomPhotoCreditKey, kSampleRoomCodeKey };
+    const char *names[]
+        = { kApiBaseURLKey, kGatewayUserKey, kGatewayPasswordKey, kTileBaseURLKey, kDefaultBuildingKey,
+              kCampusCentreKey, kCampusBoundingBoxKey, kCampusBuildingCodesKey, kStudentPortalNameKey,
+              kRoomInfoBaseURLKey, kRoomPhotoCreditKey, kSampleRoomCodeKey, kDefaultBuildingPointKey };
     std::optional<QSettings> file;
     if (QFileInfo::exists(configFilePath))
         file.emplace(configFilePath, QSettings::IniFormat);

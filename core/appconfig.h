@@ -37,6 +37,9 @@ class AppSettings;
 /// (an http(s) URL whose path the requests keep; unset: no photos are asked for), credited
 /// with "QVNRoomPhotoCredit" (default `kDefaultRoomPhotoCredit`). "QVNSampleRoomCode" is the
 /// room code the search suggests when a query found nothing (default `kDefaultSampleRoomCode`).
+/// "QVNDefaultBuildingPoint" ("LON,LAT" in degrees) is where the default building is entered;
+/// a text that is not two finite numbers on the globe counts as absent (no warning needed: the
+/// building code alone still finds the building).
 struct AppConfig
 {
     /// The built-in server: the local development server.
@@ -54,6 +57,7 @@ struct AppConfig
     static constexpr const char *kRoomPhotoCreditKey = "QVNRoomPhotoCredit";
     static constexpr const char *kDefaultRoomPhotoCredit = "Photo: QHV room information service";
     static constexpr const char *kSampleRoomCodeKey = "QVNSampleRoomCode";
+    static constexpr const char *kDefaultBuildingPointKey = "QVNDefaultBuildingPoint";
     /// A room of the sample campus, in the campus's room-code form.
     static constexpr const char *kDefaultSampleRoomCode = "HG 3.04";
     /// At most this many campus building codes are read.
@@ -64,6 +68,8 @@ struct AppConfig
     std::optional<QString> gatewayPassword;
     QUrl tileBaseURL; ///< http(s), without trailing "/"
     QString defaultBuildingCode; ///< never empty
+    /// The default building's point (its entrance), degrees; none: not configured or unreadable.
+    std::optional<NavLonLat> defaultBuildingPoint;
     NavLonLat campusCentre; ///< degrees, finite, on the globe
     std::optional<CampusBox> campusBox; ///< none: not configured
 

@@ -12,8 +12,9 @@ import Quorvane.Navigate
 //
 // The map, the guidance and route layers, the map controls and the contents of the panel and
 // of the detail, report and Look Around sheets are slots (`Component` properties) that other
-// parts of the app fill; empty slots show nothing (the map a plain surface). The route layer,
-// the guidance layer and the report sheet have their own views by default. `friendQRSheet`
+// parts of the app fill; empty slots show nothing (the map a plain surface). The browse
+// list, the route layer, the guidance layer, the detail sheet and the report sheet have their
+// own views by default. `friendQRSheet`
 // and `improveAccuracyEntryView` are filled by the program; the defaults are small stand-ins.
 // The QR sheet's item gets `inviteURL` and `username`. The detail sheet's item (by default
 // `NavDetailSheet`) reports back through its signals `guide(destination)` ("Guide me there";
@@ -28,7 +29,7 @@ Item {
     property Component guidanceLayer: defaultGuidance
     property Component routeLayer: defaultRouteLayer
     property Component mapControls: defaultMapControls
-    property Component browsePanelContent: null
+    property Component browsePanelContent: defaultBrowseList
     property Component detailSheetContent: defaultDetail
     property Component reportSheetContent: null
     property Component lookAroundContent: null
@@ -81,6 +82,10 @@ Item {
                 NavReportPickCard { model: view.screen.model }
             }
         }
+    }
+    Component {
+        id: defaultBrowseList
+        NavBrowseList { navScreen: view.screen }
     }
     Component {
         id: defaultFriendQR
@@ -325,7 +330,7 @@ Item {
                         onDetentChanged: screen.listDetent = detent
                         scrollKey: screen.browseListMode
                         bumpTrigger: screen.listBump
-                        Loader { sourceComponent: view.browsePanelContent }
+                        Loader { width: parent.width; sourceComponent: view.browsePanelContent }
                     }
                 }
             }

@@ -181,8 +181,8 @@ QString NavDetailContent::levelName(const QString &levelId) const
 
 QVariantList NavDetailContent::walkFacts(std::optional<double> lon, std::optional<double> lat) const
 {
-    const auto text = walkFactText(m_screen->model()->referencePoint(), lon, lat);
-    return text ? QVariantList { factMap(QStringLiteral("figure.walk"), *text) } : QVariantList {};
+    const auto fact = walkFact(m_screen->model()->referencePoint(), lon, lat);
+    return fact ? QVariantList { factMap(fact->symbol, fact->text) } : QVariantList {};
 }
 
 void NavDetailContent::addFrame(

@@ -505,6 +505,12 @@ void NavigateScreen::consumePendingDestinations()
     }
 }
 
+void NavigateScreen::showDestination(const Destination &destination)
+{
+    if (m_model)
+        detach(focusPendingDestination(destination), "show destination");
+}
+
 QCoro::Task<> NavigateScreen::focusPendingDestination(Destination destination)
 {
     QPointer<NavigateScreen> self(this);

@@ -101,6 +101,9 @@ public:
         /// The building shown first and where the map opens; empty or absent:
         /// `AppConfig::current()`'s.
         QString defaultBuildingCode;
+        /// Where the default building is entered ("Go to …" of the study list); absent with
+        /// an empty `defaultBuildingCode`: `AppConfig::current()`'s.
+        std::optional<NavLonLat> defaultBuildingPoint;
         std::optional<NavLonLat> campusCentre;
         /// Where the map's base map lives (`AppConfig::tileBaseURL`); empty: the campus is drawn
         /// on a plain ground.
@@ -212,6 +215,9 @@ public:
 
     /// Destinations other tabs handed over: a route at once, then a place to show.
     void consumePendingDestinations();
+    /// Shows `destination` on the map without a route, once the venue is loaded and the place
+    /// resolved (its floor, a selection, the camera); nothing when it cannot be resolved.
+    void showDestination(const Destination &destination);
 
 signals:
     void showingChanged();

@@ -1,10 +1,27 @@
 // SPDX-License-Identifier: MIT
 #include "navigate/roomphotolookup.h"
 
+#include "core/appconfig.h"
 #include "navigate/navigatescreen.h"
 #include "navigate/roomphotostore.h"
 
 namespace qvn {
+
+namespace {
+
+RoomPhotoStore *g_store = nullptr;
+
+} // namespace
+
+void RoomPhotoLookup::useStore(RoomPhotoStore *store)
+{
+    g_store = store;
+}
+
+QString RoomPhotoLookup::credit() const
+{
+    return AppConfig::current().roomPhotoCredit;
+}
 
 void RoomPhotoLookup::setScreen(NavigateScreen *screen)
 {
@@ -37,14 +54,16 @@ void RoomPhotoLookup::lookUp()
 {
     setPhoto({}, {});
     const LatestOnly::Ticket ticket = m_latest.take();
-    if (!m_code.isEmpty())
+    if (!m_code.trimmed().isEmpty())
         detach(fetch(m_code, ticket), "room photo lookup");
 }
 
 QCoro::Task<> RoomPhotoLookup::fetch(QString code, LatestOnly::Ticket ticket)
 {
     QPointer<RoomPhotoLookup> self(this);
-    RoomPhotoStore *store = m_screen ? m_screen->roomPhotos() : &RoomPhotoStore::shared();
+    RoomPhotoStore *store = m_screen && m_screen->roomPhotos() ? m_screen->roomPhotos()
+        : g_store                                           ? g_store
+                                                            : &RoomPhotoStore::shared();
     const std::optional<RoomPhoto> photo = co_await store->photo(code, QPointer<QObject>(this));
     if (!self || !self->m_latest.isLatest(ticket) || !photo)
         co_return;

@@ -14,10 +14,12 @@ namespace qvn {
 
 class RoomPhotoStore;
 
-/// The photo of one room code for a view: asks the screen's room photo store (the process's
-/// when the screen names none) whenever `code` changes and publishes the answer. A new code
-/// clears the old photo at once (another room's photo is never shown), an answer for an older
-/// code is dropped, and the request is aborted when the lookup goes away. Main thread only.
+/// The photo of one room code for a view: asks the screen's room photo store (else the one
+/// `useStore` set, else the process's) whenever `code` changes and publishes the answer. A new
+/// code clears the old photo at once (another room's photo is never shown, and a card that no
+/// longer names a room loses its photo), an answer for an older code is dropped, and the request
+/// is aborted when the lookup goes away. `credit` is the configured credit line. Main thread
+/// only; properties notify only on a real change.
 class RoomPhotoLookup : public QObject
 {
     Q_OBJECT
@@ -26,9 +28,14 @@ class RoomPhotoLookup : public QObject
     Q_PROPERTY(QString code READ code WRITE setCode NOTIFY codeChanged)
     Q_PROPERTY(QUrl url READ url NOTIFY photoChanged)
     Q_PROPERTY(QString alt READ alt NOTIFY photoChanged)
+    Q_PROPERTY(bool hasPhoto READ hasPhoto NOTIFY photoChanged)
+    Q_PROPERTY(QString credit READ credit CONSTANT)
 
 public:
     using QObject::QObject;
+
+    /// The store used when the screen names none (tests); null: the process's shared store.
+    static void useStore(RoomPhotoStore *store);
 
     [[nodiscard]] NavigateScreen *screen() const { return m_screen; }
     void setScreen(NavigateScreen *screen);
@@ -36,6 +43,8 @@ public:
     void setCode(const QString &code);
     [[nodiscard]] const QUrl &url() const { return m_url; }
     [[nodiscard]] const QString &alt() const { return m_alt; }
+    [[nodiscard]] bool hasPhoto() const { return !m_url.isEmpty(); }
+    [[nodiscard]] QString credit() const;
 
 signals:
     void screenChanged();

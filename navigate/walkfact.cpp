@@ -3,31 +3,43 @@
 
 #include "navigate/navtexts.h"
 
+#include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace qvn {
 
 namespace {
 
-bool onGlobe(double lon, double lat)
-{
-    return std::isfinite(lon) && std::isfinite(lat) && std::abs(lon) <= 180 && std::abs(lat) <= 90;
-}
+constexpr double kMetresPerDegLon = 111320;
+constexpr double kMetresPerDegLat = 111132;
+constexpr double kPi = 3.14159265358979323846;
 
 } // namespace
 
-std::optional<QString> walkFactText(NavLonLat from, std::optional<double> lon, std::optional<double> lat)
+std::optional<double> walkDistanceM(NavLonLat ref, std::optional<double> lon, std::optional<double> lat)
 {
-    if (!lon || !lat || !onGlobe(*lon, *lat) || !onGlobe(from.lon, from.lat))
+    if (!lon || !lat || !(std::abs(*lat) <= 90) || !(std::abs(*lon) <= 180) || !(std::abs(ref.lat) <= 90)
+        || !(std::abs(ref.lon) <= 180))
         return std::nullopt;
-    const double meanLat = (from.lat + *lat) * 0.5 * std::numbers::pi / 180;
-    const double dx = (*lon - from.lon) * 111320 * std::cos(meanLat);
-    const double dy = (*lat - from.lat) * 111132;
-    const double metres = std::hypot(dx, dy);
-    const double minutes = std::max(1.0, std::round(metres / 1.25 / 60));
-    return formatDistance(metres) + QStringLiteral(" · ") + QString::number(qint64(minutes))
-        + QStringLiteral(" min walk");
+    const double dx = (*lon - ref.lon) * kMetresPerDegLon * std::cos((ref.lat + *lat) * 0.5 * kPi / 180);
+    const double dy = (*lat - ref.lat) * kMetresPerDegLat;
+    const double d = std::sqrt(dx * dx + dy * dy);
+    if (!std::isfinite(d))
+        return std::nullopt;
+    return d;
+}
+
+std::optional<WalkFact> walkFact(NavLonLat ref, std::optional<double> lon, std::optional<double> lat)
+{
+    const auto d = walkDistanceM(ref, lon, lat);
+    if (!d)
+        return std::nullopt;
+    const QString distance = formatDistance(*d);
+    if (distance.isEmpty())
+        return std::nullopt; // beyond any walk
+    const double minutes = std::max(1.0, std::round(*d / kWalkSpeedMps / 60));
+    return WalkFact { QStringLiteral("figure.walk"),
+        distance + QStringLiteral(" · ") + QString::number(qint64(minutes)) + QStringLiteral(" min walk") };
 }
 
 } // namespace qvn

@@ -64,6 +64,7 @@ constexpr Entry kEntries[] = {
     { "circle", 0xE836 }, // radio_button_unchecked
     { "circle.dashed", 0xE836 }, // radio_button_unchecked
     { "circle.lefthalf.filled", 0xEB37 }, // contrast
+    { "clock", 0xE192 }, // access_time
     { "clock.fill", 0xE8B5 }, // schedule
     { "crown.fill", 0xE7AF }, // workspace_premium
     { "cup.and.saucer.fill", 0xE541 }, // local_cafe
@@ -145,6 +146,7 @@ constexpr Entry kEntries[] = {
     { "person.crop.circle.fill", 0xE853 }, // account_circle
     { "person.crop.square", 0xE851 }, // account_box
     { "person.fill", 0xE7FD }, // person
+    { "photo", 0xE410 }, // photo
     { "photo.on.rectangle", 0xE413 }, // photo_library
     { "plus.magnifyingglass", 0xE8FF }, // zoom_in
     { "point.topleft.down.to.point.bottomright.curvepath", 0xEACD }, // route

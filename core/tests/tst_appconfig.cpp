@@ -27,6 +27,7 @@ const NavLonLat kOrigin { CampusDefaults::originLon, CampusDefaults::originLat }
 } // namespace
 
 Q_DECLARE_METATYPE(std::optional<qvn::CampusBox>)
+Q_DECLARE_METATYPE(std::optional<qvn::NavLonLat>)
 
 class TestAppConfig : public QObject
 {
@@ -128,6 +129,32 @@ private slots:
         QCOMPARE(g_warnings, warnings);
     }
 
+    // The default building's point: two finite numbers on the globe, else none, silently.
+    void defaultBuildingPoint_data()
+    {
+        QTest::addColumn<QString>("value"); // a null text: the key is absent
+        QTest::addColumn<std::optional<NavLonLat>>("point");
+        const std::optional<NavLonLat> none;
+        QTest::newRow("absent") << QString() << none;
+        QTest::newRow("valid") << "8.5476, 47.3763" << std::optional(NavLonLat { 8.5476, 47.3763 });
+        QTest::newRow("one number") << "8.5476" << none;
+        QTest::newRow("words") << "east,north" << none;
+        QTest::newRow("not a number") << "nan,47" << none;
+        QTest::newRow("lat off the globe") << "8.5,91" << none;
+        QTest::newRow("empty") << "" << none;
+    }
+    void defaultBuildingPoint()
+    {
+        QFETCH(QString, value);
+        QFETCH(std::optional<NavLonLat>, point);
+        QHash<QString, QString> keys;
+        if (!value.isNull())
+            keys.insert(AppConfig::kDefaultBuildingPointKey, value);
+        g_warnings = 0;
+        QCOMPARE(AppConfig::make({}, keys).defaultBuildingPoint, point);
+        QCOMPARE(g_warnings, 0);
+    }
+
     void tileBaseFollowsTheConfiguredServer()
     {
         const auto config = AppConfig::make({}, { { AppConfig::kApiBaseURLKey, "http://10.0.0.2:8080/" } });
@@ -189,13 +216,14 @@ private slots:
             QFile ini(file);
             QVERIFY(ini.open(QIODevice::WriteOnly));
             ini.write("[General]\nQVNDefaultBuilding=HG\nQVNCampusCentre=7.4386,46.9511\n"
-                      "QVNCampusBoundingBox=7.43,46.94,7.45,46.96\n");
+                      "QVNCampusBoundingBox=7.43,46.94,7.45,46.96\nQVNDefaultBuildingPoint=8.5476,47.3763\n");
         }
         QProcessEnvironment environment;
         environment.insert(AppConfig::kDefaultBuildingKey, "NW");
         const auto config = AppConfig::make({}, AppConfig::readConfigKeys(file, environment));
         QCOMPARE(config.defaultBuildingCode, QStringLiteral("NW"));
         QCOMPARE(config.campusCentre, (NavLonLat { 7.4386, 46.9511 }));
+        QCOMPARE(config.defaultBuildingPoint, (std::optional(NavLonLat { 8.5476, 47.3763 })));
         QCOMPARE(
             config.campusBoundingBox(), (std::optional<CampusBox>(CampusBox { 7.43, 46.94, 7.45, 46.96 })));
     }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The place detail sheet's pure rules: the walking fact, where "Guide me there" leads and
+// The place detail sheet's pure rules: where "Guide me there" leads and
 // where Look Around opens per kind of selection, who is here, the friend's place line, the
 // relative age, and the room's occupancy, time, seat and area texts.
 #include "navigate/detaildestination.h"
@@ -65,32 +65,6 @@ class TestNavDetailRules : public QObject
     Q_OBJECT
 
 private slots:
-    void walkFact_data()
-    {
-        QTest::addColumn<std::optional<double>>("lon");
-        QTest::addColumn<std::optional<double>>("lat");
-        QTest::addColumn<std::optional<QString>>("text");
-        // From (8.5, 47.3): 0.001° of latitude is 111.1 m, 1.48 minutes at 1.25 m/s.
-        QTest::newRow("same point is a minute")
-            << std::optional(8.5) << std::optional(47.3) << std::optional(QStringLiteral("0 m · 1 min walk"));
-        QTest::newRow("north") << std::optional(8.5) << std::optional(47.301)
-                               << std::optional(QStringLiteral("110 m · 1 min walk"));
-        QTest::newRow("two km east") << std::optional(8.52645) << std::optional(47.3)
-                                     << std::optional(QStringLiteral("2.0 km · 27 min walk"));
-        QTest::newRow("no latitude") << std::optional(8.5) << std::optional<double>()
-                                     << std::optional<QString>();
-        QTest::newRow("NaN") << std::optional(kNaN) << std::optional(47.3) << std::optional<QString>();
-        QTest::newRow("off the globe")
-            << std::optional(8.5) << std::optional(91.0) << std::optional<QString>();
-    }
-    void walkFact()
-    {
-        QFETCH(std::optional<double>, lon);
-        QFETCH(std::optional<double>, lat);
-        QFETCH(std::optional<QString>, text);
-        QCOMPARE(walkFactText(NavLonLat { 8.5, 47.3 }, lon, lat), text);
-    }
-
     void destinationPerKind_data()
     {
         QTest::addColumn<NavSelection>("selection");

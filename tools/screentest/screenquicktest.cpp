@@ -2,12 +2,16 @@
 #include "tools/screentest/screenquicktest.h"
 
 #include "core/appmodel.h"
+#include "core/async.h"
 #include "tools/devserver/devserver.h"
+#include "tools/devserver/devstate.h"
 #include "tools/screentest/screentestenv.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
+#include <QMutexLocker>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QtQuickTest>
@@ -81,6 +85,25 @@ public:
             faults.pathPrefix = pathPrefix;
         }
         m_env.server().server().setFaults(faults);
+    }
+    /// The server answers every request under `pathPrefix` with `status` and the JSON `body`
+    /// until `failPath("")` (or another answer or failure) replaces it.
+    Q_INVOKABLE void answerPath(const QString &pathPrefix, int status, const QString &body)
+    {
+        dev::DevFaults faults;
+        faults.errorStatus = status;
+        faults.errorBody = body.toUtf8();
+        faults.pathPrefix = pathPrefix;
+        m_env.server().server().setFaults(faults);
+    }
+    /// The app model loads the user's friends and groups again from the server.
+    Q_INVOKABLE void refreshFriends() { detach(m_env.app().refreshSocial(), "screen test friends"); }
+    /// The server's time of day (occupancy windows) is the manual clock's present moment.
+    Q_INVOKABLE void pinServerTime()
+    {
+        QMutexLocker lock(&m_env.server().server().state().mutex);
+        m_env.server().server().state().fixedNow
+            = QDateTime::fromMSecsSinceEpoch(qint64(m_env.clock().now() * 1000), Qt::UTC);
     }
     /// Scripted speech: answers the oldest permission request; false when none waits.
     Q_INVOKABLE bool answerSpeech(bool granted) { return m_env.speech().answerSpeech(granted); }

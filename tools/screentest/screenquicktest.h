@@ -14,7 +14,10 @@ class ScreenTestEnv;
 /// `clear()` of the recorded feedback, `announcements()`, `advance(seconds)` (virtual time),
 /// `signIn()`, `navigateTo(title)` (a route target for the app model), `setGuidingTo(title)`
 /// (the app model's guidance title), `failFriends(on)` (the server fails the friends list),
-/// `failPath(prefix)` (the server fails requests under a path until called with ""), scripted speech
+/// `failPath(prefix)` (the server fails requests under a path until called with ""),
+/// `answerPath(prefix, status, body)` (a canned answer instead), `pinServerTime()` (the server's
+/// time of day is the manual clock's), `refreshFriends()` (the app model reloads its friends), scripted
+/// speech
 /// (`answerSpeech(granted)`, `answerMicrophone(granted)`, `deliverSpeech(text, isFinal)`,
 /// `speechCapturing()`, `setSpeechLocales(list)`), `requests(path)` (the dev server's answers for a path) and
 /// `warningCount`. `setup` runs once the QML engine exists, before any test file loads: it adds what the

@@ -53,6 +53,8 @@ Item {
             visible: empty.hasButton
             anchors.horizontalCenter: parent.horizontalCenter
             text: empty.actionTitle
+            Accessible.name: empty.actionTitle
+            Accessible.description: empty.message
             onClicked: if (empty.hasButton) empty.action()
         }
     }

@@ -13,7 +13,7 @@ Item {
     property bool iconOnly: false
     property string label
     // The accessibility hint of the button (what tapping it does).
-    property string hint
+    property string hint: qsTr("Plans a walking route to this place")
     property var action: null
     readonly property Item button: iconOnly ? iconButton : textButton
 

@@ -8,6 +8,7 @@
 #include "core/async.h"
 #include "core/friendlocationsource.h"
 #include "navigate/navigatescreen.h"
+#include "navigate/roomphotolookup.h"
 #include "navigate/roomphotostore.h"
 #include "platform/appstate/manualapplicationstate.h"
 #include "tools/devserver/devserver.h"
@@ -229,6 +230,7 @@ int main(int argc, char **argv)
             const qvn::AppConfig config = qvn::AppConfig::make(
                 {}, qvn::AppConfig::readConfigKeys(campus + QStringLiteral("/app-config.ini"), {}));
             services.defaultBuildingCode = config.defaultBuildingCode;
+            services.defaultBuildingPoint = config.defaultBuildingPoint;
             services.campusCentre = config.campusCentre;
             services.sampleRoomCode = config.sampleRoomCode;
             static QTemporaryDir cacheDir;
@@ -243,6 +245,8 @@ int main(int argc, char **argv)
             QUrl photoBase = env.server().baseURL();
             photoBase.setPath(QStringLiteral("/roominfo"));
             services.roomPhotos = new qvn::RoomPhotoStore(photoBase, env.clock(), nullptr, &engine);
+            // Views that name no screen (the browse list's cards) use the same stub.
+            qvn::RoomPhotoLookup::useStore(services.roomPhotos);
             qvn::NavigateScreen::install(&services);
         });
 }

@@ -26,6 +26,13 @@ private slots:
         const auto keys = AppConfig::readConfigKeys(dir.filePath("app-config.ini"), {});
         const AppConfig config = AppConfig::make({}, keys);
         QCOMPARE(config.defaultBuildingCode, QStringLiteral("HG"));
+        // The default building's point is one of its entrances, to the digits written.
+        QVERIFY(config.defaultBuildingPoint);
+        QVERIFY(
+            std::any_of(model.entrances().cbegin(), model.entrances().cend(), [&](const CampusEntrance &e) {
+                return e.building == u"HG" && std::abs(e.pos.lon - config.defaultBuildingPoint->lon) < 1e-7
+                    && std::abs(e.pos.lat - config.defaultBuildingPoint->lat) < 1e-7;
+            }));
         QCOMPARE(config.campusCentre.lon, model.info().origin.lon);
         QCOMPARE(config.campusCentre.lat, model.info().origin.lat);
         // Every building, path and entrance lies in the box, so walks between buildings count

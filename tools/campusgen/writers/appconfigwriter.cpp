@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // app-config.ini: the app's configuration keys for the sample campus (the building shown
-// first, where the map opens, the campus's bounding box, the building codes of timetable
+// first and its entrance, where the map opens, the campus's bounding box, the building codes of timetable
 // screenshots and the room code the search suggests), in the format of the app's "config.ini".
 // scripts/run-demo copies it into the program's private config folder; tests pass its keys to
 // AppConfig::make.
@@ -71,6 +71,14 @@ bool writeAppConfig(const CampusModel &model, const QString &outDir, QString *er
     QByteArray bytes = "[General]\n";
     if (!building.isEmpty())
         bytes += "QVNDefaultBuilding=" + building.toUtf8() + '\n';
+    // Where the default building is entered: its first entrance.
+    for (const CampusEntrance &entrance : model.entrances()) {
+        if (entrance.building != building)
+            continue;
+        bytes += "QVNDefaultBuildingPoint=\"" + QByteArray::number(entrance.pos.lon, 'f', 7) + ','
+            + QByteArray::number(entrance.pos.lat, 'f', 7) + "\"\n";
+        break;
+    }
     bytes += "QVNCampusCentre=\"" + QByteArray::number(origin.lon, 'f', 7) + ','
         + QByteArray::number(origin.lat, 'f', 7) + "\"\n";
     if (const QByteArray box = boundingBox(model); !box.isEmpty())
