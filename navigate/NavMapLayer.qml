@@ -21,16 +21,26 @@ Item {
         screen: layer.screen
     }
 
-    NavMapCanvas {
-        id: canvas
-        objectName: "mapCanvas"
+    // The map on the screen's ground (where no base map draws, the ground shows), so the tint
+    // multiplies both.
+    Item {
+        id: mapStack
         anchors.fill: parent
-        screen: layer.screen
+        Rectangle {
+            anchors.fill: parent
+            color: AppPalette.background
+        }
+        NavMapCanvas {
+            id: canvas
+            objectName: "mapCanvas"
+            anchors.fill: parent
+            screen: layer.screen
+        }
     }
 
     ShaderEffectSource {
         id: mapTexture
-        sourceItem: layer.shaded ? canvas : null
+        sourceItem: layer.shaded ? mapStack : null
         hideSource: layer.shaded
         live: true
         visible: false

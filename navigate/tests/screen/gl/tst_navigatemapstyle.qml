@@ -130,6 +130,42 @@ Item {
             verify(!find(view, "floorStackButton").visible)
         }
 
+        // The parchment look on the system map: the paper tint multiplies the map's colours
+        // (the soft accent mixed in at 0.75 in the light scheme); on the vector style no tint.
+        function test_parchmentTintMultipliesTheSystemMap() {
+            ThemeStore.setMarauder(true)
+            view = createTemporaryObject(viewComponent, root)
+            tryVerify(function () { return view.screen.model.levelFeatureCount > 0 }, 10000)
+            var layer = find(view, "mapLayer")
+            var canvas = find(view, "mapCanvas")
+            var tint = find(view, "parchmentTint")
+            layer.controls.mapStyle = "olvex"
+            settle(canvas)
+            verify(!tint.visible)
+            var plain = grabImage(view)
+            layer.controls.mapStyle = "apple"
+            verify(tint.visible)
+            compare(tint.strength, 0.75)
+            settle(canvas)
+            var tinted = grabImage(view)
+            var k = tint.tint
+            var near = 0
+            var samples = 0
+            for (var y = 400; y < 800; y += 16) {
+                for (var x = 8; x < 380; x += 16) {
+                    var p = plain.pixel(x, y)
+                    var q = tinted.pixel(x, y)
+                    ++samples
+                    if (Math.abs(q.r - (p.r * (1 - 0.75 + 0.75 * k.r))) < 0.05
+                            && Math.abs(q.g - (p.g * (1 - 0.75 + 0.75 * k.g))) < 0.05
+                            && Math.abs(q.b - (p.b * (1 - 0.75 + 0.75 * k.b))) < 0.05)
+                        ++near
+                }
+            }
+            ThemeStore.setMarauder(false)
+            verify(near > 0.8 * samples, near + " of " + samples + " pixels multiplied")
+        }
+
         function test_styleChangeRedrawsFromTheScene() {
             view = createTemporaryObject(viewComponent, root)
             verify(view.screen.ready)
