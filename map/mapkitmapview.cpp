@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QTimer>
+#include <cmath>
 
 namespace qvn {
 
@@ -33,8 +34,16 @@ MapKitMapView::MapKitMapView(
     connect(m_view, &map::MapView::annotationTapped, m_coordinator, &MapKitCoordinator::didSelectAnnotation);
     connect(
         m_view, &map::MapView::mapTapped, this, [this](QPointF point) { m_coordinator->handleTap(point); });
-    connect(m_view, &map::MapView::regionChanging, m_coordinator, &MapKitCoordinator::visibleRegionDidChange);
-    connect(m_view, &map::MapView::regionChanged, m_coordinator, &MapKitCoordinator::regionDidChange);
+    // Until the start region is on show the view's region is its default camera's, which is
+    // nowhere the user looks: it is not reported.
+    connect(m_view, &map::MapView::regionChanging, this, [this] {
+        if (m_startShown)
+            m_coordinator->visibleRegionDidChange();
+    });
+    connect(m_view, &map::MapView::regionChanged, this, [this] {
+        if (m_startShown)
+            m_coordinator->regionDidChange();
+    });
     for (auto signal : { &MapScene::meChanged, &MapScene::followChanged, &MapScene::guidingChanged,
              &MapScene::unitsRevisionChanged, &MapScene::routeRevisionChanged,
              &MapScene::markersRevisionChanged, &MapScene::buildingShapesRevisionChanged,
@@ -74,8 +83,23 @@ void MapKitMapView::geometryChange(const QRectF &newGeometry, const QRectF &oldG
     if (!m_startShown && !newGeometry.isEmpty()) {
         // The start region needs the view's size.
         m_startShown = true;
-        m_coordinator->showStartRegion(AppConfig::current().campusCentre);
+        if (m_startRegion)
+            setStartRegion(m_startRegion->first, m_startRegion->second);
+        else
+            m_coordinator->showStartRegion(AppConfig::current().campusCentre);
     }
+}
+
+void MapKitMapView::setStartRegion(NavLonLat centre, double zoom)
+{
+    m_startRegion = std::pair(centre, zoom);
+    if (!m_startShown)
+        return;
+    map::MapCamera camera = m_view->camera();
+    camera.centre = map::MapCoordinate { centre.lat, centre.lon };
+    camera.zoom = zoom;
+    if (camera.centre.isValid() && std::isfinite(zoom))
+        m_view->setCamera(camera.normalized(), false);
 }
 
 void MapKitMapView::scheduleUpdate()

@@ -60,6 +60,9 @@ public:
     [[nodiscard]] MapKitCoordinator &coordinator() const { return *m_coordinator; }
     /// Runs a pending update pass now (tests, screenshots).
     void flush();
+    /// Opens at `centre` and web zoom `zoom` instead of the campus start region (a map that
+    /// replaces another starts where that one was); once shown, moves there at once.
+    void setStartRegion(NavLonLat centre, double zoom);
 
 Q_SIGNALS:
     void darkChanged();
@@ -84,6 +87,7 @@ private:
     bool m_dark = false;
     bool m_updateQueued = false;
     bool m_startShown = false;
+    std::optional<std::pair<NavLonLat, double>> m_startRegion;
 };
 
 } // namespace qvn

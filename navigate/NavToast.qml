@@ -2,13 +2,15 @@
 import QtQuick
 import Quorvane.Ui
 
-// The short notice over the map: on-accent text on an accent capsule. It takes no touches.
+// The short notice over the map: on-accent text on an accent capsule with a soft shadow
+// (#141C20 at 0.16, 12 blur, 6 down); long texts wrap, centred. It takes no touches.
 Rectangle {
     id: toast
 
     property string text
 
-    implicitWidth: label.implicitWidth + 36
+    // A long text wraps at the width the screen leaves, and the capsule follows the wrapped lines.
+    implicitWidth: label.width + 36
     implicitHeight: label.implicitHeight + 24
     radius: height / 2
     color: AppPalette.accent
@@ -16,6 +18,16 @@ Rectangle {
     Accessible.role: Accessible.StaticText
     Accessible.name: text
     Accessible.description: qsTr("Notice")
+
+    SoftShadow {
+        z: -1
+        anchors.fill: parent
+        radius: toast.radius
+        blur: 12
+        offsetY: 6
+        shadowColor: "#141C20"
+        shadowOpacity: 0.16
+    }
 
     Text {
         id: label

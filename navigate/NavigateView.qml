@@ -50,16 +50,16 @@ Item {
 
     Component {
         id: defaultMap
-        NavMapCanvas {
-            objectName: "mapCanvas"
+        NavMapLayer {
+            objectName: "mapLayer"
             screen: view.screen
         }
     }
     Component {
         id: defaultMapControls
-        Column {
-            spacing: 8
-            NavLocateControl { model: screen.model }
+        NavMapControlsColumn {
+            objectName: "mapControls"
+            screen: view.screen
         }
     }
     Component {

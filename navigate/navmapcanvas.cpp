@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "navigate/navmapcanvas.h"
 
-#include "core/async.h"
-#include "map/mapkitmapview.h"
+#include "core/appmodel.h"
+#include "core/appsettings.h"
 #include "map/mapscene.h"
+#include "map/navmapbackend.h"
 #include "navigate/navigatemodel.h"
 #include "navigate/navigatescreen.h"
-#include "platform/map/mapview.h"
 #include "platform/quickframeticker/quickwindowframeticker.h"
 
 #include <QQuickWindow>
@@ -30,32 +30,37 @@ void NavMapCanvas::setScreen(NavigateScreen *screen)
         return;
     if (m_screen)
         disconnect(m_screen, nullptr, this, nullptr);
+    disconnect(m_styleConnection);
+    dropBackEnd();
     m_screen = screen;
     if (m_screen) {
         connect(m_screen, &NavigateScreen::darkChanged, this, [this] {
-            if (m_system && m_screen)
-                m_system->setDark(m_screen->dark());
+            if (m_backEnd && m_screen)
+                m_backEnd->setDark(m_screen->dark());
         });
         connect(m_screen, &QObject::destroyed, this, &NavMapCanvas::dropBackEnd);
+        if (AppModel *app = m_screen->services().app)
+            m_styleConnection = connect(
+                &app->settings(), &AppSettings::mapStyleChanged, this, &NavMapCanvas::onMapStyleChanged);
     }
     Q_EMIT screenChanged();
     rebuild();
 }
 
-QString NavMapCanvas::backEnd() const
+QQuickItem *NavMapCanvas::backEndItem() const
 {
-    return m_system ? QStringLiteral("system") : QString();
+    return m_backEnd ? m_backEnd->item() : nullptr;
 }
 
 void NavMapCanvas::flush()
 {
-    if (m_system)
-        m_system->flush();
+    if (m_backEnd)
+        m_backEnd->flush();
 }
 
 QVariantMap NavMapCanvas::tappableRoom(double top, const QString &featureId) const
 {
-    if (!m_system || !m_screen || !m_screen->ready())
+    if (!m_backEnd || !m_screen || !m_screen->ready())
         return {};
     for (const NavUnitShape &unit : m_screen->model()->scene().units()) {
         if (unit.ghost || unit.typeKey == u"corridor" || unit.polygons.isEmpty() || unit.polygons[0].isEmpty()
@@ -70,8 +75,8 @@ QVariantMap NavMapCanvas::tappableRoom(double top, const QString &featureId) con
             lon += p.lon;
             lat += p.lat;
         }
-        const auto point = m_system->mapView().pointForCoordinate(
-            map::MapCoordinate { lat / double(ring.size()), lon / double(ring.size()) });
+        const auto point
+            = m_backEnd->pointFor(NavLonLat { lon / double(ring.size()), lat / double(ring.size()) });
         if (!point || point->x() < 0 || point->x() >= width() || point->y() < top || point->y() >= height())
             continue;
         return { { QStringLiteral("id"), unit.id }, { QStringLiteral("x"), point->x() },
@@ -82,12 +87,24 @@ QVariantMap NavMapCanvas::tappableRoom(double top, const QString &featureId) con
 
 QVariantMap NavMapCanvas::viewPoint(double lon, double lat) const
 {
-    if (!m_system)
+    if (!m_backEnd)
         return {};
-    const auto point = m_system->mapView().pointForCoordinate(map::MapCoordinate { lat, lon });
+    const auto point = m_backEnd->pointFor(NavLonLat { lon, lat });
     if (!point)
         return {};
     return { { QStringLiteral("x"), point->x() }, { QStringLiteral("y"), point->y() } };
+}
+
+QVariantMap NavMapCanvas::sceneRevisions() const
+{
+    if (!m_screen || !m_screen->ready())
+        return {};
+    const MapScene &scene = m_screen->model()->scene();
+    return { { QStringLiteral("units"), scene.unitsRevision() },
+        { QStringLiteral("route"), scene.routeRevision() },
+        { QStringLiteral("markers"), scene.markersRevision() },
+        { QStringLiteral("floorStack"), scene.floorStackRevision() },
+        { QStringLiteral("buildings"), scene.buildingShapesRevision() } };
 }
 
 void NavMapCanvas::itemChange(ItemChange change, const ItemChangeData &value)
@@ -103,37 +120,62 @@ void NavMapCanvas::itemChange(ItemChange change, const ItemChangeData &value)
 void NavMapCanvas::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
     QQuickItem::geometryChange(newGeometry, oldGeometry);
-    if (m_system)
-        m_system->setSize(newGeometry.size());
+    if (m_backEnd)
+        m_backEnd->item()->setSize(newGeometry.size());
+}
+
+void NavMapCanvas::onMapStyleChanged()
+{
+    // The other back end starts empty and draws the scene as it stands.
+    const bool shown = m_backEnd != nullptr;
+    dropBackEnd();
+    m_replacing = shown;
+    rebuild();
 }
 
 void NavMapCanvas::rebuild()
 {
-    if (m_system || !m_screen || !m_screen->ready() || !window())
+    if (m_backEnd || !m_screen || !m_screen->ready() || !window())
         return;
     const NavigateScreen::Services &services = m_screen->services();
     if (!services.clock)
         return;
-    // Every map style shows the system map until the vector map exists.
+    const AppSettings::MapStyle style
+        = services.app ? services.app->settings().mapStyle() : AppSettings::MapStyle::apple;
     m_ticker = std::make_unique<QuickWindowFrameTicker>(window());
-    m_system = new MapKitMapView(
-        m_screen->model()->scene(), *services.clock, *m_ticker, services.applicationState, this);
-    m_system->setSize(size());
-    m_system->setDark(m_screen->dark());
-    m_system->setAppModel(services.app);
-    if (services.tileBaseURL.isValid() && !services.tileBaseURL.isEmpty())
-        detach(m_system->loadBaseMap(MapKitMapView::planetURL(services.tileBaseURL)), "base map");
+    NavMapBackEndInputs inputs;
+    inputs.scene = &m_screen->model()->scene();
+    inputs.clock = services.clock;
+    inputs.ticker = m_ticker.get();
+    inputs.applicationState = services.applicationState;
+    inputs.app = services.app;
+    inputs.tileBaseURL = services.tileBaseURL;
+    QString kind;
+    m_backEnd = makeNavMapBackEnd(style, inputs, this, &kind);
+    if (!m_backEnd) {
+        m_ticker.reset();
+        return;
+    }
+    if (m_replacing) {
+        // The new map opens where the one it replaces was looking.
+        const MapScene &scene = m_screen->model()->scene();
+        m_backEnd->showRegion(scene.visibleCenter(), scene.visibleZoom());
+    }
+    m_replacing = false;
+    m_backEnd->item()->setSize(size());
+    m_backEnd->setDark(m_screen->dark());
+    m_kind = kind;
     Q_EMIT backEndChanged();
 }
 
 void NavMapCanvas::dropBackEnd()
 {
-    if (!m_system && !m_ticker)
+    if (!m_backEnd && !m_ticker)
         return;
-    const bool had = m_system != nullptr;
-    delete m_system;
-    m_system = nullptr;
+    const bool had = m_backEnd != nullptr;
+    m_backEnd.reset();
     m_ticker.reset();
+    m_kind.clear();
     if (had)
         Q_EMIT backEndChanged();
 }

@@ -10,13 +10,16 @@
 namespace qvn {
 
 class FrameTicker;
-class MapKitMapView;
+class NavMapBackEnd;
 class NavigateScreen;
 
 /// The navigate screen's map: hosts the map back end for the screen model's `MapScene`, filling
 /// this item. Taps, gestures and region changes reach the model through the scene's callbacks,
-/// which the model sets. The back end is picked from the user's map style (`backEnd`); the
-/// system map is the one built so far, so every style shows it for now.
+/// which the model sets. The back end follows the user's map style (`AppSettings::mapStyle`):
+/// "olvex" the vector map, anything else the system map; the vector style is drawn by the system
+/// map until a vector back end is registered (`setVectorMapBackEndFactory`). A style change
+/// destroys the back end on show and makes the other one, which starts at the region the old
+/// one showed and draws everything from the scene as it is; the model writes nothing for it.
 ///
 /// The back end is made once the screen is ready and the item is in a window (its frame ticker
 /// runs on that window's frames); it follows the screen's `dark`. The screen, its services and
@@ -27,6 +30,7 @@ class NavMapCanvas : public QQuickItem
     QML_ELEMENT
     Q_PROPERTY(qvn::NavigateScreen *screen READ screen WRITE setScreen NOTIFY screenChanged)
     Q_PROPERTY(QString backEnd READ backEnd NOTIFY backEndChanged)
+    Q_PROPERTY(QQuickItem *backEndItem READ backEndItem NOTIFY backEndChanged)
 
 public:
     explicit NavMapCanvas(QQuickItem *parent = nullptr);
@@ -34,10 +38,10 @@ public:
 
     [[nodiscard]] NavigateScreen *screen() const { return m_screen; }
     void setScreen(NavigateScreen *screen);
-    /// "system" while a map is shown, else empty.
-    [[nodiscard]] QString backEnd() const;
-    /// The system back end, or null (tests, screenshots).
-    [[nodiscard]] MapKitMapView *systemMap() const { return m_system; }
+    /// "system" or "vector" while a map is shown, else empty.
+    [[nodiscard]] QString backEnd() const { return m_kind; }
+    /// The back end's drawing item, or null.
+    [[nodiscard]] QQuickItem *backEndItem() const;
     /// Runs the back end's pending update pass now.
     Q_INVOKABLE void flush();
     /// A room of the scene a tap can pick, with the view point of its vertices' mean that lies
@@ -47,6 +51,9 @@ public:
     /// Where a coordinate (degrees) lies in this item: {x, y}; empty without a map or off the
     /// map's projection (tests and screenshots tap the drawn route there).
     Q_INVOKABLE QVariantMap viewPoint(double lon, double lat) const;
+    /// The scene's revision counters by name (units, route, markers, floorStack, buildings):
+    /// tests tell with them that a back end drew without a write to the scene.
+    Q_INVOKABLE QVariantMap sceneRevisions() const;
 
 Q_SIGNALS:
     void screenChanged();
@@ -59,10 +66,14 @@ protected:
 private:
     void rebuild();
     void dropBackEnd();
+    void onMapStyleChanged();
 
     QPointer<NavigateScreen> m_screen;
     std::unique_ptr<FrameTicker> m_ticker;
-    MapKitMapView *m_system = nullptr;
+    std::unique_ptr<NavMapBackEnd> m_backEnd;
+    QString m_kind;
+    bool m_replacing = false; ///< the next back end replaces one of another style
+    QMetaObject::Connection m_styleConnection;
 };
 
 } // namespace qvn

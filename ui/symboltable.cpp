@@ -73,6 +73,7 @@ constexpr Entry kEntries[] = {
     { "door.left.hand.open", 0xEB4F }, // meeting_room
     { "dot.radiowaves.left.and.right", 0xE1E2 }, // wifi_tethering
     { "elevator.fill", 0xF1A0 }, // elevator
+    { "ellipsis", 0xE5D3 }, // more_horiz
     { "ellipsis.circle.fill", 0xE5D3 }, // more_horiz
     { "exclamationmark.bubble", 0xE85A }, // announcement
     { "exclamationmark.bubble.fill", 0xE87F }, // feedback

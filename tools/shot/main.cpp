@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // qvn-shot --screen shell|onboarding --out DIR [--state NAME]... [--list]
+// (--screen map and --screen navigate: see tools/shot/mapshots.h and navigateshots.h)
 //
 // Renders screen states to PNG files (DIR/<screen>-<state>.png, 390×844 at the window's scale)
 // on a whole app against the in-process dev server: the sample campus, the demo user, the real
@@ -29,6 +30,7 @@
 #include "tools/screentest/screentestenv.h"
 #include "tools/screentest/signinharness.h"
 #include "tools/shot/mapshots.h"
+#include "tools/shot/navigateshots.h"
 #include "tools/shot/onboardingshots.h"
 #include "tools/shot/shotwait.h"
 #include "ui/kitfeedback.h"
@@ -134,7 +136,8 @@ int main(int argc, char **argv)
     for (int i = 1; i + 1 < argc; ++i) {
         if (qstrcmp(argv[i], "--scale") == 0)
             scale = QByteArray(argv[i + 1]);
-        if (qstrcmp(argv[i], "--screen") == 0 && qstrcmp(argv[i + 1], "map") == 0 && !scale)
+        if (qstrcmp(argv[i], "--screen") == 0
+            && (qstrcmp(argv[i + 1], "map") == 0 || qstrcmp(argv[i + 1], "navigate") == 0) && !scale)
             scale = QByteArray("2");
     }
     if (scale) {
@@ -150,20 +153,23 @@ int main(int argc, char **argv)
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOptions(
-        { { "screen", "The screen whose states are drawn (shell, onboarding, map).", "name", "shell" },
-            { "state", "A state to draw (default: all).", "name" },
-            { "out", "Folder for the PNG files (map: the PNG file).", "dir" },
-            { "list", "Lists the screen's states." },
-            { "theme", "map: light, dark, parchment or parchmentNight.", "theme" },
-            { "size", "map: the window's size in points (390x844).", "WxH" },
-            { "scale", "Device pixels per point (2).", "N" },
-            { "all", "map: every state in every theme into DIR.", "dir" },
-            { "backend", "map: the map back end (system).", "name" },
-            { "scene", "map: a scene snapshot to draw instead of a state.", "file" } });
+    parser.addOptions({ { "screen", "The screen whose states are drawn (shell, onboarding, map, navigate).",
+                            "name", "shell" },
+        { "state", "A state to draw (default: all).", "name" },
+        { "out", "Folder for the PNG files (map: the PNG file).", "dir" },
+        { "list", "Lists the screen's states." },
+        { "theme", "map: light, dark, parchment or parchmentNight; navigate: light, dark or parchment.",
+            "theme" },
+        { "size", "map: the window's size in points (390x844).", "WxH" },
+        { "scale", "Device pixels per point (2).", "N" },
+        { "all", "map, navigate: every state in every theme into DIR.", "dir" },
+        { "backend", "map: the map back end (system).", "name" },
+        { "scene", "map: a scene snapshot to draw instead of a state.", "file" } });
     parser.process(application);
     if (parser.value("screen") == u"map")
         return runMapShots(parser);
+    if (parser.value("screen") == u"navigate")
+        return runNavigateShots(parser);
 
     QFile file(QStringLiteral(":/qvn/shot/%1.states.json").arg(parser.value("screen")));
     if (!file.open(QIODevice::ReadOnly)) {

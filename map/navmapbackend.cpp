@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: MIT
+#include "map/navmapbackend.h"
+
+#include "core/async.h"
+#include "map/mapkitmapview.h"
+#include "platform/map/mapview.h"
+
+namespace qvn {
+
+namespace {
+
+NavMapBackEndFactory &vectorFactory()
+{
+    static NavMapBackEndFactory factory;
+    return factory;
+}
+
+/// The system map as a hosted back end.
+class SystemMapBackEnd final : public NavMapBackEnd
+{
+public:
+    SystemMapBackEnd(const NavMapBackEndInputs &inputs, QQuickItem *parent)
+        : m_view(
+            new MapKitMapView(*inputs.scene, *inputs.clock, *inputs.ticker, inputs.applicationState, parent))
+    {
+        m_view->setAppModel(inputs.app);
+        if (inputs.tileBaseURL.isValid() && !inputs.tileBaseURL.isEmpty())
+            detach(m_view->loadBaseMap(MapKitMapView::planetURL(inputs.tileBaseURL)), "base map");
+    }
+    ~SystemMapBackEnd() override { delete m_view; }
+    SystemMapBackEnd(const SystemMapBackEnd &) = delete;
+    SystemMapBackEnd &operator=(const SystemMapBackEnd &) = delete;
+
+    QQuickItem *item() const override { return m_view; }
+    void setDark(bool dark) override { m_view->setDark(dark); }
+    void flush() override { m_view->flush(); }
+    std::optional<QPointF> pointFor(NavLonLat at) const override
+    {
+        return m_view->mapView().pointForCoordinate(map::MapCoordinate { at.lat, at.lon });
+    }
+    void showRegion(NavLonLat centre, double zoom) override { m_view->setStartRegion(centre, zoom); }
+
+private:
+    MapKitMapView *m_view;
+};
+
+} // namespace
+
+std::unique_ptr<NavMapBackEnd> makeSystemMapBackEnd(const NavMapBackEndInputs &inputs, QQuickItem *parent)
+{
+    return std::make_unique<SystemMapBackEnd>(inputs, parent);
+}
+
+void setVectorMapBackEndFactory(NavMapBackEndFactory factory)
+{
+    vectorFactory() = std::move(factory);
+}
+
+bool hasVectorMapBackEnd()
+{
+    return static_cast<bool>(vectorFactory());
+}
+
+QString navMapBackEndKind(AppSettings::MapStyle style)
+{
+    return style == AppSettings::MapStyle::olvex && hasVectorMapBackEnd() ? QStringLiteral("vector")
+                                                                          : QStringLiteral("system");
+}
+
+std::unique_ptr<NavMapBackEnd> makeNavMapBackEnd(
+    AppSettings::MapStyle style, const NavMapBackEndInputs &inputs, QQuickItem *parent, QString *kind)
+{
+    if (!inputs.scene || !inputs.clock || !inputs.ticker)
+        return nullptr;
+    if (navMapBackEndKind(style) == u"vector") {
+        if (auto made = vectorFactory()(inputs, parent)) {
+            if (kind)
+                *kind = QStringLiteral("vector");
+            return made;
+        }
+    }
+    if (kind)
+        *kind = QStringLiteral("system");
+    return makeSystemMapBackEnd(inputs, parent);
+}
+
+} // namespace qvn

@@ -1,0 +1,354 @@
+// SPDX-License-Identifier: MIT
+// The navigate screen's states (tools/shot/navigate.states.json) in the light, dark and
+// parchment looks, drawn on a whole app with the map under OpenGL.
+#include "tools/shot/navigateshots.h"
+
+#include "core/appconfig.h"
+#include "core/appmodel.h"
+#include "core/appsettings.h"
+#include "map/mapstylelabel.h"
+#include "navigate/navigatemodel.h"
+#include "navigate/navigatescreen.h"
+#include "platform/appstate/manualapplicationstate.h"
+#include "tools/devserver/devfaults.h"
+#include "tools/devserver/devserverthread.h"
+#include "tools/screentest/screentestenv.h"
+#include "tools/shot/shotwait.h"
+#include "ui/kitfeedback.h"
+#include "ui/themestore.h"
+#include "venue/location/locationservice.h"
+#include "venue/location/locationstack.h"
+#include "venue/store/venuestore.h"
+
+#include <QAccessible>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+
+namespace qvn {
+namespace {
+
+const QStringList kThemes { QStringLiteral("light"), QStringLiteral("dark"), QStringLiteral("parchment") };
+
+QTextStream &err()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+QJsonArray loadStates()
+{
+    QFile file(QStringLiteral(":/qvn/shot/navigate.states.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object().value("states").toArray();
+}
+
+/// Items under `item` that are shown (visible, not transparent), depth first, topmost last.
+void shownItems(QQuickItem *item, QList<QQuickItem *> &out)
+{
+    if (!item || !item->isVisible() || item->opacity() <= 0)
+        return;
+    out.append(item);
+    for (QQuickItem *child : item->childItems())
+        shownItems(child, out);
+}
+
+QString accessibleName(QQuickItem *item)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(item);
+    return face ? face->text(QAccessible::Name) : QString();
+}
+
+/// The last shown item (the topmost in drawing order) that `accept` takes.
+QQuickItem *findShown(QQuickWindow &window, const std::function<bool(QQuickItem *)> &accept)
+{
+    QList<QQuickItem *> items;
+    shownItems(window.contentItem(), items);
+    QQuickItem *found = nullptr;
+    for (QQuickItem *item : std::as_const(items))
+        if (accept(item))
+            found = item;
+    return found;
+}
+
+bool tap(QQuickWindow &window, QQuickItem *item)
+{
+    if (!item)
+        return false;
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
+    return true;
+}
+
+/// The app the states run on: the screen's services over a whole app, made once.
+class NavigateShots
+{
+public:
+    NavigateShots()
+    {
+        KitFeedback::install(&m_env.feedback());
+        m_services.app = &m_env.app();
+        m_services.location = m_env.location().service().get();
+        m_services.feedback = &m_env.feedback();
+        m_services.clock = &m_env.clock();
+        m_services.speech = &m_env.speech();
+        m_services.applicationState = &m_appState;
+        const QString campus = testing::ScreenTestEnv::campusDir();
+        const AppConfig config
+            = AppConfig::make({}, AppConfig::readConfigKeys(campus + QStringLiteral("/app-config.ini"), {}));
+        m_services.defaultBuildingCode = config.defaultBuildingCode;
+        m_services.campusCentre = config.campusCentre;
+        m_services.sampleRoomCode = config.sampleRoomCode;
+        m_services.tileBaseURL = QUrl(m_env.server().baseURL().toString() + QStringLiteral("/tiles"));
+    }
+
+    /// Draws `state` in `theme` into `path`: 0 written, 1 not, 2 the software renderer.
+    int shoot(const QJsonObject &state, const QString &theme, const QString &path)
+    {
+        ThemeStore::shared()->setAppearance(
+            theme == u"dark" ? ThemeStore::Appearance::Dark : ThemeStore::Appearance::Light);
+        ThemeStore::shared()->setMarauder(theme == u"parchment");
+        m_env.app().settings().setMapStyle(AppSettings::MapStyle::olvex);
+        setFault(state.value("failBefore").toString());
+        // A fresh venue cache per state: a failing server then shows its error.
+        QTemporaryDir cache;
+        const QString campus = testing::ScreenTestEnv::campusDir();
+        const QString cacheDir = cache.path();
+        testing::ScreenTestEnv &env = m_env;
+        m_services.venue = [&env, campus, cacheDir] {
+            auto store = std::make_unique<VenueStore>(env.api(), env.settings());
+            store->setCacheDirectory(cacheDir);
+            store->setFootprintsFile(campus + QStringLiteral("/venue/qhv-footprints.json"));
+            return store;
+        };
+        NavigateScreen::install(&m_services);
+        QQmlApplicationEngine engine;
+        engine.loadData(
+            QByteArrayLiteral("import QtQuick\nimport Quorvane.Ui\nimport Quorvane.Navigate\n"
+                              "PhoneWindow { visible: true; content: Component { NavigateView {} } }\n"));
+        auto *window = engine.rootObjects().isEmpty()
+            ? nullptr
+            : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+        int result = 1;
+        if (window) {
+            shot::runFor(200);
+            if (window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software) {
+                result = 2;
+            } else if (auto *screen = window->findChild<NavigateScreen *>()) {
+                // The venue settles (or fails), then the state's steps run.
+                shot::runUntil(
+                    [screen] {
+                        return screen->model()->levelFeatureCount() > 0 || !screen->venueError().isEmpty();
+                    },
+                    10000);
+                advance(0.5);
+                bool ok = true;
+                for (const QJsonValue &step : state.value("steps").toArray())
+                    ok = ok && runStep(step.toObject(), *window, *screen);
+                if (!ok)
+                    err() << "qvn-shot: a step of " << state.value("name").toString() << " did not run"
+                          << Qt::endl;
+                shot::runFor(700); // sheets, menus and fades play on the window's time
+                const QImage image = window->grabWindow();
+                result = ok && !image.isNull() && image.save(path, "PNG") ? 0 : 1;
+            }
+        }
+        setFault({});
+        NavigateScreen::install(nullptr);
+        return result;
+    }
+
+private:
+    void setFault(const QString &pathPrefix)
+    {
+        dev::DevFaults faults;
+        if (!pathPrefix.isEmpty()) {
+            faults.errorStatus = 500;
+            faults.pathPrefix = pathPrefix;
+        }
+        m_env.server().server().setFaults(faults);
+    }
+
+    void advance(double seconds)
+    {
+        for (double t = 0; t < seconds - 1e-9; t += 0.1) {
+            m_env.advance(0.1);
+            shot::runFor(5);
+        }
+    }
+
+    bool runStep(const QJsonObject &step, QQuickWindow &window, NavigateScreen &screen)
+    {
+        NavigateModel &model = *screen.model();
+        if (step.contains("locate")) {
+            m_env.location().service()->start();
+            QQuickItem *locate
+                = findShown(window, [](QQuickItem *item) { return item->objectName() == u"locateButton"; });
+            // A tap before the first fix would only show a toast: the walk's first fix first.
+            LocationService &location = *m_env.location().service();
+            for (int i = 0; i < 60 && !location.current(); ++i)
+                advance(0.5);
+            for (int i = 0; i < 10 && model.followState() == 0; ++i) {
+                tap(window, locate);
+                advance(0.2);
+            }
+            const bool following = model.followState() != 0;
+            advance(1); // the follow camera arrives and the floor shows
+            return following;
+        }
+        if (step.contains("tap")) {
+            const QString name = step.value("tap").toString();
+            return tap(window,
+                findShown(window, [&name](QQuickItem *item) { return accessibleName(item) == name; }));
+        }
+        if (step.contains("tapObject")) {
+            const QString name = step.value("tapObject").toString();
+            return tap(
+                window, findShown(window, [&name](QQuickItem *item) { return item->objectName() == name; }));
+        }
+        if (step.contains("type")) {
+            for (const QChar c : step.value("type").toString())
+                QTest::keyClick(&window, c.toLatin1());
+            return true;
+        }
+        if (step.contains("key")) {
+            const QString key = step.value("key").toString();
+            QTest::keyClick(&window, key == u"Escape" ? Qt::Key_Escape : Qt::Key_Return);
+            return true;
+        }
+        if (step.contains("advance")) {
+            advance(step.value("advance").toDouble());
+            return true;
+        }
+        if (step.contains("search")) {
+            advance(0.5);
+            return shot::runUntil([&model] { return !model.searching(); }, 5000);
+        }
+        if (step.contains("permitSpeech"))
+            return m_env.speech().answerSpeech(true) && m_env.speech().answerMicrophone(true);
+        if (step.contains("refuseSpeech")) {
+            const bool answered = m_env.speech().answerSpeech(false);
+            advance(0.2);
+            return answered;
+        }
+        if (step.contains("speech")) {
+            shot::runUntil([this] { return m_env.speech().isCapturing(); }, 2000);
+            return m_env.speech().deliver(step.value("speech").toString(), false);
+        }
+        if (step.contains("drag")) {
+            const QJsonArray d = step.value("drag").toArray();
+            const QPoint from(d.at(0).toInt(), d.at(1).toInt());
+            const QPoint to(d.at(2).toInt(), d.at(3).toInt());
+            QTest::mousePress(&window, Qt::LeftButton, {}, from);
+            for (int i = 1; i <= 8; ++i)
+                QTest::mouseMove(&window, from + (to - from) * i / 8, 16);
+            QTest::mouseRelease(&window, Qt::LeftButton, {}, to);
+            advance(0.5);
+            return true;
+        }
+        if (step.contains("mapStyle")) {
+            m_env.app().settings().setMapStyle(mapStyleFromRaw(step.value("mapStyle").toString()));
+            return true;
+        }
+        if (step.contains("toast")) {
+            model.setToastText(step.value("toast").toString());
+            return true;
+        }
+        if (step.contains("screen")) {
+            const QJsonObject props = step.value("screen").toObject();
+            for (auto it = props.begin(); it != props.end(); ++it)
+                if (!screen.setProperty(it.key().toUtf8().constData(), it.value().toVariant()))
+                    return false;
+            return true;
+        }
+        return false;
+    }
+
+    testing::ScreenTestEnv m_env;
+    ManualApplicationState m_appState;
+    NavigateScreen::Services m_services;
+};
+
+} // namespace
+
+int runNavigateShots(const QCommandLineParser &parser)
+{
+    const QJsonArray states = loadStates();
+    QStringList names;
+    for (const QJsonValue &state : states)
+        names.append(state.toObject().value("name").toString());
+    if (parser.isSet("list")) {
+        for (const QString &name : std::as_const(names))
+            QTextStream(stdout) << name << Qt::endl;
+        return 0;
+    }
+    const QString theme = parser.value("theme").isEmpty() ? QStringLiteral("light") : parser.value("theme");
+    if (!kThemes.contains(theme)) {
+        err() << "qvn-shot: unknown theme " << theme << " (known: " << kThemes.join(", ") << ")" << Qt::endl;
+        return 2;
+    }
+    for (const QString &name : parser.values("state")) {
+        if (!names.contains(name)) {
+            err() << "qvn-shot: unknown state " << name << " (known: " << names.join(", ") << ")" << Qt::endl;
+            return 2;
+        }
+    }
+    struct Job
+    {
+        QJsonObject state;
+        QString theme;
+        QString path;
+    };
+    QList<Job> jobs;
+    if (parser.isSet("all")) {
+        const QDir dir(parser.value("all"));
+        if (!QDir().mkpath(dir.path())) {
+            err() << "qvn-shot: cannot make " << dir.path() << Qt::endl;
+            return 1;
+        }
+        for (const QJsonValue &state : states)
+            for (const QString &t : kThemes)
+                jobs.append({ state.toObject(), t,
+                    dir.filePath(QStringLiteral("navigate-%1-%2.png")
+                                     .arg(state.toObject().value("name").toString(), t)) });
+    } else {
+        if (parser.value("out").isEmpty() || parser.values("state").size() != 1) {
+            err() << "qvn-shot: the navigate screen wants --state NAME and --out PNG, or --all DIR"
+                  << Qt::endl;
+            return 2;
+        }
+        const QString name = parser.values("state").constFirst();
+        jobs.append({ states.at(int(names.indexOf(name))).toObject(), theme, parser.value("out") });
+    }
+    NavigateShots shots;
+    int failed = 0;
+    for (const Job &job : std::as_const(jobs)) {
+        switch (shots.shoot(job.state, job.theme, job.path)) {
+        case 2:
+            err() << "qvn-shot: the software renderer draws no map; run under a display with OpenGL "
+                     "(xvfb-run with Mesa)"
+                  << Qt::endl;
+            return 2;
+        case 0:
+            QTextStream(stdout) << job.path << Qt::endl;
+            break;
+        default:
+            err() << "qvn-shot: " << job.path << " was not drawn" << Qt::endl;
+            ++failed;
+        }
+    }
+    return failed == 0 ? 0 : 1;
+}
+
+} // namespace qvn

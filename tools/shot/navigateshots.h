@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+class QCommandLineParser;
+
+namespace qvn {
+
+/// qvn-shot's navigate screen: the real screen, model and map on a whole app (tools/screentest)
+/// against the in-process dev server, one state of tools/shot/navigate.states.json per picture:
+///   qvn-shot --screen navigate --state NAME [--theme light|dark|parchment] --out PNG
+///   qvn-shot --screen navigate --all DIR        every state in every theme
+/// A state is a list of steps, each run in order on the manual clock, then the screen settles:
+///   {"locate": true}                 the replayed walk starts and the locate button is tapped
+///                                    until the map follows the position
+///   {"tap": "name"}                  taps the visible control with that accessible name
+///   {"tapObject": "objectName"}      taps the visible item of that object name
+///   {"type": "text"}                 types into the focused field (the search waits for the
+///                                    clock: it shows as loading until "search")
+///   {"key": "Return"}                a key ("Return", "Escape")
+///   {"advance": 0.5}                 virtual seconds pass
+///   {"search": true}                 the typed search runs and answers
+///   {"permitSpeech": true}           speech recognition and the microphone are allowed
+///   {"refuseSpeech": true}           speech recognition is refused
+///   {"speech": "text"}               the recogniser hears `text` (not final)
+///   {"drag": [x1, y1, x2, y2]}       a drag over the map (points)
+///   {"mapStyle": "olvex"}            the stored map style
+///   {"toast": "text"}                the model shows a toast
+///   {"screen": {"property": value}}  writes a screen property
+/// "failBefore": "/api/..." on a state makes the dev server fail that path (500) while the
+/// screen starts. The map style is the vector one (the default) unless a step sets it.
+/// Returns the exit code: 0 written, 1 not drawn or not written, 2 usage (unknown state or
+/// theme; the software renderer, which draws no map).
+[[nodiscard]] int runNavigateShots(const QCommandLineParser &parser);
+
+} // namespace qvn
