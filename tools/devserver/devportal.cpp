@@ -141,8 +141,9 @@ bool DevPortal::start()
 {
     if (m_provider)
         return m_providerPort != 0 && m_directPort != 0;
-    m_provider = new DevListener([this](DevRequest &request) { return provider(request); }, this);
-    m_direct = new DevListener([this](DevRequest &request) { return direct(request); }, this);
+    m_mainPort = m_server.serverPorts().value(0);
+    m_provider = std::make_unique<DevListener>([this](DevRequest &request) { return provider(request); });
+    m_direct = std::make_unique<DevListener>([this](DevRequest &request) { return direct(request); });
     m_providerPort = m_provider->listen(QHostAddress::LocalHost, 0);
     m_directPort = m_direct->listen(QHostAddress::LocalHost, 0);
     return m_providerPort != 0 && m_directPort != 0;
@@ -176,8 +177,8 @@ QString DevPortal::giveCookie(const QString &userId)
 
 QString DevPortal::mainOrigin() const
 {
-    const QList<quint16> ports = m_server.serverPorts();
-    return QStringLiteral("http://127.0.0.1:%1").arg(ports.isEmpty() ? 0 : ports.first());
+    return QStringLiteral("http://127.0.0.1:%1")
+        .arg(m_mainPort ? m_mainPort : m_server.serverPorts().value(0));
 }
 
 QString DevPortal::providerOrigin() const

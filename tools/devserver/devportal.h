@@ -8,6 +8,7 @@
 #include <QMutex>
 #include <QObject>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace qvn::dev {
@@ -103,8 +104,10 @@ private:
     DevResponse adminAnswer(DevRequest &request);
 
     DevServer &m_server;
-    DevListener *m_provider = nullptr;
-    DevListener *m_direct = nullptr;
+    // Not children of the server: its own port list (serverPorts) must stay its own.
+    std::unique_ptr<DevListener> m_provider;
+    std::unique_ptr<DevListener> m_direct;
+    quint16 m_mainPort = 0;
     quint16 m_providerPort = 0;
     quint16 m_directPort = 0;
     mutable QMutex m_mutex;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import Quorvane.Ui
+import Quorvane.SignIn
 
 // The university portal's sign-in sheet: the inline title "QHV sign-in" with "Cancel" where a
 // sheet's cancellation goes (`showsBar`; the re-authentication sheet brings its own bar), and
@@ -57,7 +58,7 @@ Item {
             made.pageLoaded.connect(() => { sheet._pageLoaded = true; sheet.loadError = ""; });
             made.loadFailed.connect(() => { sheet._pageLoaded = false; sheet.loadError = qsTr("The sign-in page could not be loaded."); });
             made.bridge = PortalWebBridge;
-            made.url = sheet.url;
+            made.url = Qt.binding(() => sheet.url);
             browser = made;
         } catch (error) {
             console.warn("sign-in browser unavailable:", error.qmlErrors ? error.qmlErrors.map(e => e.message).join("; ") : error);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import Quorvane.Ui
+import Quorvane.SignIn
 
 // The sheet over the app when the portal's session has expired: the inline title "Sign in
 // again" with "Later" where a sheet's cancellation goes and "Log out" where a destructive

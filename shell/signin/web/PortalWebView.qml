@@ -2,6 +2,7 @@
 import QtQuick
 import QtWebEngine
 import QtWebChannel
+import Quorvane.SignIn.Web
 
 // The portal's sign-in page in the browser. The page signs the app in by calling
 // window.webkit.messageHandlers.qvnAuth.postMessage(object); that function is defined by a
@@ -33,6 +34,7 @@ Item {
         view.runJavaScript(source);
     }
 
+    onUrlChanged: if (view.userScripts.collection.length > 0) view.url = root.url
     onBridgeChanged: if (bridge) PortalBrowser.attach(bridge)
 
     QtObject {
