@@ -82,6 +82,8 @@ DevServer::DevServer(Options options, QObject *parent)
     addOccupancyRoutes(m_router, *this, options.admin);
     addMediaRoutes(m_router, *this);
     addRoomInfoRoutes(m_router, *this);
+    m_portal = new DevPortal(*this);
+    m_portal->addRoutes(m_router, options.admin);
     // A lunch session's channel is for its members only.
     m_relay.hub().setChannelCheck([this](const QString &userId, const QString &channel) {
         static const QString prefix = QStringLiteral("food:session_");
@@ -160,8 +162,18 @@ std::optional<DevResponse> DevServer::applyFaults(const DevRequest &request, Res
     return std::nullopt;
 }
 
+DevResponse DevServer::serveUngated(DevRequest &request)
+{
+    Reshape reshape;
+    if (auto faulted = applyFaults(request, reshape))
+        return *faulted;
+    return route(request);
+}
+
 DevResponse DevServer::dispatch(DevRequest &request)
 {
+    if (auto portalAnswer = m_portal->intercept(request))
+        return *portalAnswer;
     Reshape reshape;
     if (!request.path.startsWith(u"/__dev/")) {
         if (auto faulted = applyFaults(request, reshape))

@@ -3,6 +3,7 @@
 
 #include "tools/devserver/devfaults.h"
 #include "tools/devserver/devheldanswer.h"
+#include "tools/devserver/devportal.h"
 #include "tools/devserver/devrelay.h"
 #include "tools/devserver/devrouter.h"
 #include "tools/devserver/devstate.h"
@@ -59,6 +60,10 @@ public:
     int publish(const QString &channel, const QByteArray &data);
     /// Adds routes of a later endpoint group.
     [[nodiscard]] DevRouter &router() { return m_router; }
+    /// The university portal in front of the API (off until switched on); see DevPortal.
+    [[nodiscard]] DevPortal &portal() { return *m_portal; }
+    /// The API's answer without the portal in front (the direct route); server's thread.
+    DevResponse serveUngated(DevRequest &request);
 
     /// Sends the oldest `count` held answers (every one when negative), from any thread;
     /// returns how many went out. Answers whose client has gone are dropped.
@@ -110,6 +115,7 @@ private:
     DevState m_state;
     DevRelay m_relay;
     DevRouter m_router;
+    DevPortal *m_portal = nullptr; ///< a child
     mutable QMutex m_faultsMutex;
     DevFaults m_faults;
     std::atomic<int> m_requests { 0 };

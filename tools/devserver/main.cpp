@@ -5,7 +5,8 @@
 //   --announce-every S   publish a demo bundle announcement on the "bundles" channel every S s
 //   --lunch-bots S  every S s the other members of today's open lunch sessions swipe and finish
 //   --occupancy-every S  every S s one room's occupancy changes and its building's channel hears it
-// Prints "QVN_DEVSERVER_PORT=<port>" on stdout once it listens.
+// Prints "QVN_DEVSERVER_PORT=<port>" on stdout once it listens, then the portal's provider and
+// direct-route ports as "QVN_DEVSERVER_PROVIDER_PORT=" and "QVN_DEVSERVER_DIRECT_PORT=".
 #include "tools/devserver/devroutes.h"
 #include "tools/devserver/devserver.h"
 #include "tools/devserver/devvenuefiles.h"
@@ -98,6 +99,11 @@ int main(int argc, char **argv)
         occupancy.start(seconds * 1000);
     }
     std::printf("QVN_DEVSERVER_PORT=%u\n", unsigned(listening));
+    // The university portal's other two origins: the identity provider and the direct route.
+    if (server.portal().start()) {
+        std::printf("QVN_DEVSERVER_PROVIDER_PORT=%u\n", unsigned(server.portal().providerPort()));
+        std::printf("QVN_DEVSERVER_DIRECT_PORT=%u\n", unsigned(server.portal().directPort()));
+    }
     std::fflush(stdout);
     return app.exec();
 }

@@ -1,25 +1,103 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import Quorvane.Ui
+import Quorvane.SignIn
 
-// The university portal's sign-in sheet until the portal page can be shown: the inline title
-// "QHV sign-in", "Cancel" where a sheet's cancellation goes, and a note in place of the page.
-// `url` is the page the sheet will load; "Cancel" asks the owner to close the sheet.
+// The university portal's sign-in sheet: the inline title "QHV sign-in" with "Cancel" where a
+// sheet's cancellation goes (`showsBar`; the re-authentication sheet brings its own bar), and
+// the portal's page `url` in the browser. The browser plugin is loaded the first time the
+// sheet is shown, never before. A page that does not load or a browser that dies leaves a
+// message with "Try again", never a blank sheet.
+//
+// The page's messages go to this sheet's `coordinator`: a session gives `sessionDelivered`
+// once per showing (the owner takes it from the coordinator), an object that is no session
+// gives `failed` with the page's text. Showing the sheet again after a session starts afresh.
 Item {
     id: sheet
     objectName: "ssoLoginSheet"
 
     property url url
+    property bool showsBar: true
+    property string title: qsTr("QHV sign-in")
+    property SSOLoginCoordinator coordinator: SSOLoginCoordinator {
+        pageUrl: sheet.url
+    }
+    // The browser item once loaded (null in screen tests that script the page's messages).
+    property Item browser: null
+    // Why the page is not shown; empty while it is.
+    property string loadError: ""
+    readonly property bool pageLoaded: _pageLoaded
+
+    property bool _pageLoaded: false
+
     signal cancelled()
+    signal sessionDelivered(SSOLoginCoordinator coordinator)
+    signal failed(string detail)
+
+    // A message of the page, as the browser hands it over (screen tests call it directly).
+    function receive(body, frameUrl, mainFrame) {
+        coordinator.receive(body, frameUrl, mainFrame);
+    }
+
+    function retry() {
+        loadError = "";
+        _pageLoaded = false;
+        if (browser)
+            browser.retry();
+        else
+            ensureBrowser();
+    }
+
+    function ensureBrowser() {
+        if (browser || !PortalWebBridge.browserEnabled)
+            return;
+        try {
+            const made = Qt.createQmlObject("import Quorvane.SignIn.Web\nPortalWebView {}", page, "portalBrowser");
+            made.anchors.fill = page;
+            made.message.connect(sheet.receive);
+            made.pageLoaded.connect(() => { sheet._pageLoaded = true; sheet.loadError = ""; });
+            made.loadFailed.connect(() => { sheet._pageLoaded = false; sheet.loadError = qsTr("The sign-in page could not be loaded."); });
+            made.bridge = PortalWebBridge;
+            made.url = Qt.binding(() => sheet.url);
+            browser = made;
+        } catch (error) {
+            console.warn("sign-in browser unavailable:", error.qmlErrors ? error.qmlErrors.map(e => e.message).join("; ") : error);
+            loadError = qsTr("The sign-in page could not be loaded.");
+        }
+    }
+
+    // Each showing after a delivered session starts with a fresh receiver and page.
+    function startShowing() {
+        if (coordinator.done) {
+            coordinator = coordinatorComponent.createObject(sheet, { pageUrl: sheet.url });
+            if (browser)
+                browser.retry();
+        }
+        ensureBrowser();
+    }
+
+    onVisibleChanged: if (visible) startShowing()
+    Component.onCompleted: if (visible) startShowing()
+
+    Component {
+        id: coordinatorComponent
+        SSOLoginCoordinator {}
+    }
+    Connections {
+        target: sheet.coordinator
+        function onSessionDelivered() { sheet.sessionDelivered(sheet.coordinator); }
+        function onFailed(detail) { sheet.failed(detail); }
+    }
 
     Item {
         id: bar
+        visible: sheet.showsBar
         width: parent.width
-        height: 52
+        height: sheet.showsBar ? 52 : 0
 
         Text {
             anchors.centerIn: parent
-            text: qsTr("QHV sign-in")
+            text: sheet.title
             textFormat: Text.PlainText
             font: AppFonts.buttonLabel
             color: AppPalette.textPrimary
@@ -37,19 +115,42 @@ Item {
         }
     }
     ThemedDivider {
+        visible: sheet.showsBar
         anchors.top: bar.bottom
         width: parent.width
     }
-    Text {
+    Item {
+        id: page
+        objectName: "ssoPage"
+        anchors.top: bar.bottom
+        anchors.bottom: parent.bottom
+        width: parent.width
+        visible: sheet.loadError === ""
+    }
+    Column {
+        objectName: "ssoLoadError"
+        visible: sheet.loadError !== ""
         anchors.top: bar.bottom
         anchors.topMargin: 24
         anchors.horizontalCenter: parent.horizontalCenter
         width: parent.width - 48
-        horizontalAlignment: Text.AlignHCenter
-        wrapMode: Text.WordWrap
-        textFormat: Text.PlainText
-        text: qsTr("The QHV portal's sign-in page is not available in the app yet. Sign in with your username and password instead.")
-        color: AppPalette.textSecondary
-        font: AppFonts.subheadline
+        spacing: 14
+
+        Text {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            textFormat: Text.PlainText
+            text: sheet.loadError
+            color: AppPalette.textSecondary
+            font: AppFonts.subheadline
+        }
+        SecondaryButton {
+            objectName: "ssoTryAgain"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: qsTr("Try again")
+            Accessible.name: text
+            onClicked: sheet.retry()
+        }
     }
 }

@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: MIT
+#include "shell/signin/portalwebbridge.h"
+
+#include "core/portalauth.h"
+
+#include <QDateTime>
+#include <QQmlEngine>
+#include <cmath>
+
+namespace qvn {
+
+namespace {
+
+bool sameCookie(const QNetworkCookie &cookie, const QString &name, const QString &domain, const QString &path)
+{
+    return cookie.name() == name.toUtf8() && cookie.domain().compare(domain, Qt::CaseInsensitive) == 0
+        && cookie.path() == path;
+}
+
+} // namespace
+
+PortalWebBridge &PortalWebBridge::instance()
+{
+    static PortalWebBridge *bridge = new PortalWebBridge; // lives for the process
+    return *bridge;
+}
+
+PortalWebBridge *PortalWebBridge::create(QQmlEngine *, QJSEngine *)
+{
+    PortalWebBridge *bridge = &instance();
+    QQmlEngine::setObjectOwnership(bridge, QQmlEngine::CppOwnership);
+    return bridge;
+}
+
+void PortalWebBridge::clearWebData(const QString &host)
+{
+    m_cookies.removeIf([&host](const QNetworkCookie &cookie) {
+        return PortalAuth::cookieMatchesHost(cookie.domain(), host);
+    });
+    Q_EMIT webDataClearRequested(host);
+}
+
+void PortalWebBridge::cookieAdded(const QString &name, const QString &value, const QString &domain,
+    const QString &path, bool secure, bool httpOnly, double expires)
+{
+    if (name.isEmpty())
+        return;
+    QNetworkCookie cookie(name.toUtf8(), value.toUtf8());
+    cookie.setDomain(domain);
+    cookie.setPath(path.isEmpty() ? QStringLiteral("/") : path);
+    cookie.setSecure(secure);
+    cookie.setHttpOnly(httpOnly);
+    if (std::isfinite(expires) && expires >= 0)
+        cookie.setExpirationDate(QDateTime::fromMSecsSinceEpoch(qint64(expires * 1000.0), Qt::UTC));
+    m_cookies.removeIf(
+        [&](const QNetworkCookie &held) { return sameCookie(held, name, domain, cookie.path()); });
+    m_cookies.append(cookie);
+}
+
+void PortalWebBridge::cookieRemoved(const QString &name, const QString &domain, const QString &path)
+{
+    m_cookies.removeIf([&](const QNetworkCookie &held) {
+        return sameCookie(held, name, domain, path.isEmpty() ? QStringLiteral("/") : path);
+    });
+}
+
+void PortalWebBridge::markBrowserLoaded()
+{
+    if (m_browserLoaded)
+        return;
+    m_browserLoaded = true;
+    Q_EMIT browserLoadedChanged();
+}
+
+} // namespace qvn

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QList>
+#include <QNetworkCookie>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace qvn {
+
+/// Where the sign-in browser (the `Quorvane.SignIn.Web` plugin, loaded only when a portal
+/// sheet first opens and linked to no library of the app) meets the app: it mirrors the
+/// browser profile's cookies here as plain values, and listens here for the sign-out's request
+/// to delete the browser's data. The browser's profile is off the record, so nothing of it is
+/// on disk; this mirror is what the hand-over reads.
+///
+/// One per process (`instance()`), the singleton `PortalWebBridge` of `Quorvane.SignIn`.
+/// Main thread only.
+class PortalWebBridge final : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    /// False in screen tests that script the browser's signals: the sheet then loads no browser.
+    Q_PROPERTY(bool browserEnabled READ browserEnabled CONSTANT)
+    Q_PROPERTY(bool browserLoaded READ browserLoaded NOTIFY browserLoadedChanged)
+
+public:
+    [[nodiscard]] static PortalWebBridge &instance();
+    static PortalWebBridge *create(QQmlEngine *, QJSEngine *);
+
+    [[nodiscard]] bool browserEnabled() const { return m_browserEnabled; }
+    void setBrowserEnabled(bool enabled) { m_browserEnabled = enabled; }
+    [[nodiscard]] bool browserLoaded() const { return m_browserLoaded; }
+
+    /// The browser's cookies as last reported, in the order they arrived.
+    [[nodiscard]] const QList<QNetworkCookie> &cookies() const { return m_cookies; }
+
+    /// Asks a loaded browser to delete its cookies of `host` and its cache (a full sign-out).
+    /// Without a loaded browser there is nothing to delete: its profile lives in memory.
+    void clearWebData(const QString &host);
+
+public Q_SLOTS:
+    /// From the browser: a cookie was set (`expires` in seconds since 1970, negative for a
+    /// cookie of the browsing session).
+    void cookieAdded(const QString &name, const QString &value, const QString &domain, const QString &path,
+        bool secure, bool httpOnly, double expires);
+    void cookieRemoved(const QString &name, const QString &domain, const QString &path);
+    /// From the browser, once its plugin is loaded.
+    void markBrowserLoaded();
+
+Q_SIGNALS:
+    void browserLoadedChanged();
+    /// For the browser: delete the cookies of `host` and the cache.
+    void webDataClearRequested(const QString &host);
+
+private:
+    PortalWebBridge() = default;
+
+    QList<QNetworkCookie> m_cookies;
+    bool m_browserEnabled = true;
+    bool m_browserLoaded = false;
+};
+
+} // namespace qvn

@@ -1,0 +1,289 @@
+// SPDX-License-Identifier: MIT
+// The portal sign-in in the real browser, against the dev server's portal on three loopback
+// origins: the provider's form filled in the page, the session handed over, the portal's
+// cookie in the client's jar and the keychain, the portal passed (also after a restart); an
+// expired cookie leads to the renewal sheet and the services run again; forged messages from
+// the provider's page and from a framed page are ignored; and the browser engine is not in
+// the process before the first sheet opens.
+#include "core/appmodel.h"
+#include "core/appsettings.h"
+#include "core/realtime/realtimeclient.h"
+#include "core/waitfortask.h"
+#include "platform/clock/manualclock.h"
+#include "platform/feedback/recordingfeedback.h"
+#include "platform/keychain/memorykeychainstore.h"
+#include "shell/signin/portalbrowserpath.h"
+#include "shell/signin/portalcookiejar.h"
+#include "shell/signin/portalmessage.h"
+#include "shell/signin/portalscreens.h"
+#include "shell/signin/portalsession.h"
+#include "shell/signin/portalwebbridge.h"
+#include "shell/signin/ssologincoordinator.h"
+#include "tools/devserver/devserverthread.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+#include <memory>
+#include <unistd.h>
+
+Q_IMPORT_QML_PLUGIN(Quorvane_SignInPlugin)
+Q_IMPORT_QML_PLUGIN(Quorvane_UiPlugin)
+
+using namespace qvn;
+
+namespace {
+
+constexpr int kBrowserMs = 60'000;
+
+bool browserEngineMapped()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        qFatal("cannot read /proc/self/maps");
+    return maps.readAll().contains("libQt6WebEngineCore");
+}
+
+} // namespace
+
+class TestPortalBrowser : public QObject
+{
+    Q_OBJECT
+
+    dev::DevServerThread m_server;
+    QTemporaryDir m_dir;
+    std::unique_ptr<AppSettings> m_settings;
+    std::shared_ptr<MemoryKeychainStore> m_keychain = std::make_shared<MemoryKeychainStore>();
+    ManualClock m_clock { 1.8e9 };
+    RecordingFeedback m_feedback;
+    // One run of the app: client, portal session, app model; remade for a restart.
+    std::unique_ptr<APIClient> m_api;
+    std::unique_ptr<PortalSession> m_portal;
+    std::unique_ptr<RealtimeClient> m_realtime;
+    std::unique_ptr<AppModel> m_app;
+    std::unique_ptr<PortalScreens> m_screens;
+    QQmlEngine *m_engine = nullptr;
+    std::unique_ptr<QQuickWindow> m_window;
+
+    void startApp()
+    {
+        stopApp();
+        AppConfig config;
+        config.baseURL = m_server.baseURL();
+        m_api = std::make_unique<APIClient>(config);
+        m_portal = std::make_unique<PortalSession>(
+            PortalSession::Services { m_settings.get(), m_keychain, &m_clock, nullptr, {}, {} });
+        m_portal->install(*m_api);
+        RealtimeClient::Hooks hooks;
+        hooks.hasSessionToken = [] { return false; };
+        hooks.webSocketUrl = [] { return QUrl(); };
+        m_realtime = std::make_unique<RealtimeClient>(hooks);
+        AppServices services;
+        services.portal = std::shared_ptr<PortalControl>(m_portal.get(), [](PortalControl *) {});
+        m_app = std::make_unique<AppModel>(*m_api, *m_settings, *m_realtime, m_feedback, services);
+        PortalSession *portal = m_portal.get();
+        APIClient *api = m_api.get();
+        m_screens = std::make_unique<PortalScreens>(
+            *m_app, [portal, api](SSOSessionDTO session, std::optional<AuthModeDTO> mode) {
+                return portal->adoptSSOSession(std::move(session), std::move(mode), *api);
+            });
+    }
+    void stopApp()
+    {
+        m_window.reset();
+        m_screens.reset();
+        m_app.reset();
+        m_realtime.reset();
+        m_portal.reset();
+        m_api.reset();
+    }
+
+    /// A window holding `qml` (one root item); the sheet inside has objectName "sheet".
+    QQuickItem *show(const QByteArray &qml)
+    {
+        m_window = std::make_unique<QQuickWindow>();
+        m_window->resize(390, 760);
+        QQmlComponent component(m_engine);
+        component.setData(qml, QUrl(QStringLiteral("qrc:/portalbrowser.qml")));
+        auto *item = qobject_cast<QQuickItem *>(component.create());
+        if (!item)
+            qFatal("%s", qPrintable(component.errorString()));
+        item->setParentItem(m_window->contentItem());
+        item->setParent(m_window.get());
+        m_window->show();
+        return item;
+    }
+
+    /// Waits for the provider's form in the sheet's browser, then signs in there.
+    void signInAtProvider(QQuickItem *sheet)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(sheet->property("browser").value<QQuickItem *>(), kBrowserMs);
+        auto *browser = sheet->property("browser").value<QQuickItem *>();
+        const QString provider = QStringLiteral(":%1/login").arg(m_server.server().portal().providerPort());
+        QTRY_VERIFY_WITH_TIMEOUT(browser->property("currentUrl").toUrl().toString().contains(provider)
+                && sheet->property("pageLoaded").toBool(),
+            kBrowserMs);
+        QMetaObject::invokeMethod(browser, "runScript",
+            Q_ARG(QVariant,
+                QStringLiteral("document.getElementById('username').value = 'ada';"
+                               "document.getElementById('password').value = 'tavrin-demo-2026';"
+                               "document.getElementById('login').submit();")));
+    }
+
+    [[nodiscard]] bool jarHoldsPortalCookie() const
+    {
+        for (const QNetworkCookie &cookie : m_portal->cookieJar()->cookies()) {
+            if (cookie.name() == dev::DevPortal::kCookieName)
+                return true;
+        }
+        return false;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        setKeychainStore(m_keychain);
+        m_settings = std::make_unique<AppSettings>(m_dir.filePath(QStringLiteral("settings.ini")));
+        dev::DevPortal &portal = m_server.server().portal();
+        bool started = false;
+        QMetaObject::invokeMethod(
+            &portal, [&] { started = portal.start(); }, Qt::BlockingQueuedConnection);
+        QVERIFY(started);
+        portal.setSwitches(dev::DevPortalSwitches { true });
+        m_engine = new QQmlEngine(this);
+        addPortalBrowserImportPath(*m_engine);
+        QVERIFY2(!portalBrowserImportPath().isEmpty(), "the browser plugin is built beside the test");
+        startApp();
+    }
+
+    void cleanupTestCase()
+    {
+        stopApp();
+        delete m_engine;
+        m_engine = nullptr;
+    }
+
+    void engineLoadsOnlyWithTheFirstSheet()
+    {
+        QVERIFY(!browserEngineMapped());
+        QQuickItem *root
+            = show("import QtQuick\nimport Quorvane.SignIn\n"
+                   "Item { anchors.fill: parent\n"
+                   "  SSOLoginSheet { objectName: 'sheet'; anchors.fill: parent; visible: false } }");
+        auto *sheet = root->findChild<QQuickItem *>(QStringLiteral("sheet"));
+        QVERIFY(sheet);
+        QCoreApplication::processEvents();
+        QVERIFY(!browserEngineMapped());
+        sheet->setProperty("url", portalPageURL(m_server.baseURL()));
+        sheet->setVisible(true);
+        QTRY_VERIFY_WITH_TIMEOUT(sheet->property("browser").value<QQuickItem *>(), kBrowserMs);
+        QVERIFY(browserEngineMapped());
+    }
+
+    void signInThroughTheProvider()
+    {
+        // The portal stands in front: nothing passes without its cookie.
+        QVERIFY(waitForTask(m_api->fetchAuthMode()).portalOnly);
+        QQuickItem *root = show("import QtQuick\nimport Quorvane.SignIn\n"
+                                "SSOLoginSheet { objectName: 'sheet'; width: 390; height: 700 }");
+        root->setProperty("url", portalPageURL(m_server.baseURL()));
+        auto *coordinator = root->property("coordinator").value<SSOLoginCoordinator *>();
+        QVERIFY(coordinator);
+        QSignalSpy delivered(coordinator, &SSOLoginCoordinator::sessionDelivered);
+        QSignalSpy failed(coordinator, &SSOLoginCoordinator::failed);
+        signInAtProvider(root);
+        QTRY_COMPARE_WITH_TIMEOUT(delivered.size(), 1, kBrowserMs);
+        QCOMPARE(failed.size(), 0);
+        const auto session = coordinator->takeSession();
+        QVERIFY(session);
+        QCOMPARE(session->userId, QStringLiteral("u-ada"));
+        // The portal's cookie is HttpOnly: the page never saw it; the browser's store did.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [] {
+                for (const QNetworkCookie &cookie : PortalWebBridge::instance().cookies()) {
+                    if (cookie.name() == dev::DevPortal::kCookieName && cookie.isHttpOnly())
+                        return true;
+                }
+                return false;
+            }(),
+            kBrowserMs);
+        waitForTask(m_portal->adoptSSOSession(*session, std::nullopt, *m_api));
+        QVERIFY(jarHoldsPortalCookie());
+        const auto kept = m_keychain->read(QString::fromLatin1(PortalCookieStore::kAccount));
+        QVERIFY(kept.value());
+        QVERIFY(kept.value()->contains(dev::DevPortal::kCookieName));
+        QCOMPARE(waitForTask(m_api->me()).id, QStringLiteral("u-ada"));
+
+        // A restart: a new client restores the cookie from the keychain and passes the portal.
+        startApp();
+        m_api->setToken(session->token);
+        QVERIFY(jarHoldsPortalCookie());
+        QCOMPARE(waitForTask(m_api->me()).id, QStringLiteral("u-ada"));
+    }
+
+    void expiredCookieIsRenewedInPlace()
+    {
+        QVERIFY(m_api->token());
+        m_server.server().portal().expireCookies();
+        QVERIFY_THROWS_EXCEPTION(PortalLoginRequired, waitForTask(m_api->me()));
+        QVERIFY(m_app->needsSSOReauth());
+        const int profileRequests = m_server.requests(QStringLiteral("/api/me"));
+        QQuickItem *root = show("import QtQuick\nimport Quorvane.SignIn\n"
+                                "SSOReauthSheet { objectName: 'reauth'; width: 390; height: 700 }");
+        auto *sheet = root->findChild<QQuickItem *>(QStringLiteral("ssoLoginSheet"));
+        QVERIFY(sheet);
+        signInAtProvider(sheet);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_app->needsSSOReauth(), kBrowserMs);
+        // The services ran again: the profile came through the portal.
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.requests(QStringLiteral("/api/me")) > profileRequests, kBrowserMs);
+        QCOMPARE(waitForTask(m_api->me()).id, QStringLiteral("u-ada"));
+    }
+
+    void forgedMessagesAreIgnored()
+    {
+        dev::DevPortalSwitches switches { true };
+        switches.invalidFirst = true;
+        switches.forgedFrame = true;
+        switches.providerPosts = true;
+        m_server.server().portal().setSwitches(switches);
+        m_server.server().portal().expireCookies();
+        QQuickItem *root = show("import QtQuick\nimport Quorvane.SignIn\n"
+                                "SSOLoginSheet { objectName: 'sheet'; width: 390; height: 700 }");
+        root->setProperty("url", portalPageURL(m_server.baseURL()));
+        auto *coordinator = root->property("coordinator").value<SSOLoginCoordinator *>();
+        QVERIFY(coordinator);
+        QSignalSpy delivered(coordinator, &SSOLoginCoordinator::sessionDelivered);
+        QSignalSpy failed(coordinator, &SSOLoginCoordinator::failed);
+        signInAtProvider(root);
+        QTRY_COMPARE_WITH_TIMEOUT(delivered.size(), 1, kBrowserMs);
+        // Only the API page's own invalid message came through as a failure.
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(failed.at(0).at(0).toString(), QStringLiteral("Sign-in failed"));
+        const auto session = coordinator->takeSession();
+        QVERIFY(session);
+        QCOMPARE(session->userId, QStringLiteral("u-ada"));
+        QVERIFY(session->token != QStringLiteral("forged-token"));
+        m_server.server().portal().setSwitches(dev::DevPortalSwitches { true });
+    }
+};
+
+int main(int argc, char **argv)
+{
+    // As the program does: the browser shares the window's OpenGL contexts, and as root (CI,
+    // containers) its engine cannot start its sandbox.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QGuiApplication application(argc, argv);
+    TestPortalBrowser test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_portalbrowser.moc"
