@@ -84,7 +84,7 @@ NavGuidancePresenter::View NavGuidancePresenter::read() const
     const double now = m->clock().now();
     if (std::isfinite(now))
         v.arrivalText
-            = arrivalText(QDateTime::fromMSecsSinceEpoch(qint64(std::floor(now * 1000))), remainingS);
+            = qvn::arrivalText(QDateTime::fromMSecsSinceEpoch(qint64(std::floor(now * 1000))), remainingS);
     v.manualSteps = m->guideNeedsManualSteps();
     if (v.manualSteps)
         v.positionNotice = m->guidePositionNotice();
