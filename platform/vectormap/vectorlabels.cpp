@@ -45,24 +45,28 @@ QStringList wrap(const QString &text, const QFontMetricsF &metrics, double width
 
 MapCoordinate ringMiddle(const mapstyle::StyleLine &ring)
 {
-    // Area-weighted centroid; the box's middle for a ring without area.
+    // Area-weighted centroid about the first point (absolute degrees would cancel out); the
+    // box's middle for a ring without area.
+    if (ring.empty())
+        return { NAN, NAN };
+    const mapstyle::StylePoint o = ring.front();
     double a = 0, cx = 0, cy = 0;
     double minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
     for (std::size_t i = 0, n = ring.size(); i < n; ++i) {
-        const auto &p = ring[i];
-        const auto &q = ring[(i + 1) % n];
-        const double cross = p.x * q.y - q.x * p.y;
+        const double px = ring[i].x - o.x, py = ring[i].y - o.y;
+        const double qx = ring[(i + 1) % n].x - o.x, qy = ring[(i + 1) % n].y - o.y;
+        const double cross = px * qy - qx * py;
         a += cross;
-        cx += (p.x + q.x) * cross;
-        cy += (p.y + q.y) * cross;
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
+        cx += (px + qx) * cross;
+        cy += (py + qy) * cross;
+        minX = std::min(minX, px);
+        maxX = std::max(maxX, px);
+        minY = std::min(minY, py);
+        maxY = std::max(maxY, py);
     }
     if (std::abs(a) < 1e-18)
-        return { (minY + maxY) / 2, (minX + maxX) / 2 };
-    return { cy / (3 * a), cx / (3 * a) };
+        return { o.y + (minY + maxY) / 2, o.x + (minX + maxX) / 2 };
+    return { o.y + cy / (3 * a), o.x + cx / (3 * a) };
 }
 
 QRectF rotatedBox(QPointF centre, QSizeF size, double degrees)
