@@ -37,6 +37,26 @@ double VectorCameraMath::zoomForAltitude(double altitude, double pitch, double l
     return map::WebMercator::zoomForMetresPerPoint(metresPerPoint, latitude);
 }
 
+std::optional<QPointF> VectorCameraMath::pointForCoordinate(
+    const map::MapCamera &camera, map::MapCoordinate coordinate, double metres)
+{
+    constexpr double radians = std::numbers::pi / 180.0;
+    const map::MercatorPoint c = map::WebMercator::project(camera.centre);
+    const map::MercatorPoint m = map::WebMercator::project(coordinate);
+    const double world = map::WebMercator::worldSize(camera.zoom);
+    const double dx = (m.x - c.x) * world, dy = (m.y - c.y) * world;
+    const double cb = std::cos(camera.bearing * radians), sb = std::sin(camera.bearing * radians);
+    const double sx = dx * cb + dy * sb, sy = -dx * sb + dy * cb;
+    const double cp = std::cos(camera.pitch * radians), sp = std::sin(camera.pitch * radians);
+    const double eye = kEyeHeights * std::max(camera.viewSize.height(), 1.0);
+    const double h = metres / camera.metresPerPoint();
+    const double depth = eye - (sy * sp + h * cp);
+    if (!(depth > 1e-6 * eye))
+        return std::nullopt;
+    const QPointF f = camera.focalPoint();
+    return QPointF(f.x() + sx * eye / depth, f.y() + (sy * cp - h * sp) * eye / depth);
+}
+
 map::MapCamera VectorCameraMath::toMapCamera(
     const VectorCamera &camera, QSizeF size, const VectorInsets &inset)
 {

@@ -4,7 +4,9 @@
 #include "platform/map/mapcamera.h"
 #include "platform/vectormap/vectormaptypes.h"
 
+#include <QPointF>
 #include <QSizeF>
+#include <optional>
 
 namespace qvn::vectormap {
 
@@ -19,6 +21,11 @@ struct VectorCameraMath
     [[nodiscard]] static double altitudeForZoom(double zoom, double pitch, double latitude, QSizeF size);
     /// The inverse of `altitudeForZoom`; NaN for a non-positive altitude or a view without height.
     [[nodiscard]] static double zoomForAltitude(double altitude, double pitch, double latitude, QSizeF size);
+
+    /// Where a point `metres` above the ground at `coordinate` appears through `camera` (the
+    /// view core's perspective: heights stand along the ground's normal); nothing behind the eye.
+    [[nodiscard]] static std::optional<QPointF> pointForCoordinate(
+        const map::MapCamera &camera, map::MapCoordinate coordinate, double metres);
 
     /// The view core's camera for a vector camera in a view of `size` points with `inset`.
     [[nodiscard]] static map::MapCamera toMapCamera(

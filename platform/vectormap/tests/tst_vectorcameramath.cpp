@@ -51,6 +51,27 @@ private slots:
         QCOMPARE_LE(std::abs((p->x() - size.width() / 2) * c.metresPerPoint() - 100), 0.5);
     }
 
+    /// Ground points land where the view core puts them; looking straight down, a point raised
+    /// towards the eye moves away from the focal point by eye / (eye - height).
+    void raisedPointsFollowThePerspective()
+    {
+        qvn::map::MapCamera c;
+        c.centre = { 47.37, 8.54 };
+        c.zoom = 18;
+        c.pitch = 40;
+        c.bearing = 30;
+        c.viewSize = { 390, 844 };
+        const qvn::map::MapCoordinate p { 47.3702, 8.5403 };
+        const QPointF ground = *VectorCameraMath::pointForCoordinate(c, p, 0);
+        QCOMPARE_LE(QLineF(ground, *c.pointForCoordinate(p)).length(), 1e-9);
+        c.pitch = 0;
+        const QPointF flat = *c.pointForCoordinate(p);
+        const double eye = 1.5 * 844, raised = 30 / c.metresPerPoint();
+        const QPointF up = *VectorCameraMath::pointForCoordinate(c, p, 30);
+        const QPointF f = c.focalPoint();
+        QCOMPARE_LE(QLineF(up, f + (flat - f) * eye / (eye - raised)).length(), 1e-6);
+    }
+
     void unusableInputGivesNaN()
     {
         QVERIFY(std::isnan(VectorCameraMath::altitudeForZoom(16, 0, 47, QSizeF(390, 0))));
