@@ -2,6 +2,7 @@
 #include "platform/vectormap/vectorcameramath.h"
 
 #include "platform/map/webmercator.h"
+#include "platform/vectormap/vectorprojector.h"
 
 #include <cmath>
 #include <limits>
@@ -11,7 +12,7 @@ namespace qvn::vectormap {
 
 namespace {
 
-constexpr double kEyeHeights = 1.5; // MapCamera's eye distance in view heights
+constexpr double kEyeHeights = VectorProjector::kEyeHeights;
 
 double cosPitch(double pitch)
 {
@@ -40,21 +41,12 @@ double VectorCameraMath::zoomForAltitude(double altitude, double pitch, double l
 std::optional<QPointF> VectorCameraMath::pointForCoordinate(
     const map::MapCamera &camera, map::MapCoordinate coordinate, double metres)
 {
-    constexpr double radians = std::numbers::pi / 180.0;
-    const map::MercatorPoint c = map::WebMercator::project(camera.centre);
-    const map::MercatorPoint m = map::WebMercator::project(coordinate);
-    const double world = map::WebMercator::worldSize(camera.zoom);
-    const double dx = (m.x - c.x) * world, dy = (m.y - c.y) * world;
-    const double cb = std::cos(camera.bearing * radians), sb = std::sin(camera.bearing * radians);
-    const double sx = dx * cb + dy * sb, sy = -dx * sb + dy * cb;
-    const double cp = std::cos(camera.pitch * radians), sp = std::sin(camera.pitch * radians);
-    const double eye = kEyeHeights * std::max(camera.viewSize.height(), 1.0);
-    const double h = metres / camera.metresPerPoint();
-    const double depth = eye - (sy * sp + h * cp);
-    if (!(depth > 1e-6 * eye))
+    const VectorProjector p(camera);
+    QPointF out;
+    double depth = 0;
+    if (!p.project(p.ground(map::WebMercator::project(coordinate)), metres, out, depth))
         return std::nullopt;
-    const QPointF f = camera.focalPoint();
-    return QPointF(f.x() + sx * eye / depth, f.y() + (sy * cp - h * sp) * eye / depth);
+    return out;
 }
 
 map::MapCamera VectorCameraMath::toMapCamera(

@@ -5,6 +5,7 @@
 #include "platform/map/polygontessellator.h"
 #include "platform/map/webmercator.h"
 #include "platform/vectormap/vectorpaint.h"
+#include "platform/vectormap/vectorprojector.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,56 +22,6 @@ namespace {
 constexpr double kRadians = std::numbers::pi / 180.0;
 /// Local units per mercator unit for triangulating tops (as the view core's content).
 constexpr double kUnits = map::MapViewContent::unitsPerMercator;
-
-/// The view core's projection, extended by height: ground offsets turned into view axes, the
-/// ground tilted about the focal point, heights standing along the ground's normal.
-struct Projector
-{
-    MercatorPoint centre;
-    double world = 0;
-    double cosB = 1, sinB = 0, cosP = 1, sinP = 0;
-    double eye = 1; ///< eye distance, points
-    double pointsPerMetre = 0;
-    QPointF focal;
-
-    explicit Projector(const MapCamera &camera)
-        : centre(WebMercator::project(camera.centre))
-        , world(WebMercator::worldSize(camera.zoom))
-        , cosB(std::cos(camera.bearing * kRadians))
-        , sinB(std::sin(camera.bearing * kRadians))
-        , cosP(std::cos(camera.pitch * kRadians))
-        , sinP(std::sin(camera.pitch * kRadians))
-        , eye(1.5 * std::max(camera.viewSize.height(), 1.0))
-        , pointsPerMetre(1.0 / camera.metresPerPoint())
-        , focal(camera.focalPoint())
-    {
-    }
-
-    /// Ground point in view axes (points, y towards the viewer).
-    [[nodiscard]] QPointF ground(MercatorPoint m) const
-    {
-        const double dx = (m.x - centre.x) * world;
-        const double dy = (m.y - centre.y) * world;
-        return { dx * cosB + dy * sinB, -dx * sinB + dy * cosB };
-    }
-
-    /// View point and depth of a ground point `s` raised `metres`; false behind the eye.
-    bool project(QPointF s, double metres, QPointF &out, double &depth) const
-    {
-        const double h = metres * pointsPerMetre;
-        const double x = s.x();
-        const double y = s.y() * cosP - h * sinP;
-        const double z = s.y() * sinP + h * cosP;
-        depth = eye - z;
-        if (!(depth > 1e-6 * eye))
-            return false;
-        out = { focal.x() + x * eye / depth, focal.y() + y * eye / depth };
-        return true;
-    }
-
-    /// Where the eye stands over the ground, in view axes.
-    [[nodiscard]] QPointF eyeGround() const { return { 0, eye * sinP }; }
-};
 
 QSGGeometry::ColoredPoint2D vertex(QPointF p, const map::MapColor &c, float shade)
 {
@@ -159,7 +110,7 @@ void VectorExtrusions::project(const MapCamera &camera, map::ColoredMesh &out) c
     out.indices.clear();
     if (!camera.isValid())
         return;
-    const Projector p(camera);
+    const VectorProjector p(camera);
     const QPointF eye = p.eyeGround();
     // Light from the north-west, turned into view axes with the map.
     const double lx = -std::cos((camera.bearing + 45) * kRadians),
@@ -234,7 +185,7 @@ std::vector<VectorExtrusions::Hit> VectorExtrusions::hits(QPointF point, const M
     std::vector<Hit> found;
     if (!camera.isValid())
         return found;
-    const Projector p(camera);
+    const VectorProjector p(camera);
     const QPointF eye = p.eyeGround();
     auto note = [&found](int feature, double depth) {
         for (Hit &h : found) {
