@@ -30,17 +30,16 @@ QList<MapCoordinate> coordinates(const mapstyle::StyleLine &line, bool ring)
     return out;
 }
 
-void addFill(const mapstyle::StyleLayer &layer, const StyleFeature &f, double zoom, double order,
-    QList<MapOverlay> &out)
+void addFill(
+    bool outlined, VectorLayerPaint &paint, const StyleFeature &f, double order, QList<MapOverlay> &out)
 {
     if (f.geometryType() != StyleGeometryType::polygon)
         return;
-    const double opacity = std::clamp(VectorPaint::number(layer, u"fill-opacity", &f, zoom, 1), 0.0, 1.0);
-    const MapColor fill
-        = VectorPaint::color(layer, u"fill-color", &f, zoom, MapColor::fromRgb(0)).withAlpha(float(opacity));
+    const double opacity = std::clamp(paint.number(u"fill-opacity", &f, 1), 0.0, 1.0);
+    const MapColor fill = paint.color(u"fill-color", &f, MapColor::fromRgb(0)).withAlpha(float(opacity));
     MapColor outline;
-    if (layer.paintProperty(u"fill-outline-color").isSet())
-        outline = VectorPaint::color(layer, u"fill-outline-color", &f, zoom, {}).withAlpha(float(opacity));
+    if (outlined)
+        outline = paint.color(u"fill-outline-color", &f, {}).withAlpha(float(opacity));
     if (!fill.isVisible() && !outline.isVisible())
         return;
     for (const mapstyle::StylePolygon &polygon : f.geometry.polygons) {
@@ -53,21 +52,19 @@ void addFill(const mapstyle::StyleLayer &layer, const StyleFeature &f, double zo
     }
 }
 
-void addLine(const mapstyle::StyleLayer &layer, const StyleFeature &f, double zoom, double order,
-    QList<MapOverlay> &out)
+void addLine(VectorLayerPaint &paint, const StyleFeature &f, double order, QList<MapOverlay> &out)
 {
-    const double opacity = std::clamp(VectorPaint::number(layer, u"line-opacity", &f, zoom, 1), 0.0, 1.0);
-    const MapColor color
-        = VectorPaint::color(layer, u"line-color", &f, zoom, MapColor::fromRgb(0)).withAlpha(float(opacity));
-    const double width = VectorPaint::number(layer, u"line-width", &f, zoom, 1);
+    const double opacity = std::clamp(paint.number(u"line-opacity", &f, 1), 0.0, 1.0);
+    const MapColor color = paint.color(u"line-color", &f, MapColor::fromRgb(0)).withAlpha(float(opacity));
+    const double width = paint.number(u"line-width", &f, 1);
     if (!color.isVisible() || !(width > 0))
         return;
-    const double blur = std::max(0.0, VectorPaint::number(layer, u"line-blur", &f, zoom, 0));
+    const double blur = std::max(0.0, paint.number(u"line-blur", &f, 0));
     QList<double> dashes;
-    for (double d : VectorPaint::numbers(layer, u"line-dasharray", &f, zoom))
+    for (double d : paint.numbers(u"line-dasharray", &f))
         dashes.append(std::max(d, 0.0) * width);
-    const bool roundCaps = VectorPaint::text(layer, u"line-cap", &f, zoom) == u"round";
-    const bool roundJoins = VectorPaint::text(layer, u"line-join", &f, zoom) == u"round";
+    const bool roundCaps = paint.text(u"line-cap", &f) == u"round";
+    const bool roundJoins = paint.text(u"line-join", &f) == u"round";
 
     auto stroke = [&](const QList<MapCoordinate> &points, bool closed) {
         // Passes of growing width: the core has every pass on it, the fringe fewer, so alpha
@@ -107,13 +104,15 @@ QList<MapOverlay> VectorFlatLayer::overlays(
     QList<MapOverlay> out;
     if (layer.type != StyleLayerType::fill && layer.type != StyleLayerType::line)
         return out;
+    VectorLayerPaint paint(layer, zoom);
+    const bool outlined = layer.paintProperty(u"fill-outline-color").isSet();
     for (const StyleFeature &f : features) {
         if (!layer.passes(f, zoom))
             continue;
         if (layer.type == StyleLayerType::fill)
-            addFill(layer, f, zoom, order, out);
+            addFill(outlined, paint, f, order, out);
         else
-            addLine(layer, f, zoom, order, out);
+            addLine(paint, f, order, out);
     }
     return out;
 }

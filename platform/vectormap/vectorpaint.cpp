@@ -43,13 +43,42 @@ std::optional<StyleValue> VectorPaint::value(
     return p->evaluate(feature, zoom);
 }
 
-double VectorPaint::number(const mapstyle::StyleLayer &layer, QStringView name,
-    const mapstyle::StyleFeature *feature, double zoom, double fallback)
+double VectorPaint::asNumber(const std::optional<StyleValue> &v, double fallback)
 {
-    const std::optional<StyleValue> v = value(layer, name, feature, zoom);
     if (!v || v->kind() != StyleValue::Kind::number || !std::isfinite(v->toNumber()))
         return fallback;
     return v->toNumber();
+}
+
+map::MapColor VectorPaint::asColor(const std::optional<StyleValue> &v, map::MapColor fallback)
+{
+    if (!v)
+        return fallback;
+    if (v->kind() == StyleValue::Kind::color)
+        return toMapColor(v->toColor());
+    if (v->kind() == StyleValue::Kind::string) {
+        if (const auto parsed = mapstyle::StyleColor::parse(v->toString()))
+            return toMapColor(*parsed);
+    }
+    return fallback;
+}
+
+std::vector<double> VectorPaint::asNumbers(const std::optional<StyleValue> &v)
+{
+    std::vector<double> out;
+    if (!v || v->kind() != StyleValue::Kind::array)
+        return out;
+    for (const QJsonValue &item : v->toArray()) {
+        if (item.isDouble() && std::isfinite(item.toDouble()))
+            out.push_back(item.toDouble());
+    }
+    return out;
+}
+
+double VectorPaint::number(const mapstyle::StyleLayer &layer, QStringView name,
+    const mapstyle::StyleFeature *feature, double zoom, double fallback)
+{
+    return asNumber(value(layer, name, feature, zoom), fallback);
 }
 
 map::MapColor VectorPaint::toMapColor(const mapstyle::StyleColor &c)
@@ -62,16 +91,7 @@ map::MapColor VectorPaint::toMapColor(const mapstyle::StyleColor &c)
 map::MapColor VectorPaint::color(const mapstyle::StyleLayer &layer, QStringView name,
     const mapstyle::StyleFeature *feature, double zoom, map::MapColor fallback)
 {
-    const std::optional<StyleValue> v = value(layer, name, feature, zoom);
-    if (!v)
-        return fallback;
-    if (v->kind() == StyleValue::Kind::color)
-        return toMapColor(v->toColor());
-    if (v->kind() == StyleValue::Kind::string) {
-        if (const auto parsed = mapstyle::StyleColor::parse(v->toString()))
-            return toMapColor(*parsed);
-    }
-    return fallback;
+    return asColor(value(layer, name, feature, zoom), fallback);
 }
 
 QString VectorPaint::text(
@@ -84,15 +104,64 @@ QString VectorPaint::text(
 std::vector<double> VectorPaint::numbers(
     const mapstyle::StyleLayer &layer, QStringView name, const mapstyle::StyleFeature *feature, double zoom)
 {
-    std::vector<double> out;
-    const std::optional<StyleValue> v = value(layer, name, feature, zoom);
-    if (!v || v->kind() != StyleValue::Kind::array)
-        return out;
-    for (const QJsonValue &item : v->toArray()) {
-        if (item.isDouble() && std::isfinite(item.toDouble()))
-            out.push_back(item.toDouble());
+    return asNumbers(value(layer, name, feature, zoom));
+}
+
+VectorLayerPaint::VectorLayerPaint(const mapstyle::StyleLayer &layer, double zoom)
+    : m_layer(layer)
+    , m_zoom(zoom)
+{
+}
+
+VectorLayerPaint::Entry &VectorLayerPaint::entry(QStringView name)
+{
+    for (Entry &e : m_entries) {
+        if (e.name == name)
+            return e;
     }
-    return out;
+    Entry e;
+    e.name = name.toString();
+    e.property = find(m_layer, name);
+    if (e.property) {
+        const mapstyle::StyleExpression &x = e.property->expression();
+        e.constant = !x.isValid() || !x.usesFeature();
+        if (e.constant)
+            e.value = e.property->evaluate(nullptr, m_zoom);
+    }
+    m_entries.push_back(std::move(e));
+    return m_entries.back();
+}
+
+std::optional<StyleValue> VectorLayerPaint::value(QStringView name, const mapstyle::StyleFeature *feature)
+{
+    Entry &e = entry(name);
+    if (!e.property)
+        return std::nullopt;
+    if (e.constant)
+        return e.value;
+    return e.property->evaluate(feature, m_zoom);
+}
+
+double VectorLayerPaint::number(QStringView name, const mapstyle::StyleFeature *feature, double fallback)
+{
+    return VectorPaint::asNumber(value(name, feature), fallback);
+}
+
+map::MapColor VectorLayerPaint::color(
+    QStringView name, const mapstyle::StyleFeature *feature, map::MapColor fallback)
+{
+    return VectorPaint::asColor(value(name, feature), fallback);
+}
+
+QString VectorLayerPaint::text(QStringView name, const mapstyle::StyleFeature *feature)
+{
+    const std::optional<StyleValue> v = value(name, feature);
+    return v ? v->toText() : QString();
+}
+
+std::vector<double> VectorLayerPaint::numbers(QStringView name, const mapstyle::StyleFeature *feature)
+{
+    return VectorPaint::asNumbers(value(name, feature));
 }
 
 std::vector<StyleValue> VectorPaint::zoomSignature(

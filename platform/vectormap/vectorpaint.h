@@ -11,9 +11,44 @@
 
 namespace qvn::vectormap {
 
+/// One layer's properties at one zoom, looked up once: a value that reads no feature is
+/// evaluated once and kept, so drawing thousands of features costs one evaluation per property
+/// that really depends on them. Plain value; one per layer and pass.
+class VectorLayerPaint
+{
+public:
+    VectorLayerPaint(const mapstyle::StyleLayer &layer, double zoom);
+    [[nodiscard]] std::optional<mapstyle::StyleValue> value(
+        QStringView name, const mapstyle::StyleFeature *feature);
+    [[nodiscard]] double number(QStringView name, const mapstyle::StyleFeature *feature, double fallback);
+    [[nodiscard]] map::MapColor color(
+        QStringView name, const mapstyle::StyleFeature *feature, map::MapColor fallback);
+    [[nodiscard]] QString text(QStringView name, const mapstyle::StyleFeature *feature);
+    [[nodiscard]] std::vector<double> numbers(QStringView name, const mapstyle::StyleFeature *feature);
+
+private:
+    struct Entry
+    {
+        QString name;
+        std::optional<mapstyle::StyleProperty> property;
+        bool constant = false;
+        std::optional<mapstyle::StyleValue> value;
+    };
+    Entry &entry(QStringView name);
+
+    const mapstyle::StyleLayer &m_layer;
+    double m_zoom = 0;
+    std::vector<Entry> m_entries;
+};
+
 /// Reading a layer's evaluated properties as plain numbers, colours and texts. Pure functions.
 struct VectorPaint
 {
+    [[nodiscard]] static double asNumber(const std::optional<mapstyle::StyleValue> &v, double fallback);
+    [[nodiscard]] static map::MapColor asColor(
+        const std::optional<mapstyle::StyleValue> &v, map::MapColor fallback);
+    [[nodiscard]] static std::vector<double> asNumbers(const std::optional<mapstyle::StyleValue> &v);
+
     /// The property `name` (paint, else layout) of `layer` for `feature` at `zoom`.
     [[nodiscard]] static std::optional<mapstyle::StyleValue> value(const mapstyle::StyleLayer &layer,
         QStringView name, const mapstyle::StyleFeature *feature, double zoom);
