@@ -53,14 +53,14 @@ void VectorExtrusions::build(
 {
     m_prisms.clear();
     map::PolygonTessellator tessellator;
+    VectorLayerPaint paint(layer, zoom);
     for (std::size_t i = 0; i < features.size(); ++i) {
         const mapstyle::StyleFeature &f = features[i];
         if (f.geometryType() != mapstyle::StyleGeometryType::polygon || !layer.passes(f, zoom))
             continue;
-        const double top = VectorPaint::number(layer, u"fill-extrusion-height", &f, zoom, 0);
-        const double base = std::min(VectorPaint::number(layer, u"fill-extrusion-base", &f, zoom, 0), top);
-        const map::MapColor color
-            = VectorPaint::color(layer, u"fill-extrusion-color", &f, zoom, map::MapColor::fromRgb(0));
+        const double top = paint.number(u"fill-extrusion-height", &f, 0);
+        const double base = std::min(paint.number(u"fill-extrusion-base", &f, 0), top);
+        const map::MapColor color = paint.color(u"fill-extrusion-color", &f, map::MapColor::fromRgb(0));
         if (!color.isVisible())
             continue;
         for (const mapstyle::StylePolygon &polygon : f.geometry.polygons) {

@@ -163,27 +163,27 @@ std::vector<VectorLabelSource> VectorLabels::sources(
     if (layer.type != mapstyle::StyleLayerType::symbol)
         return out;
     const bool alongLine = VectorPaint::text(layer, u"symbol-placement", nullptr, zoom) == u"line";
+    VectorLayerPaint paint(layer, zoom);
     for (const StyleFeature &f : features) {
         if (!layer.passes(f, zoom))
             continue;
         VectorLabelSource s;
-        s.look.text = VectorPaint::text(layer, u"text-field", &f, zoom).simplified();
+        s.look.text = paint.text(u"text-field", &f).simplified();
         if (s.look.text.isEmpty())
             continue;
-        const std::optional<mapstyle::StyleValue> font = VectorPaint::value(layer, u"text-font", &f, zoom);
+        const std::optional<mapstyle::StyleValue> font = paint.value(u"text-font", &f);
         if (font && font->kind() == mapstyle::StyleValue::Kind::array && !font->toArray().isEmpty())
             s.look.font = font->toArray().first().toString();
-        s.look.size = std::clamp(VectorPaint::number(layer, u"text-size", &f, zoom, 16), 1.0, 200.0);
-        s.look.color = VectorPaint::color(layer, u"text-color", &f, zoom, map::MapColor::fromRgb(0));
-        s.look.halo = VectorPaint::color(layer, u"text-halo-color", &f, zoom, {});
-        s.look.haloWidth = std::clamp(VectorPaint::number(layer, u"text-halo-width", &f, zoom, 0), 0.0, 20.0);
-        s.look.letterSpacing
-            = std::clamp(VectorPaint::number(layer, u"text-letter-spacing", &f, zoom, 0), -1.0, 5.0);
-        s.look.maxWidth = std::clamp(VectorPaint::number(layer, u"text-max-width", &f, zoom, 10), 1.0, 100.0);
-        s.padding = std::max(0.0, VectorPaint::number(layer, u"text-padding", &f, zoom, 2));
-        s.sortKey = VectorPaint::number(layer, u"symbol-sort-key", &f, zoom, 0);
+        s.look.size = std::clamp(paint.number(u"text-size", &f, 16), 1.0, 200.0);
+        s.look.color = paint.color(u"text-color", &f, map::MapColor::fromRgb(0));
+        s.look.halo = paint.color(u"text-halo-color", &f, {});
+        s.look.haloWidth = std::clamp(paint.number(u"text-halo-width", &f, 0), 0.0, 20.0);
+        s.look.letterSpacing = std::clamp(paint.number(u"text-letter-spacing", &f, 0), -1.0, 5.0);
+        s.look.maxWidth = std::clamp(paint.number(u"text-max-width", &f, 10), 1.0, 100.0);
+        s.padding = std::max(0.0, paint.number(u"text-padding", &f, 2));
+        s.sortKey = paint.number(u"symbol-sort-key", &f, 0);
         const auto flag = [&](QStringView name) {
-            const std::optional<mapstyle::StyleValue> v = VectorPaint::value(layer, name, &f, zoom);
+            const std::optional<mapstyle::StyleValue> v = paint.value(name, &f);
             return v && v->kind() == mapstyle::StyleValue::Kind::boolean && v->toBool();
         };
         s.allowOverlap = flag(u"text-allow-overlap");
