@@ -16,7 +16,8 @@
 // The vector map view (the app's light style document, the same 2,000 rooms written as the
 // "units" source the way the back end writes it):
 //  - BM_VectorFrames/<script>: 600 frames of a pan, flat (target p95 16 ms) and at pitch 45
-//    with the rooms standing up ("units-3d", target p95 33 ms).
+//    with the rooms standing up ("units-3d", target p95 33 ms), and of a six-floor stack
+//    turning at pitch 55 (target p95 16 ms).
 //  - BM_VectorUnitsFirstFrame: the "units" source rewritten (another colour each time) until
 //    the next frame is on screen. Target 50 ms.
 //  - BM_VectorFeatureQuery: one point query in "units-fill" and "units-3d". Target 1 ms.
@@ -321,7 +322,7 @@ std::unique_ptr<VectorScene> makeVectorScene(bool show)
     return scene;
 }
 
-enum VectorScript { FlatPan, Pitch45Pan };
+enum VectorScript { FlatPan, Pitch45Pan, StackRotate };
 
 void BM_VectorFrames(benchmark::State &state)
 {
@@ -335,15 +336,45 @@ void BM_VectorFrames(benchmark::State &state)
         map->setLayerVisible(QStringLiteral("units-fill"), false);
         map->setLayerVisible(QStringLiteral("units-3d"), true);
     }
+    if (script == StackRotate) {
+        // A 60 m by 40 m building of six floors, the third current, with a target room.
+        qvn::MapLibreSources::FloorStack stack;
+        for (const MapCoordinate &c : rectangle(-30, -20, 60, 40))
+            stack.footprint.append({ c.longitude, c.latitude });
+        for (int i = 0; i < 6; ++i)
+            stack.slabs.append({ QString::number(i), QString::number(i), i * 4.0, i * 4.0 + 3, i == 2 });
+        stack.slabColor = QColor(0x8E8E93);
+        stack.glowColor = QColor(0x2A6FDB);
+        qvn::NavRing room;
+        for (const MapCoordinate &c : rectangle(-5, -5, 8, 6))
+            room.append({ c.longitude, c.latitude });
+        stack.target = { { room } };
+        map->setSourceGeoJson(QStringLiteral("floorstack"), qvn::MapLibreSources::floorStack(stack));
+        map->setSourceGeoJson(QStringLiteral("floorstack-foot"), qvn::MapLibreSources::floorStackFoot(stack));
+        for (const char *layer : { "units-fill", "units-line", "units-3d", "units-label" })
+            map->setLayerVisible(QString::fromLatin1(layer), false);
+        start.pitch = 55;
+        start.zoom = 17.5;
+        map->setMapCamera(start);
+    }
     runFrames(state, scene->window.get(), [&](int i) {
+        if (script == StackRotate) {
+            MapCamera camera = start;
+            camera.bearing = i * 0.6;
+            map->setMapCamera(camera);
+            return;
+        }
         map->setMapCamera(start.movedSoThat(
             start.centre, start.focalPoint() + QPointF(150 * std::sin(i / 40.0), 2.0 * i - 600)));
     });
-    state.SetLabel(script == FlatPan ? "flat pan" : "pan at pitch 45, units-3d");
+    state.SetLabel(script == FlatPan ? "flat pan"
+            : script == Pitch45Pan   ? "pan at pitch 45, units-3d"
+                                     : "floor stack turning at pitch 55");
 }
 BENCHMARK(BM_VectorFrames)
     ->Arg(FlatPan)
     ->Arg(Pitch45Pan)
+    ->Arg(StackRotate)
     ->Iterations(600)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

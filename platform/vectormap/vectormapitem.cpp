@@ -318,7 +318,8 @@ void VectorMapItem::refreshLayer(std::size_t index, double zoom)
         } else {
             s.extrusion->extrusions().clear();
         }
-        s.extrusion->setVisible(shown);
+        // An empty layer draws nothing, but its layer texture would still be drawn every frame.
+        s.extrusion->setVisible(shown && !s.extrusion->extrusions().isEmpty());
         s.extrusion->blocksChanged();
         break;
     case LayerKind::symbol:
