@@ -13,8 +13,19 @@
 //  - BM_TapTest2000: one tap tested against the 2,000 rooms. Target 0.2 ms.
 //  - BM_Move500Markers: 500 markers moved in place and their view points worked out (the
 //    content side of a frame's marker update). Target 2 ms.
+// The vector map view (the app's light style document, the same 2,000 rooms written as the
+// "units" source the way the back end writes it):
+//  - BM_VectorFrames/<script>: 600 frames of a pan, flat (target p95 16 ms) and at pitch 45
+//    with the rooms standing up ("units-3d", target p95 33 ms), and of a six-floor stack
+//    turning at pitch 55 (target p95 16 ms).
+//  - BM_VectorUnitsFirstFrame: the "units" source rewritten (another colour each time) until
+//    the next frame is on screen. Target 50 ms.
+//  - BM_VectorFeatureQuery: one point query in "units-fill" and "units-3d". Target 1 ms.
+#include "map/maplibresources.h"
+#include "map/styledocument.h"
 #include "platform/map/mapview.h"
 #include "platform/map/mapviewcontent.h"
+#include "platform/vectormap/vectormapitem.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -22,6 +33,7 @@
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QSurfaceFormat>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -163,9 +175,8 @@ void awaitFrame(QQuickWindow &window, const int &swapped)
 }
 
 /// Runs one frame per iteration, `step(i)` before each, and reports the frame intervals.
-template <typename Step> void runFrames(benchmark::State &state, FloorScene &scene, Step step)
+template <typename Step> void runFrames(benchmark::State &state, QQuickWindow *window, Step step)
 {
-    QQuickWindow *window = scene.window.get();
     int swapped = 0;
     QElapsedTimer clock;
     clock.start();
@@ -204,7 +215,7 @@ template <typename Step> void runFrames(benchmark::State &state, FloorScene &sce
 void BM_EmptyWindowFrames(benchmark::State &state)
 {
     auto scene = makeWindow(false);
-    runFrames(state, *scene, [](int) {});
+    runFrames(state, scene->window.get(), [](int) {});
 }
 BENCHMARK(BM_EmptyWindowFrames)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -217,7 +228,7 @@ void BM_Frames(benchmark::State &state)
     MapView *map = scene->map;
     const MapCamera start = map->camera();
     const long long cuts = map->triangulationCount();
-    runFrames(state, *scene, [&](int i) {
+    runFrames(state, scene->window.get(), [&](int i) {
         MapCamera camera = start;
         switch (script) {
         case Pan:
@@ -250,6 +261,163 @@ void BM_Frames(benchmark::State &state)
 }
 BENCHMARK(BM_Frames)->Arg(Pan)->Arg(Pinch)->Arg(Rotate)->Arg(Markers)->Iterations(600)->UseManualTime()->Unit(
     benchmark::kMillisecond);
+
+/// The 2,000 rooms as the vector back end writes its "units" source; `tint` changes every fill.
+QByteArray unitsText(int tint)
+{
+    QList<qvn::NavUnitShape> units;
+    auto ring = [](const QList<MapCoordinate> &points) {
+        qvn::NavRing r;
+        for (const MapCoordinate &c : points)
+            r.append({ c.longitude, c.latitude });
+        r.append(r.front());
+        return r;
+    };
+    for (int row = 0; row < 40; ++row) {
+        for (int column = 0; column < 50; ++column) {
+            const double x = -125.0 + column * 5.0;
+            const double y = -100.0 + row * 5.0;
+            qvn::NavPolygon polygon { ring(rectangle(x, y, 4.5, 4.5)) };
+            if ((row + column) % 2 == 0)
+                polygon.append(ring(rectangle(x + 1.5, y + 1.5, 1.5, 1.5)));
+            qvn::NavUnitShape unit;
+            unit.id = QStringLiteral("r%1-%2").arg(row).arg(column);
+            unit.polygons = { polygon };
+            unit.fill = QColor::fromRgb(0xE8E0D0 + (row * 7 + column + tint) % 16);
+            unit.stroke = QColor(0x9A8F80);
+            unit.label = QStringLiteral("%1.%2").arg(row).arg(column);
+            unit.typeKey = QStringLiteral("office");
+            units.append(unit);
+        }
+    }
+    return qvn::MapLibreSources::units(units);
+}
+
+struct VectorScene
+{
+    std::unique_ptr<QQuickWindow> window;
+    qvn::vectormap::VectorMapItem *map = nullptr;
+    QTemporaryDir cache;
+};
+
+std::unique_ptr<VectorScene> makeVectorScene(bool show)
+{
+    auto scene = std::make_unique<VectorScene>();
+    scene->window = std::make_unique<QQuickWindow>();
+    MapView::requestMultisampling(scene->window.get());
+    scene->window->resize(390, 844);
+    scene->map = new qvn::vectormap::VectorMapItem(scene->window->contentItem());
+    scene->map->setSize({ 390, 844 });
+    scene->map->setStyleUrl(qvn::StyleDocument::url(
+        qvn::StyleDocument::Variant::light, QUrl(QStringLiteral("http://127.0.0.1:9")), scene->cache.path()));
+    while (!scene->map->hasStyle())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    scene->map->setSourceGeoJson(QStringLiteral("units"), unitsText(0));
+    MapCamera camera = scene->map->mapCamera();
+    camera.centre = campus;
+    camera.zoom = 18;
+    scene->map->setMapCamera(camera);
+    if (show)
+        scene->window->show();
+    return scene;
+}
+
+enum VectorScript { FlatPan, Pitch45Pan, StackRotate };
+
+void BM_VectorFrames(benchmark::State &state)
+{
+    const auto script = VectorScript(state.range(0));
+    auto scene = makeVectorScene(true);
+    qvn::vectormap::VectorMapItem *map = scene->map;
+    MapCamera start = map->mapCamera();
+    if (script == Pitch45Pan) {
+        start.pitch = 45;
+        map->setMapCamera(start);
+        map->setLayerVisible(QStringLiteral("units-fill"), false);
+        map->setLayerVisible(QStringLiteral("units-3d"), true);
+    }
+    if (script == StackRotate) {
+        // A 60 m by 40 m building of six floors, the third current, with a target room.
+        qvn::MapLibreSources::FloorStack stack;
+        for (const MapCoordinate &c : rectangle(-30, -20, 60, 40))
+            stack.footprint.append({ c.longitude, c.latitude });
+        for (int i = 0; i < 6; ++i)
+            stack.slabs.append({ QString::number(i), QString::number(i), i * 4.0, i * 4.0 + 3, i == 2 });
+        stack.slabColor = QColor(0x8E8E93);
+        stack.glowColor = QColor(0x2A6FDB);
+        qvn::NavRing room;
+        for (const MapCoordinate &c : rectangle(-5, -5, 8, 6))
+            room.append({ c.longitude, c.latitude });
+        stack.target = { { room } };
+        map->setSourceGeoJson(QStringLiteral("floorstack"), qvn::MapLibreSources::floorStack(stack));
+        map->setSourceGeoJson(QStringLiteral("floorstack-foot"), qvn::MapLibreSources::floorStackFoot(stack));
+        for (const char *layer : { "units-fill", "units-line", "units-3d", "units-label" })
+            map->setLayerVisible(QString::fromLatin1(layer), false);
+        start.pitch = 55;
+        start.zoom = 17.5;
+        map->setMapCamera(start);
+    }
+    runFrames(state, scene->window.get(), [&](int i) {
+        if (script == StackRotate) {
+            MapCamera camera = start;
+            camera.bearing = i * 0.6;
+            map->setMapCamera(camera);
+            return;
+        }
+        map->setMapCamera(start.movedSoThat(
+            start.centre, start.focalPoint() + QPointF(150 * std::sin(i / 40.0), 2.0 * i - 600)));
+    });
+    state.SetLabel(script == FlatPan ? "flat pan"
+            : script == Pitch45Pan   ? "pan at pitch 45, units-3d"
+                                     : "floor stack turning at pitch 55");
+}
+BENCHMARK(BM_VectorFrames)
+    ->Arg(FlatPan)
+    ->Arg(Pitch45Pan)
+    ->Arg(StackRotate)
+    ->Iterations(600)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_VectorUnitsFirstFrame(benchmark::State &state)
+{
+    auto scene = makeVectorScene(true);
+    const QByteArray texts[2] = { unitsText(1), unitsText(2) };
+    QQuickWindow *window = scene->window.get();
+    int swapped = 0;
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { ++swapped; });
+    for (int i = 0; i < 5; ++i)
+        awaitFrame(*window, swapped);
+    if (window->rendererInterface()->graphicsApi() != QSGRendererInterface::OpenGL) {
+        state.SkipWithError("not on OpenGL: run under xvfb-run with Mesa");
+        return;
+    }
+    int i = 0;
+    std::vector<double> times;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        scene->map->setSourceGeoJson(QStringLiteral("units"), texts[i++ % 2]);
+        awaitFrame(*window, swapped);
+        times.push_back(double(clock.nsecsElapsed()) / 1e9);
+        state.SetIterationTime(times.back());
+    }
+    QObject::disconnect(window, &QQuickWindow::frameSwapped, window, nullptr);
+    std::sort(times.begin(), times.end());
+    state.counters["p95_ms"] = times[std::min(times.size() - 1, std::size_t(0.95 * times.size()))] * 1e3;
+}
+BENCHMARK(BM_VectorUnitsFirstFrame)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_VectorFeatureQuery(benchmark::State &state)
+{
+    auto scene = makeVectorScene(false);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> x(0, 390), y(0, 844);
+    const QStringList layers { QStringLiteral("units-fill"), QStringLiteral("units-3d") };
+    for (auto _ : state)
+        benchmark::DoNotOptimize(scene->map->visibleFeaturesAtPoint({ x(random), y(random) }, layers));
+}
+BENCHMARK(BM_VectorFeatureQuery)->Unit(benchmark::kMicrosecond);
 
 void BM_TriangulateFloor(benchmark::State &state)
 {

@@ -156,6 +156,20 @@ MapCamera MapCamera::fitting(const QList<MapCoordinate> &coordinates, QMarginsF 
     return fitted.movedSoThat(middle, target);
 }
 
+MapCamera MapCamera::eased(const MapCamera &from, const MapCamera &to, double t)
+{
+    const double x = std::clamp(t, 0.0, 1.0);
+    const double e = x < 0.5 ? 4 * x * x * x : 1 - std::pow(-2 * x + 2, 3) / 2;
+    const MercatorPoint a = WebMercator::project(from.centre);
+    const MercatorPoint b = WebMercator::project(to.centre);
+    MapCamera c = to;
+    c.centre = WebMercator::unproject({ a.x + (b.x - a.x) * e, a.y + (b.y - a.y) * e });
+    c.zoom = from.zoom + (to.zoom - from.zoom) * e;
+    c.bearing = from.bearing + std::remainder(to.bearing - from.bearing, 360.0) * e;
+    c.pitch = from.pitch + (to.pitch - from.pitch) * e;
+    return c.normalized();
+}
+
 MapRegion MapCamera::visibleRegion() const
 {
     const double h = eyeDistance();

@@ -67,6 +67,11 @@ struct MapCamera
     /// pitch becomes 0. Unchanged without coordinates or without room inside the padding.
     [[nodiscard]] MapCamera fitting(const QList<MapCoordinate> &coordinates, QMarginsF padding) const;
 
+    /// The camera a fraction `t` (0 to 1) of the way from `from` to `to` with ease-in-out timing
+    /// (a cubic): centre along the mercator line, zoom and pitch linearly, bearing the short way
+    /// round. Size and inset are those of `to`.
+    [[nodiscard]] static MapCamera eased(const MapCamera &from, const MapCamera &to, double t);
+
     /// Bounding box of the coordinates at the view's corners (corners above the horizon are
     /// taken just below it).
     [[nodiscard]] MapRegion visibleRegion() const;

@@ -34,6 +34,9 @@ struct MapOverlay
     QList<double> dashPattern;
     bool roundCaps = false; ///< polylines: half-disc ends
     bool roundJoins = false; ///< discs at the corners, so wide bends have no notch
+    /// Place inside its level: higher draws above lower, equal values in the order of adding. A
+    /// caller that replaces one group of overlays (a style layer) keeps the group's place so.
+    double order = 0;
 
     [[nodiscard]] static MapOverlay polygon(
         QList<QList<MapCoordinate>> rings, MapColor fill, MapColor stroke, double lineWidth)

@@ -9,6 +9,7 @@
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QSurfaceFormat>
+#include <algorithm>
 #include <cmath>
 
 namespace qvn::map {
@@ -18,24 +19,6 @@ namespace {
 constexpr double animationSeconds = 0.35;
 constexpr double flingDecaySeconds = 0.3; // velocity falls to 1/e in this time
 constexpr double flingStopSpeed = 20.0; // points per second
-
-double easeInOut(double t)
-{
-    return t < 0.5 ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3) / 2;
-}
-
-MapCamera interpolate(const MapCamera &from, const MapCamera &to, double t)
-{
-    const double e = easeInOut(std::clamp(t, 0.0, 1.0));
-    const MercatorPoint a = WebMercator::project(from.centre);
-    const MercatorPoint b = WebMercator::project(to.centre);
-    MapCamera c = to;
-    c.centre = WebMercator::unproject({ a.x + (b.x - a.x) * e, a.y + (b.y - a.y) * e });
-    c.zoom = from.zoom + (to.zoom - from.zoom) * e;
-    c.bearing = from.bearing + std::remainder(to.bearing - from.bearing, 360.0) * e;
-    c.pitch = from.pitch + (to.pitch - from.pitch) * e;
-    return c.normalized();
-}
 
 double seconds(const QInputEvent *event)
 {
@@ -100,6 +83,7 @@ void MapView::setCamera(const MapCamera &requested, bool animated)
         return;
     }
     target = target.normalized();
+    target.zoom = std::clamp(target.zoom, m_minZoom, m_maxZoom);
     m_flingVelocity = {};
     if (!animated || !window()) {
         m_animation.reset();
@@ -156,9 +140,24 @@ void MapView::setContentInset(QMarginsF inset)
     update();
 }
 
+void MapView::setZoomLimits(double minimum, double maximum)
+{
+    if (!std::isfinite(minimum) || !std::isfinite(maximum) || minimum > maximum) {
+        warnOnce(BadCamera, "zoom limits that are not finite or not in order were ignored");
+        return;
+    }
+    m_minZoom = std::max(minimum, MapCamera::minZoom);
+    m_maxZoom = std::min(maximum, MapCamera::maxZoom);
+    if (m_camera.zoom < m_minZoom || m_camera.zoom > m_maxZoom) {
+        applyCamera(m_camera);
+        emit regionChanged();
+    }
+}
+
 void MapView::applyCamera(const MapCamera &requested)
 {
     MapCamera next = requested.normalized();
+    next.zoom = std::clamp(next.zoom, m_minZoom, m_maxZoom);
     next.viewSize = {};
     next.contentInset = m_camera.contentInset;
     MapCamera current = m_camera;
@@ -393,7 +392,7 @@ void MapView::onTick(double timestamp, double)
             m_animation->start = timestamp;
         const double t = (timestamp - *m_animation->start) / animationSeconds;
         const MapCamera target = m_animation->to;
-        applyCamera(t >= 1.0 ? target : interpolate(m_animation->from, target, t));
+        applyCamera(t >= 1.0 ? target : MapCamera::eased(m_animation->from, target, t));
         if (t >= 1.0) {
             m_animation.reset();
             emit regionChanged();

@@ -60,6 +60,9 @@ public:
     [[nodiscard]] bool isInWindow() const override { return window() != nullptr; }
     [[nodiscard]] bool isAnimating() const;
     void setContentInset(QMarginsF inset);
+    /// Keeps every camera's zoom in [minimum, maximum] (1 and 22 to begin with), gestures
+    /// included. Limits that are not finite or not in order are ignored.
+    void setZoomLimits(double minimum, double maximum);
     [[nodiscard]] double zoom() const { return m_camera.zoom; }
     [[nodiscard]] double bearing() const { return m_camera.bearing; }
     [[nodiscard]] double pitch() const { return m_camera.pitch; }
@@ -171,6 +174,8 @@ private:
     /// Annotation id of each base-map name shown, with the name's index.
     QList<std::pair<MapAnnotationId, qsizetype>> m_labelAnnotations;
     long long m_strokeBuilds = 0;
+    double m_minZoom = MapCamera::minZoom;
+    double m_maxZoom = MapCamera::maxZoom;
     unsigned m_warned = 0;
     bool m_checkedRenderer = false;
 };

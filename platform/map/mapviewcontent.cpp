@@ -87,6 +87,8 @@ MapOverlayId MapViewContent::addOverlay(
     }
     if (!std::isfinite(overlay.lineWidth) || overlay.lineWidth < 0)
         return fail("an overlay's line width is not a finite non-negative number");
+    if (!std::isfinite(overlay.order))
+        return fail("an overlay's order is not finite");
     if (!m_origin)
         m_origin = WebMercator::project(overlay.rings.front().front());
 
@@ -107,20 +109,22 @@ MapOverlayId MapViewContent::addOverlay(
         m_tessellator.tessellate(stored.local, stored.fill);
     const MapOverlayId id = m_nextOverlay++;
     Level &l = m_levels[index(level)];
-    l.overlays.emplace(id, std::move(stored));
+    l.overlays.emplace(OverlayKey(overlay.order, id), std::move(stored));
+    m_keys.emplace(id, std::make_pair(index(level), overlay.order));
     ++l.revision;
     return id;
 }
 
 bool MapViewContent::removeOverlay(MapOverlayId id)
 {
-    for (Level &level : m_levels) {
-        if (level.overlays.erase(id) > 0) {
-            ++level.revision;
-            return true;
-        }
-    }
-    return false;
+    const auto key = m_keys.find(id);
+    if (key == m_keys.end())
+        return false;
+    Level &level = m_levels[key->second.first];
+    level.overlays.erase(OverlayKey(key->second.second, id));
+    m_keys.erase(key);
+    ++level.revision;
+    return true;
 }
 
 int MapViewContent::overlayCount() const
@@ -147,13 +151,13 @@ QList<MapOverlayId> MapViewContent::overlaysAt(QPointF point, const MapCamera &c
             const StoredOverlay &s = it->second;
             if (s.overlay.kind == MapOverlay::Kind::Polygon) {
                 if (s.bounds.contains(p) && MapHitTest::polygonContains(s.local, p))
-                    hits.append(it->first);
+                    hits.append(it->first.second);
                 continue;
             }
             const double reach = (s.overlay.lineWidth / 2.0 + tapTolerance) * unitsPerPoint;
             if (s.bounds.adjusted(-reach, -reach, reach, reach).contains(p)
                 && MapHitTest::distanceToPolyline(s.local.front(), p) <= reach)
-                hits.append(it->first);
+                hits.append(it->first.second);
         }
     }
     return hits;

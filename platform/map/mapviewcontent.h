@@ -87,14 +87,18 @@ private:
         QRectF bounds; ///< local units
         MapMesh fill;
     };
+    /// Drawing order inside a level: the overlay's order, then its id (ids grow, so equal
+    /// orders keep the order of adding).
+    using OverlayKey = std::pair<double, MapOverlayId>;
     struct Level
     {
-        std::map<MapOverlayId, StoredOverlay> overlays; // ids grow: map order is adding order
+        std::map<OverlayKey, StoredOverlay> overlays;
         long long revision = 0;
     };
     static constexpr std::size_t index(MapOverlayLevel level) { return std::size_t(level); }
 
     std::array<Level, 3> m_levels;
+    std::map<MapOverlayId, std::pair<std::size_t, double>> m_keys; ///< level index and order by id
     std::optional<MercatorPoint> m_origin;
     mutable PolygonTessellator m_tessellator;
     MapOverlayId m_nextOverlay = 1;

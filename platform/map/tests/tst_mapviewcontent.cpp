@@ -176,6 +176,29 @@ private slots:
         QCOMPARE(int(v.a), 128);
     }
 
+    /// An overlay keeps the place its order gives it inside its level, however late it is added,
+    /// and taps see it there; removing it by id works wherever it sits.
+    void ordersPlaceOverlaysInsideTheirLevel()
+    {
+        MapViewContent content;
+        MapOverlay upper
+            = MapOverlay::polygon({ box(-5, -5, 5, 5) }, MapColor::fromRgb(0xFF0000), MapColor {}, 1);
+        upper.order = 2;
+        MapOverlay lower
+            = MapOverlay::polygon({ box(-5, -5, 5, 5) }, MapColor::fromRgb(0x0000FF), MapColor {}, 1);
+        lower.order = 1;
+        const MapOverlayId up = content.addOverlay(upper, MapOverlayLevel::AboveRoads);
+        const MapOverlayId low = content.addOverlay(lower, MapOverlayLevel::AboveRoads);
+        ColoredMesh mesh;
+        content.buildFills(MapOverlayLevel::AboveRoads, mesh);
+        QCOMPARE(int(mesh.vertices.front().b), 255); // the lower one is drawn first
+        QCOMPARE(int(mesh.vertices.back().r), 255);
+        QCOMPARE(content.overlaysAt(at(0, 0), camera()), (QList<MapOverlayId> { up, low }));
+        QVERIFY(content.removeOverlay(up));
+        QVERIFY(!content.removeOverlay(up));
+        QCOMPARE(content.overlaysAt(at(0, 0), camera()), QList<MapOverlayId> { low });
+    }
+
     void annotationsAreHitTopmostEnabledFirst()
     {
         MapViewContent content;

@@ -1,0 +1,361 @@
+// SPDX-License-Identifier: MIT
+// The vector map view in a real OpenGL window (Xvfb, Mesa): a style loads from a file later in
+// the event loop (or from the document in memory when the file does not read), layers draw in
+// style order with extrusions composited at their layer's opacity, point queries answer
+// front-most first, camera moves ease on the frame ticker and region changes carry their
+// reasons.
+#include "platform/frameticker/manualframeticker.h"
+#include "platform/map/mapview.h"
+#include "platform/vectormap/vectorcameramath.h"
+#include "platform/vectormap/vectormapitem.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+
+using namespace qvn;
+using namespace qvn::vectormap;
+
+namespace {
+
+const MapCoordinate centre { 47.3769, 8.5417 };
+constexpr double dLat = 0.0001; // about 11 m
+constexpr double dLon = 0.00015; // about 11 m
+
+QJsonArray ring(double south, double west, double north, double east)
+{
+    auto p = [](double n, double e) {
+        return QJsonArray { centre.longitude + e * dLon, centre.latitude + n * dLat };
+    };
+    return { p(south, west), p(south, east), p(north, east), p(north, west), p(south, west) };
+}
+
+QJsonObject polygon(QJsonArray rings, QJsonObject properties)
+{
+    return { { "type", "Feature" }, { "properties", properties },
+        { "geometry", QJsonObject { { "type", "Polygon" }, { "coordinates", rings } } } };
+}
+
+QByteArray collection(QJsonArray features)
+{
+    return QJsonDocument(QJsonObject { { "type", "FeatureCollection" }, { "features", features } })
+        .toJson(QJsonDocument::Compact);
+}
+
+QByteArray style(const char *extraLayerId = nullptr)
+{
+    const QJsonObject empty { { "type", "geojson" },
+        { "data", QJsonObject { { "type", "FeatureCollection" }, { "features", QJsonArray {} } } } };
+    QJsonArray layers {
+        QJsonObject { { "id", "bg" }, { "type", "background" },
+            { "paint", QJsonObject { { "background-color", "#FFFFFF" } } } },
+        QJsonObject { { "id", "rooms-fill" }, { "type", "fill" }, { "source", "rooms" },
+            { "paint", QJsonObject { { "fill-color", QJsonArray { "get", "fill" } } } } },
+        QJsonObject { { "id", "rooms-3d" }, { "type", "fill-extrusion" }, { "source", "rooms" },
+            { "layout", QJsonObject { { "visibility", "none" } } },
+            { "paint",
+                QJsonObject { { "fill-extrusion-color", QJsonArray { "get", "fill" } },
+                    { "fill-extrusion-height", QJsonArray { "get", "h" } }, { "fill-extrusion-base", 0 },
+                    { "fill-extrusion-opacity", 0.5 } } } },
+        QJsonObject { { "id", "path" }, { "type", "line" }, { "source", "path" },
+            { "layout", QJsonObject { { "line-cap", "round" } } },
+            { "paint", QJsonObject { { "line-color", "#0000FF" }, { "line-width", 8 } } } },
+        QJsonObject { { "id", "labels" }, { "type", "symbol" }, { "source", "rooms" },
+            { "layout",
+                QJsonObject { { "text-field", QJsonArray { "get", "label" } },
+                    { "text-font", QJsonArray { "Noto Sans Bold" } }, { "text-size", 14 } } },
+            { "paint",
+                QJsonObject { { "text-color", "#000000" }, { "text-halo-color", "#FFFFFF" },
+                    { "text-halo-width", 1 } } } },
+    };
+    if (extraLayerId)
+        layers.append(QJsonObject { { "id", extraLayerId }, { "type", "background" },
+            { "paint", QJsonObject { { "background-color", "#FFFFFF" } } } });
+    return QJsonDocument(
+        QJsonObject { { "version", 8 }, { "name", "test" },
+            { "sources", QJsonObject { { "rooms", empty }, { "path", empty } } }, { "layers", layers } })
+        .toJson(QJsonDocument::Compact);
+}
+
+class Recorder : public VectorMapDelegate
+{
+public:
+    QStringList events;
+    void didFinishLoadingStyle() override { events << "loaded"; }
+    void regionWillChange(std::uint32_t reasons, bool animated) override
+    {
+        events << QStringLiteral("will %1%2").arg(reasons, 0, 16).arg(animated ? " animated" : "");
+    }
+    void regionIsChanging() override { events << "changing"; }
+    void regionDidChange(bool animated) override { events << (animated ? "did animated" : "did"); }
+    void didTap(QPointF) override { events << "tap"; }
+    void didSelectAnnotation(map::MapAnnotationId) override { events << "annotation"; }
+};
+
+bool near(QColor a, QColor b, int tolerance = 12)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+MapCoordinate at(double north, double east)
+{
+    return { centre.latitude + north * dLat, centre.longitude + east * dLon };
+}
+
+} // namespace
+
+class TestVectorMapItem : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<QQuickWindow> m_window;
+    VectorMapItem *m_map = nullptr;
+    ManualFrameTicker *m_ticker = nullptr;
+    Recorder m_events;
+    QTemporaryDir m_dir;
+
+    QUrl writeStyle(const QString &name, const QByteArray &bytes)
+    {
+        QFile file(m_dir.filePath(name));
+        if (!file.open(QIODevice::WriteOnly))
+            return {};
+        file.write(bytes);
+        return QUrl::fromLocalFile(file.fileName());
+    }
+
+    void loadStyle()
+    {
+        m_map->setStyleUrl(writeStyle("style.json", style()));
+        QCoreApplication::processEvents();
+        QVERIFY(m_map->hasStyle());
+    }
+
+    /// Rooms: A (red) south of the centre with a courtyard, B (green) north of it, 60 m high.
+    void writeRooms()
+    {
+        QVERIFY(m_map->setSourceGeoJson("rooms",
+            collection({ polygon({ ring(-6, -6, 0, 6), ring(-4, -2, -2, 2) },
+                             { { "id", "A" }, { "fill", "#FF0000" }, { "h", 3 }, { "label", "Room A" } }),
+                polygon({ ring(0, -6, 6, 6) }, { { "id", "B" }, { "fill", "#00FF00" }, { "h", 60 } }) })));
+    }
+
+    QColor pixel(const QImage &image, QPointF p)
+    {
+        const qreal dpr = image.devicePixelRatio();
+        return image.pixelColor(int(p.x() * dpr), int(p.y() * dpr));
+    }
+
+private slots:
+    void init()
+    {
+        m_events.events.clear();
+        m_window = std::make_unique<QQuickWindow>();
+        m_window->resize(400, 400);
+        m_map = new VectorMapItem(m_window->contentItem());
+        m_map->setSize({ 400, 400 });
+        m_ticker = new ManualFrameTicker(m_map);
+        m_map->setFrameTicker(m_ticker);
+        m_map->setDelegate(&m_events);
+        m_map->setCenterCoordinate(centre, 18, false);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QCoreApplication::processEvents();
+        m_events.events.clear();
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        m_map = nullptr;
+    }
+
+    void styleLoadIsReportedLater_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("fallback");
+        QTest::addColumn<QString>("drawn"); // a layer id of the style drawn, or "" for none
+        QTest::newRow("file read") << style() << true << "rooms-fill";
+        QTest::newRow("not a style, document in memory") << QByteArray("{\"version\": 8") << true << "memory";
+        QTest::newRow("missing, document in memory") << QByteArray() << true << "memory";
+        QTest::newRow("not a style, nothing in memory") << QByteArray("[]") << false << "";
+    }
+    void styleLoadIsReportedLater()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, fallback);
+        QFETCH(QString, drawn);
+        const QUrl url = file.isEmpty() ? QUrl::fromLocalFile(m_dir.filePath("missing.json"))
+                                        : writeStyle("style.json", file);
+        if (drawn != u"rooms-fill")
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("could not be read as a style document"));
+        m_map->setStyleUrl(url, fallback ? style("memory") : QByteArray());
+        QVERIFY(!m_map->hasStyle());
+        QVERIFY(m_events.events.isEmpty());
+        QCoreApplication::processEvents();
+        QCOMPARE(m_map->hasStyle(), !drawn.isEmpty());
+        QCOMPARE(m_events.events.count("loaded"), drawn.isEmpty() ? 0 : 1);
+        if (!drawn.isEmpty())
+            QVERIFY(m_map->hasLayer(drawn));
+    }
+
+    /// A style replaced before it loaded is never reported.
+    void aReplacedStyleIsNotReported()
+    {
+        m_map->setStyleUrl(writeStyle("a.json", style("first")));
+        m_map->setStyleUrl(writeStyle("b.json", style("second")));
+        QCoreApplication::processEvents();
+        QCOMPARE(m_events.events.count("loaded"), 1);
+        QVERIFY(m_map->hasLayer("second"));
+        QVERIFY(!m_map->hasLayer("first"));
+    }
+
+    void drawsLayersInStyleOrder()
+    {
+        loadStyle();
+        writeRooms();
+        QVERIFY(m_map->setSourceGeoJson("path",
+            collection({ QJsonObject { { "type", "Feature" }, { "properties", QJsonObject {} },
+                { "geometry",
+                    QJsonObject { { "type", "LineString" },
+                        { "coordinates",
+                            QJsonArray {
+                                QJsonArray { centre.longitude - 5 * dLon, centre.latitude - 1 * dLat },
+                                QJsonArray {
+                                    centre.longitude + 5 * dLon, centre.latitude - 1 * dLat } } } } } } })));
+        const QImage image = m_window->grabWindow();
+        QVERIFY(near(pixel(image, *m_map->pointForCoordinate(at(-5, -4))), Qt::red));
+        QVERIFY(near(pixel(image, *m_map->pointForCoordinate(at(-3, -1.6))), Qt::white)); // courtyard
+        QVERIFY(near(pixel(image, *m_map->pointForCoordinate(at(3, 0))), Qt::green));
+        QVERIFY(near(pixel(image, *m_map->pointForCoordinate(at(-1, 0))), Qt::blue)); // path over room
+        QVERIFY(!m_map->hasLayer("nope"));
+        QVERIFY(!m_map->setSourceGeoJson("nope", "{}"));
+    }
+
+    /// A text the reader rejects empties its source, logged once however often it comes.
+    void anUnreadableSourceIsEmptyAndLoggedOnce()
+    {
+        loadStyle();
+        writeRooms();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("source \"rooms\" is not GeoJSON"));
+        QVERIFY(m_map->setSourceGeoJson("rooms", "not json"));
+        QTest::failOnWarning(QRegularExpression("is not GeoJSON"));
+        QVERIFY(m_map->setSourceGeoJson("rooms", "{]"));
+        const QImage image = m_window->grabWindow();
+        QVERIFY(near(pixel(image, *m_map->pointForCoordinate(at(-5, -4))), Qt::white));
+        QVERIFY(m_map->visibleFeaturesAtPoint(*m_map->pointForCoordinate(at(-5, -4)), { "rooms-fill" })
+                    .isEmpty());
+    }
+
+    /// Extrusions are drawn through a layer texture: where the near block covers the far one,
+    /// the layer's 0.5 opacity is applied once, so the far block does not show through.
+    void extrusionsAreCompositedAtTheLayerOpacity()
+    {
+        loadStyle();
+        writeRooms();
+        m_map->setLayerVisible("rooms-fill", false);
+        m_map->setLayerVisible("rooms-3d", true);
+        map::MapCamera camera = m_map->mapCamera();
+        camera.zoom = 19;
+        camera.pitch = 45;
+        m_map->setMapCamera(camera);
+        // Just above the shared edge on screen: room A's top covers B's south wall there.
+        const QPointF edge = *m_map->pointForCoordinate(at(0, 3));
+        const QImage image = m_window->grabWindow();
+
+        const QColor c = pixel(image, edge - QPointF(0, 2));
+        QVERIFY2(near(c, QColor(255, 128, 128), 16), qPrintable(c.name()));
+        // Queries go by the projected faces: nearest first.
+        const QList<VectorFeature> both = m_map->visibleFeaturesAtPoint(edge - QPointF(0, 2), { "rooms-3d" });
+        QCOMPARE(both.size(), 2);
+        QCOMPARE(both[0].attribute("id").toString(), QStringLiteral("A"));
+        QCOMPARE(both[1].attribute("id").toString(), QStringLiteral("B"));
+        // High above B's footprint only its 60 m block is hit; the flat layer is hidden.
+        const QPointF above = *m_map->pointForCoordinate(at(6, 0)) - QPointF(0, 40);
+        const QList<VectorFeature> tall = m_map->visibleFeaturesAtPoint(above, { "rooms-3d", "rooms-fill" });
+        QCOMPARE(tall.size(), 1);
+        QCOMPARE(tall[0].attribute("id").toString(), QStringLiteral("B"));
+        QCOMPARE(tall[0].attribute("h").toDouble(), 60.0);
+    }
+
+    void queriesAnswerFrontMostFirstAndRespectHoles()
+    {
+        loadStyle();
+        writeRooms();
+        QVERIFY(
+            m_map->visibleFeaturesAtPoint(*m_map->pointForCoordinate(at(-3, 0)), { "rooms-fill" }).isEmpty());
+        const QList<VectorFeature> a = m_map->visibleFeaturesAtPoint(
+            *m_map->pointForCoordinate(at(-5, -4)), { "rooms-fill", "rooms-3d" });
+        QCOMPARE(a.size(), 1); // the extrusion layer is hidden
+        QCOMPARE(a[0].layer, QStringLiteral("rooms-fill"));
+        QCOMPARE(a[0].attribute("label").toString(), QStringLiteral("Room A"));
+    }
+
+    /// `setCamera` eases in and out over its duration on the frame ticker; the delegate hears a
+    /// programmatic start, changes, and one animated end.
+    void setCameraEasesOverItsDuration()
+    {
+        map::MapCamera start = m_map->mapCamera();
+        const MapCoordinate to = at(10, 10);
+        const VectorCamera target { to, VectorCameraMath::altitudeForZoom(16, 55, to.latitude, { 400, 400 }),
+            55, 90 };
+        m_map->setCamera(target, 2.2);
+        QVERIFY(m_ticker->fire(10.0, 10.016));
+        QCOMPARE(m_map->zoomLevel(), start.zoom);
+        QVERIFY(m_ticker->fire(11.1, 11.116));
+        QCOMPARE_LE(std::abs(m_map->zoomLevel() - (start.zoom + 16) / 2), 1e-6);
+        QCOMPARE_LE(std::abs(m_map->pitch() - 27.5), 1e-6);
+        QVERIFY(m_ticker->fire(12.25, 12.266));
+        QCOMPARE_LE(std::abs(m_map->zoomLevel() - 16), 1e-6);
+        QCOMPARE(m_map->direction(), 90.0);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_events.events.first(), QStringLiteral("will 1 animated"));
+        QCOMPARE(m_events.events.count("did animated"), 1);
+        QCOMPARE(m_events.events.last(), QStringLiteral("did animated"));
+        QVERIFY(m_events.events.contains("changing"));
+    }
+
+    void zoomStaysBetween12And21()
+    {
+        m_map->setCenterCoordinate(centre, 25, false);
+        QCOMPARE(m_map->zoomLevel(), 21.0);
+        m_map->setCenterCoordinate(centre, 3, false);
+        QCOMPARE(m_map->zoomLevel(), 12.0);
+    }
+
+    void gesturesCarryTheirReasonBits_data()
+    {
+        QTest::addColumn<map::MapGesture>("gesture");
+        QTest::addColumn<QString>("event");
+        QTest::newRow("pan") << map::MapGesture::Pan << "will 4";
+        QTest::newRow("pinch") << map::MapGesture::Pinch << "will 8";
+        QTest::newRow("rotate") << map::MapGesture::Rotate << "will 10";
+        QTest::newRow("tilt") << map::MapGesture::Tilt << "will 100";
+    }
+    void gesturesCarryTheirReasonBits()
+    {
+        QFETCH(map::MapGesture, gesture);
+        QFETCH(QString, event);
+        emit m_map->groundView()->gestureBegan(gesture);
+        QVERIFY(m_events.events.isEmpty()); // delivered from the event loop
+        QCoreApplication::processEvents();
+        QCOMPARE(m_events.events, QStringList { event });
+    }
+
+    void labelsShowWithoutOverlap()
+    {
+        loadStyle();
+        writeRooms();
+        QCOMPARE(m_map->labelsShown(), QStringList { "Room A" });
+        m_map->setLayerVisible("labels", false);
+        QVERIFY(m_map->labelsShown().isEmpty());
+        QVERIFY(m_map->annotationIds().isEmpty()); // labels are no annotations of the owner
+    }
+};
+
+QTEST_MAIN(TestVectorMapItem)
+#include "tst_vectormapitem.moc"

@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: MIT
+#include "platform/vectormap/vectorlabels.h"
+
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+using namespace qvn;
+using namespace qvn::vectormap;
+
+namespace {
+
+const map::MapCoordinate centre { 47.3769, 8.5417 };
+
+map::MapCamera camera(double bearing = 0)
+{
+    map::MapCamera c;
+    c.centre = centre;
+    c.zoom = 19;
+    c.bearing = bearing;
+    c.viewSize = { 390, 844 };
+    return c;
+}
+
+/// Metres east and north of the centre.
+map::MapCoordinate at(double east, double north)
+{
+    return { centre.latitude + north / 111132.0,
+        centre.longitude + east / (111320.0 * std::cos(centre.latitude * M_PI / 180.0)) };
+}
+
+VectorLabelSource alongLine(std::vector<map::MapCoordinate> line)
+{
+    VectorLabelSource s;
+    s.look.text = QStringLiteral("Rämistrasse");
+    s.look.font = QStringLiteral("Noto Sans Regular");
+    s.look.size = 11;
+    s.look.color = map::MapColor::fromRgb(0x333333);
+    s.alongLine = true;
+    s.line = std::move(line);
+    return s;
+}
+
+} // namespace
+
+class TestVectorLabels : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    /// A label along a line sits on the longest segment on screen that its text fits, turned to
+    /// it and upright, whichever way the line runs.
+    void lineLabelsTakeTheLongestFittingSegmentUpright_data()
+    {
+        QTest::addColumn<bool>("reversed");
+        QTest::addColumn<double>("bearing");
+        QTest::addColumn<double>("rotation");
+        QTest::newRow("west to east") << false << 0.0 << -30.0;
+        QTest::newRow("east to west") << true << 0.0 << -30.0;
+        QTest::newRow("map turned 90°") << false << 90.0 << 60.0;
+    }
+    void lineLabelsTakeTheLongestFittingSegmentUpright()
+    {
+        QFETCH(bool, reversed);
+        QFETCH(double, bearing);
+        QFETCH(double, rotation);
+        // A short kink (too short for the text), then 40 m rising at 30° from east, then 20 m.
+        const double c = std::cos(M_PI / 6), s = std::sin(M_PI / 6);
+        std::vector<map::MapCoordinate> line { at(-30, 0), at(-29, 0.5), at(-29 + 40 * c, 0.5 + 40 * s),
+            at(-9 + 40 * c, 0.5 + 40 * s) };
+        if (reversed)
+            std::reverse(line.begin(), line.end());
+        VectorLabelPictures pictures;
+        const std::vector<VectorLabelSource> sources { alongLine(line) };
+        const std::vector<VectorPlacedLabel> placed
+            = VectorLabels::place({ &sources }, camera(bearing), pictures, 1);
+        QCOMPARE(placed.size(), std::size_t(1));
+        QCOMPARE_LE(std::abs(placed[0].rotation - rotation), 0.5);
+        const map::MapCoordinate middle = at(-29 + 20 * c, 0.5 + 20 * s);
+        QCOMPARE_LE(std::abs(placed[0].coordinate.latitude - middle.latitude), 1e-7);
+        QCOMPARE_LE(std::abs(placed[0].coordinate.longitude - middle.longitude), 1e-7);
+    }
+
+    void aLineTooShortForItsTextHasNoLabel()
+    {
+        VectorLabelPictures pictures;
+        const std::vector<VectorLabelSource> sources { alongLine({ at(0, 0), at(3, 0), at(3, 3) }) };
+        QVERIFY(VectorLabels::place({ &sources }, camera(), pictures, 1).empty());
+    }
+
+    /// Labels collide: of two at the same point only the one placed first (the upper layer's,
+    /// then the smaller sort key) shows, unless the later one allows overlap. Pictures are drawn
+    /// once per look.
+    void labelsDoNotOverlap()
+    {
+        VectorLabelSource a;
+        a.look.text = QStringLiteral("A");
+        a.anchor = centre;
+        VectorLabelSource b = a;
+        b.look.text = QStringLiteral("B");
+        b.sortKey = -1;
+        VectorLabelPictures pictures;
+        const std::vector<VectorLabelSource> lower { a, b };
+        std::vector<VectorPlacedLabel> placed = VectorLabels::place({ &lower }, camera(), pictures, 1);
+        QCOMPARE(placed.size(), std::size_t(1));
+        QCOMPARE(placed[0].text, QStringLiteral("B"));
+        const std::vector<VectorLabelSource> upper { a };
+        placed = VectorLabels::place({ &upper, &lower }, camera(), pictures, 1);
+        QCOMPARE(placed.size(), std::size_t(1));
+        QCOMPARE(placed[0].text, QStringLiteral("A"));
+        a.allowOverlap = true;
+        const std::vector<VectorLabelSource> both { a, b };
+        QCOMPARE(VectorLabels::place({ &both }, camera(), pictures, 1).size(), std::size_t(2));
+        QCOMPARE(pictures.size(), 2);
+    }
+};
+
+QTEST_MAIN(TestVectorLabels)
+#include "tst_vectorlabels.moc"

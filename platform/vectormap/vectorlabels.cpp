@@ -1,0 +1,306 @@
+// SPDX-License-Identifier: MIT
+#include "platform/vectormap/vectorlabels.h"
+
+#include "platform/mapstyle/symbolplacement.h"
+#include "platform/vectormap/vectorpaint.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace qvn::vectormap {
+
+using map::MapCoordinate;
+using mapstyle::StyleFeature;
+using mapstyle::StyleGeometryType;
+
+namespace {
+
+QColor qcolor(const map::MapColor &c)
+{
+    return QColor::fromRgbF(c.red, c.green, c.blue, c.alpha);
+}
+
+/// Greedy word wrap at `width` pixels.
+QStringList wrap(const QString &text, const QFontMetricsF &metrics, double width)
+{
+    QStringList lines;
+    QString line;
+    for (const QString &word : text.split(u' ', Qt::SkipEmptyParts)) {
+        const QString candidate = line.isEmpty() ? word : line + u' ' + word;
+        if (!line.isEmpty() && metrics.horizontalAdvance(candidate) > width) {
+            lines << line;
+            line = word;
+        } else {
+            line = candidate;
+        }
+    }
+    if (!line.isEmpty())
+        lines << line;
+    return lines;
+}
+
+MapCoordinate ringMiddle(const mapstyle::StyleLine &ring)
+{
+    // Area-weighted centroid about the first point (absolute degrees would cancel out); the
+    // box's middle for a ring without area.
+    if (ring.empty())
+        return { NAN, NAN };
+    const mapstyle::StylePoint o = ring.front();
+    double a = 0, cx = 0, cy = 0;
+    double minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
+    for (std::size_t i = 0, n = ring.size(); i < n; ++i) {
+        const double px = ring[i].x - o.x, py = ring[i].y - o.y;
+        const double qx = ring[(i + 1) % n].x - o.x, qy = ring[(i + 1) % n].y - o.y;
+        const double cross = px * qy - qx * py;
+        a += cross;
+        cx += (px + qx) * cross;
+        cy += (py + qy) * cross;
+        minX = std::min(minX, px);
+        maxX = std::max(maxX, px);
+        minY = std::min(minY, py);
+        maxY = std::max(maxY, py);
+    }
+    if (std::abs(a) < 1e-18)
+        return { o.y + (minY + maxY) / 2, o.x + (minX + maxX) / 2 };
+    return { o.y + cy / (3 * a), o.x + cx / (3 * a) };
+}
+
+QRectF rotatedBox(QPointF centre, QSizeF size, double degrees)
+{
+    const double r = degrees * std::numbers::pi / 180.0;
+    const double w = std::abs(size.width() * std::cos(r)) + std::abs(size.height() * std::sin(r));
+    const double h = std::abs(size.width() * std::sin(r)) + std::abs(size.height() * std::cos(r));
+    return { centre.x() - w / 2, centre.y() - h / 2, w, h };
+}
+
+} // namespace
+
+QString VectorLabelLook::key() const
+{
+    return QStringLiteral("%1|%2|%3|%4,%5,%6,%7|%8,%9,%10,%11|%12|%13|%14")
+        .arg(text, font)
+        .arg(size)
+        .arg(color.red)
+        .arg(color.green)
+        .arg(color.blue)
+        .arg(color.alpha)
+        .arg(halo.red)
+        .arg(halo.green)
+        .arg(halo.blue)
+        .arg(halo.alpha)
+        .arg(haloWidth)
+        .arg(letterSpacing)
+        .arg(maxWidth);
+}
+
+QFont VectorLabelPictures::fontFor(const QString &fontStack, double size)
+{
+    QFont font(QStringLiteral("Noto Sans"));
+    font.setPixelSize(std::max(1, int(std::lround(size))));
+    if (fontStack.contains(u"Bold"))
+        font.setWeight(QFont::Bold);
+    if (fontStack.contains(u"Italic"))
+        font.setItalic(true);
+    return font;
+}
+
+const QImage &VectorLabelPictures::picture(const VectorLabelLook &look, qreal devicePixelRatio)
+{
+    if (devicePixelRatio != m_devicePixelRatio) {
+        m_pictures.clear();
+        m_devicePixelRatio = devicePixelRatio;
+    }
+    const QString key = look.key();
+    const auto it = m_pictures.constFind(key);
+    if (it != m_pictures.constEnd())
+        return *it;
+
+    QFont font = fontFor(look.font, look.size);
+    if (look.letterSpacing != 0)
+        font.setLetterSpacing(QFont::AbsoluteSpacing, look.letterSpacing * look.size);
+    const QFontMetricsF metrics(font);
+    const QStringList lines = wrap(look.text, metrics, look.maxWidth * look.size);
+    const double lineHeight = look.size * 1.2;
+    double width = 0;
+    for (const QString &line : lines)
+        width = std::max(width, metrics.horizontalAdvance(line));
+    const double margin = std::ceil(look.haloWidth) + 1;
+    const QSizeF size(width + 2 * margin, lineHeight * double(lines.size()) + 2 * margin);
+    QImage image(
+        (size * devicePixelRatio).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(Qt::transparent);
+    QPainterPath path;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const double x = margin + (width - metrics.horizontalAdvance(lines[i])) / 2;
+        const double y
+            = margin + lineHeight * double(i) + (lineHeight - metrics.height()) / 2 + metrics.ascent();
+        path.addText(QPointF(x, y), font, lines[i]);
+    }
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (look.haloWidth > 0 && look.halo.isVisible()) {
+        painter.setPen(
+            QPen(qcolor(look.halo), 2 * look.haloWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(path);
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(qcolor(look.color));
+    painter.drawPath(path);
+    painter.end();
+    return *m_pictures.insert(key, image);
+}
+
+std::vector<VectorLabelSource> VectorLabels::sources(
+    const mapstyle::StyleLayer &layer, const std::vector<StyleFeature> &features, double zoom)
+{
+    std::vector<VectorLabelSource> out;
+    if (layer.type != mapstyle::StyleLayerType::symbol)
+        return out;
+    const bool alongLine = VectorPaint::text(layer, u"symbol-placement", nullptr, zoom) == u"line";
+    VectorLayerPaint paint(layer, zoom);
+    for (const StyleFeature &f : features) {
+        if (!layer.passes(f, zoom))
+            continue;
+        VectorLabelSource s;
+        s.look.text = paint.text(u"text-field", &f).simplified();
+        if (s.look.text.isEmpty())
+            continue;
+        const std::optional<mapstyle::StyleValue> font = paint.value(u"text-font", &f);
+        if (font && font->kind() == mapstyle::StyleValue::Kind::array && !font->toArray().isEmpty())
+            s.look.font = font->toArray().first().toString();
+        s.look.size = std::clamp(paint.number(u"text-size", &f, 16), 1.0, 200.0);
+        s.look.color = paint.color(u"text-color", &f, map::MapColor::fromRgb(0));
+        s.look.halo = paint.color(u"text-halo-color", &f, {});
+        s.look.haloWidth = std::clamp(paint.number(u"text-halo-width", &f, 0), 0.0, 20.0);
+        s.look.letterSpacing = std::clamp(paint.number(u"text-letter-spacing", &f, 0), -1.0, 5.0);
+        s.look.maxWidth = std::clamp(paint.number(u"text-max-width", &f, 10), 1.0, 100.0);
+        s.padding = std::max(0.0, paint.number(u"text-padding", &f, 2));
+        s.sortKey = paint.number(u"symbol-sort-key", &f, 0);
+        const auto flag = [&](QStringView name) {
+            const std::optional<mapstyle::StyleValue> v = paint.value(name, &f);
+            return v && v->kind() == mapstyle::StyleValue::Kind::boolean && v->toBool();
+        };
+        s.allowOverlap = flag(u"text-allow-overlap");
+        s.ignorePlacement = flag(u"text-ignore-placement");
+        s.avoidEdges = flag(u"symbol-avoid-edges");
+        const mapstyle::StyleGeometry &g = f.geometry;
+        if (g.type == StyleGeometryType::point && !g.points.empty()) {
+            s.anchor = { g.points.front().y, g.points.front().x };
+        } else if (g.type == StyleGeometryType::polygon && !g.polygons.empty()
+            && !g.polygons.front().empty()) {
+            s.anchor = ringMiddle(g.polygons.front().front());
+        } else if (g.type == StyleGeometryType::lineString && !g.lines.empty()) {
+            // The longest part carries the label.
+            const auto longest = std::max_element(g.lines.begin(), g.lines.end(),
+                [](const auto &a, const auto &b) { return a.size() < b.size(); });
+            for (const mapstyle::StylePoint &p : *longest)
+                s.line.push_back({ p.y, p.x });
+            if (alongLine) {
+                s.alongLine = true;
+            } else {
+                const mapstyle::StylePoint &m = (*longest)[longest->size() / 2];
+                s.anchor = { m.y, m.x };
+            }
+        } else {
+            continue;
+        }
+        if (!s.alongLine && !s.anchor.isValid())
+            continue;
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
+std::vector<VectorPlacedLabel> VectorLabels::place(
+    const std::vector<const std::vector<VectorLabelSource> *> &layers, const map::MapCamera &camera,
+    VectorLabelPictures &pictures, qreal devicePixelRatio)
+{
+    struct Pending
+    {
+        const VectorLabelSource *source = nullptr;
+        MapCoordinate coordinate;
+        double rotation = 0;
+        QRectF box;
+    };
+    std::vector<Pending> pending;
+    std::vector<mapstyle::SymbolCandidate> candidates;
+    if (!camera.isValid())
+        return {};
+    const QRectF view(QPointF(0, 0), camera.viewSize);
+    for (const std::vector<VectorLabelSource> *layer : layers) {
+        // Within a layer by sort key, ties in feature order; layers keep their order. The
+        // placement takes candidates by key, so each gets its position as its key.
+        std::vector<const VectorLabelSource *> order;
+        for (const VectorLabelSource &s : *layer)
+            order.push_back(&s);
+        std::stable_sort(order.begin(), order.end(), [](const auto *a, const auto *b) {
+            return std::isnan(b->sortKey) ? !std::isnan(a->sortKey) : a->sortKey < b->sortKey;
+        });
+        for (const VectorLabelSource *s : order) {
+            const QSizeF size = pictures.picture(s->look, devicePixelRatio).deviceIndependentSize();
+            Pending p;
+            p.source = s;
+            if (s->alongLine) {
+                double best = -1;
+                for (std::size_t i = 0; i + 1 < s->line.size(); ++i) {
+                    const std::optional<QPointF> a = camera.pointForCoordinate(s->line[i]);
+                    const std::optional<QPointF> b = camera.pointForCoordinate(s->line[i + 1]);
+                    if (!a || !b)
+                        continue;
+                    const QPointF d = *b - *a;
+                    const double length = std::hypot(d.x(), d.y());
+                    if (length < size.width() || length <= best)
+                        continue;
+                    best = length;
+                    double angle = std::atan2(d.y(), d.x()) * 180.0 / std::numbers::pi;
+                    // Upright: never upside down.
+                    if (angle > 90)
+                        angle -= 180;
+                    else if (angle <= -90)
+                        angle += 180;
+                    p.rotation = angle;
+                    p.coordinate = { (s->line[i].latitude + s->line[i + 1].latitude) / 2,
+                        (s->line[i].longitude + s->line[i + 1].longitude) / 2 };
+                    p.box = rotatedBox((*a + *b) / 2.0, size, angle);
+                }
+                if (best < 0)
+                    continue;
+            } else {
+                const std::optional<QPointF> at = camera.pointForCoordinate(s->anchor);
+                if (!at
+                    || !view.adjusted(-size.width(), -size.height(), size.width(), size.height())
+                            .contains(*at))
+                    continue;
+                p.coordinate = s->anchor;
+                p.box = QRectF(*at - QPointF(size.width() / 2, size.height() / 2), size);
+            }
+            mapstyle::SymbolCandidate c;
+            c.text = mapstyle::SymbolBox { p.box, s->padding, s->allowOverlap, s->ignorePlacement, false };
+            c.sortKey = double(candidates.size());
+            c.avoidEdges = s->avoidEdges;
+            candidates.push_back(c);
+            pending.push_back(p);
+        }
+    }
+    mapstyle::SymbolPlacement::Options options;
+    options.edges = view;
+    const std::vector<mapstyle::SymbolPlacementResult> shown
+        = mapstyle::SymbolPlacement::place(candidates, options);
+    std::vector<VectorPlacedLabel> out;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (!shown[i].text)
+            continue;
+        out.push_back(
+            { pending[i].source->look.text, pictures.picture(pending[i].source->look, devicePixelRatio),
+                pending[i].coordinate, pending[i].rotation });
+    }
+    return out;
+}
+
+} // namespace qvn::vectormap

@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "platform/map/mapcamera.h"
+#include "platform/map/mapcolor.h"
+#include "platform/mapstyle/stylelayer.h"
+
+#include <QHash>
+#include <QImage>
+#include <QString>
+#include <vector>
+
+namespace qvn::vectormap {
+
+/// How one label looks: its text, font stack ("Noto Sans Regular", "…Bold", "…Italic"), size in
+/// points, colours, halo width, letter spacing in ems and the width in ems it wraps at.
+struct VectorLabelLook
+{
+    QString text;
+    QString font;
+    double size = 16;
+    map::MapColor color;
+    map::MapColor halo;
+    double haloWidth = 0;
+    double letterSpacing = 0;
+    double maxWidth = 10;
+
+    [[nodiscard]] QString key() const;
+};
+
+/// Label pictures, drawn once per look and kept: the text in its colour over a halo, at a
+/// device pixel ratio. The view core packs the pictures shown into one texture atlas, so a
+/// picture kept here is the same image (the same cache key) every time it shows. Main thread
+/// (QPainter on QImage).
+class VectorLabelPictures
+{
+public:
+    [[nodiscard]] const QImage &picture(const VectorLabelLook &look, qreal devicePixelRatio);
+    [[nodiscard]] qsizetype size() const { return m_pictures.size(); }
+    /// The font family and style a font stack names: "Noto Sans" regular, bold or italic.
+    [[nodiscard]] static QFont fontFor(const QString &fontStack, double size);
+
+private:
+    QHash<QString, QImage> m_pictures;
+    qreal m_devicePixelRatio = 0;
+};
+
+/// One label a symbol layer asks for, before placement.
+struct VectorLabelSource
+{
+    VectorLabelLook look;
+    bool alongLine = false; ///< "symbol-placement" "line": on the longest segment that fits
+    std::vector<map::MapCoordinate> line; ///< the line followed, when `alongLine`
+    map::MapCoordinate anchor; ///< the point, else
+    double padding = 2;
+    double sortKey = 0;
+    bool allowOverlap = false;
+    bool ignorePlacement = false;
+    bool avoidEdges = false;
+};
+
+/// A label placed for one camera: its picture centred on `coordinate`, turned `rotation` degrees
+/// clockwise on screen.
+struct VectorPlacedLabel
+{
+    QString text;
+    QImage picture;
+    map::MapCoordinate coordinate;
+    double rotation = 0;
+};
+
+/// Symbol layers' labels: what each feature asks for ("text-field" and the text properties;
+/// points at the point, polygons at the middle of their outer ring, lines at their middle or,
+/// with "line" placement, along them), and placement for a camera by the style engine's symbol
+/// placement (layers top-most first, each layer's labels by "symbol-sort-key"; a label shows
+/// only where it overlaps no label placed before it, unless it allows overlap). Labels along a
+/// line go on the longest segment on screen the text fits, turned to it and kept upright.
+struct VectorLabels
+{
+    /// Every label of the layer's features (whether the layer shows is the caller's question).
+    [[nodiscard]] static std::vector<VectorLabelSource> sources(
+        const mapstyle::StyleLayer &layer, const std::vector<mapstyle::StyleFeature> &features, double zoom);
+
+    /// `layers` top-most first.
+    [[nodiscard]] static std::vector<VectorPlacedLabel> place(
+        const std::vector<const std::vector<VectorLabelSource> *> &layers, const map::MapCamera &camera,
+        VectorLabelPictures &pictures, qreal devicePixelRatio);
+};
+
+} // namespace qvn::vectormap

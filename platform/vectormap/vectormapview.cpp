@@ -1,0 +1,8 @@
+// SPDX-License-Identifier: MIT
+#include "platform/vectormap/vectormapview.h"
+
+namespace qvn::vectormap {
+
+VectorMapView::~VectorMapView() = default;
+
+} // namespace qvn::vectormap

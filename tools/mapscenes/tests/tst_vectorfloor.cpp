@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: MIT
+// The sample floor on the vector map view, drawn with OpenGL from the app's style document over
+// the sample base map: the four looks flat, and the light look tilted 45° with the rooms
+// standing up, each compared with a golden image (QVN_UPDATE_GOLDEN=1 rewrites them).
+#include "map/maplibresources.h"
+#include "map/styledocument.h"
+#include "platform/map/basemapreader.h"
+#include "platform/map/tests/goldenimage.h"
+#include "platform/vectormap/vectormapitem.h"
+#include "tools/mapscenes/samplemapscene.h"
+
+#include <QDir>
+#include <QFile>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace qvn;
+
+class TestVectorFloor : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sampleFloorMatchesGoldenImages_data()
+    {
+        QTest::addColumn<QString>("variant");
+        QTest::addColumn<double>("pitch");
+        QTest::newRow("light") << "light" << 0.0;
+        QTest::newRow("dark") << "dark" << 0.0;
+        QTest::newRow("parchment") << "parchment" << 0.0;
+        QTest::newRow("parchmentNight") << "parchmentNight" << 0.0;
+        QTest::newRow("light, pitch 45") << "light" << 45.0;
+    }
+    void sampleFloorMatchesGoldenImages()
+    {
+        QFETCH(QString, variant);
+        QFETCH(double, pitch);
+        const QDir campus(QDir(qEnvironmentVariable("QVN_BUILD_DIR")).filePath(QStringLiteral("campus")));
+        const std::optional<SampleMapScene> sample = SampleMapScene::load(campus.path());
+        QVERIFY(sample);
+        QFile planet(campus.filePath(QStringLiteral("basemap/planet.geojson")));
+        QVERIFY(planet.open(QIODevice::ReadOnly));
+        const std::optional<map::BaseMap> baseMap = map::BaseMapReader::read(planet.readAll());
+        QVERIFY(baseMap);
+
+        const StyleDocument::Variant look = *StyleDocument::variantFromRaw(variant);
+        const bool dark
+            = look == StyleDocument::Variant::dark || look == StyleDocument::Variant::parchmentNight;
+        const bool parchment
+            = look == StyleDocument::Variant::parchment || look == StyleDocument::Variant::parchmentNight;
+        const MapSceneState state = sample->state(QStringLiteral("route"), dark, parchment);
+        QTemporaryDir cache;
+        const QUrl style = StyleDocument::url(look, QUrl(QStringLiteral("http://127.0.0.1:9")), cache.path());
+
+        QQuickWindow window;
+        window.resize(390, 844);
+        vectormap::VectorMapItem map(window.contentItem());
+        map.setSize({ 390, 844 });
+        map.setBaseMap(baseMap);
+        map.setStyleUrl(style);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.rendererInterface()->graphicsApi(), QSGRendererInterface::OpenGL);
+        QCoreApplication::processEvents();
+        QVERIFY(map.hasStyle());
+        QVERIFY(map.setSourceGeoJson(QStringLiteral("units"), MapLibreSources::units(state.units)));
+        QVERIFY(map.setSourceGeoJson(QStringLiteral("route"), MapLibreSources::route(state.routeLines)));
+        QVERIFY(map.setSourceGeoJson(
+            QStringLiteral("route-dim"), MapLibreSources::route(state.routeDimmedLines)));
+        map::MapCamera camera = map.mapCamera();
+        camera.centre = { state.visibleCenter.lat, state.visibleCenter.lon };
+        camera.zoom = 19;
+        camera.pitch = pitch;
+        map.setMapCamera(camera);
+        if (pitch > 12) {
+            map.setLayerVisible(QStringLiteral("units-3d"), true);
+            map.setLayerVisible(QStringLiteral("units-fill"), false);
+        }
+        const QString name
+            = QStringLiteral("vectorfloor-") + variant + (pitch > 0 ? QStringLiteral("-pitch45") : QString());
+        testing::compareWithGolden(window.grabWindow(), name, QStringLiteral("tools/mapscenes/tests/data"));
+    }
+};
+
+QTEST_MAIN(TestVectorFloor)
+#include "tst_vectorfloor.moc"
