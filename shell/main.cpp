@@ -61,6 +61,9 @@
 #include "shell/scene/shellapp.h"
 #include "shell/scene/shellqmlmodules.h"
 #include "shell/scene/windowscreenshots.h"
+#include "shell/signin/portalbrowserpath.h"
+#include "shell/signin/portalscreens.h"
+#include "shell/signin/portalsession.h"
 #include "ui/kitfeedback.h"
 #include "ui/themestore.h"
 #include "venue/location/locationservice.h"
@@ -80,6 +83,7 @@
 #include <QTimer>
 #include <QUuid>
 #include <algorithm>
+#include <unistd.h>
 
 using namespace qvn;
 
@@ -214,8 +218,12 @@ void startReplayWhenReady(LocationStack &location, RealtimeClient &realtime, QOb
 
 int main(int argc, char **argv)
 {
-    // The sign-in web view (loaded later, on demand) shares the window's OpenGL contexts.
+    // The sign-in web view (loaded later, on demand) shares the window's OpenGL contexts. Its
+    // engine refuses to start its sandbox as root (containers, CI), so only there it runs
+    // without one.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QGuiApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quorvane"));
     QQuickStyle::setStyle(QStringLiteral("Basic"));
@@ -246,6 +254,15 @@ int main(int argc, char **argv)
     DBusNotifications notifications;
     AppSettings settings;
     APIClient &api = APIClient::shared();
+    // The portal session: its cookies (in memory and the keychain) and the direct route go on
+    // the client before its first request.
+    SystemClock portalClock;
+    const auto portal = std::make_shared<PortalSession>(
+        PortalSession::Services { &settings, keychainStore(), &portalClock, nullptr, {}, {} });
+    portal->install(api);
+    const auto adoptPortalSession = [portal, &api](SSOSessionDTO session, std::optional<AuthModeDTO> mode) {
+        return portal->adoptSSOSession(std::move(session), std::move(mode), api);
+    };
     AppDelegate delegate(settings, api, notifications);
     delegate.registerLaunchHandlers();
     qCInfo(lcStartup) << "platform layers";
@@ -307,6 +324,7 @@ int main(int argc, char **argv)
     // ---- App model, then the theme store.
     services.location = location->service();
     services.presence = presence;
+    services.portal = portal;
     AppModel app(api, settings, realtime, feedback, std::move(services));
     qCInfo(lcStartup) << "app model";
     ThemeStore::shared();
@@ -343,7 +361,9 @@ int main(int argc, char **argv)
     onboarding.requestNotificationPermission
         = [&delegate] { detach(delegate.requestNotificationPermission(), "notification permission"); };
     onboarding.location = &location->manager();
+    onboarding.adoptPortalSession = adoptPortalSession;
     OnboardingScreens signInScreens(std::move(onboarding));
+    PortalScreens portalScreens(app, adoptPortalSession);
 
     // ---- What the navigate screen works with: its waits on the wall clock, no dictation on
     // this platform, its own venue store.
@@ -363,6 +383,7 @@ int main(int argc, char **argv)
     // ---- The window.
     qCInfo(lcStartup) << "window";
     QQmlApplicationEngine engine;
+    addPortalBrowserImportPath(engine);
     engine.loadData(QByteArrayLiteral("import Quorvane.Shell\nAppWindow {}\n"));
     auto *window = engine.rootObjects().isEmpty()
         ? nullptr

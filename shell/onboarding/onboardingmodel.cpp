@@ -12,6 +12,7 @@
 #include "sharing/vismokeys.h"
 #include "shell/onboarding/logging.h"
 #include "shell/onboarding/loginform.h"
+#include "shell/signin/ssologincoordinator.h"
 
 namespace qvn {
 
@@ -194,6 +195,84 @@ void OnboardingModel::openPortal()
 void OnboardingModel::closePortal()
 {
     setShowSSO(false);
+}
+
+QVariantMap OnboardingModel::ssoSession() const
+{
+    if (!m_ssoSession)
+        return {};
+    return { { QStringLiteral("userId"), m_ssoSession->userId },
+        { QStringLiteral("username"), m_ssoSession->username },
+        { QStringLiteral("hasAccountKey"), m_ssoSession->hasAccountKey },
+        { QStringLiteral("e2e"), m_ssoSession->e2e } };
+}
+
+void OnboardingModel::portalSessionDelivered(SSOLoginCoordinator *coordinator)
+{
+    if (!coordinator)
+        return;
+    auto session = coordinator->takeSession();
+    if (!session)
+        return;
+    detach(handlePortalSession(std::move(*session)), "portal sign-in");
+}
+
+void OnboardingModel::portalFailed(const QString &detail)
+{
+    setShowSSO(false);
+    m_services.feedback->notify(NotificationType::Error);
+    // The page's own words when it gave some; the generic text for the decoder's default.
+    const bool ownText = !detail.isEmpty() && detail != QLatin1String("Sign-in failed");
+    setError(ownText ? detail : QString::fromLatin1(kPortalIncomplete));
+}
+
+QCoro::Task<void> OnboardingModel::handlePortalSession(SSOSessionDTO session)
+{
+    setShowSSO(false);
+    QPointer<OnboardingModel> self(this);
+    if (m_services.adoptPortalSession) {
+        co_await m_services.adoptPortalSession(session, m_authMode);
+        if (!self)
+            co_return;
+    } else {
+        m_services.app->api().setToken(session.token);
+    }
+    m_services.feedback->notify(NotificationType::Success);
+    if (session.e2e == u"passphrase" || session.e2e == u"password" || !session.hasAccountKey) {
+        session.token.clear(); // the unlock sheet needs no token; the client holds it
+        m_ssoSession = session;
+        Q_EMIT ssoSessionChanged();
+        co_return;
+    }
+    co_await finishSignIn();
+}
+
+void OnboardingModel::unlockDone()
+{
+    if (!m_ssoSession)
+        return;
+    m_ssoSession.reset();
+    Q_EMIT ssoSessionChanged();
+    detach(finishSignIn(), "profile after portal sign-in");
+}
+
+QCoro::Task<void> OnboardingModel::finishSignIn()
+{
+    QPointer<OnboardingModel> self(this);
+    std::optional<MeDTO> me;
+    try {
+        me = co_await m_services.app->api().me();
+    } catch (const std::exception &error) {
+        qCInfo(lcOnboarding) << "profile not fetched after portal sign-in:" << error.what();
+    }
+    if (!self)
+        co_return;
+    if (me)
+        m_services.app->setMe(*me);
+    if (me && me->onboarded.value_or(false))
+        markOnboarded();
+    else
+        setStep(Step::OptIns);
 }
 
 QCoro::Task<void> OnboardingModel::login()

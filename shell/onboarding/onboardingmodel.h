@@ -6,10 +6,12 @@
 #include "platform/keychain/keychainresult.h"
 #include "platform/keychain/keychainstore.h"
 #include "sharing/crypto/keyderivation.h"
+#include "shell/signin/ssologincoordinator.h"
 
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <memory>
@@ -53,6 +55,9 @@ class OnboardingModel : public QObject
     Q_PROPERTY(bool showsPortalButton READ showsPortalButton NOTIFY signInModeChanged)
     Q_PROPERTY(bool showSSO READ showSSO NOTIFY showSSOChanged)
     Q_PROPERTY(bool askingReplaceKey READ askingReplaceKey NOTIFY askingReplaceKeyChanged)
+    /// The portal session whose sharing key the unlock sheet asks for ("userId", "username",
+    /// "hasAccountKey", "e2e"; never the token); empty while that sheet is closed.
+    Q_PROPERTY(QVariantMap ssoSession READ ssoSession NOTIFY ssoSessionChanged)
     Q_PROPERTY(
         bool shareWithFriends READ shareWithFriends WRITE setShareWithFriends NOTIFY shareWithFriendsChanged)
     Q_PROPERTY(bool notifications READ notifications WRITE setNotifications NOTIFY notificationsChanged)
@@ -69,6 +74,7 @@ public:
 
     static constexpr const char *kWrongPassword = "Wrong username or password.";
     static constexpr const char *kCantReach = "Can't reach the server. Check your connection and try again.";
+    static constexpr const char *kPortalIncomplete = "QHV sign-in did not complete. Try again.";
 
     /// What the model works with; `app` and `feedback` must outlive it.
     struct Services
@@ -88,6 +94,9 @@ public:
         std::shared_ptr<KeychainStore> keychain;
         /// The avatar to save with "Done" (none: only the onboarded flag); may throw.
         std::function<QCoro::Task<std::optional<AvatarDTO>>()> avatarRecord;
+        /// Makes a portal session the app's (token, cookies, direct route of the mode, probe);
+        /// none: the token alone is taken (tests without a portal).
+        std::function<QCoro::Task<void>(SSOSessionDTO, std::optional<AuthModeDTO>)> adoptPortalSession;
     };
 
     explicit OnboardingModel(Services services, QObject *parent = nullptr);
@@ -115,6 +124,7 @@ public:
     [[nodiscard]] bool showsPortalButton() const { return signInMode() == SignInMode::Both; }
     [[nodiscard]] bool showSSO() const { return m_showSSO; }
     [[nodiscard]] bool askingReplaceKey() const { return m_askingReplaceKey; }
+    [[nodiscard]] QVariantMap ssoSession() const;
     [[nodiscard]] bool shareWithFriends() const { return m_shareWithFriends; }
     void setShareWithFriends(bool share);
     [[nodiscard]] bool notifications() const { return m_notifications; }
@@ -135,6 +145,13 @@ public:
     /// The answers to the replace question.
     Q_INVOKABLE void replaceKey();
     Q_INVOKABLE void keepOldKey();
+    /// The portal sheet's outcomes: a session delivered to `coordinator`, or the page's failure
+    /// text. Both close the sheet.
+    Q_INVOKABLE void portalSessionDelivered(qvn::SSOLoginCoordinator *coordinator);
+    Q_INVOKABLE void portalFailed(const QString &detail);
+    /// The unlock sheet ended (unlocked, replaced or "Not now"): it closes and the profile is
+    /// fetched. Once per session.
+    Q_INVOKABLE void unlockDone();
 
     QCoro::Task<void> fetchAuthMode();
     QCoro::Task<void> login();
@@ -142,6 +159,11 @@ public:
     /// the sign-in goes on) or keep it; then the profile. Nothing while no question is open.
     QCoro::Task<void> answerReplaceQuestion(bool replace);
     QCoro::Task<void> saveAvatar();
+    /// The portal way after the page delivered a session: adoption, then the unlock sheet when
+    /// the session's sharing key needs a secret, else the profile.
+    QCoro::Task<void> handlePortalSession(SSOSessionDTO session);
+    /// The profile after a portal sign-in: onboarded → done, else the opt-ins. No haptic.
+    QCoro::Task<void> finishSignIn();
 
 Q_SIGNALS:
     void stepChanged();
@@ -156,6 +178,7 @@ Q_SIGNALS:
     void primaryLabelChanged();
     void showSSOChanged();
     void askingReplaceKeyChanged();
+    void ssoSessionChanged();
     void shareWithFriendsChanged();
     void notificationsChanged();
     void avatarFailureTextChanged();
@@ -187,6 +210,7 @@ private:
     bool m_notifications = true;
     QString m_avatarFailureText;
     std::optional<AuthModeDTO> m_authMode;
+    std::optional<SSOSessionDTO> m_ssoSession;
     // What the replace question's answer continues with.
     QString m_pendingUserId;
     std::optional<KeyDerivation::SymmetricKey> m_pendingEncKey;

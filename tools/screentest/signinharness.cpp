@@ -171,4 +171,15 @@ int SignInHarness::requestCount(const QString &path) const
     return m_env.server().server().requestCountsByPath().value(path);
 }
 
+QString SignInHarness::portalSession(const QString &userId, const QString &e2e, bool hasAccountKey) const
+{
+    dev::DevState &state = m_env.server().server().state();
+    QMutexLocker lock(&state.mutex);
+    const QJsonObject session { { QStringLiteral("token"), state.issueToken(userId) },
+        { QStringLiteral("user_id"), userId },
+        { QStringLiteral("username"), state.users.value(userId).username },
+        { QStringLiteral("has_account_key"), hasAccountKey }, { QStringLiteral("e2e"), e2e } };
+    return QString::fromUtf8(QJsonDocument(session).toJson(QJsonDocument::Compact));
+}
+
 } // namespace qvn::testing

@@ -68,6 +68,9 @@ public:
     Q_INVOKABLE void setServerOnboarded(const QString &userId, bool onboarded);
     /// The next `count` requests under `pathPrefix` get `status` with `body`; status 0 clears.
     Q_INVOKABLE void failRequests(const QString &pathPrefix, int status, const QString &body, int count);
+    /// A session the portal's page would post for the user, as JSON text: a fresh token, the
+    /// given "e2e" and "has_account_key".
+    Q_INVOKABLE QString portalSession(const QString &userId, const QString &e2e, bool hasAccountKey) const;
     /// How many requests reached `path` since the server started.
     Q_INVOKABLE int requestCount(const QString &path) const;
     /// Removes a profile field of the user on the server ("avatar", …).

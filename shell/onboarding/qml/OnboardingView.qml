@@ -166,6 +166,8 @@ Item {
             anchors.fill: parent
             url: OnboardingScreens.portalUrl
             onCancelled: view.model.closePortal()
+            onSessionDelivered: coordinator => view.model.portalSessionDelivered(coordinator)
+            onFailed: detail => view.model.portalFailed(detail)
         }
     }
 
@@ -180,6 +182,37 @@ Item {
             y: 16
             width: parent.width - 32
             model: view.model
+        }
+    }
+
+    // The sharing-key unlock after a portal sign-in whose key needs a secret: one screen per
+    // delivered session, left only through the screen's own end. Made only while a session
+    // asks for it.
+    Loader {
+        objectName: "unlockSheetLoader"
+        anchors.fill: parent
+        active: view.model.ssoSession.userId !== undefined
+        z: 100
+        sourceComponent: PresentedSheet {
+            id: unlockSheet
+            objectName: "unlockSheet"
+            open: true
+            interactiveDismissal: false
+            showsDragIndicator: false
+            transitionMs: 0
+            Item {
+                id: unlockHost
+                anchors.fill: parent
+                readonly property SSOPassphraseModel unlockModel: OnboardingScreens.unlock(view.model.ssoSession, unlockHost)
+                SSOPassphraseView {
+                    anchors.fill: parent
+                    model: unlockHost.unlockModel
+                }
+                Connections {
+                    target: unlockHost.unlockModel
+                    function onDone() { view.model.unlockDone(); }
+                }
+            }
         }
     }
 }

@@ -8,6 +8,9 @@
 #include "core/appmodel.h"
 #include "platform/location/locationmanager.h"
 #include "shell/onboarding/onboardingscreens.h"
+#include "shell/signin/portalscreens.h"
+#include "shell/signin/portalsession.h"
+#include "shell/signin/portalwebbridge.h"
 #include "tools/screentest/screentestenv.h"
 #include "tools/screentest/signinharness.h"
 #include "venue/location/locationstack.h"
@@ -37,7 +40,19 @@ inline void installSignInScreens(ScreenTestEnv &env, QQmlEngine &engine)
     services.location = &env.location().manager();
     services.rounds = SignInHarness::kRounds;
     services.avatarRecord = [harness] { return scriptedAvatarRecord(harness->avatarFails()); };
+    // The portal's page is scripted through the sheet's `receive`: no browser is loaded.
+    PortalWebBridge::instance().setBrowserEnabled(false);
+    auto *portal = new PortalSession(
+        PortalSession::Services { &env.settings(), keychainStore(), &env.clock(), nullptr, {}, {} },
+        &env.app());
+    portal->install(env.api());
+    APIClient &api = env.api();
+    const auto adopt = [portal, &api](SSOSessionDTO session, std::optional<AuthModeDTO> mode) {
+        return portal->adoptSSOSession(std::move(session), std::move(mode), api);
+    };
+    services.adoptPortalSession = adopt;
     new OnboardingScreens(std::move(services), &env.app());
+    new PortalScreens(env.app(), adopt, &env.app());
     engine.rootContext()->setContextProperty(QStringLiteral("signin"), harness);
 }
 

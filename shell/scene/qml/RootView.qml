@@ -3,6 +3,7 @@ import QtQuick
 import Quorvane.Ui
 import Quorvane.Shell
 import Quorvane.Onboarding
+import Quorvane.SignIn
 
 // Onboarding until the user is signed in and onboarded, then the tab shell; every tab shell
 // that appears starts one run of the app's services. The re-authentication sheet lies over
@@ -43,9 +44,13 @@ Item {
         open: ShellApp.needsSSOReauth
         interactiveDismissal: false
         onDismissRequested: ShellApp.needsSSOReauth = false
-        detents: [0.6]
-        SSOReauthSheet {
+        detents: [0.9]
+        // Made afresh each time the flag rises, so an earlier attempt's failure is gone.
+        Loader {
+            objectName: "reauthContent"
             anchors.fill: parent
+            active: ShellApp.needsSSOReauth
+            sourceComponent: SSOReauthSheet {}
         }
     }
 }

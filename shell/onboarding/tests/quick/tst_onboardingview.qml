@@ -290,5 +290,88 @@ Item {
             verify(find("Step 1 of 4"));
             compare(primary().text, "Get started");
         }
+
+        // The portal's page, as the browser hands its messages over: from the top frame on the
+        // API's origin unless `from` says otherwise.
+        function openPortalSheet(mode) {
+            signin.setAuthMode(mode);
+            open();
+            const label = "Sign in with your QHV account";
+            tryVerify(() => find(label) !== null);
+            press(label);
+            const sheet = findChild(view, "ssoLoginSheet");
+            verify(findChild(view, "portalSheet").open);
+            return sheet;
+        }
+
+        function test_portalSession_data() {
+            return [
+                { tag: "both, key under the password", mode: "both", user: "u-grace", e2e: "password", key: true, onboarded: false, unlock: true },
+                { tag: "portal only, key under a passphrase", mode: "portal", user: "u-grace", e2e: "passphrase", key: true, onboarded: false, unlock: true },
+                { tag: "both, no key yet", mode: "both", user: "u-grace", e2e: "device", key: false, onboarded: false, unlock: true },
+                { tag: "both, key needs no secret", mode: "both", user: "u-grace", e2e: "device", key: true, onboarded: false, unlock: false },
+                { tag: "portal only, onboarded", mode: "portal", user: "u-grace", e2e: "device", key: true, onboarded: true, unlock: false },
+            ];
+        }
+        function test_portalSession(data) {
+            signin.setServerOnboarded(data.user, data.onboarded);
+            const sheet = openPortalSheet(data.mode);
+            sheet.receive(signin.portalSession(data.user, data.e2e, data.key), sheet.url, true);
+            tryVerify(() => !findChild(view, "portalSheet").open);
+            tryVerify(() => signin.hasToken());
+            if (data.unlock) {
+                tryVerify(() => findChild(view, "unlockSheet") !== null);
+                const unlockSheet = findChild(view, "unlockSheet");
+                verify(unlockSheet.open);
+                verify(findChild(unlockSheet, "unlockView"), "the unlock screen for the session");
+                // It cannot be swiped or escaped away; "Not now" ends it and the profile follows.
+                keyClick(Qt.Key_Escape);
+                verify(findChild(view, "unlockSheet"));
+                press("Not now");
+                tryVerify(() => findChild(view, "unlockSheet") === null);
+            } else {
+                compare(findChild(view, "unlockSheet"), null);
+            }
+            if (data.onboarded)
+                tryVerify(() => signin.isOnboarded());
+            else
+                tryVerify(() => find("Step 3 of 4") !== null);
+            compare(signin.settingValue("qvn.sso.active"), true);
+            // Later tests sign in as this user from the start.
+            signin.setServerOnboarded(data.user, false);
+        }
+
+        function test_portalFailureTexts_data() {
+            return [
+                { tag: "page's own text", body: '{"detail":"Your account is not enabled for the app."}', text: "Your account is not enabled for the app." },
+                { tag: "no text", body: '{"user_id":"u-grace"}', text: "QHV sign-in did not complete. Try again." },
+                { tag: "the decoder's default", body: '{"detail":"Sign-in failed"}', text: "QHV sign-in did not complete. Try again." },
+            ];
+        }
+        function test_portalFailureTexts(data) {
+            const sheet = openPortalSheet("both");
+            sheet.receive(data.body, sheet.url, true);
+            tryVerify(() => !findChild(view, "portalSheet").open);
+            verify(find(data.text), "the error pill says: " + data.text);
+            verify(!signin.hasToken());
+            verify(find("Step 1 of 4"));
+        }
+
+        function test_portalMessagesFromElsewhereAreIgnored_data() {
+            return [
+                { tag: "framed page of the API's origin", provider: false, top: false },
+                { tag: "the provider's page", provider: true, top: true },
+            ];
+        }
+        function test_portalMessagesFromElsewhereAreIgnored(data) {
+            const sheet = openPortalSheet("both");
+            const page = String(sheet.url);
+            const from = data.provider ? page.replace(/:(\d+)\//, ":1/") : page;
+            sheet.receive(signin.portalSession("u-grace", "device", true), from, data.top);
+            sheet.receive('{"detail":"forged failure"}', from, data.top);
+            verify(findChild(view, "portalSheet").open);
+            verify(!signin.hasToken());
+            verify(!find("forged failure"));
+        }
     }
 }
