@@ -62,8 +62,8 @@ QCoro::Task<> RoomPhotoLookup::fetch(QString code, LatestOnly::Ticket ticket)
 {
     QPointer<RoomPhotoLookup> self(this);
     RoomPhotoStore *store = m_screen && m_screen->roomPhotos() ? m_screen->roomPhotos()
-        : g_store                                           ? g_store
-                                                            : &RoomPhotoStore::shared();
+        : g_store                                              ? g_store
+                                                               : &RoomPhotoStore::shared();
     const std::optional<RoomPhoto> photo = co_await store->photo(code, QPointer<QObject>(this));
     if (!self || !self->m_latest.isLatest(ticket) || !photo)
         co_return;

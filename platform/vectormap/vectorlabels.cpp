@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/vectormap/vectorlabels.h"
 
+#include "platform/map/linelabelplacement.h"
 #include "platform/mapstyle/symbolplacement.h"
 #include "platform/vectormap/vectorpaint.h"
 
@@ -67,14 +68,6 @@ MapCoordinate ringMiddle(const mapstyle::StyleLine &ring)
     if (std::abs(a) < 1e-18)
         return { o.y + (minY + maxY) / 2, o.x + (minX + maxX) / 2 };
     return { o.y + cy / (3 * a), o.x + cx / (3 * a) };
-}
-
-QRectF rotatedBox(QPointF centre, QSizeF size, double degrees)
-{
-    const double r = degrees * std::numbers::pi / 180.0;
-    const double w = std::abs(size.width() * std::cos(r)) + std::abs(size.height() * std::sin(r));
-    const double h = std::abs(size.width() * std::sin(r)) + std::abs(size.height() * std::cos(r));
-    return { centre.x() - w / 2, centre.y() - h / 2, w, h };
 }
 
 } // namespace
@@ -247,30 +240,21 @@ std::vector<VectorPlacedLabel> VectorLabels::place(
             Pending p;
             p.source = s;
             if (s->alongLine) {
-                double best = -1;
-                for (std::size_t i = 0; i + 1 < s->line.size(); ++i) {
-                    const std::optional<QPointF> a = camera.pointForCoordinate(s->line[i]);
-                    const std::optional<QPointF> b = camera.pointForCoordinate(s->line[i + 1]);
-                    if (!a || !b)
-                        continue;
-                    const QPointF d = *b - *a;
-                    const double length = std::hypot(d.x(), d.y());
-                    if (length < size.width() || length <= best)
-                        continue;
-                    best = length;
-                    double angle = std::atan2(d.y(), d.x()) * 180.0 / std::numbers::pi;
-                    // Upright: never upside down.
-                    if (angle > 90)
-                        angle -= 180;
-                    else if (angle <= -90)
-                        angle += 180;
-                    p.rotation = angle;
-                    p.coordinate = { (s->line[i].latitude + s->line[i + 1].latitude) / 2,
-                        (s->line[i].longitude + s->line[i + 1].longitude) / 2 };
-                    p.box = rotatedBox((*a + *b) / 2.0, size, angle);
+                QList<QPointF> screen;
+                screen.reserve(qsizetype(s->line.size()));
+                for (const auto &c : s->line) {
+                    // A point the camera cannot show breaks the line; its segments carry nothing.
+                    screen.append(camera.pointForCoordinate(c).value_or(QPointF(qQNaN(), qQNaN())));
                 }
-                if (best < 0)
+                const std::optional<map::LineLabelPlacement> along
+                    = map::placeAlongLongestSegment(screen, size.width());
+                if (!along)
                     continue;
+                const std::size_t i = std::size_t(along->segment);
+                p.rotation = along->angleDegrees;
+                p.coordinate = { (s->line[i].latitude + s->line[i + 1].latitude) / 2,
+                    (s->line[i].longitude + s->line[i + 1].longitude) / 2 };
+                p.box = map::rotatedLabelBounds(along->centre, size, along->angleDegrees);
             } else {
                 const std::optional<QPointF> at = camera.pointForCoordinate(s->anchor);
                 if (!at

@@ -10,6 +10,7 @@
 #include "core/types/jsoncodec.h"
 #include "navigate/navigatemodel.h"
 #include "navigate/navigatescreen.h"
+#include "navigate/tests/screen/navigatetestservices.h"
 #include "platform/appstate/manualapplicationstate.h"
 #include "positioning/positionestimate.h"
 #include "tools/devserver/devserver.h"
@@ -240,27 +241,9 @@ int main(int argc, char **argv)
             engine.rootContext()->setContextProperty(QStringLiteral("walk"), &walk);
             QObject::connect(&engine, &QObject::destroyed, [] { walk.service.reset(); });
             qvn::KitFeedback::install(&env.feedback());
-            qvn::NavigateScreen::Services services;
-            services.app = &env.app();
+            qvn::NavigateScreen::Services services = qvn::testing::navigateTestServices(env, &engine);
             services.location = walk.service.get();
-            services.feedback = &env.feedback();
-            services.clock = &env.clock();
-            services.speech = &env.speech();
             services.applicationState = &appState;
-            const QString campus = qvn::testing::ScreenTestEnv::campusDir();
-            const qvn::AppConfig config = qvn::AppConfig::make(
-                {}, qvn::AppConfig::readConfigKeys(campus + QStringLiteral("/app-config.ini"), {}));
-            services.defaultBuildingCode = config.defaultBuildingCode;
-            services.campusCentre = config.campusCentre;
-            services.sampleRoomCode = config.sampleRoomCode;
-            static QTemporaryDir cacheDir;
-            const QString cache = cacheDir.path();
-            services.venue = [&env, campus, cache] {
-                auto store = std::make_unique<qvn::VenueStore>(env.api(), env.settings());
-                store->setCacheDirectory(cache);
-                store->setFootprintsFile(campus + QStringLiteral("/venue/qhv-footprints.json"));
-                return store;
-            };
             qvn::NavigateScreen::install(&services);
         });
 }

@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: MIT
-// The navigate screen's services as screen tests install them: the whole app of a
-// `ScreenTestEnv` (dev server, demo user, replayed walk, manual clock, recorded feedback), the
-// sample campus's own configuration and a venue store caching into a temporary folder. Used by
-// the navigate screen's tests and by the shell's, whose navigate tab is the real screen.
+// The navigate screen's services as screen tests give them: the whole app of a `ScreenTestEnv`
+// (dev server, demo user, replayed walk, manual clock, recorded feedback, scripted speech), the
+// sample campus's own configuration, a venue store caching into a temporary folder and room
+// photos from the dev server's room-information stub. Used by the navigate screen's tests and
+// by the shell's, whose navigate tab is the real screen.
 #pragma once
 
 #include "core/appconfig.h"
 #include "core/appmodel.h"
 #include "navigate/navigatescreen.h"
+#include "navigate/roomphotolookup.h"
+#include "navigate/roomphotostore.h"
+#include "tools/devserver/devserverthread.h"
 #include "tools/screentest/screentestenv.h"
 #include "venue/location/locationservice.h"
 #include "venue/location/locationstack.h"
@@ -18,25 +22,25 @@
 
 namespace qvn::testing {
 
-/// Installs the navigate screen's services for every screen made afterwards. `friends` and
-/// `applicationState` may be null (no friends' positions; the location stack's own state).
+/// The services for `env`, without friends' positions and with the location stack's own
+/// application state; callers change what their tests need, then `NavigateScreen::install`
+/// them. The room photo store belongs to `owner` and also serves views that name no screen.
 /// Call once per test program, before QML loads; `env` outlives the screens.
-inline void installNavigateScreen(
-    ScreenTestEnv &env, FriendLocationSource *friends = nullptr, ApplicationState *applicationState = nullptr)
+inline NavigateScreen::Services navigateTestServices(ScreenTestEnv &env, QObject *owner)
 {
     NavigateScreen::Services services;
     services.app = &env.app();
     services.location = env.location().service().get();
     services.feedback = &env.feedback();
     services.clock = &env.clock();
-    services.friends = friends;
     services.speech = &env.speech();
-    services.applicationState = applicationState;
     const QString campus = ScreenTestEnv::campusDir();
-    // The sample campus's own configuration: its first building, centre and example room.
+    // The sample campus's own configuration: its first building and its point, the campus
+    // centre and the example room.
     const AppConfig config
         = AppConfig::make({}, AppConfig::readConfigKeys(campus + QStringLiteral("/app-config.ini"), {}));
     services.defaultBuildingCode = config.defaultBuildingCode;
+    services.defaultBuildingPoint = config.defaultBuildingPoint;
     services.campusCentre = config.campusCentre;
     services.sampleRoomCode = config.sampleRoomCode;
     static QTemporaryDir cacheDir;
@@ -47,7 +51,11 @@ inline void installNavigateScreen(
         store->setFootprintsFile(campus + QStringLiteral("/venue/qhv-footprints.json"));
         return store;
     };
-    NavigateScreen::install(&services);
+    QUrl photoBase = env.server().baseURL();
+    photoBase.setPath(QStringLiteral("/roominfo"));
+    services.roomPhotos = new RoomPhotoStore(photoBase, env.clock(), nullptr, owner);
+    RoomPhotoLookup::useStore(services.roomPhotos);
+    return services;
 }
 
 } // namespace qvn::testing

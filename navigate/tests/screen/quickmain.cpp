@@ -10,6 +10,7 @@
 #include "navigate/navigatescreen.h"
 #include "navigate/roomphotolookup.h"
 #include "navigate/roomphotostore.h"
+#include "navigate/tests/screen/navigatetestservices.h"
 #include "platform/appstate/manualapplicationstate.h"
 #include "tools/devserver/devserver.h"
 #include "tools/devserver/devstate.h"
@@ -210,11 +211,7 @@ int main(int argc, char **argv)
             routeServer.env = &env;
             engine.rootContext()->setContextProperty(QStringLiteral("routeServer"), &routeServer);
             qvn::KitFeedback::install(&env.feedback());
-            qvn::NavigateScreen::Services services;
-            services.app = &env.app();
-            services.location = env.location().service().get();
-            services.feedback = &env.feedback();
-            services.clock = &env.clock();
+            qvn::NavigateScreen::Services services = qvn::testing::navigateTestServices(env, &engine);
             static TestFriendFixes friends;
             friends.clock = &env.clock();
             engine.rootContext()->setContextProperty(QStringLiteral("friendFixes"), &friends);
@@ -223,30 +220,7 @@ int main(int argc, char **argv)
             campusHelper.app = &env.app();
             campusHelper.server = &env.server();
             engine.rootContext()->setContextProperty(QStringLiteral("campus"), &campusHelper);
-            services.speech = &env.speech();
             services.applicationState = &appState.state;
-            const QString campus = qvn::testing::ScreenTestEnv::campusDir();
-            // The sample campus's own configuration: its first building, centre and example room.
-            const qvn::AppConfig config = qvn::AppConfig::make(
-                {}, qvn::AppConfig::readConfigKeys(campus + QStringLiteral("/app-config.ini"), {}));
-            services.defaultBuildingCode = config.defaultBuildingCode;
-            services.defaultBuildingPoint = config.defaultBuildingPoint;
-            services.campusCentre = config.campusCentre;
-            services.sampleRoomCode = config.sampleRoomCode;
-            static QTemporaryDir cacheDir;
-            const QString cache = cacheDir.path();
-            services.venue = [&env, campus, cache] {
-                auto store = std::make_unique<qvn::VenueStore>(env.api(), env.settings());
-                store->setCacheDirectory(cache);
-                store->setFootprintsFile(campus + QStringLiteral("/venue/qhv-footprints.json"));
-                return store;
-            };
-            // Room photos from the dev server's stub of the room-information service.
-            QUrl photoBase = env.server().baseURL();
-            photoBase.setPath(QStringLiteral("/roominfo"));
-            services.roomPhotos = new qvn::RoomPhotoStore(photoBase, env.clock(), nullptr, &engine);
-            // Views that name no screen (the browse list's cards) use the same stub.
-            qvn::RoomPhotoLookup::useStore(services.roomPhotos);
             qvn::NavigateScreen::install(&services);
         });
 }

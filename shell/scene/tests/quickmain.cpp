@@ -20,6 +20,7 @@ int main(int argc, char **argv)
             // Owned by the app model, so it goes with the environment.
             new qvn::ShellApp(env.app(), &env.app());
             qvn::testing::installSignInScreens(env, engine);
-            qvn::testing::installNavigateScreen(env);
+            const qvn::NavigateScreen::Services navigate = qvn::testing::navigateTestServices(env, &engine);
+            qvn::NavigateScreen::install(&navigate);
         });
 }
