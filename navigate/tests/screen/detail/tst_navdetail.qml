@@ -366,6 +366,25 @@ Item {
             verify(inSheet("detailCardFill") !== null)
         }
 
+        // A room tapped on the map, its sheet dragged away: the sheet closes and the selection,
+        // which the room's highlight follows, is cleared.
+        function test_draggingTheSheetAwayClearsTheSelection() {
+            var model = view.screen.model
+            tapRoom("QHV.HG.1", "HG 1.07")
+            var presented = findAll(view, function (it) { return it.objectName === "detailSheet" }, [])[0]
+            verify(presented.open)
+            compare(model.selectionId !== "", true)
+            tryVerify(function () { return Math.abs(presented.panel.y - (presented.height - presented.detentHeight(1))) < 0.5 }, 5000)
+            // Down to the smallest height, then away.
+            mouseDrag(presented.panel, presented.width / 2, 6, 0, presented.panel.height * 0.4)
+            tryCompare(presented, "detentIndex", 0)
+            compare(model.selectionId !== "", true)
+            tryVerify(function () { return presented.panel.y > presented.height - 200 }, 5000)
+            mouseDrag(presented.panel, presented.width / 2, 6, 0, presented.panel.height * 0.4)
+            tryCompare(model, "selectionId", "", 5000)
+            tryCompare(presented, "open", false, 5000)
+        }
+
         // Dragged up the sheet takes the whole height; dragged down it comes back, then goes.
         function test_dragTheSheetToLargeAndDown() {
             var model = view.screen.model
