@@ -346,9 +346,10 @@ Item {
             verify(byObjectName("stairsOrLiftChip") !== null)
             mouseClick(byName("Step-free route"))
             compare(routeServer.stepFree(), true)
-            compare(model.routeLoading, true)
+            // The re-plan may already be done when the click returns (the planner runs on
+            // another thread): the new route session tells that it ran.
+            tryVerify(function () { return spy.count >= 1 }, 10000)
             waitForRoute()
-            verify(spy.count >= 1)
             compare(byName("Step-free route").checked, true)
             // Step-free leaves no stairs-or-lift choice.
             verify(byObjectName("stairsOrLiftChip") === null)
