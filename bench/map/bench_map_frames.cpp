@@ -21,6 +21,7 @@
 //  - BM_VectorUnitsFirstFrame: the "units" source rewritten (another colour each time) until
 //    the next frame is on screen. Target 50 ms.
 //  - BM_VectorFeatureQuery: one point query in "units-fill" and "units-3d". Target 1 ms.
+#include "bench/glframes.h"
 #include "map/maplibresources.h"
 #include "map/styledocument.h"
 #include "platform/map/mapview.h"
@@ -43,6 +44,9 @@
 using namespace qvn::map;
 
 namespace {
+
+using qvn::bench::awaitFrame;
+using qvn::bench::runFrames;
 
 const MapCoordinate campus { 47.3769, 8.5417 };
 constexpr double metresPerDegreeLatitude = 111132.0;
@@ -162,54 +166,6 @@ std::unique_ptr<FloorScene> makeWindow(bool withMap)
     }
     scene->window->show();
     return scene;
-}
-
-/// Asks for a frame and returns once it is on screen. The loop sleeps between events: spinning
-/// would take a core from llvmpipe's threads, which share the two cores with this one.
-void awaitFrame(QQuickWindow &window, const int &swapped)
-{
-    const int target = swapped + 1;
-    window.update();
-    while (swapped < target)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-}
-
-/// Runs one frame per iteration, `step(i)` before each, and reports the frame intervals.
-template <typename Step> void runFrames(benchmark::State &state, QQuickWindow *window, Step step)
-{
-    int swapped = 0;
-    QElapsedTimer clock;
-    clock.start();
-    qint64 lastSwap = 0;
-    std::vector<double> intervals;
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
-        ++swapped;
-        const qint64 now = clock.nsecsElapsed();
-        intervals.push_back(double(now - lastSwap) / 1e9);
-        lastSwap = now;
-    });
-    // Settle: the first frames upload every geometry and texture.
-    for (int i = 0; i < 5; ++i)
-        awaitFrame(*window, swapped);
-    if (window->rendererInterface()->graphicsApi() != QSGRendererInterface::OpenGL) {
-        state.SkipWithError("not on OpenGL: run under xvfb-run with Mesa");
-        return;
-    }
-    intervals.clear();
-    int i = 0;
-    for (auto _ : state) {
-        step(i++);
-        awaitFrame(*window, swapped);
-        state.SetIterationTime(intervals.back());
-    }
-    QObject::disconnect(window, &QQuickWindow::frameSwapped, window, nullptr);
-    std::sort(intervals.begin(), intervals.end());
-    auto quantile = [&](double q) {
-        return intervals[std::min(intervals.size() - 1, std::size_t(q * intervals.size()))] * 1e3;
-    };
-    state.counters["p50_ms"] = quantile(0.5);
-    state.counters["p95_ms"] = quantile(0.95);
-    state.counters["max_ms"] = intervals.back() * 1e3;
 }
 
 void BM_EmptyWindowFrames(benchmark::State &state)
@@ -477,24 +433,5 @@ BENCHMARK(BM_Move500Markers)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    // One thread renders, in step with the loop above; llvmpipe gets two threads unless told.
-    qputenv("QSG_RENDER_LOOP", "basic");
-    // Without a window manager's frame sync (Xvfb has none) Qt holds every update request back
-    // by 5 ms, which would be counted as frame time of the view.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_UPDATE_IDLE_TIME"))
-        qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
-    if (qEnvironmentVariableIsEmpty("LP_NUM_THREADS"))
-        qputenv("LP_NUM_THREADS", "2");
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
-    format.setSamples(4);
-    format.setSwapInterval(0);
-    QSurfaceFormat::setDefaultFormat(format);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qvn::bench::runGLFrameBenchmarks(argc, argv, 4);
 }

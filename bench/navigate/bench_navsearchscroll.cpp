@@ -6,6 +6,8 @@
 //  - BM_ScrollHits/<n>: 600 frames with n = 20 and n = 500 hits; the time of a frame is the
 //    interval between two `frameSwapped` signals. Counters p50/p95/max in ms. Target: 500 hits
 //    at most 1.5× the frame time of 20 (a long list costs no more per frame than a short one).
+#include "bench/glframes.h"
+
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -81,16 +83,6 @@ std::unique_ptr<ListWindow> makeWindow(int count)
     return made;
 }
 
-/// Asks for a frame and returns once it is on screen; sleeps between events (spinning would
-/// take a core from llvmpipe's threads).
-void awaitFrame(QQuickWindow &window, const int &swapped)
-{
-    const int target = swapped + 1;
-    window.update();
-    while (swapped < target)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-}
-
 void BM_ScrollHits(benchmark::State &state)
 {
     auto scene = makeWindow(int(state.range(0)));
@@ -100,43 +92,18 @@ void BM_ScrollHits(benchmark::State &state)
     }
     QQuickWindow *window = scene->window.get();
     QQuickItem *list = scene->list;
-    int swapped = 0;
-    QElapsedTimer clock;
-    clock.start();
-    qint64 lastSwap = 0;
-    std::vector<double> intervals;
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
-        ++swapped;
-        const qint64 now = clock.nsecsElapsed();
-        intervals.push_back(double(now - lastSwap) / 1e9);
-        lastSwap = now;
-    });
-    for (int i = 0; i < 5; ++i)
-        awaitFrame(*window, swapped);
-    if (window->rendererInterface()->graphicsApi() != QSGRendererInterface::OpenGL) {
-        state.SkipWithError("not on OpenGL: run under xvfb-run with Mesa");
-        return;
-    }
-    const double range = std::max(1.0, list->property("contentHeight").toDouble() - list->height());
-    intervals.clear();
+    // Measured once the first frames have laid the list out.
+    double range = -1;
     double y = 0;
     double step = 14;
-    for (auto _ : state) {
+    qvn::bench::runFrames(state, window, [&](int) {
+        if (range < 0)
+            range = std::max(1.0, list->property("contentHeight").toDouble() - list->height());
         if (y + step > range || y + step < 0)
             step = -step;
         y += step;
         list->setProperty("contentY", y);
-        awaitFrame(*window, swapped);
-        state.SetIterationTime(intervals.back());
-    }
-    QObject::disconnect(window, &QQuickWindow::frameSwapped, window, nullptr);
-    std::sort(intervals.begin(), intervals.end());
-    auto quantile = [&](double q) {
-        return intervals[std::min(intervals.size() - 1, std::size_t(q * double(intervals.size())))] * 1e3;
-    };
-    state.counters["p50_ms"] = quantile(0.5);
-    state.counters["p95_ms"] = quantile(0.95);
-    state.counters["max_ms"] = intervals.back() * 1e3;
+    });
 }
 BENCHMARK(BM_ScrollHits)->Arg(20)->Arg(500)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -144,22 +111,5 @@ BENCHMARK(BM_ScrollHits)->Arg(20)->Arg(500)->Iterations(600)->UseManualTime()->U
 
 int main(int argc, char **argv)
 {
-    qputenv("QSG_RENDER_LOOP", "basic");
-    // Without a window manager's frame sync (Xvfb has none) Qt holds every update request back
-    // by 5 ms, which would be counted as frame time.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_UPDATE_IDLE_TIME"))
-        qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
-    if (qEnvironmentVariableIsEmpty("LP_NUM_THREADS"))
-        qputenv("LP_NUM_THREADS", "2");
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
-    format.setSwapInterval(0);
-    QSurfaceFormat::setDefaultFormat(format);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qvn::bench::runGLFrameBenchmarks(argc, argv, 0);
 }
