@@ -1,9 +1,49 @@
 // SPDX-License-Identifier: MIT
 #include "tools/devserver/devhttp.h"
 
+#include <QHttpServerRequest>
 #include <QJsonDocument>
 
 namespace qvn::dev {
+
+namespace {
+
+QByteArray methodText(QHttpServerRequest::Method method)
+{
+    switch (method) {
+    case QHttpServerRequest::Method::Get:
+        return "GET";
+    case QHttpServerRequest::Method::Put:
+        return "PUT";
+    case QHttpServerRequest::Method::Delete:
+        return "DELETE";
+    case QHttpServerRequest::Method::Post:
+        return "POST";
+    case QHttpServerRequest::Method::Head:
+        return "HEAD";
+    case QHttpServerRequest::Method::Options:
+        return "OPTIONS";
+    case QHttpServerRequest::Method::Patch:
+        return "PATCH";
+    default:
+        return "OTHER";
+    }
+}
+
+} // namespace
+
+DevRequest DevRequest::from(const QHttpServerRequest &request)
+{
+    DevRequest devRequest;
+    devRequest.method = methodText(request.method());
+    devRequest.path = request.url().path();
+    devRequest.rawPath = request.url().path(QUrl::FullyEncoded);
+    devRequest.query = request.query();
+    for (const auto &[name, value] : request.headers())
+        devRequest.headers.insert(name.toLower(), value);
+    devRequest.body = request.body();
+    return devRequest;
+}
 
 QJsonObject DevRequest::jsonBody() const
 {

@@ -10,6 +10,8 @@
 #include <QUrlQuery>
 #include <optional>
 
+class QHttpServerRequest;
+
 namespace qvn::dev {
 
 /// One request as the dev server's handlers see it.
@@ -29,6 +31,9 @@ struct DevRequest
     [[nodiscard]] QByteArray header(const QByteArray &name) const { return headers.value(name.toLower()); }
     /// The body as a JSON object; empty when it is none.
     [[nodiscard]] QJsonObject jsonBody() const;
+
+    /// Method, paths, query, headers (names in lower case) and body of a received request.
+    [[nodiscard]] static DevRequest from(const QHttpServerRequest &request);
 };
 
 /// One answer.

@@ -48,24 +48,6 @@ DevResponse redirect(const QByteArray &location)
         { { "Location", location }, { "Cache-Control", "no-store" } } };
 }
 
-QByteArray methodOf(QHttpServerRequest::Method method)
-{
-    switch (method) {
-    case QHttpServerRequest::Method::Get:
-        return "GET";
-    case QHttpServerRequest::Method::Post:
-        return "POST";
-    case QHttpServerRequest::Method::Put:
-        return "PUT";
-    case QHttpServerRequest::Method::Delete:
-        return "DELETE";
-    case QHttpServerRequest::Method::Patch:
-        return "PATCH";
-    default:
-        return "OTHER";
-    }
-}
-
 /// A post of a message to the app, as a portal page does it.
 QByteArray postScript(const QJsonObject &message)
 {
@@ -102,14 +84,7 @@ DevListener::DevListener(Handler handler, QObject *parent)
 
 bool DevListener::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
-    DevRequest devRequest;
-    devRequest.method = methodOf(request.method());
-    devRequest.path = request.url().path();
-    devRequest.rawPath = request.url().path(QUrl::FullyEncoded);
-    devRequest.query = request.query();
-    for (const auto &[name, value] : request.headers())
-        devRequest.headers.insert(name.toLower(), value);
-    devRequest.body = request.body();
+    DevRequest devRequest = DevRequest::from(request);
     const std::optional<DevResponse> response = m_handler(devRequest);
     if (!response)
         return true; // held: the connection stays open without an answer

@@ -13,28 +13,6 @@ namespace qvn::dev {
 
 namespace {
 
-QByteArray methodText(QHttpServerRequest::Method method)
-{
-    switch (method) {
-    case QHttpServerRequest::Method::Get:
-        return "GET";
-    case QHttpServerRequest::Method::Put:
-        return "PUT";
-    case QHttpServerRequest::Method::Delete:
-        return "DELETE";
-    case QHttpServerRequest::Method::Post:
-        return "POST";
-    case QHttpServerRequest::Method::Head:
-        return "HEAD";
-    case QHttpServerRequest::Method::Options:
-        return "OPTIONS";
-    case QHttpServerRequest::Method::Patch:
-        return "PATCH";
-    default:
-        return "OTHER";
-    }
-}
-
 /// The token from "X-QVN-Token", else from "Authorization: Bearer …".
 QString requestToken(const DevRequest &request)
 {
@@ -234,14 +212,7 @@ bool DevServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *soc
         const QMutexLocker locker(&m_pathCountsMutex);
         ++m_pathCounts[request.url().path()];
     }
-    DevRequest devRequest;
-    devRequest.method = methodText(request.method());
-    devRequest.path = request.url().path();
-    devRequest.rawPath = request.url().path(QUrl::FullyEncoded);
-    devRequest.query = request.query();
-    for (const auto &[name, value] : request.headers())
-        devRequest.headers.insert(name.toLower(), value);
-    devRequest.body = request.body();
+    DevRequest devRequest = DevRequest::from(request);
 
     DevResponse response = dispatch(devRequest);
     if (!response.holdMs && heldByPrefix(devRequest.path))
