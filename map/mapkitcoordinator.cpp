@@ -219,9 +219,11 @@ void MapKitCoordinator::applyFrame(const Frame &frame, bool recenter)
     placeMe(frame.coordinate);
     if (!m_follow)
         return;
+    // A plain follow step starts from the camera as it is, so one taken while the recentring
+    // animation still runs would stop its zoom half way (a slow frame rate makes it outlast the hold).
     if (recenter)
         followCamera(frame.coordinate, true);
-    else if (m_clock.now() >= m_cameraHoldUntil)
+    else if (m_clock.now() >= m_cameraHoldUntil && !(m_map && m_map->isAnimating()))
         followCamera(frame.coordinate, false);
 }
 

@@ -408,8 +408,15 @@ private slots:
         clock->advance(0.2);
         QVERIFY(ticker->fire(1000.2, 1000.216));
         QCOMPARE(count(view->calls, "setCamera"), 0);
+        // The hold is over, but the recentring animation still runs (a slow frame rate):
+        // the follow waits for it rather than stopping its zoom half way.
         clock->advance(0.3);
+        view->animating = true;
         QVERIFY(ticker->fire(1000.5, 1000.516));
+        QCOMPARE(count(view->calls, "setCamera"), 0);
+        view->animating = false;
+        clock->advance(0.01);
+        QVERIFY(ticker->fire(1000.51, 1000.526));
         QCOMPARE(count(view->calls, "setCamera"), 1);
         QCOMPARE(count(view->calls, "setCamera animated"), 0);
         // A pinch ends the local follow at once.

@@ -58,7 +58,7 @@ public:
     [[nodiscard]] MapRegion region() const override;
     [[nodiscard]] QSizeF viewSize() const override { return size(); }
     [[nodiscard]] bool isInWindow() const override { return window() != nullptr; }
-    [[nodiscard]] bool isAnimating() const;
+    [[nodiscard]] bool isAnimating() const override;
     void setContentInset(QMarginsF inset);
     /// Keeps every camera's zoom in [minimum, maximum] (1 and 22 to begin with), gestures
     /// included. Limits that are not finite or not in order are ignored.

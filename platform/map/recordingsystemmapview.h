@@ -43,6 +43,7 @@ public:
     [[nodiscard]] std::optional<MapCoordinate> coordinateForPoint(QPointF point) const override;
     [[nodiscard]] QSizeF viewSize() const override { return m_camera.viewSize; }
     [[nodiscard]] bool isInWindow() const override { return inWindow; }
+    [[nodiscard]] bool isAnimating() const override { return animating; }
 
     /// The overlays now on the map, by level, in drawing order.
     [[nodiscard]] QList<MapOverlay> overlays(MapOverlayLevel level) const;
@@ -51,6 +52,8 @@ public:
 
     QStringList calls;
     bool inWindow = true;
+    /// What `isAnimating` answers (animations end at once, so false unless a test sets it).
+    bool animating = false;
 
 private:
     MapViewContent m_content;

@@ -230,7 +230,9 @@ private slots:
             QVERIFY(env.scene().me());
         }
 
-        // Again: nothing runs twice, the camera stays.
+        // Again: nothing runs twice, the camera stays. The walk graph loads in the background
+        // after the first start; counted once it is in, its request cannot land in between.
+        QTRY_VERIFY(m.venue().hasGraph());
         const QUuid first = camera->id;
         const auto requests = dev::DevVenueFiles::of(env.server.server())->totalRequests();
         QVERIFY(env.start());
