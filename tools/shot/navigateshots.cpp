@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The navigate screen's states (tools/shot/navigate.states.json) in the light, dark and
+// The navigate screen's states (tools/shot/navigate*.states.json) in the light, dark and
 // parchment looks, drawn on a whole app with the map under OpenGL.
 #include "tools/shot/navigateshots.h"
 
@@ -46,12 +46,23 @@ QTextStream &err()
     return stream;
 }
 
+/// The states of every file `navigate*.states.json` among the resources, in file-name order
+/// (the browse and place states, the route panel's, guidance's).
 QJsonArray loadStates()
 {
-    QFile file(QStringLiteral(":/qvn/shot/navigate.states.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).object().value("states").toArray();
+    QJsonArray states;
+    const QDir dir(QStringLiteral(":/qvn/shot"));
+    const QStringList files
+        = dir.entryList({ QStringLiteral("navigate*.states.json") }, QDir::Files, QDir::Name);
+    for (const QString &name : files) {
+        QFile file(dir.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QJsonArray more = QJsonDocument::fromJson(file.readAll()).object().value("states").toArray();
+        for (const QJsonValue &state : more)
+            states.append(state);
+    }
+    return states;
 }
 
 /// Items under `item` that are shown (visible, not transparent), depth first, topmost last.
