@@ -58,7 +58,14 @@ QJsonArray loadStates()
         QFile file(dir.filePath(name));
         if (!file.open(QIODevice::ReadOnly))
             continue;
-        const QJsonArray more = QJsonDocument::fromJson(file.readAll()).object().value("states").toArray();
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+        if (error.error != QJsonParseError::NoError) {
+            err() << "qvn-shot: " << name << " does not read at " << error.offset << ": "
+                  << error.errorString() << Qt::endl;
+            continue;
+        }
+        const QJsonArray more = document.object().value("states").toArray();
         for (const QJsonValue &state : more)
             states.append(state);
     }
@@ -222,6 +229,11 @@ private:
             const QString name = step.value("tap").toString();
             return tap(window,
                 findShown(window, [&name](QQuickItem *item) { return accessibleName(item) == name; }));
+        }
+        if (step.contains("shows")) {
+            // A check rather than an action: the state draws what its name says.
+            const QString name = step.value("shows").toString();
+            return findShown(window, [&name](QQuickItem *item) { return accessibleName(item) == name; });
         }
         if (step.contains("tapObject")) {
             const QString name = step.value("tapObject").toString();
