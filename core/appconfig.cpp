@@ -4,6 +4,7 @@
 #include "core/appsettings.h"
 #include "core/logging.h"
 #include "core/types/campusdefaults.h"
+#include "core/urlpath.h"
 
 #include <QFileInfo>
 #include <QSettings>
@@ -201,11 +202,7 @@ QUrl AppConfig::realtimeURL(const std::optional<QUrl> &directBaseURL) const
 {
     QUrl url = directBaseURL.value_or(baseURL);
     url.setScheme(url.scheme() == u"https" ? QStringLiteral("wss") : QStringLiteral("ws"));
-    QString path = url.path();
-    while (path.endsWith(u'/'))
-        path.chop(1);
-    url.setPath(path + QStringLiteral("/rt/connection/websocket"));
-    return url;
+    return appendingURLPath(url, u"rt/connection/websocket");
 }
 
 namespace {

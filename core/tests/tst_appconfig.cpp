@@ -3,6 +3,7 @@
 // with exactly one warning while an absent one falls back silently.
 #include "core/appconfig.h"
 #include "core/types/campusdefaults.h"
+#include "core/urlpath.h"
 
 #include <QtTest>
 
@@ -159,6 +160,28 @@ private slots:
     {
         const auto config = AppConfig::make({}, { { AppConfig::kApiBaseURLKey, "http://10.0.0.2:8080/" } });
         QCOMPARE(config.tileBaseURL.toString(), QStringLiteral("http://10.0.0.2:8080/tiles"));
+    }
+
+    void appendingURLPath_data()
+    {
+        QTest::addColumn<QUrl>("base");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("joined");
+        QTest::newRow("bare host") << QUrl("http://127.0.0.1:8787") << "api/health"
+                                   << "http://127.0.0.1:8787/api/health";
+        QTest::newRow("slashes on both sides") << QUrl("https://a.example//") << "//api/health"
+                                               << "https://a.example/api/health";
+        QTest::newRow("base path, query kept") << QUrl("https://a.example/qvn/?x=1") << "/rt"
+                                               << "https://a.example/qvn/rt?x=1";
+        QTest::newRow("empty path") << QUrl("https://a.example/qvn") << ""
+                                    << "https://a.example/qvn/";
+    }
+    void appendingURLPath()
+    {
+        QFETCH(QUrl, base);
+        QFETCH(QString, path);
+        QFETCH(QString, joined);
+        QCOMPARE(qvn::appendingURLPath(base, path).toString(), joined);
     }
 
     // Read from config.ini or the environment, as a deployment gives them.

@@ -37,6 +37,7 @@ OnboardingModel::OnboardingModel(Services services, QObject *parent)
         m_services.devicePubkey = sharedDevicePubkey;
     if (!m_services.keychain)
         m_services.keychain = keychainStore();
+    m_portalOpeningPending = m_services.opensPortal;
     m_lastCanSubmit = canSubmitLogin();
     m_lastPrimaryEnabled = primaryEnabled();
     m_lastPrimaryLabel = primaryLabel();
@@ -144,6 +145,11 @@ QCoro::Task<void> OnboardingModel::fetchAuthMode()
     if (!self)
         co_return;
     setAuthMode(mode);
+    if (m_portalOpeningPending && signInMode() != SignInMode::PasswordOnly
+        && !m_services.app->api().token()) {
+        m_portalOpeningPending = false;
+        openPortal();
+    }
 }
 
 void OnboardingModel::advance()

@@ -97,6 +97,9 @@ public:
         /// Makes a portal session the app's (token, cookies, direct route of the mode, probe);
         /// none: the token alone is taken (tests without a portal).
         std::function<QCoro::Task<void>(SSOSessionDTO, std::optional<AuthModeDTO>)> adoptPortalSession;
+        /// The portal's sign-in sheet opens by itself once the first sign-in mode that offers
+        /// the portal arrives (the program's --portal-sign-in, for demos against the dev portal).
+        bool opensPortal = false;
     };
 
     explicit OnboardingModel(Services services, QObject *parent = nullptr);
@@ -211,6 +214,8 @@ private:
     QString m_avatarFailureText;
     std::optional<AuthModeDTO> m_authMode;
     std::optional<SSOSessionDTO> m_ssoSession;
+    // Whether `Services::opensPortal` still has its one opening to do.
+    bool m_portalOpeningPending = false;
     // What the replace question's answer continues with.
     QString m_pendingUserId;
     std::optional<KeyDerivation::SymmetricKey> m_pendingEncKey;

@@ -4,6 +4,7 @@
 #include "core/apiclient.h"
 #include "core/appmodel.h"
 #include "shell/onboarding/ssopassphrasemodel.h"
+#include "shell/signin/portalmessage.h"
 
 #include <QQmlEngine>
 
@@ -46,15 +47,14 @@ void OnboardingScreens::setAvatarRecord(std::function<QCoro::Task<std::optional<
 
 QUrl OnboardingScreens::portalUrl() const
 {
-    QUrl url = m_services.app->api().config().baseURL;
-    url.setPath(url.path() + QStringLiteral("/auth/session"));
-    url.setQuery(QStringLiteral("client=ios"));
-    return url;
+    return portalPageURL(m_services.app->api().config().baseURL);
 }
 
 OnboardingModel *OnboardingScreens::onboarding(QObject *owner)
 {
     auto *model = new OnboardingModel(m_services, owner);
+    // The portal opens by itself for the first onboarding screen only.
+    m_services.opensPortal = false;
     // The screen owns it (a parent keeps the engine's collector away, but say so).
     QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
     return model;

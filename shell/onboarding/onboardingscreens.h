@@ -48,6 +48,7 @@ public:
     [[nodiscard]] QUrl portalUrl() const;
 
     /// A new model for one onboarding screen, owned by `owner` (the screen), so it goes with it.
+    /// `Services::opensPortal` holds for the first one made only.
     Q_INVOKABLE qvn::OnboardingModel *onboarding(QObject *owner);
     /// A new unlock model for `session` ("userId", "username", "hasAccountKey", "e2e"), owned
     /// by `owner`. Missing fields read as empty and false.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "shell/signin/directrouteprobe.h"
 
+#include "core/urlpath.h"
 #include "platform/clock/clock.h"
 
 #include <QCoroNetworkReply>
@@ -16,12 +17,7 @@ namespace {
 
 QUrl healthURL(const QUrl &base)
 {
-    QUrl url = base;
-    QString path = url.path();
-    while (path.endsWith(u'/'))
-        path.chop(1);
-    url.setPath(path + QStringLiteral("/api/health"));
-    return url;
+    return appendingURLPath(base, u"api/health");
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "shell/signin/portalmessage.h"
 
+#include "core/urlpath.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -29,7 +31,9 @@ PortalMessage PortalMessage::decode(const QByteArray &json)
     }
     message.kind = Kind::Failure;
     const QJsonValue detail = document.object().value(QStringLiteral("detail"));
-    message.detail = detail.isString() ? detail.toString() : QString::fromLatin1(kDefaultDetail);
+    // A blank text would leave the failure with nothing to show.
+    const QString text = detail.isString() ? detail.toString().trimmed() : QString();
+    message.detail = text.isEmpty() ? QString::fromLatin1(kDefaultDetail) : text;
     return message;
 }
 
@@ -43,11 +47,7 @@ PortalMessage PortalMessage::read(
 
 QUrl portalPageURL(const QUrl &baseURL)
 {
-    QUrl url = baseURL;
-    QString path = url.path();
-    while (path.endsWith(u'/'))
-        path.chop(1);
-    url.setPath(path + QStringLiteral("/auth/session"));
+    QUrl url = appendingURLPath(baseURL, u"auth/session");
     url.setQuery(QStringLiteral("client=ios"));
     url.setFragment(QString());
     return url;

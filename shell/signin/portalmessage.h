@@ -25,7 +25,7 @@ struct PortalMessage
     QString detail;
     SSOSessionDTO session;
 
-    /// The failure text when the page gives no "detail" string.
+    /// The failure text when the page gives no "detail" string, or a blank one.
     static constexpr const char *kDefaultDetail = "Sign-in failed";
 
     /// Whether a message sent from this frame may sign the app in: only the top frame, and

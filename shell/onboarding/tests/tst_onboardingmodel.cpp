@@ -13,6 +13,7 @@
 #include "sharing/accountkey.h"
 #include "shell/onboarding/loginform.h"
 #include "shell/onboarding/onboardingmodel.h"
+#include "shell/onboarding/onboardingscreens.h"
 #include "tools/devserver/devserverthread.h"
 
 #include <QTcpServer>
@@ -80,13 +81,15 @@ struct Fixture
     std::unique_ptr<AppModel> app;
     std::unique_ptr<OnboardingModel> model;
 
-    explicit Fixture(
-        std::optional<KeychainResult<QString>> devicePubkey = std::nullopt, int rounds = kTestRounds)
+    OnboardingModel::Services modelServices;
+
+    explicit Fixture(std::optional<KeychainResult<QString>> devicePubkey = std::nullopt,
+        int rounds = kTestRounds, std::optional<QUrl> baseURL = std::nullopt)
     {
         setKeychainStore(keychain);
         settings = std::make_unique<AppSettings>(dir.filePath(QStringLiteral("settings.ini")));
         AppConfig config;
-        config.baseURL = server.baseURL();
+        config.baseURL = baseURL.value_or(server.baseURL());
         api = std::make_unique<APIClient>(config);
         RealtimeClient::Hooks hooks;
         hooks.hasSessionToken = [] { return false; };
@@ -97,7 +100,6 @@ struct Fixture
         services.sharing = sharing;
         services.fillMissingWithNull(settings.get());
         app = std::make_unique<AppModel>(*api, *settings, *realtime, feedback, services);
-        OnboardingModel::Services modelServices;
         modelServices.app = app.get();
         modelServices.feedback = &feedback;
         modelServices.requestNotificationPermission = [this] { ++permissionRequests; };
@@ -195,6 +197,26 @@ private slots:
         QFETCH(QString, password);
         QFETCH(bool, can);
         QCOMPARE(loginform::canSubmitLogin(username, password), can);
+    }
+
+    void portalUrl_data()
+    {
+        QTest::addColumn<QUrl>("base");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("bare host") << QUrl("http://127.0.0.1:8787")
+                                   << "http://127.0.0.1:8787/auth/session?client=ios";
+        QTest::newRow("trailing slash")
+            << QUrl("https://a.example/") << "https://a.example/auth/session?client=ios";
+        QTest::newRow("base path, trailing slash")
+            << QUrl("https://a.example/qvn/") << "https://a.example/qvn/auth/session?client=ios";
+    }
+    void portalUrl()
+    {
+        QFETCH(QUrl, base);
+        QFETCH(QString, page);
+        Fixture fixture(std::nullopt, kTestRounds, base);
+        const OnboardingScreens screens(fixture.modelServices);
+        QCOMPARE(screens.portalUrl().toString(), page);
     }
 
     void signInModeFor_data()
@@ -430,6 +452,37 @@ private slots:
             f.model->goBack();
             QCOMPARE(f.model->step(), Step::Welcome);
         }
+    }
+
+    void portalOpensByItselfForTheFirstScreen_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("both ways offered") << "both" << true;
+        QTest::newRow("password only") << "password" << false;
+    }
+    void portalOpensByItselfForTheFirstScreen()
+    {
+        QFETCH(QString, mode);
+        QFETCH(bool, opens);
+        Fixture f;
+        {
+            QMutexLocker lock(&f.state().mutex);
+            f.state().authMode = mode == u"both" ? dev::DevAuthMode::both : dev::DevAuthMode::password;
+        }
+        f.modelServices.opensPortal = true;
+        OnboardingScreens screens(f.modelServices);
+        QObject owner;
+        OnboardingModel *first = screens.onboarding(&owner);
+        QVERIFY(!first->showSSO());
+        waitForTask(first->fetchAuthMode());
+        QCOMPARE(first->showSSO(), opens);
+        first->closePortal();
+        waitForTask(first->fetchAuthMode()); // the screen appears again: the sheet stays closed
+        QVERIFY(!first->showSSO());
+        OnboardingModel *second = screens.onboarding(&owner);
+        waitForTask(second->fetchAuthMode());
+        QVERIFY(!second->showSSO());
     }
 
     void optIns_data()

@@ -43,6 +43,7 @@ private slots:
                                                            << K::Failure << "Account locked";
         QTest::newRow("detail that is no text")
             << QByteArray(R"({"detail":42})") << K::Failure << "Sign-in failed";
+        QTest::newRow("blank detail") << QByteArray(R"({"detail":" \n"})") << K::Failure << "Sign-in failed";
         QTest::newRow("token of the wrong type") << QByteArray(
             R"({"token":7,"user_id":"u","username":"n","has_account_key":true,"e2e":"password"})")
                                                  << K::Failure << "Sign-in failed";
