@@ -13,6 +13,8 @@
 //   "socialError"   the server fails the friends list, so its error pill shows
 //   "splashAt"      the launch splash, that many seconds into its animation (a manual clock
 //                   and frame ticker); without it the splash has finished
+//   "reauth"        the portal's re-authentication sheet over the tabs, its page in the real
+//                   browser at the dev portal's provider form (needs OpenGL: run under Xvfb)
 // The sign-in screens' states (screen "onboarding") are described in tools/shot/onboardingshots.h.
 // Needs the sample campus in $QVN_BUILD_DIR/campus. Exit codes: 0 all written; 1 a state could
 // not be drawn or written; 2 usage (unknown screen or state).
@@ -26,6 +28,8 @@
 #include "shell/onboarding/onboardingscreens.h"
 #include "shell/scene/shellapp.h"
 #include "shell/scene/shellqmlmodules.h"
+#include "shell/signin/portalscreens.h"
+#include "shell/signin/portalsession.h"
 #include "tools/devserver/devfaults.h"
 #include "tools/screentest/screentestenv.h"
 #include "tools/screentest/signinharness.h"
@@ -50,6 +54,7 @@
 #include <QQuickWindow>
 #include <QTextStream>
 #include <optional>
+#include <unistd.h>
 
 using namespace qvn;
 
@@ -91,6 +96,7 @@ void applyState(const QJsonObject &state, testing::ScreenTestEnv &env, ShellApp 
     }
     shell.setSelectedTab(state.value("tab").toString(QStringLiteral("navigate")));
     shell.setShowProfile(state.value("profile").toBool());
+    env.app().setNeedsSSOReauth(state.value("reauth").toBool());
 }
 
 /// Draws one state into `path`; false when the window did not draw or the file was not written.
@@ -102,6 +108,11 @@ bool shoot(const QJsonObject &state, const QString &path, testing::ScreenTestEnv
     const bool splash = state.contains("splashAt");
     SplashTimeline::useForNewTimelines(&splashClock, &frames);
     QQmlApplicationEngine engine;
+    const bool reauth = state.value("reauth").toBool();
+    if (reauth && !shot::preparePortal(env, engine)) {
+        SplashTimeline::useForNewTimelines(nullptr, nullptr);
+        return false;
+    }
     engine.loadData(QByteArrayLiteral("import Quorvane.Shell\nAppWindow {}\n"));
     auto *window = engine.rootObjects().isEmpty()
         ? nullptr
@@ -120,10 +131,14 @@ bool shoot(const QJsonObject &state, const QString &path, testing::ScreenTestEnv
         QCoreApplication::processEvents();
     }
     shot::runFor(splash ? 100 : 800); // the exit animation and the sheet run on the window's time
+    const bool pageShown = !reauth || shot::waitForPortalPage(*window);
+    if (reauth)
+        shot::runFor(300); // the page's first paint
     const QImage image = window->grabWindow();
     SplashTimeline::useForNewTimelines(nullptr, nullptr);
     shell.setShowProfile(false);
-    return !image.isNull() && image.save(path, "PNG");
+    env.app().setNeedsSSOReauth(false);
+    return pageShown && !image.isNull() && image.save(path, "PNG");
 }
 
 } // namespace
@@ -147,6 +162,10 @@ int main(int argc, char **argv)
         }
         qputenv("QT_SCALE_FACTOR", *scale);
     }
+    // The portal's states run the real browser, whose engine refuses its sandbox as root
+    // (containers, CI): there, as in the program, it runs without.
+    if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QGuiApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qvn-shot"));
@@ -207,7 +226,18 @@ int main(int argc, char **argv)
     onboarding.feedback = &env.feedback();
     onboarding.location = &env.location().manager();
     onboarding.rounds = testing::SignInHarness::kRounds;
+    // The portal's session as the program has it: cookies, direct route and the hand-over.
+    auto *portal = new PortalSession(
+        PortalSession::Services { &env.settings(), keychainStore(), &env.clock(), nullptr, {}, {} },
+        &env.app());
+    portal->install(env.api());
+    APIClient &api = env.api();
+    const auto adopt = [portal, &api](SSOSessionDTO session, std::optional<AuthModeDTO> mode) {
+        return portal->adoptSSOSession(std::move(session), std::move(mode), api);
+    };
+    onboarding.adoptPortalSession = adopt;
     new OnboardingScreens(std::move(onboarding), &env.app());
+    new PortalScreens(env.app(), adopt, &env.app());
     const bool signInScreens = parser.value("screen") == u"onboarding";
     int failed = 0;
     for (const QJsonValue &value : states) {

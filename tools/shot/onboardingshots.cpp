@@ -2,6 +2,8 @@
 #include "tools/shot/onboardingshots.h"
 
 #include "shell/onboarding/onboardingmodel.h"
+#include "shell/signin/portalbrowserpath.h"
+#include "tools/devserver/devserverthread.h"
 #include "tools/screentest/screentestenv.h"
 #include "tools/screentest/signinharness.h"
 #include "tools/shot/shotwait.h"
@@ -76,6 +78,30 @@ bool reachStep(const QJsonObject &state, OnboardingModel &model, testing::SignIn
 
 } // namespace
 
+bool preparePortal(testing::ScreenTestEnv &env, QQmlEngine &engine)
+{
+    if (portalBrowserImportPath().isEmpty())
+        return false;
+    addPortalBrowserImportPath(engine);
+    dev::DevPortal &portal = env.server().server().portal();
+    bool started = false;
+    QMetaObject::invokeMethod(
+        &portal, [&] { started = portal.start(); }, Qt::BlockingQueuedConnection);
+    return started;
+}
+
+bool waitForPortalPage(QQuickWindow &window)
+{
+    return runUntil(
+        [&window] {
+            auto *sheet = window.findChild<QQuickItem *>(QStringLiteral("ssoLoginSheet"));
+            auto *browser = sheet ? sheet->property("browser").value<QQuickItem *>() : nullptr;
+            return browser && sheet->property("pageLoaded").toBool()
+                && browser->property("currentUrl").toUrl().path() == u"/login";
+        },
+        60000);
+}
+
 bool shootOnboarding(const QJsonObject &state, const QString &path, testing::ScreenTestEnv &env,
     testing::SignInHarness &signin)
 {
@@ -87,6 +113,9 @@ bool shootOnboarding(const QJsonObject &state, const QString &path, testing::Scr
     signin.signOut();
 
     QQmlApplicationEngine engine;
+    const bool portal = state.value("portal").toBool();
+    if (portal && !preparePortal(env, engine))
+        return false;
     const bool unlock = state.contains("unlock");
     if (unlock) {
         QJsonObject session = state.value("unlock").toObject();
@@ -106,7 +135,12 @@ bool shootOnboarding(const QJsonObject &state, const QString &path, testing::Scr
     if (window) {
         runFor(300); // the first frames and the sign-in mode's answer
         OnboardingModel *model = unlock ? nullptr : onboardingModel(window);
-        if (unlock || (model && reachStep(state, *model, signin))) {
+        bool ready = unlock || (model && reachStep(state, *model, signin));
+        if (ready && portal) {
+            model->openPortal();
+            ready = waitForPortalPage(*window);
+        }
+        if (ready) {
             runFor(600); // the step's arrival and the sheet's rise
             const QImage image = window->grabWindow();
             drawn = !image.isNull() && image.save(path, "PNG");

@@ -4,6 +4,9 @@
 #include <QJsonObject>
 #include <QString>
 
+class QQmlEngine;
+class QQuickWindow;
+
 namespace qvn::testing {
 class ScreenTestEnv;
 class SignInHarness;
@@ -18,9 +21,19 @@ namespace qvn::shot {
 ///   "username"    typed on the sign-in step; "error": true signs in with a wrong password
 ///   "unlock"      instead of the onboarding, the sharing-key unlock screen for a session
 ///                 {"hasAccountKey", "e2e", "replace"}
+///   "portal"      true: the portal's sign-in sheet over the welcome page, its page in the real
+///                 browser at the dev portal's provider form (needs OpenGL: run under Xvfb)
 ///   "appearance", "parchment" as for the shell
 /// Signs the demo user out first and in again after. False when nothing was drawn or written.
 bool shootOnboarding(const QJsonObject &state, const QString &path, testing::ScreenTestEnv &env,
     testing::SignInHarness &signin);
+
+/// Opens the dev portal's provider listener on the env's server (once) and lets `engine` find
+/// the sign-in browser plugin. False when the portal did not start or the plugin is not built.
+bool preparePortal(testing::ScreenTestEnv &env, QQmlEngine &engine);
+
+/// Waits (at most 60 s) until a portal sheet in `window` shows its page, loaded in the real
+/// browser and showing the provider's form; false when it does not.
+bool waitForPortalPage(QQuickWindow &window);
 
 } // namespace qvn::shot
