@@ -2,6 +2,8 @@
 # Each one installs what is missing first (scripts/install-deps), so a fresh Debian 12 works.
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
+# `make run SIGNIN=portal` starts the app at the university portal's sign-in (the dev portal).
+SIGNIN ?= password
 
 .PHONY: deps run test bench fuzz shots clean format
 
@@ -11,7 +13,7 @@ deps:
 run: deps
 	cmake --preset dev
 	cmake --build --preset dev -j $(JOBS)
-	./scripts/run-demo build/dev
+	QVN_DEMO_SIGNIN=$(SIGNIN) ./scripts/run-demo build/dev
 
 test: deps
 	./scripts/check-format

@@ -129,6 +129,9 @@ void addOptions(QCommandLineParser &parser)
         { QStringLiteral("nmea"), QStringLiteral("NMEA file as the location source."),
             QStringLiteral("file") },
         { QStringLiteral("share-presence"), QStringLiteral("Share presence on campus.") },
+        { QStringLiteral("portal-sign-in"),
+            QStringLiteral(
+                "A signed-out start opens the portal's sign-in sheet when the server offers it.") },
     });
 }
 
@@ -362,6 +365,7 @@ int main(int argc, char **argv)
         = [&delegate] { detach(delegate.requestNotificationPermission(), "notification permission"); };
     onboarding.location = &location->manager();
     onboarding.adoptPortalSession = adoptPortalSession;
+    onboarding.opensPortal = parser.isSet(QStringLiteral("portal-sign-in"));
     OnboardingScreens signInScreens(std::move(onboarding));
     PortalScreens portalScreens(app, adoptPortalSession);
 

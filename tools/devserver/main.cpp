@@ -5,6 +5,7 @@
 //   --announce-every S   publish a demo bundle announcement on the "bundles" channel every S s
 //   --lunch-bots S  every S s the other members of today's open lunch sessions swipe and finish
 //   --occupancy-every S  every S s one room's occupancy changes and its building's channel hears it
+//   --auth-mode M   what "/api/auth/mode" answers: password (default) or both (password and portal)
 // Prints "QVN_DEVSERVER_PORT=<port>" on stdout once it listens, then the portal's provider and
 // direct-route ports as "QVN_DEVSERVER_PROVIDER_PORT=" and "QVN_DEVSERVER_DIRECT_PORT=".
 #include "tools/devserver/devroutes.h"
@@ -42,7 +43,16 @@ int main(int argc, char **argv)
         QStringLiteral("Every S seconds one room's occupancy changes, published on its building's channel."),
         QStringLiteral("seconds"));
     parser.addOption(occupancyOption);
+    const QCommandLineOption authModeOption(QStringLiteral("auth-mode"),
+        QStringLiteral("The sign-in ways offered: password or both (password and the portal)."),
+        QStringLiteral("mode"), QStringLiteral("password"));
+    parser.addOption(authModeOption);
     parser.process(app);
+    const QString authMode = parser.value(authModeOption);
+    if (authMode != u"password" && authMode != u"both") {
+        std::fprintf(stderr, "quorvane-devserver: --auth-mode wants password or both\n");
+        return 2;
+    }
 
     bool portOk = false;
     const uint port = parser.value(portOption).toUInt(&portOk);
@@ -56,6 +66,8 @@ int main(int argc, char **argv)
         QMutexLocker lock(&server.state().mutex);
         if (server.state().lunch.useMenuFrom(qvn::dev::DevVenueFiles::defaultRoot()))
             server.state().reset(); // seeded again: past lunches at the campus's canteens
+        if (authMode == u"both")
+            server.state().authMode = qvn::dev::DevAuthMode::both;
     }
     const quint16 listening = server.listenLocal(quint16(port));
     if (listening == 0) {
