@@ -170,10 +170,15 @@ int PositioningEngine::prepareHearingShift()
     // Spare pairs prepare the whole dB on either side of the applied one (the nearer to the
     // offset first), so that a crossing finds its sums complete. An offset wandering within
     // its whole dB builds nothing more; one never set (exactly 0) prepares nothing.
-    if (budget == 0 || m_servedShift != wanted || !m_bundle->usesLUT() || m_hearingOffsetDb == 0)
+    if (budget == 0 || m_servedShift != wanted || !m_bundle->usesLUT()
+        || (m_hearingOffsetDb == 0 && !std::isfinite(m_hearingOffsetAheadDb)))
         return m_servedShift;
     const int nearer = m_hearingOffsetDb > wanted ? wanted + 1 : wanted - 1;
-    for (const int side : { nearer, 2 * wanted - nearer }) {
+    const double rows = double(m_bundle->lutLogmiss()->size());
+    const int ahead = std::isfinite(m_hearingOffsetAheadDb)
+        ? int(std::lround(std::clamp(m_hearingOffsetAheadDb, -rows, rows)))
+        : wanted;
+    for (const int side : { ahead, nearer, 2 * wanted - nearer }) {
         if (budget == 0 || missSumsReady(side))
             continue;
         MissSums *sums = findMissSums(side);

@@ -6,6 +6,7 @@
 #include "positioning/positionestimate.h"
 
 #include <array>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -72,11 +73,15 @@ public:
     /// and the steps taken, so the same inputs give the same beliefs.
     [[nodiscard]] double hearingOffsetDb() const { return m_hearingOffsetDb; }
     void setHearingOffsetDb(double offset) { m_hearingOffsetDb = offset; }
+    /// Where the hearing offset is heading (dB, say the learner's next values): spare pairs
+    /// prepare that whole dB first. NaN (the default) for no idea.
+    void setHearingOffsetAheadDb(double ahead) { m_hearingOffsetAheadDb = ahead; }
     /// The whole-dB row shift the last step applied (0 before any step and without a LUT).
     [[nodiscard]] int appliedHearingShift() const { return m_servedShift; }
-    /// Most point–beacon pairs of not-heard sums built per step: about 1.3 ms at campus size
-    /// (20k points × 300 beacons take three steps), which keeps a scan within its budget.
-    static constexpr size_t kMissSumPairsPerStep = size_t(1) << 21;
+    /// Most point–beacon pairs of not-heard sums built per step: about 1.5 ms at campus size
+    /// (20k points × 300 beacons take two steps, as long as a gain being learnt at its
+    /// fastest takes to move a whole dB), which keeps a scan within its budget.
+    static constexpr size_t kMissSumPairsPerStep = size_t(3) << 20;
     [[nodiscard]] size_t missSumPairsPerStep() const { return m_missSumBudget; }
     /// At least one point's worth of pairs is built per step whatever the value.
     void setMissSumPairsPerStep(size_t pairs) { m_missSumBudget = pairs; }
@@ -117,6 +122,7 @@ private:
     double m_hearingOffsetDb = 0;
     std::array<MissSums, 3> m_missSums; ///< shift 0 is the bundle's own and never built
     int m_servedShift = 0;
+    double m_hearingOffsetAheadDb = std::numeric_limits<double>::quiet_NaN();
     size_t m_missSumBudget = kMissSumPairsPerStep;
     std::vector<double> m_belief;
     int m_stepCount = 0;
