@@ -68,9 +68,9 @@ public:
     /// Each whole dB needs its own not-heard sums (one pass over every point–beacon pair). A
     /// step builds at most `missSumPairsPerStep()` pairs of them, so on a large bundle a new
     /// whole dB takes effect some steps later and the last complete one serves meanwhile;
-    /// spare pairs prepare the whole dB on either side of the applied one. Three shifts' sums
-    /// are kept (3 × n doubles). Which shift a step applies depends only on the offsets set
-    /// and the steps taken, so the same inputs give the same beliefs.
+    /// spare pairs prepare the whole dB the offset is said to be heading for, then those on
+    /// either side of the applied one. Three shifts' sums are kept (3 × n doubles). Which shift a step
+    /// applies depends only on the offsets set and the steps taken, so the same inputs give the same beliefs.
     [[nodiscard]] double hearingOffsetDb() const { return m_hearingOffsetDb; }
     void setHearingOffsetDb(double offset) { m_hearingOffsetDb = offset; }
     /// Where the hearing offset is heading (dB, say the learner's next values): spare pairs
