@@ -121,6 +121,12 @@ void FusionEngine::learnGainOffset(std::span<const BeaconReading> readings)
     // The phone's gain moves both what it reads and how often it hears at all.
     m_engine->setDeviceOffsetDb(learnt + margin);
     m_engine->setHearingOffsetDb(learnt + margin);
+    // Where the offset is heading, for the localizer to prepare: two windows on at the
+    // learner's pace, or the first value it will take once it has scored enough windows.
+    const bool settled = m_gain.windows() >= GainOffsetEstimator::kMinWindows;
+    const double step = (settled ? 2 : 1) * GainOffsetEstimator::kMaxStepDb;
+    m_engine->setHearingOffsetAheadDb(
+        learnt + std::clamp(m_gain.targetDb() - learnt, -step, step) + kGainMarginDb);
 }
 
 } // namespace qvn

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace qvn {
@@ -60,8 +61,8 @@ void PositioningEngine::predict()
 void PositioningEngine::likelihood(std::span<const BeaconReading> readings, std::span<const double> weights)
 {
     const LocalizerBundle &b = *m_bundle;
-    const int shift = hearingShift();
-    const auto logmissSum = shift != 0 ? shiftedLogmissSum(shift) : b.logmissSum();
+    const int shift = prepareHearingShift();
+    const auto logmissSum = missSums(shift);
     std::copy(logmissSum.begin(), logmissSum.end(), m_ll.begin());
     const size_t n = m_ll.size();
     const auto mu = b.mu();
@@ -142,30 +143,128 @@ int PositioningEngine::hearingShift() const
     return int(std::lround(std::clamp(m_hearingOffsetDb, -rows, rows)));
 }
 
-std::span<const double> PositioningEngine::shiftedLogmissSum(int shift)
+int PositioningEngine::prepareHearingShift()
 {
-    // The offset moves by fractions of a dB per window, so the whole-dB sums change only now
-    // and then: one pass over the fingerprint per change, adding to the bundle's own sums
-    // how much each pair's not-heard term moves (a table of at most 256 rows per shift).
-    if (m_missSumShift == shift && !m_missSum.empty())
-        return m_missSum;
+    const int wanted = hearingShift();
+    size_t budget = m_missSumBudget;
+    if (missSumsReady(wanted)) {
+        m_servedShift = wanted;
+    } else {
+        // A build under way for another shift is finished first when applying it brings the
+        // step closer to the wanted shift: a gain still being learnt moves on before a build
+        // of a large bundle completes, and starting over each time would never arrive.
+        MissSums *sums = findMissSums(wanted);
+        if (!sums) {
+            for (MissSums &other : m_missSums) {
+                if (other.built > 0 && other.built < other.sums.size() && other.shift != m_servedShift
+                    && std::abs(other.shift - wanted) < std::abs(m_servedShift - wanted))
+                    sums = &other;
+            }
+        }
+        if (!sums)
+            sums = &missSumsSlot(wanted, wanted);
+        budget -= std::min(budget, buildMissSums(*sums, budget));
+        if (sums->built == sums->sums.size())
+            m_servedShift = sums->shift;
+    }
+    // Spare pairs prepare the whole dB on either side of the applied one (the nearer to the
+    // offset first), so that a crossing finds its sums complete. An offset wandering within
+    // its whole dB builds nothing more; one never set (exactly 0) prepares nothing.
+    if (budget == 0 || m_servedShift != wanted || !m_bundle->usesLUT()
+        || (m_hearingOffsetDb == 0 && !std::isfinite(m_hearingOffsetAheadDb)))
+        return m_servedShift;
+    const int nearer = m_hearingOffsetDb > wanted ? wanted + 1 : wanted - 1;
+    const double rows = double(m_bundle->lutLogmiss()->size());
+    const int ahead = std::isfinite(m_hearingOffsetAheadDb)
+        ? int(std::lround(std::clamp(m_hearingOffsetAheadDb, -rows, rows)))
+        : wanted;
+    for (const int side : { ahead, nearer, 2 * wanted - nearer }) {
+        if (budget == 0 || missSumsReady(side))
+            continue;
+        MissSums *sums = findMissSums(side);
+        budget -= std::min(budget, buildMissSums(sums ? *sums : missSumsSlot(side, wanted), budget));
+    }
+    return m_servedShift;
+}
+
+bool PositioningEngine::missSumsReady(int shift) const
+{
+    if (shift == 0)
+        return true;
+    return std::any_of(m_missSums.begin(), m_missSums.end(), [shift](const MissSums &s) {
+        return s.shift == shift && !s.sums.empty() && s.built == s.sums.size();
+    });
+}
+
+PositioningEngine::MissSums *PositioningEngine::findMissSums(int shift)
+{
+    for (MissSums &s : m_missSums) {
+        if (s.shift == shift && !s.sums.empty())
+            return &s;
+    }
+    return nullptr;
+}
+
+PositioningEngine::MissSums &PositioningEngine::missSumsSlot(int shift, int around)
+{
+    if (MissSums *own = findMissSums(shift))
+        return *own;
+    // Never the slot the applied shift reads; an unused one, else the one farthest from
+    // `around`, the whole dB the offset is at.
+    MissSums *slot = nullptr;
+    const auto distance
+        = [around](const MissSums &s) { return s.sums.empty() ? 1 << 20 : std::abs(s.shift - around); };
+    for (MissSums &s : m_missSums) {
+        const bool serving = s.shift == m_servedShift && !s.sums.empty();
+        if (!serving && (!slot || distance(s) > distance(*slot)))
+            slot = &s;
+    }
+    slot->shift = shift;
+    slot->built = 0;
+    slot->sums.resize(m_ll.size());
+    return *slot;
+}
+
+size_t PositioningEngine::buildMissSums(MissSums &target, size_t budget)
+{
+    // The whole-dB sums change only now and then: the bundle's own sums plus how much each
+    // pair's not-heard term moves (a table of at most 256 rows per shift), added beacon by
+    // beacon in the bundle's order, over as many points as the budget allows.
     const LocalizerBundle &b = *m_bundle;
+    const size_t n = target.sums.size();
+    const size_t beacons = size_t(b.b());
+    const size_t points = beacons == 0 ? n : std::max<size_t>(1, budget / beacons);
+    const size_t first = target.built;
+    const size_t end = std::min(n, first + points);
+    if (first >= end)
+        return 0;
     const auto &miss = *b.lutLogmiss();
     const int last = int(miss.size()) - 1;
     std::array<double, 256> delta {};
     for (int row = 0; row <= std::min(last, 255); ++row)
-        delta[size_t(row)] = miss[size_t(std::clamp(row - shift, 0, last))] - miss[size_t(row)];
+        delta[size_t(row)] = miss[size_t(std::clamp(row - target.shift, 0, last))] - miss[size_t(row)];
     const auto base = b.logmissSum();
-    m_missSum.assign(base.begin(), base.end());
-    const size_t n = m_missSum.size();
+    double *sums = target.sums.data();
+    std::copy(base.begin() + ptrdiff_t(first), base.begin() + ptrdiff_t(end), sums + first);
     const auto mu = b.mu();
-    for (size_t j = 0; j < size_t(b.b()); ++j) {
+    for (size_t j = 0; j < beacons; ++j) {
         const int8_t *row = mu.data() + j * n;
-        for (size_t i = 0; i < n; ++i)
-            m_missSum[i] += delta[uint8_t(-row[i])];
+        for (size_t i = first; i < end; ++i)
+            sums[i] += delta[uint8_t(-row[i])];
     }
-    m_missSumShift = shift;
-    return m_missSum;
+    target.built = end;
+    return (end - first) * beacons;
+}
+
+std::span<const double> PositioningEngine::missSums(int shift) const
+{
+    if (shift != 0) {
+        for (const MissSums &s : m_missSums) {
+            if (s.shift == shift && !s.sums.empty() && s.built == s.sums.size())
+                return s.sums;
+        }
+    }
+    return m_bundle->logmissSum();
 }
 
 void PositioningEngine::heardLut(int j, double r, double w, int shift)

@@ -5,6 +5,8 @@
 #include "positioning/localizerbundle.h"
 #include "positioning/positionestimate.h"
 
+#include <array>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -62,8 +64,27 @@ public:
     /// weak phone misses the beacons near it more often, and without this the misses push
     /// the belief away from them. 0 (the default) leaves the step as described above; full
     /// tables cannot be shifted and ignore it. Kept by `reset()`.
+    ///
+    /// Each whole dB needs its own not-heard sums (one pass over every point–beacon pair). A
+    /// step builds at most `missSumPairsPerStep()` pairs of them, so on a large bundle a new
+    /// whole dB takes effect some steps later and the last complete one serves meanwhile;
+    /// spare pairs prepare the whole dB the offset is said to be heading for, then those on
+    /// either side of the applied one. Three shifts' sums are kept (3 × n doubles). Which shift a step
+    /// applies depends only on the offsets set and the steps taken, so the same inputs give the same beliefs.
     [[nodiscard]] double hearingOffsetDb() const { return m_hearingOffsetDb; }
     void setHearingOffsetDb(double offset) { m_hearingOffsetDb = offset; }
+    /// Where the hearing offset is heading (dB, say the learner's next values): spare pairs
+    /// prepare that whole dB first. NaN (the default) for no idea.
+    void setHearingOffsetAheadDb(double ahead) { m_hearingOffsetAheadDb = ahead; }
+    /// The whole-dB row shift the last step applied (0 before any step and without a LUT).
+    [[nodiscard]] int appliedHearingShift() const { return m_servedShift; }
+    /// Most point–beacon pairs of not-heard sums built per step: about 1.5 ms at campus size
+    /// (20k points × 300 beacons take two steps, as long as a gain being learnt at its
+    /// fastest takes to move a whole dB), which keeps a scan within its budget.
+    static constexpr size_t kMissSumPairsPerStep = size_t(3) << 20;
+    [[nodiscard]] size_t missSumPairsPerStep() const { return m_missSumBudget; }
+    /// At least one point's worth of pairs is built per step whatever the value.
+    void setMissSumPairsPerStep(size_t pairs) { m_missSumBudget = pairs; }
 
 private:
     void predict();
@@ -72,8 +93,26 @@ private:
     void heardLut(int j, double r, double w, int shift);
     /// Whole-dB LUT row shift of the hearing offset; 0 without a LUT.
     [[nodiscard]] int hearingShift() const;
-    /// Per point: the not-heard sum of every beacon with its rows shifted by `shift`.
-    std::span<const double> shiftedLogmissSum(int shift);
+
+    /// Per point, the not-heard sum of every beacon with its rows shifted by `shift`, built
+    /// for points [0, built).
+    struct MissSums
+    {
+        int shift = 0;
+        size_t built = 0;
+        std::vector<double> sums;
+    };
+    /// Spends this step's pairs on the sums of the wanted shift (or of the next one) and
+    /// returns the shift to apply: the wanted one once its sums are complete.
+    int prepareHearingShift();
+    [[nodiscard]] bool missSumsReady(int shift) const;
+    MissSums *findMissSums(int shift);
+    /// The slot to build `shift` in: its own, else one not serving the applied shift, farthest
+    /// from `around` (reset).
+    MissSums &missSumsSlot(int shift, int around);
+    /// Builds up to `budget` pairs (at least one point) of `sums`; returns the pairs used.
+    size_t buildMissSums(MissSums &sums, size_t budget);
+    [[nodiscard]] std::span<const double> missSums(int shift) const;
 
     void update();
     static void normalise(std::vector<double> &values);
@@ -81,8 +120,10 @@ private:
     LocalizerBundle::Ptr m_bundle;
     double m_deviceOffsetDb = 0;
     double m_hearingOffsetDb = 0;
-    int m_missSumShift = 0; ///< the shift m_missSum was built for; 0: not built
-    std::vector<double> m_missSum;
+    std::array<MissSums, 3> m_missSums; ///< shift 0 is the bundle's own and never built
+    int m_servedShift = 0;
+    double m_hearingOffsetAheadDb = std::numeric_limits<double>::quiet_NaN();
+    size_t m_missSumBudget = kMissSumPairsPerStep;
     std::vector<double> m_belief;
     int m_stepCount = 0;
     std::vector<double> m_prior;

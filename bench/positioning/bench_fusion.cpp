@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <memory>
 #include <random>
 
 using namespace qvn;
@@ -150,9 +151,13 @@ std::vector<FusionSample> secondOfWalking(double t0)
     return out;
 }
 
-void runScans(benchmark::State &state, FusionOptions options)
+/// Scans along a walk; with `newHearingShift` the localizer is handed another whole dB of
+/// hearing offset before every scan (the fusion engine's own setting comes after the step).
+void runScans(benchmark::State &state, FusionOptions options, bool newHearingShift = false)
 {
-    FusionEngine engine(campus().bundle, options);
+    auto owned = std::make_unique<PositioningEngine>(campus().bundle);
+    PositioningEngine *localizer = owned.get();
+    FusionEngine engine(std::move(owned), options);
     // A walk back and forth along y = 50 keeps every scan moving the belief.
     std::vector<std::vector<BeaconReading>> windows;
     for (int x = 10; x <= 90; x += 1)
@@ -164,9 +169,12 @@ void runScans(benchmark::State &state, FusionOptions options)
         t += 1;
         engine.addScan(t, windows[k++ % windows.size()], samples);
     }
+    int shift = 0;
     for (auto _ : state) {
         const auto samples = secondOfWalking(t);
         t += 1;
+        if (newHearingShift)
+            localizer->setHearingOffsetDb(-4.0 - double(shift++ % 12));
         benchmark::DoNotOptimize(engine.addScan(t, windows[k++ % windows.size()], samples));
     }
     state.counters["points"] = kPoints;
@@ -187,16 +195,23 @@ void BM_FusionScanShiftEveryPoint(benchmark::State &state)
 }
 BENCHMARK(BM_FusionScanShiftEveryPoint)->Unit(benchmark::kMillisecond);
 
-// The localizer's step when the hearing offset crosses a whole dB before every window, so
-// that each step rebuilds its not-heard sums: the worst case of a gain still being learnt
-// (it moves half a dB per window at most, so a real phone rebuilds every other window).
+// The worst scan: the hearing offset reaches another whole dB before every scan, so that
+// each one spends its full share of building not-heard sums (a gain being learnt moves
+// half a dB per window at most, a whole dB every other window).
+void BM_FusionScanNewHearingOffset(benchmark::State &state)
+{
+    runScans(state, FusionOptions {}, true);
+}
+BENCHMARK(BM_FusionScanNewHearingOffset)->Unit(benchmark::kMillisecond);
+
+// The localizer's step alone with another whole dB of hearing offset before every window.
 void BM_LocalizerStepNewHearingOffset(benchmark::State &state)
 {
     PositioningEngine engine(campus().bundle);
     const auto window = windowAt(50, 50);
     int k = 0;
     for (auto _ : state) {
-        engine.setHearingOffsetDb(-4.0 - double(k++ % 2));
+        engine.setHearingOffsetDb(-4.0 - double(k++ % 12));
         benchmark::DoNotOptimize(engine.step(window));
     }
     state.counters["points"] = kPoints;

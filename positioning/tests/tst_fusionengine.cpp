@@ -511,6 +511,25 @@ private slots:
         QCOMPARE(engine.gainOffset().offsetDb(), learnt); // the phone stays the same
     }
 
+    // A large bundle needs more than one step to prepare a new whole dB of hearing offset;
+    // told where the learnt gain is heading, the localizer has it ready when it comes.
+    void aLearntGainIsAppliedOnTime()
+    {
+        CorridorBundle building;
+        auto owned = std::make_unique<PositioningEngine>(building.build());
+        const LocalizerBundle &bundle = owned->bundle();
+        owned->setMissSumPairsPerStep(size_t(bundle.n()) * size_t(bundle.b()) / 2 + 1); // two steps a dB
+        FusionEngine engine(std::move(owned));
+        int changes = 0;
+        for (int s = 0; s < 40; ++s) {
+            const int wanted = int(std::lround(engine.engine()->hearingOffsetDb()));
+            changes += wanted != engine.engine()->appliedHearingShift();
+            walk(engine, building, 0, 1, uint32_t(7 + s), kT0 + s, 2 + 1.2 * s, -7);
+            QCOMPARE(engine.engine()->appliedHearingShift(), wanted);
+        }
+        QVERIFY(changes >= 4);
+    }
+
     void sameInputsSameOutputs()
     {
         CorridorBundle building;

@@ -5,6 +5,7 @@
 #include <QtTest>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <random>
 
@@ -198,6 +199,60 @@ private slots:
                     < 1e-9,
                 qPrintable(QString::number(s)));
         }
+    }
+
+    // A new whole dB of hearing offset gets its not-heard sums over as many steps as the
+    // budget needs, and sums once built are kept: whatever the path, once a shift is applied
+    // a step must give, to the last bit, the belief of an engine that built it in one go.
+    void missSumsMatchFreshOnes_data()
+    {
+        QTest::addColumn<QList<double>>("offsets"); // one per step, the last kept until applied
+        QTest::addColumn<int>("pairsPerStep");
+        QTest::addColumn<double>("ahead"); // the offset said to be coming
+        QTest::addColumn<int>("lateSteps"); // most steps taken after the last offset was set
+        const double none = std::numeric_limits<double>::quiet_NaN();
+        const QList<double> twoChanges { -2.2, -2.2, -2.2, -2.2, -2.2, -2.2, -5.3, -5.3, -5.3, -5.3, -5.3,
+            -2.4 };
+        const QList<double> rising { -1.1, -1.6, -2.1, -2.6, -3.1, -3.6, -4.1, 0.7 };
+        const QList<double> waitThenJump { -2.2, -2.2, -2.2, -2.2, -2.2, -2.2, -2.2, -2.2, -2.2, -5.3 };
+        QTest::newRow("built at once") << QList<double> { -2.2, -5.3 } << (1 << 20) << none << 0;
+        QTest::newRow("built over steps") << QList<double> { -2.2, -5.3 } << 50 << none << 100;
+        QTest::newRow("back to a kept shift") << twoChanges << 50 << none << 100;
+        QTest::newRow("moving on mid-build") << rising << 30 << none << 100;
+        QTest::newRow("prepared ahead") << waitThenJump << 50 << -5.3 << 0;
+    }
+    void missSumsMatchFreshOnes()
+    {
+        QFETCH(QList<double>, offsets);
+        QFETCH(int, pairsPerStep);
+        QFETCH(double, ahead);
+        QFETCH(int, lateSteps);
+        test::BundleBuilder model;
+        model.lutSize = 110;
+        model.build();
+        const auto bundle = load(model, true);
+        PositioningEngine engine(bundle);
+        engine.setMissSumPairsPerStep(size_t(pairsPerStep));
+        engine.setHearingOffsetAheadDb(ahead);
+        std::mt19937 rng(17);
+        for (const double offset : offsets) {
+            engine.setHearingOffsetDb(offset);
+            engine.step(randomWindow(model, rng));
+        }
+        const int wanted = int(std::lround(offsets.back()));
+        for (int s = 0; s < lateSteps && engine.appliedHearingShift() != wanted; ++s)
+            engine.step(randomWindow(model, rng));
+        QCOMPARE(engine.appliedHearingShift(), wanted);
+
+        PositioningEngine fresh(bundle);
+        fresh.setHearingOffsetDb(offsets.back());
+        const auto window = randomWindow(model, rng);
+        const auto weights = randomWeights(model, rng);
+        engine.reset();
+        engine.step(window, weights);
+        fresh.step(window, weights);
+        QCOMPARE(fresh.appliedHearingShift(), wanted);
+        QVERIFY(std::equal(engine.belief().begin(), engine.belief().end(), fresh.belief().begin()));
     }
 
     void twoPointExample()
