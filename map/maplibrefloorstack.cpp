@@ -7,6 +7,7 @@
 #include "map/mapscene.h"
 #include "map/navfloorpillsview.h"
 #include "map/stackcamerafit.h"
+#include "platform/vectormap/vectorcameramath.h"
 #include "platform/vectormap/vectormapview.h"
 
 #include <QtMath>
@@ -31,16 +32,6 @@ MapLibreSources::FloorStack stackOf(const MapScene &scene)
 {
     return { scene.floorStack(), scene.floorStackFootprint(), scene.floorStackSlabColor(),
         scene.floorStackGlowColor(), scene.floorStackTarget() };
-}
-
-/// `from` moved `metres` along the heading `radians` (clockwise from north), in the local
-/// degrees of its own latitude.
-map::MapCoordinate movedAlong(const NavLonLat &from, double metres, double radians)
-{
-    const double lat = from.lat + metres * std::cos(radians) / 111132.0;
-    const double lon
-        = from.lon + metres * std::sin(radians) / (111320.0 * std::cos(qDegreesToRadians(from.lat)));
-    return { lat, lon };
 }
 
 } // namespace
@@ -198,16 +189,17 @@ void MapLibreFloorStack::fitCamera()
     m_view->setCamera(fit->camera, kRaiseSeconds);
 }
 
-std::optional<double> MapLibreFloorStack::stackLeft(double k, double direction) const
+std::optional<double> MapLibreFloorStack::stackLeft(const map::MapCamera &camera) const
 {
     const QList<NavFloorSlab> &slabs = m_scene.floorStack();
     const NavFloorSlab &middle = slabs[slabs.size() / 2];
-    const double r = k * (middle.base + middle.top) / 2;
+    const double height = (middle.base + middle.top) / 2;
     std::optional<double> left;
     for (const NavLonLat &p : m_scene.floorStackFootprint()) {
         if (!MapGeometry::onGlobe(p))
             continue;
-        const std::optional<QPointF> at = m_view->pointForCoordinate(movedAlong(p, r, direction));
+        const std::optional<QPointF> at
+            = vectormap::VectorCameraMath::pointForCoordinate(camera, { p.lat, p.lon }, height);
         if (at && std::isfinite(at->x()))
             left = std::min(left.value_or(at->x()), at->x());
     }
@@ -250,19 +242,19 @@ void MapLibreFloorStack::layoutPills()
         m_pills->setVisible(false);
         return;
     }
-    m_pills->setVisible(true);
-    const double k = 1 / std::tan(qDegreesToRadians(pitch));
-    const double direction = qDegreesToRadians(m_view->direction());
-    const std::optional<double> left = stackLeft(k, direction);
-    if (!left) {
-        m_pills->setVisible(false);
+    const map::MapCamera camera = vectormap::VectorCameraMath::toMapCamera(
+        m_view->camera(), m_view->viewSize(), m_view->contentInset());
+    const std::optional<double> left = camera.isValid() ? stackLeft(camera) : std::nullopt;
+    m_pills->setVisible(left.has_value());
+    if (!left)
         return;
-    }
+    // Each slab's middle height above the footprint's centre, where the view draws it.
     QList<double> ys;
     ys.reserve(slabs.size());
+    const map::MapCoordinate centre { span->centre.lat, span->centre.lon };
     for (const NavFloorSlab &slab : slabs) {
-        const double h = k * (slab.base + slab.top) / 2;
-        const std::optional<QPointF> at = m_view->pointForCoordinate(movedAlong(span->centre, h, direction));
+        const std::optional<QPointF> at
+            = vectormap::VectorCameraMath::pointForCoordinate(camera, centre, (slab.base + slab.top) / 2);
         ys.append(at ? at->y() : qQNaN());
     }
     m_pills->place(slabs, FloorPillPlacement::wantedPositions(slabs, ys), *left, m_dark);

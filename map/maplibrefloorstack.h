@@ -14,6 +14,9 @@ namespace qvn {
 class MapScene;
 class NavFloorPillsView;
 
+namespace map {
+struct MapCamera;
+}
 namespace vectormap {
 class VectorMapView;
 }
@@ -32,7 +35,8 @@ class VectorMapView;
 ///
 /// Floor pills (`NavFloorPillsView`, a child of the view's `overlayParent`) are laid out after
 /// every sync and on every region change while the stack is up: beside the stack's left edge at
-/// its middle height, each at its slab's middle height (`FloorPillPlacement`), hidden while the
+/// its middle height, each at its slab's middle height, both where the view's camera draws
+/// them (`FloorPillPlacement`), hidden while the
 /// camera's pitch is 14° or less. A region change that comes after the scene emptied its slabs
 /// but before the sync that lowers the stack leaves the pills as they are. Main thread.
 class MapLibreFloorStack
@@ -85,7 +89,7 @@ private:
     void fitCamera();
     void layoutPills();
     void removePills();
-    [[nodiscard]] std::optional<double> stackLeft(double k, double direction) const;
+    [[nodiscard]] std::optional<double> stackLeft(const map::MapCamera &camera) const;
 
     MapScene &m_scene;
     vectormap::VectorMapView *m_view = nullptr;

@@ -6,6 +6,7 @@
 #include "map/mapscene.h"
 #include "map/navfloorpillsview.h"
 #include "platform/vectormap/recordingvectormapview.h"
+#include "platform/vectormap/vectorcameramath.h"
 #include "ui/themecolor.h"
 
 #include <QQuickItem>
@@ -46,12 +47,6 @@ QList<NavFloorSlab> floors(int count, int current)
 QByteArray emptyCollection()
 {
     return MapLibreSources::floorStack({});
-}
-
-map::MapCoordinate movedAlong(NavLonLat p, double metres, double radians)
-{
-    return { p.lat + metres * std::cos(radians) / 111132.0,
-        p.lon + metres * std::sin(radians) / (111320.0 * std::cos(qDegreesToRadians(p.lat))) };
 }
 
 } // namespace
@@ -241,18 +236,19 @@ private slots:
         QVERIFY(m_stack->pills()->isVisible());
     }
 
-    /// The current floor's pill is centred on its slab's middle height and right-aligned 8
-    /// points left of the stack's left edge at the middle slab's height; the others keep at
-    /// least 19 points apart, upwards in list order.
+    /// The current floor's pill is centred on where its slab's middle height is drawn and
+    /// right-aligned 8 points left of the stack's left edge at the middle slab's height; the
+    /// others keep at least 19 points apart, upwards in list order.
     void pillsSitBesideTheStack()
     {
         show(floors(3, 1));
-        const double k = 1 / std::tan(qDegreesToRadians(m_view->pitch()));
-        const double heading = qDegreesToRadians(m_view->direction());
+        const map::MapCamera camera = m_view->mapCamera();
         double left = std::numeric_limits<double>::infinity();
         for (const NavLonLat &p : building())
-            left = std::min(left, m_view->pointForCoordinate(movedAlong(p, k * 7.5, heading))->x());
-        const double y = m_view->pointForCoordinate(movedAlong(kCentre, k * 7.5, heading))->y();
+            left = std::min(
+                left, vectormap::VectorCameraMath::pointForCoordinate(camera, { p.lat, p.lon }, 7.5)->x());
+        const double y
+            = vectormap::VectorCameraMath::pointForCoordinate(camera, { kCentre.lat, kCentre.lon }, 7.5)->y();
         QQuickItem *current = pill("L1");
         QVERIFY(current);
         QCOMPARE_LE(std::abs(current->x() + current->width() - (left - 8)), 1e-6);
