@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The sample building's floors as a stack with its floor pills on the vector map, drawn with
 // OpenGL from the app's style document over the sample base map after the stack camera has
-// settled, compared with a golden image (QVN_UPDATE_GOLDEN=1 rewrites it).
+// settled, compared with a golden image, and the pills' column with one of its own
+// (QVN_UPDATE_GOLDEN=1 rewrites them).
 #include "map/mapgeometry.h"
 #include "map/maplibrefloorstack.h"
 #include "map/mapscene.h"
@@ -123,7 +124,19 @@ private slots:
         QCOMPARE(map.pitch(), 55.0);
         QVERIFY(stack.pills() && stack.pills()->isVisible());
         QCOMPARE_GE(stack.pills()->levelIds().size(), 2);
-        testing::compareWithGolden(window.grabWindow(), QStringLiteral("vectorstack-light"),
+        const QImage drawn = window.grabWindow();
+        testing::compareWithGolden(
+            drawn, QStringLiteral("vectorstack-light"), QStringLiteral("tools/mapscenes/tests/data"));
+        // The pills are a small part of the whole picture: their column is compared on its own.
+        QRectF column;
+        for (const QString &level : stack.pills()->levelIds()) {
+            const QQuickItem *pill = stack.pills()->pill(level);
+            column |= QRectF(pill->mapToScene({ 0, 0 }), pill->size());
+        }
+        const qreal dpr = drawn.devicePixelRatio();
+        const QRect pixels
+            = QRectF(column.topLeft() * dpr, column.size() * dpr).adjusted(-6, -6, 6, 6).toAlignedRect();
+        testing::compareWithGolden(drawn.copy(pixels), QStringLiteral("vectorstack-light-pills"),
             QStringLiteral("tools/mapscenes/tests/data"));
         driver.stack = nullptr;
     }
