@@ -215,6 +215,16 @@ private slots:
         QCOMPARE(callsStartingWith("setContentInset"), QStringList { "setContentInset 0 0 0 0" });
     }
 
+    /// Points that are all off the globe still count for the stack being on, but give no
+    /// extent: no camera fit and no pills.
+    void aFootprintWithoutExtentGetsNoPills()
+    {
+        show(floors(3, 1), NavRing { { 200, 95 }, { qQNaN(), 47 }, { 8.5, qInf() } });
+        QVERIFY(m_stack->isUp());
+        QVERIFY(callsStartingWith("setCamera").isEmpty());
+        QVERIFY(!m_stack->pills());
+    }
+
     void pillsShowOnlyAbove14Degrees_data()
     {
         QTest::addColumn<double>("pitch");
