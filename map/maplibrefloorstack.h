@@ -1,14 +1,22 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "map/mapscenestate.h"
+
 #include <QPointF>
+#include <QPointer>
 #include <QtGlobal>
 #include <functional>
+#include <optional>
 
 namespace qvn {
 
 class MapScene;
+class NavFloorPillsView;
 
+namespace map {
+struct MapCamera;
+}
 namespace vectormap {
 class VectorMapView;
 }
@@ -20,7 +28,17 @@ class VectorMapView;
 /// floor pills over the map and turns taps on slabs into the scene's `onTapFloor`.
 ///
 /// The stack is on while the scene holds at least 2 slabs over a footprint of at least 3 points.
-/// Every call does nothing while no view is set. Main thread.
+/// Raising it fits the camera (`StackCameraFit`, over 2.2 s); it is fitted again only when the
+/// footprint changes (another building), not for a new current floor or target. Lowering it
+/// after a tilt eases back to pitch 0 and north up over 0.6 s. Sources are written only into a
+/// loaded style; every call does nothing while no view is set.
+///
+/// Floor pills (`NavFloorPillsView`, a child of the view's `overlayParent`) are laid out after
+/// every sync and on every region change while the stack is up: beside the stack's left edge at
+/// its middle height, each at its slab's middle height, both where the view's camera draws
+/// them (`FloorPillPlacement`), hidden while the
+/// camera's pitch is 14° or less. A region change that comes after the scene emptied its slabs
+/// but before the sync that lowers the stack leaves the pills as they are. Main thread.
 class MapLibreFloorStack
 {
 public:
@@ -55,14 +73,33 @@ public:
     [[nodiscard]] bool isUp() const { return m_up; }
     /// The scene revision synced last (-1 before the first sync).
     [[nodiscard]] qint64 lastRevision() const { return m_lastRevision; }
+    /// The stack camera has tilted the map (and not been taken back yet).
+    [[nodiscard]] bool raisedPitch() const { return m_raisedPitch; }
+    /// Identity of the footprint the camera was fitted to: the number of its points XOR its first
+    /// point's longitude in millionths of a degree (0 while the stack is off).
+    [[nodiscard]] qint64 footprintKey() const { return m_footprintKey; }
+    [[nodiscard]] static qint64 footprintKeyOf(const NavRing &footprint);
+    /// The pills overlay while it exists.
+    [[nodiscard]] NavFloorPillsView *pills() const { return m_pills; }
 
 private:
+    void sync();
+    void raise();
+    void lower();
+    void fitCamera();
+    void layoutPills();
+    void removePills();
+    [[nodiscard]] std::optional<double> stackLeft(const map::MapCamera &camera) const;
+
     MapScene &m_scene;
     vectormap::VectorMapView *m_view = nullptr;
     std::function<void()> m_pitchRule;
     bool m_dark = false;
     bool m_up = false;
+    bool m_raisedPitch = false;
+    qint64 m_footprintKey = 0;
     qint64 m_lastRevision = -1;
+    QPointer<NavFloorPillsView> m_pills;
 };
 
 } // namespace qvn

@@ -91,7 +91,9 @@ QByteArray MapLibreSources::floorStack(const FloorStack &stack)
         if (s.top + 1.8 > 0.1)
             block(footprint, "glow", glow, std::max(s.top + 0.6, 0.0), s.top + 1.8);
         NavLonLat centre;
-        if (!stack.target.isEmpty() && !stack.target.front().isEmpty())
+        // A first ring without points has no centroid (it would read as 0°, 0°).
+        if (!stack.target.isEmpty() && !stack.target.front().isEmpty()
+            && !stack.target.front().front().isEmpty())
             centre = ringCentroid(stack.target.front().front());
         else if (const auto span = MapGeometry::coordinateSpan(stack.footprint))
             centre = span->centre;

@@ -9,6 +9,12 @@
 
 namespace qvn {
 
+vectormap::VectorInsets StackCameraFit::insetFor(double bottomInset)
+{
+    const double b = std::isfinite(bottomInset) ? bottomInset : 0;
+    return { 150, 56, b + 140, 76 };
+}
+
 std::optional<StackCameraFit::Fit> StackCameraFit::fit(const NavRing &footprint,
     const QList<NavFloorSlab> &slabs, double bottomInset, QSizeF viewSize, double zoom, double metresPerPoint,
     double direction)
@@ -20,9 +26,9 @@ std::optional<StackCameraFit::Fit> StackCameraFit::fit(const NavRing &footprint,
     const double w = viewSize.width(), h = viewSize.height();
     if (!(w > 80) || !(h > 120))
         return std::nullopt;
-    const double b = std::isfinite(bottomInset) ? bottomInset : 0;
     Fit out;
-    out.inset = { 150, 56, b + 140, 76 };
+    out.inset = insetFor(bottomInset);
+    const double b = out.inset.bottom - 140;
     // Sine and cosine of 35°, the complement of the pitch: the footprint's depth and the stack's
     // height both take screen height.
     const double across = span->spanM / std::max(w - 56 - 76, 60.0);

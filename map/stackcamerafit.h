@@ -23,6 +23,10 @@ struct StackCameraFit
         vectormap::VectorCamera camera;
     };
 
+    /// The content inset the fit is sized for: top 150, left 56, bottom `bottomInset` + 140
+    /// (a non-finite bottom inset counts as 0), right 76.
+    [[nodiscard]] static vectormap::VectorInsets insetFor(double bottomInset);
+
     /// Nothing for an empty footprint or stack, a view of 80 × 120 points or less, or scales
     /// that are not positive. `metresPerPoint` is the view's at the footprint's centre latitude
     /// and `zoom`; `direction` is the heading used when the footprint has no main axis.

@@ -131,6 +131,41 @@ private slots:
             5);
     }
 
+    /// The column stands over the target room's first ring's centroid; a target whose first
+    /// ring has no points falls back to the footprint's box centre (not to 0°, 0°).
+    void theTargetColumnStandsOverTheRoom_data()
+    {
+        QTest::addColumn<QList<NavPolygon>>("target");
+        QTest::addColumn<double>("lon");
+        QTest::addColumn<double>("lat");
+        QTest::newRow("a room") << QList<NavPolygon> { square(8.5001, 47.3001) } << 8.50015 << 47.30015;
+        QTest::newRow("a first ring without points")
+            << QList<NavPolygon> { NavPolygon { NavRing {} } } << 8.5002 << 47.3001;
+    }
+    void theTargetColumnStandsOverTheRoom()
+    {
+        QFETCH(QList<NavPolygon>, target);
+        QFETCH(double, lon);
+        QFETCH(double, lat);
+        MapLibreSources::FloorStack stack;
+        stack.footprint = { { 8.5, 47.3 }, { 8.5004, 47.3 }, { 8.5004, 47.3002 }, { 8.5, 47.3002 } };
+        stack.slabs = { { "L0", "E", 0, 3, true }, { "L1", "1", 6, 9, false } };
+        stack.target = target;
+        const QJsonArray f = features(MapLibreSources::floorStack(stack));
+        // slab, glow above, column, room, slab
+        const QJsonArray ring
+            = f.at(2).toObject().value("geometry").toObject().value("coordinates").toArray().at(0).toArray();
+        double cLon = 0, cLat = 0;
+        for (qsizetype i = 0; i < 4; ++i) {
+            cLon += ring.at(i).toArray().at(0).toDouble() / 4;
+            cLat += ring.at(i).toArray().at(1).toDouble() / 4;
+        }
+        QCOMPARE_LE(std::abs(cLon - lon), 1e-9);
+        QCOMPARE_LE(std::abs(cLat - lat), 1e-9);
+        QCOMPARE(f.at(3).toObject().value("properties").toObject().value("kind").toString(),
+            QStringLiteral("room"));
+    }
+
     void anOffStackWritesEmptySources_data()
     {
         QTest::addColumn<int>("slabs");
