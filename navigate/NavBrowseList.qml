@@ -179,6 +179,7 @@ Item {
         property var choose: null
         checkable: true
         checked: value === current
+        Accessible.name: text
         onTriggered: {
             choose(value)
             checked = Qt.binding(function () { return choice.value === choice.current })

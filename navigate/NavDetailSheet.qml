@@ -198,6 +198,8 @@ Item {
                             font: AppFonts.footnote
                             color: AppPalette.textSecondary
                             wrapMode: Text.Wrap
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                         }
                         Text {
                             objectName: "friendPlace"
@@ -208,6 +210,8 @@ Item {
                             font: AppFonts.subheadline
                             color: AppPalette.textSecondary
                             wrapMode: Text.Wrap
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                         }
                         Text {
                             objectName: "friendUpdated"
@@ -217,6 +221,8 @@ Item {
                             textFormat: Text.PlainText
                             font: AppFonts.footnote
                             color: AppPalette.textSecondary
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                         }
                     }
                 }
@@ -265,6 +271,8 @@ Item {
                         textFormat: Text.PlainText
                         font: AppFonts.caption
                         color: AppPalette.textSecondary
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                     }
                 }
 

@@ -106,21 +106,32 @@ Item {
         }
     }
 
-    // The chip of `levelId` to the vertical middle, as far as the column scrolls.
+    // The chip of `levelId` to the vertical middle, as far as the column scrolls; false when no
+    // chip has that id. Sizes come from the levels themselves: the count, the column and the
+    // switcher follow a new list of levels only after the next layout, and a scroll worked out
+    // from the last building's longer column would stay past the end of a shorter one.
     function centre(levelId, animated) {
-        for (var i = 0; i < count; ++i) {
+        var n = levels ? levels.length : 0
+        for (var i = 0; i < n; ++i) {
             if (levels[i].id !== levelId)
                 continue
             var middle = 3 + i * 38 + 18
-            var top = Math.max(0, Math.min(middle - scroller.height / 2, scroller.contentHeight - scroller.height))
+            var view = NavFloorChips.height(n)
+            var top = Math.max(0, Math.min(middle - view / 2, 38 * n + 4 - view))
             scrollAnimation.enabled = animated
             scroller.contentY = top
             scrollAnimation.enabled = false
-            return
+            return true
         }
+        return false
+    }
+    // Without the selected chip among the new levels: kept, but within the new column.
+    function clampScroll() {
+        var n = levels ? levels.length : 0
+        scroller.contentY = Math.max(0, Math.min(scroller.contentY, 38 * n + 4 - NavFloorChips.height(n)))
     }
 
     onSelectedChanged: if (selected !== "") centre(selected, true)
-    onLevelsChanged: if (selected !== "") centre(selected, false)
+    onLevelsChanged: if (!centre(selected, false)) clampScroll()
     Component.onCompleted: if (selected !== "") centre(selected, false)
 }

@@ -156,6 +156,7 @@ constexpr Entry kEntries[] = {
     { "questionmark.circle.fill", 0xE887 }, // help
     { "record.circle", 0xE061 }, // fiber_manual_record
     { "rectangle.portrait.and.arrow.right", 0xE9BA }, // logout
+    { "ruler", 0xE41C }, // straighten
     { "scope", 0xE55C }, // my_location
     { "seal", 0xEF76 }, // verified
     { "sensor.tag.radiowaves.forward", 0xE51E }, // sensors
@@ -177,6 +178,7 @@ constexpr Entry kEntries[] = {
     { "trophy.fill", 0xEA23 }, // emoji_events
     { "wand.and.stars", 0xE663 }, // auto_fix_high
     { "waveform", 0xE1B8 }, // graphic_eq
+    { "wifi", 0xE63E }, // wifi
     { "xmark", 0xE5CD }, // close
     { "xmark.circle.fill", 0xE5C9 }, // cancel
 };

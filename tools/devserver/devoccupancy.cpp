@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QTimeZone>
 #include <array>
+#include <cmath>
 
 namespace qvn::dev {
 
@@ -17,6 +18,8 @@ const QTimeZone &campusZone()
 }
 
 constexpr qint64 kRoundToS = 300;
+// Counts older than a day are no live data; a larger age in the file is a mistake, not a date.
+constexpr double kMaxWifiAgeS = 86400;
 
 const std::array<const char *, 4> kBands = { "empty", "quiet", "busy", "full" };
 
@@ -39,6 +42,16 @@ QString devFreeUntil(const QJsonObject &record, const QDateTime &now)
     if (record.value(QStringLiteral("free_until_zone")).toString() == QStringLiteral("utc"))
         return instant.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + u'Z';
     return instant.toTimeZone(campusZone()).toString(Qt::ISODate);
+}
+
+QString devWifiAsOf(const QJsonObject &record, const QDateTime &now)
+{
+    const QJsonValue age = record.value(QStringLiteral("wifi_age_s"));
+    if (!age.isDouble() || !std::isfinite(age.toDouble()) || age.toDouble() < 0
+        || age.toDouble() > kMaxWifiAgeS)
+        return {};
+    const qint64 at = now.toSecsSinceEpoch() - qint64(age.toDouble());
+    return QDateTime::fromSecsSinceEpoch(at, Qt::UTC).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + u'Z';
 }
 
 bool DevOccupancy::loadFrom(const QString &campusDir)
@@ -76,10 +89,13 @@ QJsonArray DevOccupancy::records(const QString &building, const QDateTime &now) 
     QJsonArray out;
     for (QJsonObject record : m_buildings.value(building)) {
         const QString freeUntil = devFreeUntil(record, now);
-        for (const char *helper : { "free_for_min", "free_until_at", "free_until_zone" })
+        const QString wifiAsOf = devWifiAsOf(record, now);
+        for (const char *helper : { "free_for_min", "free_until_at", "free_until_zone", "wifi_age_s" })
             record.remove(QLatin1String(helper));
         if (!freeUntil.isEmpty())
             record.insert(QStringLiteral("free_until"), freeUntil);
+        if (!wifiAsOf.isEmpty())
+            record.insert(QStringLiteral("wifi_as_of"), wifiAsOf);
         out.append(record);
     }
     return out;

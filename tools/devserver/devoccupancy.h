@@ -24,7 +24,8 @@ public:
     void reset();
 
     /// The building's records in wire form at `now`: the file's relative times become
-    /// "free_until" texts, their helper keys dropped. An unknown building gives an empty list.
+    /// "free_until" and "wifi_as_of" texts, their helper keys dropped. An unknown building gives an empty
+    /// list.
     [[nodiscard]] QJsonArray records(const QString &building, const QDateTime &now) const;
     /// Replaces a building's records (kept as given, relative-time keys included).
     void replace(const QString &building, const QList<QJsonObject> &records);
@@ -43,5 +44,8 @@ private:
 /// "free_until" of a record at `now`, from its relative keys (see the "occupancy" writer):
 /// empty when it has none. Exposed for the routes' tests.
 [[nodiscard]] QString devFreeUntil(const QJsonObject &record, const QDateTime &now);
+/// "wifi_as_of" of a record at `now`: `now` less the record's "wifi_age_s" seconds (0 to one
+/// day; whole seconds, UTC, "…Z"); empty without a usable age.
+[[nodiscard]] QString devWifiAsOf(const QJsonObject &record, const QDateTime &now);
 
 } // namespace qvn::dev

@@ -6,15 +6,20 @@
 #include "core/appconfig.h"
 #include "core/appmodel.h"
 #include "core/appsettings.h"
+#include "core/waitfortask.h"
 #include "map/mapstylelabel.h"
 #include "navigate/navigatemodel.h"
 #include "navigate/navigatescreen.h"
+#include "navigate/navmapcanvas.h"
 #include "platform/appstate/manualapplicationstate.h"
 #include "tools/devserver/devfaults.h"
+#include "tools/devserver/devserver.h"
 #include "tools/devserver/devserverthread.h"
+#include "tools/screentest/manualfriendfixes.h"
 #include "tools/screentest/screentestenv.h"
 #include "tools/shot/shotwait.h"
 #include "ui/kitfeedback.h"
+#include "ui/systemprefs.h"
 #include "ui/themestore.h"
 #include "venue/location/locationservice.h"
 #include "venue/location/locationstack.h"
@@ -122,6 +127,7 @@ public:
         m_services.clock = &m_env.clock();
         m_services.speech = &m_env.speech();
         m_services.applicationState = &m_appState;
+        m_services.friends = &m_friends;
         const QString campus = testing::ScreenTestEnv::campusDir();
         const AppConfig config
             = AppConfig::make({}, AppConfig::readConfigKeys(campus + QStringLiteral("/app-config.ini"), {}));
@@ -139,6 +145,12 @@ public:
         ThemeStore::shared()->setMarauder(theme == u"parchment");
         m_env.app().settings().setMapStyle(AppSettings::MapStyle::olvex);
         setFault(state.value("failBefore").toString());
+        {
+            // The server's present (occupancy and live-data times) is the screen's clock.
+            dev::DevState &server = m_env.server().server().state();
+            QMutexLocker lock(&server.mutex);
+            server.fixedNow = QDateTime::fromMSecsSinceEpoch(qint64(m_env.clock().now() * 1000), Qt::UTC);
+        }
         // A fresh venue cache per state: a failing server then shows its error.
         QTemporaryDir cache;
         const QString campus = testing::ScreenTestEnv::campusDir();
@@ -183,6 +195,8 @@ public:
             }
         }
         setFault({});
+        for (const auto &undo : std::exchange(m_undo, {}))
+            undo();
         NavigateScreen::install(nullptr);
         return result;
     }
@@ -295,10 +309,116 @@ private:
                     return false;
             return true;
         }
+        // Places: server answers, the sample's menu, friends and their fixes, a tap on a map
+        // marker or room, the detail sheet dragged up, the text size. What a step changes
+        // beyond the screen is undone after the picture (`m_undo`).
+        if (step.contains("fault")) {
+            // {"fault": {"path": "/api/…", "status": 500, "body": text or JSON, "count": n}}:
+            // the next n requests under the path (no count: all) get that answer instead.
+            const QJsonObject f = step.value("fault").toObject();
+            const QJsonValue body = f.value("body");
+            dev::DevFaults faults;
+            faults.errorStatus = f.value("status").toInt(500);
+            if (body.isString())
+                faults.errorBody = body.toString().toUtf8();
+            else if (body.isArray() || body.isObject())
+                faults.errorBody
+                    = QJsonDocument::fromVariant(body.toVariant()).toJson(QJsonDocument::Compact);
+            faults.count = f.value("count").toInt(-1);
+            faults.pathPrefix = f.value("path").toString();
+            m_env.server().server().setFaults(faults);
+            return !faults.pathPrefix.isEmpty();
+        }
+        if (step.contains("holdAnswers")) { // answers under the path wait: the list stays loading
+            const QString prefix = step.value("holdAnswers").toString();
+            m_env.server().server().holdAnswers(prefix);
+            m_undo.append([this, prefix] {
+                m_env.server().server().stopHolding(prefix);
+                m_env.server().server().releaseHeld();
+            });
+            return !prefix.isEmpty();
+        }
+        if (step.contains("campusMenu")) { // the sample campus's canteens and dishes
+            dev::DevState &state = m_env.server().server().state();
+            QMutexLocker lock(&state.mutex);
+            m_undo.append([&state, before = state.lunch] {
+                QMutexLocker relock(&state.mutex);
+                state.lunch = before;
+            });
+            return state.lunch.useMenuFrom(testing::ScreenTestEnv::campusDir());
+        }
+        if (step.contains("loadFriends")) {
+            try {
+                waitForTask(m_env.app().refreshSocial());
+            } catch (...) {
+                return false;
+            }
+            return true;
+        }
+        if (step.contains("friendFix")) {
+            // {"friendFix": {"user", "age" (s before the clock's now), "building", "level",
+            // "lon", "lat"}}
+            const QJsonObject f = step.value("friendFix").toObject();
+            m_friends.shareAt(f.value("user").toString(), f.value("age").toDouble(),
+                f.value("building").toString(), f.value("level").toString(), f.value("lon").toDouble(),
+                f.value("lat").toDouble());
+            m_undo.append([this] { m_friends.clear(); });
+            return true;
+        }
+        if (step.contains("markerTap")) { // as the map reports a tap on a marker: "friend-<id>"
+            model.handleMarkerTap(step.value("markerTap").toString());
+            return true;
+        }
+        if (step.contains("tapRoom")) { // the room of that feature id where the map draws it
+            const QString id = step.value("tapRoom").toString();
+            auto *canvas = qobject_cast<NavMapCanvas *>(
+                findShown(window, [](QQuickItem *item) { return item->objectName() == u"mapCanvas"; }));
+            QVariantMap room;
+            const bool drawn = canvas
+                && shot::runUntil(
+                    [canvas, &id, &room] {
+                        canvas->flush();
+                        room = canvas->tappableRoom(200, id);
+                        return !room.isEmpty();
+                    },
+                    10000);
+            if (drawn)
+                QTest::mouseClick(&window, Qt::LeftButton, {},
+                    canvas->mapToScene(QPointF(room.value("x").toDouble(), room.value("y").toDouble()))
+                        .toPoint());
+            advance(0.5);
+            return drawn;
+        }
+        if (step.contains("dragSheetUp")) { // the presented sheet of that object name, 300 up
+            const QString name = step.value("dragSheetUp").toString();
+            QQuickItem *sheet
+                = findShown(window, [&name](QQuickItem *item) { return item->objectName() == name; });
+            auto *panel = sheet ? sheet->property("panel").value<QQuickItem *>() : nullptr;
+            if (!panel)
+                return false;
+            const QPoint from = panel->mapToScene(QPointF(panel->width() / 2, 6)).toPoint();
+            QTest::mousePress(&window, Qt::LeftButton, {}, from);
+            for (int i = 1; i <= 10; ++i)
+                QTest::mouseMove(&window, from - QPoint(0, 30 * i), 16);
+            QTest::mouseRelease(&window, Qt::LeftButton, {}, from - QPoint(0, 300));
+            advance(0.5);
+            return true;
+        }
+        if (step.contains("settle")) { // wall-clock ms for animations (a panel's rise) to end
+            shot::runFor(step.value("settle").toInt());
+            return true;
+        }
+        if (step.contains("textScale")) {
+            SystemPrefs::shared()->setTextScale(step.value("textScale").toDouble(1));
+            m_undo.append([] { SystemPrefs::shared()->setTextScale(1); });
+            return true;
+        }
         return false;
     }
 
     testing::ScreenTestEnv m_env;
+    testing::ManualFriendFixes m_friends { m_env.clock() };
+    QList<std::function<void()>> m_undo; ///< what steps changed beyond the screen, undone after it
     ManualApplicationState m_appState;
     NavigateScreen::Services m_services;
 };

@@ -26,6 +26,19 @@ namespace qvn {
 ///   {"mapStyle": "olvex"}            the stored map style
 ///   {"toast": "text"}                the model shows a toast
 ///   {"screen": {"property": value}}  writes a screen property
+///   {"fault": {"path", "status", "body", "count"}}  the next `count` requests under the path
+///                                    (all without one) get that answer (JSON or text body)
+///   {"holdAnswers": "/api/..."}      answers under the path wait until the picture is taken
+///   {"campusMenu": true}             the server serves the sample campus's canteens and dishes
+///   {"loadFriends": true}            the app model loads the user's friends
+///   {"friendFix": {"user", "age", "building", "level", "lon", "lat"}}  a friend shared a fix
+///                                    `age` seconds before the clock's present
+///   {"markerTap": "friend-<id>"}     a tap on that map marker
+///   {"tapRoom": "<feature id>"}      taps the room where the map draws it
+///   {"dragSheetUp": "objectName"}    drags that presented sheet 300 points up
+///   {"settle": 600}                  wall-clock ms for animations to end (a list's rise)
+///   {"textScale": 1.3}               the system text size
+///   {"shows": "name"}                a check: something shown carries that accessible name
 /// "failBefore": "/api/..." on a state makes the dev server fail that path (500) while the
 /// screen starts. The map style is the vector one (the default) unless a step sets it.
 /// Returns the exit code: 0 written, 1 not drawn or not written, 2 usage (unknown state or

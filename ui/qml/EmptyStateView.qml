@@ -47,6 +47,9 @@ Item {
             color: AppPalette.textSecondary
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
+            // Read on its own too: without a button nothing else would say it.
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
         SecondaryButton {
             objectName: "actionButton"

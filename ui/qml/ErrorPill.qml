@@ -41,6 +41,9 @@ Rectangle {
         wrapMode: Text.Wrap
         maximumLineCount: 3
         elide: Text.ElideRight
+        // The failure itself is read, not only the "Retry" button.
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
     T.AbstractButton {
         id: retryButton

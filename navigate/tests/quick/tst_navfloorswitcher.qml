@@ -29,10 +29,10 @@ Item {
         signalName: "select"
     }
 
-    function levels(n) {
+    function levels(n, building) {
         var out = []
         for (var i = n - 1; i >= 0; --i)
-            out.push({ id: "B." + i, name: String(i) })
+            out.push({ id: (building || "B") + "." + i, name: String(i) })
         return out
     }
 
@@ -85,6 +85,20 @@ Item {
             tryCompare(scroller, "contentY", 0)
             switcher.selected = ""
             compare(scroller.contentY, 0)
+        }
+
+        // Another building with fewer floors: its column starts at the top, whether the old
+        // selection is gone or the new one is picked, never scrolled past its end.
+        function test_fewerFloorsOfAnotherBuilding() {
+            var switcher = createTemporaryObject(switcherComponent, root, { levels: root.levels(12), selected: "B.1" })
+            var scroller = findChild(switcher, "floorScroller")
+            verify(scroller.contentY > 0)
+            switcher.levels = root.levels(4, "C")
+            compare(scroller.contentY, 0)
+            switcher.selected = "C.0"
+            waitForRendering(switcher)
+            compare(scroller.contentY, 0)
+            compare(switcher.height, 4 * 38 + 6)
         }
 
         function test_glassCardTakesItsContentSize() {

@@ -6,7 +6,6 @@
 #include "core/appmodel.h"
 #include "core/appsettings.h"
 #include "core/async.h"
-#include "core/friendlocationsource.h"
 #include "navigate/navigatescreen.h"
 #include "navigate/roomphotolookup.h"
 #include "navigate/roomphotostore.h"
@@ -14,6 +13,7 @@
 #include "platform/appstate/manualapplicationstate.h"
 #include "tools/devserver/devserver.h"
 #include "tools/devserver/devstate.h"
+#include "tools/screentest/manualfriendfixes.h"
 #include "tools/screentest/screenquicktest.h"
 #include "tools/screentest/screentestenv.h"
 #include "ui/kitfeedback.h"
@@ -21,7 +21,6 @@
 #include "venue/location/locationstack.h"
 #include "venue/store/venuestore.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -45,48 +44,6 @@ public:
     qvn::ManualApplicationState state;
     Q_INVOKABLE void background() { state.enterBackground(); }
     Q_INVOKABLE void foreground() { state.enterForeground(); }
-};
-
-/// Friends' shared fixes as the tests set them (QML: `friendFixes`), dated on the manual clock.
-class TestFriendFixes : public qvn::FriendLocationSource
-{
-    Q_OBJECT
-
-public:
-    qvn::ManualClock *clock = nullptr;
-    QHash<QString, qvn::FriendLocation> fixes;
-
-    QHash<QString, qvn::FriendLocation> friendLocations() const override { return fixes; }
-    QHash<QString, qvn::FriendLocation> friendDisplay() const override { return fixes; }
-
-    /// A fix taken `ageSeconds` ago near the campus centre.
-    Q_INVOKABLE void share(const QString &userId, double ageSeconds)
-    {
-        qvn::FriendLocation fix;
-        fix.userId = userId;
-        fix.lon = 8.5476;
-        fix.lat = 47.3763;
-        fix.timestamp = QDateTime::fromMSecsSinceEpoch(qint64((clock->now() - ageSeconds) * 1000), Qt::UTC);
-        fixes.insert(userId, fix);
-        emit changed();
-    }
-    /// A fix taken `ageSeconds` ago at (`lon`, `lat`) in `building` on `levelId` (empty: none).
-    Q_INVOKABLE void shareAt(const QString &userId, double ageSeconds, const QString &building,
-        const QString &levelId, double lon, double lat)
-    {
-        share(userId, ageSeconds);
-        qvn::FriendLocation &fix = fixes[userId];
-        fix.lon = lon;
-        fix.lat = lat;
-        fix.building = building.isEmpty() ? std::nullopt : std::optional(building);
-        fix.levelId = levelId.isEmpty() ? std::nullopt : std::optional(levelId);
-        emit changed();
-    }
-    Q_INVOKABLE void clear()
-    {
-        fixes.clear();
-        emit changed();
-    }
 };
 
 /// The sample campus and the app's social side as the tests read them (QML: `campus`).
@@ -212,8 +169,7 @@ int main(int argc, char **argv)
             engine.rootContext()->setContextProperty(QStringLiteral("routeServer"), &routeServer);
             qvn::KitFeedback::install(&env.feedback());
             qvn::NavigateScreen::Services services = qvn::testing::navigateTestServices(env, &engine);
-            static TestFriendFixes friends;
-            friends.clock = &env.clock();
+            static qvn::testing::ManualFriendFixes friends(env.clock());
             engine.rootContext()->setContextProperty(QStringLiteral("friendFixes"), &friends);
             services.friends = &friends;
             static TestCampus campusHelper;

@@ -8,7 +8,8 @@
 // which a file written once cannot know: "free_for_min": N asks the server to write
 // "free_until" as now + N minutes (rounded up to five), "free_until_at": "midnight" as the next
 // campus midnight; "free_until_zone" says how: "offset" ("…+01:00", campus time) or "utc"
-// ("…Z"). The server drops these three keys before answering.
+// ("…Z"); "wifi_age_s": N on a measured record asks for "wifi_as_of", when the Wi-Fi counts
+// were taken, as now - N seconds. The server drops these four keys before answering.
 //
 // Rooms take the forms below in turn, so the file carries every band, an unknown band word,
 // confidence and source mixes, booked and free bookable rooms in both spellings, opening hours
@@ -41,6 +42,7 @@ QJsonObject occupancyRecord(const CampusRoom &room, int form)
         set("people_low", 0);
         set("people_high", 3);
         set("summary", "Nearly empty");
+        set("wifi_age_s", 180);
         break;
     case 1:
         set("band", "quiet");
@@ -62,6 +64,7 @@ QJsonObject occupancyRecord(const CampusRoom &room, int form)
         set("people_high", 30);
         set("bookable", true);
         set("booked_now", true);
+        set("wifi_age_s", 40);
         break;
     case 3:
         set("band", "full");

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The dev server's data behind the map's browse modes and route reports, over loopback: route
 // problem reports with their flags, daily limit and avoided spots; room occupancy with its
-// relative "free until" times and change messages; the sample's pictures under "/media/"; the
-// dishes of a given day.
+// relative "free until" and live-data times and change messages; the sample's pictures under
+// "/media/"; the dishes of a given day.
 #include "core/apiclient.h"
 #include "core/realtimehooks.h"
 #include "core/types/routerecords.h"
@@ -236,26 +236,32 @@ private slots:
             reply.value("flag").toObject().value("state").toString(), QStringLiteral("overridden_blocked"));
     }
 
-    // Relative times in the file become "free_until" texts at the server's now, in the record's
-    // spelling; helper keys never reach the client.
-    void occupancyFreeUntilAtTheServersNow_data()
+    // Relative times in the file become "free_until" and "wifi_as_of" texts at the server's
+    // now, "free_until" in the record's spelling; helper keys never reach the client.
+    void occupancyTimesAtTheServersNow_data()
     {
         QTest::addColumn<QByteArray>("record");
         QTest::addColumn<QString>("freeUntil");
+        QTest::addColumn<QString>("wifiAsOf");
         QTest::newRow("offset, rounded up to five minutes")
             << json("{'room_id':'r','free_for_min':43,'free_until_zone':'offset'}")
-            << QStringLiteral("2026-06-15T12:45:00+02:00");
+            << QStringLiteral("2026-06-15T12:45:00+02:00") << QString();
         QTest::newRow("utc") << json("{'room_id':'r','free_for_min':45,'free_until_zone':'utc'}")
-                             << QStringLiteral("2026-06-15T10:45:00Z");
+                             << QStringLiteral("2026-06-15T10:45:00Z") << QString();
         QTest::newRow("next campus midnight, utc")
             << json("{'room_id':'r','free_until_at':'midnight','free_until_zone':'utc'}")
-            << QStringLiteral("2026-06-15T22:00:00Z");
-        QTest::newRow("no relative time") << json("{'room_id':'r','band':'busy'}") << QString();
+            << QStringLiteral("2026-06-15T22:00:00Z") << QString();
+        QTest::newRow("no relative time") << json("{'room_id':'r','band':'busy'}") << QString() << QString();
+        QTest::newRow("counted three minutes ago") << json("{'room_id':'r','wifi_age_s':180}") << QString()
+                                                   << QStringLiteral("2026-06-15T09:57:00Z");
+        QTest::newRow("below zero") << json("{'room_id':'r','wifi_age_s':-5}") << QString() << QString();
+        QTest::newRow("over a day") << json("{'room_id':'r','wifi_age_s':90000}") << QString() << QString();
     }
-    void occupancyFreeUntilAtTheServersNow()
+    void occupancyTimesAtTheServersNow()
     {
         QFETCH(QByteArray, record);
         QFETCH(QString, freeUntil);
+        QFETCH(QString, wifiAsOf);
         {
             QMutexLocker lock(&m_server->server().state().mutex);
             m_server->server().state().fixedNow = summerNoon();
@@ -265,7 +271,8 @@ private slots:
         QCOMPARE(records.size(), 1);
         const QJsonObject served = records.first().toObject();
         QCOMPARE(served.value("free_until").toString(), freeUntil);
-        for (const char *helper : { "free_for_min", "free_until_at", "free_until_zone" })
+        QCOMPARE(served.value("wifi_as_of").toString(), wifiAsOf);
+        for (const char *helper : { "free_for_min", "free_until_at", "free_until_zone", "wifi_age_s" })
             QVERIFY2(!served.contains(QLatin1String(helper)), helper);
     }
 
@@ -275,6 +282,7 @@ private slots:
         QCOMPARE(get("u-ada", "/api/occupancy").body, QByteArray("[]"));
         QSet<QString> bands;
         int records = 0;
+        int live = 0; // measured rooms tell when their counts were taken
         QStringList buildings;
         {
             QMutexLocker lock(&m_server->server().state().mutex);
@@ -286,10 +294,12 @@ private slots:
                 arrayOf(get("u-ada", "/api/occupancy?building=" + building).body)) {
                 bands.insert(record.toObject().value("band").toString());
                 ++records;
+                live += record.toObject().contains("wifi_as_of") ? 1 : 0;
             }
         }
         QVERIFY2(records >= 9, qPrintable(QString::number(records)));
         QCOMPARE(bands, (QSet<QString> { "empty", "quiet", "busy", "full", "packed" }));
+        QVERIFY2(live > 0 && live < records, qPrintable(QString::number(live)));
     }
 
     void occupancyChangesArePublished()

@@ -83,6 +83,8 @@ Item {
             const titleOnly = createTemporaryObject(emptyTitleOnly, root);
             verify(!findChild(titleOnly, "actionButton").visible);
             compare(findChild(titleOnly, "message").text, "Nothing here.");
+            // Read on its own: the only button may be absent.
+            compare(findChild(titleOnly, "message").Accessible.name, "Nothing here.");
             verify(titleOnly.up); // floating once shown
         }
 
@@ -128,6 +130,8 @@ Item {
             const plain = createTemporaryObject(pill, root, { message: "Couldn't load the campus map." });
             verify(!findChild(plain, "retryButton").visible);
             compare(findChild(plain, "message").text, "Couldn't load the campus map.");
+            // The failure is read by the screen reader, not only its button.
+            compare(findChild(plain, "message").Accessible.name, "Couldn't load the campus map.");
             let retried = 0;
             const withRetry = createTemporaryObject(pill, root, { message: "x", retry: function() { retried += 1; } });
             const button = findChild(withRetry, "retryButton");

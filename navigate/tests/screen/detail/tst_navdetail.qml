@@ -47,6 +47,8 @@ Item {
             ThemeStore.setMarauder(false)
             friendFixes.clear()
             guideSpy.clear()
+            // The server's present (occupancy times) is the manual clock's.
+            harness.pinServerTime()
             view = createTemporaryObject(viewComponent, root)
             verify(view.screen.ready)
             tryVerify(function () { return view.screen.model.levelFeatureCount > 0 }, 10000)
@@ -207,6 +209,22 @@ Item {
             checkNamed("lecture hall")
         }
 
+        // A room counted over Wi-Fi says how old its counts are, on the screen's clock and kept
+        // current while shown; a room whose record carries no such time has no such line.
+        function test_liveDataLineOfACountedRoom() {
+            tapRoom("QHV.HG.1", "HG 1.03")
+            tryVerify(function () { return inSheet("liveLine") !== null }, 5000, "no live line: " + names())
+            compare(inSheet("liveLine").text, "Live data · 3 min ago")
+            verify(hasName("Live data · 3 min ago"), names())
+            harness.advance(61)
+            tryCompare(inSheet("liveLine"), "text", "Live data · 4 min ago")
+            closeSheet()
+
+            tapRoom("QHV.HG.1", "HG 1.07")
+            tryVerify(function () { return hasName("Estimate (no live data)") }, 5000, "no summary: " + names())
+            verify(!inSheet("liveLine"))
+        }
+
         // The room photo view against the stub of the room-information service: a code in the
         // service's form shows the room's photo, named by its alternative text; one the service
         // has no photo for shows nothing.
@@ -321,6 +339,7 @@ Item {
             compare(inSheet("friendTitle").text, "Grace Hopper")
             verify(/^Main Building · Floor /.test(inSheet("friendPlace").text), inSheet("friendPlace").text)
             compare(inSheet("friendUpdated").text, "Updated 5 min ago")
+            verify(hasName("Updated 5 min ago"), names())
             verify(hasName("Guide me there"))
             verify(!hasName("Look Around"))
             checkNamed("friend sharing")
@@ -330,6 +349,7 @@ Item {
             friendFixes.clear()
             tryVerify(function () { return inSheet("notSharing") !== null }, 5000)
             compare(inSheet("notSharing").text, "Not sharing right now")
+            verify(hasName("Not sharing right now"), names())
             verify(!inSheet("detailActions"))
             verify(!inSheet("friendPlace"))
         }
