@@ -26,6 +26,18 @@ namespace qvn {
 ///   {"mapStyle": "olvex"}            the stored map style
 ///   {"toast": "text"}                the model shows a toast
 ///   {"screen": {"property": value}}  writes a screen property
+/// Route planning and reports (their states: tools/shot/navigate-route.states.json):
+///   {"serverRouting": true}          routes come from the server (each state starts on device,
+///                                    step-free off, "Stairs or lift")
+///   {"stepFree": true}               the step-free setting
+///   {"answered": "/api/..."}         waits until the server answered that path in this state
+///   {"fault": {"status": 404, "body": "{}", "count": 1, "path": "/api/route"}}
+///                                    the next `count` requests under `path` get that answer
+///   {"hold": "/api/route"}           answers under that path wait until the state is drawn
+///   {"route": true}                  waits until planning ends (shown, failed or held)
+///   {"panel": "half"}                the route panel rests at "collapsed", "half" or "full"
+///   {"scrollTo": "name"}             scrolls the control of that name into its form's view
+///   {"tapRoute": true}               taps the drawn route on the shown floor
 /// "failBefore": "/api/..." on a state makes the dev server fail that path (500) while the
 /// screen starts. The map style is the vector one (the default) unless a step sets it.
 /// Returns the exit code: 0 written, 1 not drawn or not written, 2 usage (unknown state or
