@@ -122,14 +122,32 @@ Item {
             width: parent.width
             visible: !layer.screen.searchEngaged
             layoutDirection: Qt.RightToLeft
-            RoundIconButton {
-                systemImage: layerModel.hasPosition ? "location.fill" : "location"
-                size: 44
-                tinted: false
-                Accessible.role: Accessible.Button
-                Accessible.name: qsTr("Show my position")
-                Accessible.description: qsTr("Moves the map to where you are")
-                tapAction: function () { layer.navModel.locateMe() }
+            Column {
+                spacing: 10
+                NavMapControls {
+                    id: mapControls
+                    screen: layer.screen
+                }
+                // The focused building's floors at any zoom: a route often spans several.
+                NavFloorSwitcher {
+                    objectName: "routeFloorSwitcher"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    visible: mapControls.levels.length > 0
+                    levels: mapControls.levels
+                    selected: layer.navModel.levelId
+                    highlighted: layer.navModel.routeLevelIds
+                    onSelect: (levelId) => layer.navModel.pickFloor(levelId)
+                }
+                RoundIconButton {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    systemImage: layerModel.hasPosition ? "location.fill" : "location"
+                    size: 44
+                    tinted: false
+                    Accessible.role: Accessible.Button
+                    Accessible.name: qsTr("Show my position")
+                    Accessible.description: qsTr("Moves the map to where you are")
+                    tapAction: function () { layer.navModel.locateMe() }
+                }
             }
         }
     }

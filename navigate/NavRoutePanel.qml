@@ -36,88 +36,92 @@ DraggableSheet {
     fillExtendsBelow: true
 
     header: Component {
-        Column {
-            id: header
-            objectName: "routePanelHeader"
-            x: 16
-            width: sheet.width - 32
-            spacing: 10
-            topPadding: 6
-            bottomPadding: 10
-            onHeightChanged: panelHeights.reportHeader(height)
-            Component.onCompleted: panelHeights.reportHeader(height)
+        // The sheet's loader gives its item the sheet's whole width: the padded column sits
+        // inside a holder, else it would reach 16 points past the right edge.
+        Item {
+            implicitHeight: header.height
+            Column {
+                id: header
+                objectName: "routePanelHeader"
+                x: 16
+                width: sheet.width - 32
+                spacing: 10
+                topPadding: 6
+                bottomPadding: 10
+                onHeightChanged: panelHeights.reportHeader(height)
+                Component.onCompleted: panelHeights.reportHeader(height)
 
-            Item {
-                width: parent.width
-                height: Math.max(duration.implicitHeight, pill.implicitHeight)
-                Row {
-                    spacing: 8
-                    Text {
-                        id: duration
-                        objectName: "routeDuration"
-                        text: sheet.routeModel.durationText
-                        textFormat: Text.PlainText
-                        font: ThemeStore.marauder ? AppFonts.screenTitleParchment : AppFonts.screenTitle
-                        color: AppPalette.textPrimary
+                Item {
+                    width: parent.width
+                    height: Math.max(duration.implicitHeight, pill.implicitHeight)
+                    Row {
+                        spacing: 8
+                        Text {
+                            id: duration
+                            objectName: "routeDuration"
+                            text: sheet.routeModel.durationText
+                            textFormat: Text.PlainText
+                            font: ThemeStore.marauder ? AppFonts.screenTitleParchment : AppFonts.screenTitle
+                            color: AppPalette.textPrimary
+                        }
+                        Text {
+                            objectName: "routeDistance"
+                            anchors.baseline: duration.baseline
+                            text: "(" + sheet.routeModel.distanceText + ")"
+                            textFormat: Text.PlainText
+                            font: AppFonts.subheadline
+                            color: AppPalette.textSecondary
+                        }
                     }
-                    Text {
-                        objectName: "routeDistance"
-                        anchors.baseline: duration.baseline
-                        text: "(" + sheet.routeModel.distanceText + ")"
-                        textFormat: Text.PlainText
-                        font: AppFonts.subheadline
-                        color: AppPalette.textSecondary
+                    StatusPill {
+                        id: pill
+                        objectName: "routeSourcePill"
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: sheet.routeModel.viaServer ? qsTr("Server route") : qsTr("On device")
+                        kind: sheet.routeModel.viaServer ? StatusPill.Neutral : StatusPill.Tint
+                        systemImage: sheet.routeModel.viaServer ? "" : "lock.fill"
                     }
                 }
-                StatusPill {
-                    id: pill
-                    objectName: "routeSourcePill"
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: sheet.routeModel.viaServer ? qsTr("Server route") : qsTr("On device")
-                    kind: sheet.routeModel.viaServer ? StatusPill.Neutral : StatusPill.Tint
-                    systemImage: sheet.routeModel.viaServer ? "" : "lock.fill"
+                Repeater {
+                    model: sheet.routeModel.headerWarnings
+                    NavRouteWarningRow {
+                        required property string modelData
+                        objectName: "headerWarning"
+                        width: header.width
+                        text: modelData
+                    }
                 }
-            }
-            Repeater {
-                model: sheet.routeModel.headerWarnings
                 NavRouteWarningRow {
-                    required property string modelData
-                    objectName: "headerWarning"
-                    width: header.width
-                    text: modelData
+                    objectName: "routeErrorRow"
+                    width: parent.width
+                    visible: sheet.navModel.routeError !== ""
+                    text: sheet.navModel.routeError
                 }
-            }
-            NavRouteWarningRow {
-                objectName: "routeErrorRow"
-                width: parent.width
-                visible: sheet.navModel.routeError !== ""
-                text: sheet.navModel.routeError
-            }
-            C.ProgressBar {
-                objectName: "routeProgress"
-                width: parent.width
-                visible: sheet.navModel.routeLoading
-                indeterminate: true
-                Accessible.ignored: true
-            }
-            PrimaryButton {
-                fullWidth: true
-                text: qsTr("Start")
-                Accessible.role: Accessible.Button
-                Accessible.name: text
-                Accessible.description: qsTr("Starts live guidance that follows your position")
-                onClicked: sheet.navModel.startGuidance()
+                C.ProgressBar {
+                    objectName: "routeProgress"
+                    width: parent.width
+                    visible: sheet.navModel.routeLoading
+                    indeterminate: true
+                    Accessible.ignored: true
+                }
+                PrimaryButton {
+                    fullWidth: true
+                    text: qsTr("Start")
+                    Accessible.role: Accessible.Button
+                    Accessible.name: text
+                    Accessible.description: qsTr("Starts live guidance that follows your position")
+                    onClicked: sheet.navModel.startGuidance()
+                }
             }
         }
     }
 
-    // The summary section.
+    // The summary section (the sheet's content column brings the side margins).
     Column {
         id: summary
         objectName: "routeSummary"
-        x: 16
-        width: sheet.width - 32
+        width: parent.width
         spacing: 12
         onHeightChanged: panelHeights.reportSummary(height)
         Component.onCompleted: panelHeights.reportSummary(height)
@@ -255,8 +259,7 @@ DraggableSheet {
     Column {
         id: stepList
         objectName: "routeStepList"
-        x: 16
-        width: sheet.width - 32
+        width: parent.width
         visible: sheet.routeModel.stepCount > 0
         onHeightChanged: if (visible) panelHeights.reportSteps(height)
         onVisibleChanged: if (visible) panelHeights.reportSteps(height)

@@ -74,6 +74,9 @@ PressableButton {
     C.Menu {
         id: menu
         objectName: "stairsOrLiftMenu"
+        // Under the chip and flush with its right edge, so it keeps the panel's margin rather
+        // than running to the window's edge.
+        x: chip.width - width
         y: chip.height
 
         NavRouteVerticalItem {

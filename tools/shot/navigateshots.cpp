@@ -17,6 +17,7 @@
 #include "tools/devserver/devserverthread.h"
 #include "tools/screentest/manualfriendfixes.h"
 #include "tools/screentest/screentestenv.h"
+#include "tools/screentest/serverfault.h"
 #include "tools/shot/shotwait.h"
 #include "ui/kitfeedback.h"
 #include "ui/systemprefs.h"
@@ -32,6 +33,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineF>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -151,6 +153,7 @@ public:
             QMutexLocker lock(&server.mutex);
             server.fixedNow = QDateTime::fromMSecsSinceEpoch(qint64(m_env.clock().now() * 1000), Qt::UTC);
         }
+        resetRoutePlanning();
         // A fresh venue cache per state: a failing server then shows its error.
         QTemporaryDir cache;
         const QString campus = testing::ScreenTestEnv::campusDir();
@@ -184,10 +187,13 @@ public:
                     10000);
                 advance(0.5);
                 bool ok = true;
+                QJsonObject failed; // the first step that did not run, named in the error
                 for (const QJsonValue &step : state.value("steps").toArray())
-                    ok = ok && runStep(step.toObject(), *window, *screen);
+                    if (ok && !(ok = runStep(step.toObject(), *window, *screen)))
+                        failed = step.toObject();
                 if (!ok)
-                    err() << "qvn-shot: a step of " << state.value("name").toString() << " did not run"
+                    err() << "qvn-shot: a step of " << state.value("name").toString()
+                          << " did not run: " << QJsonDocument(failed).toJson(QJsonDocument::Compact)
                           << Qt::endl;
                 shot::runFor(700); // sheets, menus and fades play on the window's time
                 const QImage image = window->grabWindow();
@@ -210,6 +216,19 @@ private:
             faults.pathPrefix = pathPrefix;
         }
         m_env.server().server().setFaults(faults);
+    }
+
+    /// Each state plans with the app's own route settings, holds no answers and counts the
+    /// server's requests from zero (a state's steps wait for its own requests).
+    void resetRoutePlanning()
+    {
+        AppSettings &settings = m_env.app().settings();
+        settings.setRoutingMode(AppSettings::RoutingMode::onDevice);
+        settings.setStepFree(false);
+        settings.setRouteVerticalText(QStringLiteral("any"));
+        m_env.server().stopHolding();
+        m_env.server().server().releaseHeld();
+        m_env.server().server().resetRequestCounts();
     }
 
     void advance(double seconds)
@@ -246,8 +265,12 @@ private:
         }
         if (step.contains("shows")) {
             // A check rather than an action: the state draws what its name says.
+            // A plain text is read out by its text (Qt names it so once a screen reader runs).
             const QString name = step.value("shows").toString();
-            return findShown(window, [&name](QQuickItem *item) { return accessibleName(item) == name; });
+            return findShown(window, [&name](QQuickItem *item) {
+                return accessibleName(item) == name
+                    || (item->inherits("QQuickText") && item->property("text").toString() == name);
+            });
         }
         if (step.contains("tapObject")) {
             const QString name = step.value("tapObject").toString();
@@ -317,17 +340,14 @@ private:
             // the next n requests under the path (no count: all) get that answer instead.
             const QJsonObject f = step.value("fault").toObject();
             const QJsonValue body = f.value("body");
-            dev::DevFaults faults;
-            faults.errorStatus = f.value("status").toInt(500);
-            if (body.isString())
-                faults.errorBody = body.toString().toUtf8();
-            else if (body.isArray() || body.isObject())
-                faults.errorBody
-                    = QJsonDocument::fromVariant(body.toVariant()).toJson(QJsonDocument::Compact);
-            faults.count = f.value("count").toInt(-1);
-            faults.pathPrefix = f.value("path").toString();
-            m_env.server().server().setFaults(faults);
-            return !faults.pathPrefix.isEmpty();
+            const QByteArray bytes = body.isString() ? body.toString().toUtf8()
+                : body.isArray() || body.isObject()
+                ? QJsonDocument::fromVariant(body.toVariant()).toJson(QJsonDocument::Compact)
+                : QByteArray();
+            const QString path = f.value("path").toString();
+            testing::setServerFault(
+                m_env.server(), f.value("status").toInt(500), bytes, f.value("count").toInt(-1), path);
+            return !path.isEmpty();
         }
         if (step.contains("holdAnswers")) { // answers under the path wait: the list stays loading
             const QString prefix = step.value("holdAnswers").toString();
@@ -411,6 +431,102 @@ private:
         if (step.contains("textScale")) {
             SystemPrefs::shared()->setTextScale(step.value("textScale").toDouble(1));
             m_undo.append([] { SystemPrefs::shared()->setTextScale(1); });
+            return true;
+        }
+        // ---- route planning and reports: settings, server answers, the panel, the drawn route ----
+        if (step.contains("serverRouting")) {
+            m_env.app().settings().setRoutingMode(step.value("serverRouting").toBool()
+                    ? AppSettings::RoutingMode::server
+                    : AppSettings::RoutingMode::onDevice);
+            return true;
+        }
+        if (step.contains("stepFree")) {
+            m_env.app().settings().setStepFree(step.value("stepFree").toBool());
+            return true;
+        }
+        if (step.contains("answered")) {
+            // The server has answered that path in this state (the model's start fetches the
+            // avoided spots under "/api/route": a fault or hold armed later meets the route).
+            const QString path = step.value("answered").toString();
+            return shot::runUntil([this, &path] { return m_env.server().requests(path) > 0; }, 10000);
+        }
+        if (step.contains("route")) {
+            // Planning ends: a route shown, an error, or its answer held.
+            return shot::runUntil(
+                [this, &model] {
+                    return (model.hasRoute() && !model.routeLoading()) || !model.routeErrorText().isEmpty()
+                        || (model.routeLoading() && !m_env.server().heldAnswers().isEmpty());
+                },
+                20000);
+        }
+        if (step.contains("panel")) {
+            // "collapsed", "half" or "full": the route panel moves there and comes to rest.
+            QQuickItem *panel
+                = findShown(window, [](QQuickItem *item) { return item->objectName() == u"routePanel"; });
+            const QString detent = step.value("panel").toString();
+            const int value = detent == u"full" ? 2 : detent == u"half" ? 1 : 0;
+            if (!panel || !panel->setProperty("detent", value))
+                return false;
+            advance(0.5);
+            return shot::runUntil(
+                [panel] {
+                    auto *controller = panel->property("controller").value<QObject *>();
+                    return controller && !controller->property("animating").toBool();
+                },
+                3000);
+        }
+        if (step.contains("scrollTo")) {
+            // The scrolling form or list holding that control scrolls until it shows whole.
+            const QString name = step.value("scrollTo").toString();
+            QQuickItem *item
+                = findShown(window, [&name](QQuickItem *i) { return accessibleName(i) == name; });
+            QQuickItem *flick = item ? item->parentItem() : nullptr;
+            while (flick && !flick->inherits("QQuickFlickable"))
+                flick = flick->parentItem();
+            if (!flick)
+                return false;
+            auto *content = flick->property("contentItem").value<QQuickItem *>();
+            const double y = item->mapToItem(content, QPointF(0, 0)).y();
+            const double most = std::max(0.0, flick->property("contentHeight").toDouble() - flick->height());
+            flick->setProperty("contentY", std::clamp(y + item->height() + 20 - flick->height(), 0.0, most));
+            advance(0.2);
+            return true;
+        }
+        if (step.contains("tapRoute")) {
+            // Taps the middle of the longest drawn stretch of the route on the shown floor.
+            auto *canvas = qobject_cast<NavMapCanvas *>(
+                findShown(window, [](QQuickItem *item) { return item->objectName() == u"mapCanvas"; }));
+            if (!canvas || !model.routeSession())
+                return false;
+            canvas->flush();
+            std::optional<QPointF> best;
+            double bestLength = 0;
+            for (const RouteLegDTO &leg : model.routeSession()->route.legs) {
+                if (leg.levelId && leg.levelId != model.levelId())
+                    continue;
+                for (qsizetype i = 0; i + 1 < leg.coords.size(); ++i) {
+                    if (leg.coords[i].size() < 2 || leg.coords[i + 1].size() < 2)
+                        continue;
+                    const QVariantMap a = canvas->viewPoint(leg.coords[i][0], leg.coords[i][1]);
+                    const QVariantMap b = canvas->viewPoint(leg.coords[i + 1][0], leg.coords[i + 1][1]);
+                    if (a.isEmpty() || b.isEmpty())
+                        continue;
+                    const QPointF pa(a.value("x").toDouble(), a.value("y").toDouble());
+                    const QPointF pb(b.value("x").toDouble(), b.value("y").toDouble());
+                    const QPointF mid = canvas->mapToScene((pa + pb) / 2);
+                    const double length = QLineF(pa, pb).length();
+                    // Clear of the top bar and the bottom card.
+                    if (length > bestLength && mid.x() > 10 && mid.x() < window.width() - 10 && mid.y() > 160
+                        && mid.y() < window.height() - 220) {
+                        best = mid;
+                        bestLength = length;
+                    }
+                }
+            }
+            if (!best)
+                return false;
+            QTest::mouseClick(&window, Qt::LeftButton, {}, best->toPoint());
+            advance(0.5);
             return true;
         }
         return false;

@@ -29,6 +29,7 @@ namespace qvn {
 ///   {"fault": {"path", "status", "body", "count"}}  the next `count` requests under the path
 ///                                    (all without one) get that answer (JSON or text body)
 ///   {"holdAnswers": "/api/..."}      answers under the path wait until the picture is taken
+///                                    (a loading state that stays)
 ///   {"campusMenu": true}             the server serves the sample campus's canteens and dishes
 ///   {"loadFriends": true}            the app model loads the user's friends
 ///   {"friendFix": {"user", "age", "building", "level", "lon", "lat"}}  a friend shared a fix
@@ -39,6 +40,15 @@ namespace qvn {
 ///   {"settle": 600}                  wall-clock ms for animations to end (a list's rise)
 ///   {"textScale": 1.3}               the system text size
 ///   {"shows": "name"}                a check: something shown carries that accessible name
+/// Route planning and reports (their states: tools/shot/navigate-route.states.json):
+///   {"serverRouting": true}          routes come from the server (each state starts on device,
+///                                    step-free off, "Stairs or lift")
+///   {"stepFree": true}               the step-free setting
+///   {"answered": "/api/..."}         waits until the server answered that path in this state
+///   {"route": true}                  waits until planning ends (shown, failed or held)
+///   {"panel": "half"}                the route panel rests at "collapsed", "half" or "full"
+///   {"scrollTo": "name"}             scrolls the control of that name into its form's view
+///   {"tapRoute": true}               taps the drawn route on the shown floor
 /// "failBefore": "/api/..." on a state makes the dev server fail that path (500) while the
 /// screen starts. The map style is the vector one (the default) unless a step sets it.
 /// Returns the exit code: 0 written, 1 not drawn or not written, 2 usage (unknown state or

@@ -16,6 +16,7 @@
 #include "tools/screentest/manualfriendfixes.h"
 #include "tools/screentest/screenquicktest.h"
 #include "tools/screentest/screentestenv.h"
+#include "tools/screentest/serverfault.h"
 #include "ui/kitfeedback.h"
 #include "venue/location/locationservice.h"
 #include "venue/location/locationstack.h"
@@ -142,14 +143,7 @@ public:
     /// The next `count` requests under `pathPrefix` get `status` and `body`; status 0 clears.
     Q_INVOKABLE void fault(int status, const QString &body, int count, const QString &pathPrefix)
     {
-        qvn::dev::DevFaults faults;
-        if (status != 0) {
-            faults.errorStatus = status;
-            faults.errorBody = body.toUtf8();
-            faults.count = count;
-            faults.pathPrefix = pathPrefix;
-        }
-        env->server().server().setFaults(faults);
+        qvn::testing::setServerFault(env->server(), status, body.toUtf8(), count, pathPrefix);
     }
 };
 

@@ -118,6 +118,23 @@ Item {
                 verify(c.Accessible.description !== "", state + ": no hint on " + c.Accessible.name)
             }
         }
+        // The panel's header, summary and steps keep the side margins (the source pill too).
+        function checkInsideMargins(state) {
+            var parts = ["routePanelHeader", "routeSummary", "routeStepList"]
+            var shown = []
+            for (var k = 0; k < parts.length; ++k)
+                shown = shown.concat(findAll(byObjectName(parts[k]), function (it) {
+                    return it.objectName === "routeSourcePill"
+                        || (!it.Accessible.ignored && controlRoles.indexOf(it.Accessible.role) >= 0)
+                }, []))
+            verify(shown.length > 2, state)
+            for (var i = 0; i < shown.length; ++i) {
+                var left = shown[i].mapToItem(root, 0, 0).x
+                verify(left >= 15.5 && left + shown[i].width <= root.width - 15.5,
+                       state + ": " + (shown[i].Accessible.name || shown[i].objectName) + " spans "
+                       + left + " to " + (left + shown[i].width))
+            }
+        }
         function menuTexts(menu) {
             var out = []
             for (var i = 0; i < menu.count; ++i)
@@ -297,6 +314,7 @@ Item {
             compare(p.detent, PanelDetent.Full)
             tryCompare(p.controller, "animating", false, 3000)
             checkControlsNamed("full panel")
+            checkInsideMargins("full panel")
 
             // A step on another floor brings that floor onto the map and becomes the highlighted one.
             var shown = model.levelId
@@ -337,6 +355,19 @@ Item {
             verify(panel() === null)
         }
 
+        function test_routeFloorsOnTheRight() {
+            planFromMapCentre()
+            var model = view.screen.model
+            // The building's floors beside the route, the route's own floors marked.
+            var switcher = byObjectName("routeFloorSwitcher")
+            verify(switcher !== null, "no floor switcher beside the route")
+            verify(switcher.levels.length > 1)
+            compare(JSON.stringify(switcher.highlighted), JSON.stringify(model.routeLevelIds))
+            var other = switcher.levels.filter(function (l) { return l.id !== model.levelId })[0]
+            mouseClick(byName("Floor " + other.name))
+            tryCompare(model, "levelId", other.id, 5000)
+        }
+
         function test_stepFreeSwitchReplans() {
             planFromMapCentre()
             var model = view.screen.model
@@ -369,6 +400,9 @@ Item {
             var menu = p.verticalMenu
             tryCompare(menu, "opened", true, 10000)
             compare(menuTexts(menu), ["Stairs or lift", "Prefer stairs", "Prefer lift"])
+            // It opens under the chip and keeps the panel's margin.
+            var menuLeft = menu.background.mapToItem(root, 0, 0).x
+            verify(menuLeft + menu.background.width <= root.width - 15.5, "menu reaches " + (menuLeft + menu.background.width))
             mouseClick(menu.itemAt(2))
             // Planning again: the chip cannot be opened meanwhile.
             compare(model.routeLoading, true)
