@@ -5,7 +5,7 @@ import Quorvane.Navigate
 
 // The navigate screen's layer while a route is followed live. At the top the banner, the venue
 // error and at most one notice card (a failed re-plan, a floor change ahead, off the route);
-// under them on the right the heading toggle and "Not possible here"; at the bottom the
+// under them on the right the floor switcher, the heading toggle and "Not possible here"; at the bottom the
 // recenter pill while the map was moved away, and the bottom bar, the report spot card or, at
 // the end, the arrival card. `screen` is the navigate screen.
 Item {
@@ -57,9 +57,24 @@ Item {
             objectName: "guidanceControls"
             anchors.right: parent.right
             spacing: 10
-            visible: !layer.arrived
+            // The floors stay to the end: the arrival floor can be looked at, and a route over
+            // several floors shown one by one.
+            NavMapControls {
+                id: floors
+                screen: layer.screen
+            }
+            NavFloorSwitcher {
+                objectName: "guideFloorSwitcher"
+                anchors.horizontalCenter: parent.horizontalCenter
+                visible: floors.levels.length > 0
+                levels: floors.levels
+                selected: layer.screen.model.levelId
+                highlighted: layer.screen.model.routeLevelIds
+                onSelect: (levelId) => layer.screen.model.pickFloor(levelId)
+            }
             RoundIconButton {
                 objectName: "headingToggle"
+                visible: !layer.arrived
                 size: 44
                 systemImage: presenter.headingSymbol
                 tinted: presenter.headingTinted
@@ -70,6 +85,7 @@ Item {
             }
             RoundIconButton {
                 objectName: "notPossibleHere"
+                visible: !layer.arrived
                 size: 44
                 systemImage: "nosign"
                 tinted: false

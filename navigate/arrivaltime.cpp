@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "navigate/arrivaltime.h"
 
+#include <QRegularExpression>
 #include <QTimeZone>
 #include <QtNumeric>
 #include <cmath>
@@ -43,7 +44,12 @@ QString arrivalText(const QDateTime &now, double durationS, const QLocale &local
     const std::optional<QDateTime> at = arrivalTime(now, durationS);
     if (!at)
         return {};
-    return QStringLiteral("Arrive at ") + locale.toString(at->time(), QLocale::ShortFormat);
+    // Some locales' short format carries seconds (the C locale's is "HH:mm:ss"); an arrival
+    // moment is hours and minutes, so the seconds field and what leads into it go.
+    static const QRegularExpression seconds(QStringLiteral("[^A-Za-z']*s+(?:[^A-Za-z']*z+)?"));
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    format.remove(seconds);
+    return QStringLiteral("Arrive at ") + locale.toString(at->time(), format);
 }
 
 } // namespace qvn

@@ -84,9 +84,27 @@ private slots:
         QVERIFY(at);
         QCOMPARE(at->toMSecsSinceEpoch() - now.toMSecsSinceEpoch(), addedMs);
         QCOMPARE(arrivalText(now, seconds, QLocale::c()),
-            QStringLiteral("Arrive at ") + QLocale::c().toString(at->time(), QLocale::ShortFormat));
+            QStringLiteral("Arrive at ") + QLocale::c().toString(at->time(), QStringLiteral("HH:mm")));
     }
     void arrivalNeedsAValidNow() { QVERIFY(!arrivalTime(QDateTime(), 60)); }
+    // The arrival moment in hours and minutes, also where the locale's short format has seconds.
+    void arrivalClock_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("C") << QLocale::c() << QStringLiteral("Arrive at 05:47");
+        QTest::newRow("de") << QLocale(QLocale::German, QLocale::Germany)
+                            << QStringLiteral("Arrive at 05:47");
+        QTest::newRow("fi") << QLocale(QLocale::Finnish, QLocale::Finland)
+                            << QStringLiteral("Arrive at 5.47");
+    }
+    void arrivalClock()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, text);
+        const QDateTime now = QDateTime::fromMSecsSinceEpoch(1'765'000'000'000, Qt::UTC); // 05:46:40
+        QCOMPARE(arrivalText(now, 59.9, locale), text);
+    }
 
     void heights_data()
     {

@@ -7,17 +7,20 @@
 #include "core/appmodel.h"
 #include "core/appsettings.h"
 #include "core/waitfortask.h"
+#include "guidance/guidestate.h"
 #include "map/mapstylelabel.h"
 #include "navigate/navigatemodel.h"
 #include "navigate/navigatescreen.h"
 #include "navigate/navmapcanvas.h"
 #include "platform/appstate/manualapplicationstate.h"
+#include "platform/map/mapview.h"
 #include "tools/devserver/devfaults.h"
 #include "tools/devserver/devserver.h"
 #include "tools/devserver/devserverthread.h"
 #include "tools/screentest/manualfriendfixes.h"
 #include "tools/screentest/screentestenv.h"
 #include "tools/screentest/serverfault.h"
+#include "tools/screentest/steppedwalk.h"
 #include "tools/shot/shotwait.h"
 #include "ui/kitfeedback.h"
 #include "ui/systemprefs.h"
@@ -165,6 +168,12 @@ public:
             store->setFootprintsFile(campus + QStringLiteral("/venue/qhv-footprints.json"));
             return store;
         };
+        // "setPosition": the own position is what the steps set, not the replayed walk.
+        m_walk.reset();
+        m_walkNext = 0;
+        if (state.value("setPosition").toBool())
+            m_walk = std::make_unique<testing::SteppedWalk>(m_env);
+        m_services.location = m_walk ? &m_walk->service() : m_env.location().service().get();
         NavigateScreen::install(&m_services);
         QQmlApplicationEngine engine;
         engine.loadData(
@@ -204,6 +213,7 @@ public:
         for (const auto &undo : std::exchange(m_undo, {}))
             undo();
         NavigateScreen::install(nullptr);
+        m_walk.reset();
         return result;
     }
 
@@ -293,7 +303,7 @@ private:
         }
         if (step.contains("search")) {
             advance(0.5);
-            return shot::runUntil([&model] { return !model.searching(); }, 5000);
+            return shot::runUntil([&model] { return !model.searching(); }, 20000);
         }
         if (step.contains("permitSpeech"))
             return m_env.speech().answerSpeech(true) && m_env.speech().answerMicrophone(true);
@@ -324,6 +334,81 @@ private:
         if (step.contains("toast")) {
             model.setToastText(step.value("toast").toString());
             return true;
+        }
+        // Guidance on a position set step by step ("setPosition" states): a fix, the walk along
+        // the planned route (fix i every 1.2 m, one a second), off it to the north until the
+        // route is left, up to a floor change, no fix; the route planned by the server, whose
+        // next route answer can be a given failure; a wait until something is shown.
+        // Each fix finds the camera at rest: a fix taken while the camera still moves would not
+        // move it, and how far the animation got would depend on the frame rate. Queued work
+        // (a fix reaching the camera) runs first.
+        const auto settled = [&window] {
+            shot::runFor(30);
+            auto *map = window.findChild<map::MapView *>();
+            shot::runUntil([map] { return !map || !map->isAnimating(); }, 5000);
+        };
+        if (step.contains("positionAt") && m_walk) {
+            const QJsonArray at = step.value("positionAt").toArray();
+            m_walk->at(at.at(0).toDouble(), at.at(1).toDouble(), at.at(2).toString());
+            return true;
+        }
+        if (step.contains("followRoute") && m_walk) {
+            const bool planned = shot::runUntil(
+                [&model] {
+                    return model.hasRoute() && !model.routeLoading()
+                        && !(model.guide() && model.guide()->rerouting);
+                },
+                20000);
+            m_walkNext = 0;
+            return planned && model.routeSession() && m_walk->follow(model.routeSession()->route) > 1;
+        }
+        if (step.contains("walkTo") && m_walk) {
+            const int last = int(m_walk->fixes().size()) - 1;
+            const bool toEnd = step.value("walkTo").toString() == u"end";
+            const int to = toEnd ? last : std::min(step.value("walkTo").toInt(), last);
+            for (; m_walkNext <= to; ++m_walkNext) {
+                settled();
+                m_walk->step(m_walkNext);
+            }
+            if (toEnd) { // standing at the end a moment longer: arrival
+                m_env.advance(1);
+                m_walk->step(last);
+            }
+            settled();
+            return to >= 0;
+        }
+        if (step.contains("walkOffRoute") && m_walk) {
+            const double north = step.value("walkOffRoute").toDouble();
+            const auto off = [&model] {
+                return model.guide() && model.guide()->state.kind() == GuideState::Kind::OffRoute;
+            };
+            for (; m_walkNext < m_walk->fixes().size() && !off(); ++m_walkNext) {
+                settled();
+                m_walk->step(m_walkNext, north);
+            }
+            settled();
+            return off();
+        }
+        if (step.contains("beforeLevelChange") && m_walk) {
+            settled();
+            const bool placed = model.guide()
+                && m_walk->beforeLevelChange(
+                    model.guide()->tracker.path(), step.value("beforeLevelChange").toDouble());
+            settled();
+            return placed;
+        }
+        if (step.contains("losePosition") && m_walk) {
+            m_walk->lose();
+            return true;
+        }
+        if (step.contains("until")) {
+            const QString name = step.value("until").toString();
+            return shot::runUntil(
+                [&] {
+                    return findShown(
+                        window, [&name](QQuickItem *item) { return accessibleName(item) == name; });
+                },
+                20000);
         }
         if (step.contains("screen")) {
             const QJsonObject props = step.value("screen").toObject();
@@ -535,6 +620,8 @@ private:
     testing::ScreenTestEnv m_env;
     testing::ManualFriendFixes m_friends { m_env.clock() };
     QList<std::function<void()>> m_undo; ///< what steps changed beyond the screen, undone after it
+    std::unique_ptr<testing::SteppedWalk> m_walk; ///< a "setPosition" state's own position
+    int m_walkNext = 0; ///< the walk's next fix
     ManualApplicationState m_appState;
     NavigateScreen::Services m_services;
 };

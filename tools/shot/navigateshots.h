@@ -6,7 +6,7 @@ class QCommandLineParser;
 namespace qvn {
 
 /// qvn-shot's navigate screen: the real screen, model and map on a whole app (tools/screentest)
-/// against the in-process dev server, one state of tools/shot/navigate.states.json per picture:
+/// against the in-process dev server, one state of tools/shot/navigate*.states.json per picture:
 ///   qvn-shot --screen navigate --state NAME [--theme light|dark|parchment] --out PNG
 ///   qvn-shot --screen navigate --all DIR        every state in every theme
 /// A state is a list of steps, each run in order on the manual clock, then the screen settles:
@@ -49,6 +49,17 @@ namespace qvn {
 ///   {"panel": "half"}                the route panel rests at "collapsed", "half" or "full"
 ///   {"scrollTo": "name"}             scrolls the control of that name into its form's view
 ///   {"tapRoute": true}               taps the drawn route on the shown floor
+/// Guidance on a position the steps set (a state with "setPosition": true, in place of the
+/// replayed walk):
+///   {"positionAt": [lon, lat, "level id"]}  the own position
+///   {"followRoute": true}            waits for the planned (or re-planned) route, then walks it
+///                                    from its start: fixes every 1.2 m
+///   {"walkTo": 4} / {"walkTo": "end"} the walk's next fixes up to that one, one a second
+///                                    ("end": the last, then standing there)
+///   {"walkOffRoute": 25}             the next fixes that many metres north, until off the route
+///   {"beforeLevelChange": 8}         a fix that many metres before the first stairs or lift
+///   {"losePosition": true}           no further fix
+///   {"until": "name"}                the event loop runs until that name is shown (≤ 20 s)
 /// "failBefore": "/api/..." on a state makes the dev server fail that path (500) while the
 /// screen starts. The map style is the vector one (the default) unless a step sets it.
 /// Returns the exit code: 0 written, 1 not drawn or not written, 2 usage (unknown state or

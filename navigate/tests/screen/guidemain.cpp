@@ -12,14 +12,12 @@
 #include "navigate/navigatescreen.h"
 #include "navigate/tests/screen/navigatetestservices.h"
 #include "platform/appstate/manualapplicationstate.h"
-#include "positioning/positionestimate.h"
 #include "tools/devserver/devserver.h"
 #include "tools/screentest/screenquicktest.h"
 #include "tools/screentest/screentestenv.h"
+#include "tools/screentest/steppedwalk.h"
 #include "ui/kitfeedback.h"
 #include "venue/location/locationservice.h"
-#include "venue/location/testsupport/fakelocationmanager.h"
-#include "venue/location/testsupport/fakepositionsource.h"
 #include "venue/store/venuestore.h"
 
 #include <QImage>
@@ -27,15 +25,11 @@
 #include <QQmlEngine>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
-#include <algorithm>
-#include <cmath>
 
 Q_IMPORT_QML_PLUGIN(Quorvane_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Quorvane_NavigatePlugin)
 
 namespace {
-
-constexpr double kMetresPerDegLat = 111132;
 
 /// The own position as the tests set it, and the server's one-off answers (QML: `walk`).
 class TestWalk : public QObject
@@ -43,97 +37,31 @@ class TestWalk : public QObject
     Q_OBJECT
 
 public:
-    struct Fix
-    {
-        double lon = 0;
-        double lat = 0;
-        QString level;
-    };
-
     qvn::testing::ScreenTestEnv *env = nullptr;
-    qvn::testing::FakeLocationManager manager;
-    qvn::testing::FakePositionSource provider;
-    std::unique_ptr<qvn::LocationService> service;
-    QList<Fix> fixes;
+    std::unique_ptr<qvn::testing::SteppedWalk> walk;
 
     /// A beacon position on `level` (building from the id), stamped now.
-    Q_INVOKABLE void at(double lon, double lat, const QString &level)
-    {
-        qvn::PositionEstimate e;
-        e.lon = lon;
-        e.lat = lat;
-        e.levelId = level;
-        e.building = level.section(QLatin1Char('.'), 1, 1);
-        e.spreadM = 3;
-        provider.est = e;
-        emit provider.estimateChanged();
-        QCoreApplication::processEvents();
-    }
+    Q_INVOKABLE void at(double lon, double lat, const QString &level) { walk->at(lon, lat, level); }
     /// No new position comes: the service keeps the last one, which ages.
-    Q_INVOKABLE void lose()
-    {
-        provider.est.reset();
-        emit provider.estimateChanged();
-        QCoreApplication::processEvents();
-    }
+    Q_INVOKABLE void lose() { walk->lose(); }
     /// The walk along the model's shown route, one fix every 1.2 m (vertical legs on the level
     /// they leave); its length.
     Q_INVOKABLE int follow(qvn::NavigateModel *model)
     {
-        fixes.clear();
-        if (!model || !model->routeSession())
-            return 0;
-        for (const qvn::RouteLegDTO &leg : model->routeSession()->route.legs) {
-            const QString level = leg.levelId.value_or(QString());
-            for (int i = 0; i + 1 < leg.coords.size(); ++i) {
-                const auto &a = leg.coords[i];
-                const auto &b = leg.coords[i + 1];
-                if (a.size() < 2 || b.size() < 2)
-                    continue;
-                const double dx = (b[0] - a[0]) * std::cos(a[1] * M_PI / 180) * 111320;
-                const double dy = (b[1] - a[1]) * kMetresPerDegLat;
-                const int n = std::max(1, int(std::ceil(std::hypot(dx, dy) / 1.2)));
-                for (int k = 0; k < n; ++k) {
-                    const double u = double(k) / n;
-                    fixes.append({ a[0] + u * (b[0] - a[0]), a[1] + u * (b[1] - a[1]), level });
-                }
-            }
-        }
-        return int(fixes.size());
+        return model && model->routeSession() ? walk->follow(model->routeSession()->route) : 0;
     }
     /// A second passes, then fix `i` of the walk, `northM` metres north of the route.
-    Q_INVOKABLE void step(int i, double northM = 0)
-    {
-        if (i < 0 || i >= fixes.size())
-            return;
-        env->advance(1);
-        at(fixes[i].lon, fixes[i].lat + northM / kMetresPerDegLat, fixes[i].level);
-    }
-    Q_INVOKABLE double lonAt(int i) const { return i >= 0 && i < fixes.size() ? fixes[i].lon : 0; }
-    Q_INVOKABLE double latAt(int i) const { return i >= 0 && i < fixes.size() ? fixes[i].lat : 0; }
+    Q_INVOKABLE void step(int i, double northM = 0) { walk->step(i, northM); }
+    Q_INVOKABLE double lonAt(int i) const { return fix(i).lon; }
+    Q_INVOKABLE double latAt(int i) const { return fix(i).lat; }
     /// A second passes, then a fix `metres` before the start of the first stairs or lift of
     /// the running guidance's path (measured as the guidance measures it), on that path; false
     /// without guidance or without such a leg.
     Q_INVOKABLE bool beforeLevelChange(qvn::NavigateModel *model, double metres)
     {
-        if (!model || !model->guide())
-            return false;
-        const qvn::GuidePath &path = model->guide()->tracker.path();
-        for (size_t k = 1; k < path.legs().size(); ++k) {
-            if (!path.legs()[k].isVertical())
-                continue;
-            const double s = path.legStart()[k] - metres;
-            const qvn::GuideCoord c = path.coordAt(s);
-            env->advance(1);
-            at(c.lon, c.lat, path.levelId(s).value_or(QString()));
-            return true;
-        }
-        return false;
+        return model && model->guide() && walk->beforeLevelChange(model->guide()->tracker.path(), metres);
     }
-    Q_INVOKABLE QString levelAt(int i) const
-    {
-        return i >= 0 && i < fixes.size() ? fixes[i].level : QString();
-    }
+    Q_INVOKABLE QString levelAt(int i) const { return fix(i).level; }
     Q_INVOKABLE void advance(double seconds) { env->advance(seconds); }
 
     /// Routes are planned by the server from now on (true) or on the phone.
@@ -222,6 +150,13 @@ public:
         QMutexLocker lock(&state.mutex);
         return int(state.routeReports.reports().size());
     }
+
+private:
+    qvn::testing::SteppedWalk::Fix fix(int i) const
+    {
+        const auto &fixes = walk->fixes();
+        return i >= 0 && i < fixes.size() ? fixes[i] : qvn::testing::SteppedWalk::Fix {};
+    }
 };
 
 } // namespace
@@ -233,16 +168,12 @@ int main(int argc, char **argv)
             static qvn::ManualApplicationState appState;
             static TestWalk walk;
             walk.env = &env;
-            qvn::LocationService::Services ls;
-            ls.provider = &walk.provider;
-            ls.manager = &walk.manager;
-            ls.clock = &env.clock();
-            walk.service = std::make_unique<qvn::LocationService>(ls, qvn::LocationService::Config {});
+            walk.walk = std::make_unique<qvn::testing::SteppedWalk>(env);
             engine.rootContext()->setContextProperty(QStringLiteral("walk"), &walk);
-            QObject::connect(&engine, &QObject::destroyed, [] { walk.service.reset(); });
+            QObject::connect(&engine, &QObject::destroyed, [] { walk.walk.reset(); });
             qvn::KitFeedback::install(&env.feedback());
             qvn::NavigateScreen::Services services = qvn::testing::navigateTestServices(env, &engine);
-            services.location = walk.service.get();
+            services.location = &walk.walk->service();
             services.applicationState = &appState;
             qvn::NavigateScreen::install(&services);
         });

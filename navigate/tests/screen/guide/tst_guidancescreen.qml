@@ -185,6 +185,14 @@ Item {
             verify(/ min$/.test(g.durationText), g.durationText)
             verify(/ m$/.test(g.distanceText), g.distanceText)
             verify(byObjectName("arrivalLine").text.indexOf("Arrive at ") === 0)
+            // The arrival moment in hours and minutes only.
+            verify(/^Arrive at [0-9]{1,2}:[0-9]{2}$/.test(byObjectName("arrivalLine").text),
+                   byObjectName("arrivalLine").text)
+            // The building's floors beside the route, the route's own ones marked.
+            var floors = byObjectName("guideFloorSwitcher")
+            verify(floors !== null, "no floor switcher while guiding")
+            verify(floors.count > 1)
+            compare(floors.highlighted.length, 2)
             checkControlsNamed("guiding")
 
             // Each update renames the banner.
@@ -233,6 +241,7 @@ Item {
             verify(byObjectName("guideBottomBar") === null)
             verify(byObjectName("guideBanner") === null)
             compare(named("North up").length + named("Map turns with you").length, 0)
+            verify(byObjectName("guideFloorSwitcher") !== null, "the floors went with the arrival")
             compare(byObjectName("arrivalDestination").text, "HG 3.04")
             compare(harness.announcements().filter(function (a) { return a.indexOf("You have arrived") === 0 }),
                     ["You have arrived at HG 3.04"])
