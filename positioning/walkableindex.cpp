@@ -9,6 +9,8 @@ namespace {
 
 // Above this many cells in the dense table the sparse hash is used instead.
 constexpr int64_t kDenseCellLimit = int64_t(1) << 23;
+// Above this many columns (levels · nx) no column bounds are kept: 16 bytes per column.
+constexpr int64_t kColumnBoundsLimit = int64_t(1) << 20;
 
 } // namespace
 
@@ -73,6 +75,18 @@ WalkableIndex::WalkableIndex(std::span<const float> points, std::span<const uint
             if (slot[i] >= 0)
                 m_order[fill[size_t(slot[i])]++] = int32_t(i);
         }
+        const int64_t columns = int64_t(m_levels) * m_nx;
+        if (columns <= kColumnBoundsLimit) {
+            m_columnMinX.assign(size_t(columns), std::numeric_limits<double>::infinity());
+            m_columnMaxX.assign(size_t(columns), -std::numeric_limits<double>::infinity());
+            for (size_t i = 0; i < n; ++i) {
+                if (slot[i] < 0)
+                    continue;
+                const size_t column = size_t(slot[i] / m_ny);
+                m_columnMinX[column] = std::min(m_columnMinX[column], m_px[i]);
+                m_columnMaxX[column] = std::max(m_columnMaxX[column], m_px[i]);
+            }
+        }
     } else {
         for (size_t i = 0; i < n; ++i) {
             int64_t cx, cy;
@@ -100,15 +114,24 @@ int WalkableIndex::nearest(int level, double x, double y, double r) const
 {
     double best = r * r;
     int bestIndex = -1;
-    forEachCandidate(level, x, y, r, [&](int32_t i) {
-        const double dx = m_px[size_t(i)] - x;
-        const double dy = m_py[size_t(i)] - y;
-        const double d = dx * dx + dy * dy;
-        if (d < best || (d == best && bestIndex >= 0 && i < bestIndex)) {
-            best = d;
-            bestIndex = int(i);
-        }
-    });
+    // The nearest point is the least (distance, index) whatever the visiting order, so a
+    // column whose every point lies farther than the best so far cannot change the answer.
+    const auto tooFar = [&](int l, int64_t cx) {
+        const double gap = columnGap(l, cx, x);
+        return gap * gap > best;
+    };
+    forEachCandidate(
+        level, x, y, r,
+        [&](int32_t i) {
+            const double dx = m_px[size_t(i)] - x;
+            const double dy = m_py[size_t(i)] - y;
+            const double d = dx * dx + dy * dy;
+            if (d < best || (d == best && bestIndex >= 0 && i < bestIndex)) {
+                best = d;
+                bestIndex = int(i);
+            }
+        },
+        tooFar);
     return bestIndex;
 }
 

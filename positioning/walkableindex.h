@@ -53,8 +53,12 @@ public:
 private:
     static constexpr int64_t kCells = 4096;
 
-    /// Calls `fn(i)` for every point index in the cells a query of radius r visits.
-    template <typename Fn> void forEachCandidate(int level, double x, double y, double r, Fn &&fn) const
+    /// Calls `fn(i)` for every point index in the cells a query of radius r visits. In the
+    /// dense form a column of cells is passed over whole when `skipColumn(level, cx)` says so.
+    template <typename Fn, typename Skip = bool (*)(int, int64_t)>
+    void forEachCandidate(
+        int level, double x, double y, double r, Fn &&fn,
+        Skip &&skipColumn = [](int, int64_t) { return false; }) const
     {
         if (m_px.empty() || level < 0 || level > 255 || !std::isfinite(x) || !std::isfinite(y) || !(r >= 0)
             || !std::isfinite(r))
@@ -68,11 +72,45 @@ private:
         const int64_t y0 = int64_t(std::clamp(fy - k, 0.0, double(kCells)));
         const int64_t y1 = int64_t(std::clamp(fy + k, -1.0, double(kCells - 1)));
         for (int64_t cx = x0; cx <= x1; ++cx) {
+            if (m_dense) {
+                if (skipColumn(level, cx))
+                    continue;
+                for (int32_t i : denseColumn(level, cx, y0, y1))
+                    fn(i);
+                continue;
+            }
             for (int64_t cy = y0; cy <= y1; ++cy) {
                 for (int32_t i : bucket(level, cx, cy))
                     fn(i);
             }
         }
+    }
+
+    /// The points of cells cy0…cy1 of column cx in the dense table, in the order of a cell
+    /// by cell walk. The cells of a column sit next to each other in the table, so their
+    /// points are one run of m_order: one look-up instead of one per cell, which is what a
+    /// belief shift's tens of thousands of nearest queries per scan spend most time on.
+    [[nodiscard]] std::span<const int32_t> denseColumn(int level, int64_t cx, int64_t cy0, int64_t cy1) const
+    {
+        cy1 = std::min(cy1, m_ny - 1);
+        if (level >= m_levels || cx >= m_nx || cy0 > cy1)
+            return {};
+        const size_t column = size_t((int64_t(level) * m_nx + cx) * m_ny);
+        const uint32_t begin = m_cellStart[column + size_t(cy0)];
+        const uint32_t end = m_cellStart[column + size_t(cy1) + 1];
+        return { m_order.data() + begin, end - begin };
+    }
+
+    /// At least how far x lies from every point of dense column cx (0 when between them,
+    /// infinite for an empty column), computed as a point's own offset is, so never more
+    /// than it; 0 without column bounds.
+    [[nodiscard]] double columnGap(int level, int64_t cx, double x) const
+    {
+        if (m_columnMinX.empty() || level >= m_levels || cx >= m_nx)
+            return 0;
+        const size_t column = size_t(int64_t(level) * m_nx + cx);
+        // px ≥ min gives px − x ≥ min − x after rounding too, and x − px = −(px − x) exactly.
+        return std::max({ 0.0, m_columnMinX[column] - x, x - m_columnMaxX[column] });
     }
 
     [[nodiscard]] std::span<const int32_t> bucket(int level, int64_t cx, int64_t cy) const;
@@ -95,6 +133,10 @@ private:
     int m_levels = 0;
     std::vector<uint32_t> m_cellStart; ///< levels·nx·ny + 1 entries
     std::vector<int32_t> m_order; ///< point indices grouped by cell, ascending inside
+    // Smallest and largest x of the points per level slot and column (levels·nx entries;
+    // empty when that would be large): lets a nearest query pass over columns too far away.
+    std::vector<double> m_columnMinX;
+    std::vector<double> m_columnMaxX;
     // Sparse form: cell key → point indices, ascending.
     std::unordered_map<int64_t, std::vector<int32_t>> m_buckets;
 };
