@@ -134,7 +134,10 @@ void MapLibreCoordinator::setMap(vectormap::VectorMapView *map, bool dark, NavLo
 
 void MapLibreCoordinator::loadStyle()
 {
-    m_styleLoaded = false;
+    if (m_styleLoaded) {
+        m_styleLoaded = false;
+        emit styleLoadedChanged();
+    }
     m_floorStack.styleWillLoad();
     // The same look in memory, should the file not read.
     m_map->setStyleUrl(
@@ -144,6 +147,12 @@ void MapLibreCoordinator::loadStyle()
 WalkMeView *MapLibreCoordinator::meView() const
 {
     return m_meView;
+}
+
+QVariantMap MapLibreCoordinator::drawnRevisions() const
+{
+    return { { QStringLiteral("units"), m_lastUnits }, { QStringLiteral("route"), m_lastRoute },
+        { QStringLiteral("markers"), m_lastMarkers }, { QStringLiteral("buildings"), m_lastBuildings } };
 }
 
 QList<map::MapAnnotationId> MapLibreCoordinator::markerAnnotations() const
@@ -169,9 +178,10 @@ void MapLibreCoordinator::update(bool dark, FriendInfoFunction friendInfo)
     const StyleDocument::Variant variant = StyleDocument::variantFor(m_scene.marauder(), dark);
     if (variant != m_variant) {
         m_variant = variant;
-        m_styleLoaded = false;
         if (m_map)
             loadStyle();
+        else
+            m_styleLoaded = false;
     }
     ownPositionAndFollow();
     if (m_map)
@@ -501,6 +511,7 @@ void MapLibreCoordinator::didFinishLoadingStyle()
     m_floorStack.styleWillLoad();
     syncGroups();
     applyPitchRule();
+    emit styleLoadedChanged();
 }
 
 void MapLibreCoordinator::didTap(QPointF point)

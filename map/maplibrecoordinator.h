@@ -13,6 +13,7 @@
 #include <QPointF>
 #include <QPointer>
 #include <QUuid>
+#include <QVariantMap>
 #include <functional>
 #include <optional>
 
@@ -99,6 +100,9 @@ public:
     // ---- state, for the hosting view and tests ----
     [[nodiscard]] StyleDocument::Variant variant() const { return m_variant; }
     [[nodiscard]] bool styleLoaded() const { return m_styleLoaded; }
+    /// The scene revisions written into the style (units, route, buildings) and drawn as
+    /// annotations (markers) last; -1 for none since the style loaded.
+    [[nodiscard]] QVariantMap drawnRevisions() const;
     [[nodiscard]] WalkMeView *meView() const;
     [[nodiscard]] bool meOnMap() const { return m_meOnMap; }
     [[nodiscard]] const std::optional<NavFollow> &follow() const { return m_follow; }
@@ -107,6 +111,10 @@ public:
     [[nodiscard]] MapLibreFloorStack &floorStack() { return m_floorStack; }
     /// Marker annotation ids in scene order.
     [[nodiscard]] QList<map::MapAnnotationId> markerAnnotations() const;
+
+Q_SIGNALS:
+    /// The style finished loading and everything was drawn into it, or a new style was asked for.
+    void styleLoadedChanged();
 
 private:
     struct PointAnnotation

@@ -27,7 +27,7 @@ MapLibreMapView::MapLibreMapView(
     m_view->setFrameTicker(&ticker);
     m_coordinator->setMap(m_view, m_dark, AppConfig::current().campusCentre);
     connect(
-        m_view, &vectormap::VectorMapItem::styleLoadedChanged, this, &MapLibreMapView::styleLoadedChanged);
+        m_coordinator, &MapLibreCoordinator::styleLoadedChanged, this, &MapLibreMapView::styleLoadedChanged);
     for (auto signal : { &MapScene::meChanged, &MapScene::followChanged, &MapScene::guidingChanged,
              &MapScene::unitsRevisionChanged, &MapScene::routeRevisionChanged,
              &MapScene::markersRevisionChanged, &MapScene::buildingShapesRevisionChanged,
@@ -52,7 +52,12 @@ void MapLibreMapView::setDark(bool dark)
 
 bool MapLibreMapView::styleLoaded() const
 {
-    return m_view->hasStyle();
+    return m_coordinator->styleLoaded();
+}
+
+QVariantMap MapLibreMapView::drawnRevisions() const
+{
+    return m_coordinator->drawnRevisions();
 }
 
 int MapLibreMapView::markerCount() const

@@ -53,10 +53,12 @@ public:
     /// the loader's default). Ends when the map is drawn or known to be missing.
     QCoro::Task<> loadBaseMap(QUrl descriptorURL, QString cacheDir = {});
     [[nodiscard]] bool hasBaseMap() const { return m_hasBaseMap; }
-    /// The view has loaded the style of the look on show.
+    /// The view has loaded the style of the look on show and the scene is drawn into it.
     [[nodiscard]] bool styleLoaded() const;
     /// Scene markers on the map now (tests, screenshots).
     Q_INVOKABLE int markerCount() const;
+    /// `MapLibreCoordinator::drawnRevisions` (tests tell with it what a new map drew at once).
+    Q_INVOKABLE QVariantMap drawnRevisions() const;
 
     [[nodiscard]] vectormap::VectorMapItem &mapView() const { return *m_view; }
     [[nodiscard]] MapLibreCoordinator &coordinator() const { return *m_coordinator; }

@@ -159,7 +159,11 @@ private slots:
         // Before the load: markers and the camera, no source.
         QCOMPARE(view->calls, (QStringList { "addAnnotations 1", "setCenterCoordinate 18" }));
         view->calls.clear();
+        QSignalSpy loaded(coordinator.get(), &MapLibreCoordinator::styleLoadedChanged);
         view->finishLoadingStyle();
+        QCOMPARE(loaded.size(), 1);
+        QVERIFY(coordinator->styleLoaded());
+        QCOMPARE(coordinator->drawnRevisions().value("units"), QVariant(qint64(0)));
         QCOMPARE(only(view->calls, "setSourceGeoJson"),
             (QStringList { "setSourceGeoJson units", "setSourceGeoJson route", "setSourceGeoJson route-dim",
                 "setSourceGeoJson buildings" }));

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The sample floor on the vector map view, drawn with OpenGL from the app's style document over
-// the sample base map: the four looks flat, and the light look tilted 45° with the rooms
-// standing up, each compared with a golden image (QVN_UPDATE_GOLDEN=1 rewrites them).
+// the sample base map: the four looks flat, the light look tilted 45° with the rooms standing up,
+// and a route that goes on into another building with that leg dimmed, each compared with a
+// golden image (QVN_UPDATE_GOLDEN=1 rewrites them).
 #include "map/maplibresources.h"
 #include "map/styledocument.h"
 #include "platform/map/basemapreader.h"
@@ -26,16 +27,19 @@ private slots:
     {
         QTest::addColumn<QString>("variant");
         QTest::addColumn<double>("pitch");
-        QTest::newRow("light") << "light" << 0.0;
-        QTest::newRow("dark") << "dark" << 0.0;
-        QTest::newRow("parchment") << "parchment" << 0.0;
-        QTest::newRow("parchmentNight") << "parchmentNight" << 0.0;
-        QTest::newRow("light, pitch 45") << "light" << 45.0;
+        QTest::addColumn<bool>("dimmedLeg");
+        QTest::newRow("light") << "light" << 0.0 << false;
+        QTest::newRow("dark") << "dark" << 0.0 << false;
+        QTest::newRow("parchment") << "parchment" << 0.0 << false;
+        QTest::newRow("parchmentNight") << "parchmentNight" << 0.0 << false;
+        QTest::newRow("light, pitch 45") << "light" << 45.0 << false;
+        QTest::newRow("light, dimmed leg") << "light" << 0.0 << true;
     }
     void sampleFloorMatchesGoldenImages()
     {
         QFETCH(QString, variant);
         QFETCH(double, pitch);
+        QFETCH(bool, dimmedLeg);
         const QDir campus(QDir(qEnvironmentVariable("QVN_BUILD_DIR")).filePath(QStringLiteral("campus")));
         const std::optional<SampleMapScene> sample = SampleMapScene::load(campus.path());
         QVERIFY(sample);
@@ -49,7 +53,11 @@ private slots:
             = look == StyleDocument::Variant::dark || look == StyleDocument::Variant::parchmentNight;
         const bool parchment
             = look == StyleDocument::Variant::parchment || look == StyleDocument::Variant::parchmentNight;
-        const MapSceneState state = sample->state(QStringLiteral("route"), dark, parchment);
+        const std::optional<MapSceneState> dimmed
+            = dimmedLeg ? sample->routeIntoAnotherBuilding(dark, parchment) : std::nullopt;
+        QVERIFY(dimmed || !dimmedLeg);
+        const MapSceneState state
+            = dimmed ? *dimmed : sample->state(QStringLiteral("route"), dark, parchment);
         QTemporaryDir cache;
         const QUrl style = StyleDocument::url(look, QUrl(QStringLiteral("http://127.0.0.1:9")), cache.path());
 
@@ -73,12 +81,19 @@ private slots:
         camera.zoom = 19;
         camera.pitch = pitch;
         map.setMapCamera(camera);
+        if (dimmedLeg) {
+            const QList<NavLonLat> fit = *state.camera->fit;
+            map.setVisibleCoordinateBounds(
+                { fit[0].lat, fit[0].lon }, { fit[1].lat, fit[1].lon }, { 140, 50, 280, 70 }, false);
+            QCoreApplication::processEvents();
+        }
         if (pitch > 12) {
             map.setLayerVisible(QStringLiteral("units-3d"), true);
             map.setLayerVisible(QStringLiteral("units-fill"), false);
         }
-        const QString name
-            = QStringLiteral("vectorfloor-") + variant + (pitch > 0 ? QStringLiteral("-pitch45") : QString());
+        const QString name = QStringLiteral("vectorfloor-") + variant
+            + (pitch > 0 ? QStringLiteral("-pitch45") : QString())
+            + (dimmedLeg ? QStringLiteral("-dimmedleg") : QString());
         testing::compareWithGolden(window.grabWindow(), name, QStringLiteral("tools/mapscenes/tests/data"));
     }
 };
