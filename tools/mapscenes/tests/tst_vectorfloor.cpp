@@ -22,6 +22,28 @@ class TestVectorFloor : public QObject
 {
     Q_OBJECT
 
+    /// Of 40 points along `line`, how many are drawn unlike the ground 16 points beside them.
+    static int markedAlong(const vectormap::VectorMapItem &map, const QImage &image, const NavLine &line)
+    {
+        const qreal ratio = image.devicePixelRatio();
+        const auto pixel = [&](QPointF p) { return image.pixelColor((p * ratio).toPoint()); };
+        int marked = 0;
+        for (int i = 0; i < 40; ++i) {
+            const double t = i / 39.0;
+            const NavLonLat a = line.front(), b = line.back();
+            const auto point
+                = map.pointForCoordinate({ a.lat + t * (b.lat - a.lat), a.lon + t * (b.lon - a.lon) });
+            if (!point || !image.rect().contains((*point * ratio).toPoint()))
+                continue;
+            const QColor on = pixel(*point), beside = pixel(*point + QPointF(0, 16));
+            if (std::abs(on.red() - beside.red()) + std::abs(on.green() - beside.green())
+                    + std::abs(on.blue() - beside.blue())
+                > 60)
+                ++marked;
+        }
+        return marked;
+    }
+
 private slots:
     void sampleFloorMatchesGoldenImages_data()
     {
@@ -94,7 +116,14 @@ private slots:
         const QString name = QStringLiteral("vectorfloor-") + variant
             + (pitch > 0 ? QStringLiteral("-pitch45") : QString())
             + (dimmedLeg ? QStringLiteral("-dimmedleg") : QString());
-        testing::compareWithGolden(window.grabWindow(), name, QStringLiteral("tools/mapscenes/tests/data"));
+        const QImage drawn = window.grabWindow();
+        if (dimmedLeg) {
+            // The dimmed leg is too thin for the golden's share of pixels to notice it gone: it
+            // must mark the ground along its length.
+            const int marked = markedAlong(map, drawn, state.routeDimmedLines.front());
+            QVERIFY2(marked >= 10, qPrintable(QStringLiteral("%1 of 40 points marked").arg(marked)));
+        }
+        testing::compareWithGolden(drawn, name, QStringLiteral("tools/mapscenes/tests/data"));
     }
 };
 
