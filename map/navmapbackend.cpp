@@ -3,7 +3,9 @@
 
 #include "core/async.h"
 #include "map/mapkitmapview.h"
+#include "map/maplibremapview.h"
 #include "platform/map/mapview.h"
+#include "platform/vectormap/vectormapitem.h"
 
 namespace qvn {
 
@@ -11,7 +13,7 @@ namespace {
 
 NavMapBackEndFactory &vectorFactory()
 {
-    static NavMapBackEndFactory factory;
+    static NavMapBackEndFactory factory = makeVectorMapBackEnd;
     return factory;
 }
 
@@ -44,7 +46,43 @@ private:
     MapKitMapView *m_view;
 };
 
+/// The vector map as a hosted back end.
+class VectorMapBackEnd final : public NavMapBackEnd
+{
+public:
+    VectorMapBackEnd(const NavMapBackEndInputs &inputs, QQuickItem *parent)
+        : m_view(new MapLibreMapView(
+            *inputs.scene, *inputs.clock, *inputs.ticker, inputs.applicationState, parent))
+    {
+        m_view->setAppModel(inputs.app);
+        if (inputs.tileBaseURL.isValid() && !inputs.tileBaseURL.isEmpty())
+            detach(m_view->loadBaseMap(MapKitMapView::planetURL(inputs.tileBaseURL)), "base map");
+    }
+    ~VectorMapBackEnd() override { delete m_view; }
+    VectorMapBackEnd(const VectorMapBackEnd &) = delete;
+    VectorMapBackEnd &operator=(const VectorMapBackEnd &) = delete;
+
+    QQuickItem *item() const override { return m_view; }
+    void setDark(bool dark) override { m_view->setDark(dark); }
+    void flush() override { m_view->flush(); }
+    std::optional<QPointF> pointFor(NavLonLat at) const override
+    {
+        return m_view->mapView().pointForCoordinate(map::MapCoordinate { at.lat, at.lon });
+    }
+    void showRegion(NavLonLat centre, double zoom) override { m_view->setStartRegion(centre, zoom); }
+
+private:
+    MapLibreMapView *m_view;
+};
+
 } // namespace
+
+std::unique_ptr<NavMapBackEnd> makeVectorMapBackEnd(const NavMapBackEndInputs &inputs, QQuickItem *parent)
+{
+    if (!inputs.scene || !inputs.clock || !inputs.ticker)
+        return nullptr;
+    return std::make_unique<VectorMapBackEnd>(inputs, parent);
+}
 
 std::unique_ptr<NavMapBackEnd> makeSystemMapBackEnd(const NavMapBackEndInputs &inputs, QQuickItem *parent)
 {

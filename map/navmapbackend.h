@@ -60,8 +60,13 @@ using NavMapBackEndFactory
 [[nodiscard]] std::unique_ptr<NavMapBackEnd> makeSystemMapBackEnd(
     const NavMapBackEndInputs &inputs, QQuickItem *parent);
 
-/// The vector map's maker, set once by whatever builds the vector map into the program (null
-/// removes it). Until one is set the vector style is drawn by the system map. Main thread.
+/// The vector map back end (`MapLibreMapView`), loading the base map from the inputs' tile URL;
+/// null without scene, clock or ticker.
+[[nodiscard]] std::unique_ptr<NavMapBackEnd> makeVectorMapBackEnd(
+    const NavMapBackEndInputs &inputs, QQuickItem *parent);
+
+/// The vector map's maker: `makeVectorMapBackEnd` to begin with; another one replaces it (tests),
+/// null removes it, and the vector style is then drawn by the system map. Main thread.
 void setVectorMapBackEndFactory(NavMapBackEndFactory factory);
 [[nodiscard]] bool hasVectorMapBackEnd();
 

@@ -16,8 +16,8 @@ class NavigateScreen;
 /// The navigate screen's map: hosts the map back end for the screen model's `MapScene`, filling
 /// this item. Taps, gestures and region changes reach the model through the scene's callbacks,
 /// which the model sets. The back end follows the user's map style (`AppSettings::mapStyle`):
-/// "olvex" the vector map, anything else the system map; the vector style is drawn by the system
-/// map until a vector back end is registered (`setVectorMapBackEndFactory`). A style change
+/// "olvex" the vector map, anything else the system map (the system map draws the vector style
+/// too when the vector maker was removed, `setVectorMapBackEndFactory`). A style change
 /// destroys the back end on show and makes the other one, which starts at the region the old
 /// one showed and draws everything from the scene as it is; the model writes nothing for it.
 ///

@@ -7,7 +7,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QUuid>
+#include <cmath>
 
 namespace qvn {
 namespace {
@@ -31,6 +35,51 @@ NavLonLat pointAlong(const QList<NavLonLat> &line, double fraction)
     const qsizetype i
         = std::clamp<qsizetype>(qsizetype(fraction * double(line.size() - 1)), 0, line.size() - 1);
     return line[i];
+}
+
+double squaredDegrees(NavLonLat a, NavLonLat b)
+{
+    const double x = (a.lon - b.lon) * std::cos(a.lat * M_PI / 180);
+    return x * x + (a.lat - b.lat) * (a.lat - b.lat);
+}
+
+NavLonLat ringCentre(const NavRing &ring)
+{
+    double lon = 0, lat = 0;
+    for (const NavLonLat &p : ring) {
+        lon += p.lon;
+        lat += p.lat;
+    }
+    return { lon / double(ring.size()), lat / double(ring.size()) };
+}
+
+/// The outer ring of the footprint nearest to `to` among the buildings other than `code`.
+NavRing nearestOtherFootprint(const QByteArray &json, const QString &code, NavLonLat to)
+{
+    NavRing best;
+    double bestDistance = 0;
+    const QJsonArray features = QJsonDocument::fromJson(json).object().value("features").toArray();
+    for (const QJsonValue &value : features) {
+        const QJsonObject feature = value.toObject();
+        if (feature.value("properties").toObject().value("code").toString() == code)
+            continue;
+        const QJsonArray outer
+            = feature.value("geometry").toObject().value("coordinates").toArray().at(0).toArray();
+        NavRing ring;
+        for (const QJsonValue &point : outer) {
+            const QJsonArray c = point.toArray();
+            if (c.size() >= 2)
+                ring.append({ c.at(0).toDouble(), c.at(1).toDouble() });
+        }
+        if (ring.size() < 3)
+            continue;
+        const double distance = squaredDegrees(ringCentre(ring), to);
+        if (best.isEmpty() || distance < bestDistance) {
+            best = ring;
+            bestDistance = distance;
+        }
+    }
+    return best;
 }
 
 } // namespace
@@ -103,7 +152,40 @@ std::optional<SampleMapScene> SampleMapScene::load(const QString &campusDir, QSt
         scene.m_routeLines = { { from, to } };
         scene.m_walk = { from, to };
     }
+    scene.m_otherFootprint = nearestOtherFootprint(
+        readFile(dir.filePath(QStringLiteral("venue/qhv-footprints.json"))), QStringLiteral("HG"), to);
     return scene;
+}
+
+std::optional<MapSceneState> SampleMapScene::routeIntoAnotherBuilding(bool dark, bool parchment) const
+{
+    if (m_otherFootprint.size() < 3)
+        return std::nullopt;
+    MapSceneState s = state(QStringLiteral("route"), dark, parchment);
+    // Out to the other building's nearest corner on this floor, then on upstairs in there.
+    const NavLonLat end = m_walk.back();
+    NavLonLat door = m_otherFootprint.front();
+    for (const NavLonLat &p : m_otherFootprint) {
+        if (squaredDegrees(p, end) < squaredDegrees(door, end))
+            door = p;
+    }
+    const NavLonLat inside = ringCentre(m_otherFootprint);
+    s.routeLines.append({ end, door });
+    s.routeDimmedLines = { { door, inside } };
+    s.markers
+        = { { QStringLiteral("route-end"), NavMarker::RouteEnd {}, inside, QStringLiteral("Destination") } };
+    double west = inside.lon, east = inside.lon, south = inside.lat, north = inside.lat;
+    for (const NavLine &line : std::as_const(s.routeLines)) {
+        for (const NavLonLat &p : line) {
+            west = std::min(west, p.lon);
+            east = std::max(east, p.lon);
+            south = std::min(south, p.lat);
+            north = std::max(north, p.lat);
+        }
+    }
+    s.camera = NavCameraCommand { fixedId(3), { (west + east) / 2, (south + north) / 2 }, 17, false,
+        QList<NavLonLat> { { west, south }, { east, north } }, std::nullopt, std::nullopt };
+    return s;
 }
 
 MapSceneState SampleMapScene::state(const QString &name, bool dark, bool parchment) const

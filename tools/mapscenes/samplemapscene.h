@@ -34,6 +34,10 @@ public:
 
     /// The scene of a state (an unknown name gives the floor), for the look given.
     [[nodiscard]] MapSceneState state(const QString &name, bool dark, bool parchment) const;
+    /// "route" walking on out of the building into the nearest other building of the campus's
+    /// footprints, whose leg there (on another floor) is dimmed; the camera fits the whole route.
+    /// Nothing when the campus has no other building.
+    [[nodiscard]] std::optional<MapSceneState> routeIntoAnotherBuilding(bool dark, bool parchment) const;
     /// Whether the state is drawn over the base map.
     [[nodiscard]] static bool wantsBaseMap(const QString &name) { return name != u"no-base-map"; }
 
@@ -47,6 +51,7 @@ private:
     QList<NavLine> m_dimmedLines;
     QList<NavLonLat> m_walk;
     NavLonLat m_centre;
+    NavRing m_otherFootprint; ///< the building nearest to the route's end, other than the floor's
 };
 
 } // namespace qvn

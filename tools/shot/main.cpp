@@ -182,7 +182,7 @@ int main(int argc, char **argv)
         { "size", "map: the window's size in points (390x844).", "WxH" },
         { "scale", "Device pixels per point (2).", "N" },
         { "all", "map, navigate: every state in every theme into DIR.", "dir" },
-        { "backend", "map: the map back end (system).", "name" },
+        { "backend", "map: the map back end (system, vector).", "name" },
         { "scene", "map: a scene snapshot to draw instead of a state.", "file" } });
     parser.process(application);
     if (parser.value("screen") == u"map")

@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: MIT
 // The map screen's states: "floor", "route", "markers", "heading-up-follow", "no-base-map" of the
-// sample campus (tools/mapscenes), in the themes light, dark, parchment and parchmentNight.
+// sample campus (tools/mapscenes), in the themes light, dark, parchment and parchmentNight. The
+// vector back end (`--backend vector`) draws "floor", "route", "markers", "pitch-45" (tilted,
+// rooms standing up) and "route-dimmed" (on into another building, that leg dimmed).
 #include "tools/shot/mapshots.h"
 
 #include "map/mapkitmapview.h"
+#include "map/maplibremapview.h"
 #include "map/mapscenesnapshot.h"
 #include "platform/clock/manualclock.h"
 #include "platform/frameticker/manualframeticker.h"
 #include "platform/map/mapview.h"
+#include "platform/vectormap/vectorcameramath.h"
+#include "platform/vectormap/vectormapitem.h"
 #include "tools/devserver/devserverthread.h"
 #include "tools/devserver/devvenuefiles.h"
 #include "tools/mapscenes/samplemapscene.h"
@@ -48,6 +53,56 @@ Look lookOf(const QString &theme)
 }
 
 enum class Drawn { ok, failed, softwareRenderer };
+
+const QStringList kVectorStates { QStringLiteral("floor"), QStringLiteral("route"), QStringLiteral("markers"),
+    QStringLiteral("pitch-45"), QStringLiteral("route-dimmed") };
+
+/// The scene of a vector state; nothing when the campus lacks what it shows.
+std::optional<MapSceneState> vectorState(const SampleMapScene &sample, const QString &name, Look look)
+{
+    if (name == u"route-dimmed")
+        return sample.routeIntoAnotherBuilding(look.dark, look.parchment);
+    return sample.state(name == u"pitch-45" ? QStringLiteral("floor") : name, look.dark, look.parchment);
+}
+
+Drawn drawVector(const MapSceneState &state, double pitch, Look look, QSize size, const QUrl &tileBase,
+    const QString &path)
+{
+    ThemeStore::shared()->setAppearance(
+        look.dark ? ThemeStore::Appearance::Dark : ThemeStore::Appearance::Light);
+    ThemeStore::shared()->setMarauder(look.parchment);
+    MapScene scene(state.visibleCenter);
+    scene.applyState(state);
+    ManualClock clock(0);
+    ManualFrameTicker ticker;
+    QQuickWindow window;
+    map::MapView::requestMultisampling(&window);
+    window.resize(size);
+    MapLibreMapView view(scene, clock, ticker, nullptr, window.contentItem());
+    view.setSize(size);
+    view.setDark(look.dark);
+    QTemporaryDir cache;
+    QCoro::waitFor(view.loadBaseMap(MapKitMapView::planetURL(tileBase), cache.path()));
+    window.show();
+    shot::runFor(150);
+    if (window.rendererInterface()->graphicsApi() == QSGRendererInterface::Software)
+        return Drawn::softwareRenderer;
+    view.flush();
+    if (!shot::runUntil([&] { return view.styleLoaded(); }, 5000))
+        return Drawn::failed;
+    if (pitch > 0) {
+        // Tilted as a gesture would: the back end's pitch rule stands the rooms up.
+        vectormap::VectorMapItem &map = view.mapView();
+        vectormap::VectorCamera camera = map.camera();
+        camera.pitch = pitch;
+        camera.altitude = vectormap::VectorCameraMath::altitudeForZoom(
+            map.zoomLevel(), pitch, camera.centre.latitude, map.viewSize());
+        map.setCamera(camera, 0);
+    }
+    shot::runFor(700); // camera moves and label placement end
+    const QImage image = window.grabWindow();
+    return !image.isNull() && image.save(path, "PNG") ? Drawn::ok : Drawn::failed;
+}
 
 Drawn draw(const MapSceneState &state, bool baseMap, Look look, QSize size, const QUrl &tileBase,
     const QString &path)
@@ -95,15 +150,18 @@ std::optional<QSize> parseSize(const QString &text)
 
 int runMapShots(const QCommandLineParser &parser)
 {
-    const QStringList states = SampleMapScene::stateNames();
+    const QString backEnd
+        = parser.value("backend").isEmpty() ? QStringLiteral("system") : parser.value("backend");
+    if (backEnd != u"system" && backEnd != u"vector") {
+        err() << "qvn-shot: unknown back end " << backEnd << " (known: system, vector)" << Qt::endl;
+        return 2;
+    }
+    const bool vector = backEnd == u"vector";
+    const QStringList states = vector ? kVectorStates : SampleMapScene::stateNames();
     if (parser.isSet("list")) {
         for (const QString &state : states)
             QTextStream(stdout) << state << Qt::endl;
         return 0;
-    }
-    if (parser.isSet("backend") && parser.value("backend") != u"system") {
-        err() << "qvn-shot: unknown back end " << parser.value("backend") << " (known: system)" << Qt::endl;
-        return 2;
     }
     const QString theme = parser.value("theme").isEmpty() ? QStringLiteral("light") : parser.value("theme");
     if (!kThemes.contains(theme)) {
@@ -152,38 +210,52 @@ int runMapShots(const QCommandLineParser &parser)
         MapSceneState state;
         bool baseMap = true;
         Look look;
+        double pitch = 0;
     };
+    if (vector && fromFile) {
+        err() << "qvn-shot: the vector map draws the sample campus's states only" << Qt::endl;
+        return 2;
+    }
     QList<Job> jobs;
+    const auto add = [&](const QString &state, const QString &t, const QString &path) {
+        const Look look = lookOf(t);
+        const std::optional<MapSceneState> scene
+            = vector ? vectorState(*sample, state, look) : sample->state(state, look.dark, look.parchment);
+        if (!scene) {
+            err() << "qvn-shot: the sample campus has nothing for " << state << Qt::endl;
+            return false;
+        }
+        jobs.append(
+            { path, *scene, SampleMapScene::wantsBaseMap(state), look, state == u"pitch-45" ? 45.0 : 0.0 });
+        return true;
+    };
     if (parser.isSet("all")) {
         const QDir dir(parser.value("all"));
         if (!QDir().mkpath(dir.path())) {
             err() << "qvn-shot: cannot make " << dir.path() << Qt::endl;
             return 1;
         }
+        const QString prefix = vector ? QStringLiteral("vector") : QStringLiteral("map");
         for (const QString &state : states) {
             for (const QString &t : kThemes) {
-                const Look look = lookOf(t);
-                jobs.append({ dir.filePath(QStringLiteral("map-%1-%2.png").arg(state, t)),
-                    sample->state(state, look.dark, look.parchment), SampleMapScene::wantsBaseMap(state),
-                    look });
+                if (!add(state, t, dir.filePath(QStringLiteral("%1-%2-%3.png").arg(prefix, state, t))))
+                    return 1;
             }
         }
-    } else {
-        if (parser.value("out").isEmpty() || (!fromFile && parser.values("state").size() != 1)) {
-            err()
-                << "qvn-shot: the map screen wants --state NAME (or --scene FILE) and --out PNG, or --all DIR"
-                << Qt::endl;
-            return 2;
-        }
-        const Look look = lookOf(theme);
-        const QString state = parser.values("state").value(0);
-        jobs.append(
-            { parser.value("out"), fromFile ? *fromFile : sample->state(state, look.dark, look.parchment),
-                fromFile || SampleMapScene::wantsBaseMap(state), look });
+    } else if (parser.value("out").isEmpty() || (!fromFile && parser.values("state").size() != 1)) {
+        err() << "qvn-shot: the map screen wants --state NAME (or --scene FILE) and --out PNG, or --all DIR"
+              << Qt::endl;
+        return 2;
+    } else if (fromFile) {
+        jobs.append({ parser.value("out"), *fromFile, true, lookOf(theme) });
+    } else if (!add(parser.values("state").value(0), theme, parser.value("out"))) {
+        return 1;
     }
     int failed = 0;
     for (const Job &job : std::as_const(jobs)) {
-        switch (draw(job.state, job.baseMap, job.look, *size, tileBase, job.path)) {
+        const Drawn drawn = vector ? drawVector(job.state, job.pitch, job.look, *size, tileBase, job.path)
+                                   : draw(job.state, job.baseMap, job.look, *size, tileBase, job.path);
+        switch (drawn) {
         case Drawn::softwareRenderer:
             err() << "qvn-shot: the software renderer draws no map; run under a display with OpenGL "
                      "(xvfb-run with Mesa)"

@@ -136,7 +136,9 @@ Item {
         function tapRoom(levelId, code) {
             var model = view.screen.model
             var map = canvas()
-            tryCompare(map, "backEnd", "system")
+            // The default style draws the vector map; its taps need its style loaded.
+            tryCompare(map, "backEnd", "vector")
+            tryVerify(function () { return map.backEndItem.styleLoaded }, 5000)
             searchAndPick(code)
             var featureId = "QHV." + code.replace(" ", ".")
             closeSheet()

@@ -5,7 +5,7 @@ import Quorvane.Ui
 import Quorvane.Navigate
 
 // The navigate screen's map under OpenGL: the real screen and model against the dev server and
-// the sample campus, drawn by the system map. Time runs on the manual clock (`harness.advance`).
+// the sample campus, drawn by either map back end. Time runs on the manual clock (`harness.advance`).
 Item {
     id: root
     width: 390
@@ -48,13 +48,21 @@ Item {
             return null
         }
 
-        // One journey: the campus is drawn, the locate button's name follows the follow state,
-        // and a tapped room of the followed floor is selected.
-        function test_mapJourney() {
+        function test_mapJourney_data() {
+            return [{ tag: "vector map", style: "olvex", backEnd: "vector" },
+                { tag: "system map", style: "apple", backEnd: "system" }]
+        }
+
+        // One journey on each back end: the campus is drawn, the locate button's name follows the
+        // follow state, and a tapped room of the followed floor is selected.
+        function test_mapJourney(data) {
             var canvas = find(view, "mapCanvas")
             verify(canvas)
-            tryCompare(canvas, "backEnd", "system")
+            find(view, "mapLayer").controls.mapStyle = data.style
+            tryCompare(canvas, "backEnd", data.backEnd)
             canvas.flush()
+            if (data.backEnd === "vector")
+                tryVerify(function () { return canvas.backEndItem.styleLoaded }, 5000)
             waitForRendering(view)
 
             // Below the search column the campus's buildings stand out from the ground.

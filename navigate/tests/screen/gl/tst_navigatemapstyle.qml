@@ -190,14 +190,35 @@ Item {
             var revisions = canvas.sceneRevisions()
             var oldItem = canvas.backEndItem
 
-            // The vector style: the old back end goes, a new one comes (the system map draws the
-            // vector style until a vector back end is registered).
+            // The vector style: the system map goes, the vector map comes.
             layer.controls.mapStyle = "olvex"
             verify(canvas.backEndItem !== oldItem)
             verify(canvas.backEndItem !== null)
+            compare(canvas.backEnd, "vector")
+            // The new back end draws it all from the scene the moment its style has loaded (from
+            // the event loop), with no write to the scene by the model.
+            var drawnAtLoad = null
+            canvas.backEndItem.styleLoadedChanged.connect(function () {
+                if (drawnAtLoad === null)
+                    drawnAtLoad = canvas.backEndItem.drawnRevisions()
+            })
+            canvas.flush()
+            tryVerify(function () { return canvas.backEndItem.styleLoaded }, 5000)
+            compare(JSON.stringify(canvas.sceneRevisions()), JSON.stringify(revisions))
+            for (var group of ["units", "route", "markers", "buildings"])
+                compare(drawnAtLoad[group], revisions[group], group + " drawn at the style's load")
+            waitForRendering(view)
+            var vector = measure()
+            compare(JSON.stringify(canvas.sceneRevisions()), JSON.stringify(revisions))
+            verify(vector.drawn > 0.9 * before.drawn, "drawn " + vector.drawn + " of " + before.drawn)
+            verify(vector.accent > 0.5 * before.accent, "route " + vector.accent + " of " + before.accent)
+            verify(canvas.backEndItem.markerCount() > 0, "no markers on the vector map")
+
+            // And back: the system map draws it all again at once.
+            oldItem = canvas.backEndItem
+            layer.controls.mapStyle = "apple"
+            verify(canvas.backEndItem !== oldItem)
             compare(canvas.backEnd, "system")
-            // One update pass of the new back end draws it all, before the model hears of the
-            // new map's region.
             canvas.flush()
             compare(JSON.stringify(canvas.sceneRevisions()), JSON.stringify(revisions))
             waitForRendering(view)

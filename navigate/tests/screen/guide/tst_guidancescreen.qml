@@ -343,7 +343,9 @@ Item {
             var g = guidance()
             verify(byObjectName("recenterButton") === null)
             var canvas = byObjectName("mapCanvas")
-            tryCompare(canvas, "backEnd", "system")
+            // The default style draws the vector map; its taps need its style loaded.
+            tryCompare(canvas, "backEnd", "vector")
+            tryVerify(function () { return canvas.backEndItem.styleLoaded }, 5000)
             canvas.flush()
             mouseDrag(view, 200, 420, 80, 40, Qt.LeftButton, Qt.NoModifier, 20)
             tryVerify(function () { return g.panned }, 5000)
@@ -454,7 +456,9 @@ Item {
         // Taps the drawn route on the shown floor through the map.
         function tapRoute() {
             var canvas = byObjectName("mapCanvas")
-            tryCompare(canvas, "backEnd", "system")
+            // The default style draws the vector map; its taps need its style loaded.
+            tryCompare(canvas, "backEnd", "vector")
+            tryVerify(function () { return canvas.backEndItem.styleLoaded }, 5000)
             canvas.flush()
             var n = walk.follow(model)
             for (var i = 2; i < n; ++i) {

@@ -1,0 +1,591 @@
+// SPDX-License-Identifier: MIT
+#include "map/maplibrecoordinator.h"
+
+#include "core/appconfig.h"
+#include "map/logging.h"
+#include "map/maplibresources.h"
+#include "map/mebranddotview.h"
+#include "map/navmapoverlays.h"
+#include "map/navmarkerview.h"
+#include "map/walkmeview.h"
+#include "platform/clock/clock.h"
+#include "platform/vectormap/vectormapview.h"
+#include "ui/themecolor.h"
+#include "venue/location/smoothedposition.h"
+
+#include <QHash>
+#include <cmath>
+#include <numbers>
+
+namespace qvn {
+
+using map::MapCoordinate;
+using vectormap::VectorInsets;
+
+namespace {
+
+constexpr double kMetresPerDegreeLat = 111132.0;
+constexpr double kMetresPerDegreeLon = 111320.0;
+constexpr double kRadians = std::numbers::pi / 180.0;
+/// Room for the top bar above and the route panel below a fitted box.
+constexpr VectorInsets kFitPadding { 140, 50, 280, 70 };
+
+const QString kUnitsFill = QStringLiteral("units-fill");
+const QString kUnits3d = QStringLiteral("units-3d");
+
+enum Warning { BadCamera = 1, BadPosition = 2 };
+
+/// Flat-earth metres between two coordinates, as the follow camera measures them.
+double metresBetween(NavLonLat a, NavLonLat b)
+{
+    const double meanLat = (a.lat + b.lat) / 2 * kRadians;
+    const double x = (b.lon - a.lon) * std::cos(meanLat) * kMetresPerDegreeLon;
+    const double y = (b.lat - a.lat) * kMetresPerDegreeLat;
+    return std::hypot(x, y);
+}
+
+bool finite(NavLonLat p)
+{
+    return std::isfinite(p.lon) && std::isfinite(p.lat);
+}
+
+NavLonLat lonLat(MapCoordinate c)
+{
+    return { c.longitude, c.latitude };
+}
+
+/// "ghost" comes as a JSON Boolean; a number counts by its truth as well.
+bool isGhost(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool();
+    bool isNumber = false;
+    const double number = value.toDouble(&isNumber);
+    return value.typeId() != QMetaType::QString && isNumber && number != 0;
+}
+
+} // namespace
+
+MapLibreCoordinator::MapLibreCoordinator(
+    MapScene &scene, Clock &clock, FrameTicker &ticker, ApplicationState *appState, QObject *parent)
+    : QObject(parent)
+    , m_scene(scene)
+    , m_clock(clock)
+    , m_floorStack(scene)
+    , m_smoothed(new SmoothedPosition(ticker, appState, this))
+    , m_styleUrl([](StyleDocument::Variant variant) { return StyleDocument::url(variant); })
+{
+    QPointer<MapLibreCoordinator> self(this);
+    m_smoothed->onFrame = [self](const SmoothedPosition::Frame &frame) {
+        if (!self)
+            return;
+        self->m_followBearing = frame.bearing;
+        self->applyFrame({ frame.coordinate, frame.heading, frame.bearing }, false);
+    };
+    m_smoothed->isVisible = [self] { return self && self->m_map && self->m_map->isInWindow(); };
+    m_floorStack.setPitchRule([self] {
+        if (self)
+            self->applyPitchRule();
+    });
+}
+
+MapLibreCoordinator::~MapLibreCoordinator()
+{
+    m_floorStack.setView(nullptr);
+    if (m_map) {
+        if (m_meView)
+            m_map->releaseItem(m_meView);
+        m_map->setDelegate(nullptr);
+    }
+    delete m_meView.data();
+}
+
+void MapLibreCoordinator::warnOnce(int kind, const char *message)
+{
+    if (m_warned & unsigned(kind))
+        return;
+    m_warned |= unsigned(kind);
+    qCWarning(lcMap) << "vector map:" << message << "(further ones are skipped without a message)";
+}
+
+void MapLibreCoordinator::setMap(vectormap::VectorMapView *map, bool dark, NavLonLat campusCentre)
+{
+    if (map == m_map)
+        return;
+    if (m_map) {
+        if (m_meView)
+            m_map->releaseItem(m_meView);
+        m_map->setDelegate(nullptr);
+    }
+    m_map = map;
+    m_meOnMap = false;
+    m_styleLoaded = false;
+    m_floorStack.setView(map);
+    if (!m_map)
+        return;
+    m_dark = dark;
+    m_variant = StyleDocument::variantFor(m_scene.marauder(), dark);
+    m_map->setDelegate(this);
+    loadStyle();
+    m_map->setZoomLimits(kMinZoom, kMaxZoom);
+    if (finite(campusCentre))
+        m_map->setCenterCoordinate(NavMapOverlays::coordinate(campusCentre), kStartZoom, false);
+}
+
+void MapLibreCoordinator::loadStyle()
+{
+    if (m_styleLoaded) {
+        m_styleLoaded = false;
+        emit styleLoadedChanged();
+    }
+    m_floorStack.styleWillLoad();
+    // The same look in memory, should the file not read.
+    m_map->setStyleUrl(
+        m_styleUrl(m_variant), StyleDocument::json(m_variant, AppConfig::current().tileBaseURL));
+}
+
+WalkMeView *MapLibreCoordinator::meView() const
+{
+    return m_meView;
+}
+
+QVariantMap MapLibreCoordinator::drawnRevisions() const
+{
+    return { { QStringLiteral("units"), m_lastUnits }, { QStringLiteral("route"), m_lastRoute },
+        { QStringLiteral("markers"), m_lastMarkers }, { QStringLiteral("buildings"), m_lastBuildings } };
+}
+
+QList<map::MapAnnotationId> MapLibreCoordinator::markerAnnotations() const
+{
+    QList<map::MapAnnotationId> ids;
+    for (const PointAnnotation &p : m_points)
+        ids.append(p.id);
+    return ids;
+}
+
+QColor MapLibreCoordinator::accent() const
+{
+    return ThemeColor::resolve(ThemeColor::Token::accent, m_dark, m_scene.marauder());
+}
+
+// ---- update pass ----
+
+void MapLibreCoordinator::update(bool dark, FriendInfoFunction friendInfo)
+{
+    m_dark = dark;
+    m_friendInfo = std::move(friendInfo);
+    m_floorStack.setDark(dark);
+    const StyleDocument::Variant variant = StyleDocument::variantFor(m_scene.marauder(), dark);
+    if (variant != m_variant) {
+        m_variant = variant;
+        if (m_map)
+            loadStyle();
+        else
+            m_styleLoaded = false;
+    }
+    ownPositionAndFollow();
+    if (m_map)
+        syncGroups();
+}
+
+void MapLibreCoordinator::syncGroups()
+{
+    syncSources();
+    const bool rebuild = !m_markerDark || *m_markerDark != m_dark;
+    if (m_scene.markersRevision() != m_lastMarkers || rebuild) {
+        m_lastMarkers = m_scene.markersRevision();
+        m_markerDark = m_dark;
+        syncMarkers(rebuild);
+    }
+    syncCamera();
+}
+
+void MapLibreCoordinator::syncSources()
+{
+    if (!m_styleLoaded || !m_map->hasStyle())
+        return;
+    if (m_scene.unitsRevision() != m_lastUnits) {
+        m_lastUnits = m_scene.unitsRevision();
+        writeSource(QStringLiteral("units"), MapLibreSources::units(m_scene.units()));
+    }
+    if (m_scene.routeRevision() != m_lastRoute) {
+        m_lastRoute = m_scene.routeRevision();
+        writeSource(QStringLiteral("route"), MapLibreSources::route(m_scene.routeLines()));
+        writeSource(QStringLiteral("route-dim"), MapLibreSources::route(m_scene.routeDimmedLines()));
+    }
+    if (m_scene.buildingShapesRevision() != m_lastBuildings) {
+        m_lastBuildings = m_scene.buildingShapesRevision();
+        writeSource(QStringLiteral("buildings"), MapLibreSources::buildings(m_scene.buildingShapes()));
+        applyBuildingsMode();
+    }
+    m_floorStack.syncIfChanged();
+}
+
+void MapLibreCoordinator::writeSource(const QString &id, const QByteArray &json)
+{
+    // A style without that source has nothing to show it with; the view logs a text it rejects.
+    m_map->setSourceGeoJson(id, json);
+}
+
+void MapLibreCoordinator::applyBuildingsMode()
+{
+    const NavBuildingsMode mode = m_scene.buildingsMode();
+    m_map->setLayerVisible(QStringLiteral("buildings-fill"), mode != NavBuildingsMode::off);
+    m_map->setLayerVisible(QStringLiteral("buildings-outline"), mode != NavBuildingsMode::off);
+    m_map->setLayerVisible(QStringLiteral("building-names"), mode == NavBuildingsMode::full);
+}
+
+void MapLibreCoordinator::applyPitchRule()
+{
+    if (!m_map || m_floorStack.isUp())
+        return;
+    const double pitch = m_map->pitch();
+    m_map->setLayerVisible(kUnits3d, pitch > kExtrudePitch);
+    m_map->setLayerVisible(kUnitsFill, !(pitch > kExtrudePitch));
+}
+
+// ---- markers ----
+
+map::MapAnnotation MapLibreCoordinator::markerAnnotation(const NavMarker &marker) const
+{
+    NavMarkerView::Context context;
+    context.dark = m_dark;
+    context.parchment = m_scene.marauder();
+    context.accent = accent();
+    context.friendInfo = m_friendInfo;
+    // Footsteps keep their bearing from north, so they turn with the map as it turns later.
+    return NavMarkerView::annotation(marker, context);
+}
+
+void MapLibreCoordinator::syncMarkers(bool rebuild)
+{
+    // Only the annotations still on the map count.
+    const QList<map::MapAnnotationId> onMap = m_map->annotationIds();
+    m_points.removeIf([&](const PointAnnotation &p) { return !onMap.contains(p.id); });
+    const QList<NavMarker> &markers = m_scene.markers();
+    if (!rebuild && !m_points.isEmpty() && m_points.size() == markers.size()) {
+        QHash<QString, qsizetype> byId;
+        for (qsizetype i = 0; i < m_points.size(); ++i) {
+            if (m_points[i].marker)
+                byId.insert(m_points[i].marker->id, i);
+        }
+        bool inPlace = true;
+        for (const NavMarker &marker : markers) {
+            const auto it = byId.constFind(marker.id);
+            inPlace = inPlace && it != byId.constEnd() && m_points[*it].marker->kind == marker.kind
+                && m_points[*it].marker->title == marker.title;
+        }
+        if (inPlace) {
+            for (const NavMarker &marker : markers) {
+                PointAnnotation &point = m_points[byId.value(marker.id)];
+                if (!point.marker || point.marker->coordinate != marker.coordinate)
+                    m_map->moveAnnotation(point.id, NavMapOverlays::coordinate(marker.coordinate));
+                point.marker = marker;
+            }
+            return;
+        }
+    }
+    if (!m_points.isEmpty()) {
+        QList<map::MapAnnotationId> ids;
+        for (const PointAnnotation &p : std::as_const(m_points))
+            ids.append(p.id);
+        m_map->removeAnnotations(ids);
+        m_points.clear();
+    }
+    if (markers.isEmpty())
+        return;
+    QList<map::MapAnnotation> looks;
+    looks.reserve(markers.size());
+    for (const NavMarker &marker : markers)
+        looks.append(markerAnnotation(marker));
+    const QList<map::MapAnnotationId> ids = m_map->addAnnotations(looks);
+    for (qsizetype i = 0; i < ids.size() && i < markers.size(); ++i) {
+        if (ids[i])
+            m_points.append({ ids[i], markers[i] });
+    }
+}
+
+// ---- camera commands ----
+
+void MapLibreCoordinator::syncCamera()
+{
+    const std::optional<NavCameraCommand> &command = m_scene.camera();
+    if (!command || (m_lastCamera && *m_lastCamera == command->id))
+        return;
+    m_lastCamera = command->id;
+    applyCameraCommand(*command);
+}
+
+void MapLibreCoordinator::applyCameraCommand(const NavCameraCommand &command)
+{
+    if (command.topInsetFraction && std::isfinite(*command.topInsetFraction))
+        m_map->setContentInset({ *command.topInsetFraction * m_map->viewSize().height(), 0, 0, 0 });
+    if (command.fit && command.fit->size() == 2) {
+        const NavLonLat a = command.fit->at(0), b = command.fit->at(1);
+        if (!finite(a) || !finite(b)) {
+            warnOnce(BadCamera, "a camera command with a value that is not finite was skipped");
+            return;
+        }
+        // Corners given the wrong way round still name the same box.
+        const MapCoordinate southWest { std::min(a.lat, b.lat), std::min(a.lon, b.lon) };
+        const MapCoordinate northEast { std::max(a.lat, b.lat), std::max(a.lon, b.lon) };
+        m_map->setVisibleCoordinateBounds(southWest, northEast, kFitPadding, command.animated);
+        return;
+    }
+    if (!finite(command.center) || !std::isfinite(command.zoom)
+        || (command.bearing && !std::isfinite(*command.bearing))) {
+        warnOnce(BadCamera, "a camera command with a value that is not finite was skipped");
+        return;
+    }
+    const MapCoordinate centre = NavMapOverlays::coordinate(command.center);
+    if (!command.bearing || command.fit)
+        m_map->setCenterCoordinate(centre, command.zoom, command.animated);
+    else
+        m_map->setCenterCoordinate(centre, command.zoom, *command.bearing, command.animated);
+}
+
+// ---- own position and follow ----
+
+void MapLibreCoordinator::ownPositionAndFollow()
+{
+    const bool guiding = m_scene.guiding();
+    m_guidingNow = guiding;
+    setMePulsing(!guiding);
+    if (!m_map)
+        return;
+    if (m_wasGuiding && !guiding) {
+        m_map->setContentInset({});
+        m_map->setDirection(0, true);
+    }
+    m_wasGuiding = guiding;
+    const std::optional<NavFollow> &follow = m_scene.follow();
+    if (follow && (!m_lastRecenter || *m_lastRecenter != follow->recenterId)) {
+        m_lastRecenter = follow->recenterId;
+        m_pendingRecenter = true;
+    }
+    if (!follow)
+        m_lastFollowCam.reset();
+    m_follow = follow;
+    std::optional<double> bearing;
+    if (m_follow && std::isfinite(m_follow->bearing))
+        bearing = m_follow->bearing;
+    m_smoothed->setBearing(bearing, m_pendingRecenter);
+
+    const std::optional<NavMe> &me = m_scene.me();
+    if (me && !finite(me->coordinate))
+        warnOnce(BadPosition, "an own position that is not finite was not drawn");
+    if (!me || !finite(me->coordinate)) {
+        m_smoothed->reset();
+        removeMe();
+        return;
+    }
+    m_smoothed->update(*me);
+    if (const auto &display = m_smoothed->smoother().display()) {
+        applyFrameWithRecenter({ NavLonLat { display->coord.lon, display->coord.lat }, display->heading,
+                                   m_smoothed->bearing().value },
+            m_pendingRecenter);
+        if (m_meView)
+            m_meView->setOpacity(me->stale ? 0.5 : 1.0);
+    }
+}
+
+void MapLibreCoordinator::setMePulsing(bool pulsing)
+{
+    if (!m_meView)
+        return;
+    m_meView->pulsing = pulsing;
+    MeBrandDotView *dot = m_meView->brandDot();
+    if (dot && dot->pulsing() != pulsing) {
+        dot->setPulsing(pulsing);
+        dot->updatePulse();
+    }
+}
+
+void MapLibreCoordinator::applyFrameWithRecenter(const Frame &frame, bool recenter)
+{
+    m_followBearing = frame.bearing;
+    if (recenter && m_follow)
+        m_cameraHoldUntil = m_clock.now() + kHoldSeconds;
+    applyFrame(frame, recenter);
+}
+
+void MapLibreCoordinator::applyFrame(const Frame &frame, bool recenter)
+{
+    if (!m_map)
+        return;
+    m_meHeading = frame.heading;
+    placeMe(frame.coordinate);
+    if (!m_follow)
+        return;
+    if (recenter)
+        followCamera(frame.coordinate, true);
+    else if (m_clock.now() >= m_cameraHoldUntil)
+        followCamera(frame.coordinate, false);
+}
+
+void MapLibreCoordinator::placeMe(NavLonLat at)
+{
+    if (!m_meOnMap)
+        prepareMeView();
+    m_map->placeItem(m_meView, NavMapOverlays::coordinate(at));
+    m_meOnMap = true;
+    updateHeading();
+}
+
+void MapLibreCoordinator::prepareMeView()
+{
+    // One view, made at the first showing and taken back for every later one.
+    if (!m_meView) {
+        m_meView = new WalkMeView;
+    } else {
+        m_meView->prepareForReuse();
+    }
+    m_meView->setVisible(true);
+    m_meView->live = true;
+    m_meView->setDotColor(accent());
+    m_meView->brand = true;
+    m_meView->pulsing = !m_guidingNow;
+    m_meView->installBrandDot();
+    setMePulsing(!m_guidingNow);
+    const std::optional<NavMe> &me = m_scene.me();
+    m_meView->setOpacity(me && me->stale ? 0.5 : 1.0);
+}
+
+void MapLibreCoordinator::removeMe()
+{
+    if (!m_meOnMap)
+        return;
+    m_meOnMap = false;
+    if (m_map && m_meView)
+        m_map->releaseItem(m_meView);
+    if (m_meView)
+        m_meView->setVisible(false);
+}
+
+void MapLibreCoordinator::updateHeading()
+{
+    if (!m_map || !m_meView)
+        return;
+    m_meView->updateHeading(m_meHeading.has_value(), m_meHeading.value_or(0) - m_map->direction());
+}
+
+void MapLibreCoordinator::followCamera(NavLonLat at, bool animated)
+{
+    if (!m_map || !m_follow)
+        return;
+    const double bearing = m_followBearing.value_or(m_follow->bearing);
+    if (!finite(at) || !std::isfinite(bearing)) {
+        warnOnce(BadCamera, "a follow camera with a value that is not finite was skipped");
+        return;
+    }
+    if (!m_pendingRecenter && m_lastFollowCam) {
+        const double moved = metresBetween(m_lastFollowCam->first, at);
+        const double turned = std::remainder(bearing - m_lastFollowCam->second, 360.0);
+        if (moved < 0.005 && std::abs(turned) < 0.05)
+            return;
+    }
+    if (!(m_map->viewSize().height() > 1))
+        return; // not laid out: a pending recentre waits for the first laid-out frame
+    const bool recenter = m_pendingRecenter;
+    m_pendingRecenter = false;
+    m_lastFollowCam = std::make_pair(at, bearing);
+    const double fraction = std::isfinite(m_follow->topInsetFraction) ? m_follow->topInsetFraction : 0;
+    const VectorInsets inset { m_map->viewSize().height() * fraction, 0, 0, 0 };
+    if (m_map->contentInset() != inset)
+        m_map->setContentInset(inset);
+    const double zoom = recenter && std::isfinite(m_follow->zoom) ? m_follow->zoom : m_map->zoomLevel();
+    m_map->setCenterCoordinate(NavMapOverlays::coordinate(at), zoom, bearing, animated);
+}
+
+// ---- input ----
+
+void MapLibreCoordinator::didFinishLoadingStyle()
+{
+    if (!m_map)
+        return;
+    m_styleLoaded = true;
+    m_lastUnits = -1;
+    m_lastRoute = -1;
+    m_lastBuildings = -1;
+    // The fresh style holds no stack; the sync raises it again when the scene still asks for it.
+    m_floorStack.styleWillLoad();
+    syncGroups();
+    applyPitchRule();
+    emit styleLoadedChanged();
+}
+
+void MapLibreCoordinator::didTap(QPointF point)
+{
+    if (!m_map)
+        return;
+    const std::optional<MapCoordinate> at = m_map->coordinateForPoint(point);
+    if (at && m_scene.onTapPoint && m_scene.onTapPoint(lonLat(*at)))
+        return;
+    if (m_floorStack.handleTap(point))
+        return;
+    const QList<vectormap::VectorFeature> features
+        = m_map->visibleFeaturesAtPoint(point, { kUnitsFill, kUnits3d });
+    for (const vectormap::VectorFeature &feature : features) {
+        const QVariant id = feature.attribute(QStringLiteral("id"));
+        if (id.typeId() != QMetaType::QString || isGhost(feature.attribute(QStringLiteral("ghost"))))
+            continue;
+        const QVariant typeKey = feature.attribute(QStringLiteral("type_key"));
+        if (typeKey.typeId() == QMetaType::QString && typeKey.toString() == u"corridor")
+            continue;
+        if (m_scene.onTapUnit)
+            m_scene.onTapUnit(id.toString());
+        return;
+    }
+    if (m_scene.onTapEmpty)
+        m_scene.onTapEmpty();
+}
+
+void MapLibreCoordinator::didSelectAnnotation(map::MapAnnotationId id)
+{
+    for (const PointAnnotation &point : std::as_const(m_points)) {
+        if (point.id == id && point.marker) {
+            if (m_scene.onTapMarker)
+                m_scene.onTapMarker(point.marker->id);
+            return;
+        }
+    }
+}
+
+void MapLibreCoordinator::handleUserGesture()
+{
+    m_lastFollowCam.reset();
+    m_follow.reset();
+    m_smoothed->setBearing(std::nullopt, false);
+    if (m_scene.onUserPan)
+        m_scene.onUserPan();
+}
+
+void MapLibreCoordinator::regionWillChange(std::uint32_t reasons, bool)
+{
+    if (reasons & vectormap::kGestureReasons)
+        handleUserGesture();
+}
+
+void MapLibreCoordinator::regionIsChanging()
+{
+    updateHeading();
+    m_floorStack.regionIsChanging();
+}
+
+void MapLibreCoordinator::regionDidChange(bool)
+{
+    if (!m_map)
+        return;
+    updateHeading();
+    const NavLonLat centre = lonLat(m_map->centerCoordinate());
+    const double zoom = m_map->zoomLevel();
+    if (finite(centre) && std::isfinite(zoom)) {
+        m_scene.setVisibleRegion(centre, zoom);
+        if (m_scene.onRegionChange)
+            m_scene.onRegionChange(centre, zoom, m_map->pitch());
+    }
+    applyPitchRule();
+    m_floorStack.regionDidChange();
+}
+
+} // namespace qvn
