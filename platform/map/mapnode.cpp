@@ -13,7 +13,9 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
+#include <optional>
 
 namespace qvn::map {
 
@@ -43,15 +45,53 @@ QSGGeometryNode *makeGeometryNode(QSGGeometry::DrawingMode mode = QSGGeometry::D
     return node;
 }
 
-void upload(QSGGeometryNode *node, const ColoredMesh &mesh)
+bool meets(const QRectF &a, const QRectF &b)
 {
+    // Closed intervals: a level line's bounds are zero high, and QRectF::intersects says no.
+    return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() && b.top() <= a.bottom();
+}
+
+/// Puts the parts of `mesh` that meet `view` (every index without a view or without parts) into
+/// the node. `shown` holds the parts put there last time: when they are the same and `changed` is
+/// false the node keeps its geometry, so a pan that brings nothing in or out uploads nothing.
+void upload(QSGGeometryNode *node, const ColoredMesh &mesh, const std::optional<QRectF> &view,
+    std::vector<std::uint32_t> &shown, bool changed)
+{
+    std::vector<std::uint32_t> parts;
+    std::size_t indexCount = mesh.indices.size();
+    if (view && !mesh.parts.empty()) {
+        indexCount = 0;
+        for (std::size_t i = 0; i < mesh.parts.size(); ++i) {
+            if (meets(mesh.parts[i].bounds, *view)) {
+                parts.push_back(std::uint32_t(i));
+                indexCount += mesh.parts[i].indexCount;
+            }
+        }
+    } else {
+        parts.push_back(std::numeric_limits<std::uint32_t>::max()); // everything
+    }
+    if (!changed && parts == shown)
+        return;
+    shown = std::move(parts);
     QSGGeometry *geometry = node->geometry();
-    geometry->allocate(int(mesh.vertices.size()), int(mesh.indices.size()));
-    if (!mesh.vertices.empty())
-        std::memcpy(geometry->vertexData(), mesh.vertices.data(),
-            mesh.vertices.size() * sizeof(QSGGeometry::ColoredPoint2D));
-    if (!mesh.indices.empty())
-        std::memcpy(geometry->indexData(), mesh.indices.data(), mesh.indices.size() * sizeof(std::uint32_t));
+    // What the view leaves out is not drawn at all: a software rasteriser still runs the vertex
+    // stage and the set-up of every primitive it is given, on screen or not.
+    const std::size_t vertexCount = indexCount > 0 ? mesh.vertices.size() : 0;
+    geometry->allocate(int(vertexCount), int(indexCount));
+    if (vertexCount > 0)
+        std::memcpy(
+            geometry->vertexData(), mesh.vertices.data(), vertexCount * sizeof(QSGGeometry::ColoredPoint2D));
+    std::uint32_t *to = geometry->indexDataAsUInt();
+    if (indexCount == mesh.indices.size()) {
+        if (indexCount > 0)
+            std::memcpy(to, mesh.indices.data(), indexCount * sizeof(std::uint32_t));
+    } else {
+        for (std::uint32_t i : shown) {
+            const ColoredMesh::Part &part = mesh.parts[i];
+            std::memcpy(to, mesh.indices.data() + part.firstIndex, part.indexCount * sizeof(std::uint32_t));
+            to += part.indexCount;
+        }
+    }
     // Always blended, never the renderer's opaque pass: that pass tests depth, and every
     // triangle of one node lies at the same depth, so where two overlays of a level overlap
     // (a route line over its casing, a park on the land) the later one would be dropped.
@@ -60,6 +100,32 @@ void upload(QSGGeometryNode *node, const ColoredMesh &mesh)
         node->markDirty(QSGNode::DirtyMaterial);
     }
     node->markDirty(QSGNode::DirtyGeometry);
+}
+
+/// The local-unit rectangle around what `camera` shows, with a margin; nothing when a corner of
+/// the view lies beyond the horizon (then everything is drawn).
+std::optional<QRectF> visibleLocalRect(const MapViewContent &content, const MapCamera &camera)
+{
+    constexpr double margin = 32; // points: hairlines, antialiased edges
+    const QRectF view = QRectF(QPointF(0, 0), camera.viewSize).adjusted(-margin, -margin, margin, margin);
+    double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    for (const QPointF corner : { view.topLeft(), view.topRight(), view.bottomLeft(), view.bottomRight() }) {
+        const std::optional<MapCoordinate> c = camera.coordinateForPoint(corner);
+        if (!c)
+            return std::nullopt;
+        const QPointF p = content.toLocal(*c);
+        if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+            return std::nullopt;
+        minX = std::min(minX, p.x());
+        maxX = std::max(maxX, p.x());
+        minY = std::min(minY, p.y());
+        maxY = std::max(maxY, p.y());
+    }
+    // Rounded out to a grid of 256 points, so that the set of parts in view, and with it the
+    // upload, changes only every so many frames of a pan or a turn.
+    const double grid = 256 * MapViewContent::unitsPerMercator / WebMercator::worldSize(camera.zoom);
+    return QRectF(QPointF(std::floor(minX / grid) * grid, std::floor(minY / grid) * grid),
+        QPointF(std::ceil(maxX / grid) * grid, std::ceil(maxY / grid) * grid));
 }
 
 constexpr std::array<MapOverlayLevel, 3> levels
@@ -103,26 +169,28 @@ int MapNode::sync(const MapViewContent &content, const MapCamera &camera, QQuick
     if (!camera.isValid())
         return 0;
     m_transform->setMatrix(camera.localToView(content.origin(), MapViewContent::unitsPerMercator));
-    ColoredMesh mesh;
+    const std::optional<QRectF> view = visibleLocalRect(content, camera);
     for (std::size_t i = 0; i < levels.size(); ++i) {
         LevelNodes &nodes = m_levels[i];
         const long long revision = content.revision(levels[i]);
-        if (revision != nodes.fillRevision) {
-            content.buildFills(levels[i], mesh);
-            upload(nodes.fill, mesh);
-            content.buildHairlines(levels[i], mesh);
-            upload(nodes.hairline, mesh);
+        const bool fillsChanged = revision != nodes.fillRevision;
+        if (fillsChanged) {
+            content.buildFills(levels[i], nodes.fillMesh);
+            content.buildHairlines(levels[i], nodes.hairlineMesh);
             nodes.fillRevision = revision;
         }
-        if (revision != nodes.strokeRevision || camera.zoom != nodes.strokeZoom) {
+        upload(nodes.fill, nodes.fillMesh, view, nodes.fillShown, fillsChanged);
+        upload(nodes.hairline, nodes.hairlineMesh, view, nodes.hairlineShown, fillsChanged);
+        const bool strokesChanged = revision != nodes.strokeRevision || camera.zoom != nodes.strokeZoom;
+        if (strokesChanged) {
             const double unitsPerPoint
                 = MapViewContent::unitsPerMercator / WebMercator::worldSize(camera.zoom);
-            content.buildStrokes(levels[i], unitsPerPoint, mesh);
-            upload(nodes.stroke, mesh);
+            content.buildStrokes(levels[i], unitsPerPoint, nodes.strokeMesh);
             nodes.strokeRevision = revision;
             nodes.strokeZoom = camera.zoom;
             ++strokeBuilds;
         }
+        upload(nodes.stroke, nodes.strokeMesh, view, nodes.strokeShown, strokesChanged);
     }
     syncAnnotations(content, camera, window);
     return strokeBuilds;
@@ -152,8 +220,32 @@ void MapNode::syncAnnotations(const MapViewContent &content, const MapCamera &ca
         material->setTexture(m_texture);
         m_annotations->markDirty(QSGNode::DirtyMaterial);
     }
+    // Quads whose picture lies wholly outside the view are left out.
+    struct Quad
+    {
+        QPointF centre;
+        QSizeF size;
+        double angle = 0;
+        QRectF uv;
+    };
+    std::vector<Quad> quads;
+    quads.reserve(std::size_t(order.size()));
+    const QRectF view(QPointF(0, 0), camera.viewSize);
+    for (MapAnnotationId id : order) {
+        const MapAnnotation a = *content.annotation(id);
+        const std::optional<QPointF> centre = content.annotationCentre(a, camera);
+        const QRectF uv = m_atlas.textureRect(a.image);
+        // Behind the eye of a tilted view, or no picture.
+        if (!centre || uv.isEmpty())
+            continue;
+        const QSizeF size = a.image.deviceIndependentSize();
+        const double reach = std::hypot(size.width(), size.height()) / 2;
+        if (!meets(QRectF(*centre - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach)), view))
+            continue;
+        quads.push_back({ *centre, size, a.viewRotation(camera.bearing) * std::numbers::pi / 180.0, uv });
+    }
     QSGGeometry *geometry = m_annotations->geometry();
-    if (order.isEmpty()) {
+    if (quads.empty()) {
         // An empty geometry in this node left the whole frame undrawn (Qt 6.4's renderer);
         // one empty quad far outside the view stands in.
         geometry->allocate(4, 6);
@@ -164,36 +256,24 @@ void MapNode::syncAnnotations(const MapViewContent &content, const MapCamera &ca
         m_annotations->markDirty(QSGNode::DirtyGeometry);
         return;
     }
-    geometry->allocate(int(order.size() * 4), int(order.size() * 6));
+    geometry->allocate(int(quads.size() * 4), int(quads.size() * 6));
     QSGGeometry::TexturedPoint2D *vertices = geometry->vertexDataAsTexturedPoint2D();
     std::uint32_t *indices = geometry->indexDataAsUInt();
-    std::uint32_t quads = 0;
-    for (MapAnnotationId id : order) {
-        const MapAnnotation a = *content.annotation(id);
-        const std::optional<QPointF> centre = content.annotationCentre(a, camera);
-        const QRectF uv = m_atlas.textureRect(a.image);
-        const std::uint32_t base = quads * 4;
-        const std::uint32_t quad[6] = { base, base + 1, base + 2, base + 1, base + 3, base + 2 };
-        std::copy(std::begin(quad), std::end(quad), indices + quads * 6);
-        ++quads;
-        if (!centre || uv.isEmpty()) {
-            // Behind the eye of a tilted view, or no picture: an empty quad far outside.
-            for (int k = 0; k < 4; ++k)
-                vertices[base + k].set(-1e6f, -1e6f, 0, 0);
-            continue;
-        }
-        const QSizeF size = a.image.deviceIndependentSize();
-        const double angle = a.viewRotation(camera.bearing) * std::numbers::pi / 180.0;
-        const double c = std::cos(angle), s = std::sin(angle);
-        const std::array<QPointF, 4> corners = { QPointF(-size.width() / 2, -size.height() / 2),
-            QPointF(size.width() / 2, -size.height() / 2), QPointF(-size.width() / 2, size.height() / 2),
-            QPointF(size.width() / 2, size.height() / 2) };
+    for (std::size_t q = 0; q < quads.size(); ++q) {
+        const Quad &quad = quads[q];
+        const auto base = std::uint32_t(q * 4);
+        const std::uint32_t corners6[6] = { base, base + 1, base + 2, base + 1, base + 3, base + 2 };
+        std::copy(std::begin(corners6), std::end(corners6), indices + q * 6);
+        const double w = quad.size.width() / 2, h = quad.size.height() / 2;
+        const double c = std::cos(quad.angle), s = std::sin(quad.angle);
+        const std::array<QPointF, 4> corners
+            = { QPointF(-w, -h), QPointF(w, -h), QPointF(-w, h), QPointF(w, h) };
         const std::array<QPointF, 4> texture
-            = { uv.topLeft(), uv.topRight(), uv.bottomLeft(), uv.bottomRight() };
+            = { quad.uv.topLeft(), quad.uv.topRight(), quad.uv.bottomLeft(), quad.uv.bottomRight() };
         for (int k = 0; k < 4; ++k) {
             const QPointF p = corners[k];
-            vertices[base + k].set(float(centre->x() + p.x() * c - p.y() * s),
-                float(centre->y() + p.x() * s + p.y() * c), float(texture[k].x()), float(texture[k].y()));
+            vertices[base + k].set(float(quad.centre.x() + p.x() * c - p.y() * s),
+                float(quad.centre.y() + p.x() * s + p.y() * c), float(texture[k].x()), float(texture[k].y()));
         }
     }
     m_annotations->markDirty(QSGNode::DirtyGeometry);

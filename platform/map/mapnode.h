@@ -4,9 +4,11 @@
 #include "platform/map/annotationatlas.h"
 #include "platform/map/mapannotation.h"
 #include "platform/map/mapcamera.h"
+#include "platform/map/mapviewcontent.h"
 
 #include <QSGNode>
 #include <array>
+#include <vector>
 
 class QQuickWindow;
 class QSGGeometryNode;
@@ -15,8 +17,6 @@ class QSGTransformNode;
 
 namespace qvn::map {
 
-class MapViewContent;
-
 /// The scene-graph nodes of one map view: a transform from local units to view points over a
 /// fill, a hairline and a stroke geometry per overlay level (vertex colours, so one draw call
 /// each), and
@@ -24,7 +24,9 @@ class MapViewContent;
 /// draw call; a node per annotation cost more than the whole floor). `sync` rebuilds fills only
 /// when a level's overlays changed, strokes when they changed or the zoom did, the atlas when the
 /// annotation set changed; a camera move changes one matrix and rewrites the annotation quads
-/// (four vertices each). Render thread, while the main thread waits.
+/// (four vertices each). Each node holds only the overlays and annotations whose bounds meet the
+/// view (with a margin): its index list is rewritten when that set changes. Render thread,
+/// while the main thread waits.
 class MapNode : public QSGNode
 {
 public:
@@ -41,6 +43,12 @@ private:
         QSGGeometryNode *fill = nullptr;
         QSGGeometryNode *hairline = nullptr;
         QSGGeometryNode *stroke = nullptr;
+        ColoredMesh fillMesh; ///< every overlay's; the nodes hold the parts in view
+        ColoredMesh hairlineMesh;
+        ColoredMesh strokeMesh;
+        std::vector<std::uint32_t> fillShown; ///< parts in the nodes now
+        std::vector<std::uint32_t> hairlineShown;
+        std::vector<std::uint32_t> strokeShown;
         long long fillRevision = -1;
         long long strokeRevision = -1;
         double strokeZoom = -1;

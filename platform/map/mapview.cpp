@@ -6,6 +6,7 @@
 #include "platform/map/mapregionfit.h"
 #include "platform/quickframeticker/quickwindowframeticker.h"
 
+#include <QQuickGraphicsConfiguration>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QSurfaceFormat>
@@ -439,6 +440,12 @@ void MapView::requestMultisampling(QQuickWindow *window)
     QSurfaceFormat format = window->format();
     format.setSamples(4);
     window->setFormat(format);
+    // Without a depth buffer the renderer draws everything back to front in one pass; with it,
+    // every blended fragment (all of the map is blended) is depth-tested at each of the four
+    // samples, which the software rasteriser pays for on every frame.
+    QQuickGraphicsConfiguration config = window->graphicsConfiguration();
+    config.setDepthBufferFor2D(false);
+    window->setGraphicsConfiguration(config);
 }
 
 QSGNode *MapView::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)

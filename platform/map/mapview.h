@@ -112,7 +112,8 @@ public:
     /// Times the stroke geometry of a level was rebuilt (zoom changes and overlay changes).
     [[nodiscard]] long long strokeBuildCount() const { return m_strokeBuilds; }
 
-    /// Asks the window for 4× multisampling; call before the window is shown.
+    /// Asks the window for 4× multisampling and no depth buffer for 2D content (the map blends
+    /// everything it draws); call before the window is shown.
     static void requestMultisampling(QQuickWindow *window);
 
 signals:

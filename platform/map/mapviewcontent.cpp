@@ -41,6 +41,14 @@ void append(const MapMesh &mesh, const MapColor &color, ColoredMesh &out)
         out.indices.push_back(base + index);
 }
 
+/// Closes the part that began at index `first`, drawn within `bounds`.
+void endPart(const QRectF &bounds, std::uint32_t first, ColoredMesh &out)
+{
+    const auto end = std::uint32_t(out.indices.size());
+    if (end > first)
+        out.parts.push_back({ bounds, first, end - first });
+}
+
 bool isHairline(const MapOverlay &overlay)
 {
     return overlay.lineWidth <= MapViewContent::hairlineWidth && overlay.dashPattern.isEmpty();
@@ -167,9 +175,13 @@ void MapViewContent::buildFills(MapOverlayLevel level, ColoredMesh &out) const
 {
     out.vertices.clear();
     out.indices.clear();
+    out.parts.clear();
     for (const auto &[id, s] : m_levels[index(level)].overlays) {
-        if (!s.fill.isEmpty())
+        if (!s.fill.isEmpty()) {
+            const auto first = std::uint32_t(out.indices.size());
             append(s.fill, s.overlay.fill, out);
+            endPart(s.bounds, first, out);
+        }
     }
 }
 
@@ -177,6 +189,7 @@ void MapViewContent::buildStrokes(MapOverlayLevel level, double unitsPerPoint, C
 {
     out.vertices.clear();
     out.indices.clear();
+    out.parts.clear();
     MapMesh mesh;
     for (const auto &[id, s] : m_levels[index(level)].overlays) {
         const MapOverlay &o = s.overlay;
@@ -193,7 +206,11 @@ void MapViewContent::buildStrokes(MapOverlayLevel level, double unitsPerPoint, C
         mesh.clear();
         for (const QList<QPointF> &ring : s.local)
             StrokeExtruder::extrude(ring, style, mesh);
+        const auto first = std::uint32_t(out.indices.size());
         append(mesh, o.stroke, out);
+        // Caps and joins reach half a width beyond the line; a whole width keeps miters too.
+        const double reach = style.width;
+        endPart(s.bounds.adjusted(-reach, -reach, reach, reach), first, out);
     }
 }
 
@@ -201,10 +218,12 @@ void MapViewContent::buildHairlines(MapOverlayLevel level, ColoredMesh &out) con
 {
     out.vertices.clear();
     out.indices.clear();
+    out.parts.clear();
     for (const auto &[id, s] : m_levels[index(level)].overlays) {
         const MapOverlay &o = s.overlay;
         if (!o.stroke.isVisible() || !(o.lineWidth > 0) || !isHairline(o))
             continue;
+        const auto first = std::uint32_t(out.indices.size());
         const bool closed = o.kind == MapOverlay::Kind::Polygon;
         for (const QList<QPointF> &ring : s.local) {
             const auto base = std::uint32_t(out.vertices.size());
@@ -216,6 +235,7 @@ void MapViewContent::buildHairlines(MapOverlayLevel level, ColoredMesh &out) con
             if (closed && n > 2)
                 out.indices.insert(out.indices.end(), { base + n - 1, base });
         }
+        endPart(s.bounds, first, out);
     }
 }
 

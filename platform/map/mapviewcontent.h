@@ -17,11 +17,20 @@
 
 namespace qvn::map {
 
-/// Geometry of one level, ready for a scene-graph node: premultiplied vertex colours.
+/// Geometry of one level, ready for a scene-graph node: premultiplied vertex colours. `parts`
+/// (when filled) gives each overlay's run of indices and the local-unit rectangle it draws in,
+/// so a view can leave out what lies outside it; runs follow each other in drawing order.
 struct ColoredMesh
 {
+    struct Part
+    {
+        QRectF bounds; ///< local units, normalised; may be zero wide or high
+        std::uint32_t firstIndex = 0;
+        std::uint32_t indexCount = 0;
+    };
     std::vector<QSGGeometry::ColoredPoint2D> vertices;
     std::vector<std::uint32_t> indices;
+    std::vector<Part> parts;
 };
 
 /// What a map view shows, without the view: overlays by level (in local units around one origin,

@@ -176,6 +176,41 @@ private slots:
         QCOMPARE(int(v.a), 128);
     }
 
+    /// Each overlay's run of indices follows the last, in drawing order, and its bounds hold
+    /// every vertex it draws (a view leaves out the runs whose bounds miss it).
+    void meshPartsTileTheIndicesAndBoundTheirVertices()
+    {
+        MapViewContent content;
+        content.addOverlay(
+            MapOverlay::polygon({ box(-5, -5, 5, 5) }, grey, grey, 0.6), MapOverlayLevel::AboveRoads);
+        content.addOverlay(
+            MapOverlay::polygon({ box(6, 6, 7, 9) }, grey, grey, 0.6), MapOverlayLevel::AboveRoads);
+        content.addOverlay(MapOverlay::polyline(box(0, 0, 0, 3), grey, 4), MapOverlayLevel::AboveRoads);
+        const double unitsPerPoint = MapViewContent::unitsPerMercator / WebMercator::worldSize(19);
+        ColoredMesh fills, hairlines, strokes;
+        content.buildFills(MapOverlayLevel::AboveRoads, fills);
+        content.buildHairlines(MapOverlayLevel::AboveRoads, hairlines);
+        content.buildStrokes(MapOverlayLevel::AboveRoads, unitsPerPoint, strokes);
+        QCOMPARE(fills.parts.size(), std::size_t(2));
+        QCOMPARE(hairlines.parts.size(), std::size_t(2));
+        QCOMPARE(strokes.parts.size(), std::size_t(1));
+        for (const ColoredMesh *mesh : { &fills, &hairlines, &strokes }) {
+            std::uint32_t next = 0;
+            for (const ColoredMesh::Part &part : mesh->parts) {
+                QCOMPARE(part.firstIndex, next);
+                next += part.indexCount;
+                for (std::uint32_t k = part.firstIndex; k < next; ++k) {
+                    const QSGGeometry::ColoredPoint2D &v = mesh->vertices[mesh->indices[k]];
+                    QVERIFY(v.x >= part.bounds.left() - 0.5 && v.x <= part.bounds.right() + 0.5);
+                    QVERIFY(v.y >= part.bounds.top() - 0.5 && v.y <= part.bounds.bottom() + 0.5);
+                }
+            }
+            QCOMPARE(std::size_t(next), mesh->indices.size());
+        }
+        // The line's part reaches beyond its points by its width: a level line has bounds.
+        QVERIFY(strokes.parts.front().bounds.height() > 0);
+    }
+
     /// An overlay keeps the place its order gives it inside its level, however late it is added,
     /// and taps see it there; removing it by id works wherever it sits.
     void ordersPlaceOverlaysInsideTheirLevel()
