@@ -2,6 +2,7 @@
 #pragma once
 
 #include "map/mapscenestate.h"
+#include "map/navfloorpillsview.h"
 
 #include <QPointF>
 #include <QPointer>
@@ -12,7 +13,6 @@
 namespace qvn {
 
 class MapScene;
-class NavFloorPillsView;
 
 namespace map {
 struct MapCamera;

@@ -164,9 +164,13 @@ private slots:
         QCOMPARE(loaded.size(), 1);
         QVERIFY(coordinator->styleLoaded());
         QCOMPARE(coordinator->drawnRevisions().value("units"), QVariant(qint64(0)));
-        QCOMPARE(only(view->calls, "setSourceGeoJson"),
-            (QStringList { "setSourceGeoJson units", "setSourceGeoJson route", "setSourceGeoJson route-dim",
-                "setSourceGeoJson buildings" }));
+        // The floor stack writes its two sources too (empty while the stack is down).
+        QStringList written = only(view->calls, "setSourceGeoJson");
+        written.sort();
+        QCOMPARE(written,
+            (QStringList { "setSourceGeoJson buildings", "setSourceGeoJson floorstack",
+                "setSourceGeoJson floorstack-foot", "setSourceGeoJson route", "setSourceGeoJson route-dim",
+                "setSourceGeoJson units" }));
         QCOMPARE(count(view->calls, "addAnnotations"), 0); // annotations are not the style's
         QCOMPARE(view->sourceText("units"), MapLibreSources::units(scene->units()));
         // The one-point line is left out.

@@ -142,6 +142,11 @@ Item {
             searchAndPick(code)
             var featureId = "QHV." + code.replace(" ", ".")
             closeSheet()
+            // A room picked on the vector map shows its building's floor stack, which takes the
+            // map's taps for its floors: hidden, as a user would, to tap the room itself.
+            if (model.floorStackOn)
+                mouseClick(byName("Hide the floor stack"))
+            tryCompare(model, "floorStackOn", false, 5000)
             tryCompare(model, "levelId", levelId, 5000)
             tryVerify(function () { map.flush(); return map.tappableRoom(200, featureId).id !== undefined }, 10000,
                       "room " + code + " not on screen")

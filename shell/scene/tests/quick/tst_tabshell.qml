@@ -77,7 +77,7 @@ Item {
             tryVerify(function () { return navigate.screen.model && navigate.screen.model.levelFeatureCount > 0 }, 10000);
             const canvas = findChild(navigate, "mapCanvas");
             verify(canvas);
-            tryCompare(canvas, "backEnd", "system");
+            tryCompare(canvas, "backEnd", "vector"); // the default map style
             canvas.flush();
             waitForRendering(shell);
             verify(drawnMapSamples() > 60, "the navigate tab's map is nearly blank");
