@@ -17,21 +17,21 @@ NavMapBackEndFactory &vectorFactory()
     return factory;
 }
 
-/// The system map as a hosted back end.
-class SystemMapBackEnd final : public NavMapBackEnd
+/// A map view (`MapKitMapView` or `MapLibreMapView`, which offer the same calls) as a hosted
+/// back end; owns the view.
+template <typename View> class HostedMapBackEnd final : public NavMapBackEnd
 {
 public:
-    SystemMapBackEnd(const NavMapBackEndInputs &inputs, QQuickItem *parent)
-        : m_view(
-            new MapKitMapView(*inputs.scene, *inputs.clock, *inputs.ticker, inputs.applicationState, parent))
+    HostedMapBackEnd(const NavMapBackEndInputs &inputs, QQuickItem *parent)
+        : m_view(new View(*inputs.scene, *inputs.clock, *inputs.ticker, inputs.applicationState, parent))
     {
         m_view->setAppModel(inputs.app);
         if (inputs.tileBaseURL.isValid() && !inputs.tileBaseURL.isEmpty())
             detach(m_view->loadBaseMap(MapKitMapView::planetURL(inputs.tileBaseURL)), "base map");
     }
-    ~SystemMapBackEnd() override { delete m_view; }
-    SystemMapBackEnd(const SystemMapBackEnd &) = delete;
-    SystemMapBackEnd &operator=(const SystemMapBackEnd &) = delete;
+    ~HostedMapBackEnd() override { delete m_view; }
+    HostedMapBackEnd(const HostedMapBackEnd &) = delete;
+    HostedMapBackEnd &operator=(const HostedMapBackEnd &) = delete;
 
     QQuickItem *item() const override { return m_view; }
     void setDark(bool dark) override { m_view->setDark(dark); }
@@ -43,37 +43,11 @@ public:
     void showRegion(NavLonLat centre, double zoom) override { m_view->setStartRegion(centre, zoom); }
 
 private:
-    MapKitMapView *m_view;
+    View *m_view;
 };
 
-/// The vector map as a hosted back end.
-class VectorMapBackEnd final : public NavMapBackEnd
-{
-public:
-    VectorMapBackEnd(const NavMapBackEndInputs &inputs, QQuickItem *parent)
-        : m_view(new MapLibreMapView(
-            *inputs.scene, *inputs.clock, *inputs.ticker, inputs.applicationState, parent))
-    {
-        m_view->setAppModel(inputs.app);
-        if (inputs.tileBaseURL.isValid() && !inputs.tileBaseURL.isEmpty())
-            detach(m_view->loadBaseMap(MapKitMapView::planetURL(inputs.tileBaseURL)), "base map");
-    }
-    ~VectorMapBackEnd() override { delete m_view; }
-    VectorMapBackEnd(const VectorMapBackEnd &) = delete;
-    VectorMapBackEnd &operator=(const VectorMapBackEnd &) = delete;
-
-    QQuickItem *item() const override { return m_view; }
-    void setDark(bool dark) override { m_view->setDark(dark); }
-    void flush() override { m_view->flush(); }
-    std::optional<QPointF> pointFor(NavLonLat at) const override
-    {
-        return m_view->mapView().pointForCoordinate(map::MapCoordinate { at.lat, at.lon });
-    }
-    void showRegion(NavLonLat centre, double zoom) override { m_view->setStartRegion(centre, zoom); }
-
-private:
-    MapLibreMapView *m_view;
-};
+using SystemMapBackEnd = HostedMapBackEnd<MapKitMapView>;
+using VectorMapBackEnd = HostedMapBackEnd<MapLibreMapView>;
 
 } // namespace
 
