@@ -417,9 +417,11 @@ void MapLibreCoordinator::applyFrame(const Frame &frame, bool recenter)
     placeMe(frame.coordinate);
     if (!m_follow)
         return;
+    // A plain follow step starts from the zoom as it is, so one taken while the recentring
+    // animation still runs would stop it half way (a slow frame rate makes it outlast the hold).
     if (recenter)
         followCamera(frame.coordinate, true);
-    else if (m_clock.now() >= m_cameraHoldUntil)
+    else if (m_clock.now() >= m_cameraHoldUntil && !(m_map && m_map->isAnimating()))
         followCamera(frame.coordinate, false);
 }
 

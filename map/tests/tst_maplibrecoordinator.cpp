@@ -457,8 +457,14 @@ private slots:
         clock->advance(0.2);
         QVERIFY(ticker->fire(1000.2, 1000.216));
         QCOMPARE(cameraCalls(), QStringList {});
+        // The hold is over but a camera animation still runs (slow frames): the follow waits.
         clock->advance(0.31);
+        view->animating = true;
         QVERIFY(ticker->fire(1000.51, 1000.526));
+        QCOMPARE(cameraCalls(), QStringList {});
+        view->animating = false;
+        clock->advance(0.01);
+        QVERIFY(ticker->fire(1000.52, 1000.536));
         QCOMPARE(cameraCalls(), QStringList { "setCenterCoordinate 17 direction 0" });
         // A programmatic move keeps following; a pinch ends it at once and calls onUserPan.
         coordinator->regionWillChange(vectormap::ReasonProgrammatic, true);

@@ -68,6 +68,8 @@ public:
     [[nodiscard]] std::optional<MapCoordinate> coordinateForPoint(QPointF point) const override;
     [[nodiscard]] QSizeF viewSize() const override { return m_camera.viewSize; }
     [[nodiscard]] bool isInWindow() const override { return inWindow; }
+    /// What `isAnimating` answers (moves end at once, so false unless a test sets it).
+    [[nodiscard]] bool isAnimating() const override { return animating; }
 
     // ---- for tests ----
 
@@ -91,6 +93,7 @@ public:
 
     QStringList calls;
     bool inWindow = true;
+    bool animating = false;
     QQuickItem *overlay = nullptr;
     /// The style's layers with their visibility after a load.
     QMap<QString, bool> styleLayers;

@@ -97,6 +97,7 @@ public:
     [[nodiscard]] std::optional<MapCoordinate> coordinateForPoint(QPointF point) const override;
     [[nodiscard]] QSizeF viewSize() const override { return size(); }
     [[nodiscard]] bool isInWindow() const override { return window() != nullptr; }
+    [[nodiscard]] bool isAnimating() const override { return m_animation.has_value(); }
 
     // ---- beyond the interface ----
 

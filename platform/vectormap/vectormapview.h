@@ -106,6 +106,8 @@ public:
     /// The view's size in points.
     [[nodiscard]] virtual QSizeF viewSize() const = 0;
     [[nodiscard]] virtual bool isInWindow() const = 0;
+    /// True while an animated camera move still runs.
+    [[nodiscard]] virtual bool isAnimating() const { return false; }
 };
 
 } // namespace qvn::vectormap
