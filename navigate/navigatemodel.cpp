@@ -185,7 +185,10 @@ void NavigateModel::announce(const QString &text) const
 QCoro::Task<> NavigateModel::start()
 {
     QPointer<NavigateModel> self(this);
-    if (m_started && m_venue->hasIndex()) {
+    // Again after a start that reached the venue: only what may have failed since. A start
+    // that found no venue (the server down, nothing cached) runs again in full, so a retry
+    // brings the floors.
+    if (m_started && m_startReachedVenue && m_venue->hasIndex()) {
         if (m_scene->buildingShapes().isEmpty()) {
             co_await m_venue->loadFootprints();
             if (!self)
@@ -198,6 +201,7 @@ QCoro::Task<> NavigateModel::start()
     co_await m_venue->load();
     if (!self)
         co_return;
+    m_startReachedVenue = m_venue->hasIndex();
 
     const std::optional<MyLocation> here = currentPosition();
     if (here) {

@@ -698,6 +698,8 @@ private:
     // `app` is m_s.app.
     std::optional<CancelToken> m_searchTask;
     bool m_started = false;
+    /// A start got as far as the venue's index; until one does, `start` runs again in full.
+    bool m_startReachedVenue = false;
     bool m_dark = false;
     std::optional<QUuid> m_occupancyChannelToken;
     std::optional<QString> m_occupancyChannel;

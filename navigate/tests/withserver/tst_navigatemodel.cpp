@@ -7,6 +7,7 @@
 #include "map/mappalette.h"
 #include "navigate/navfloors.h"
 #include "navigate/tests/withserver/navtestenv.h"
+#include "tools/devserver/devfaults.h"
 #include "ui/themestore.h"
 
 #include <QThreadPool>
@@ -238,6 +239,26 @@ private slots:
         QVERIFY(env.start());
         QCOMPARE(env.scene().camera()->id, first);
         QCOMPARE(dev::DevVenueFiles::of(env.server.server())->totalRequests(), requests);
+    }
+
+    void startAfterAFailedStartLoadsTheFloors()
+    {
+        // The server fails its bundles and nothing is cached: the first start finds no venue.
+        NavEnv env;
+        dev::DevFaults faults;
+        faults.errorStatus = 500;
+        faults.pathPrefix = QStringLiteral("/api/bundles/");
+        env.server.server().setFaults(faults);
+        QVERIFY(env.start());
+        NavigateModel &m = *env.model;
+        QVERIFY(!m.venue().hasIndex());
+        QVERIFY(m.levelFeatures().isEmpty());
+        // The server is back; a retry and a start (as the error pill's Retry does) bring the floors.
+        env.server.server().setFaults({});
+        QVERIFY(finish(m.venue().retry()));
+        QVERIFY(env.start());
+        QVERIFY(m.venue().hasIndex());
+        QVERIFY(!m.levelFeatures().isEmpty());
     }
 
     void startPositionPicksBuilding()
