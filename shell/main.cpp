@@ -354,6 +354,13 @@ int main(int argc, char **argv)
         printPresence(app, *presence, out());
         printFriendPositions(*friendLocations, app, out());
     });
+    // The week's figures once more as the program ends: the friends' phones shared positions
+    // meanwhile, and their sightings count now. Just after a week begins the report above may
+    // rightly show none (the profile's older sightings lie in the last week).
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &app, [&app, &presence] {
+        out() << "At the end of the run:" << Qt::endl;
+        printPresence(app, *presence, out());
+    });
 
     // ---- Sign-in screens: their models derive keys at the full round count off the GUI
     // thread; the opt-ins ask for notifications through the delegate and for the location
