@@ -7,6 +7,8 @@
 #include <QSGFlatColorMaterial>
 #include <QSGGeometryNode>
 #include <QSGVertexColorMaterial>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace qvn::vectormap {
@@ -21,7 +23,7 @@ VectorExtrusionItem::VectorExtrusionItem(QQuickItem *parent)
 
 void VectorExtrusionItem::blocksChanged()
 {
-    update();
+    reproject();
 }
 
 void VectorExtrusionItem::setCamera(const map::MapCamera &camera)
@@ -29,7 +31,49 @@ void VectorExtrusionItem::setCamera(const map::MapCamera &camera)
     if (camera == m_camera)
         return;
     m_camera = camera;
+    reproject();
+}
+
+void VectorExtrusionItem::setViewSize(const QSizeF &size)
+{
+    if (size == m_viewSize)
+        return;
+    m_viewSize = size;
+    reproject();
+}
+
+void VectorExtrusionItem::reproject()
+{
+    m_meshFresh = false;
+    polish();
     update();
+}
+
+void VectorExtrusionItem::updatePolish()
+{
+    map::MapCamera camera = m_camera;
+    camera.viewSize = m_viewSize;
+    m_extrusions.project(camera, m_mesh);
+    m_meshFresh = true;
+    double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    for (const QSGGeometry::ColoredPoint2D &v : m_mesh.vertices) {
+        minX = std::min(minX, double(v.x));
+        maxX = std::max(maxX, double(v.x));
+        minY = std::min(minY, double(v.y));
+        maxY = std::max(maxY, double(v.y));
+    }
+    const QRectF view(QPointF(0, 0), m_viewSize);
+    QRectF bounds;
+    if (!m_mesh.vertices.empty() && std::isfinite(minX) && std::isfinite(maxX) && std::isfinite(minY)
+        && std::isfinite(maxY)) {
+        // Rounded out by a point for antialiased edges, then to the grid; clipped to the view.
+        const double g = boundsGrid;
+        bounds = QRectF(QPointF(std::floor((minX - 1) / g) * g, std::floor((minY - 1) / g) * g),
+            QPointF(std::ceil((maxX + 1) / g) * g, std::ceil((maxY + 1) / g) * g))
+                     .intersected(view);
+    }
+    setPosition(bounds.topLeft());
+    setSize(bounds.size());
 }
 
 void VectorExtrusionItem::setLayerOpacity(double opacity)
@@ -69,15 +113,20 @@ QSGNode *VectorExtrusionItem::updatePaintNode(QSGNode *old, UpdatePaintNodeData 
         node->setMaterial(material);
         node->setFlags(QSGNode::OwnsGeometry | QSGNode::OwnsMaterial);
     }
-    map::MapCamera camera = m_camera;
-    camera.viewSize = size();
-    map::ColoredMesh mesh;
-    m_extrusions.project(camera, mesh);
+    if (!m_meshFresh)
+        return node; // a polish is on its way; the next frame brings its faces
+    m_meshFresh = false;
+    const map::ColoredMesh &mesh = m_mesh;
     QSGGeometry *geometry = node->geometry();
     geometry->allocate(int(mesh.vertices.size()), int(mesh.indices.size()));
-    if (!mesh.vertices.empty())
-        std::memcpy(geometry->vertexData(), mesh.vertices.data(),
-            mesh.vertices.size() * sizeof(QSGGeometry::ColoredPoint2D));
+    // The faces are in the map's view points; the item starts at its position in the map.
+    const auto dx = float(x()), dy = float(y());
+    QSGGeometry::ColoredPoint2D *to = geometry->vertexDataAsColoredPoint2D();
+    for (QSGGeometry::ColoredPoint2D v : mesh.vertices) {
+        v.x -= dx;
+        v.y -= dy;
+        *to++ = v;
+    }
     if (!mesh.indices.empty())
         std::memcpy(geometry->indexData(), mesh.indices.data(), mesh.indices.size() * sizeof(std::uint32_t));
     node->markDirty(QSGNode::DirtyGeometry);

@@ -223,7 +223,7 @@ void VectorMapItem::buildLayers()
             s.kind = LayerKind::extrusion;
             auto *item = new VectorExtrusionItem(this);
             item->setZ(kBandZ);
-            item->setSize(size());
+            item->setViewSize(size());
             item->setVisible(false);
             m_bands.append(item);
             s.extrusion = item;
@@ -835,8 +835,12 @@ void VectorMapItem::geometryChange(const QRectF &newGeometry, const QRectF &oldG
     m_ground->setSize(newGeometry.size());
     m_top->setSize(newGeometry.size());
     m_overlay->setSize(newGeometry.size());
-    for (QQuickItem *band : std::as_const(m_bands))
-        band->setSize(newGeometry.size());
+    for (QQuickItem *band : std::as_const(m_bands)) {
+        if (auto *extrusion = qobject_cast<VectorExtrusionItem *>(band))
+            extrusion->setViewSize(newGeometry.size());
+        else
+            band->setSize(newGeometry.size());
+    }
     syncMirrors();
     update();
 }

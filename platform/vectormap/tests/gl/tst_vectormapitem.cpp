@@ -7,6 +7,7 @@
 #include "platform/frameticker/manualframeticker.h"
 #include "platform/map/mapview.h"
 #include "platform/vectormap/vectorcameramath.h"
+#include "platform/vectormap/vectorextrusionitem.h"
 #include "platform/vectormap/vectormapitem.h"
 
 #include <QJsonArray>
@@ -280,6 +281,20 @@ private slots:
         QCOMPARE(tall.size(), 1);
         QCOMPARE(tall[0].attribute("id").toString(), QStringLiteral("B"));
         QCOMPARE(tall[0].attribute("h").toDouble(), 60.0);
+        // The layer texture covers the blocks, not the whole map (it is drawn again each frame):
+        // seen from further away they fill a small part of it, still drawn where they stand.
+        camera.zoom = 17;
+        m_map->setMapCamera(camera);
+        const QImage far = m_window->grabWindow();
+        const QList<VectorExtrusionItem *> layers = m_map->findChildren<VectorExtrusionItem *>();
+        QCOMPARE(layers.size(), 1);
+        const QRectF covered = layers[0]->mapRectToItem(m_map, layers[0]->boundingRect());
+        QVERIFY2(covered.width() * covered.height() < 0.5 * m_map->width() * m_map->height(),
+            qPrintable(QStringLiteral("%1 x %2").arg(covered.width()).arg(covered.height())));
+        const QPointF farEdge = *m_map->pointForCoordinate(at(0, 3));
+        QVERIFY(covered.contains(farEdge));
+        const QColor farColour = pixel(far, farEdge - QPointF(0, 1));
+        QVERIFY2(near(farColour, QColor(255, 128, 128), 16), qPrintable(farColour.name()));
     }
 
     void queriesAnswerFrontMostFirstAndRespectHoles()
