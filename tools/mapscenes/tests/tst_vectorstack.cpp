@@ -13,11 +13,13 @@
 #include "platform/vectormap/vectorcameramath.h"
 #include "platform/vectormap/vectormapitem.h"
 #include "tools/mapscenes/samplemapscene.h"
+#include "ui/themestore.h"
 #include "venue/store/navfeature.h"
 
 #include <QDir>
 #include <QFile>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -78,6 +80,9 @@ private slots:
         QVERIFY(baseMap);
         MapScene scene;
         scene.applyState(*state);
+        // The pills take the paper look from the theme, as in the app.
+        ThemeStore::shared()->setMarauder(parchment);
+        const auto plainAgain = qScopeGuard([] { ThemeStore::shared()->setMarauder(false); });
 
         QTemporaryDir cache;
         QQuickWindow window;
