@@ -5,13 +5,11 @@
 #include "map/navmapoverlays.h"
 #include "map/navmarkerview.h"
 #include "map/navmemkview.h"
-#include "platform/clock/clock.h"
 #include "platform/map/mapcamera.h"
 #include "platform/map/maphittest.h"
 #include "platform/map/systemmapview.h"
 #include "platform/map/webmercator.h"
 #include "ui/themecolor.h"
-#include "venue/location/smoothedposition.h"
 
 #include <QHash>
 #include <cmath>
@@ -33,16 +31,7 @@ constexpr double kRadians = std::numbers::pi / 180.0;
 /// 50 of the 2^28 points across the world of the phone's map framework: the smallest fit.
 constexpr double kMinFitMercator = 50.0 / 268435456.0;
 
-enum Warning { BadCamera = 1, BadPosition = 2 };
-
-/// Flat-earth metres between two coordinates, as the follow camera measures them.
-double metresBetween(NavLonLat a, NavLonLat b)
-{
-    const double meanLat = (a.lat + b.lat) / 2 * kRadians;
-    const double x = (b.lon - a.lon) * std::cos(meanLat) * kMetresPerDegreeLon;
-    const double y = (b.lat - a.lat) * kMetresPerDegreeLat;
-    return std::hypot(x, y);
-}
+enum Warning { BadCamera = FollowCamera::kBadCamera };
 
 bool finite(NavLonLat p)
 {
@@ -89,17 +78,8 @@ MapKitCoordinator::MapKitCoordinator(
     MapScene &scene, Clock &clock, FrameTicker &ticker, ApplicationState *appState, QObject *parent)
     : QObject(parent)
     , m_scene(scene)
-    , m_clock(clock)
-    , m_smoothed(new SmoothedPosition(ticker, appState, this))
+    , m_followCamera(*this, clock, ticker, appState, this)
 {
-    QPointer<MapKitCoordinator> self(this);
-    m_smoothed->onFrame = [self](const SmoothedPosition::Frame &frame) {
-        if (!self)
-            return;
-        self->m_followBearing = frame.bearing;
-        self->applyFrame({ frame.coordinate, frame.heading, frame.bearing }, false);
-    };
-    m_smoothed->isVisible = [self] { return self && self->m_map && self->m_map->isInWindow(); };
 }
 
 MapKitCoordinator::~MapKitCoordinator()
@@ -165,71 +145,11 @@ void MapKitCoordinator::ownPositionAndFollow()
 {
     if (m_meView)
         m_meView->setPulsing(!m_scene.guiding());
-    if (!m_map)
-        return;
-    const bool guiding = m_scene.guiding();
-    if (m_wasGuiding && !guiding) {
-        MapCamera north = m_map->camera();
-        north.bearing = 0;
-        m_map->setCamera(north, false);
-    }
-    m_wasGuiding = guiding;
-    const std::optional<NavFollow> &follow = m_scene.follow();
-    if (follow && (!m_lastRecenter || *m_lastRecenter != follow->recenterId)) {
-        m_lastRecenter = follow->recenterId;
-        m_pendingRecenter = true;
-    }
-    if (!follow)
-        m_lastFollowCam.reset();
-    m_follow = follow;
-    std::optional<double> bearing;
-    if (m_follow && std::isfinite(m_follow->bearing))
-        bearing = m_follow->bearing;
-    m_smoothed->setBearing(bearing, m_pendingRecenter);
-
-    const std::optional<NavMe> &me = m_scene.me();
-    if (me && !finite(me->coordinate))
-        warnOnce(BadPosition, "an own position that is not finite was not drawn");
-    if (!me || !finite(me->coordinate)) {
-        m_smoothed->reset();
-        removeMe();
-        return;
-    }
-    m_smoothed->update(*me);
-    if (const auto &display = m_smoothed->smoother().display()) {
-        applyFrameWithRecenter({ NavLonLat { display->coord.lon, display->coord.lat }, display->heading,
-                                   m_smoothed->bearing().value },
-            m_pendingRecenter);
-        if (m_meView)
-            m_meView->setOpacity(me->stale ? 0.5 : 1.0);
-    }
-}
-
-void MapKitCoordinator::applyFrameWithRecenter(const Frame &frame, bool recenter)
-{
-    m_followBearing = frame.bearing;
-    if (recenter && m_follow)
-        m_cameraHoldUntil = m_clock.now() + kHoldSeconds;
-    applyFrame(frame, recenter);
-}
-
-void MapKitCoordinator::applyFrame(const Frame &frame, bool recenter)
-{
-    m_meHeading = frame.heading;
-    placeMe(frame.coordinate);
-    if (!m_follow)
-        return;
-    // A plain follow step starts from the camera as it is, so one taken while the recentring
-    // animation still runs would stop its zoom half way (a slow frame rate makes it outlast the hold).
-    if (recenter)
-        followCamera(frame.coordinate, true);
-    else if (m_clock.now() >= m_cameraHoldUntil && !(m_map && m_map->isAnimating()))
-        followCamera(frame.coordinate, false);
+    m_followCamera.update(m_scene);
 }
 
 void MapKitCoordinator::placeMe(NavLonLat at)
 {
-    m_meCoordinate = at;
     if (!m_map)
         return;
     const bool added = !m_meOnMap;
@@ -269,45 +189,61 @@ void MapKitCoordinator::updateMeView()
 
 // ---- follow camera ----
 
-void MapKitCoordinator::followCamera(NavLonLat at, bool animated)
+bool MapKitCoordinator::followMapInWindow() const
 {
-    if (!m_map || !m_follow)
-        return;
-    const double bearing = m_followBearing.value_or(m_follow->bearing);
-    if (!finite(at) || !std::isfinite(bearing)) {
-        warnOnce(BadCamera, "a follow camera with a value that is not finite was skipped");
-        return;
-    }
-    if (!m_pendingRecenter && m_lastFollowCam) {
-        const double moved = metresBetween(m_lastFollowCam->first, at);
-        const double turned = std::remainder(bearing - m_lastFollowCam->second, 360.0);
-        if (moved < 0.005 && std::abs(turned) < 0.05)
-            return;
-    }
-    const QSizeF size = m_map->viewSize();
-    if (!(size.height() > 1))
-        return; // not laid out: a pending recentre waits for the first laid-out frame
-    const bool recenter = m_pendingRecenter;
-    m_pendingRecenter = false;
-    m_lastFollowCam = std::make_pair(at, bearing);
+    return m_map && m_map->isInWindow();
+}
 
+bool MapKitCoordinator::followMapAnimating() const
+{
+    return m_map && m_map->isAnimating();
+}
+
+bool MapKitCoordinator::followMapLaidOut() const
+{
+    return m_map && m_map->viewSize().height() > 1;
+}
+
+void MapKitCoordinator::followGuidanceEnded()
+{
+    MapCamera north = m_map->camera();
+    north.bearing = 0;
+    m_map->setCamera(north, false);
+}
+
+void MapKitCoordinator::followShowMe(NavLonLat at, std::optional<double> heading)
+{
+    m_meHeading = heading;
+    placeMe(at);
+}
+
+void MapKitCoordinator::followMeStale(bool stale)
+{
+    if (m_meView)
+        m_meView->setOpacity(stale ? 0.5 : 1.0);
+}
+
+void MapKitCoordinator::followMoveCamera(
+    NavLonLat at, double bearing, const NavFollow &follow, bool recenter, bool animated)
+{
+    const QSizeF size = m_map->viewSize();
     const double height = size.height();
     double metresPerPoint = 0;
     const auto top = m_map->coordinateForPoint({ size.width() / 2, 0 });
     const auto bottom = m_map->coordinateForPoint({ size.width() / 2, height });
     if (top && bottom)
-        metresPerPoint = metresBetween(lonLat(*top), lonLat(*bottom)) / height;
+        metresPerPoint = FollowCamera::metresBetween(lonLat(*top), lonLat(*bottom)) / height;
     MapCamera camera = m_map->camera();
     double zoom = camera.zoom;
     const double distance = kEyeHeights * height * camera.metresPerPoint();
-    if (recenter && metresPerPoint > 0 && distance > 0 && std::isfinite(m_follow->zoom)) {
-        const double followMpp = map::WebMercator::metresPerPoint(at.lat, m_follow->zoom);
+    if (recenter && metresPerPoint > 0 && distance > 0 && std::isfinite(follow.zoom)) {
+        const double followMpp = map::WebMercator::metresPerPoint(at.lat, follow.zoom);
         const double wanted
             = std::clamp(distance * followMpp / metresPerPoint, kMinFollowDistanceM, kMaxFollowDistanceM);
         metresPerPoint *= wanted / distance;
         zoom = zoomForDistance(wanted, height, at.lat);
     }
-    const double fraction = std::isfinite(m_follow->topInsetFraction) ? m_follow->topInsetFraction : 0;
+    const double fraction = std::isfinite(follow.topInsetFraction) ? follow.topInsetFraction : 0;
     const double offset = metresPerPoint * height * 0.5 * fraction;
     NavLonLat centre = at;
     centre.lat += std::cos(bearing * kRadians) * offset / kMetresPerDegreeLat;
@@ -535,9 +471,7 @@ void MapKitCoordinator::didSelectAnnotation(map::MapAnnotationId id)
 
 void MapKitCoordinator::handleUserGesture()
 {
-    m_lastFollowCam.reset();
-    m_follow.reset();
-    m_smoothed->setBearing(std::nullopt, false);
+    m_followCamera.endByGesture();
     if (m_scene.onUserPan)
         m_scene.onUserPan();
 }

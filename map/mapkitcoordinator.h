@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "map/followcamera.h"
 #include "map/mapscene.h"
 #include "map/navfriendinfo.h"
 #include "map/navmarker.h"
@@ -34,11 +35,11 @@ class SystemMapView;
 ///   (all start at -1, so the first pass draws everything); a switch of appearance redraws
 ///   buildings and markers. Markers whose ids, kinds and titles are unchanged are moved in place.
 ///   A camera command is applied once per id.
-/// - Follow camera: keeps the own position under the camera, turned to the follow bearing, with
-///   the dot `topInsetFraction` of half the view height below the centre. A new recentre animates
-///   once to the follow zoom (camera distance clamped to 60–4,000 m) and holds the per-frame
-///   moves for 0.5 s on `clock`, so they do not cut that animation short; moves under 5 mm and
-///   0.05° are skipped. A user gesture ends the local follow at once.
+/// - Follow camera (`FollowCamera`: the recentre's 0.5 s hold on `clock`, the 5 mm / 0.05° skip,
+///   no step while the view animates, a gesture ends it): keeps the own position under the
+///   camera, turned to the follow bearing, with the dot `topInsetFraction` of half the view
+///   height below the centre; a recentre animates to the follow zoom (camera distance clamped to
+///   60–4,000 m).
 /// - Taps: an annotation under the tap wins (markers report through `didSelectAnnotation`), then
 ///   `onTapPoint`, then the topmost room that is neither a corridor nor a ghost (a point in a
 ///   hole is outside the room), else `onTapEmpty`.
@@ -47,14 +48,13 @@ class SystemMapView;
 /// Camera distance: the view's eye sits 1.5 view heights above the ground, so a distance D shows
 /// D / (1.5 × view height) metres per point. Every step that needs the map does nothing while no
 /// map is set; non-finite scene values are skipped and logged once. Main thread.
-class MapKitCoordinator : public QObject
+class MapKitCoordinator : public QObject, private FollowCamera::BackEnd
 {
     Q_OBJECT
 
 public:
     using FriendInfoFunction = std::function<NavFriendInfo(const QString &userId)>;
 
-    static constexpr double kHoldSeconds = 0.5;
     static constexpr double kMinFollowDistanceM = 60;
     static constexpr double kMaxFollowDistanceM = 4000;
     static constexpr double kBuildingsMinZoom = 14.4;
@@ -91,9 +91,9 @@ public:
     [[nodiscard]] NavMeMKView *meView() const;
     [[nodiscard]] bool meOnMap() const { return m_meOnMap; }
     [[nodiscard]] bool buildingsShown() const { return m_buildingsShown; }
-    [[nodiscard]] const std::optional<NavFollow> &follow() const { return m_follow; }
-    [[nodiscard]] double cameraHoldUntil() const { return m_cameraHoldUntil; }
-    [[nodiscard]] SmoothedPosition &smoothed() const { return *m_smoothed; }
+    [[nodiscard]] const std::optional<NavFollow> &follow() const { return m_followCamera.follow(); }
+    [[nodiscard]] double cameraHoldUntil() const { return m_followCamera.cameraHoldUntil(); }
+    [[nodiscard]] SmoothedPosition &smoothed() const { return m_followCamera.smoothed(); }
     /// Marker annotation ids in scene order.
     [[nodiscard]] QList<map::MapAnnotationId> markerAnnotations() const;
 
@@ -103,12 +103,18 @@ private:
         map::MapAnnotationId id = 0;
         NavMarker marker;
     };
-    struct Frame
-    {
-        NavLonLat coordinate;
-        std::optional<double> heading;
-        std::optional<double> bearing;
-    };
+    // ---- the follow camera's back end ----
+    [[nodiscard]] bool followHasMap() const override { return m_map; }
+    [[nodiscard]] bool followMapInWindow() const override;
+    [[nodiscard]] bool followMapAnimating() const override;
+    [[nodiscard]] bool followMapLaidOut() const override;
+    void followGuidanceEnded() override;
+    void followShowMe(NavLonLat at, std::optional<double> heading) override;
+    void followHideMe() override { removeMe(); }
+    void followMeStale(bool stale) override;
+    void followMoveCamera(
+        NavLonLat at, double bearing, const NavFollow &follow, bool recenter, bool animated) override;
+    void warnOnce(int kind, const char *message) override;
 
     void ownPositionAndFollow();
     void syncGroups();
@@ -119,19 +125,14 @@ private:
     void syncCamera();
     void applyBuildingVisibility();
     void applyCameraCommand(const NavCameraCommand &command);
-    void applyFrameWithRecenter(const Frame &frame, bool recenter);
-    void applyFrame(const Frame &frame, bool recenter);
-    void followCamera(NavLonLat at, bool animated);
     void placeMe(NavLonLat at);
     void removeMe();
     void updateMeView();
     void reportRegion();
     [[nodiscard]] QColor accent() const;
     [[nodiscard]] map::MapAnnotation markerAnnotation(const NavMarker &marker) const;
-    void warnOnce(int kind, const char *message);
 
     MapScene &m_scene;
-    Clock &m_clock;
     map::SystemMapView *m_map = nullptr;
     bool m_dark = false;
     FriendInfoFunction m_friendInfo;
@@ -147,19 +148,11 @@ private:
     QList<map::MapOverlay> m_buildingLooks; ///< the building overlays while they are off the map
     bool m_buildingsShown = false;
     QList<PointAnnotation> m_points;
-    NavLonLat m_meCoordinate;
     QPointer<NavMeMKView> m_meView;
     bool m_meOnMap = false;
     std::optional<double> m_meHeading;
-    std::optional<NavFollow> m_follow;
-    std::optional<QUuid> m_lastRecenter;
-    bool m_pendingRecenter = false;
-    std::optional<std::pair<NavLonLat, double>> m_lastFollowCam;
-    bool m_wasGuiding = false;
-    SmoothedPosition *m_smoothed = nullptr;
-    std::optional<double> m_followBearing;
-    double m_cameraHoldUntil = 0;
     unsigned m_warned = 0;
+    FollowCamera m_followCamera;
 };
 
 } // namespace qvn

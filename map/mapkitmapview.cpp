@@ -2,16 +2,12 @@
 #include "map/mapkitmapview.h"
 
 #include "core/appconfig.h"
-#include "core/appmodel.h"
-#include "core/friendlocationsource.h"
-#include "map/navfrienddetails.h"
+#include "map/mapupdatequeue.h"
 #include "map/navmapoverlays.h"
-#include "platform/clock/clock.h"
 #include "platform/map/basemaploader.h"
 #include "platform/map/mapview.h"
 
-#include <QDateTime>
-#include <QTimer>
+#include <QPointer>
 #include <cmath>
 
 namespace qvn {
@@ -20,9 +16,14 @@ MapKitMapView::MapKitMapView(
     MapScene &scene, Clock &clock, FrameTicker &ticker, ApplicationState *appState, QQuickItem *parent)
     : QQuickItem(parent)
     , m_scene(scene)
-    , m_clock(clock)
     , m_view(new map::MapView(this))
     , m_coordinator(new MapKitCoordinator(scene, clock, ticker, appState, this))
+    , m_updates(new MapUpdateQueue(
+          clock,
+          [this](MapUpdateQueue::FriendInfoFunction friendInfo) {
+              m_coordinator->update(m_dark, std::move(friendInfo));
+          },
+          this))
 {
     m_coordinator->setMap(m_view);
     connect(m_view, &map::MapView::gestureBegan, this, [this](map::MapGesture gesture) {
@@ -44,16 +45,12 @@ MapKitMapView::MapKitMapView(
         if (m_startShown)
             m_coordinator->regionDidChange();
     });
-    for (auto signal : { &MapScene::meChanged, &MapScene::followChanged, &MapScene::guidingChanged,
-             &MapScene::unitsRevisionChanged, &MapScene::routeRevisionChanged,
-             &MapScene::markersRevisionChanged, &MapScene::buildingShapesRevisionChanged,
-             &MapScene::cameraChanged })
-        connect(&m_scene, signal, this, &MapKitMapView::scheduleUpdate);
+    m_updates->watch(m_scene);
     connect(&m_scene, &MapScene::marauderChanged, this, [this] {
         drawBaseMap();
-        scheduleUpdate();
+        m_updates->schedule();
     });
-    scheduleUpdate();
+    m_updates->schedule();
 }
 
 MapKitMapView::~MapKitMapView()
@@ -67,13 +64,13 @@ void MapKitMapView::setDark(bool dark)
         return;
     m_dark = dark;
     drawBaseMap();
-    scheduleUpdate();
+    m_updates->schedule();
     emit darkChanged();
 }
 
 void MapKitMapView::setAppModel(AppModel *model)
 {
-    m_appModel = model;
+    m_updates->setAppModel(model);
 }
 
 void MapKitMapView::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
@@ -102,40 +99,9 @@ void MapKitMapView::setStartRegion(NavLonLat centre, double zoom)
         m_view->setCamera(camera.normalized(), false);
 }
 
-void MapKitMapView::scheduleUpdate()
-{
-    if (m_updateQueued)
-        return;
-    m_updateQueued = true;
-    QTimer::singleShot(0, this, &MapKitMapView::runUpdate);
-}
-
 void MapKitMapView::flush()
 {
-    if (m_updateQueued)
-        runUpdate();
-}
-
-void MapKitMapView::runUpdate()
-{
-    if (!m_updateQueued)
-        return;
-    m_updateQueued = false;
-    QPointer<MapKitMapView> self(this);
-    m_coordinator->update(m_dark, [self](const QString &userId) {
-        return self ? self->friendInfo(userId) : NavFriendDetails::unknown();
-    });
-}
-
-NavFriendInfo MapKitMapView::friendInfo(const QString &userId) const
-{
-    if (!m_appModel)
-        return NavFriendDetails::unknown();
-    const QHash<QString, FriendLocation> fixes = m_appModel->friendLocations().friendLocations();
-    const auto fix = fixes.constFind(userId);
-    return NavFriendDetails::details(m_appModel->user(userId),
-        fix == fixes.constEnd() ? std::nullopt : std::optional(*fix),
-        QDateTime::fromMSecsSinceEpoch(qint64(m_clock.now() * 1000), Qt::UTC));
+    m_updates->flush();
 }
 
 QUrl MapKitMapView::planetURL(const QUrl &tileBaseURL)

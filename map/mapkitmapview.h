@@ -7,7 +7,6 @@
 #include "platform/map/basemapstyle.h"
 
 #include <QCoroTask>
-#include <QPointer>
 #include <QQuickItem>
 #include <QUrl>
 #include <optional>
@@ -15,6 +14,7 @@
 namespace qvn {
 
 class AppModel;
+class MapUpdateQueue;
 
 namespace map {
 class BaseMapLoader;
@@ -72,20 +72,15 @@ protected:
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 private:
-    void scheduleUpdate();
-    void runUpdate();
     void drawBaseMap();
-    [[nodiscard]] NavFriendInfo friendInfo(const QString &userId) const;
 
     MapScene &m_scene;
-    Clock &m_clock;
     map::MapView *m_view = nullptr;
     MapKitCoordinator *m_coordinator = nullptr;
     map::BaseMapLoader *m_loader = nullptr;
-    QPointer<AppModel> m_appModel;
+    MapUpdateQueue *m_updates = nullptr;
     std::optional<map::BaseMap> m_baseMap;
     bool m_dark = false;
-    bool m_updateQueued = false;
     bool m_startShown = false;
     std::optional<std::pair<NavLonLat, double>> m_startRegion;
 };

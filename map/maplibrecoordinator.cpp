@@ -8,14 +8,11 @@
 #include "map/navmapoverlays.h"
 #include "map/navmarkerview.h"
 #include "map/walkmeview.h"
-#include "platform/clock/clock.h"
 #include "platform/vectormap/vectormapview.h"
 #include "ui/themecolor.h"
-#include "venue/location/smoothedposition.h"
 
 #include <QHash>
 #include <cmath>
-#include <numbers>
 
 namespace qvn {
 
@@ -24,25 +21,13 @@ using vectormap::VectorInsets;
 
 namespace {
 
-constexpr double kMetresPerDegreeLat = 111132.0;
-constexpr double kMetresPerDegreeLon = 111320.0;
-constexpr double kRadians = std::numbers::pi / 180.0;
 /// Room for the top bar above and the route panel below a fitted box.
 constexpr VectorInsets kFitPadding { 140, 50, 280, 70 };
 
 const QString kUnitsFill = QStringLiteral("units-fill");
 const QString kUnits3d = QStringLiteral("units-3d");
 
-enum Warning { BadCamera = 1, BadPosition = 2 };
-
-/// Flat-earth metres between two coordinates, as the follow camera measures them.
-double metresBetween(NavLonLat a, NavLonLat b)
-{
-    const double meanLat = (a.lat + b.lat) / 2 * kRadians;
-    const double x = (b.lon - a.lon) * std::cos(meanLat) * kMetresPerDegreeLon;
-    const double y = (b.lat - a.lat) * kMetresPerDegreeLat;
-    return std::hypot(x, y);
-}
+enum Warning { BadCamera = FollowCamera::kBadCamera };
 
 bool finite(NavLonLat p)
 {
@@ -70,19 +55,11 @@ MapLibreCoordinator::MapLibreCoordinator(
     MapScene &scene, Clock &clock, FrameTicker &ticker, ApplicationState *appState, QObject *parent)
     : QObject(parent)
     , m_scene(scene)
-    , m_clock(clock)
     , m_floorStack(scene)
-    , m_smoothed(new SmoothedPosition(ticker, appState, this))
     , m_styleUrl([](StyleDocument::Variant variant) { return StyleDocument::url(variant); })
+    , m_followCamera(*this, clock, ticker, appState, this)
 {
     QPointer<MapLibreCoordinator> self(this);
-    m_smoothed->onFrame = [self](const SmoothedPosition::Frame &frame) {
-        if (!self)
-            return;
-        self->m_followBearing = frame.bearing;
-        self->applyFrame({ frame.coordinate, frame.heading, frame.bearing }, false);
-    };
-    m_smoothed->isVisible = [self] { return self && self->m_map && self->m_map->isInWindow(); };
     m_floorStack.setPitchRule([self] {
         if (self)
             self->applyPitchRule();
@@ -348,45 +325,42 @@ void MapLibreCoordinator::applyCameraCommand(const NavCameraCommand &command)
 
 void MapLibreCoordinator::ownPositionAndFollow()
 {
-    const bool guiding = m_scene.guiding();
-    m_guidingNow = guiding;
-    setMePulsing(!guiding);
-    if (!m_map)
-        return;
-    if (m_wasGuiding && !guiding) {
-        m_map->setContentInset({});
-        m_map->setDirection(0, true);
-    }
-    m_wasGuiding = guiding;
-    const std::optional<NavFollow> &follow = m_scene.follow();
-    if (follow && (!m_lastRecenter || *m_lastRecenter != follow->recenterId)) {
-        m_lastRecenter = follow->recenterId;
-        m_pendingRecenter = true;
-    }
-    if (!follow)
-        m_lastFollowCam.reset();
-    m_follow = follow;
-    std::optional<double> bearing;
-    if (m_follow && std::isfinite(m_follow->bearing))
-        bearing = m_follow->bearing;
-    m_smoothed->setBearing(bearing, m_pendingRecenter);
+    m_guidingNow = m_scene.guiding();
+    setMePulsing(!m_guidingNow);
+    m_followCamera.update(m_scene);
+}
 
-    const std::optional<NavMe> &me = m_scene.me();
-    if (me && !finite(me->coordinate))
-        warnOnce(BadPosition, "an own position that is not finite was not drawn");
-    if (!me || !finite(me->coordinate)) {
-        m_smoothed->reset();
-        removeMe();
-        return;
-    }
-    m_smoothed->update(*me);
-    if (const auto &display = m_smoothed->smoother().display()) {
-        applyFrameWithRecenter({ NavLonLat { display->coord.lon, display->coord.lat }, display->heading,
-                                   m_smoothed->bearing().value },
-            m_pendingRecenter);
-        if (m_meView)
-            m_meView->setOpacity(me->stale ? 0.5 : 1.0);
-    }
+bool MapLibreCoordinator::followMapInWindow() const
+{
+    return m_map && m_map->isInWindow();
+}
+
+bool MapLibreCoordinator::followMapAnimating() const
+{
+    return m_map && m_map->isAnimating();
+}
+
+bool MapLibreCoordinator::followMapLaidOut() const
+{
+    return m_map && m_map->viewSize().height() > 1;
+}
+
+void MapLibreCoordinator::followGuidanceEnded()
+{
+    m_map->setContentInset({});
+    m_map->setDirection(0, true);
+}
+
+void MapLibreCoordinator::followShowMe(NavLonLat at, std::optional<double> heading)
+{
+    m_meHeading = heading;
+    placeMe(at);
+}
+
+void MapLibreCoordinator::followMeStale(bool stale)
+{
+    if (m_meView)
+        m_meView->setOpacity(stale ? 0.5 : 1.0);
 }
 
 void MapLibreCoordinator::setMePulsing(bool pulsing)
@@ -399,30 +373,6 @@ void MapLibreCoordinator::setMePulsing(bool pulsing)
         dot->setPulsing(pulsing);
         dot->updatePulse();
     }
-}
-
-void MapLibreCoordinator::applyFrameWithRecenter(const Frame &frame, bool recenter)
-{
-    m_followBearing = frame.bearing;
-    if (recenter && m_follow)
-        m_cameraHoldUntil = m_clock.now() + kHoldSeconds;
-    applyFrame(frame, recenter);
-}
-
-void MapLibreCoordinator::applyFrame(const Frame &frame, bool recenter)
-{
-    if (!m_map)
-        return;
-    m_meHeading = frame.heading;
-    placeMe(frame.coordinate);
-    if (!m_follow)
-        return;
-    // A plain follow step starts from the zoom as it is, so one taken while the recentring
-    // animation still runs would stop it half way (a slow frame rate makes it outlast the hold).
-    if (recenter)
-        followCamera(frame.coordinate, true);
-    else if (m_clock.now() >= m_cameraHoldUntil && !(m_map && m_map->isAnimating()))
-        followCamera(frame.coordinate, false);
 }
 
 void MapLibreCoordinator::placeMe(NavLonLat at)
@@ -471,31 +421,14 @@ void MapLibreCoordinator::updateHeading()
     m_meView->updateHeading(m_meHeading.has_value(), m_meHeading.value_or(0) - m_map->direction());
 }
 
-void MapLibreCoordinator::followCamera(NavLonLat at, bool animated)
+void MapLibreCoordinator::followMoveCamera(
+    NavLonLat at, double bearing, const NavFollow &follow, bool recenter, bool animated)
 {
-    if (!m_map || !m_follow)
-        return;
-    const double bearing = m_followBearing.value_or(m_follow->bearing);
-    if (!finite(at) || !std::isfinite(bearing)) {
-        warnOnce(BadCamera, "a follow camera with a value that is not finite was skipped");
-        return;
-    }
-    if (!m_pendingRecenter && m_lastFollowCam) {
-        const double moved = metresBetween(m_lastFollowCam->first, at);
-        const double turned = std::remainder(bearing - m_lastFollowCam->second, 360.0);
-        if (moved < 0.005 && std::abs(turned) < 0.05)
-            return;
-    }
-    if (!(m_map->viewSize().height() > 1))
-        return; // not laid out: a pending recentre waits for the first laid-out frame
-    const bool recenter = m_pendingRecenter;
-    m_pendingRecenter = false;
-    m_lastFollowCam = std::make_pair(at, bearing);
-    const double fraction = std::isfinite(m_follow->topInsetFraction) ? m_follow->topInsetFraction : 0;
+    const double fraction = std::isfinite(follow.topInsetFraction) ? follow.topInsetFraction : 0;
     const VectorInsets inset { m_map->viewSize().height() * fraction, 0, 0, 0 };
     if (m_map->contentInset() != inset)
         m_map->setContentInset(inset);
-    const double zoom = recenter && std::isfinite(m_follow->zoom) ? m_follow->zoom : m_map->zoomLevel();
+    const double zoom = recenter && std::isfinite(follow.zoom) ? follow.zoom : m_map->zoomLevel();
     m_map->setCenterCoordinate(NavMapOverlays::coordinate(at), zoom, bearing, animated);
 }
 
@@ -555,9 +488,7 @@ void MapLibreCoordinator::didSelectAnnotation(map::MapAnnotationId id)
 
 void MapLibreCoordinator::handleUserGesture()
 {
-    m_lastFollowCam.reset();
-    m_follow.reset();
-    m_smoothed->setBearing(std::nullopt, false);
+    m_followCamera.endByGesture();
     if (m_scene.onUserPan)
         m_scene.onUserPan();
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "map/followcamera.h"
 #include "map/maplibrefloorstack.h"
 #include "map/mapscene.h"
 #include "map/navfriendinfo.h"
@@ -49,14 +50,14 @@ class VectorMapView;
 /// - Own position: a `WalkMeView` in brand mode kept on the own position, glided by
 ///   `SmoothedPosition`; half transparent for a stale fix; pulses only without guidance; its cone
 ///   turned by the heading less the map's direction.
-/// - Follow camera: the own position under the camera below a top content inset of
-///   `topInsetFraction` of the view height, turned to the follow bearing; a new recentre moves
-///   once, animated, to the follow zoom and holds the per-frame moves for 0.5 s on `clock`; moves
-///   under 5 mm and 0.05° are skipped. A gesture ends the local follow at once.
+/// - Follow camera (`FollowCamera`: the recentre's 0.5 s hold on `clock`, the 5 mm / 0.05° skip,
+///   no step while the view animates, a gesture ends it): the own position under the camera
+///   below a top content inset of `topInsetFraction` of the view height, turned to the follow
+///   bearing; a recentre moves, animated, to the follow zoom.
 ///
 /// Every step that needs the view does nothing while none is set; non-finite scene values are
 /// skipped and logged once. Main thread.
-class MapLibreCoordinator : public QObject, public vectormap::VectorMapDelegate
+class MapLibreCoordinator : public QObject, public vectormap::VectorMapDelegate, private FollowCamera::BackEnd
 {
     Q_OBJECT
 
@@ -65,7 +66,6 @@ public:
     /// The style file of a look; by default `StyleDocument::url`.
     using StyleUrlFunction = std::function<QUrl(StyleDocument::Variant)>;
 
-    static constexpr double kHoldSeconds = 0.5;
     static constexpr double kStartZoom = 16.6;
     static constexpr double kMinZoom = 12;
     static constexpr double kMaxZoom = 21;
@@ -105,9 +105,9 @@ public:
     [[nodiscard]] QVariantMap drawnRevisions() const;
     [[nodiscard]] WalkMeView *meView() const;
     [[nodiscard]] bool meOnMap() const { return m_meOnMap; }
-    [[nodiscard]] const std::optional<NavFollow> &follow() const { return m_follow; }
-    [[nodiscard]] double cameraHoldUntil() const { return m_cameraHoldUntil; }
-    [[nodiscard]] SmoothedPosition &smoothed() const { return *m_smoothed; }
+    [[nodiscard]] const std::optional<NavFollow> &follow() const { return m_followCamera.follow(); }
+    [[nodiscard]] double cameraHoldUntil() const { return m_followCamera.cameraHoldUntil(); }
+    [[nodiscard]] SmoothedPosition &smoothed() const { return m_followCamera.smoothed(); }
     [[nodiscard]] MapLibreFloorStack &floorStack() { return m_floorStack; }
     /// Marker annotation ids in scene order.
     [[nodiscard]] QList<map::MapAnnotationId> markerAnnotations() const;
@@ -122,12 +122,18 @@ private:
         map::MapAnnotationId id = 0;
         std::optional<NavMarker> marker;
     };
-    struct Frame
-    {
-        NavLonLat coordinate;
-        std::optional<double> heading;
-        std::optional<double> bearing;
-    };
+    // ---- the follow camera's back end ----
+    [[nodiscard]] bool followHasMap() const override { return m_map; }
+    [[nodiscard]] bool followMapInWindow() const override;
+    [[nodiscard]] bool followMapAnimating() const override;
+    [[nodiscard]] bool followMapLaidOut() const override;
+    void followGuidanceEnded() override;
+    void followShowMe(NavLonLat at, std::optional<double> heading) override;
+    void followHideMe() override { removeMe(); }
+    void followMeStale(bool stale) override;
+    void followMoveCamera(
+        NavLonLat at, double bearing, const NavFollow &follow, bool recenter, bool animated) override;
+    void warnOnce(int kind, const char *message) override;
 
     void loadStyle();
     void ownPositionAndFollow();
@@ -139,9 +145,6 @@ private:
     void syncMarkers(bool rebuild);
     void syncCamera();
     void applyCameraCommand(const NavCameraCommand &command);
-    void applyFrameWithRecenter(const Frame &frame, bool recenter);
-    void applyFrame(const Frame &frame, bool recenter);
-    void followCamera(NavLonLat at, bool animated);
     void placeMe(NavLonLat at);
     void removeMe();
     void prepareMeView();
@@ -150,10 +153,8 @@ private:
     void handleUserGesture();
     [[nodiscard]] QColor accent() const;
     [[nodiscard]] map::MapAnnotation markerAnnotation(const NavMarker &marker) const;
-    void warnOnce(int kind, const char *message);
 
     MapScene &m_scene;
-    Clock &m_clock;
     vectormap::VectorMapView *m_map = nullptr;
     StyleDocument::Variant m_variant = StyleDocument::Variant::light;
     bool m_dark = false;
@@ -170,17 +171,10 @@ private:
     QPointer<WalkMeView> m_meView;
     bool m_meOnMap = false;
     std::optional<double> m_meHeading;
-    std::optional<NavFollow> m_follow;
-    std::optional<QUuid> m_lastRecenter;
-    bool m_pendingRecenter = false;
-    std::optional<std::pair<NavLonLat, double>> m_lastFollowCam;
-    bool m_wasGuiding = false;
-    SmoothedPosition *m_smoothed = nullptr;
-    std::optional<double> m_followBearing;
-    double m_cameraHoldUntil = 0;
     bool m_guidingNow = false;
     StyleUrlFunction m_styleUrl;
     unsigned m_warned = 0;
+    FollowCamera m_followCamera;
 };
 
 } // namespace qvn

@@ -2,16 +2,12 @@
 #include "map/maplibremapview.h"
 
 #include "core/appconfig.h"
-#include "core/appmodel.h"
-#include "core/friendlocationsource.h"
-#include "map/navfrienddetails.h"
+#include "map/mapupdatequeue.h"
 #include "map/navmapoverlays.h"
-#include "platform/clock/clock.h"
 #include "platform/map/basemaploader.h"
 #include "platform/vectormap/vectormapitem.h"
 
-#include <QDateTime>
-#include <QTimer>
+#include <QPointer>
 #include <cmath>
 
 namespace qvn {
@@ -20,20 +16,23 @@ MapLibreMapView::MapLibreMapView(
     MapScene &scene, Clock &clock, FrameTicker &ticker, ApplicationState *appState, QQuickItem *parent)
     : QQuickItem(parent)
     , m_scene(scene)
-    , m_clock(clock)
     , m_view(new vectormap::VectorMapItem(this))
     , m_coordinator(new MapLibreCoordinator(scene, clock, ticker, appState, this))
+    , m_updates(new MapUpdateQueue(
+          clock,
+          [this](MapUpdateQueue::FriendInfoFunction friendInfo) {
+              m_coordinator->update(m_dark, std::move(friendInfo));
+          },
+          this))
 {
     m_view->setFrameTicker(&ticker);
     m_coordinator->setMap(m_view, m_dark, AppConfig::current().campusCentre);
     connect(
         m_coordinator, &MapLibreCoordinator::styleLoadedChanged, this, &MapLibreMapView::styleLoadedChanged);
-    for (auto signal : { &MapScene::meChanged, &MapScene::followChanged, &MapScene::guidingChanged,
-             &MapScene::unitsRevisionChanged, &MapScene::routeRevisionChanged,
-             &MapScene::markersRevisionChanged, &MapScene::buildingShapesRevisionChanged,
-             &MapScene::floorStackRevisionChanged, &MapScene::cameraChanged, &MapScene::marauderChanged })
-        connect(&m_scene, signal, this, &MapLibreMapView::scheduleUpdate);
-    scheduleUpdate();
+    m_updates->watch(m_scene);
+    for (auto signal : { &MapScene::floorStackRevisionChanged, &MapScene::marauderChanged })
+        connect(&m_scene, signal, m_updates, &MapUpdateQueue::schedule);
+    m_updates->schedule();
 }
 
 MapLibreMapView::~MapLibreMapView()
@@ -46,7 +45,7 @@ void MapLibreMapView::setDark(bool dark)
     if (dark == m_dark)
         return;
     m_dark = dark;
-    scheduleUpdate();
+    m_updates->schedule();
     emit darkChanged();
 }
 
@@ -67,7 +66,7 @@ int MapLibreMapView::markerCount() const
 
 void MapLibreMapView::setAppModel(AppModel *model)
 {
-    m_appModel = model;
+    m_updates->setAppModel(model);
 }
 
 void MapLibreMapView::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
@@ -82,40 +81,9 @@ void MapLibreMapView::setStartRegion(NavLonLat centre, double zoom)
         m_view->setCenterCoordinate(NavMapOverlays::coordinate(centre), zoom, false);
 }
 
-void MapLibreMapView::scheduleUpdate()
-{
-    if (m_updateQueued)
-        return;
-    m_updateQueued = true;
-    QTimer::singleShot(0, this, &MapLibreMapView::runUpdate);
-}
-
 void MapLibreMapView::flush()
 {
-    if (m_updateQueued)
-        runUpdate();
-}
-
-void MapLibreMapView::runUpdate()
-{
-    if (!m_updateQueued)
-        return;
-    m_updateQueued = false;
-    QPointer<MapLibreMapView> self(this);
-    m_coordinator->update(m_dark, [self](const QString &userId) {
-        return self ? self->friendInfo(userId) : NavFriendDetails::unknown();
-    });
-}
-
-NavFriendInfo MapLibreMapView::friendInfo(const QString &userId) const
-{
-    if (!m_appModel)
-        return NavFriendDetails::unknown();
-    const QHash<QString, FriendLocation> fixes = m_appModel->friendLocations().friendLocations();
-    const auto fix = fixes.constFind(userId);
-    return NavFriendDetails::details(m_appModel->user(userId),
-        fix == fixes.constEnd() ? std::nullopt : std::optional(*fix),
-        QDateTime::fromMSecsSinceEpoch(qint64(m_clock.now() * 1000), Qt::UTC));
+    m_updates->flush();
 }
 
 QCoro::Task<> MapLibreMapView::loadBaseMap(QUrl descriptorURL, QString cacheDir)

@@ -5,7 +5,6 @@
 #include "platform/map/basemap.h"
 
 #include <QCoroTask>
-#include <QPointer>
 #include <QQuickItem>
 #include <QUrl>
 #include <optional>
@@ -13,6 +12,7 @@
 namespace qvn {
 
 class AppModel;
+class MapUpdateQueue;
 
 namespace map {
 class BaseMapLoader;
@@ -77,19 +77,13 @@ protected:
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 private:
-    void scheduleUpdate();
-    void runUpdate();
-    [[nodiscard]] NavFriendInfo friendInfo(const QString &userId) const;
-
     MapScene &m_scene;
-    Clock &m_clock;
     vectormap::VectorMapItem *m_view = nullptr;
     MapLibreCoordinator *m_coordinator = nullptr;
     map::BaseMapLoader *m_loader = nullptr;
-    QPointer<AppModel> m_appModel;
+    MapUpdateQueue *m_updates = nullptr;
     bool m_hasBaseMap = false;
     bool m_dark = false;
-    bool m_updateQueued = false;
 };
 
 } // namespace qvn

@@ -3,7 +3,9 @@
 
 #include "guidance/routing/navgraph.h"
 #include "guidance/routing/routeplanner.h"
+#include "map/mapgeometry.h"
 #include "map/mappalette.h"
+#include "ui/themecolor.h"
 
 #include <QDir>
 #include <QFile>
@@ -152,6 +154,13 @@ std::optional<SampleMapScene> SampleMapScene::load(const QString &campusDir, QSt
         scene.m_routeLines = { { from, to } };
         scene.m_walk = { from, to };
     }
+    if (const std::optional<VenueIndex> index
+        = decodeVenueIndex(readFile(dir.filePath(QStringLiteral("venue/index.json"))))) {
+        for (const VenueIndex::Building &building : index->buildings) {
+            if (building.code == u"HG")
+                scene.m_levels = building.levels;
+        }
+    }
     scene.m_otherFootprint = nearestOtherFootprint(
         readFile(dir.filePath(QStringLiteral("venue/qhv-footprints.json"))), QStringLiteral("HG"), to);
     return scene;
@@ -185,6 +194,27 @@ std::optional<MapSceneState> SampleMapScene::routeIntoAnotherBuilding(bool dark,
     }
     s.camera = NavCameraCommand { fixedId(3), { (west + east) / 2, (south + north) / 2 }, 17, false,
         QList<NavLonLat> { { west, south }, { east, north } }, std::nullopt, std::nullopt };
+    return s;
+}
+
+std::optional<MapSceneState> SampleMapScene::floorStack(bool dark, bool parchment) const
+{
+    MapSceneState s;
+    s.dark = dark;
+    s.marauder = parchment;
+    s.visibleCenter = m_centre;
+    s.floorStack = MapGeometry::floorSlabs(m_levels, QString::fromLatin1(kLevel));
+    if (s.floorStack.size() < 2)
+        return std::nullopt;
+    s.floorStackFootprint = MapGeometry::floorFootprint(m_rooms);
+    const auto room = std::find_if(
+        m_rooms.cbegin(), m_rooms.cend(), [](const NavFeature &f) { return f.typeKey != u"corridor"; });
+    if (room != m_rooms.cend())
+        s.floorStackTarget = room->polygons;
+    s.floorStackSlabColor = ThemeColor::resolve(ThemeColor::Token::floorSlab, dark, parchment);
+    s.floorStackGlowColor = ThemeColor::resolve(ThemeColor::Token::accent, dark, parchment);
+    s.floorStackBottomInset = 120;
+    s.floorStackRevision = 1;
     return s;
 }
 

@@ -3,6 +3,7 @@
 
 #include "map/mapscenestate.h"
 #include "venue/store/navfeature.h"
+#include "venue/store/venueindex.h"
 
 #include <QList>
 #include <QString>
@@ -38,6 +39,11 @@ public:
     /// footprints, whose leg there (on another floor) is dimmed; the camera fits the whole route.
     /// Nothing when the campus has no other building.
     [[nodiscard]] std::optional<MapSceneState> routeIntoAnotherBuilding(bool dark, bool parchment) const;
+    /// The main building's floors as a raised floor stack (the sample floor current, its first
+    /// room the target, 120 points of bottom inset) in the look's slab and glow colours; no rooms,
+    /// route, own position or camera command, so the stack's own camera frames it. Nothing when
+    /// the campus index gives the building fewer than two floors.
+    [[nodiscard]] std::optional<MapSceneState> floorStack(bool dark, bool parchment) const;
     /// Whether the state is drawn over the base map.
     [[nodiscard]] static bool wantsBaseMap(const QString &name) { return name != u"no-base-map"; }
 
@@ -52,6 +58,7 @@ private:
     QList<NavLonLat> m_walk;
     NavLonLat m_centre;
     NavRing m_otherFootprint; ///< the building nearest to the route's end, other than the floor's
+    QList<VenueIndex::Level> m_levels; ///< the main building's, from the campus index
 };
 
 } // namespace qvn

@@ -7,7 +7,7 @@ execute_process(COMMAND ${TOOL} --screen map --backend vector --all ${OUT} RESUL
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "qvn-shot failed (${result}): ${err}")
 endif()
-foreach(state floor route markers pitch-45 route-dimmed)
+foreach(state floor route markers pitch-45 route-dimmed stack-pills)
   foreach(theme light dark parchment parchmentNight)
     execute_process(COMMAND ${CHECK} ${OUT}/vector-${state}-${theme}.png --min-size 780x1688 --min-colours 16
                     RESULT_VARIABLE checked OUTPUT_VARIABLE says ERROR_VARIABLE why)

@@ -2,7 +2,8 @@
 // The map screen's states: "floor", "route", "markers", "heading-up-follow", "no-base-map" of the
 // sample campus (tools/mapscenes), in the themes light, dark, parchment and parchmentNight. The
 // vector back end (`--backend vector`) draws "floor", "route", "markers", "pitch-45" (tilted,
-// rooms standing up) and "route-dimmed" (on into another building, that leg dimmed).
+// rooms standing up), "route-dimmed" (on into another building, that leg dimmed) and
+// "stack-pills" (the main building's floors raised as a stack with its floor pills).
 #include "tools/shot/mapshots.h"
 
 #include "map/mapkitmapview.h"
@@ -55,13 +56,15 @@ Look lookOf(const QString &theme)
 enum class Drawn { ok, failed, softwareRenderer };
 
 const QStringList kVectorStates { QStringLiteral("floor"), QStringLiteral("route"), QStringLiteral("markers"),
-    QStringLiteral("pitch-45"), QStringLiteral("route-dimmed") };
+    QStringLiteral("pitch-45"), QStringLiteral("route-dimmed"), QStringLiteral("stack-pills") };
 
 /// The scene of a vector state; nothing when the campus lacks what it shows.
 std::optional<MapSceneState> vectorState(const SampleMapScene &sample, const QString &name, Look look)
 {
     if (name == u"route-dimmed")
         return sample.routeIntoAnotherBuilding(look.dark, look.parchment);
+    if (name == u"stack-pills")
+        return sample.floorStack(look.dark, look.parchment);
     return sample.state(name == u"pitch-45" ? QStringLiteral("floor") : name, look.dark, look.parchment);
 }
 
@@ -98,6 +101,12 @@ Drawn drawVector(const MapSceneState &state, double pitch, Look look, QSize size
         camera.altitude = vectormap::VectorCameraMath::altitudeForZoom(
             map.zoomLevel(), pitch, camera.centre.latitude, map.viewSize());
         map.setCamera(camera, 0);
+    }
+    if (!state.floorStack.isEmpty()) {
+        // The stack's camera eases in over 2.2 s of the view's frames: one frame starts it, the
+        // next, later than that, ends it.
+        ticker.fire(10, 10.016);
+        ticker.fire(12.5, 12.516);
     }
     shot::runFor(700); // camera moves and label placement end
     const QImage image = window.grabWindow();

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The sample building's floors as a stack with its floor pills on the vector map, drawn with
 // OpenGL from the app's style document over the sample base map after the stack camera has
-// settled, compared with a golden image, and the pills' column with one of its own
-// (QVN_UPDATE_GOLDEN=1 rewrites them).
-#include "map/mapgeometry.h"
+// settled, in the four looks; each compared with a golden image, and the pills' column with one
+// of its own (QVN_UPDATE_GOLDEN=1 rewrites them).
 #include "map/maplibrefloorstack.h"
 #include "map/mapscene.h"
 #include "map/navfloorpillsview.h"
@@ -14,25 +13,19 @@
 #include "platform/vectormap/vectorcameramath.h"
 #include "platform/vectormap/vectormapitem.h"
 #include "tools/mapscenes/samplemapscene.h"
-#include "ui/themecolor.h"
+#include "ui/themestore.h"
 #include "venue/store/navfeature.h"
-#include "venue/store/venueindex.h"
 
 #include <QDir>
 #include <QFile>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace qvn;
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 /// Stands in for the back end's coordinator: the camera's end lays the pills out.
 class Driver : public vectormap::VectorMapDelegate
@@ -62,36 +55,34 @@ class TestVectorStack : public QObject
     Q_OBJECT
 
 private slots:
-    void stackWithPillsMatchesTheGoldenImage()
+    void stackWithPillsMatchesTheGoldenImages_data()
     {
+        QTest::addColumn<QString>("variant");
+        for (const char *variant : { "light", "dark", "parchment", "parchmentNight" })
+            QTest::newRow(variant) << QString::fromLatin1(variant);
+    }
+    void stackWithPillsMatchesTheGoldenImages()
+    {
+        QFETCH(QString, variant);
+        const StyleDocument::Variant look = *StyleDocument::variantFromRaw(variant);
+        const bool dark
+            = look == StyleDocument::Variant::dark || look == StyleDocument::Variant::parchmentNight;
+        const bool parchment
+            = look == StyleDocument::Variant::parchment || look == StyleDocument::Variant::parchmentNight;
         const QDir campus(QDir(qEnvironmentVariable("QVN_BUILD_DIR")).filePath(QStringLiteral("campus")));
-        const QString level = QString::fromLatin1(SampleMapScene::kLevel);
-        const std::optional<VenueIndex> index
-            = decodeVenueIndex(readFile(campus.filePath(QStringLiteral("venue/index.json"))));
-        QVERIFY(index);
-        const auto building = std::find_if(index->buildings.cbegin(), index->buildings.cend(),
-            [](const VenueIndex::Building &b) { return b.code == u"HG"; });
-        QVERIFY(building != index->buildings.cend());
-        const QList<NavFeature> floor = NavFeature::parseCollection(
-            readFile(campus.filePath(QStringLiteral("venue/buildings/HG/%1.geojson").arg(level))));
-        const auto room = std::find_if(floor.cbegin(), floor.cend(), [](const NavFeature &f) {
-            return f.kind == NavFeature::Kind::unit && f.typeKey != u"corridor" && !f.polygons.isEmpty();
-        });
-        QVERIFY(room != floor.cend());
+        const std::optional<SampleMapScene> sample = SampleMapScene::load(campus.path());
+        QVERIFY(sample);
+        const std::optional<MapSceneState> state = sample->floorStack(dark, parchment);
+        QVERIFY(state);
         QFile planet(campus.filePath(QStringLiteral("basemap/planet.geojson")));
         QVERIFY(planet.open(QIODevice::ReadOnly));
         const std::optional<map::BaseMap> baseMap = map::BaseMapReader::read(planet.readAll());
         QVERIFY(baseMap);
-
         MapScene scene;
-        scene.setFloorStack(MapGeometry::floorSlabs(building->levels, level));
-        QCOMPARE_GE(scene.floorStack().size(), 2);
-        scene.setFloorStackFootprint(MapGeometry::floorFootprint(floor));
-        scene.setFloorStackSlabColor(ThemeColor::resolve(ThemeColor::Token::floorSlab, false, false));
-        scene.setFloorStackGlowColor(ThemeColor::resolve(ThemeColor::Token::accent, false, false));
-        scene.setFloorStackTarget(room->polygons);
-        scene.setFloorStackBottomInset(120);
-        scene.setFloorStackRevision(1);
+        scene.applyState(*state);
+        // The pills take the paper look from the theme, as in the app.
+        ThemeStore::shared()->setMarauder(parchment);
+        const auto plainAgain = qScopeGuard([] { ThemeStore::shared()->setMarauder(false); });
 
         QTemporaryDir cache;
         QQuickWindow window;
@@ -105,8 +96,7 @@ private slots:
         map.setBaseMap(baseMap);
         const NavLonLat centre = ringCentroid(scene.floorStackFootprint());
         map.setCenterCoordinate({ centre.lat, centre.lon }, 17, false);
-        map.setStyleUrl(StyleDocument::url(
-            StyleDocument::Variant::light, QUrl(QStringLiteral("http://127.0.0.1:9")), cache.path()));
+        map.setStyleUrl(StyleDocument::url(look, QUrl(QStringLiteral("http://127.0.0.1:9")), cache.path()));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.rendererInterface()->graphicsApi(), QSGRendererInterface::OpenGL);
@@ -115,6 +105,7 @@ private slots:
 
         MapLibreFloorStack stack(scene);
         driver.stack = &stack;
+        stack.setDark(dark);
         stack.setView(&map);
         stack.syncIfChanged();
         QVERIFY(stack.isUp());
@@ -126,7 +117,7 @@ private slots:
         QCOMPARE_GE(stack.pills()->levelIds().size(), 2);
         const QImage drawn = window.grabWindow();
         testing::compareWithGolden(
-            drawn, QStringLiteral("vectorstack-light"), QStringLiteral("tools/mapscenes/tests/data"));
+            drawn, QStringLiteral("vectorstack-") + variant, QStringLiteral("tools/mapscenes/tests/data"));
         // The pills are a small part of the whole picture: their column is compared on its own.
         QRectF column;
         for (const QString &level : stack.pills()->levelIds()) {
@@ -136,7 +127,7 @@ private slots:
         const qreal dpr = drawn.devicePixelRatio();
         const QRect pixels
             = QRectF(column.topLeft() * dpr, column.size() * dpr).adjusted(-6, -6, 6, 6).toAlignedRect();
-        testing::compareWithGolden(drawn.copy(pixels), QStringLiteral("vectorstack-light-pills"),
+        testing::compareWithGolden(drawn.copy(pixels), QStringLiteral("vectorstack-%1-pills").arg(variant),
             QStringLiteral("tools/mapscenes/tests/data"));
         driver.stack = nullptr;
     }
