@@ -352,6 +352,8 @@ Item {
                 open: stack.navModel.selectionId !== ""
                 detents: [130 / Math.max(height, 1), screen.detailSheetH / Math.max(height, 1), 1.0]
                 detentIndex: 1
+                // The map stays usable up to the content's height; only the largest height dims it.
+                backgroundInteraction: true
                 // It opens at the content's height, not at the kit's default (the largest).
                 onOpenChanged: if (open) detentIndex = 1
                 onDismissRequested: screen.detailDismissed()

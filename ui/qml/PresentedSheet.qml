@@ -12,6 +12,10 @@ import Quorvane.Ui
 // Escape). With `interactiveDismissal` off (a sheet the user must answer) none of these
 // dismiss it. `dismissed(byUser)` tells, once the sheet has closed, whether the user
 // dismissed it or the owner closed it for its own reasons.
+//
+// With `backgroundInteraction` (a place's details over a map) the screen behind stays usable
+// below the largest detent: no dimming there, and touches beside the panel reach the screen
+// instead of closing the sheet. Only the largest detent dims and blocks it.
 Item {
     id: sheet
 
@@ -20,6 +24,9 @@ Item {
     property int detentIndex: detents.length - 1
     property bool interactiveDismissal: true
     property bool showsDragIndicator: true
+    property bool backgroundInteraction: false
+    // True while the backdrop dims the screen behind and takes its touches.
+    readonly property bool blocksBehind: !backgroundInteraction || detentIndex >= detents.length - 1
     property real cornerRadius: 20
     // Space kept free above the tallest detent.
     property real topInset: 10
@@ -78,7 +85,7 @@ Item {
         objectName: "backdrop"
         anchors.fill: parent
         color: "black"
-        opacity: sheet.open ? 0.3 : 0
+        opacity: sheet.open && sheet.blocksBehind ? 0.3 : 0
         Behavior on opacity { NumberAnimation { duration: sheet.transitionMs } }
         Accessible.ignored: true
 
@@ -86,6 +93,7 @@ Item {
         // to here and keep the sheet.
         MouseArea {
             anchors.fill: parent
+            enabled: sheet.blocksBehind
             onClicked: mouse => {
                 if (mouse.y < panel.y)
                     sheet.requestDismiss();

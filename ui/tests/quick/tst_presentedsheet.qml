@@ -11,6 +11,14 @@ Item {
     // The owner's state, as a screen model would hold it.
     property bool wanted: false
 
+    // The screen behind the sheet, counting the taps that reach it.
+    MouseArea {
+        id: behind
+        anchors.fill: parent
+        property int taps: 0
+        onClicked: taps += 1
+    }
+
     PresentedSheet {
         id: sheet
         open: root.wanted
@@ -53,6 +61,8 @@ Item {
 
         function init() {
             sheet.interactiveDismissal = true;
+            sheet.backgroundInteraction = false;
+            behind.taps = 0;
             root.wanted = true;
             requests.clear();
             dismissals.clear();
@@ -98,6 +108,28 @@ Item {
             verify(!sheet.open);
             compare(dismissals.count, 1);
             compare(dismissals.signalArguments[0][0], true, "dismissed by the user");
+        }
+
+        // With background interaction the screen behind takes taps beside the panel and is not
+        // dimmed below the largest detent; at the largest the backdrop dims it and a tap there
+        // closes the sheet. Without it every detent blocks.
+        function test_backgroundInteraction_data() {
+            return [
+                { tag: "smaller detent", interaction: true, index: 0, reaches: true },
+                { tag: "largest detent", interaction: true, index: 1, reaches: false },
+                { tag: "off", interaction: false, index: 0, reaches: false }
+            ];
+        }
+        function test_backgroundInteraction(data) {
+            sheet.backgroundInteraction = data.interaction;
+            sheet.detentIndex = data.index;
+            const backdrop = findChild(sheet, "backdrop");
+            compare(sheet.blocksBehind, !data.reaches);
+            tryCompare(backdrop, "opacity", data.reaches ? 0 : 0.3);
+            mouseClick(root, root.width / 2, 5);
+            compare(behind.taps, data.reaches ? 1 : 0);
+            compare(requests.count, data.reaches ? 0 : 1);
+            compare(sheet.open, data.reaches);
         }
 
         function test_closedByTheOwnerIsNoUserDismissal() {

@@ -412,6 +412,37 @@ Item {
             tryCompare(presented, "open", false, 5000)
         }
 
+        // Up to its middle height the sheet leaves the map undimmed and usable: a room tapped
+        // above it is selected. At the large height the map is dimmed and takes nothing: a drag
+        // on the strip above the sheet does not move it.
+        function test_mapUsableUpToTheMiddleHeight() {
+            var model = view.screen.model
+            var map = canvas()
+            tapRoom("QHV.HG.1", "HG 1.07")
+            var presented = findAll(view, function (it) { return it.objectName === "detailSheet" }, [])[0]
+            var backdrop = findChild(presented, "backdrop")
+            compare(presented.detentIndex, 1)
+            tryVerify(function () { return Math.abs(presented.panel.y - (presented.height - presented.detentHeight(1))) < 0.5 }, 5000)
+            compare(backdrop.opacity, 0)
+            var other = map.tappableRoom(200, "QHV.HG.1.10")
+            verify(other.id !== undefined && other.y < presented.panel.y - 10, JSON.stringify(other))
+            mouseClick(view, other.x, other.y)
+            tryCompare(model, "selectionId", "unit-QHV.HG.1.10", 5000)
+            verify(presented.open)
+
+            mouseDrag(presented.panel, presented.width / 2, 6, 0, -200)
+            tryCompare(presented, "detentIndex", 2)
+            tryCompare(backdrop, "opacity", 0.3)
+            map.flush()
+            var before = map.viewPoint(7.438294, 46.9508242)
+            mouseDrag(view, 40, 4, 250, 0)
+            waitForRendering(view)
+            map.flush()
+            var after = map.viewPoint(7.438294, 46.9508242)
+            compare(after.x, before.x)
+            compare(after.y, before.y)
+        }
+
         // Dragged up the sheet takes the whole height; dragged down it comes back, then goes.
         function test_dragTheSheetToLargeAndDown() {
             var model = view.screen.model
