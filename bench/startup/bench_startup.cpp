@@ -55,6 +55,9 @@ std::optional<Start> startOnce(
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.start(program, arguments);
+    // The log comes on stderr: waiting on stdout (the default channel) would read the memory up
+    // to one wait (100 ms) after the frame, while the program goes on loading behind it.
+    process.setReadChannel(QProcess::StandardError);
     std::optional<double> signInFrom;
     double signIn = 0;
     std::optional<Start> start;

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Quorvane.Ui
 
 // The app's window on the desktop: phone-sized (390 x 844 logical pixels), painted with the
 // palette's background, the Basic controls style re-coloured from the palette, and the text
 // sans as the default font. Screens go into `content`, which the themed root rebuilds on a
-// theme switch.
-ApplicationWindow {
+// theme switch. The window itself is the templates' ApplicationWindow: the Basic style's one
+// only sets the colour, which this one sets anyway, and importing the style here would load
+// its libraries before a first frame that shows no control (the screens import it themselves).
+T.ApplicationWindow {
     id: window
 
     property alias content: themedRoot.content

@@ -6,9 +6,10 @@ import Quorvane.Launch
 // Wraps the root view with the launch splash. The content is shown underneath as soon as it is
 // built, so its start-up work runs while the splash plays; one event-loop turn after it is built
 // it counts as ready. Content given as `contentSource` (a QML file) is loaded and built in the
-// background while the splash plays, a slice at a time between frames, so the splash's first
-// frame waits for none of it; when the splash is skipped, or finished early by a tap, it is
-// built at once. Content given as child items is built with the gate. When the splash asks to
+// background while the splash plays, a slice at a time between frames, starting once the
+// window has shown its first frame, so that frame waits for none of it and the process holds
+// none of its memory then; when the splash is skipped, or finished early by a tap, it is built
+// at once. Content given as child items is built with the gate. When the splash asks to
 // finish, it fades out while growing to 108 % (0.42 s, ease-in-out), or cross-fades in 0.2 s
 // under Reduce Motion; the content can be used at once. "-qvn-skip-launch" among the program's
 // arguments starts the gate finished: no splash is ever built.
@@ -45,13 +46,18 @@ Item {
         anchors.fill: parent
     }
 
+    FirstFrameWatch {
+        id: firstFrame
+        window: gate.Window.window
+    }
+
     Loader {
         id: contentLoader
         objectName: "launchSourcedContent"
         anchors.fill: parent
         // Turning false while it loads (a tap on the splash) completes the build at once.
         asynchronous: !gate.done
-        source: gate.contentSource
+        source: gate.done || firstFrame.shown ? gate.contentSource : ""
         onLoaded: gate.markContentReady()
     }
 

@@ -122,11 +122,13 @@ Item {
         }
 
         // Content named by its file is not built with the gate: the splash comes first, the
-        // content is built behind it and then counts as ready.
+        // content is loaded only once the window has shown a frame, built behind the splash,
+        // and then counts as ready.
         function test_contentFromAFileIsBuiltBehindTheSplash() {
             const gate = createTemporaryObject(sourcedGateComponent, root)
             verify(gate.splash)
             compare(gate.sourcedContent, null)
+            compare(findChild(gate, "launchSourcedContent").status, Loader.Null)
             verify(!gate.contentReady)
             tryVerify(function () { return gate.sourcedContent !== null })
             compare(gate.sourcedContent.objectName, "gateContent")
