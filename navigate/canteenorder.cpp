@@ -12,12 +12,6 @@ namespace {
 
 constexpr double kNoDistanceM = 1e9;
 
-bool onTheGlobe(const CanteenDTO &canteen)
-{
-    return canteen.lon && canteen.lat && std::isfinite(*canteen.lon) && std::isfinite(*canteen.lat)
-        && std::abs(*canteen.lon) <= 180 && std::abs(*canteen.lat) <= 90;
-}
-
 } // namespace
 
 double canteenDistanceM(const CanteenDTO &canteen, NavLonLat point)
@@ -27,14 +21,12 @@ double canteenDistanceM(const CanteenDTO &canteen, NavLonLat point)
     return VenueStore::distanceM(*canteen.lon, *canteen.lat, point.lon, point.lat);
 }
 
-QList<CanteenDTO> canteensInOrder(const QList<CanteenDTO> &canteens, NavLonLat reference)
+QList<CanteenDTO> canteensForMap(const QList<CanteenDTO> &canteens, NavLonLat reference)
 {
-    QList<CanteenDTO> shown = canteens;
-    for (CanteenDTO &canteen : shown) {
-        if (!onTheGlobe(canteen)) {
-            canteen.lon.reset();
-            canteen.lat.reset();
-        }
+    QList<CanteenDTO> shown;
+    for (const CanteenDTO &canteen : canteens) {
+        if (canteen.lon && canteen.lat && std::isfinite(*canteen.lon) && std::isfinite(*canteen.lat))
+            shown.append(canteen);
     }
     // Distances once per canteen, so the comparison stays a strict weak ordering even for
     // hostile values.
@@ -55,18 +47,6 @@ QList<CanteenDTO> canteensInOrder(const QList<CanteenDTO> &canteens, NavLonLat r
     for (const auto &key : keys)
         ordered.append(shown[key.second]);
     return ordered;
-}
-
-QList<NavLonLat> canteenPoints(const QList<CanteenDTO> &canteens, qsizetype count)
-{
-    QList<NavLonLat> points;
-    for (const CanteenDTO &canteen : canteens) {
-        if (points.size() >= count)
-            break;
-        if (onTheGlobe(canteen))
-            points.append({ *canteen.lon, *canteen.lat });
-    }
-    return points;
 }
 
 QHash<QString, QString> canteenImages(const QList<DishDTO> &dishes)

@@ -15,16 +15,10 @@ namespace qvn {
 /// 1e9 for a canteen without coordinates.
 [[nodiscard]] double canteenDistanceM(const CanteenDTO &canteen, NavLonLat point);
 
-/// Today's canteens in display order: open ones first (an absent "open now" counts as open),
-/// then nearer to `reference` first; ties keep the server's order. Every canteen stays, so the
-/// browse list gives each a card: a position that is not a finite point on the globe is taken
-/// as none (both coordinates cleared), and a canteen without one sorts last of its group. Such
-/// a canteen gets no pin and no distance, and a route to it goes by its name.
-[[nodiscard]] QList<CanteenDTO> canteensInOrder(const QList<CanteenDTO> &canteens, NavLonLat reference);
-
-/// Up to `count` canteen positions in list order, skipping canteens without one (what the
-/// camera frames). Degrees.
-[[nodiscard]] QList<NavLonLat> canteenPoints(const QList<CanteenDTO> &canteens, qsizetype count);
+/// The canteens the map can show, in display order: those with both coordinates, open ones
+/// first (an absent "open now" counts as open), then nearer to `reference` first; ties keep
+/// the server's order.
+[[nodiscard]] QList<CanteenDTO> canteensForMap(const QList<CanteenDTO> &canteens, NavLonLat reference);
 
 /// One picture per canteen id: the first dish in the server's order that has an image address
 /// (even an empty one) wins; dishes without one neither win nor block.

@@ -54,14 +54,14 @@ QCoro::Task<> NavCanteens::load()
         m.setFoodLoading(false);
         co_return;
     }
-    m.setCanteens(canteensInOrder(canteens, m.referencePoint()));
+    m.setCanteens(canteensForMap(canteens, m.referencePoint()));
     m.setCanteenImages(canteenImages(dishes));
     m.refreshMarkers();
-    if (m.m_mode == NavMode::food) {
-        // Canteens without a position have no place on the map to frame.
-        const QList<NavLonLat> points = canteenPoints(m.m_canteens, kFramedCanteens);
-        if (!points.isEmpty())
-            m.m_scene->fitCamera(points);
+    if (!m.m_canteens.isEmpty() && m.m_mode == NavMode::food) {
+        QList<NavLonLat> points;
+        for (const CanteenDTO &canteen : m.m_canteens.mid(0, kFramedCanteens))
+            points.append({ *canteen.lon, *canteen.lat });
+        m.m_scene->fitCamera(points);
     }
     m.setFoodLoading(false);
 }

@@ -10,9 +10,8 @@ namespace qvn {
 class NavigateModel;
 
 /// Canteens on the map in the food browse mode: loads the campus's canteens and today's dishes
-/// side by side, keeps them all, open first then nearest (those without a position last of
-/// their group), one picture per canteen, and frames the first eight that have a position
-/// while the food mode is still on. A failed canteen load shows its
+/// side by side, keeps those it can place, open first then nearest, one picture per canteen,
+/// and frames the first eight while the food mode is still on. A failed canteen load shows its
 /// text and keeps the list; a failed dish load only costs the pictures. Of loads that overlap,
 /// the one started last decides. Part of `NavigateModel`, which owns it; main thread.
 class NavCanteens

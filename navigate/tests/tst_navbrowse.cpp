@@ -94,31 +94,19 @@ private slots:
     void canteenOrder()
     {
         const NavLonLat here { 8.5, 47.3 };
-        // Canteens without a usable position stay (the list gives them cards), last of their
-        // group, with no coordinates left for a pin, a distance or a camera to use.
-        const QList<CanteenDTO> shown = canteensInOrder(
+        const QList<CanteenDTO> shown = canteensForMap(
             {
                 canteen("closed-near", 8.5001, 47.3, false),
                 canteen("open-far", 8.51, 47.3, true),
                 canteen("no-lat", 8.5, std::nullopt, true),
                 canteen("unknown-mid", 8.505, 47.3, std::nullopt), // absent counts as open
                 canteen("nan", qQNaN(), 47.3, true),
-                canteen("off-globe", 200, 47.3, false),
-                canteen("closed-far", 8.52, 47.3, false),
             },
             here);
-        QStringList ids, placed;
-        for (const CanteenDTO &c : shown) {
+        QStringList ids;
+        for (const CanteenDTO &c : shown)
             ids.append(c.id);
-            if (c.lon || c.lat)
-                placed.append(c.id);
-        }
-        QCOMPARE(ids,
-            (QStringList {
-                "unknown-mid", "open-far", "no-lat", "nan", "closed-near", "closed-far", "off-globe" }));
-        QCOMPARE(placed, (QStringList { "unknown-mid", "open-far", "closed-near", "closed-far" }));
-        QCOMPARE(canteenPoints(shown, 3),
-            (QList<NavLonLat> { { 8.505, 47.3 }, { 8.51, 47.3 }, { 8.5001, 47.3 } }));
+        QCOMPARE(ids, (QStringList { "unknown-mid", "open-far", "closed-near" }));
         QCOMPARE(canteenDistanceM(canteen("x", std::nullopt, 47.3, true), here), 1e9);
         QVERIFY(qAbs(canteenDistanceM(canteen("y", 8.5, 47.301, true), here) - 111.132) < 1e-6);
     }

@@ -95,42 +95,6 @@ private slots:
         QVERIFY(!m.foodLoading());
     }
 
-    // Canteens answered without a position stay in the list, behind the placed ones of their
-    // group, but get no pin and are not framed; with none placed the camera stays.
-    void canteensWithoutAPositionAreListed()
-    {
-        NavEnv env;
-        NavigateModel &m = *env.model;
-        QVERIFY(env.start());
-        m.setMode(NavMode::food);
-        QVERIFY(QTest::qWaitFor([&] { return !m.canteens().isEmpty() && !m.foodLoading(); }, 20000));
-        setCanteenFault(env, "canteens",
-            { 200,
-                R"({"canteens":[{"id":"kiosk","name":"Kiosk"},{"id":"placed","name":"Placed","lon":8.5,)"
-                R"("lat":47.3},{"id":"far","name":"Far","lon":8.5,"lat":91}]})",
-                false, -1, std::nullopt });
-        env.scene().setCamera(std::nullopt);
-        QVERIFY(finish(m.loadCanteens()));
-        QStringList ids, pins;
-        for (const CanteenDTO &c : m.canteens())
-            ids.append(c.id);
-        QCOMPARE(ids, (QStringList { "placed", "kiosk", "far" }));
-        for (const NavMarker &marker : env.scene().markers())
-            if (marker.id.startsWith(QLatin1String("canteen-")))
-                pins.append(marker.id);
-        QCOMPARE(pins, (QStringList { "canteen-placed" }));
-        QVERIFY(env.scene().camera() && env.scene().camera()->fit);
-
-        env.scene().setCamera(std::nullopt);
-        setCanteenFault(env, "canteens",
-            { 200, R"({"canteens":[{"id":"kiosk","name":"Kiosk","open_now":false}]})", false, 1,
-                std::nullopt });
-        QVERIFY(finish(m.loadCanteens()));
-        QCOMPARE(m.canteens().size(), 1);
-        QVERIFY(!m.canteens().first().lon);
-        QVERIFY(!env.scene().camera());
-    }
-
     // The load started last decides, whichever answer arrives last.
     void newerCanteenLoadDecides()
     {

@@ -40,9 +40,7 @@ Item {
             { id: "north", name: "North Mensa", building: "HG", lon: 8.5476, lat: 47.3765, open_now: false,
               opening_hours: "11:00–14:00" },
             { id: "south", name: "South Café", building: "NW", lon: 8.5480, lat: 47.3760, open_now: false },
-            { id: "west", name: "West Bistro", lon: 8.5470, lat: 47.3763, open_now: false },
-            // Answered without a position: listed all the same.
-            { id: "kiosk", name: "Lake Kiosk", open_now: false }
+            { id: "west", name: "West Bistro", lon: 8.5470, lat: 47.3763, open_now: false }
         ] })
 
         function init() {
@@ -175,7 +173,7 @@ Item {
         function test_allClosedShowsTheBanner() {
             harness.answerPath("/api/food/canteens", 200, closedCanteens)
             openFood()
-            tryVerify(function () { return cards().length === 4 }, 5000)
+            tryVerify(function () { return cards().length === 3 }, 5000)
             verify(shown("closedBanner") !== null)
             byName("Nothing open right now — showing today's canteens")
             compare(shown("browsePanel").trailing, "0 open now")
@@ -187,9 +185,6 @@ Item {
             compare(cardTitled("North Mensa").subtitle, "HG · 11:00–14:00")
             compare(cardTitled("West Bistro").subtitle, "")
             verify(/^[0-9.]+ (m|km)$/.test(cardTitled("West Bistro").meta), cardTitled("West Bistro").meta)
-            // Without a position: a card all the same, last, with no distance.
-            compare(cards()[3].title, "Lake Kiosk")
-            compare(cardTitled("Lake Kiosk").meta, "")
         }
 
         function test_errorThenRetry() {
@@ -303,7 +298,7 @@ Item {
         function test_cardTapSelectsAndCentresGuideOnlyRoutes() {
             harness.answerPath("/api/food/canteens", 200, closedCanteens)
             openFood()
-            tryVerify(function () { return cards().length === 4 }, 5000)
+            tryVerify(function () { return cards().length === 3 }, 5000)
             var model = view.screen.model
             view.screen.listDetent = PanelDetent.Full
             var card = cardTitled("North Mensa")
@@ -323,32 +318,6 @@ Item {
             settle(card)
             mouseClick(card, 20, 20)
             compare(model.selectionId, "canteen-north")
-        }
-
-        // A canteen without a position: its guide button plans no route to a made-up point
-        // (the place is looked up by name and not found), and a tap still selects it.
-        function test_canteenWithoutAPosition() {
-            harness.answerPath("/api/food/canteens", 200, closedCanteens)
-            openFood()
-            tryVerify(function () { return cards().length === 4 }, 5000)
-            var model = view.screen.model
-            view.screen.listDetent = PanelDetent.Full
-            var card = cardTitled("Lake Kiosk")
-            settle(card)
-            var guide = findAll(card, function (it) { return it.objectName === "cardGuide" }, [])[0]
-            mouseClick(guide.button)
-            // No fix comes, so the model asks where to start: the map centre.
-            tryVerify(function () { harness.advance(0.5); return model.pickingStart }, 10000)
-            view.screen.useMapCentreAsStart()
-            tryCompare(model, "routeError", "Couldn't find Lake Kiosk on the map.", 10000)
-            verify(!model.hasRoute)
-            model.clearRoute()
-            tryCompare(view.screen, "browseListMode", "food", 5000)
-            view.screen.listDetent = PanelDetent.Full
-            card = cardTitled("Lake Kiosk")
-            settle(card)
-            mouseClick(card, 20, 20)
-            compare(model.selectionId, "canteen-kiosk")
         }
 
         // The room photo view: the stub's photo with its alternative text and the credit; a
