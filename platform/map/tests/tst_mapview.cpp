@@ -220,6 +220,39 @@ private slots:
         QVERIFY(near(pixelAt(pointOf(offset(5, 0))), Qt::blue));
     }
 
+    /// A group replaced in place keeps its ids in order, drops what it no longer has, adds what
+    /// is new, refuses an unusable overlay, and cuts only fills whose rings changed.
+    void replacingAGroupKeepsItsIdsAndCuts()
+    {
+        const QList<MapOverlayId> ids
+            = m_map->addOverlays({ MapOverlay::polygon({ box(-10, -10, 0, 0) }, red, MapColor {}, 0),
+                                     MapOverlay::polygon({ box(0, 0, 10, 10) }, red, MapColor {}, 0),
+                                     MapOverlay::polygon({ box(-10, 0, 0, 10) }, red, MapColor {}, 0) },
+                MapOverlayLevel::AboveRoads);
+        const long long cuts = m_map->triangulationCount();
+        const QList<MapOverlayId> two = m_map->replaceOverlays(ids,
+            { MapOverlay::polygon({ box(-10, -10, 0, 0) }, blue, MapColor {}, 0),
+                MapOverlay::polyline({ offset(0, 0) }, blue, 2) },
+            MapOverlayLevel::AboveRoads);
+        QCOMPARE(two, (QList<MapOverlayId> { ids[0], 0 }));
+        QCOMPARE(m_map->overlayCount(), 1);
+        QCOMPARE(m_map->triangulationCount(), cuts);
+        QVERIFY(near(pixelAt(pointOf(offset(-5, -5))), Qt::blue));
+        QVERIFY(near(pixelAt(pointOf(offset(5, 5))), Qt::white));
+
+        const QList<MapOverlayId> three = m_map->replaceOverlays(two,
+            { MapOverlay::polygon({ box(-10, -10, 0, 0) }, blue, MapColor {}, 0),
+                MapOverlay::polygon({ box(0, 0, 10, 10) }, red, MapColor {}, 0) },
+            MapOverlayLevel::AboveRoads);
+        QCOMPARE(three.size(), 2);
+        QCOMPARE(three[0], ids[0]);
+        QVERIFY(three[1] > ids[2]);
+        QCOMPARE(m_map->triangulationCount(), cuts + 1);
+        QVERIFY(near(pixelAt(pointOf(offset(5, 5))), Qt::red));
+        QVERIFY(m_map->replaceOverlays(three, {}, MapOverlayLevel::AboveRoads).isEmpty());
+        QCOMPARE(m_map->overlayCount(), 0);
+    }
+
     void floorMatchesGoldenImage()
     {
         // Rooms with outlines (one with a courtyard), a white casing under the route line, a
