@@ -3,6 +3,12 @@
 
 namespace qvn::mapstyle {
 
+namespace {
+
+constexpr std::size_t kLinearFind = 16; // properties searched one by one
+
+} // namespace
+
 StyleGeometryType styleGeometryTypeFromGeoJson(QStringView type)
 {
     if (type == u"Point" || type == u"MultiPoint")
@@ -56,6 +62,14 @@ void StyleProperties::insert(const QString &key, StyleValue value)
 
 const StyleValue *StyleProperties::find(QStringView key) const
 {
+    // A handful of names: comparing lengths first finds one faster than ordering texts.
+    if (m_entries.size() <= kLinearFind) {
+        for (const Entry &e : m_entries) {
+            if (e.key.size() == key.size() && QStringView(e.key) == key)
+                return &e.value;
+        }
+        return nullptr;
+    }
     const auto at = lowerBound(key);
     return at != m_entries.cend() && at->key == key ? &at->value : nullptr;
 }
