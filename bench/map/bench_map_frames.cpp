@@ -360,6 +360,7 @@ void BM_VectorUnitsFirstFrame(benchmark::State &state)
     }
     QObject::disconnect(window, &QQuickWindow::frameSwapped, window, nullptr);
     std::sort(times.begin(), times.end());
+    state.counters["p50_ms"] = times[times.size() / 2] * 1e3;
     state.counters["p95_ms"] = times[std::min(times.size() - 1, std::size_t(0.95 * times.size()))] * 1e3;
 }
 BENCHMARK(BM_VectorUnitsFirstFrame)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -215,6 +215,39 @@ void MapView::removeOverlays(const QList<MapOverlayId> &ids)
     update();
 }
 
+QList<MapOverlayId> MapView::replaceOverlays(
+    const QList<MapOverlayId> &ids, const QList<MapOverlay> &overlays, MapOverlayLevel level)
+{
+    QList<MapOverlayId> out;
+    out.reserve(overlays.size());
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        if (ids[i] == 0)
+            continue;
+        const char *problem = nullptr;
+        if (kept < overlays.size() && m_content.replaceOverlay(ids[i], overlays[kept], &problem)) {
+            out.append(ids[i]);
+            ++kept;
+            continue;
+        }
+        m_content.removeOverlay(ids[i]);
+        if (problem) {
+            warnOnce(BadOverlay, problem);
+            out.append(0);
+            ++kept;
+        }
+    }
+    for (; kept < overlays.size(); ++kept) {
+        const char *problem = nullptr;
+        const MapOverlayId id = m_content.addOverlay(overlays[kept], level, &problem);
+        if (id == 0)
+            warnOnce(BadOverlay, problem);
+        out.append(id);
+    }
+    update();
+    return out;
+}
+
 QList<MapOverlayId> MapView::overlaysAt(QPointF point) const
 {
     return m_content.overlaysAt(point, camera());

@@ -75,6 +75,13 @@ public:
     QList<MapOverlayId> addOverlays(const QList<MapOverlay> &overlays, MapOverlayLevel level) override;
     MapOverlayId addOverlay(const MapOverlay &overlay, MapOverlayLevel level);
     void removeOverlays(const QList<MapOverlayId> &ids) override;
+    /// Replaces the group `ids` with `overlays`: the first ones take the old ids in order (kept
+    /// in their level, fills not cut again where the rings are unchanged), extra old ones are
+    /// removed, extra new ones added to `level`. The group's ids, 0 for an unusable overlay.
+    /// Draws as removeOverlays(ids) then addOverlays(overlays, level) would, when the group has
+    /// one order and lies in `level`.
+    QList<MapOverlayId> replaceOverlays(
+        const QList<MapOverlayId> &ids, const QList<MapOverlay> &overlays, MapOverlayLevel level);
     /// Overlays under `point`, topmost first (the upper level first, later before earlier).
     /// Polygons: the even-odd rule over all rings, so a point in a hole is outside. Polylines:
     /// within half their width plus 4 points.

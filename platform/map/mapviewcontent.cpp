@@ -8,6 +8,7 @@
 #include <cmath>
 #include <iterator>
 #include <numbers>
+#include <utility>
 
 namespace qvn::map {
 
@@ -77,31 +78,29 @@ QPointF MapViewContent::toLocal(MapCoordinate coordinate) const
     return { (m.x - o.x) * unitsPerMercator, (m.y - o.y) * unitsPerMercator };
 }
 
-MapOverlayId MapViewContent::addOverlay(
-    const MapOverlay &overlay, MapOverlayLevel level, const char **problem)
+const char *MapViewContent::problemWith(const MapOverlay &overlay)
 {
-    auto fail = [problem](const char *why) {
-        if (problem)
-            *problem = why;
-        return MapOverlayId(0);
-    };
     const bool polygon = overlay.kind == MapOverlay::Kind::Polygon;
     if (overlay.rings.isEmpty() || overlay.rings.front().size() < (polygon ? 3 : 2))
-        return fail(polygon ? "a polygon's outer ring has fewer than three points"
-                            : "a line has fewer than two points");
+        return polygon ? "a polygon's outer ring has fewer than three points"
+                       : "a line has fewer than two points";
     for (const QList<MapCoordinate> &ring : overlay.rings) {
         if (!allFinite(ring))
-            return fail("an overlay has a coordinate that is not finite or outside the map");
+            return "an overlay has a coordinate that is not finite or outside the map";
     }
     if (!std::isfinite(overlay.lineWidth) || overlay.lineWidth < 0)
-        return fail("an overlay's line width is not a finite non-negative number");
+        return "an overlay's line width is not a finite non-negative number";
     if (!std::isfinite(overlay.order))
-        return fail("an overlay's order is not finite");
-    if (!m_origin)
-        m_origin = WebMercator::project(overlay.rings.front().front());
+        return "an overlay's order is not finite";
+    return nullptr;
+}
 
-    StoredOverlay stored;
-    stored.overlay = overlay;
+void MapViewContent::prepare(StoredOverlay &stored)
+{
+    const MapOverlay &overlay = stored.overlay;
+    const bool polygon = overlay.kind == MapOverlay::Kind::Polygon;
+    stored.local.clear();
+    stored.fill.clear();
     for (qsizetype r = 0; r < (polygon ? overlay.rings.size() : 1); ++r) {
         const QList<MapCoordinate> &ring = overlay.rings[r];
         if (polygon && ring.size() < 3)
@@ -115,12 +114,59 @@ MapOverlayId MapViewContent::addOverlay(
     stored.bounds = boundsOf(stored.local);
     if (polygon && overlay.fill.isVisible())
         m_tessellator.tessellate(stored.local, stored.fill);
+}
+
+MapOverlayId MapViewContent::addOverlay(
+    const MapOverlay &overlay, MapOverlayLevel level, const char **problem)
+{
+    if (const char *why = problemWith(overlay)) {
+        if (problem)
+            *problem = why;
+        return 0;
+    }
+    if (!m_origin)
+        m_origin = WebMercator::project(overlay.rings.front().front());
+
+    StoredOverlay stored;
+    stored.overlay = overlay;
+    prepare(stored);
     const MapOverlayId id = m_nextOverlay++;
     Level &l = m_levels[index(level)];
     l.overlays.emplace(OverlayKey(overlay.order, id), std::move(stored));
     m_keys.emplace(id, std::make_pair(index(level), overlay.order));
     ++l.revision;
     return id;
+}
+
+bool MapViewContent::replaceOverlay(MapOverlayId id, const MapOverlay &overlay, const char **problem)
+{
+    const auto key = m_keys.find(id);
+    if (key == m_keys.end())
+        return false;
+    if (const char *why = problemWith(overlay)) {
+        if (problem)
+            *problem = why;
+        return false;
+    }
+    Level &level = m_levels[key->second.first];
+    const auto at = level.overlays.find(OverlayKey(key->second.second, id));
+    StoredOverlay &stored = at->second;
+    const MapOverlay before = std::exchange(stored.overlay, overlay);
+    const bool polygon = overlay.kind == MapOverlay::Kind::Polygon;
+    if (before.kind != overlay.kind || before.rings != overlay.rings)
+        prepare(stored);
+    else if (!polygon || !overlay.fill.isVisible())
+        stored.fill.clear();
+    else if (!before.fill.isVisible())
+        m_tessellator.tessellate(stored.local, stored.fill);
+    if (overlay.order != before.order) {
+        auto node = level.overlays.extract(at);
+        node.key() = OverlayKey(overlay.order, id);
+        key->second.second = overlay.order;
+        level.overlays.insert(std::move(node));
+    }
+    ++level.revision;
+    return true;
 }
 
 bool MapViewContent::removeOverlay(MapOverlayId id)

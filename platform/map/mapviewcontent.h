@@ -51,6 +51,11 @@ public:
     /// or a non-finite coordinate anywhere. Polygon holes with fewer than three points are dropped.
     MapOverlayId addOverlay(const MapOverlay &overlay, MapOverlayLevel level, const char **problem = nullptr);
     bool removeOverlay(MapOverlayId id);
+    /// Gives overlay `id` a new look, rings and order, in its level and keeping its id. When the
+    /// rings are the ones it has, its fill is not cut again (a restyled layer costs no
+    /// triangulation). False (nothing changes) when there is no such overlay or the new one is
+    /// unusable (`problem` set then, as for addOverlay).
+    bool replaceOverlay(MapOverlayId id, const MapOverlay &overlay, const char **problem = nullptr);
     [[nodiscard]] int overlayCount() const;
     /// See MapView::overlaysAt; `camera` gives the point's coordinate and the points per unit.
     [[nodiscard]] QList<MapOverlayId> overlaysAt(QPointF point, const MapCamera &camera) const;
@@ -105,6 +110,9 @@ private:
         long long revision = 0;
     };
     static constexpr std::size_t index(MapOverlayLevel level) { return std::size_t(level); }
+    [[nodiscard]] static const char *problemWith(const MapOverlay &overlay);
+    /// The rings in local units, their bounds and the fill's triangles, from `stored.overlay`.
+    void prepare(StoredOverlay &stored);
 
     std::array<Level, 3> m_levels;
     std::map<MapOverlayId, std::pair<std::size_t, double>> m_keys; ///< level index and order by id

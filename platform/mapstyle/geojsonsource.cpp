@@ -3,6 +3,8 @@
 
 #include "platform/mapstyle/stylelimits.h"
 
+#include <QByteArrayView>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -79,7 +81,34 @@ std::optional<QJsonValue> toQJson(const Json &json, int depthLeft)
     return std::nullopt;
 }
 
-std::optional<StyleValue> toStyleValue(const Json &json)
+/// The texts of one read: a source repeats its property names and most of its values
+/// ("fill", "#E8E0D5", "office") thousands of times, and one shared copy of each spares an
+/// allocation, a UTF-8 decoding and a free per use. Short texts only, and a bounded number of
+/// them, so a source of unique values costs no more than a lookup each.
+class TextPool
+{
+public:
+    QString text(const Json &json)
+    {
+        const QByteArrayView bytes(json.GetString(), qsizetype(json.GetStringLength()));
+        if (bytes.size() > kMaxPooledLength)
+            return QString::fromUtf8(bytes);
+        const auto it = m_texts.constFind(bytes);
+        if (it != m_texts.constEnd())
+            return *it;
+        QString decoded = QString::fromUtf8(bytes);
+        if (m_texts.size() < kMaxPooledTexts)
+            m_texts.insert(bytes, decoded);
+        return decoded;
+    }
+
+private:
+    static constexpr qsizetype kMaxPooledLength = 32;
+    static constexpr qsizetype kMaxPooledTexts = 4096;
+    QHash<QByteArrayView, QString> m_texts; ///< views into the parsed document, which outlives the pool
+};
+
+std::optional<StyleValue> toStyleValue(const Json &json, TextPool &pool)
 {
     switch (json.GetType()) {
     case rapidjson::kNullType:
@@ -90,7 +119,7 @@ std::optional<StyleValue> toStyleValue(const Json &json)
     case rapidjson::kNumberType:
         return StyleValue::fromNumber(json.GetDouble());
     case rapidjson::kStringType:
-        return StyleValue::fromString(text(json));
+        return StyleValue::fromString(pool.text(json));
     case rapidjson::kArrayType:
     case rapidjson::kObjectType:
         if (auto value = toQJson(json, StyleLimits::maxPropertyDepth))
@@ -99,6 +128,19 @@ std::optional<StyleValue> toStyleValue(const Json &json)
     }
     return std::nullopt;
 }
+
+/// Where a skipped feature sits, made into text only when a skip is reported.
+struct Where
+{
+    const char *name;
+    std::optional<rapidjson::SizeType> index;
+
+    [[nodiscard]] QString text() const
+    {
+        const QString n = QString::fromLatin1(name);
+        return index ? QStringLiteral("%1[%2]").arg(n).arg(*index) : n;
+    }
+};
 
 class Reader
 {
@@ -126,43 +168,45 @@ public:
             m_out.features.reserve(features->Size());
             rapidjson::SizeType i = 0;
             for (const Json &feature : features->GetArray())
-                readFeature(feature, QStringLiteral("features[%1]").arg(i++));
+                readFeature(feature, Where { "features", i++ });
         } else if (typeName == QLatin1String("Feature")) {
             m_out.readable = true;
-            readFeature(json, QStringLiteral("feature"));
+            readFeature(json, Where { "feature", std::nullopt });
         } else if (styleGeometryTypeFromGeoJson(typeName) != StyleGeometryType::unknown
             || typeName == QLatin1String("GeometryCollection")) {
             m_out.readable = true;
             const StyleFeature feature;
-            readGeometry(json, feature, QStringLiteral("geometry"), 0);
+            readGeometry(json, feature, Where { "geometry", std::nullopt }, 0);
         } else {
             m_out.errors.push_back(QStringLiteral("Not GeoJSON: no FeatureCollection, Feature or geometry."));
         }
     }
 
 private:
-    void skip(const QString &where, const QString &why)
+    void skip(const Where &where, const QString &why)
     {
         ++m_out.skippedFeatures;
         if (m_out.errors.size() < kMaxErrorTexts)
-            m_out.errors.push_back(where + QStringLiteral(": ") + why);
+            m_out.errors.push_back(where.text() + QStringLiteral(": ") + why);
     }
 
-    void readFeature(const Json &json, const QString &where)
+    void readFeature(const Json &json, const Where &where)
     {
         if (!json.IsObject())
             return skip(where, QStringLiteral("a feature must be an object."));
         StyleFeature feature;
         if (const Json *id = member(json, "id"); id && (id->IsString() || id->IsNumber()))
-            feature.id = *toStyleValue(*id);
+            feature.id = *toStyleValue(*id, m_pool);
         if (const Json *properties = member(json, "properties"); properties && properties->IsObject()) {
-            feature.properties.reserve(qsizetype(properties->MemberCount()));
+            std::vector<StyleProperties::Entry> entries;
+            entries.reserve(properties->MemberCount());
             for (const auto &property : properties->GetObject()) {
-                auto value = toStyleValue(property.value);
+                auto value = toStyleValue(property.value, m_pool);
                 if (!value)
                     return skip(where, QStringLiteral("properties nested too deep."));
-                feature.properties.insert(text(property.name), *value);
+                entries.push_back({ m_pool.text(property.name), std::move(*value) });
             }
+            feature.properties = StyleProperties(std::move(entries));
         } else if (properties && !properties->IsNull()) {
             return skip(where, QStringLiteral("\"properties\" must be an object or null."));
         }
@@ -173,7 +217,7 @@ private:
     }
 
     // Adds `feature` with the geometry (one feature per member of a collection).
-    void readGeometry(const Json &json, const StyleFeature &feature, const QString &where, int depth)
+    void readGeometry(const Json &json, const StyleFeature &feature, const Where &where, int depth)
     {
         const Json *type = member(json, "type");
         if (type && isType(*type, "GeometryCollection")) {
@@ -277,6 +321,7 @@ private:
     }
 
     GeoJsonSource &m_out;
+    TextPool m_pool;
     int m_positions = 0;
     bool m_full = false;
 };

@@ -882,6 +882,17 @@ bool StyleExpression::usesFeature() const
     return m_root && m_root->readsFeature;
 }
 
+std::optional<QString> StyleExpression::soleProperty() const
+{
+    const Node *node = m_root.get();
+    if (node && (node->op == Op::assertType || node->op == Op::toColor || node->op == Op::toText)
+        && node->args.size() == 1)
+        node = &node->args.front();
+    if (!node || node->op != Op::get || node->args.size() != 1 || node->args.front().op != Op::literal)
+        return std::nullopt;
+    return node->args.front().literal.toString();
+}
+
 bool StyleExpression::evaluate(const StyleEvaluationContext &context, StyleValue &out, QString *error) const
 {
     if (!m_root)

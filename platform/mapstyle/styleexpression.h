@@ -68,6 +68,10 @@ public:
     [[nodiscard]] bool isConstant() const;
     [[nodiscard]] bool usesZoom() const;
     [[nodiscard]] bool usesFeature() const;
+    /// The one feature property the value depends on, when the expression is ["get", key]
+    /// (with the check or conversion the expected type adds): equal values of that property give
+    /// equal results, so a caller may evaluate once per distinct value. Nothing otherwise.
+    [[nodiscard]] std::optional<QString> soleProperty() const;
 
     /// For a property's expression (not a filter): the style format allows ["zoom"] only as the
     /// input of one "step" or "interpolate" at the top (or in a top-level "coalesce"). The reason

@@ -3,9 +3,9 @@
 
 #include "platform/mapstyle/stylevalue.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringView>
+#include <algorithm>
 #include <vector>
 
 namespace qvn::mapstyle {
@@ -42,8 +42,65 @@ struct StyleGeometry
     std::vector<StylePolygon> polygons;
 };
 
-/// Feature properties by name, as JSON gave them.
-using StyleProperties = QHash<QString, StyleValue>;
+/// Feature properties by name, as JSON gave them: one name once (a later value replaces an
+/// earlier one). Kept sorted by name in one array, as a feature has a handful of them: a source
+/// of thousands of features then costs one allocation per feature, not a hash table each, and a
+/// lookup a few comparisons. Plain value.
+class StyleProperties
+{
+public:
+    struct Entry
+    {
+        QString key;
+        StyleValue value;
+    };
+
+    class const_iterator
+    {
+    public:
+        const_iterator() = default;
+        explicit const_iterator(std::vector<Entry>::const_iterator it)
+            : m_it(it)
+        {
+        }
+        [[nodiscard]] const QString &key() const { return m_it->key; }
+        [[nodiscard]] const StyleValue &value() const { return m_it->value; }
+        const StyleValue &operator*() const { return m_it->value; }
+        const StyleValue *operator->() const { return &m_it->value; }
+        const_iterator &operator++()
+        {
+            ++m_it;
+            return *this;
+        }
+        friend bool operator==(const const_iterator &, const const_iterator &) = default;
+
+    private:
+        std::vector<Entry>::const_iterator m_it;
+    };
+
+    StyleProperties() = default;
+    /// The properties of `entries` in any order; of equal names the last one counts.
+    explicit StyleProperties(std::vector<Entry> entries);
+
+    /// Sets `key` to `value`, replacing a value it had.
+    void insert(const QString &key, StyleValue value);
+    /// The value of `key`, or nothing.
+    [[nodiscard]] const StyleValue *find(QStringView key) const;
+    [[nodiscard]] StyleValue value(QStringView key) const;
+    [[nodiscard]] bool contains(QStringView key) const { return find(key) != nullptr; }
+    [[nodiscard]] qsizetype size() const { return qsizetype(m_entries.size()); }
+    [[nodiscard]] bool isEmpty() const { return m_entries.empty(); }
+    void reserve(qsizetype size) { m_entries.reserve(std::size_t(std::max<qsizetype>(size, 0))); }
+
+    /// In name order.
+    [[nodiscard]] const_iterator constBegin() const { return const_iterator(m_entries.cbegin()); }
+    [[nodiscard]] const_iterator constEnd() const { return const_iterator(m_entries.cend()); }
+    [[nodiscard]] const_iterator constFind(QStringView key) const;
+
+private:
+    [[nodiscard]] std::vector<Entry>::const_iterator lowerBound(QStringView key) const;
+    std::vector<Entry> m_entries; ///< sorted by key, keys unique
+};
 
 /// What an expression reads of a feature: its properties and its geometry kind. Plain value.
 struct StyleFeature

@@ -303,12 +303,12 @@ void VectorMapItem::refreshLayer(std::size_t index, double zoom)
     const std::vector<mapstyle::StyleFeature> &features = m_sources.features(layer);
     switch (s.kind) {
     case LayerKind::flat:
-        if (!s.overlays.isEmpty())
-            s.view->removeOverlays(s.overlays);
-        s.overlays.clear();
-        if (shown)
-            s.overlays = s.view->addOverlays(
-                VectorFlatLayer::overlays(layer, features, zoom, double(index)), s.level);
+        // In place: a rewrite that only restyles the features (a room picked, new colours)
+        // keeps their triangulation.
+        s.overlays = s.view->replaceOverlays(s.overlays,
+            shown ? VectorFlatLayer::overlays(layer, features, zoom, double(index))
+                  : QList<map::MapOverlay> {},
+            s.level);
         break;
     case LayerKind::extrusion:
         if (shown) {

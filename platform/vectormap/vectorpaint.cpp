@@ -9,6 +9,9 @@ using mapstyle::StyleValue;
 
 namespace {
 
+// Distinct texts remembered per property and pass: a layer's colours come from a palette.
+constexpr qsizetype kMaxTextsRemembered = 512;
+
 std::optional<mapstyle::StyleProperty> find(const mapstyle::StyleLayer &layer, QStringView name)
 {
     mapstyle::StyleProperty p = layer.paintProperty(name);
@@ -127,6 +130,8 @@ VectorLayerPaint::Entry &VectorLayerPaint::entry(QStringView name)
         e.constant = !x.isValid() || !x.usesFeature();
         if (e.constant)
             e.value = e.property->evaluate(nullptr, m_zoom);
+        else
+            e.soleProperty = x.soleProperty();
     }
     m_entries.push_back(std::move(e));
     return m_entries.back();
@@ -139,6 +144,18 @@ std::optional<StyleValue> VectorLayerPaint::value(QStringView name, const mapsty
         return std::nullopt;
     if (e.constant)
         return e.value;
+    if (e.soleProperty && feature) {
+        const StyleValue *input = feature->properties.find(*e.soleProperty);
+        if (input && input->kind() == StyleValue::Kind::string) {
+            const auto known = e.byText.constFind(input->toString());
+            if (known != e.byText.constEnd())
+                return *known;
+            std::optional<StyleValue> result = e.property->evaluate(feature, m_zoom);
+            if (e.byText.size() < kMaxTextsRemembered)
+                e.byText.insert(input->toString(), result);
+            return result;
+        }
+    }
     return e.property->evaluate(feature, m_zoom);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/map/mapcolor.h"
 #include "platform/mapstyle/stylelayer.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringView>
 #include <optional>
@@ -33,6 +34,10 @@ private:
         std::optional<mapstyle::StyleProperty> property;
         bool constant = false;
         std::optional<mapstyle::StyleValue> value;
+        /// For a value that is one feature property's text turned into the property's type (a
+        /// room's "fill" as a colour): the results by text, so each distinct text is read once.
+        std::optional<QString> soleProperty;
+        QHash<QString, std::optional<mapstyle::StyleValue>> byText;
     };
     Entry &entry(QStringView name);
 

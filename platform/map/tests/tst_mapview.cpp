@@ -220,6 +220,43 @@ private slots:
         QVERIFY(near(pixelAt(pointOf(offset(5, 0))), Qt::blue));
     }
 
+    /// A group replaced in place keeps its ids in order, drops what it no longer has, adds what
+    /// is new, refuses an unusable overlay, and cuts only fills whose rings changed.
+    void replacingAGroupKeepsItsIdsAndCuts()
+    {
+        const QList<MapCoordinate> west = box(-10, -10, 0, 0), east = box(0, 0, 10, 10),
+                                   north = box(0, -10, 10, 0);
+        const QList<MapOverlayId> ids
+            = m_map->addOverlays({ MapOverlay::polygon({ west }, red, MapColor {}, 0),
+                                     MapOverlay::polygon({ east }, red, MapColor {}, 0),
+                                     MapOverlay::polygon({ north }, red, MapColor {}, 0) },
+                MapOverlayLevel::AboveRoads);
+        const long long cuts = m_map->triangulationCount();
+        // An unusable overlay takes the first place (id 0); the others restyle the next two.
+        const QList<MapOverlayId> two = m_map->replaceOverlays(ids,
+            { MapOverlay::polyline({ offset(0, 0) }, blue, 2),
+                MapOverlay::polygon({ east }, blue, MapColor {}, 0),
+                MapOverlay::polygon({ north }, blue, MapColor {}, 0) },
+            MapOverlayLevel::AboveRoads);
+        QCOMPARE(two, (QList<MapOverlayId> { 0, ids[1], ids[2] }));
+        QCOMPARE(m_map->overlayCount(), 2);
+        QCOMPARE(m_map->triangulationCount(), cuts);
+        QVERIFY(near(pixelAt(pointOf(offset(-5, -5))), Qt::white));
+        QVERIFY(near(pixelAt(pointOf(offset(5, 5))), Qt::blue));
+
+        const QList<MapOverlayId> three = m_map->replaceOverlays(two,
+            { MapOverlay::polygon({ east }, blue, MapColor {}, 0),
+                MapOverlay::polygon({ north }, blue, MapColor {}, 0),
+                MapOverlay::polygon({ west }, red, MapColor {}, 0) },
+            MapOverlayLevel::AboveRoads);
+        QCOMPARE(three.mid(0, 2), ids.mid(1, 2));
+        QVERIFY(three[2] > ids[2]);
+        QCOMPARE(m_map->triangulationCount(), cuts + 1);
+        QVERIFY(near(pixelAt(pointOf(offset(-5, -5))), Qt::red));
+        QVERIFY(m_map->replaceOverlays(three, {}, MapOverlayLevel::AboveRoads).isEmpty());
+        QCOMPARE(m_map->overlayCount(), 0);
+    }
+
     void floorMatchesGoldenImage()
     {
         // Rooms with outlines (one with a courtyard), a white casing under the route line, a

@@ -138,6 +138,46 @@ private slots:
         QCOMPARE(content.revision(MapOverlayLevel::AboveLabels), 0);
     }
 
+    /// A restyled overlay keeps its id and its triangles while its rings stay; new rings, a fill
+    /// turned on and a new order take effect as if it were added again.
+    void replacingKeepsTheCutWhileTheRingsStay()
+    {
+        MapViewContent content;
+        const MapColor red = MapColor::fromRgb(0xFF0000), blue = MapColor::fromRgb(0x0000FF);
+        const MapOverlayId room = content.addOverlay(
+            MapOverlay::polygon({ box(-5, -5, 5, 5) }, grey, grey, 1), MapOverlayLevel::AboveRoads);
+        const MapOverlayId other = content.addOverlay(
+            MapOverlay::polygon({ box(-5, -5, 5, 5) }, blue, MapColor {}, 1), MapOverlayLevel::AboveRoads);
+        QCOMPARE(content.triangulationCount(), 2);
+        const long long revision = content.revision(MapOverlayLevel::AboveRoads);
+        MapOverlay restyled = MapOverlay::polygon({ box(-5, -5, 5, 5) }, red, MapColor {}, 1);
+        restyled.order = 1; // now above the other one
+        QVERIFY(content.replaceOverlay(room, restyled));
+        QCOMPARE(content.triangulationCount(), 2);
+        QCOMPARE(content.revision(MapOverlayLevel::AboveRoads), revision + 1);
+        ColoredMesh mesh;
+        content.buildFills(MapOverlayLevel::AboveRoads, mesh);
+        QCOMPARE(int(mesh.vertices.front().b), 255);
+        QCOMPARE(int(mesh.vertices.back().r), 255);
+        QCOMPARE(content.overlaysAt(at(0, 0), camera()), (QList<MapOverlayId> { room, other }));
+
+        QVERIFY(content.replaceOverlay(room, MapOverlay::polygon({ box(6, 6, 9, 9) }, red, MapColor {}, 1)));
+        QCOMPARE(content.triangulationCount(), 3);
+        QCOMPARE(content.overlaysAt(at(7, 7), camera()), QList<MapOverlayId> { room });
+        QVERIFY(content.replaceOverlay(room, MapOverlay::polygon({ box(6, 6, 9, 9) }, {}, grey, 1)));
+        content.buildFills(MapOverlayLevel::AboveRoads, mesh);
+        QCOMPARE(mesh.parts.size(), std::size_t(1)); // the other one's fill only
+        QVERIFY(content.replaceOverlay(room, MapOverlay::polygon({ box(6, 6, 9, 9) }, red, grey, 1)));
+        QCOMPARE(content.triangulationCount(), 4);
+
+        const char *problem = nullptr;
+        QVERIFY(!content.replaceOverlay(room, MapOverlay::polyline({ centre }, grey, 1), &problem));
+        QVERIFY(problem);
+        QCOMPARE(content.overlaysAt(at(7, 7), camera()), QList<MapOverlayId> { room });
+        QVERIFY(content.removeOverlay(room));
+        QVERIFY(!content.replaceOverlay(room, restyled));
+    }
+
     void thinSolidOutlinesAreHairlines()
     {
         MapViewContent content;

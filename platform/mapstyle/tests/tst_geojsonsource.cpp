@@ -43,6 +43,46 @@ private slots:
         QCOMPARE(source.features[5].properties.value(QStringLiteral("k")), StyleValue::fromNumber(1));
     }
 
+    /// Properties are found whatever order they come in; of two with one name the later counts;
+    /// texts read the same whether they are many, repeated, long or unique.
+    void propertiesReadAsWritten()
+    {
+        QByteArray json = R"({"type": "FeatureCollection", "features": [)";
+        for (int i = 0; i < 5000; ++i) {
+            json += QStringLiteral(
+                R"(%1{"type": "Feature", "properties": {"z": "v%2", "k": "%3", "fill": "%4", )"
+                R"("k": "last%2", "a": %2}, "geometry": {"type": "Point", "coordinates": [7, 46]}})")
+                        .arg(i ? "," : "")
+                        .arg(i)
+                        .arg(QString(40, QLatin1Char('x')))
+                        .arg(i % 2 ? "#E8E0D0" : "#9A8F80")
+                        .toUtf8();
+        }
+        json += "]}";
+        const GeoJsonSource source = GeoJsonSource::read(json);
+        QCOMPARE(source.features.size(), std::size_t(5000));
+        for (int i : { 0, 1, 4095, 4096, 4999 }) {
+            const StyleProperties &p = source.features[std::size_t(i)].properties;
+            QCOMPARE(p.size(), 4);
+            QCOMPARE(p.value(u"z"), StyleValue::fromString(QStringLiteral("v%1").arg(i)));
+            QCOMPARE(p.value(u"k"), StyleValue::fromString(QStringLiteral("last%1").arg(i)));
+            QCOMPARE(p.value(u"fill").toString(), QLatin1String(i % 2 ? "#E8E0D0" : "#9A8F80"));
+            QCOMPARE(p.value(u"a"), StyleValue::fromNumber(i));
+            QVERIFY(!p.contains(u"b"));
+            QStringList names;
+            for (auto it = p.constBegin(); it != p.constEnd(); ++it)
+                names << it.key();
+            QCOMPARE(names, (QStringList { "a", "fill", "k", "z" }));
+        }
+        StyleProperties manual;
+        manual.insert(QStringLiteral("n"), StyleValue::fromNumber(1));
+        manual.insert(QStringLiteral("m"), StyleValue::fromNumber(2));
+        manual.insert(QStringLiteral("n"), StyleValue::fromNumber(3));
+        QCOMPARE(manual.size(), 2);
+        QCOMPARE(manual.value(u"n"), StyleValue::fromNumber(3));
+        QCOMPARE(*manual.constFind(u"m"), StyleValue::fromNumber(2));
+    }
+
     void badInput_data()
     {
         QTest::addColumn<QByteArray>("bytes");

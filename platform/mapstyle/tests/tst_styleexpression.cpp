@@ -390,6 +390,27 @@ private slots:
         const auto zoom = StyleExpression::compile(json(R"(["step", ["zoom"], 1, 10, 2])"), std::nullopt);
         QVERIFY(zoom.usesZoom() && !zoom.usesFeature());
     }
+
+    /// Only a plain lookup (with the conversion its expected type adds) depends on one property
+    /// alone; callers evaluate it once per distinct value.
+    void soleProperty_data()
+    {
+        QTest::addColumn<QByteArray>("expr");
+        QTest::addColumn<QString>("property");
+        QTest::newRow("get as colour") << QByteArray(R"(["get", "fill"])") << QStringLiteral("fill");
+        QTest::newRow("computed key") << QByteArray(R"(["get", ["get", "k"]])") << QString();
+        QTest::newRow("coalesce") << QByteArray(R"(["coalesce", ["get", "fill"], "red"])") << QString();
+        QTest::newRow("match") << QByteArray(R"(["match", ["get", "t"], "a", "red", "blue"])") << QString();
+        QTest::newRow("constant") << QByteArray(R"("red")") << QString();
+    }
+    void soleProperty()
+    {
+        QFETCH(QByteArray, expr);
+        QFETCH(QString, property);
+        const auto compiled = StyleExpression::compile(json(expr), StyleType::of(StyleType::Kind::color));
+        QVERIFY(compiled.isValid());
+        QCOMPARE(compiled.soleProperty().value_or(QString()), property);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestStyleExpression)

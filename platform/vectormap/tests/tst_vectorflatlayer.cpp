@@ -105,6 +105,32 @@ private slots:
         QCOMPARE(overlays.front().fill, map::MapColor::fromRgb(0x0000FF, 0.5f));
         QCOMPARE(overlays.front().stroke, map::MapColor::fromRgb(0x000000, 0.5f));
     }
+
+    /// A colour read from a feature's text is worked out once per text and still belongs to its
+    /// own feature; a text that is no colour takes the default.
+    void coloursFromFeatureTexts()
+    {
+        const mapstyle::StyleDocument doc = mapstyle::StyleDocument::read(R"({"version": 8,
+            "sources": {"units": {"type": "geojson", "data": {"type": "FeatureCollection", "features": []}}},
+            "layers": [{"id": "u", "type": "fill", "source": "units", "paint": {"fill-color": ["get", "fill"]}}]})");
+        VectorSources sources;
+        sources.reset(doc);
+        QByteArray json = R"({"type": "FeatureCollection", "features": [)";
+        const QStringList fills { "#FF0000", "#00FF00", "#FF0000", "nonsense", "#0000FF", "#00FF00" };
+        for (qsizetype i = 0; i < fills.size(); ++i)
+            json += QStringLiteral(
+                R"(%1{"type": "Feature", "properties": {"fill": "%2"}, "geometry": {"type": )"
+                R"("Polygon", "coordinates": [[[8.54, 47.37], [8.55, 47.37], [8.55, 47.38], [8.54, 47.37]]]}})")
+                        .arg(i ? "," : "", fills[i])
+                        .toUtf8();
+        QVERIFY(sources.setGeoJson(QStringLiteral("units"), json + "]}"));
+        const QList<map::MapOverlay> overlays
+            = VectorFlatLayer::overlays(doc.layers.front(), sources.features(doc.layers.front()), 17, 0);
+        QCOMPARE(overlays.size(), fills.size());
+        const QList<quint32> want { 0xFF0000, 0x00FF00, 0xFF0000, 0x000000, 0x0000FF, 0x00FF00 };
+        for (qsizetype i = 0; i < want.size(); ++i)
+            QCOMPARE(overlays[i].fill, map::MapColor::fromRgb(want[i]));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestVectorFlatLayer)
