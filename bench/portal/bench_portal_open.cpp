@@ -39,8 +39,20 @@ Stage &stage()
     return s;
 }
 
+/// Asks `window` for a frame and waits until it is drawn; false when none came within 10 s
+/// (an unbounded wait hung a whole run when the scene had nothing to redraw).
+bool nextFrame(QQuickWindow &window)
+{
+    QEventLoop loop;
+    QObject::connect(
+        &window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit, Qt::SingleShotConnection);
+    QTimer::singleShot(10'000, &loop, [&loop] { loop.exit(1); });
+    window.update();
+    return loop.exec() == 0;
+}
+
 /// Shows a new sheet and returns the seconds from the tap to the first frame after its page
-/// loaded; negative when it did not load within 30 s.
+/// loaded; negative when it did not load within 30 s or a frame did not come.
 double openOnce()
 {
     QQuickWindow window;
@@ -55,10 +67,8 @@ double openOnce()
     sheet->setParentItem(window.contentItem());
     sheet->setProperty("url", qvn::portalPageURL(stage().server->baseURL()));
     window.show();
-    QEventLoop settle;
-    QObject::connect(
-        &window, &QQuickWindow::frameSwapped, &settle, &QEventLoop::quit, Qt::SingleShotConnection);
-    settle.exec();
+    if (!nextFrame(window))
+        return -1;
 
     QEventLoop loop;
     QTimer::singleShot(30'000, &loop, [&loop] { loop.exit(1); });
@@ -72,11 +82,8 @@ double openOnce()
             return -1;
         loaded = sheet->property("pageLoaded").toBool();
     }
-    QEventLoop frame;
-    QObject::connect(
-        &window, &QQuickWindow::frameSwapped, &frame, &QEventLoop::quit, Qt::SingleShotConnection);
-    window.contentItem()->update();
-    frame.exec();
+    if (!nextFrame(window))
+        return -1;
     return double(timer.nsecsElapsed()) / 1e9;
 }
 

@@ -64,6 +64,22 @@ void PortalWebBridge::cookieRemoved(const QString &name, const QString &domain, 
     });
 }
 
+QStringList PortalWebBridge::engineSwitches()
+{
+    return { QStringLiteral("--no-unsandboxed-zygote") };
+}
+
+void PortalWebBridge::prepareBrowserEngine()
+{
+    static constexpr char kVariable[] = "QTWEBENGINE_CHROMIUM_FLAGS";
+    QStringList words = qEnvironmentVariable(kVariable).split(u' ', Qt::SkipEmptyParts);
+    for (const QString &engineSwitch : engineSwitches()) {
+        if (!words.contains(engineSwitch))
+            words.append(engineSwitch);
+    }
+    qputenv(kVariable, words.join(u' ').toLocal8Bit());
+}
+
 void PortalWebBridge::markBrowserLoaded()
 {
     if (m_browserLoaded)

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QNetworkCookie>
 #include <QObject>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 class QQmlEngine;
@@ -38,6 +39,18 @@ public:
 
     /// The browser's cookies as last reported, in the order they arrived.
     [[nodiscard]] const QList<QNetworkCookie> &cookies() const { return m_cookies; }
+
+    /// The browser engine's command-line switches, as "--name" or "--name=value". The engine
+    /// starts a helper process per kind of child before its first page, and the first open waits
+    /// for them; ours are all renderers (the network service and the GPU run inside this
+    /// process), so the helper for unsandboxed utility processes, which then start directly
+    /// when one is needed, only competes for the cores on the way to the first page.
+    [[nodiscard]] static QStringList engineSwitches();
+
+    /// Adds `engineSwitches` to QTWEBENGINE_CHROMIUM_FLAGS, keeping what is there. The engine
+    /// reads them once, when its first view is made: the sheet calls this right before it loads
+    /// the browser. Loads nothing of the engine itself.
+    Q_INVOKABLE void prepareBrowserEngine();
 
     /// Asks a loaded browser to delete its cookies of `host` and its cache (a full sign-out).
     /// Without a loaded browser there is nothing to delete: its profile lives in memory.

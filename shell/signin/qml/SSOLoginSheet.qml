@@ -51,6 +51,7 @@ Item {
     function ensureBrowser() {
         if (browser || !PortalWebBridge.browserEnabled)
             return;
+        PortalWebBridge.prepareBrowserEngine();
         try {
             const made = Qt.createQmlObject("import Quorvane.SignIn.Web\nPortalWebView {}", page, "portalBrowser");
             made.anchors.fill = page;

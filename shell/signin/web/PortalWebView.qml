@@ -51,12 +51,11 @@ Item {
 
     WebEngineView {
         id: view
+        objectName: "portalWebView"
         anchors.fill: parent
         profile: PortalBrowser.profile
         webChannel: channel
         webChannelWorld: WebEngineScript.ApplicationWorld
-        settings.localContentCanAccessRemoteUrls: false
-        settings.javascriptCanOpenWindows: false
 
         onLoadingChanged: loadRequest => {
             if (loadRequest.status === WebEngineView.LoadSucceededStatus)
@@ -70,6 +69,11 @@ Item {
         }
 
         Component.onCompleted: {
+            // Set here rather than as `settings.` bindings: those are applied before `profile`,
+            // and a view asked for its settings without a profile makes the engine's default
+            // profile, a second browser profile started for nothing on the first open.
+            view.settings.localContentCanAccessRemoteUrls = false;
+            view.settings.javascriptCanOpenWindows = false;
             const page = WebEngine.script();
             page.name = "qvnAuthPage";
             page.injectionPoint = WebEngineScript.DocumentCreation;

@@ -21,6 +21,7 @@
 #include "shell/signin/ssologincoordinator.h"
 #include "tools/devserver/devserverthread.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -49,6 +50,28 @@ bool browserEngineMapped()
     if (!maps.open(QIODevice::ReadOnly))
         qFatal("cannot read /proc/self/maps");
     return maps.readAll().contains("libQt6WebEngineCore");
+}
+
+/// The command lines of this process's children, one string each (arguments joined by spaces).
+QStringList childCommandLines()
+{
+    QStringList lines;
+    const QString parent = QString::number(getpid());
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // pid (comm) state ppid ...: the name may hold spaces, so read after its ')'.
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 2 || fields.at(1) != parent.toLatin1())
+            continue;
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(entry));
+        if (cmdline.open(QIODevice::ReadOnly))
+            lines.append(QString::fromLocal8Bit(cmdline.readAll().replace('\0', ' ')));
+    }
+    return lines;
 }
 
 } // namespace
@@ -185,6 +208,20 @@ private slots:
         sheet->setVisible(true);
         QTRY_VERIFY_WITH_TIMEOUT(sheet->property("browser").value<QQuickItem *>(), kBrowserMs);
         QVERIFY(browserEngineMapped());
+        QTRY_VERIFY_WITH_TIMEOUT(sheet->property("pageLoaded").toBool(), kBrowserMs);
+        // The engine started one helper for its renderers and none for unsandboxed utilities,
+        // which the first open would wait for as well.
+        const QStringList helpers = childCommandLines().filter(QStringLiteral("--type=zygote"));
+        QVERIFY2(helpers.size() == 1, qPrintable(helpers.join(u'\n')));
+        QVERIFY2(!helpers.constFirst().contains(QStringLiteral("--no-zygote-sandbox")),
+            qPrintable(helpers.constFirst()));
+        // The page's settings hold (they are set after the view's profile).
+        auto *view = sheet->findChild<QObject *>(QStringLiteral("portalWebView"));
+        QVERIFY(view);
+        auto *settings = view->property("settings").value<QObject *>();
+        QVERIFY(settings);
+        QCOMPARE(settings->property("javascriptCanOpenWindows").toBool(), false);
+        QCOMPARE(settings->property("localContentCanAccessRemoteUrls").toBool(), false);
     }
 
     void signInThroughTheProvider()
