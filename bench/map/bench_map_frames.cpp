@@ -210,6 +210,7 @@ void BM_Frames(benchmark::State &state)
     });
     state.counters["triangulations"] = double(map->triangulationCount() - cuts);
     state.counters["stroke_builds"] = double(map->strokeBuildCount());
+    state.counters["pictures"] = double(map->pictureCount());
     state.SetLabel(script == Pan ? "pan"
             : script == Pinch    ? "pinch"
             : script == Rotate   ? "rotate"
@@ -323,6 +324,10 @@ void BM_VectorFrames(benchmark::State &state)
         map->setMapCamera(start.movedSoThat(
             start.centre, start.focalPoint() + QPointF(150 * std::sin(i / 40.0), 2.0 * i - 600)));
     });
+    long long pictures = 0;
+    for (const MapView *view : map->findChildren<MapView *>())
+        pictures += view->pictureCount();
+    state.counters["pictures"] = double(pictures);
     state.SetLabel(script == FlatPan ? "flat pan"
             : script == Pitch45Pan   ? "pan at pitch 45, units-3d"
                                      : "floor stack turning at pitch 55");

@@ -2,7 +2,8 @@
 #include "platform/map/mapview.h"
 
 #include "platform/map/logging.h"
-#include "platform/map/mapnode.h"
+#include "platform/map/mapannotationitem.h"
+#include "platform/map/mapgeometryitem.h"
 #include "platform/map/mapregionfit.h"
 #include "platform/quickframeticker/quickwindowframeticker.h"
 
@@ -33,8 +34,15 @@ enum Warning { BadCamera = 1, BadOverlay = 2, BadAnnotation = 4, SoftwareRendere
 MapView::MapView(QQuickItem *parent)
     : QQuickItem(parent)
 {
-    setFlag(ItemHasContents);
-    setFlag(ItemIsFocusScope);
+    setFlag(ItemIsFocusScope); // before any child is added
+    // Under every placed item, annotations above overlays.
+    m_geometry = new MapGeometryItem(m_content, this);
+    m_geometry->setZ(-2);
+    m_annotationItem = new MapAnnotationItem(m_content, this);
+    m_annotationItem->setZ(-1);
+    // Made inside a window, the view had no scene change of its own (the base class's
+    // constructor told only itself).
+    watchFrames(window());
     setActiveFocusOnTab(true);
     setClip(true);
     setAcceptTouchEvents(true);
@@ -138,7 +146,7 @@ void MapView::setContentInset(QMarginsF inset)
     emit regionChanging();
     emit regionChanged();
     placeItems();
-    update();
+    polish();
 }
 
 void MapView::setZoomLimits(double minimum, double maximum)
@@ -169,7 +177,7 @@ void MapView::applyCamera(const MapCamera &requested)
     emit cameraChanged();
     emit regionChanging();
     placeItems();
-    update();
+    polish();
 }
 
 std::optional<QPointF> MapView::pointForCoordinate(MapCoordinate coordinate) const
@@ -199,7 +207,7 @@ QList<MapOverlayId> MapView::addOverlays(const QList<MapOverlay> &overlays, MapO
             warnOnce(BadOverlay, problem);
         ids.append(id);
     }
-    update();
+    overlaysChanged();
     return ids;
 }
 
@@ -212,7 +220,7 @@ void MapView::removeOverlays(const QList<MapOverlayId> &ids)
 {
     for (MapOverlayId id : ids)
         m_content.removeOverlay(id);
-    update();
+    overlaysChanged();
 }
 
 QList<MapOverlayId> MapView::replaceOverlays(
@@ -244,7 +252,7 @@ QList<MapOverlayId> MapView::replaceOverlays(
             warnOnce(BadOverlay, problem);
         out.append(id);
     }
-    update();
+    overlaysChanged();
     return out;
 }
 
@@ -268,26 +276,26 @@ MapAnnotationId MapView::addAnnotation(const MapAnnotation &annotation)
     const MapAnnotationId id = m_content.addAnnotation(annotation);
     if (id == 0)
         warnOnce(BadAnnotation, "an annotation with a coordinate or value that is not finite was not added");
-    update();
+    annotationsChanged();
     return id;
 }
 
 void MapView::updateAnnotation(MapAnnotationId id, const MapAnnotation &annotation)
 {
     if (m_content.updateAnnotation(id, annotation))
-        update();
+        annotationsChanged();
 }
 
 void MapView::moveAnnotation(MapAnnotationId id, MapCoordinate coordinate)
 {
     if (m_content.moveAnnotation(id, coordinate))
-        update();
+        annotationsChanged();
 }
 
 void MapView::removeAnnotation(MapAnnotationId id)
 {
     if (m_content.removeAnnotation(id))
-        update();
+        annotationsChanged();
 }
 
 QList<MapAnnotationId> MapView::annotationIds() const
@@ -314,7 +322,8 @@ void MapView::setBaseMap(const std::optional<BaseMap> &map, const BaseMapColors 
         m_baseLabels = BaseMapLabels(BaseMapStyle::labels(*map), colors, dpr);
     }
     placeBaseLabels();
-    update();
+    overlaysChanged();
+    annotationsChanged();
 }
 
 QStringList MapView::baseLabelsShown() const
@@ -346,7 +355,7 @@ void MapView::placeBaseLabels()
         if (const MapAnnotationId id = m_content.addAnnotation(a))
             m_labelAnnotations.append({ id, placed.index });
     }
-    update();
+    annotationsChanged();
 }
 
 std::optional<MapAnnotation> MapView::annotation(MapAnnotationId id) const
@@ -481,20 +490,62 @@ void MapView::requestMultisampling(QQuickWindow *window)
     window->setGraphicsConfiguration(config);
 }
 
-QSGNode *MapView::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
+void MapView::watchFrames(QQuickWindow *window)
 {
-    if (!m_checkedRenderer && window()) {
-        m_checkedRenderer = true;
-        if (window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software)
-            qCCritical(lcPlatformMap)
-                << "map view: the software renderer draws no map geometry; run with OpenGL "
-                   "(on a machine without a display: xvfb-run with Mesa's llvmpipe)";
+    // While a picture is kept every frame is looked at, so that still frames are counted.
+    disconnect(m_frameConnection);
+    m_rasterCache.reset();
+    if (window) {
+        m_frameConnection = connect(window, &QQuickWindow::afterAnimating, this, [this] {
+            if (m_rasterCache.hasPicture())
+                polish();
+        });
     }
-    auto *node = static_cast<MapNode *>(old);
-    if (!node)
-        node = new MapNode;
-    m_strokeBuilds += node->sync(m_content, camera(), window());
-    return node;
+    polish();
+}
+
+void MapView::overlaysChanged()
+{
+    m_geometry->overlaysChanged();
+    polish();
+}
+
+void MapView::annotationsChanged()
+{
+    m_annotationItem->annotationsChanged();
+    polish();
+}
+
+long long MapView::strokeBuildCount() const
+{
+    return m_geometry->strokeBuildCount();
+}
+
+bool MapView::showsPicture() const
+{
+    return m_geometry->isPicture();
+}
+
+long long MapView::pictureCount() const
+{
+    return m_geometry->pictureCount();
+}
+
+void MapView::updatePolish()
+{
+    const MapCamera live = camera();
+    const MapRasterCache::Decision decision = m_rasterCache.next({ live, m_content.overlayRevision(),
+        m_content.annotationSetRevision() + m_content.annotationMoveRevision(), m_geometry->primitives() });
+    if (!decision.usePicture) {
+        m_geometry->drawStraight(live);
+    } else {
+        if (decision.redrawPicture)
+            m_geometry->drawPicture(decision.pictureCamera, MapRasterCache::margin);
+        m_geometry->showPicture(decision.pictureToView);
+    }
+    m_annotationItem->setCamera(live);
+    if (decision.wantsNextFrame && window())
+        window()->update();
 }
 
 void MapView::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
@@ -504,12 +555,14 @@ void MapView::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometr
         emit regionChanging();
         emit regionChanged();
         placeItems();
-        update();
+        polish();
     }
 }
 
 void MapView::itemChange(ItemChange change, const ItemChangeData &value)
 {
+    if (change == ItemSceneChange)
+        watchFrames(value.window);
     if (change == ItemSceneChange && m_ownTicker) {
         // The old window's frames drive nothing any more; a new ticker follows the new window.
         m_ownTicker->deleteLater();

@@ -8,6 +8,7 @@
 #include "platform/map/mapgesture.h"
 #include "platform/map/mapgesturetracker.h"
 #include "platform/map/mapoverlay.h"
+#include "platform/map/maprastercache.h"
 #include "platform/map/mapviewcontent.h"
 #include "platform/map/systemmapview.h"
 
@@ -23,6 +24,9 @@ class FrameTicker;
 
 namespace qvn::map {
 
+class MapAnnotationItem;
+class MapGeometryItem;
+
 /// The map view: a Qt Quick item that draws polygon and polyline overlays (scene-graph geometry
 /// in local units, so a pan, pinch or turn changes only one transform), pictures pinned to
 /// coordinates (annotations) and child items placed at coordinates, under a web-mercator camera
@@ -33,6 +37,9 @@ namespace qvn::map {
 /// has ended (an immediate set, the end of an animation, a gesture let go or its fling stopped).
 /// A tap is offered to the enabled annotations, topmost first (`annotationTapped`); otherwise it
 /// is a map tap (`mapTapped`), which the caller may resolve with `overlaysAt`.
+///
+/// Drawing: the overlays lie in a child item under the annotations and placed items; while the
+/// view is busy they are shown from a picture kept between frames (see MapRasterCache).
 ///
 /// Invalid input (rings with too few points, non-finite coordinates or camera values) is
 /// skipped and logged once per kind. Needs a hardware scene graph (OpenGL): the software
@@ -117,7 +124,10 @@ public:
     /// Polygons triangulated so far (a pan triangulates none).
     [[nodiscard]] long long triangulationCount() const;
     /// Times the stroke geometry of a level was rebuilt (zoom changes and overlay changes).
-    [[nodiscard]] long long strokeBuildCount() const { return m_strokeBuilds; }
+    [[nodiscard]] long long strokeBuildCount() const;
+    /// Whether the overlays are shown from a kept picture now, and how many were drawn so far.
+    [[nodiscard]] bool showsPicture() const;
+    [[nodiscard]] long long pictureCount() const;
 
     /// Asks the window for 4× multisampling and no depth buffer for 2D content (the map blends
     /// everything it draws); call before the window is shown.
@@ -132,7 +142,7 @@ signals:
     void mapTapped(QPointF point, qvn::map::MapCoordinate coordinate);
 
 protected:
-    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
+    void updatePolish() override;
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
     void itemChange(ItemChange change, const ItemChangeData &value) override;
     void touchEvent(QTouchEvent *event) override;
@@ -153,9 +163,16 @@ private:
     void placeItems();
     void warnOnce(int kind, const char *message);
     void placeBaseLabels();
+    void watchFrames(QQuickWindow *window);
+    void overlaysChanged();
+    void annotationsChanged();
 
     MapCamera m_camera;
     MapViewContent m_content;
+    MapGeometryItem *m_geometry = nullptr; ///< child
+    MapAnnotationItem *m_annotationItem = nullptr; ///< child
+    MapRasterCache m_rasterCache;
+    QMetaObject::Connection m_frameConnection;
     MapGestureTracker m_gestures;
     QPointer<FrameTicker> m_ticker;
     FrameTicker *m_ownTicker = nullptr;
@@ -181,11 +198,9 @@ private:
     BaseMapLabels m_baseLabels;
     /// Annotation id of each base-map name shown, with the name's index.
     QList<std::pair<MapAnnotationId, qsizetype>> m_labelAnnotations;
-    long long m_strokeBuilds = 0;
     double m_minZoom = MapCamera::minZoom;
     double m_maxZoom = MapCamera::maxZoom;
     unsigned m_warned = 0;
-    bool m_checkedRenderer = false;
 };
 
 } // namespace qvn::map

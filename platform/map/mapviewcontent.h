@@ -63,6 +63,11 @@ public:
     [[nodiscard]] MercatorPoint origin() const { return m_origin.value_or(MercatorPoint {}); }
     [[nodiscard]] QPointF toLocal(MapCoordinate coordinate) const;
     [[nodiscard]] long long revision(MapOverlayLevel level) const { return m_levels[index(level)].revision; }
+    /// Grows whenever any level's overlays change.
+    [[nodiscard]] long long overlayRevision() const
+    {
+        return m_levels[0].revision + m_levels[1].revision + m_levels[2].revision;
+    }
     [[nodiscard]] long long triangulationCount() const { return m_tessellator.count(); }
 
     /// The level's fills in drawing order.

@@ -2,7 +2,7 @@
 // The map view in a real OpenGL window (Xvfb, Mesa): overlays and annotations show where the
 // camera says, synthetic touch pan, pinch and rotate move the camera and report their start
 // once, without cutting any polygon again; taps reach annotations before the map; animations
-// follow the frame ticker.
+// follow the frame ticker; a floor moved as a kept picture looks as it does drawn straight.
 #include "platform/frameticker/manualframeticker.h"
 #include "platform/map/mapview.h"
 #include "platform/map/tests/goldenimage.h"
@@ -255,6 +255,65 @@ private slots:
         QVERIFY(near(pixelAt(pointOf(offset(-5, -5))), Qt::red));
         QVERIFY(m_map->replaceOverlays(three, {}, MapOverlayLevel::AboveRoads).isEmpty());
         QCOMPARE(m_map->overlayCount(), 0);
+    }
+
+    /// While the camera moves the rooms are shown from a kept picture; moved by whole points it
+    /// shows what straight drawing shows, and once everything holds still the view draws
+    /// straight again.
+    void aMovedPictureLooksLikeTheStraightDrawing()
+    {
+        QList<MapOverlay> rooms; // enough that a picture pays
+        for (int row = -20; row < 20; ++row) {
+            for (int column = -20; column < 20; ++column) {
+                const MapColor fill = MapColor::fromRgb(0xE0C0A0 + 0x080808 * ((row * 3 + column) % 4));
+                rooms.append(MapOverlay::polygon({ box(row, column, row + 0.8, column + 0.8) }, fill,
+                    MapColor::fromRgb(0x604020), 0.5));
+            }
+        }
+        m_map->addOverlays(rooms, MapOverlayLevel::AboveRoads);
+        MapAnnotation dot;
+        dot.coordinate = offset(1, 1);
+        dot.image = QImage(16, 16, QImage::Format_ARGB32_Premultiplied);
+        dot.image.fill(Qt::blue);
+        const MapAnnotationId dotId = m_map->addAnnotation(dot);
+        (void)m_window->grabWindow();
+        QVERIFY(!m_map->showsPicture());
+        const MapCamera start = m_map->camera();
+        auto panTo = [&](QPointF by) {
+            m_map->setCamera(start.movedSoThat(start.centre, start.focalPoint() + by));
+            return m_window->grabWindow();
+        };
+        (void)panTo({ 0, 7 });
+        (void)panTo({ 0, 14 });
+        QVERIFY(m_map->showsPicture());
+        const long long pictures = m_map->pictureCount();
+        const QImage moved = panTo({ -23, 35 });
+        QCOMPARE(m_map->pictureCount(), pictures); // the same picture, moved
+        // Nothing moves from here on: after the still frames the view draws straight.
+        for (int frame = 0; frame < 20 && m_map->showsPicture(); ++frame) {
+            m_window->update();
+            QVERIFY(QSignalSpy(m_window.get(), &QQuickWindow::frameSwapped).wait(5000));
+        }
+        QVERIFY(!m_map->showsPicture());
+        const QImage straight = m_window->grabWindow();
+        QCOMPARE(m_map->annotation(dotId)->coordinate, dot.coordinate);
+        qint64 off = 0;
+        const QImage a = moved.convertToFormat(QImage::Format_RGB32);
+        const QImage b = straight.convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(a.size(), b.size());
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                if (std::max({ std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                        std::abs(qBlue(p) - qBlue(q)) })
+                    > 8)
+                    ++off;
+            }
+        }
+        QVERIFY2(off <= qint64(a.width()) * a.height() / 200, qPrintable(QString::number(off)));
+        // and the picture really showed rooms where the straight drawing has them
+        QVERIFY(near(a.pixelColor(pointOf(offset(0.4, 0.4)).toPoint()), b.pixelColor(pointOf(offset(0.4, 0.4)).toPoint())));
+        QVERIFY(!near(b.pixelColor(pointOf(offset(0.4, 0.4)).toPoint()), Qt::white));
     }
 
     void floorMatchesGoldenImage()
