@@ -104,6 +104,17 @@ void VectorExtrusions::build(
     }
 }
 
+namespace {
+
+/// Which edges of `view` the point lies beyond (left 1, right 2, top 4, bottom 8).
+unsigned outcode(const QRectF &view, QPointF p)
+{
+    return unsigned(p.x() < view.left()) | unsigned(p.x() > view.right()) << 1 | unsigned(p.y() < view.top()) << 2
+        | unsigned(p.y() > view.bottom()) << 3;
+}
+
+} // namespace
+
 void VectorExtrusions::project(const MapCamera &camera, map::ColoredMesh &out) const
 {
     out.vertices.clear();
@@ -112,6 +123,9 @@ void VectorExtrusions::project(const MapCamera &camera, map::ColoredMesh &out) c
         return;
     const VectorProjector p(camera);
     const QPointF eye = p.eyeGround();
+    // A face whose corners all lie beyond one edge of the view is not drawn: a software
+    // rasteriser still sets up every triangle it is given.
+    const QRectF view = QRectF(QPointF(0, 0), camera.viewSize).adjusted(-1, -1, 1, 1);
     // Light from the north-west, turned into view axes with the map.
     const double lx = -std::cos((camera.bearing + 45) * kRadians),
                  ly = -std::sin((camera.bearing + 45) * kRadians);
@@ -139,6 +153,8 @@ void VectorExtrusions::project(const MapCamera &camera, map::ColoredMesh &out) c
                 if (!p.project(a, prism.base, q[0], depth[0]) || !p.project(b, prism.base, q[1], depth[1])
                     || !p.project(b, prism.top, q[2], depth[2]) || !p.project(a, prism.top, q[3], depth[3]))
                     continue;
+                if (outcode(view, q[0]) & outcode(view, q[1]) & outcode(view, q[2]) & outcode(view, q[3]))
+                    continue;
                 const double length = std::hypot(normal.x(), normal.y());
                 const float shade
                     = length > 0 ? float(0.78 + 0.14 * (normal.x() * lx + normal.y() * ly) / length) : 0.78f;
@@ -154,6 +170,7 @@ void VectorExtrusions::project(const MapCamera &camera, map::ColoredMesh &out) c
         const auto first = std::uint32_t(out.vertices.size());
         double depthSum = 0;
         bool behind = false;
+        unsigned beyondAll = 15;
         for (const MercatorPoint &m : prism.topVertices) {
             QPointF q;
             double depth = 0;
@@ -162,9 +179,10 @@ void VectorExtrusions::project(const MapCamera &camera, map::ColoredMesh &out) c
                 break;
             }
             depthSum += depth;
+            beyondAll &= outcode(view, q);
             out.vertices.push_back(vertex(q, prism.color, 1.0f));
         }
-        if (behind || prism.topVertices.empty()) {
+        if (behind || prism.topVertices.empty() || beyondAll != 0) {
             out.vertices.resize(first);
             continue;
         }
