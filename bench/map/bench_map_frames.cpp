@@ -8,7 +8,8 @@
 //    markers moved in place every frame; the time of a frame is the interval between two
 //    `frameSwapped` signals while updates run back to back. Counters p50/p95/max in ms beside
 //    the same loop on an empty window (BM_EmptyWindowFrames, the peer). Target: p95 at most
-//    16 ms each. The pan also counts the polygons triangulated during it (target 0).
+//    16 ms each. The pan also counts the polygons triangulated during it (target 0); every
+//    script counts the pictures of the floor drawn (the view shows a kept picture while busy).
 //  - BM_TriangulateFloor: the 2,000 rooms added to a view's content (fills cut). Target 30 ms.
 //  - BM_TapTest2000: one tap tested against the 2,000 rooms. Target 0.2 ms.
 //  - BM_Move500Markers: 500 markers moved in place and their view points worked out (the
@@ -17,7 +18,8 @@
 // "units" source the way the back end writes it):
 //  - BM_VectorFrames/<script>: 600 frames of a pan, flat (target p95 16 ms) and at pitch 45
 //    with the rooms standing up ("units-3d", target p95 33 ms), and of a six-floor stack
-//    turning at pitch 55 (target p95 16 ms).
+//    turning at pitch 55 (target p95 16 ms); counters: pictures drawn, and the most extruded
+//    triangles drawn in one frame.
 //  - BM_VectorUnitsFirstFrame: the "units" source rewritten (another colour each time) until
 //    the next frame is on screen. Target 50 ms.
 //  - BM_VectorFeatureQuery: one point query in "units-fill" and "units-3d". Target 1 ms.
@@ -26,6 +28,7 @@
 #include "map/styledocument.h"
 #include "platform/map/mapview.h"
 #include "platform/map/mapviewcontent.h"
+#include "platform/vectormap/vectorextrusionitem.h"
 #include "platform/vectormap/vectormapitem.h"
 
 #include <QElapsedTimer>
@@ -314,7 +317,11 @@ void BM_VectorFrames(benchmark::State &state)
         start.zoom = 17.5;
         map->setMapCamera(start);
     }
+    int mostTriangles = 0;
+    const auto extrusions = map->findChildren<qvn::vectormap::VectorExtrusionItem *>();
     runFrames(state, scene->window.get(), [&](int i) {
+        for (const qvn::vectormap::VectorExtrusionItem *item : extrusions)
+            mostTriangles = std::max(mostTriangles, item->lastTriangleCount());
         if (script == StackRotate) {
             MapCamera camera = start;
             camera.bearing = i * 0.6;
@@ -328,6 +335,7 @@ void BM_VectorFrames(benchmark::State &state)
     for (const MapView *view : map->findChildren<MapView *>())
         pictures += view->pictureCount();
     state.counters["pictures"] = double(pictures);
+    state.counters["extruded_triangles_max"] = double(mostTriangles);
     state.SetLabel(script == FlatPan ? "flat pan"
             : script == Pitch45Pan   ? "pan at pitch 45, units-3d"
                                      : "floor stack turning at pitch 55");
