@@ -30,8 +30,9 @@ private:
     QMatrix4x4 m_matrix;
 };
 
-MapGeometryItem::MapGeometryItem(const MapViewContent &content, QQuickItem *parent)
+MapGeometryItem::MapGeometryItem(Kind kind, const MapViewContent &content, QQuickItem *parent)
     : QQuickItem(parent)
+    , m_kind(kind)
     , m_content(content)
     , m_transform(new MapPictureTransform)
 {
@@ -46,22 +47,19 @@ MapGeometryItem::~MapGeometryItem()
 
 void MapGeometryItem::drawStraight(const MapCamera &camera)
 {
-    setLayered(false);
-    m_transform->setMatrix({});
     setSize(camera.viewSize);
-    if (camera == m_camera && m_margin == 0)
+    if (camera == m_camera)
         return;
     m_camera = camera;
-    m_margin = 0;
     update();
 }
 
 void MapGeometryItem::drawPicture(const MapCamera &camera, double margin)
 {
+    enableLayer();
     m_camera = camera;
     m_margin = margin;
     setSize(camera.viewSize.grownBy({ margin, margin, margin, margin }));
-    setLayered(true);
     ++m_pictures;
     update();
 }
@@ -71,25 +69,22 @@ void MapGeometryItem::showPicture(const QTransform &pictureToView)
     m_transform->setMatrix(QMatrix4x4(pictureToView));
 }
 
-void MapGeometryItem::setLayered(bool layered)
+void MapGeometryItem::enableLayer()
 {
-    if (layered == m_layered)
+    if (m_layered)
         return;
-    m_layered = layered;
     // The item layer is a QML-side feature; its settings are reached through the meta-object.
     auto *layer = qvariant_cast<QObject *>(property("layer"));
     if (!layer) {
-        qCWarning(lcPlatformMap) << "map view: item layers are not available; the map draws straight";
-        m_layered = false;
+        qCWarning(lcPlatformMap) << "map view: item layers are not available; pictures are drawn straight";
         return;
     }
-    if (layered) {
-        // Multisampled as the window is, so a picture at rest looks as the straight drawing did.
-        const int samples = window() ? window()->format().samples() : 0;
-        layer->setProperty("samples", samples > 1 ? samples : 0);
-        layer->setProperty("smooth", true);
-    }
-    layer->setProperty("enabled", layered);
+    // Multisampled as the window is, so a picture looks as the straight drawing does.
+    const int samples = window() ? window()->format().samples() : 0;
+    layer->setProperty("samples", samples > 1 ? samples : 0);
+    layer->setProperty("smooth", true);
+    layer->setProperty("enabled", true);
+    m_layered = true;
 }
 
 QSGNode *MapGeometryItem::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)

@@ -12,30 +12,35 @@ class MapViewContent;
 class MapPictureTransform;
 
 /// The overlays of a map view: a child item of the view, under its annotations and placed items.
+/// A view has two: one draws straight, one shows pictures; MapRasterCache decides frame by frame
+/// which one is visible.
 ///
 /// Straight: the item covers the view and its nodes draw the overlays under the live camera.
 /// Picture: the item covers the view and `margin` points around it, its nodes draw under a fixed
 /// camera into an item layer (a texture, multisampled as the window is, that the scene graph
 /// draws again only when these nodes change), and a transform maps that picture onto the view;
-/// so a frame that only moves the camera draws one textured quad. MapRasterCache decides which,
-/// frame by frame. Main thread; the nodes are built on the render thread while it waits.
+/// so a frame that only moves the camera draws one textured quad. The layer stays on once made,
+/// hidden with the item between pictures: a layer made anew costs a software rasteriser its
+/// shaders again (over 100 ms), which would stall the start of every gesture. Main thread; the
+/// nodes are built on the render thread while it waits.
 class MapGeometryItem : public QQuickItem
 {
 public:
+    enum class Kind { straight, picture };
+
     /// `content` belongs to the view and outlives this item.
-    MapGeometryItem(const MapViewContent &content, QQuickItem *parent);
+    MapGeometryItem(Kind kind, const MapViewContent &content, QQuickItem *parent);
     ~MapGeometryItem() override;
 
-    /// Draws straight under `camera` (lets a picture go).
+    /// Straight: draws under `camera`.
     void drawStraight(const MapCamera &camera);
-    /// Draws a picture under `camera`, `margin` points larger than the view on every side.
+    /// Picture: draws a picture under `camera`, `margin` points larger than the view on every side.
     void drawPicture(const MapCamera &camera, double margin);
-    /// Maps the picture's points onto the view's.
+    /// Picture: maps the picture's points onto the view's.
     void showPicture(const QTransform &pictureToView);
     /// The overlays changed: the nodes are synced again on the next frame.
     void overlaysChanged() { update(); }
 
-    [[nodiscard]] bool isPicture() const { return m_layered; }
     /// Pictures drawn so far.
     [[nodiscard]] long long pictureCount() const { return m_pictures; }
     /// Triangles and lines drawn by the last sync of the nodes (written on the render thread while
@@ -48,8 +53,9 @@ protected:
     QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
 
 private:
-    void setLayered(bool layered);
+    void enableLayer();
 
+    Kind m_kind;
     const MapViewContent &m_content;
     MapCamera m_camera; ///< what the nodes draw under
     double m_margin = 0;

@@ -36,8 +36,11 @@ MapView::MapView(QQuickItem *parent)
 {
     setFlag(ItemIsFocusScope); // before any child is added
     // Under every placed item, annotations above overlays.
-    m_geometry = new MapGeometryItem(m_content, this);
+    m_geometry = new MapGeometryItem(MapGeometryItem::Kind::straight, m_content, this);
     m_geometry->setZ(-2);
+    m_picture = new MapGeometryItem(MapGeometryItem::Kind::picture, m_content, this);
+    m_picture->setZ(-2);
+    m_picture->setVisible(false);
     m_annotationItem = new MapAnnotationItem(m_content, this);
     m_annotationItem->setZ(-1);
     // Made inside a window, the view had no scene change of its own (the base class's
@@ -507,7 +510,7 @@ void MapView::watchFrames(QQuickWindow *window)
 void MapView::overlaysChanged()
 {
     m_geometry->overlaysChanged();
-    polish();
+    polish(); // the picture is drawn again or left, whichever the next frame decides
 }
 
 void MapView::annotationsChanged()
@@ -518,31 +521,35 @@ void MapView::annotationsChanged()
 
 long long MapView::strokeBuildCount() const
 {
-    return m_geometry->strokeBuildCount();
+    return m_geometry->strokeBuildCount() + m_picture->strokeBuildCount();
 }
 
 bool MapView::showsPicture() const
 {
-    return m_geometry->isPicture();
+    return m_picture->isVisible();
 }
 
 long long MapView::pictureCount() const
 {
-    return m_geometry->pictureCount();
+    return m_picture->pictureCount();
 }
 
 void MapView::updatePolish()
 {
     const MapCamera live = camera();
+    const long long primitives = m_picture->isVisible() ? m_picture->primitives() : m_geometry->primitives();
     const MapRasterCache::Decision decision = m_rasterCache.next({ live, m_content.overlayRevision(),
-        m_content.annotationSetRevision() + m_content.annotationMoveRevision(), m_geometry->primitives() });
+        m_content.annotationSetRevision() + m_content.annotationMoveRevision(),
+        primitives });
     if (!decision.usePicture) {
         m_geometry->drawStraight(live);
     } else {
         if (decision.redrawPicture)
-            m_geometry->drawPicture(decision.pictureCamera, MapRasterCache::margin);
-        m_geometry->showPicture(decision.pictureToView);
+            m_picture->drawPicture(decision.pictureCamera, MapRasterCache::margin);
+        m_picture->showPicture(decision.pictureToView);
     }
+    m_geometry->setVisible(!decision.usePicture);
+    m_picture->setVisible(decision.usePicture);
     m_annotationItem->setCamera(live);
     if (decision.wantsNextFrame && window())
         window()->update();

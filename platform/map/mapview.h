@@ -169,7 +169,8 @@ private:
 
     MapCamera m_camera;
     MapViewContent m_content;
-    MapGeometryItem *m_geometry = nullptr; ///< child
+    MapGeometryItem *m_geometry = nullptr; ///< child: the overlays drawn straight
+    MapGeometryItem *m_picture = nullptr; ///< child: the overlays shown from a kept picture
     MapAnnotationItem *m_annotationItem = nullptr; ///< child
     MapRasterCache m_rasterCache;
     QMetaObject::Connection m_frameConnection;
