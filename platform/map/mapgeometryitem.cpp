@@ -89,7 +89,8 @@ void MapGeometryItem::enableLayer()
 
 QSGNode *MapGeometryItem::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
-    if (!m_checkedRenderer && window()) {
+    // Told once per view: by the straight item, which every view draws with first.
+    if (m_kind == Kind::straight && !m_checkedRenderer && window()) {
         m_checkedRenderer = true;
         if (window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software)
             qCCritical(lcPlatformMap)
