@@ -159,7 +159,8 @@ int MapGeometryNode::sync(const MapViewContent &content, const MapCamera &camera
         return 0;
     QMatrix4x4 toPicture;
     toPicture.translate(float(margin), float(margin));
-    const QMatrix4x4 matrix = toPicture * camera.localToView(content.origin(), MapViewContent::unitsPerMercator);
+    const QMatrix4x4 matrix
+        = toPicture * camera.localToView(content.origin(), MapViewContent::unitsPerMercator);
     // Setting the same matrix still marks the node dirty, which would draw a kept picture again.
     if (m_transform->matrix() != matrix)
         m_transform->setMatrix(matrix);
@@ -175,7 +176,8 @@ int MapGeometryNode::sync(const MapViewContent &content, const MapCamera &camera
             nodes.fillRevision = revision;
         }
         m_primitives += upload(nodes.fill, nodes.fillMesh, view, nodes.fillShown, fillsChanged) / 3;
-        m_primitives += upload(nodes.hairline, nodes.hairlineMesh, view, nodes.hairlineShown, fillsChanged) / 2;
+        m_primitives
+            += upload(nodes.hairline, nodes.hairlineMesh, view, nodes.hairlineShown, fillsChanged) / 2;
         const bool strokesChanged = revision != nodes.strokeRevision || camera.zoom != nodes.strokeZoom;
         if (strokesChanged) {
             const double unitsPerPoint

@@ -16,8 +16,8 @@ MapRasterCache::Decision MapRasterCache::next(const Frame &frame)
     const bool overlaysChanged = first || frame.overlayRevision != m_last->overlayRevision;
     // A picture holds one pitch and one view size: while either changes it would be drawn again
     // on every frame, which costs more than drawing straight.
-    const bool pitchOrSizeChanged
-        = first || frame.camera.pitch != m_last->camera.pitch || frame.camera.viewSize != m_last->camera.viewSize;
+    const bool pitchOrSizeChanged = first || frame.camera.pitch != m_last->camera.pitch
+        || frame.camera.viewSize != m_last->camera.viewSize;
     m_last = frame;
     const bool busy = cameraChanged || annotationsChanged;
     m_busyFrames = busy && !overlaysChanged && !pitchOrSizeChanged ? m_busyFrames + 1 : 0;
@@ -31,7 +31,8 @@ MapRasterCache::Decision MapRasterCache::next(const Frame &frame)
     }
     if (!m_picture) {
         // A single jump is drawn straight: a picture pays off only over several frames.
-        if (m_busyFrames >= 2 && frame.primitives >= minPrimitives && pictureToView(frame.camera, frame.camera))
+        if (m_busyFrames >= 2 && frame.primitives >= minPrimitives
+            && pictureToView(frame.camera, frame.camera))
             return drawPicture(frame.camera);
         return {};
     }
@@ -73,8 +74,8 @@ std::optional<QTransform> MapRasterCache::pictureToView(const MapCamera &picture
         || picture.viewSize != live.viewSize || std::abs(live.zoom - picture.zoom) > maxZoomChange)
         return std::nullopt;
     const QSizeF size = live.viewSize;
-    const std::array<QPointF, 4> corners
-        = { QPointF(0, 0), QPointF(size.width(), 0), QPointF(size.width(), size.height()), QPointF(0, size.height()) };
+    const std::array<QPointF, 4> corners = { QPointF(0, 0), QPointF(size.width(), 0),
+        QPointF(size.width(), size.height()), QPointF(0, size.height()) };
     const QRectF pictureRect(0, 0, size.width() + 2 * margin, size.height() + 2 * margin);
     QPolygonF from;
     QPolygonF to;

@@ -539,8 +539,7 @@ void MapView::updatePolish()
     const MapCamera live = camera();
     const long long primitives = m_picture->isVisible() ? m_picture->primitives() : m_geometry->primitives();
     const MapRasterCache::Decision decision = m_rasterCache.next({ live, m_content.overlayRevision(),
-        m_content.annotationSetRevision() + m_content.annotationMoveRevision(),
-        primitives });
+        m_content.annotationSetRevision() + m_content.annotationMoveRevision(), primitives });
     if (!decision.usePicture) {
         m_geometry->drawStraight(live);
     } else {

@@ -109,8 +109,8 @@ namespace {
 /// Which edges of `view` the point lies beyond (left 1, right 2, top 4, bottom 8).
 unsigned outcode(const QRectF &view, QPointF p)
 {
-    return unsigned(p.x() < view.left()) | unsigned(p.x() > view.right()) << 1 | unsigned(p.y() < view.top()) << 2
-        | unsigned(p.y() > view.bottom()) << 3;
+    return unsigned(p.x() < view.left()) | unsigned(p.x() > view.right()) << 1
+        | unsigned(p.y() < view.top()) << 2 | unsigned(p.y() > view.bottom()) << 3;
 }
 
 } // namespace

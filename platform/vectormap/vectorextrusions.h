@@ -17,9 +17,9 @@ namespace qvn::vectormap {
 /// `build` reads the features (the tops are triangulated once there); `project` turns every
 /// block into triangles in view points for one camera, in the view core's perspective (MapCamera:
 /// a height h metres rises h / metresPerPoint points towards the eye), leaving out walls that
-/// face away from the eye, faces behind it and faces wholly beyond one edge of the view, and orders the faces back to front (by the depth
-/// of their middle), so drawn in order into one layer the near faces cover the far ones. Walls
-/// are shaded by the way they face, as by a light from the north-west, so neighbouring blocks
+/// face away from the eye, faces behind it and faces wholly beyond one edge of the view, and orders the faces
+/// back to front (by the depth of their middle), so drawn in order into one layer the near faces cover the
+/// far ones. Walls are shaded by the way they face, as by a light from the north-west, so neighbouring blocks
 /// stay apart. `hits` gives the features whose projected faces cover a view point, front-most
 /// first. Plain value; main thread (or the render thread while the main thread waits).
 class VectorExtrusions

@@ -73,7 +73,8 @@ private slots:
         if (picture) {
             QVERIFY(d.redrawPicture);
             QCOMPARE(d.pictureCamera, c);
-            QCOMPARE(d.pictureToView, QTransform::fromTranslate(-MapRasterCache::margin, -MapRasterCache::margin));
+            QCOMPARE(
+                d.pictureToView, QTransform::fromTranslate(-MapRasterCache::margin, -MapRasterCache::margin));
         }
     }
 
@@ -110,8 +111,8 @@ private slots:
         QCOMPARE(d.pictureCamera, drawn);
         // Every ground point of the live view is where the live camera puts it.
         const QPointF margin(MapRasterCache::margin, MapRasterCache::margin);
-        for (const QPointF point : { QPointF(0, 0), QPointF(390, 0), QPointF(195, 400), QPointF(390, 844),
-                 QPointF(12.5, 700) }) {
+        for (const QPointF point :
+            { QPointF(0, 0), QPointF(390, 0), QPointF(195, 400), QPointF(390, 844), QPointF(12.5, 700) }) {
             const std::optional<MapCoordinate> ground = live.coordinateForPoint(point);
             QVERIFY(ground);
             const std::optional<QPointF> inPicture = drawn.pointForCoordinate(*ground);
@@ -119,10 +120,10 @@ private slots:
             const QPointF shown = d.pictureToView.map(*inPicture + margin);
             QVERIFY2(std::hypot(shown.x() - point.x(), shown.y() - point.y()) < 1e-3,
                 qPrintable(QStringLiteral("(%1, %2) shown at (%3, %4)")
-                        .arg(point.x())
-                        .arg(point.y())
-                        .arg(shown.x())
-                        .arg(shown.y())));
+                               .arg(point.x())
+                               .arg(point.y())
+                               .arg(shown.x())
+                               .arg(shown.y())));
         }
     }
 

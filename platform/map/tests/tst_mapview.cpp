@@ -266,8 +266,8 @@ private slots:
         for (int row = -20; row < 20; ++row) {
             for (int column = -20; column < 20; ++column) {
                 const MapColor fill = MapColor::fromRgb(0xE0C0A0 + 0x080808 * ((row * 3 + column) % 4));
-                rooms.append(MapOverlay::polygon({ box(row, column, row + 0.8, column + 0.8) }, fill,
-                    MapColor::fromRgb(0x604020), 0.5));
+                rooms.append(MapOverlay::polygon(
+                    { box(row, column, row + 0.8, column + 0.8) }, fill, MapColor::fromRgb(0x604020), 0.5));
             }
         }
         m_map->addOverlays(rooms, MapOverlayLevel::AboveRoads);
@@ -312,7 +312,8 @@ private slots:
         }
         QVERIFY2(off <= qint64(a.width()) * a.height() / 200, qPrintable(QString::number(off)));
         // and the picture really showed rooms where the straight drawing has them
-        QVERIFY(near(a.pixelColor(pointOf(offset(0.4, 0.4)).toPoint()), b.pixelColor(pointOf(offset(0.4, 0.4)).toPoint())));
+        QVERIFY(near(a.pixelColor(pointOf(offset(0.4, 0.4)).toPoint()),
+            b.pixelColor(pointOf(offset(0.4, 0.4)).toPoint())));
         QVERIFY(!near(b.pixelColor(pointOf(offset(0.4, 0.4)).toPoint()), Qt::white));
     }
 

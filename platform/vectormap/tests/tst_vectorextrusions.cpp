@@ -45,7 +45,8 @@ std::size_t projectedIndices(const QList<double> &easts)
     QByteArray features;
     for (double east : easts)
         features += (features.isEmpty() ? "" : ", ") + block(east);
-    sources.setGeoJson(QStringLiteral("rooms"), "{\"type\": \"FeatureCollection\", \"features\": [" + features + "]}");
+    sources.setGeoJson(
+        QStringLiteral("rooms"), "{\"type\": \"FeatureCollection\", \"features\": [" + features + "]}");
     VectorExtrusions extrusions;
     extrusions.build(doc.layers.front(), sources.features(doc.layers.front()), 18);
     map::MapCamera camera;
