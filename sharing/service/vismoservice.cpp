@@ -246,7 +246,7 @@ void VismoService::pushSharingState()
     if (userIds.isEmpty() && groupIds.isEmpty())
         return;
     const bool enabled = m_choices.enabled;
-    detach(pushThenTick(userIds, groupIds, enabled), "sharing push");
+    queuePush(userIds, groupIds, enabled);
 }
 
 void VismoService::setShareWithUser(const QString &userId, bool on)
@@ -275,18 +275,34 @@ void VismoService::setShareWith(QSet<QString> &set, const char *key, const QStri
     QStringList groupIds;
     (isUser ? userIds : groupIds).append(id);
     const bool enabled = on && m_choices.enabled;
-    detach(pushThenTick(userIds, groupIds, enabled), "sharing switch");
+    queuePush(userIds, groupIds, enabled);
 }
 
-QCoro::Task<> VismoService::pushThenTick(QStringList userIds, QStringList groupIds, bool enabled)
+void VismoService::queuePush(QStringList userIds, QStringList groupIds, bool enabled)
+{
+    m_pendingPushes.push_back({ std::move(userIds), std::move(groupIds), enabled });
+    if (!m_pushing)
+        detach(sendQueuedPushes(), "sharing push");
+}
+
+QCoro::Task<> VismoService::sendQueuedPushes()
 {
     QPointer<VismoService> self(this);
-    co_await pushSharing(userIds, groupIds, enabled);
-    if (!self)
-        co_return;
-    // Whatever the answer: the next fix goes out to the targets as they are now.
-    m_policy.reset();
-    tick();
+    m_pushing = true;
+    const auto done = qScopeGuard([self] {
+        if (self)
+            self->m_pushing = false;
+    });
+    while (!m_pendingPushes.empty()) {
+        const PendingPush next = std::move(m_pendingPushes.front());
+        m_pendingPushes.pop_front();
+        co_await pushSharing(next.userIds, next.groupIds, next.enabled);
+        if (!self)
+            co_return;
+        // Whatever the answer: the next fix goes out to the targets as they are now.
+        m_policy.reset();
+        tick();
+    }
 }
 
 QCoro::Task<> VismoService::pushSharing(QStringList userIds, QStringList groupIds, bool enabled)

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QUuid>
+#include <deque>
 #include <optional>
 
 namespace qvn {
@@ -143,7 +144,11 @@ private:
     QCoro::Task<> syncSharingFromServer();
     void pushSharingState();
     QCoro::Task<> pushSharing(QStringList userIds, QStringList groupIds, bool enabled);
-    QCoro::Task<> pushThenTick(QStringList userIds, QStringList groupIds, bool enabled);
+    /// Sends the sharing changes one at a time, in the order they were made: sent side by side,
+    /// two could reach the server the other way round and leave a friend the user switched off
+    /// switched on.
+    void queuePush(QStringList userIds, QStringList groupIds, bool enabled);
+    QCoro::Task<> sendQueuedPushes();
     void setShareWith(QSet<QString> &set, const char *key, const QString &id, bool on, bool isUser);
     void adoptChoicesFor(const QString &userId);
     void choiceMade();
@@ -194,6 +199,14 @@ private:
     std::optional<QString> m_startedFor; ///< the user of the running session
     bool m_keysUploaded = false;
     bool m_applyingServerState = false;
+    struct PendingPush
+    {
+        QStringList userIds;
+        QStringList groupIds;
+        bool enabled = false;
+    };
+    std::deque<PendingPush> m_pendingPushes;
+    bool m_pushing = false;
     ShareSendPolicy m_policy;
 
     struct CachedKeys

@@ -180,6 +180,46 @@ private slots:
         QCOMPARE(ada.service->lastError(), QString());
     }
 
+    /// Switches made quickly one after another reach the server one at a time, in order: side
+    /// by side, the switch-off could arrive before the switch-on and leave the friend shared.
+    void pushesGoOneAtATimeInOrder()
+    {
+        dev::DevServerThread server;
+        Phone ada(server, QStringLiteral("u-ada"));
+        ada.service->start(ada.app);
+        QVERIFY(processUntil([&] { return ada.requests("/api/vismo/sharing") == 1; }));
+        server.server().holdAnswers(QStringLiteral("/api/vismo/sharing"));
+        ada.service->setShareWithUser(QStringLiteral("u-grace"), true);
+        ada.service->setShareWithUser(QStringLiteral("u-linus"), true);
+        ada.service->setSharingEnabled(true);
+        ada.service->setShareWithUser(QStringLiteral("u-grace"), false);
+        // Each push names these friends, in the order the switches were made. (A query the
+        // service makes meanwhile is let through.)
+        const QList<QStringList> order
+            = { { "u-grace" }, { "u-linus" }, { "u-grace", "u-linus" }, { "u-grace" } };
+        for (const QStringList &friends : order) {
+            QList<dev::DevHeldAnswer> pushes;
+            QVERIFY(processUntil([&] {
+                pushes.clear();
+                for (const dev::DevHeldAnswer &held : server.server().heldAnswers()) {
+                    if (held.method == "GET")
+                        server.server().releaseAnswer(held.id);
+                    else
+                        pushes.append(held);
+                }
+                return !pushes.isEmpty();
+            }));
+            QCOMPARE(pushes.size(), 1); // the next push waits for this answer
+            for (const char *id : { "u-grace", "u-linus" })
+                QCOMPARE(pushes.front().requestBody.contains(id), friends.contains(QLatin1String(id)));
+            QVERIFY(server.server().releaseAnswer(pushes.front().id));
+        }
+        server.server().stopHolding();
+        server.server().releaseHeld();
+        QVERIFY(processUntil([&] { return ada.serverTargets("u-ada") == u"user:u-grace=0 user:u-linus=1"; }));
+        QCOMPARE(ada.service->lastError(), QString());
+    }
+
     void serverAnswerIsNotPushedBack()
     {
         dev::DevServerThread server;
