@@ -78,8 +78,9 @@ void MapAnnotationNode::sync(const MapViewContent &content, const MapCamera &cam
     }
     QSGGeometry *geometry = this->geometry();
     if (quads.empty()) {
-        // An empty geometry in this node left the whole frame undrawn (Qt 6.4's renderer);
-        // one empty quad far outside the view stands in.
+        // Qt 6.4's renderer never batches a node whose geometry was empty when it came, so
+        // annotations added later would stay undrawn: one empty quad far outside the view
+        // stands in.
         geometry->allocate(4, 6);
         for (int k = 0; k < 4; ++k)
             geometry->vertexDataAsTexturedPoint2D()[k].set(-1e6f, -1e6f, 0, 0);
