@@ -9,7 +9,6 @@
 
 #include <QQuickGraphicsConfiguration>
 #include <QQuickWindow>
-#include <QSGRendererInterface>
 #include <QSurfaceFormat>
 #include <algorithm>
 #include <cmath>
@@ -324,9 +323,8 @@ void MapView::setBaseMap(const std::optional<BaseMap> &map, const BaseMapColors 
         const qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 2.0;
         m_baseLabels = BaseMapLabels(BaseMapStyle::labels(*map), colors, dpr);
     }
-    placeBaseLabels();
+    placeBaseLabels(); // tells the annotations
     overlaysChanged();
-    annotationsChanged();
 }
 
 QStringList MapView::baseLabelsShown() const
