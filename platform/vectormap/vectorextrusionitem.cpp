@@ -2,16 +2,29 @@
 #include "platform/vectormap/vectorextrusionitem.h"
 
 #include "platform/vectormap/logging.h"
+#include "platform/vectormap/vectorextrusionnode.h"
 
 #include <QQmlProperty>
+#include <QQuickGraphicsConfiguration>
+#include <QQuickWindow>
 #include <QSGFlatColorMaterial>
 #include <QSGGeometryNode>
+#include <QSGRendererInterface>
 #include <QSGVertexColorMaterial>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 namespace qvn::vectormap {
+
+namespace {
+bool layerOnly = false;
+} // namespace
+
+void VectorExtrusionItem::setLayerOnly(bool only)
+{
+    layerOnly = only;
+}
 
 VectorExtrusionItem::VectorExtrusionItem(QQuickItem *parent)
     : QQuickItem(parent)
@@ -49,11 +62,27 @@ void VectorExtrusionItem::reproject()
     update();
 }
 
+bool VectorExtrusionItem::canDrawDirectly() const
+{
+    const QQuickWindow *w = window();
+    if (layerOnly || !w || w->rendererInterface()->graphicsApi() != QSGRendererInterface::OpenGL)
+        return false;
+    // Straight into a frame without samples the blocks' edges would be jagged; the layer
+    // texture has samples of its own. The node's shaders are of the compatibility and ES
+    // kind, and it needs a depth buffer.
+    const QSurfaceFormat format = w->format();
+    return format.samples() > 1 && format.depthBufferSize() > 0
+        && format.profile() != QSurfaceFormat::CoreProfile;
+}
+
 void VectorExtrusionItem::updatePolish()
 {
+    m_direct = canDrawDirectly();
+    applyOpacity();
     map::MapCamera camera = m_camera;
     camera.viewSize = m_viewSize;
-    m_extrusions.project(camera, m_mesh);
+    m_extrusions.project(camera, m_mesh,
+        m_direct ? VectorExtrusions::FaceOrder::frontToBack : VectorExtrusions::FaceOrder::backToFront);
     m_meshFresh = true;
     double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
     for (const QSGGeometry::ColoredPoint2D &v : m_mesh.vertices) {
@@ -79,9 +108,20 @@ void VectorExtrusionItem::updatePolish()
 void VectorExtrusionItem::setLayerOpacity(double opacity)
 {
     const double o = std::clamp(opacity, 0.0, 1.0);
-    setOpacity(o);
-    // Below full opacity the layer is drawn into a texture first and blended as a whole.
-    const bool layer = o < 1.0;
+    if (o == m_layerOpacity)
+        return;
+    m_layerOpacity = o;
+    applyOpacity();
+    update();
+}
+
+void VectorExtrusionItem::applyOpacity()
+{
+    // Drawn directly, the node applies the layer's opacity itself; the item's only hides it.
+    setOpacity(m_direct && m_layerOpacity > 0 ? 1.0 : m_layerOpacity);
+    // Through the layer, below full opacity the faces are drawn into a texture first and
+    // blended as a whole.
+    const bool layer = !m_direct && m_layerOpacity < 1.0;
     if (layer == m_layerOn)
         return;
     QQmlProperty enabled(this, QStringLiteral("layer.enabled"));
@@ -97,7 +137,45 @@ void VectorExtrusionItem::setLayerOpacity(double opacity)
 
 QSGNode *VectorExtrusionItem::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
-    auto *node = static_cast<QSGGeometryNode *>(old);
+    const QSGNode::NodeType wanted = m_direct ? QSGNode::RenderNodeType : QSGNode::GeometryNodeType;
+    if (old && old->type() != wanted) {
+        delete old;
+        old = nullptr;
+        m_meshFresh = true; // the new node needs the faces, fresh or not
+    }
+    if (m_direct)
+        return updateDirectNode(static_cast<VectorExtrusionNode *>(old));
+    return updateGeometryNode(static_cast<QSGGeometryNode *>(old));
+}
+
+VectorExtrusionNode *VectorExtrusionItem::updateDirectNode(VectorExtrusionNode *node)
+{
+    if (!node)
+        node = new VectorExtrusionNode;
+    node->setLayerOpacity(float(m_layerOpacity));
+    node->setRendererUsesDepth(window()->graphicsConfiguration().isDepthBufferEnabledFor2D());
+    if (!m_meshFresh)
+        return node;
+    m_meshFresh = false;
+    node->setMesh(shiftedVertices(), m_mesh.indices, QRectF(QPointF(0, 0), size()));
+    m_lastTriangles = int(m_mesh.indices.size() / 3);
+    return node;
+}
+
+std::vector<QSGGeometry::ColoredPoint2D> VectorExtrusionItem::shiftedVertices() const
+{
+    // The faces are in the map's view points; the item starts at its position in the map.
+    const auto dx = float(x()), dy = float(y());
+    std::vector<QSGGeometry::ColoredPoint2D> vertices = m_mesh.vertices;
+    for (QSGGeometry::ColoredPoint2D &v : vertices) {
+        v.x -= dx;
+        v.y -= dy;
+    }
+    return vertices;
+}
+
+QSGGeometryNode *VectorExtrusionItem::updateGeometryNode(QSGGeometryNode *node)
+{
     if (!node) {
         node = new QSGGeometryNode;
         auto *geometry = new QSGGeometry(
@@ -116,21 +194,15 @@ QSGNode *VectorExtrusionItem::updatePaintNode(QSGNode *old, UpdatePaintNodeData 
     if (!m_meshFresh)
         return node; // a polish is on its way; the next frame brings its faces
     m_meshFresh = false;
-    const map::ColoredMesh &mesh = m_mesh;
+    const std::vector<QSGGeometry::ColoredPoint2D> vertices = shiftedVertices();
     QSGGeometry *geometry = node->geometry();
-    geometry->allocate(int(mesh.vertices.size()), int(mesh.indices.size()));
-    // The faces are in the map's view points; the item starts at its position in the map.
-    const auto dx = float(x()), dy = float(y());
-    QSGGeometry::ColoredPoint2D *to = geometry->vertexDataAsColoredPoint2D();
-    for (QSGGeometry::ColoredPoint2D v : mesh.vertices) {
-        v.x -= dx;
-        v.y -= dy;
-        *to++ = v;
-    }
-    if (!mesh.indices.empty())
-        std::memcpy(geometry->indexData(), mesh.indices.data(), mesh.indices.size() * sizeof(std::uint32_t));
+    geometry->allocate(int(vertices.size()), int(m_mesh.indices.size()));
+    std::copy(vertices.begin(), vertices.end(), geometry->vertexDataAsColoredPoint2D());
+    if (!m_mesh.indices.empty())
+        std::memcpy(
+            geometry->indexData(), m_mesh.indices.data(), m_mesh.indices.size() * sizeof(std::uint32_t));
     node->markDirty(QSGNode::DirtyGeometry);
-    m_lastTriangles = int(mesh.indices.size() / 3);
+    m_lastTriangles = int(m_mesh.indices.size() / 3);
     return node;
 }
 

@@ -5,17 +5,27 @@
 #include "platform/vectormap/vectorextrusions.h"
 
 #include <QQuickItem>
+#include <QSGGeometry>
+#include <vector>
+
+class QSGGeometryNode;
 
 namespace qvn::vectormap {
 
+class VectorExtrusionNode;
+
 /// Draws one fill-extrusion layer: its faces projected for the map's camera as one triangle
-/// geometry in view points, back to front. The layer's opacity applies to the layer as a whole:
-/// the item renders into a texture of its own (an item layer) that is laid over the map at that
-/// opacity, so a block's far faces never show through its near ones. That texture is drawn
-/// again on every camera change, so the item covers only the faces' bounds within the view
-/// (rounded out to a grid, so it is resized now and then, not on every frame), not the whole
-/// map: a building's floor stack fills a fraction of the screen. Takes no input. Main thread;
-/// the faces are projected in `updatePolish`, handed to the node in `updatePaintNode`.
+/// mesh in view points. The layer's opacity applies to the layer as a whole, so a block's far
+/// faces never show through its near ones. In a multisampled OpenGL window (a compatibility or
+/// ES context with a depth buffer) a `VectorExtrusionNode` draws the faces front to back
+/// straight into the frame, each sample keeping the first face that reaches it; otherwise the
+/// item renders back to front into a texture of its own (an item layer, multisampled, so the
+/// edges stay smooth in a window without samples) laid over the map at the layer's opacity,
+/// which costs a software rasteriser a few milliseconds a frame more. The item covers only the
+/// faces' bounds within the view (rounded out to a grid, so it is resized now and then, not on
+/// every frame), not the whole map: a building's floor stack fills a fraction of the screen.
+/// Takes no input. Main thread; the faces are projected in `updatePolish`, handed to the node
+/// in `updatePaintNode`.
 class VectorExtrusionItem : public QQuickItem
 {
     Q_OBJECT
@@ -34,6 +44,12 @@ public:
     void setLayerOpacity(double opacity);
     /// Faces drawn in the last frame (for checks that hidden faces are left out).
     [[nodiscard]] int lastTriangleCount() const { return m_lastTriangles; }
+    /// Whether the faces go straight into the frame (else through an item layer); decided on
+    /// each projection from the window's graphics set-up.
+    [[nodiscard]] bool drawsDirectly() const { return m_direct; }
+    /// Tests compare the two ways of drawing: true keeps every item of the process on the
+    /// item layer.
+    static void setLayerOnly(bool layerOnly);
 
     /// The grid the item's bounds are rounded out to, view points.
     static constexpr double boundsGrid = 64;
@@ -44,6 +60,11 @@ protected:
 
 private:
     void reproject();
+    [[nodiscard]] bool canDrawDirectly() const;
+    void applyOpacity();
+    VectorExtrusionNode *updateDirectNode(VectorExtrusionNode *node);
+    QSGGeometryNode *updateGeometryNode(QSGGeometryNode *node);
+    [[nodiscard]] std::vector<QSGGeometry::ColoredPoint2D> shiftedVertices() const;
 
     VectorExtrusions m_extrusions;
     map::MapCamera m_camera;
@@ -51,7 +72,9 @@ private:
     map::ColoredMesh m_mesh; ///< in view points; the node takes it shifted to the item
     bool m_meshFresh = false;
     int m_lastTriangles = 0;
+    double m_layerOpacity = 1;
     bool m_layerOn = false;
+    bool m_direct = false;
 };
 
 } // namespace qvn::vectormap

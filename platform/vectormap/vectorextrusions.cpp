@@ -115,7 +115,7 @@ unsigned outcode(const QRectF &view, QPointF p)
 
 } // namespace
 
-void VectorExtrusions::project(const MapCamera &camera, map::ColoredMesh &out) const
+void VectorExtrusions::project(const MapCamera &camera, map::ColoredMesh &out, FaceOrder order) const
 {
     out.vertices.clear();
     out.indices.clear();
@@ -191,8 +191,10 @@ void VectorExtrusions::project(const MapCamera &camera, map::ColoredMesh &out) c
         for (std::uint32_t i : prism.topIndices)
             indices.push_back(first + i);
     }
-    std::stable_sort(
-        faces.begin(), faces.end(), [](const Face &a, const Face &b) { return a.depth > b.depth; });
+    const bool backToFront = order == FaceOrder::backToFront;
+    std::stable_sort(faces.begin(), faces.end(), [backToFront](const Face &a, const Face &b) {
+        return backToFront ? a.depth > b.depth : a.depth < b.depth;
+    });
     out.indices.reserve(indices.size());
     for (const Face &f : faces)
         out.indices.insert(out.indices.end(), indices.begin() + f.first, indices.begin() + f.first + f.count);

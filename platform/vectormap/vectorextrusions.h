@@ -15,13 +15,14 @@ namespace qvn::vectormap {
 /// from "fill-extrusion-base" to "fill-extrusion-height" metres in "fill-extrusion-color".
 ///
 /// `build` reads the features (the tops are triangulated once there); `project` turns every
-/// block into triangles in view points for one camera, in the view core's perspective (MapCamera:
-/// a height h metres rises h / metresPerPoint points towards the eye), leaving out walls that
-/// face away from the eye, faces behind it and faces wholly beyond one edge of the view, and orders the faces
-/// back to front (by the depth of their middle), so drawn in order into one layer the near faces cover the
-/// far ones. Walls are shaded by the way they face, as by a light from the north-west, so neighbouring blocks
-/// stay apart. `hits` gives the features whose projected faces cover a view point, front-most
-/// first. Plain value; main thread (or the render thread while the main thread waits).
+/// block into triangles in view points for one camera, in the view core's perspective
+/// (MapCamera: a height h metres rises h / metresPerPoint points towards the eye), leaving out
+/// walls that face away from the eye, faces behind it and faces wholly beyond one edge of the
+/// view, and orders the faces by the depth of their middle, so the near faces cover the far
+/// ones. Walls are shaded by the way they face, as by a light from the north-west, so
+/// neighbouring blocks stay apart. `hits` gives the features whose projected faces cover a view
+/// point, front-most first. Plain value; main thread (or the render thread while the main
+/// thread waits).
 class VectorExtrusions
 {
 public:
@@ -31,8 +32,12 @@ public:
     [[nodiscard]] bool isEmpty() const { return m_prisms.empty(); }
     [[nodiscard]] std::size_t blockCount() const { return m_prisms.size(); }
 
-    /// The layer's triangles for `camera`, premultiplied vertex colours, in drawing order.
-    void project(const map::MapCamera &camera, map::ColoredMesh &out) const;
+    /// In which order `project` lists the faces: back to front for drawing each over the last,
+    /// front to back for drawing where the first face to reach a pixel keeps it.
+    enum class FaceOrder { backToFront, frontToBack };
+    /// The layer's triangles for `camera`, premultiplied vertex colours, faces in `order`.
+    void project(
+        const map::MapCamera &camera, map::ColoredMesh &out, FaceOrder order = FaceOrder::backToFront) const;
 
     struct Hit
     {

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The vector map view in a real OpenGL window (Xvfb, Mesa): a style loads from a file later in
 // the event loop (or from the document in memory when the file does not read), layers draw in
-// style order with extrusions composited at their layer's opacity, point queries answer
+// style order with extrusions composited at their layer's opacity (straight into the frame or
+// through a layer texture), point queries answer
 // front-most first, camera moves ease on the frame ticker and region changes carry their
 // reasons.
 #include "platform/frameticker/manualframeticker.h"
@@ -13,6 +14,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -63,6 +66,11 @@ QByteArray style(const char *extraLayerId = nullptr)
                 QJsonObject { { "fill-extrusion-color", QJsonArray { "get", "fill" } },
                     { "fill-extrusion-height", QJsonArray { "get", "h" } }, { "fill-extrusion-base", 0 },
                     { "fill-extrusion-opacity", 0.5 } } } },
+        QJsonObject { { "id", "marker-3d" }, { "type", "fill-extrusion" }, { "source", "marker" },
+            { "layout", QJsonObject { { "visibility", "none" } } },
+            { "paint",
+                QJsonObject { { "fill-extrusion-color", "#0000FF" }, { "fill-extrusion-height", 1 },
+                    { "fill-extrusion-base", 0 } } } },
         QJsonObject { { "id", "path" }, { "type", "line" }, { "source", "path" },
             { "layout", QJsonObject { { "line-cap", "round" } } },
             { "paint", QJsonObject { { "line-color", "#0000FF" }, { "line-width", 8 } } } },
@@ -79,7 +87,8 @@ QByteArray style(const char *extraLayerId = nullptr)
             { "paint", QJsonObject { { "background-color", "#FFFFFF" } } } });
     return QJsonDocument(
         QJsonObject { { "version", 8 }, { "name", "test" },
-            { "sources", QJsonObject { { "rooms", empty }, { "path", empty } } }, { "layers", layers } })
+            { "sources", QJsonObject { { "rooms", empty }, { "path", empty }, { "marker", empty } } },
+            { "layers", layers } })
         .toJson(QJsonDocument::Compact);
 }
 
@@ -120,6 +129,7 @@ private:
     ManualFrameTicker *m_ticker = nullptr;
     Recorder m_events;
     QTemporaryDir m_dir;
+    QQmlEngine m_engine;
 
     QUrl writeStyle(const QString &name, const QByteArray &bytes)
     {
@@ -146,17 +156,43 @@ private:
                 polygon({ ring(0, -6, 6, 6) }, { { "id", "B" }, { "fill", "#00FF00" }, { "h", 60 } }) })));
     }
 
+    /// A plain blue square above the map (an opaque item, drawn in the renderer's opaque pass
+    /// where it has one).
+    QQuickItem *opaqueSquare(const QRectF &rect)
+    {
+        QQmlComponent component(&m_engine);
+        component.setData("import QtQuick\nRectangle { color: \"blue\" }", QUrl());
+        auto *square = qobject_cast<QQuickItem *>(component.create());
+        if (!square)
+            return nullptr;
+        square->setParentItem(m_window->contentItem());
+        square->setPosition(rect.topLeft());
+        square->setSize(rect.size());
+        return square;
+    }
+
     QColor pixel(const QImage &image, QPointF p)
     {
         const qreal dpr = image.devicePixelRatio();
         return image.pixelColor(int(p.x() * dpr), int(p.y() * dpr));
     }
 
-private slots:
-    void init()
+public:
+    enum class Frame { plain, multisampled, multisampledWithDepth };
+    /// A window of 400 × 400 points showing the map: `plain` as the app's window is, without
+    /// samples; `multisampled` as the map tools ask (4 samples, no depth buffer for 2-D items);
+    /// `multisampledWithDepth` with 4 samples and the renderer's depth-tested 2-D items.
+    void showWindow(Frame frame)
     {
-        m_events.events.clear();
+        m_window.reset();
         m_window = std::make_unique<QQuickWindow>();
+        if (frame == Frame::multisampled) {
+            map::MapView::requestMultisampling(m_window.get());
+        } else if (frame == Frame::multisampledWithDepth) {
+            QSurfaceFormat format = m_window->format();
+            format.setSamples(4);
+            m_window->setFormat(format);
+        }
         m_window->resize(400, 400);
         m_map = new VectorMapItem(m_window->contentItem());
         m_map->setSize({ 400, 400 });
@@ -169,10 +205,18 @@ private slots:
         QCoreApplication::processEvents();
         m_events.events.clear();
     }
+
+private slots:
+    void init()
+    {
+        m_events.events.clear();
+        showWindow(Frame::plain);
+    }
     void cleanup()
     {
         m_window.reset();
         m_map = nullptr;
+        VectorExtrusionItem::setLayerOnly(false);
     }
 
     void styleLoadIsReportedLater_data()
@@ -252,10 +296,31 @@ private slots:
                     .isEmpty());
     }
 
-    /// Extrusions are drawn through a layer texture: where the near block covers the far one,
-    /// the layer's 0.5 opacity is applied once, so the far block does not show through.
+    /// The layer's opacity applies to the layer as a whole: where the near block covers the far
+    /// one, the 0.5 opacity is applied once, so the far block does not show through; and an
+    /// opaque item above the map still covers the blocks. Drawn straight into a multisampled
+    /// frame, front to back with a depth test, or through a layer texture (a frame without
+    /// samples, or other graphics set-ups).
+    void extrusionsAreCompositedAtTheLayerOpacity_data()
+    {
+        QTest::addColumn<Frame>("frame");
+        QTest::addColumn<bool>("layerOnly");
+        QTest::addColumn<bool>("direct");
+        QTest::newRow("map tools' window: straight into the frame") << Frame::multisampled << false << true;
+        QTest::newRow("depth-tested 2-D items: straight into the frame")
+            << Frame::multisampledWithDepth << false << true;
+        QTest::newRow("app window: through a layer") << Frame::plain << false << false;
+        QTest::newRow("map tools' window, layer asked for") << Frame::multisampled << true << false;
+        QTest::newRow("depth-tested 2-D items, layer asked for")
+            << Frame::multisampledWithDepth << true << false;
+    }
     void extrusionsAreCompositedAtTheLayerOpacity()
     {
+        QFETCH(Frame, frame);
+        QFETCH(bool, layerOnly);
+        QFETCH(bool, direct);
+        VectorExtrusionItem::setLayerOnly(layerOnly);
+        showWindow(frame);
         loadStyle();
         writeRooms();
         m_map->setLayerVisible("rooms-fill", false);
@@ -266,10 +331,21 @@ private slots:
         m_map->setMapCamera(camera);
         // Just above the shared edge on screen: room A's top covers B's south wall there.
         const QPointF edge = *m_map->pointForCoordinate(at(0, 3));
+        // An opaque square over part of the blocks, above the map.
+        QQuickItem *square = opaqueSquare(QRectF(edge - QPointF(60, 30), QSizeF(20, 20)));
         const QImage image = m_window->grabWindow();
+        QList<VectorExtrusionItem *> layers = m_map->findChildren<VectorExtrusionItem *>();
+        layers.removeIf([](const VectorExtrusionItem *item) { return !item->isVisible(); }); // marker-3d
+        QCOMPARE(layers.size(), 1);
+        QCOMPARE(layers[0]->drawsDirectly(), direct);
 
         const QColor c = pixel(image, edge - QPointF(0, 2));
         QVERIFY2(near(c, QColor(255, 128, 128), 16), qPrintable(c.name()));
+        const QColor covered = pixel(image, square->boundingRect().center() + square->position());
+        QVERIFY2(near(covered, Qt::blue, 0), qPrintable(covered.name()));
+        const QColor beside = pixel(image, square->position() + QPointF(-3, 10)); // a block there
+        QVERIFY2(!near(beside, Qt::white, 40) && !near(beside, Qt::blue, 40), qPrintable(beside.name()));
+        delete square;
         // Queries go by the projected faces: nearest first.
         const QList<VectorFeature> both = m_map->visibleFeaturesAtPoint(edge - QPointF(0, 2), { "rooms-3d" });
         QCOMPARE(both.size(), 2);
@@ -286,15 +362,37 @@ private slots:
         camera.zoom = 17;
         m_map->setMapCamera(camera);
         const QImage far = m_window->grabWindow();
-        const QList<VectorExtrusionItem *> layers = m_map->findChildren<VectorExtrusionItem *>();
-        QCOMPARE(layers.size(), 1);
-        const QRectF covered = layers[0]->mapRectToItem(m_map, layers[0]->boundingRect());
-        QVERIFY2(covered.width() * covered.height() < 0.5 * m_map->width() * m_map->height(),
-            qPrintable(QStringLiteral("%1 x %2").arg(covered.width()).arg(covered.height())));
+        const QRectF bounds = layers[0]->mapRectToItem(m_map, layers[0]->boundingRect());
+        QVERIFY2(bounds.width() * bounds.height() < 0.5 * m_map->width() * m_map->height(),
+            qPrintable(QStringLiteral("%1 x %2").arg(bounds.width()).arg(bounds.height())));
         const QPointF farEdge = *m_map->pointForCoordinate(at(0, 3));
-        QVERIFY(covered.contains(farEdge));
+        QVERIFY(bounds.contains(farEdge));
         const QColor farColour = pixel(far, farEdge - QPointF(0, 1));
         QVERIFY2(near(farColour, QColor(255, 128, 128), 16), qPrintable(farColour.name()));
+    }
+
+    /// Extrusion layers are drawn one over the other in style order, as flat ones are: a block
+    /// of a later layer shows even where it stands inside a taller block of an earlier one.
+    void aLaterExtrusionLayerDrawsOverAnEarlierOne_data()
+    {
+        QTest::addColumn<Frame>("frame");
+        QTest::newRow("map tools' window") << Frame::multisampled;
+        QTest::newRow("depth-tested 2-D items") << Frame::multisampledWithDepth;
+        QTest::newRow("app window") << Frame::plain;
+    }
+    void aLaterExtrusionLayerDrawsOverAnEarlierOne()
+    {
+        QFETCH(Frame, frame);
+        showWindow(frame);
+        loadStyle();
+        writeRooms();
+        QVERIFY(m_map->setSourceGeoJson("marker", collection({ polygon({ ring(-6, -5, -3, -2) }, {}) })));
+        m_map->setLayerVisible("rooms-fill", false);
+        m_map->setLayerVisible("rooms-3d", true);
+        m_map->setLayerVisible("marker-3d", true);
+        const QImage image = m_window->grabWindow();
+        const QColor c = pixel(image, *m_map->pointForCoordinate(at(-4.5, -3.5)));
+        QVERIFY2(near(c, Qt::blue), qPrintable(c.name()));
     }
 
     void queriesAnswerFrontMostFirstAndRespectHoles()
