@@ -40,7 +40,8 @@ void main()
 GLuint compile(QOpenGLFunctions &gl, GLenum stage, bool es, const char *body)
 {
     // Desktop GLSL 1.10 knows no precision qualifiers; ES needs a default for floats.
-    const QByteArray source = QByteArray(es ? "precision mediump float;\n" : "#define lowp\n#define mediump\n#define highp\n")
+    const QByteArray source
+        = QByteArray(es ? "precision mediump float;\n" : "#define lowp\n#define mediump\n#define highp\n")
         + body;
     const GLuint shader = gl.glCreateShader(stage);
     const char *text = source.constData();
@@ -117,7 +118,8 @@ bool VectorExtrusionNode::ensureResources(QOpenGLFunctions &gl, bool es)
         return false;
     QOpenGLContext *context = QOpenGLContext::currentContext();
     if (es && context->format().majorVersion() < 3 && !context->hasExtension("GL_OES_element_index_uint")) {
-        qCWarning(lcVectorMap) << "vector map: OpenGL ES 2 without 32-bit indices; extruded blocks are not drawn";
+        qCWarning(lcVectorMap)
+            << "vector map: OpenGL ES 2 without 32-bit indices; extruded blocks are not drawn";
         m_failed = true;
         return false;
     }
@@ -136,7 +138,8 @@ bool VectorExtrusionNode::ensureResources(QOpenGLFunctions &gl, bool es)
     gl.glDeleteShader(vertex);
     gl.glDeleteShader(fragment);
     if (!linked) {
-        qCWarning(lcVectorMap) << "vector map: the extrusion shaders do not link; extruded blocks are not drawn";
+        qCWarning(lcVectorMap)
+            << "vector map: the extrusion shaders do not link; extruded blocks are not drawn";
         gl.glDeleteProgram(program);
         m_failed = true;
         return false;
@@ -172,7 +175,8 @@ void VectorExtrusionNode::clearDepthUnderRect(
     GLint viewport[4] = {};
     gl.glGetIntegerv(GL_VIEWPORT, viewport);
     double left = INFINITY, right = -INFINITY, bottom = INFINITY, top = -INFINITY;
-    for (const QPointF &corner : { m_rect.topLeft(), m_rect.topRight(), m_rect.bottomLeft(), m_rect.bottomRight() }) {
+    for (const QPointF &corner :
+        { m_rect.topLeft(), m_rect.topRight(), m_rect.bottomLeft(), m_rect.bottomRight() }) {
         const QPointF ndc = toClip.map(corner);
         const double x = viewport[0] + (ndc.x() + 1) / 2 * viewport[2];
         const double y = viewport[1] + (ndc.y() + 1) / 2 * viewport[3];
