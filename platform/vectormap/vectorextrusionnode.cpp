@@ -95,8 +95,8 @@ void VectorExtrusionNode::prepare()
 
 void VectorExtrusionNode::releaseResources()
 {
-    // Names belong to the context that made them; with another (or none) current they are
-    // gone with their context already.
+    // Names belong to the context that made them: deleted while it is current (the scene graph
+    // keeps it current while it destroys nodes), else they go with that context.
     auto *context = QOpenGLContext::currentContext();
     if (context && context == m_context) {
         QOpenGLFunctions *gl = context->functions();
