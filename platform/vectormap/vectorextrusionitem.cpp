@@ -157,21 +157,22 @@ VectorExtrusionNode *VectorExtrusionItem::updateDirectNode(VectorExtrusionNode *
     if (!m_meshFresh)
         return node;
     m_meshFresh = false;
-    node->setMesh(shiftedVertices(), m_mesh.indices, QRectF(QPointF(0, 0), size()));
+    std::vector<QSGGeometry::ColoredPoint2D> vertices(m_mesh.vertices.size());
+    copyShiftedVertices(vertices.data());
+    node->setMesh(std::move(vertices), m_mesh.indices, QRectF(QPointF(0, 0), size()));
     m_lastTriangles = int(m_mesh.indices.size() / 3);
     return node;
 }
 
-std::vector<QSGGeometry::ColoredPoint2D> VectorExtrusionItem::shiftedVertices() const
+void VectorExtrusionItem::copyShiftedVertices(QSGGeometry::ColoredPoint2D *to) const
 {
     // The faces are in the map's view points; the item starts at its position in the map.
     const auto dx = float(x()), dy = float(y());
-    std::vector<QSGGeometry::ColoredPoint2D> vertices = m_mesh.vertices;
-    for (QSGGeometry::ColoredPoint2D &v : vertices) {
+    for (QSGGeometry::ColoredPoint2D v : m_mesh.vertices) {
         v.x -= dx;
         v.y -= dy;
+        *to++ = v;
     }
-    return vertices;
 }
 
 QSGGeometryNode *VectorExtrusionItem::updateGeometryNode(QSGGeometryNode *node)
@@ -194,10 +195,9 @@ QSGGeometryNode *VectorExtrusionItem::updateGeometryNode(QSGGeometryNode *node)
     if (!m_meshFresh)
         return node; // a polish is on its way; the next frame brings its faces
     m_meshFresh = false;
-    const std::vector<QSGGeometry::ColoredPoint2D> vertices = shiftedVertices();
     QSGGeometry *geometry = node->geometry();
-    geometry->allocate(int(vertices.size()), int(m_mesh.indices.size()));
-    std::copy(vertices.begin(), vertices.end(), geometry->vertexDataAsColoredPoint2D());
+    geometry->allocate(int(m_mesh.vertices.size()), int(m_mesh.indices.size()));
+    copyShiftedVertices(geometry->vertexDataAsColoredPoint2D());
     if (!m_mesh.indices.empty())
         std::memcpy(
             geometry->indexData(), m_mesh.indices.data(), m_mesh.indices.size() * sizeof(std::uint32_t));

@@ -64,7 +64,8 @@ private:
     void applyOpacity();
     VectorExtrusionNode *updateDirectNode(VectorExtrusionNode *node);
     QSGGeometryNode *updateGeometryNode(QSGGeometryNode *node);
-    [[nodiscard]] std::vector<QSGGeometry::ColoredPoint2D> shiftedVertices() const;
+    /// Writes the faces' vertices, shifted into the item's points, to `to` (room for all).
+    void copyShiftedVertices(QSGGeometry::ColoredPoint2D *to) const;
 
     VectorExtrusions m_extrusions;
     map::MapCamera m_camera;
