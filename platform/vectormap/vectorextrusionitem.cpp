@@ -7,7 +7,6 @@
 #include <QQmlProperty>
 #include <QQuickGraphicsConfiguration>
 #include <QQuickWindow>
-#include <QSGFlatColorMaterial>
 #include <QSGGeometryNode>
 #include <QSGRendererInterface>
 #include <QSGVertexColorMaterial>

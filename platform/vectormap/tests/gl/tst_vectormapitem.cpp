@@ -2,9 +2,8 @@
 // The vector map view in a real OpenGL window (Xvfb, Mesa): a style loads from a file later in
 // the event loop (or from the document in memory when the file does not read), layers draw in
 // style order with extrusions composited at their layer's opacity (straight into the frame or
-// through a layer texture), point queries answer
-// front-most first, camera moves ease on the frame ticker and region changes carry their
-// reasons.
+// through a layer texture), point queries answer front-most first, camera moves ease on the
+// frame ticker and region changes carry their reasons.
 #include "platform/frameticker/manualframeticker.h"
 #include "platform/map/mapview.h"
 #include "platform/vectormap/vectorcameramath.h"
@@ -333,6 +332,7 @@ private slots:
         const QPointF edge = *m_map->pointForCoordinate(at(0, 3));
         // An opaque square over part of the blocks, above the map.
         QQuickItem *square = opaqueSquare(QRectF(edge - QPointF(60, 30), QSizeF(20, 20)));
+        QVERIFY(square);
         const QImage image = m_window->grabWindow();
         QList<VectorExtrusionItem *> layers = m_map->findChildren<VectorExtrusionItem *>();
         layers.removeIf([](const VectorExtrusionItem *item) { return !item->isVisible(); }); // marker-3d
