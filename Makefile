@@ -1,6 +1,9 @@
 # Entry points: `make run`, `make test`, `make bench`, `make fuzz`.
 # Each one installs what is missing first (scripts/install-deps), so a fresh Debian 12 works.
 JOBS ?= $(shell nproc)
+# ccache rewrites paths under the clone to relative ones, so another clone (CI's, a worktree)
+# reuses the objects this one compiled.
+export CCACHE_BASEDIR ?= $(CURDIR)
 FUZZ_SECONDS ?= 60
 # `make run SIGNIN=portal` starts the app at the university portal's sign-in (the dev portal).
 SIGNIN ?= password
