@@ -1,13 +1,37 @@
 // SPDX-License-Identifier: MIT
 #include "core/appsettings.h"
 
+#include "core/types/corruptfilequarantine.h"
+
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace qvn {
 
+namespace {
+
+// QSettings reads what it can of a malformed file and writes just that back at the next
+// change, so a file it does not read whole is set aside first.
+std::unique_ptr<QSettings> openSettings(const QString &filePath)
+{
+    const QFileInfo info(filePath);
+    if (info.exists() && info.size() > AppSettings::kMaxFileBytes)
+        CorruptFileQuarantine::setAside(filePath, u"is larger than a settings file can be");
+    auto settings = std::make_unique<QSettings>(filePath, QSettings::IniFormat);
+    const QSettings::Status status = settings->status(); // the file was read in the constructor
+    if (status == QSettings::NoError)
+        return settings;
+    settings.reset(); // nothing changed yet, so nothing is written
+    CorruptFileQuarantine::setAside(
+        filePath, status == QSettings::FormatError ? u"does not read as a settings file" : u"does not open");
+    return std::make_unique<QSettings>(filePath, QSettings::IniFormat);
+}
+
+} // namespace
+
 AppSettings::AppSettings(const QString &filePath, QObject *parent)
     : QObject(parent)
-    , m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat))
+    , m_settings(openSettings(filePath))
 {
     load();
 }

@@ -12,6 +12,8 @@ namespace qvn {
 /// The user's persisted settings under "qvn." keys, in one QSettings file. Typed properties
 /// notify only when the value really changes and write through at once. Values are read once
 /// at construction; a stored value that is not one of the raw texts gives the default.
+/// A file that does not open, does not read as INI or is over kMaxFileBytes is renamed to
+/// "<file>.bad" (one kept copy) and the settings start empty, so no write goes over it.
 /// Main thread only.
 class AppSettings : public QObject
 {
@@ -51,6 +53,9 @@ public:
     static constexpr const char *kApnsToken = "qvn.apnsToken";
     static constexpr const char *kApiBaseOverride = "qvn.apiBaseOverride";
     static constexpr const char *kDemoTimetable = "qvn.demoTimetable";
+
+    /// A settings file is a few kilobytes; a larger one is not ours.
+    static constexpr qint64 kMaxFileBytes = qint64(4) * 1024 * 1024;
 
     /// Settings in the given file (INI format).
     explicit AppSettings(const QString &filePath, QObject *parent = nullptr);

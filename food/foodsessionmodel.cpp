@@ -33,6 +33,7 @@ FoodSessionModel::~FoodSessionModel()
     // The handler goes and the poll ends; coroutines still waiting on the model end once it is
     // gone (their QPointer checks), without touching it.
     stopLive();
+    m_swipeRetryToken.cancel();
 }
 
 template <typename T>

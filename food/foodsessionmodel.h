@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QUuid>
+#include <array>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -37,7 +38,10 @@ class RealtimeClient;
 /// and the destructor removes its relay handler and ends its poll.
 ///
 /// Ordering rules:
-///  - swipes are saved one at a time, in swipe order (a FIFO drained by one task);
+///  - swipes are saved one at a time, in swipe order (a FIFO drained by one task); a save that
+///    fails stays at the head of the queue and is tried again after each of
+///    kSwipeRetrySeconds (on the clock); one that still fails puts its card back on top of the
+///    deck with "Swipe not saved: …", and a finish waiting for it leaves the round open;
 ///  - at most one session refresh is in flight, plus at most one queued behind it that covers
 ///    every refresh asked for meanwhile (a burst of messages costs two requests);
 ///  - every snapshot request takes a sequence number when sent; an answer older than the last
@@ -85,6 +89,8 @@ public:
 
     /// Seconds between two polls of an open session.
     static constexpr double kPollSeconds = 5;
+    /// The waits before the second, third and fourth try of a failed swipe save.
+    static constexpr std::array<double, 3> kSwipeRetrySeconds { 1, 2, 4 };
 
     explicit FoodSessionModel(QObject *parent = nullptr);
     explicit FoodSessionModel(Services services, QObject *parent = nullptr);
@@ -167,10 +173,12 @@ public:
     [[nodiscard]] QString progressText() const;
     void clearFilters();
     /// Takes the dish (every entry of its id) off the deck, counts it and queues its save;
-    /// finishes when nothing is pending any more.
+    /// finishes when nothing is pending any more. A save that fails for good (after its tries)
+    /// brings the card back on top and uncounts it, so the vote can be cast again.
     void swipe(const DishDTO &dish, bool like);
     /// Shows the result: waits for every queued save, sends the remaining deck as dislikes,
-    /// marks the user done, refreshes and goes live. Only while swiping.
+    /// marks the user done, refreshes and goes live. Only while swiping. When a save failed
+    /// for good meanwhile, nothing is sent and the deck shows again: the round stays open.
     QCoro::Task<void> finishSwiping();
     /// While swiping: shows the result, refreshes and goes live.
     QCoro::Task<void> advanceToRecommendation();
@@ -240,7 +248,7 @@ private:
     struct PendingSwipe
     {
         QString sessionId;
-        QString dishId;
+        DishDTO dish;
         bool like = false;
         QPointer<APIClient> api;
     };
@@ -273,7 +281,15 @@ private:
     QCoro::Task<void> replaceRound(Busy action);
     void enqueueSwipe(const DishDTO &dish, bool like);
     QCoro::Task<void> runSwipeChain();
-    void swipeFailed(const std::exception_ptr &failure);
+    struct SwipeOutcome
+    {
+        /// The model went meanwhile (it may be inside its destructor: touch nothing then).
+        bool modelGone = false;
+        std::exception_ptr failure; ///< the last failure; null once saved
+    };
+    /// One save with its retries.
+    QCoro::Task<SwipeOutcome> saveSwipe(PendingSwipe swipe);
+    void swipeFailed(const PendingSwipe &swipe, const std::exception_ptr &failure);
     QCoro::Task<void> pollLoop(CancelToken token);
 
     Services m_services;
@@ -308,9 +324,11 @@ private:
     std::optional<QString> m_following; ///< the session a follow is fetching
 
     // swipe saves
-    QList<PendingSwipe> m_swipeQueue;
+    QList<PendingSwipe> m_swipeQueue; ///< the head stays until saved or given up
     bool m_swipeChainRunning = false;
     LunchWaitList m_swipesDrained;
+    CancelToken m_swipeRetryToken; ///< ends the back-off waits when the model goes
+    quint64 m_swipesLost = 0; ///< saves given up so far (a finish compares before and after)
 
     // refreshes and snapshot order
     quint64 m_refreshAsked = 0;

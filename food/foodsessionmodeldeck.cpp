@@ -2,7 +2,10 @@
 // The deck of FoodSessionModel: eligibility, rebuild, filters, swipes saved in order, finish.
 #include "core/apiclient.h"
 #include "core/appmodel.h"
+#include "core/qvnapierror.h"
 #include "food/foodsessionmodel.h"
+
+#include <algorithm>
 
 namespace qvn {
 
@@ -92,7 +95,7 @@ void FoodSessionModel::enqueueSwipe(const DishDTO &dish, bool like)
 {
     if (!m_session || !m_app)
         return; // not saved, not reported
-    m_swipeQueue.append({ m_session->id, dish.id, like, QPointer<APIClient>(&m_app->api()) });
+    m_swipeQueue.append({ m_session->id, dish, like, QPointer<APIClient>(&m_app->api()) });
     if (!m_swipeChainRunning)
         detach(runSwipeChain(), "lunch swipe saves");
 }
@@ -103,29 +106,79 @@ QCoro::Task<void> FoodSessionModel::runSwipeChain()
     QPointer<FoodSessionModel> self(this);
     m_swipeChainRunning = true;
     while (!m_swipeQueue.isEmpty()) {
-        const PendingSwipe next = m_swipeQueue.takeFirst();
-        std::exception_ptr failure;
-        if (next.api) {
-            try {
-                co_await next.api->swipe(next.sessionId, next.dishId, next.like);
-            } catch (...) {
-                failure = std::current_exception();
-            }
-        }
-        if (!self)
+        const PendingSwipe next = m_swipeQueue.first(); // stays queued while it is being saved
+        const SwipeOutcome outcome = co_await saveSwipe(next);
+        if (outcome.modelGone || !self)
             co_return; // the saves still queued went with the model
-        if (failure)
-            swipeFailed(failure);
+        m_swipeQueue.removeFirst();
+        if (outcome.failure)
+            swipeFailed(next, outcome.failure);
     }
     m_swipeChainRunning = false;
     m_swipesDrained.wakeAll();
 }
 
-void FoodSessionModel::swipeFailed(const std::exception_ptr &failure)
+namespace {
+
+// A closed round (409), a cancelled request or an answer the server will give again
+// (another 4xx, an answer that does not read) is not tried again; a lost connection, a
+// time-out, a busy or failing server (408, 429, 5xx) may pass.
+bool worthRetrying(const std::exception_ptr &failure)
+{
+    if (isConflictError(failure) || isCancellationError(failure))
+        return false;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const QVNAPIError &error) {
+        const int status = error.status();
+        return error.kind() == QVNAPIError::Kind::http && (status == 408 || status == 429 || status >= 500);
+    } catch (...) {
+        return true;
+    }
+}
+
+} // namespace
+
+QCoro::Task<FoodSessionModel::SwipeOutcome> FoodSessionModel::saveSwipe(PendingSwipe swipe)
+{
+    QPointer<FoodSessionModel> self(this);
+    Clock &clock = *m_services.clock;
+    const CancelToken token = m_swipeRetryToken;
+    std::exception_ptr failure;
+    for (qsizetype attempt = 0;; ++attempt) {
+        if (!swipe.api)
+            co_return SwipeOutcome { false, failure }; // the client went: nothing more can be sent
+        try {
+            co_await swipe.api->swipe(swipe.sessionId, swipe.dish.id, swipe.like);
+            co_return SwipeOutcome {};
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self)
+            co_return SwipeOutcome { true, failure };
+        if (attempt >= qsizetype(kSwipeRetrySeconds.size()) || !worthRetrying(failure))
+            co_return SwipeOutcome { false, failure };
+        // Cancelled only by the destructor, which is still running: touch nothing.
+        if (!co_await qvn::sleep(clock, kSwipeRetrySeconds[std::size_t(attempt)], token))
+            co_return SwipeOutcome { true, failure };
+    }
+}
+
+void FoodSessionModel::swipeFailed(const PendingSwipe &swipe, const std::exception_ptr &failure)
 {
     if (isConflictError(failure)) {
         detach(advanceToRecommendation(), "lunch advance"); // the round takes no more swipes
         return;
+    }
+    ++m_swipesLost;
+    // The vote is not lost silently: the card comes back on top, to be cast again.
+    if (m_session && m_session->id == swipe.sessionId
+        && std::none_of(m_pending.begin(), m_pending.end(),
+            [&swipe](const DishDTO &each) { return each.id == swipe.dish.id; })) {
+        QList<DishDTO> pending = m_pending;
+        pending.prepend(swipe.dish);
+        setPending(pending);
+        setSwipedVisible(std::max<qint64>(0, m_swipedVisible - 1));
     }
     // A cancellation counts like any other failure here.
     try {
@@ -155,10 +208,17 @@ QCoro::Task<void> FoodSessionModel::finishSwiping()
         co_return;
     QPointer<FoodSessionModel> self(this);
     setPhase(Phase::recommendation); // the deck goes at once
+    const quint64 lostBefore = m_swipesLost;
     while (m_swipeChainRunning) {
         co_await m_swipesDrained.wait();
         if (!self)
             co_return;
+    }
+    if (m_swipesLost != lostBefore) {
+        // A vote did not reach the server: marking the user done would close their round
+        // without it. The deck shows again with the card back on top.
+        setPhase(Phase::swiping);
+        co_return;
     }
     if (m_session && m_app) {
         const QString id = m_session->id;

@@ -149,6 +149,38 @@ private slots:
         QVERIFY(!settings.onboarded());
     }
 
+    void badFileSetAsideAndKept_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qint64>("size"); // above the bytes: grown with zeros to this size
+        QTest::newRow("truncated in a section name") << QByteArray("qvn.onboarded=true\n[Gen") << qint64(0);
+        QTest::newRow("over the cap") << QByteArray("qvn.onboarded=true\n") << AppSettings::kMaxFileBytes + 1;
+    }
+    void badFileSetAsideAndKept()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, size);
+        {
+            QFile file(m_path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+            if (size > 0)
+                QVERIFY(file.resize(size)); // sparse: no disk is used for the zeros
+        }
+        {
+            AppSettings settings(m_path);
+            QVERIFY(!settings.onboarded());
+            settings.setSsoActive(true);
+            settings.sync();
+        }
+        // The next save wrote a new file; the bad one stays as it was.
+        QVERIFY(AppSettings(m_path).ssoActive());
+        QFile bad(m_path + ".bad");
+        QVERIFY(bad.open(QIODevice::ReadOnly));
+        QCOMPARE(bad.size(), qMax(size, qint64(bytes.size())));
+        QCOMPARE(bad.read(bytes.size()), bytes);
+    }
+
     // ---- configuration ----
 
     void baseUrlPrecedence_data()

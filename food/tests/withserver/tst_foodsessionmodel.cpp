@@ -411,29 +411,61 @@ private slots:
 
     void swipeFailures_data()
     {
+        using P = FoodSessionModel::Phase;
         QTest::addColumn<int>("status");
-        QTest::addColumn<FoodSessionModel::Phase>("phase");
-        QTest::addColumn<bool>("errorShown");
-        QTest::newRow("409: to the result") << 409 << FoodSessionModel::Phase::recommendation << false;
-        QTest::newRow("500: not saved") << 500 << FoodSessionModel::Phase::swiping << true;
+        QTest::addColumn<int>("failures"); // how many saves the server fails; -1: every one
+        QTest::addColumn<bool>("wholeDeck"); // swipe every card, so the finish runs
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<P>("phase");
+        QTest::newRow("409: to the result") << 409 << 1 << false << false << P::recommendation;
+        QTest::newRow("503 twice, then saved") << 503 << 2 << false << true << P::swiping;
+        QTest::newRow("503 for good: the card comes back") << 503 << -1 << false << false << P::swiping;
+        QTest::newRow("last card, 503 twice: done") << 503 << 2 << true << true << P::recommendation;
+        QTest::newRow("last card, 503 for good: the round stays open")
+            << 503 << -1 << true << false << P::swiping;
     }
     void swipeFailures()
     {
         QFETCH(int, status);
+        QFETCH(int, failures);
+        QFETCH(bool, wholeDeck);
+        QFETCH(bool, saved);
         QFETCH(FoodSessionModel::Phase, phase);
-        QFETCH(bool, errorShown);
         f->startLunch();
         FoodSessionModel &m = *f->model;
-        f->fault("swipes", { { "status", status }, { "count", 1 } });
-        QSignalSpy errors(&m, &FoodSessionModel::errorChanged);
-        QSignalSpy phases(&m, &FoodSessionModel::phaseChanged);
-        m.swipe(m.deck().first(), true);
-        QVERIFY(processUntil([&] { return !errors.isEmpty() || !phases.isEmpty(); }));
-        QVERIFY(processUntil([&] { return m.phase() == phase; }));
-        QCOMPARE(m.error().has_value(), errorShown);
-        if (errorShown)
-            QVERIFY2(m.errorText().startsWith(u"Swipe not saved: ") && m.errorText().size() > 17,
-                qPrintable(m.errorText()));
+        m.stopLive(); // no poll: a refresh would clear the error before it is read
+        const QString id = m.session()->id;
+        f->fault("swipes", { { "status", status }, { "count", failures } });
+        const QList<DishDTO> cards = wholeDeck ? m.deck() : m.deck().mid(0, 1);
+        for (const DishDTO &card : cards)
+            m.swipe(card, true);
+        // The retries wait on the manual clock: step it until every save is settled and, when
+        // the result shows, its live updates run (the last step of a finish or an advance).
+        QVERIFY(processUntil([&] {
+            f->clock.advance(FoodSessionModel::kSwipeRetrySeconds.back());
+            return !m.isSavingSwipes() && m.phase() == phase
+                && (phase == FoodSessionModel::Phase::swiping || m.isPolling());
+        }));
+        QStringList swiped = ids(cards);
+        swiped.sort();
+        const FoodSessionExtras::Me mine = *f->serverView(id).extras.me;
+        QStringList reached = mine.swipedDishIds;
+        reached.sort();
+        QCOMPARE(reached, saved ? swiped : QStringList {});
+        QCOMPARE(mine.done, wholeDeck && saved);
+        const bool lost = !saved && status != 409;
+        const bool lostShown = m.errorText().startsWith(u"Swipe not saved: ") && m.errorText().size() > 17;
+        QVERIFY2(lostShown == lost, qPrintable(m.errorText()));
+        if (lost) {
+            // Every card is back, the last one lost on top, and none counts as swiped.
+            QCOMPARE(m.deck().first().id, cards.last().id);
+            QStringList shown = ids(m.deck());
+            shown.sort();
+            QVERIFY(std::includes(shown.begin(), shown.end(), swiped.begin(), swiped.end()));
+            QCOMPARE(m.swipedVisible(), 0);
+        } else if (!wholeDeck) {
+            QVERIFY(!ids(m.pending()).contains(cards.first().id));
+        }
     }
 
     void swipeWithoutSessionSendsNothing()

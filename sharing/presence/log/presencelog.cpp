@@ -2,6 +2,7 @@
 #include "sharing/presence/log/presencelog.h"
 
 #include "core/appmodel.h"
+#include "core/types/corruptfilequarantine.h"
 #include "core/types/serverdate.h"
 #include "platform/appstate/applicationstate.h"
 #include "platform/clock/clock.h"
@@ -176,12 +177,23 @@ void PresenceLog::load()
 {
     if (!m_owner)
         return;
-    QFile file(filePath());
-    if (!file.open(QIODevice::ReadOnly) || file.size() > PresenceFile::kMaxBytes)
+    const QString path = filePath();
+    QFile file(path);
+    if (!file.exists())
+        return; // a new user
+    // A file that is there but cannot be used goes aside before anything is saved over it.
+    if (file.size() > PresenceFile::kMaxBytes) {
+        CorruptFileQuarantine::setAside(path, u"is larger than a presence log can be");
         return;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        CorruptFileQuarantine::setAside(path, QStringLiteral("does not open: ") + file.errorString());
+        return;
+    }
     const std::optional<PresenceFile::Contents> contents = PresenceFile::decode(file.readAll());
+    file.close();
     if (!contents) {
-        qCWarning(lcPresence) << "presence log" << file.fileName() << "does not read; starting empty";
+        CorruptFileQuarantine::setAside(path, u"does not read as a presence log");
         return;
     }
     const double cutoff = m_services.clock.now() - kRetentionSeconds;

@@ -27,6 +27,10 @@ class OwnPositionSource;
 /// 55 s). Both lists live in one JSON file per user ("presence-<id>.json" in the injected
 /// folder, mode 0600, replaced atomically), trimmed to the last 60 days.
 ///
+/// A file that is there but cannot be used (does not open, does not decode, or is over
+/// PresenceFile::kMaxBytes) is renamed to "<file>.bad" before the log starts empty, so no save
+/// writes over it; one such copy is kept per user.
+///
 /// Saves: every fifth sample, at a sampling step without a fresh position, before an owner
 /// switch, at sign-out, and when the application quits or leaves the foreground. A failed write
 /// keeps the changes marked unsaved, so the next save tries again.

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The presence log on a virtual clock and a temporary folder: when a minute counts, when the
-// file is written (and that a failed write is tried again), friend throttling, owner switches,
-// the 60-day window, and the saves at quit and on leaving the foreground.
+// file is written (and that a failed write is tried again), that a bad file is set aside and
+// kept, friend throttling, owner switches, the 60-day window, and the saves at quit and on
+// leaving the foreground.
 #include "core/apiclient.h"
 #include "core/appmodel.h"
 #include "core/appsettings.h"
@@ -230,18 +231,51 @@ private slots:
         QCOMPARE(f.log->friendSightings().size(), 0);
     }
 
-    void unreadableFileIsIgnoredAndKept()
+    void badFileSetAsideAndKept_data()
     {
+        const QByteArray whole
+            = PresenceFile::encode({ { sampleAt(kStart - 120), sampleAt(kStart - 60) }, {} });
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qint64>("size"); // above the bytes: grown with zeros to this size
+        QTest::addColumn<bool>("olderBad");
+        QTest::newRow("truncated") << whole.left(whole.size() / 2) << qint64(0) << false;
+        QTest::newRow("a required key missing, an older bad copy replaced")
+            << QByteArray(R"({"samples":[{"ts":1797415000}]})") << qint64(0) << true;
+        QTest::newRow("over the cap") << whole << PresenceFile::kMaxBytes + 1 << false;
+    }
+    void badFileSetAsideAndKept()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, size);
+        QFETCH(bool, olderBad);
         Fixture f;
         QDir().mkpath(f.folder());
         const QString path = QDir(f.folder()).filePath("presence-u-ada.json");
+        const QString bad = path + ".bad";
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("{\"samples\":[{\"ts\":1797415000}]}"); // no "friends" key
+        file.write(bytes);
+        if (size > 0)
+            QVERIFY(file.resize(size)); // sparse: no disk is used for the zeros
         file.close();
+        if (olderBad) {
+            QFile older(bad);
+            QVERIFY(older.open(QIODevice::WriteOnly));
+            older.write("an older bad copy");
+        }
+
         f.log->setOwner(QStringLiteral("u-ada"));
         QVERIFY(f.log->samples().isEmpty());
-        QCOMPARE(fileOf(path), QByteArray("{\"samples\":[{\"ts\":1797415000}]}"));
+        QVERIFY(!QFile::exists(path));
+        // The next save writes a new file; the bad one stays as it was.
+        f.minute();
+        f.log->save();
+        QCOMPARE(PresenceFile::decode(fileOf(path))->samples.size(), 1);
+        QCOMPARE(QFileInfo(bad).size(), qMax(size, qint64(bytes.size())));
+        if (size == 0)
+            QCOMPARE(fileOf(bad), bytes);
+        QCOMPARE(
+            QDir(f.folder()).entryList({ "*.bad" }, QDir::Files), QStringList { "presence-u-ada.json.bad" });
     }
 
     void legacyFileDeleted()
