@@ -458,7 +458,7 @@ private slots:
         QVERIFY2(lostShown == lost, qPrintable(m.errorText()));
         if (lost) {
             // Every card is back, the last one lost on top, and none counts as swiped.
-            QCOMPARE(m.deck().first().id, cards.last().id);
+            QCOMPARE(ids(m.deck()).value(0), cards.last().id);
             QStringList shown = ids(m.deck());
             shown.sort();
             QVERIFY(std::includes(shown.begin(), shown.end(), swiped.begin(), swiped.end()));
