@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/types/sharingrecords.h"
+#include "sharing/service/choices/sharingjournal.h"
 
 #include <QSet>
 #include <QString>
@@ -39,7 +40,13 @@ struct SharingChoices
     /// The server's answer replaces the sets: `enabled` absent means "some target listed"; when
     /// off, the disabled targets are chosen targets too (sharing is paused, not forgotten);
     /// when on they are dropped. A target with both ids adds to both sets.
-    void applyServer(const SharingDTO &answer);
+    ///
+    /// What the server has not confirmed yet stands against its answer: a user or group named
+    /// by a `pending` change keeps the phone's choice, and so does the master switch while a
+    /// change of it is pending. An answer that names no target at all knows no choice of the
+    /// master switch (the server keeps one only with targets), so the phone's switch stays: an
+    /// opt-in made before anyone was chosen survives the start.
+    void applyServer(const SharingDTO &answer, const SharingJournal &pending = {});
 };
 
 } // namespace qvn
