@@ -280,7 +280,8 @@ private slots:
         dev::DevServerThread server;
         Phone ada(server, QStringLiteral("u-ada"));
         ada.service->start(ada.app);
-        QVERIFY(processUntil([&] { return ada.requests("/api/vismo/sharing") == 1; }));
+        // Started, the start's query answered: the fault below is for the change alone.
+        QVERIFY(processUntil([&] { return ada.own.campusSharing().has_value(); }));
         dev::DevFaults faults;
         faults.errorStatus = 503;
         faults.count = 1;
