@@ -225,6 +225,11 @@ void VismoService::adoptChoicesFor(const QString &userId)
         return;
     // Another user's choices: start from off and empty. The server is not told; its own
     // answer for this user follows at once.
+    storeReset(before);
+}
+
+void VismoService::storeReset(const SharingChoices &before)
+{
     m_deps.settings.setValue(QString::fromLatin1(kEnabledKey), false);
     storeSet(kUsersKey, m_choices.userIds);
     storeSet(kGroupsKey, m_choices.groupIds);
@@ -241,8 +246,14 @@ void VismoService::choiceMade()
 {
     if (!m_choices.owner)
         return;
+    // The next user's first choice: the one who signed out last takes theirs along, pending
+    // changes included, so none of it goes out under the next session.
+    const SharingChoices before = m_choices;
     m_choices.choseWhileSignedOut();
     m_deps.settings.remove(QString::fromLatin1(kOwnerKey));
+    if (m_journal.forget(*before.owner))
+        storeJournal();
+    storeReset(before);
 }
 
 void VismoService::storeSet(const char *key, const QSet<QString> &set)

@@ -167,6 +167,8 @@ private:
     void choicesChanged() { ++m_generation; }
     void setShareWith(QSet<QString> &set, const char *key, const QString &id, bool on, bool isUser);
     void adoptChoicesFor(const QString &userId);
+    /// Stores choices just reset to off and empty, notifying what changed from `before`.
+    void storeReset(const SharingChoices &before);
     void choiceMade();
     void storeSet(const char *key, const QSet<QString> &set);
     void replaceSets(const QSet<QString> &userIds, const QSet<QString> &groupIds);

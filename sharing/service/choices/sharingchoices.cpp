@@ -15,6 +15,17 @@ bool SharingChoices::adoptFor(const QString &userId)
     return true;
 }
 
+bool SharingChoices::choseWhileSignedOut()
+{
+    if (!owner)
+        return false;
+    owner.reset();
+    enabled = false;
+    userIds.clear();
+    groupIds.clear();
+    return true;
+}
+
 void SharingChoices::applyServer(const SharingDTO &answer, const SharingJournal &pending)
 {
     const QList<SharingTarget> listed = answer.targets.value_or(QList<SharingTarget> {});

@@ -15,9 +15,10 @@ namespace qvn {
 ///
 /// The choices outlive a sign-out so the same user starts from them again, but they must never
 /// carry one user's position to another user's choices: signing out records the owner; a choice
-/// made while signed out (the next user's onboarding) clears that record, since it belongs to
-/// whoever signs in next; signing in as someone other than the recorded owner starts from off and
-/// empty. A plain value; not thread-safe.
+/// made while signed out (the next user's onboarding) belongs to whoever signs in next, so the
+/// recorded owner's choices go first (off and empty) and the record with them; signing in as
+/// someone other than the recorded owner starts from off and empty. A plain value; not
+/// thread-safe.
 struct SharingChoices
 {
     bool enabled = false;
@@ -34,8 +35,10 @@ struct SharingChoices
     bool adoptFor(const QString &userId);
     /// At sign-out of `userId`: the choices are recorded as theirs.
     void leave(const QString &userId) { owner = userId; }
-    /// A choice while nobody is signed in belongs to the next user: the owner record goes.
-    void choseWhileSignedOut() { owner.reset(); }
+    /// A choice while nobody is signed in belongs to the next user, who may be someone else:
+    /// the recorded owner's choices are reset to off and empty, and the record goes. True when
+    /// they were reset.
+    bool choseWhileSignedOut();
 
     /// The server's answer replaces the sets: `enabled` absent means "some target listed"; when
     /// off, the disabled targets are chosen targets too (sharing is paused, not forgotten);

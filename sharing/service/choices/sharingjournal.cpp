@@ -107,6 +107,11 @@ bool SharingJournal::adoptFor(const QString &userId)
     return changed;
 }
 
+bool SharingJournal::forget(const QString &userId)
+{
+    return m_pushes.removeIf([&](const SharingPush &push) { return push.owner == userId; }) > 0;
+}
+
 QSet<QString> SharingJournal::userIds() const
 {
     QSet<QString> ids;

@@ -49,6 +49,8 @@ public:
     /// this user's session); changes made while nobody was signed in become this user's. True
     /// when anything changed.
     bool adoptFor(const QString &userId);
+    /// Drops the changes of `userId` (their choices were reset). True when any went.
+    bool forget(const QString &userId);
 
     /// The users and groups some pending change names: for them the phone's choice stands.
     [[nodiscard]] QSet<QString> userIds() const;

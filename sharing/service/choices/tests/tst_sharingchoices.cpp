@@ -141,7 +141,8 @@ private slots:
         QTest::addColumn<bool>("kept");
         QTest::newRow("same user keeps them") << "u-a" << false << "u-a" << true;
         QTest::newRow("another user starts from off") << "u-a" << false << "u-b" << false;
-        QTest::newRow("chosen while signed out: the next user's") << "u-a" << true << "u-b" << true;
+        QTest::newRow("chosen while signed out: the last user's go at once")
+            << "u-a" << true << "u-b" << false;
         QTest::newRow("nobody's yet (first sign-in)") << "" << false << "u-b" << true;
     }
     void owner()
@@ -154,8 +155,8 @@ private slots:
         if (!leftBy.isEmpty())
             choices.leave(leftBy);
         if (choseWhileSignedOut)
-            choices.choseWhileSignedOut();
-        QCOMPARE(choices.adoptFor(signsIn), !kept);
+            QCOMPARE(choices.choseWhileSignedOut(), !leftBy.isEmpty());
+        QCOMPARE(choices.adoptFor(signsIn), !kept && !choseWhileSignedOut);
         QCOMPARE(choices.enabled, kept);
         QCOMPARE(choices.userIds.isEmpty(), !kept);
         QCOMPARE(choices.groupIds.isEmpty(), !kept);
