@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
@@ -31,6 +32,19 @@ std::optional<QString> indoorLevel(const std::optional<QString> &level)
 }
 
 } // namespace
+
+bool DemoFriendLocations::wanted(bool asked, const QUrl &apiBase)
+{
+    if (!asked)
+        return false;
+    const QString host = apiBase.host();
+    const bool onThisMachine = host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0
+        || QHostAddress(host).isLoopback();
+    if (!onThisMachine)
+        qCWarning(lcSharing) << "demo friends are only for a server on this machine; the friends of" << host
+                             << "are shown as they share";
+    return onThisMachine;
+}
 
 DemoFriendLocations::DemoFriendLocations(Clock &clock, const QString &campusDir, QObject *parent)
     : FriendLocationSource(parent)

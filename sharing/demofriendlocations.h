@@ -6,6 +6,7 @@
 #include "platform/clock/clock.h"
 
 #include <QStringList>
+#include <QUrl>
 #include <optional>
 
 namespace qvn {
@@ -36,6 +37,12 @@ public:
 
     DemoFriendLocations(Clock &clock, const QString &campusDir, QObject *parent = nullptr);
     ~DemoFriendLocations() override;
+
+    /// Whether the program shows demo friends in place of the sharing service's: only when
+    /// asked for (`--demo-friends`) and only against a server on this machine, a development
+    /// server whose friends are its demo users. A real server's friends are people; a made-up
+    /// walk must never be shown as where they are.
+    [[nodiscard]] static bool wanted(bool asked, const QUrl &apiBase);
 
     [[nodiscard]] QHash<QString, FriendLocation> friendLocations() const override { return m_locations; }
     [[nodiscard]] QHash<QString, FriendLocation> friendDisplay() const override { return m_locations; }

@@ -11,8 +11,10 @@
 // The server comes from AppConfig (settings override, QVNApiBaseURL, default); sign-in uses the
 // token kept in the keychain, else QVN_DEMO_USER and QVN_DEMO_PASSWORD (scripts/run-demo
 // without a display), signed in the way the onboarding does; without either the window starts
-// at the onboarding. Friends' positions come from the location-sharing
-// service where the server has it, else from the walking demo friends.
+// at the onboarding. The location-sharing service is always there: the app model starts it at
+// every sign-in (also one made on screen) and stops it at sign-out, and friends' positions come
+// from it, unless --demo-friends asks for the walking demo friends (against a server on this
+// machine only: a real server's friends are shown only as they share).
 //   quorvane [URL]       a link to open ("quorvane://invite?code=…"); a running instance takes it
 //   --search-item ID     a system-search item to show (handed over like a link)
 //   --screenshot FILE    writes the window to FILE (PNG) once it has drawn, then every 2 s
@@ -23,7 +25,9 @@
 //   --building CODE      the building positioning starts in (default: the trace's, else the
 //                        configured default building, AppConfig::defaultBuildingCode)
 //   --nmea FILE          machine sensors: replay NMEA sentences as the location source
-//   --share-presence     switch presence sharing on, so the campus state is followed
+//   --share-presence     switch sharing on, so the campus state is followed
+//   --demo-friends       the friends walk the sample campus's friend walks (QVN_CAMPUS_DIR)
+//                        instead of showing what they share; a server on this machine only
 //
 // A replay starts once positioning has started (or given up) and the real-time "bundles"
 // channel is subscribed, so what it shows depends on the trace alone.
@@ -129,32 +133,12 @@ void addOptions(QCommandLineParser &parser)
         { QStringLiteral("nmea"), QStringLiteral("NMEA file as the location source."),
             QStringLiteral("file") },
         { QStringLiteral("share-presence"), QStringLiteral("Share presence on campus.") },
+        { QStringLiteral("demo-friends"),
+            QStringLiteral("Friends walk the sample campus (a server on this machine only).") },
         { QStringLiteral("portal-sign-in"),
             QStringLiteral(
                 "A signed-out start opens the portal's sign-in sheet when the server offers it.") },
     });
-}
-
-/// Whether the server shares locations (it answers the sharing query). With --share-presence
-/// the demo user shares with all friends there first, so the sharing service starts switched
-/// on and keeps campus sharing on.
-bool serverHasSharing(APIClient &api, bool shareWithFriends)
-{
-    try {
-        waitForTask(api.sharing());
-        if (shareWithFriends) {
-            QList<SharingTarget> targets;
-            for (const UserDTO &user : waitForTask(api.friends()))
-                targets.append(SharingTarget { user.id, std::nullopt });
-            if (!targets.isEmpty())
-                waitForTask(api.setSharing(targets, true));
-        }
-        return true;
-    } catch (const std::exception &error) {
-        QTextStream(stderr) << "quorvane: no location sharing on this server: " << userText(error)
-                            << Qt::endl;
-        return false;
-    }
 }
 
 LocationStack::Options locationOptions(const QCommandLineParser &parser)
@@ -272,9 +256,8 @@ int main(int argc, char **argv)
 
     // ---- Session: the kept token or the demo account; without either the window starts at the
     // onboarding, which signs in on screen.
-    bool signedIn = false;
     try {
-        signedIn = ensureSignedIn(api, settings);
+        ensureSignedIn(api, settings);
     } catch (const APIFailure &failure) {
         return fail(failure.userText());
     } catch (const std::exception &error) {
@@ -303,21 +286,25 @@ int main(int argc, char **argv)
                                        .filePath(QStringLiteral("Quorvane"));
     const auto presence = std::make_shared<PresenceLog>(PresenceLog::Services {
         presenceClock, ownPosition, presenceFolder, AppConfig::current().campusBoundingBox(), nullptr });
-    // Friends on the map: the location-sharing service where the server has it (friends' sealed
-    // positions arrive over the relay; it runs on the wall clock, like the presence log); else
-    // the demo friends walk the sample campus's friend walks (QVN_CAMPUS_DIR names the folder).
+    // Location sharing, whoever signs in and however (friends' sealed positions arrive over the
+    // relay; it runs on the wall clock, like the presence log). Friends on the map come from it,
+    // unless the demo friends are asked for: they walk the sample campus's friend walks
+    // (QVN_CAMPUS_DIR names the folder).
     AppServices services;
     ConsoleNotifications notices(out());
     std::shared_ptr<DemoFriendLocations> demoFriends;
     const auto keys = VismoKeys::shared();
-    if (!keys)
-        QTextStream(stderr) << "quorvane: location sharing is off: " << keys.error() << Qt::endl;
-    if (keys && signedIn && serverHasSharing(api, parser.isSet(QStringLiteral("share-presence")))) {
+    if (keys) {
         const auto vismo = std::make_shared<VismoService>(VismoServiceDeps {
             presenceClock, *keys.value(), *keychainStore(), notices, settings, ownPosition });
+        if (parser.isSet(QStringLiteral("share-presence")))
+            vismo->setSharingEnabled(true);
         services.sharing = vismo;
         services.friendLocations = vismo;
     } else {
+        QTextStream(stderr) << "quorvane: location sharing is off: " << keys.error() << Qt::endl;
+    }
+    if (DemoFriendLocations::wanted(parser.isSet(QStringLiteral("demo-friends")), api.config().baseURL)) {
         demoFriends
             = std::make_shared<DemoFriendLocations>(presenceClock, qEnvironmentVariable("QVN_CAMPUS_DIR"));
         services.friendLocations = demoFriends;

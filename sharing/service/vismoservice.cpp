@@ -5,12 +5,14 @@
 #include "core/apifailure.h"
 #include "core/appmodel.h"
 #include "core/appsettings.h"
+#include "core/qvnapierror.h"
 #include "core/realtime/realtimeclient.h"
 #include "core/types/campusplace.h"
 #include "platform/clock/clock.h"
 #include "platform/notifications/localnotifications.h"
 #include "sharing/accountkey.h"
 #include "sharing/crypto/vismocrypto.h"
+#include "sharing/logging.h"
 #include "sharing/service/payload/vismoopeningkey.h"
 #include "sharing/service/payload/vismopayload.h"
 #include "sharing/service/payload/vismoreceipt.h"
@@ -46,6 +48,10 @@ QList<BlobItem> sealOnPool(const QList<DeviceKeyDTO> &keys, const QList<VismoPla
 }
 
 constexpr double kInboxPeriodSeconds = 15;
+/// The wait before a failed sharing change is tried again, doubled after each failure up to the
+/// last.
+constexpr double kFirstPushRetrySeconds = 2;
+constexpr double kLastPushRetrySeconds = 300;
 constexpr double kGlidePeriodSeconds = 0.16;
 
 /// A stored id list: INI files give a one-element list back as plain text; anything else that
@@ -69,6 +75,17 @@ QSet<QString> storedSet(const AppSettings &settings, const char *key)
     return {};
 }
 
+/// A client error the server will answer the same way however often it is asked. A session
+/// that ended (401), a timeout (408) and a busy server (429) pass with time.
+bool refusedForGood(const std::exception &error)
+{
+    const auto *answer = dynamic_cast<const QVNAPIError *>(&error);
+    if (!answer || answer->kind() != QVNAPIError::Kind::http)
+        return false;
+    const int status = answer->status();
+    return status >= 400 && status < 500 && status != 401 && status != 408 && status != 429;
+}
+
 QStringList sorted(const QSet<QString> &set)
 {
     QStringList list = set.values();
@@ -89,6 +106,17 @@ VismoService::VismoService(VismoServiceDeps deps, QObject *parent)
     const QString owner = settings.value(QString::fromLatin1(kOwnerKey)).toString();
     if (!owner.isEmpty())
         m_choices.owner = owner;
+    const QByteArray journal = settings.value(QString::fromLatin1(SharingJournal::kKey)).toString().toUtf8();
+    QString error;
+    if (auto read = SharingJournal::fromJson(journal, &error)) {
+        m_journal = *std::move(read);
+    } else {
+        // Kept aside rather than lost; the journal starts empty and the next change writes it.
+        qCWarning(lcSharing) << "the pending sharing changes do not read (" << error
+                             << "); they are kept under" << SharingJournal::kKey << ".bad";
+        m_deps.settings.setValue(QString::fromLatin1(SharingJournal::kKey) + QStringLiteral(".bad"), journal);
+        m_deps.settings.remove(QString::fromLatin1(SharingJournal::kKey));
+    }
 }
 
 VismoService::~VismoService()
@@ -99,6 +127,8 @@ VismoService::~VismoService()
         m_inboxToken->cancel();
     if (m_glideToken)
         m_glideToken->cancel();
+    if (m_pushToken)
+        m_pushToken->cancel();
 }
 
 QDateTime VismoService::now() const
@@ -115,6 +145,8 @@ void VismoService::start(AppModel &app)
     m_app = &app;
     if (userId) {
         adoptChoicesFor(*userId);
+        if (m_journal.adoptFor(*userId))
+            storeJournal();
         m_startedFor = userId;
         auto loaded = AccountKey::loadFromKeychain(*userId, m_deps.keychain);
         if (loaded.ok())
@@ -126,12 +158,15 @@ void VismoService::start(AppModel &app)
 QCoro::Task<> VismoService::startSession()
 {
     QPointer<VismoService> self(this);
+    const quint64 session = m_session;
     co_await publishDeviceKeyIfNeeded();
-    if (!self)
+    if (!self || session != m_session)
         co_return;
     co_await syncSharingFromServer();
-    if (!self || !m_app)
+    // Signed out meanwhile: nothing of this session may start after its stop.
+    if (!self || !m_app || session != m_session)
         co_return;
+    sendPendingPushes();
     m_deps.ownPosition.setCampusSharing(m_choices.enabled);
     subscribeRealtime();
     if (!m_observation) {
@@ -149,6 +184,10 @@ QCoro::Task<> VismoService::startSession()
 
 void VismoService::stop()
 {
+    ++m_session;
+    ++m_generation;
+    if (m_pushToken)
+        std::exchange(m_pushToken, std::nullopt)->cancel();
     if (m_sendToken)
         std::exchange(m_sendToken, std::nullopt)->cancel();
     if (m_inboxToken)
@@ -186,9 +225,15 @@ void VismoService::adoptChoicesFor(const QString &userId)
         return;
     // Another user's choices: start from off and empty. The server is not told; its own
     // answer for this user follows at once.
+    storeReset(before);
+}
+
+void VismoService::storeReset(const SharingChoices &before)
+{
     m_deps.settings.setValue(QString::fromLatin1(kEnabledKey), false);
     storeSet(kUsersKey, m_choices.userIds);
     storeSet(kGroupsKey, m_choices.groupIds);
+    choicesChanged();
     if (before.enabled)
         Q_EMIT sharingEnabledChanged();
     if (!before.userIds.isEmpty())
@@ -201,8 +246,14 @@ void VismoService::choiceMade()
 {
     if (!m_choices.owner)
         return;
+    // The next user's first choice: the one who signed out last takes theirs along, pending
+    // changes included, so none of it goes out under the next session.
+    const SharingChoices before = m_choices;
     m_choices.choseWhileSignedOut();
     m_deps.settings.remove(QString::fromLatin1(kOwnerKey));
+    if (m_journal.forget(*before.owner))
+        storeJournal();
+    storeReset(before);
 }
 
 void VismoService::storeSet(const char *key, const QSet<QString> &set)
@@ -222,12 +273,18 @@ QStringList VismoService::sharedGroupIds() const
 
 bool VismoService::signedIn() const
 {
-    return m_app && m_app->api().token().has_value();
+    return m_app && m_startedFor && currentUserId() == *m_startedFor && m_app->api().token().has_value();
+}
+
+QString VismoService::currentUserId() const
+{
+    return m_app && m_app->me() ? m_app->me()->id : QString();
 }
 
 void VismoService::setSharingEnabled(bool enabled)
 {
     choiceMade();
+    choicesChanged();
     if (m_choices.enabled != enabled) {
         m_choices.enabled = enabled;
         Q_EMIT sharingEnabledChanged();
@@ -246,7 +303,7 @@ void VismoService::pushSharingState()
     if (userIds.isEmpty() && groupIds.isEmpty())
         return;
     const bool enabled = m_choices.enabled;
-    queuePush(userIds, groupIds, enabled);
+    queuePush(userIds, groupIds, enabled, true);
 }
 
 void VismoService::setShareWithUser(const QString &userId, bool on)
@@ -262,6 +319,7 @@ void VismoService::setShareWithGroup(const QString &groupId, bool on)
 void VismoService::setShareWith(QSet<QString> &set, const char *key, const QString &id, bool on, bool isUser)
 {
     choiceMade();
+    choicesChanged();
     if (on)
         set.insert(id);
     else
@@ -275,56 +333,89 @@ void VismoService::setShareWith(QSet<QString> &set, const char *key, const QStri
     QStringList groupIds;
     (isUser ? userIds : groupIds).append(id);
     const bool enabled = on && m_choices.enabled;
-    queuePush(userIds, groupIds, enabled);
+    queuePush(userIds, groupIds, enabled, false);
 }
 
-void VismoService::queuePush(QStringList userIds, QStringList groupIds, bool enabled)
+void VismoService::queuePush(QStringList userIds, QStringList groupIds, bool enabled, bool master)
 {
-    m_pendingPushes.push_back({ std::move(userIds), std::move(groupIds), enabled });
-    if (!m_pushing)
-        detach(sendQueuedPushes(), "sharing push");
+    m_journal.append({ std::move(userIds), std::move(groupIds), enabled, master, m_startedFor });
+    storeJournal();
+    sendPendingPushes();
 }
 
-QCoro::Task<> VismoService::sendQueuedPushes()
+void VismoService::storeJournal()
+{
+    if (m_journal.isEmpty())
+        m_deps.settings.remove(QString::fromLatin1(SharingJournal::kKey));
+    else
+        m_deps.settings.setValue(
+            QString::fromLatin1(SharingJournal::kKey), QString::fromUtf8(m_journal.toJson()));
+}
+
+void VismoService::sendPendingPushes()
+{
+    // Nothing goes out before the start has taken the journal over for the signed-in user.
+    if (m_pushToken || m_journal.isEmpty() || !signedIn())
+        return;
+    m_pushToken = CancelToken();
+    detach(pushLoop(*m_pushToken), "sharing push");
+}
+
+QCoro::Task<> VismoService::pushLoop(CancelToken token)
 {
     QPointer<VismoService> self(this);
-    m_pushing = true;
-    const auto done = qScopeGuard([self] {
-        if (self)
-            self->m_pushing = false;
-    });
-    while (!m_pendingPushes.empty()) {
-        const PendingPush next = std::move(m_pendingPushes.front());
-        m_pendingPushes.pop_front();
-        co_await pushSharing(next.userIds, next.groupIds, next.enabled);
-        if (!self)
+    double retryAfter = kFirstPushRetrySeconds;
+    while (!m_journal.isEmpty() && signedIn()) {
+        const SharingPush next = m_journal.front();
+        if (next.owner != m_startedFor)
+            break; // never under another user's session (the start drops such changes)
+        const PushOutcome outcome = co_await pushSharing(next);
+        if (!self || token.isCancelled())
             co_return;
+        if (outcome != PushOutcome::failed) {
+            m_journal.confirm(next);
+            storeJournal();
+            retryAfter = kFirstPushRetrySeconds;
+        }
         // Whatever the answer: the next fix goes out to the targets as they are now.
         m_policy.reset();
         tick();
+        if (outcome == PushOutcome::failed) {
+            if (!co_await sleep(m_deps.clock, retryAfter, token) || !self)
+                co_return;
+            retryAfter = std::min(retryAfter * 2, kLastPushRetrySeconds);
+        }
     }
+    m_pushToken.reset();
 }
 
-QCoro::Task<> VismoService::pushSharing(QStringList userIds, QStringList groupIds, bool enabled)
+QCoro::Task<VismoService::PushOutcome> VismoService::pushSharing(SharingPush push)
 {
     QPointer<VismoService> self(this);
-    if ((userIds.isEmpty() && groupIds.isEmpty()) || !signedIn())
-        co_return;
+    if (push.userIds.isEmpty() && push.groupIds.isEmpty())
+        co_return PushOutcome::sent;
     QList<SharingTarget> targets;
-    for (const QString &id : std::as_const(userIds))
+    for (const QString &id : std::as_const(push.userIds))
         targets.append(SharingTarget { id, std::nullopt });
-    for (const QString &id : std::as_const(groupIds))
+    for (const QString &id : std::as_const(push.groupIds))
         targets.append(SharingTarget { std::nullopt, id });
     QPointer<AppModel> app = m_app;
     std::optional<QString> failure;
+    bool forGood = false;
     try {
-        co_await app->api().setSharing(targets, enabled);
+        co_await app->api().setSharing(targets, push.enabled);
     } catch (const std::exception &error) {
         failure = userText(error);
+        forGood = refusedForGood(error);
     }
     if (!self)
-        co_return;
+        co_return PushOutcome::failed;
     setLastError(failure);
+    if (!failure)
+        co_return PushOutcome::sent;
+    if (forGood)
+        qCWarning(lcSharing) << "a sharing change was refused and is dropped:" << *failure;
+    co_return forGood ? PushOutcome::refused : PushOutcome::failed;
 }
 
 QCoro::Task<> VismoService::syncSharingFromServer()
@@ -332,6 +423,7 @@ QCoro::Task<> VismoService::syncSharingFromServer()
     QPointer<VismoService> self(this);
     if (!signedIn())
         co_return;
+    const quint64 session = m_session;
     QPointer<AppModel> app = m_app;
     std::optional<SharingDTO> answer;
     try {
@@ -339,7 +431,8 @@ QCoro::Task<> VismoService::syncSharingFromServer()
     } catch (const std::exception &) {
         // The local choices stay as they are; the next start asks again.
     }
-    if (!self || !answer)
+    // An answer for a session that ended is not the next user's.
+    if (!self || !answer || session != m_session)
         co_return;
     applyServerSharing(*answer);
 }
@@ -347,7 +440,7 @@ QCoro::Task<> VismoService::syncSharingFromServer()
 void VismoService::applyServerSharing(const SharingDTO &answer)
 {
     SharingChoices next = m_choices;
-    next.applyServer(answer);
+    next.applyServer(answer, m_journal);
     m_applyingServerState = true;
     replaceSets(next.userIds, next.groupIds);
     if (next.enabled != m_choices.enabled)
@@ -359,6 +452,8 @@ void VismoService::replaceSets(const QSet<QString> &userIds, const QSet<QString>
 {
     const bool usersChanged = userIds != m_choices.userIds;
     const bool groupsChanged = groupIds != m_choices.groupIds;
+    if (usersChanged || groupsChanged)
+        choicesChanged();
     m_choices.userIds = userIds;
     m_choices.groupIds = groupIds;
     storeSet(kUsersKey, userIds);
@@ -386,13 +481,15 @@ QCoro::Task<> VismoService::publishDeviceKeyIfNeeded()
         co_return;
     }
     QPointer<AppModel> app = m_app;
+    const std::optional<QString> startedFor = m_startedFor;
     std::optional<QString> failure;
     try {
         co_await app->api().putDeviceKey(*body);
     } catch (const std::exception &error) {
         failure = userText(error);
     }
-    if (!self)
+    // Published under another user's session: this one's key is still to publish.
+    if (!self || m_startedFor != startedFor)
         co_return;
     if (failure)
         setLastError(prefix + *failure);
@@ -489,9 +586,10 @@ QCoro::Task<bool> VismoService::send(MyLocation position)
     QPointer<VismoService> self(this);
     if (!m_choices.enabled || !signedIn())
         co_return true;
+    const SendTicket ticket = sendTicket();
     if (!m_keysUploaded) {
         co_await publishDeviceKeyIfNeeded();
-        if (!self)
+        if (!self || !stillCurrent(ticket))
             co_return false;
     }
     const double nowSeconds = m_deps.clock.now();
@@ -513,8 +611,7 @@ QCoro::Task<bool> VismoService::send(MyLocation position)
     // A fix dated ahead of this phone's clock is stamped now, so it cannot pin the receiver.
     fix.ts = std::min(position.timestamp, nowSeconds);
     plaintexts.append(fix);
-    QSet<QString> recipients = recipientUserIds();
-    const bool ok = co_await sealAndPost(plaintexts, recipients);
+    const bool ok = co_await sealAndPost(plaintexts, ticket);
     if (!self)
         co_return false;
     if (ok)
@@ -540,16 +637,29 @@ QSet<QString> VismoService::recipientUserIds() const
     return recipients;
 }
 
-QCoro::Task<bool> VismoService::sealAndPost(QList<VismoPlaintext> plaintexts, QSet<QString> recipients)
+VismoService::SendTicket VismoService::sendTicket() const
+{
+    return { m_generation, currentUserId(), recipientUserIds() };
+}
+
+bool VismoService::stillCurrent(const SendTicket &ticket) const
+{
+    return ticket.generation == m_generation && ticket.userId == currentUserId()
+        && ticket.recipients == recipientUserIds();
+}
+
+QCoro::Task<bool> VismoService::sealAndPost(QList<VismoPlaintext> plaintexts, SendTicket ticket)
 {
     QPointer<VismoService> self(this);
-    if (recipients.isEmpty())
+    if (ticket.recipients.isEmpty())
         co_return true;
     QList<DeviceKeyDTO> keys;
     std::optional<QString> fetchFailure;
-    for (const QString &userId : sorted(recipients)) {
+    for (const QString &userId : sorted(ticket.recipients)) {
         FetchedKeys fetched = co_await deviceKeys(userId);
-        if (!self)
+        // Stopped, signed in as someone else, or the choices changed while the keys came: the
+        // send is for recipients that may no longer be chosen. The next tick sends afresh.
+        if (!self || !stillCurrent(ticket))
             co_return false;
         keys += fetched.keys;
         if (fetched.failure)
@@ -558,7 +668,7 @@ QCoro::Task<bool> VismoService::sealAndPost(QList<VismoPlaintext> plaintexts, QS
     // The future is a named local: GCC 12 mishandles temporaries inside a co_await expression.
     auto sealing = QtConcurrent::run(sealOnPool, keys, plaintexts);
     QList<BlobItem> items = co_await sealing;
-    if (!self)
+    if (!self || !stillCurrent(ticket))
         co_return false;
     if (items.isEmpty()) {
         // Nobody to send to counts as sent; a recipient lost to a failed fetch does not.
@@ -575,7 +685,7 @@ QCoro::Task<bool> VismoService::sealAndPost(QList<VismoPlaintext> plaintexts, QS
     } catch (const std::exception &error) {
         failure = userText(error);
     }
-    if (!self)
+    if (!self || !stillCurrent(ticket))
         co_return false;
     setLastError(failure);
     if (!failure)
@@ -587,6 +697,7 @@ QCoro::Task<VismoService::FetchedKeys> VismoService::deviceKeys(QString userId)
 {
     QPointer<VismoService> self(this);
     const double asked = m_deps.clock.now();
+    const quint64 session = m_session;
     const auto cached = m_keyCache.constFind(userId);
     if (cached != m_keyCache.cend() && asked - cached->fetched < kKeyCacheSeconds)
         co_return FetchedKeys { cached->keys, std::nullopt };
@@ -600,7 +711,7 @@ QCoro::Task<VismoService::FetchedKeys> VismoService::deviceKeys(QString userId)
     } catch (const std::exception &error) {
         failure = userText(error);
     }
-    if (!self)
+    if (!self || session != m_session)
         co_return FetchedKeys {};
     if (!failure) {
         m_keyCache.insert(userId, CachedKeys { keys, asked });

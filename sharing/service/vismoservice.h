@@ -15,7 +15,6 @@
 #include <QPointer>
 #include <QStringList>
 #include <QUuid>
-#include <deque>
 #include <optional>
 
 namespace qvn {
@@ -48,13 +47,21 @@ struct VismoServiceDeps
 /// the presence log. Items that do not open or read are skipped silently.
 ///
 /// The sharing choices (master switch, users, groups) are kept in the settings and pushed to the
-/// server when the user changes them; the server's answer at start replaces them. They survive a
-/// sign-out for the same user only: a start for another user than the one who signed out last
-/// begins from off and empty, without telling the server.
+/// server when the user changes them, one change at a time, in order. A change stays in a journal
+/// in the settings ("qvn.vismo.pending") until the server has taken it: one that fails is tried
+/// again while signed in, after 2 s, then twice as long each time up to 5 min (on the injected
+/// clock), and one the app did not get to send goes out at the next start. The server's answer
+/// at start replaces the choices, except for what the journal still holds. The choices survive
+/// a sign-out for the same user only: a start for another user than the one who signed out last
+/// begins from off and empty, without telling the server, and the other user's pending changes
+/// are dropped.
 ///
 /// The own position goes out through the send policy (every second, every 15 s while sampling in
 /// the background, and at each change of the own position): sealed on the thread pool for every
-/// key of every recipient, in one upload; recipients' keys are cached for 600 s.
+/// key of every recipient, in one upload; recipients' keys are cached for 600 s. A send is dropped
+/// at its next step when, while it waited for the server, the service was stopped, the user
+/// changed, a choice changed or the recipients changed: it never reaches someone no longer chosen,
+/// nor goes out under another user's session.
 ///
 /// The seven observed fields notify only on a real change (a share switch always notifies its
 /// set). Main thread only.
@@ -143,14 +150,25 @@ private:
     QCoro::Task<> publishDeviceKeyIfNeeded();
     QCoro::Task<> syncSharingFromServer();
     void pushSharingState();
-    QCoro::Task<> pushSharing(QStringList userIds, QStringList groupIds, bool enabled);
-    /// Sends the sharing changes one at a time, in the order they were made: sent side by side,
-    /// two could reach the server the other way round and leave a friend the user switched off
-    /// switched on.
-    void queuePush(QStringList userIds, QStringList groupIds, bool enabled);
-    QCoro::Task<> sendQueuedPushes();
+    enum class PushOutcome {
+        sent,
+        refused, ///< the server will never take it (a client error): not tried again
+        failed, ///< tried again later
+    };
+    QCoro::Task<PushOutcome> pushSharing(SharingPush push);
+    /// Journals a change and sends the journal one change at a time, in the order they were
+    /// made: sent side by side, two could reach the server the other way round and leave a
+    /// friend the user switched off switched on.
+    void queuePush(QStringList userIds, QStringList groupIds, bool enabled, bool master);
+    void sendPendingPushes();
+    QCoro::Task<> pushLoop(CancelToken token);
+    void storeJournal();
+    /// A choice changed: sends under way are for the old choices.
+    void choicesChanged() { ++m_generation; }
     void setShareWith(QSet<QString> &set, const char *key, const QString &id, bool on, bool isUser);
     void adoptChoicesFor(const QString &userId);
+    /// Stores choices just reset to off and empty, notifying what changed from `before`.
+    void storeReset(const SharingChoices &before);
     void choiceMade();
     void storeSet(const char *key, const QSet<QString> &set);
     void replaceSets(const QSet<QString> &userIds, const QSet<QString> &groupIds);
@@ -165,7 +183,17 @@ private:
     QCoro::Task<> sendOnce(MyLocation position);
     QCoro::Task<bool> send(MyLocation position);
     [[nodiscard]] QSet<QString> recipientUserIds() const;
-    QCoro::Task<bool> sealAndPost(QList<VismoPlaintext> plaintexts, QSet<QString> recipients);
+    /// What a send was decided for; it goes on only while all of it still holds.
+    struct SendTicket
+    {
+        quint64 generation = 0;
+        QString userId;
+        QSet<QString> recipients;
+    };
+    [[nodiscard]] SendTicket sendTicket() const;
+    [[nodiscard]] bool stillCurrent(const SendTicket &ticket) const;
+    [[nodiscard]] QString currentUserId() const;
+    QCoro::Task<bool> sealAndPost(QList<VismoPlaintext> plaintexts, SendTicket ticket);
     struct FetchedKeys
     {
         QList<DeviceKeyDTO> keys;
@@ -197,16 +225,14 @@ private:
     std::optional<QString> m_lastError;
     QDateTime m_lastSentAt;
     std::optional<QString> m_startedFor; ///< the user of the running session
+    /// Bumped by `stop`: work of an ended session stops at its next step.
+    quint64 m_session = 0;
+    /// Bumped by `stop` and every choice change: sends under way are dropped at their next step.
+    quint64 m_generation = 0;
     bool m_keysUploaded = false;
     bool m_applyingServerState = false;
-    struct PendingPush
-    {
-        QStringList userIds;
-        QStringList groupIds;
-        bool enabled = false;
-    };
-    std::deque<PendingPush> m_pendingPushes;
-    bool m_pushing = false;
+    SharingJournal m_journal;
+    std::optional<CancelToken> m_pushToken; ///< the running push loop
     ShareSendPolicy m_policy;
 
     struct CachedKeys

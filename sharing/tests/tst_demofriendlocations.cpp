@@ -118,6 +118,29 @@ private slots:
         }
     }
 
+    void wantedOnlyWhenAskedAndOnThisMachine_data()
+    {
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<bool>("wanted");
+        QTest::newRow("the dev server, asked") << true << "http://127.0.0.1:8123" << true;
+        QTest::newRow("localhost, asked") << true << "http://localhost:8123" << true;
+        QTest::newRow("IPv6 loopback, asked") << true << "http://[::1]:8123" << true;
+        QTest::newRow("the dev server, not asked") << false << "http://127.0.0.1:8123" << false;
+        QTest::newRow("a real server, asked") << true << "https://campus.example.org" << false;
+        QTest::newRow("a loopback-looking name, asked") << true << "https://127.0.0.1.example.org" << false;
+    }
+    void wantedOnlyWhenAskedAndOnThisMachine()
+    {
+        QFETCH(bool, asked);
+        QFETCH(QString, server);
+        QFETCH(bool, wanted);
+        if (asked && !wanted)
+            QTest::ignoreMessage(
+                QtWarningMsg, QRegularExpression(QStringLiteral("only for a server on this machine")));
+        QCOMPARE(DemoFriendLocations::wanted(asked, QUrl(server)), wanted);
+    }
+
     // Positions change only while someone walks; the friend list is followed.
     void notifiesOnRealChange()
     {

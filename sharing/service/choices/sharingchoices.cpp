@@ -15,13 +15,27 @@ bool SharingChoices::adoptFor(const QString &userId)
     return true;
 }
 
-void SharingChoices::applyServer(const SharingDTO &answer)
+bool SharingChoices::choseWhileSignedOut()
+{
+    if (!owner)
+        return false;
+    owner.reset();
+    enabled = false;
+    userIds.clear();
+    groupIds.clear();
+    return true;
+}
+
+void SharingChoices::applyServer(const SharingDTO &answer, const SharingJournal &pending)
 {
     const QList<SharingTarget> listed = answer.targets.value_or(QList<SharingTarget> {});
+    const QList<SharingTarget> disabled = answer.disabledTargets.value_or(QList<SharingTarget> {});
+    const bool namesNone = listed.isEmpty() && disabled.isEmpty();
     const bool on = answer.enabled.value_or(!listed.isEmpty());
     QList<SharingTarget> targets = listed;
     if (!on)
-        targets += answer.disabledTargets.value_or(QList<SharingTarget> {});
+        targets += disabled;
+    const SharingChoices local = *this;
     userIds.clear();
     groupIds.clear();
     for (const SharingTarget &target : std::as_const(targets)) {
@@ -30,7 +44,18 @@ void SharingChoices::applyServer(const SharingDTO &answer)
         if (target.groupId)
             groupIds.insert(*target.groupId);
     }
-    enabled = on;
+    const auto keepLocal = [](QSet<QString> &ids, const QSet<QString> &localIds, const QSet<QString> &named) {
+        for (const QString &id : named) {
+            if (localIds.contains(id))
+                ids.insert(id);
+            else
+                ids.remove(id);
+        }
+    };
+    keepLocal(userIds, local.userIds, pending.userIds());
+    keepLocal(groupIds, local.groupIds, pending.groupIds());
+    if (!namesNone && !pending.holdsMaster())
+        enabled = on;
 }
 
 } // namespace qvn

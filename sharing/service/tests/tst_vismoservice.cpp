@@ -194,9 +194,9 @@ private slots:
         QTest::newRow("another user, after a restart") << "stop restart"
                                                        << "u-b"
                                                        << "" << false;
-        QTest::newRow("a choice while signed out is the next user's") << "stop choose"
-                                                                      << "u-b"
-                                                                      << "u-a,u-c" << true;
+        QTest::newRow("a choice while signed out is the next user's alone") << "stop choose"
+                                                                            << "u-b"
+                                                                            << "u-c" << false;
         QTest::newRow("another user without a stop") << ""
                                                      << "u-b"
                                                      << "" << false;

@@ -10,6 +10,7 @@
 #include "core/waitfortask.h"
 #include "platform/clock/manualclock.h"
 #include "platform/feedback/recordingfeedback.h"
+#include "platform/keychain/keychainstore.h"
 #include "platform/keychain/memorykeychainstore.h"
 #include "platform/notifications/recordingnotifications.h"
 #include "sharing/crypto/base64.h"
@@ -101,6 +102,26 @@ struct Phone
             VismoServiceDeps { clock, keys, store, notifications, settings, own });
     }
     ~Phone() { service->stop(); }
+
+    /// The app ends without a sign-out and starts again on the same settings.
+    void relaunch()
+    {
+        service.reset();
+        service = std::make_unique<VismoService>(
+            VismoServiceDeps { clock, keys, store, notifications, settings, own });
+    }
+    /// Signs out (the service stops) and `userId` signs in on the same phone.
+    void switchUser(const QString &userId)
+    {
+        service->stop();
+        {
+            QMutexLocker lock(&server.server().state().mutex);
+            api.setToken(server.server().state().issueToken(userId));
+        }
+        MeDTO me;
+        me.id = userId;
+        app.setMe(me);
+    }
 
     static AppConfig configFor(dev::DevServerThread &server)
     {
@@ -218,6 +239,193 @@ private slots:
         server.server().releaseHeld();
         QVERIFY(processUntil([&] { return ada.serverTargets("u-ada") == u"user:u-grace=0 user:u-linus=1"; }));
         QCOMPARE(ada.service->lastError(), QString());
+    }
+
+    /// A switch-off the server did not take stays in the journal: after a restart the server's
+    /// older answer does not switch the friend on again, and the change goes out once more.
+    void failedSwitchOffSurvivesARestart()
+    {
+        dev::DevServerThread server;
+        Phone ada(server, QStringLiteral("u-ada"));
+        Phone grace(server, QStringLiteral("u-grace"));
+        Phone linus(server, QStringLiteral("u-linus"));
+        run(grace.api.putDeviceKey(*grace.keys.deviceKeyBody()));
+        run(linus.api.putDeviceKey(*linus.keys.deviceKeyBody()));
+        run(ada.api.setSharing({ SharingTarget { QStringLiteral("u-grace"), std::nullopt },
+                                   SharingTarget { QStringLiteral("u-linus"), std::nullopt } },
+            true));
+        ada.service->start(ada.app);
+        QVERIFY(processUntil([&] { return ada.service->sharedUserIds().size() == 2; }));
+        dev::DevFaults faults;
+        faults.errorStatus = 503;
+        faults.count = 1;
+        faults.pathPrefix = QStringLiteral("/api/vismo/sharing");
+        server.server().setFaults(faults);
+        ada.service->setShareWithUser(QStringLiteral("u-grace"), false);
+        QVERIFY(processUntil([&] { return !ada.service->lastError().isEmpty(); }));
+
+        ada.relaunch();
+        ada.own.setCurrent(here(ada.clock.now()));
+        ada.service->start(ada.app);
+        QVERIFY(processUntil([&] { return !openAll(server, "u-linus", linus.keys).isEmpty(); }));
+        QCOMPARE(ada.service->sharedUserIds(), QStringList { "u-linus" });
+        QVERIFY(processUntil([&] { return ada.serverTargets("u-ada") == u"user:u-grace=0 user:u-linus=1"; }));
+        QCOMPARE(inboxOf(server, "u-grace").size(), 0);
+    }
+
+    /// A change that fails is tried again on the clock, after 2 s, then 4 s, while signed in;
+    /// once the server has it, the journal is empty.
+    void failedChangeIsRetriedWithBackOff()
+    {
+        dev::DevServerThread server;
+        Phone ada(server, QStringLiteral("u-ada"));
+        ada.service->start(ada.app);
+        // Started, the start's query answered: the fault below is for the change alone.
+        QVERIFY(processUntil([&] { return ada.own.campusSharing().has_value(); }));
+        dev::DevFaults faults;
+        faults.errorStatus = 503;
+        faults.count = 1;
+        faults.pathPrefix = QStringLiteral("/api/vismo/sharing");
+        server.server().setFaults(faults);
+        ada.service->setShareWithUser(QStringLiteral("u-grace"), true);
+        QVERIFY(processUntil([&] { return !ada.service->lastError().isEmpty(); }));
+        const QString first = ada.service->lastError();
+        // The second try fails differently, so its answer can be told from the first.
+        faults.errorStatus = 500;
+        server.server().setFaults(faults);
+        const auto tries = [&] { return ada.requests("/api/vismo/sharing") - 1; };
+        ada.clock.advance(1.9);
+        run(ada.api.friends()); // a round trip behind any try the advance made
+        QCOMPARE(tries(), 1);
+        ada.clock.advance(0.1);
+        QVERIFY(processUntil([&] { return ada.service->lastError() != first; }));
+        QCOMPARE(tries(), 2);
+        ada.clock.advance(3.9);
+        run(ada.api.friends());
+        QCOMPARE(tries(), 2);
+        ada.clock.advance(0.1);
+        QVERIFY(processUntil([&] { return ada.service->lastError().isEmpty(); }));
+        QCOMPARE(tries(), 3);
+        QCOMPARE(ada.serverTargets("u-ada"), QStringLiteral("user:u-grace=0"));
+        QVERIFY(!ada.settings.contains(QStringLiteral("qvn.vismo.pending")));
+    }
+
+    /// Keys of one friend are on their way when another friend is switched off (and the server
+    /// does not hear of it): the send that was under way reaches nobody, the next one only the
+    /// friend still chosen.
+    void friendSwitchedOffDuringAKeyFetchGetsNothing()
+    {
+        dev::DevServerThread server;
+        Phone ada(server, QStringLiteral("u-ada"));
+        Phone grace(server, QStringLiteral("u-grace"));
+        Phone linus(server, QStringLiteral("u-linus"));
+        run(grace.api.putDeviceKey(*grace.keys.deviceKeyBody()));
+        run(linus.api.putDeviceKey(*linus.keys.deviceKeyBody()));
+        run(ada.api.setSharing({ SharingTarget { QStringLiteral("u-grace"), std::nullopt },
+                                   SharingTarget { QStringLiteral("u-linus"), std::nullopt } },
+            true));
+        ada.service->start(ada.app);
+        QVERIFY(processUntil([&] { return ada.own.campusSharing() == std::optional(true); }));
+        server.server().holdAnswers(QStringLiteral("/api/keys/users/"));
+        ada.own.setCurrent(here(ada.clock.now()));
+        QVERIFY(processUntil([&] { return server.server().heldCount() == 1; })); // Grace's keys
+        dev::DevFaults faults;
+        faults.errorStatus = 503;
+        faults.pathPrefix = QStringLiteral("/api/vismo/sharing");
+        server.server().setFaults(faults);
+        ada.service->setShareWithUser(QStringLiteral("u-linus"), false);
+        server.server().stopHolding();
+        server.server().releaseHeld();
+        QVERIFY(processUntil([&] { return !openAll(server, "u-grace", grace.keys).isEmpty(); }));
+        QCOMPARE(inboxOf(server, "u-linus").size(), 0);
+        QCOMPARE(ada.serverTargets("u-ada"),
+            QStringLiteral("user:u-grace=1 user:u-linus=1")); // the server still shares
+    }
+
+    /// Ada signs out while her change waits in the journal and her send waits for keys; Linus
+    /// signs in on the same phone. Nothing of Ada's goes out under his session: neither her
+    /// change nor her position.
+    void anotherUsersSignInPostsNothingOfTheFirst()
+    {
+        dev::DevServerThread server;
+        Phone ada(server, QStringLiteral("u-ada"));
+        Phone grace(server, QStringLiteral("u-grace"));
+        Phone linus(server, QStringLiteral("u-linus"));
+        run(grace.api.putDeviceKey(*grace.keys.deviceKeyBody()));
+        run(ada.api.setSharing({ SharingTarget { QStringLiteral("u-grace"), std::nullopt } }, true));
+        run(linus.api.setSharing({ SharingTarget { QStringLiteral("u-grace"), std::nullopt } }, true));
+        ada.service->start(ada.app);
+        QVERIFY(processUntil([&] { return ada.own.campusSharing() == std::optional(true); }));
+        dev::DevFaults faults;
+        faults.errorStatus = 503;
+        faults.count = 1;
+        faults.pathPrefix = QStringLiteral("/api/vismo/sharing");
+        server.server().setFaults(faults);
+        ada.service->setShareWithUser(QStringLiteral("u-emmy"), true);
+        QVERIFY(processUntil([&] { return !ada.service->lastError().isEmpty(); }));
+        server.server().holdAnswers(QStringLiteral("/api/keys/users/"));
+        ada.own.setCurrent(here(ada.clock.now()));
+        QVERIFY(processUntil([&] { return server.server().heldCount() == 1; }));
+
+        ada.switchUser(QStringLiteral("u-linus"));
+        ada.own.setCurrent(here(ada.clock.now(), 0.25));
+        ada.service->start(ada.app);
+        server.server().stopHolding();
+        server.server().releaseHeld();
+        const auto lats = [&] {
+            QList<double> found;
+            for (const QJsonObject &opened : openAll(server, "u-grace", grace.keys)) {
+                if (opened.contains(u"lat"))
+                    found << opened["lat"].toDouble();
+            }
+            return found;
+        };
+        QVERIFY(processUntil([&] { return lats().contains(52.75); }));
+        QCOMPARE(lats(), QList<double> { 52.75 });
+        ada.clock.advance(600); // long past any retry of Ada's change
+        QCoreApplication::processEvents();
+        QCOMPARE(ada.serverTargets("u-linus"), QStringLiteral("user:u-grace=1"));
+        QCOMPARE(ada.serverTargets("u-ada"), QStringLiteral("user:u-grace=1"));
+    }
+
+    /// The app model runs the service: its start after a sign-in starts it, with the opt-in the
+    /// onboarding made before (which the server, knowing no target yet, does not undo), and
+    /// sign-out stops it.
+    void appModelStartsItAtSignInAndStopsItAtSignOut()
+    {
+        dev::DevServerThread server;
+        setKeychainStore(std::make_shared<MemoryKeychainStore>());
+        QTemporaryDir dir;
+        ManualClock clock(double(QDateTime::currentSecsSinceEpoch()));
+        MemoryKeychainStore store;
+        const VismoKeys keys = VismoKeys::load(store).value();
+        APIClient api(Phone::configFor(server));
+        RealtimeClient realtime(realtimeHooks(api));
+        AppSettings settings(dir.filePath(QStringLiteral("settings.ini")));
+        RecordingFeedback feedback;
+        RecordingNotifications notifications;
+        testing::ScriptedOwnPosition own;
+        const auto vismo = std::make_shared<VismoService>(
+            VismoServiceDeps { clock, keys, store, notifications, settings, own });
+        AppServices services;
+        services.sharing = vismo;
+        services.friendLocations = vismo;
+        AppModel app(api, settings, realtime, feedback, services);
+        {
+            QMutexLocker lock(&server.server().state().mutex);
+            api.setToken(server.server().state().issueToken(QStringLiteral("u-ada")));
+        }
+        app.vismo().setSharingEnabled(true); // the onboarding's "Share with friends"
+        run(app.startServices());
+        QVERIFY(processUntil([&] { return server.server().publish("vismo:#u-ada", "[]") == 1; }));
+        QVERIFY(processUntil([&] { return own.campusSharing().has_value(); }));
+        QCOMPARE(own.campusSharing(), std::optional(true));
+        QVERIFY(vismo->sharingEnabled());
+        QCOMPARE(server.server().requests(QStringLiteral("/api/vismo/sharing")), 1);
+
+        app.signOut(false);
+        QCOMPARE(own.campusSharing(), std::optional(false));
+        QVERIFY(settings.boolValue(QStringLiteral("qvn.vismo.enabled"), false)); // kept for her
     }
 
     void serverAnswerIsNotPushedBack()

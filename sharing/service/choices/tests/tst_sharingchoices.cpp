@@ -48,49 +48,86 @@ private slots:
         QTest::addColumn<QString>("enabled"); // "true", "false", "<absent>"
         QTest::addColumn<QString>("targets");
         QTest::addColumn<QString>("disabled");
+        QTest::addColumn<QString>("pending"); // one unconfirmed change: "u:<id>", "g:<id>", "master"
         QTest::addColumn<bool>("on");
         QTest::addColumn<QString>("users");
         QTest::addColumn<QString>("groups");
+        // The phone's choices before each answer: on, user "old", group "old".
         QTest::newRow("on: disabled targets ignored") << "true"
                                                       << "u:a g:x"
-                                                      << "u:b" << true << "a"
+                                                      << "u:b"
+                                                      << "" << true << "a"
                                                       << "x";
         QTest::newRow("off: both lists chosen") << "false"
                                                 << "u:a"
-                                                << "u:b g:y" << false << "a,b"
+                                                << "u:b g:y"
+                                                << "" << false << "a,b"
                                                 << "y";
         QTest::newRow("absent, targets listed: on") << "<absent>"
                                                     << "u:a"
-                                                    << "u:b" << true << "a"
+                                                    << "u:b"
+                                                    << "" << true << "a"
                                                     << "";
         QTest::newRow("absent, no targets: off") << "<absent>"
                                                  << ""
-                                                 << "u:b" << false << "b"
+                                                 << "u:b"
+                                                 << "" << false << "b"
                                                  << "";
-        QTest::newRow("absent, targets absent: off") << "<absent>"
-                                                     << "<absent>"
-                                                     << "<absent>" << false << ""
-                                                     << "";
+        QTest::newRow("no target at all: the phone's switch stays") << "false"
+                                                                    << "<absent>"
+                                                                    << "<absent>"
+                                                                    << "" << true << ""
+                                                                    << "";
         QTest::newRow("both ids add to both sets") << "true"
                                                    << "ug:a/x"
+                                                   << ""
                                                    << "" << true << "a"
                                                    << "x";
         QTest::newRow("neither id adds nothing") << "true"
                                                  << "-"
+                                                 << ""
                                                  << "" << true << ""
                                                  << "";
+        QTest::newRow("a pending user switched off stays off") << "true"
+                                                               << "u:a u:b"
+                                                               << ""
+                                                               << "u:a" << true << "b"
+                                                               << "";
+        QTest::newRow("a pending group the phone chose stays") << "true"
+                                                               << "u:a"
+                                                               << ""
+                                                               << "g:old" << true << "a"
+                                                               << "old";
+        QTest::newRow("a pending master switch stands") << "false"
+                                                        << ""
+                                                        << "u:old"
+                                                        << "master u:old" << true << "old"
+                                                        << "";
     }
     void applyServer()
     {
         QFETCH(QString, enabled);
         QFETCH(QString, targets);
         QFETCH(QString, disabled);
+        QFETCH(QString, pending);
         QFETCH(bool, on);
         QFETCH(QString, users);
         QFETCH(QString, groups);
+        SharingJournal journal;
+        if (!pending.isEmpty()) {
+            SharingPush change;
+            for (const QString &token : pending.split(u' ')) {
+                if (token == u"master")
+                    change.master = true;
+                else
+                    (token.startsWith(u"u:") ? change.userIds : change.groupIds).append(token.mid(2));
+            }
+            journal.append(change);
+        }
         SharingChoices choices { true, { "old" }, { "old" }, std::nullopt };
         choices.applyServer({ enabled == u"<absent>" ? std::nullopt : std::optional(enabled == u"true"),
-            targetsOf(targets), targetsOf(disabled) });
+                                targetsOf(targets), targetsOf(disabled) },
+            journal);
         QCOMPARE(choices.enabled, on);
         QCOMPARE(idsOf(choices.userIds), users);
         QCOMPARE(idsOf(choices.groupIds), groups);
@@ -104,7 +141,8 @@ private slots:
         QTest::addColumn<bool>("kept");
         QTest::newRow("same user keeps them") << "u-a" << false << "u-a" << true;
         QTest::newRow("another user starts from off") << "u-a" << false << "u-b" << false;
-        QTest::newRow("chosen while signed out: the next user's") << "u-a" << true << "u-b" << true;
+        QTest::newRow("chosen while signed out: the last user's go at once")
+            << "u-a" << true << "u-b" << false;
         QTest::newRow("nobody's yet (first sign-in)") << "" << false << "u-b" << true;
     }
     void owner()
@@ -117,8 +155,8 @@ private slots:
         if (!leftBy.isEmpty())
             choices.leave(leftBy);
         if (choseWhileSignedOut)
-            choices.choseWhileSignedOut();
-        QCOMPARE(choices.adoptFor(signsIn), !kept);
+            QCOMPARE(choices.choseWhileSignedOut(), !leftBy.isEmpty());
+        QCOMPARE(choices.adoptFor(signsIn), !kept && !choseWhileSignedOut);
         QCOMPARE(choices.enabled, kept);
         QCOMPARE(choices.userIds.isEmpty(), !kept);
         QCOMPARE(choices.groupIds.isEmpty(), !kept);
