@@ -8,9 +8,61 @@
 #include "shell/onboarding/tests/testscreens.h"
 #include "shell/scene/shellapp.h"
 #include "shell/scene/shellqmlmodules.h"
+#include "tools/devserver/devserver.h"
 #include "tools/screentest/screenquicktest.h"
 #include "tools/screentest/screentestenv.h"
 #include "ui/kitfeedback.h"
+
+#include <QMutexLocker>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QUrl>
+
+namespace {
+
+/// What the invite tests script, seen in QML as `invites`: invites on the server, links that
+/// open the app, and the friendships the server keeps.
+class InviteHarness : public QObject
+{
+    Q_OBJECT
+
+public:
+    InviteHarness(qvn::testing::ScreenTestEnv &env, QObject *parent)
+        : QObject(parent)
+        , m_env(env)
+    {
+    }
+
+    /// `userId`'s invite `code` exists on the server.
+    Q_INVOKABLE void addInvite(const QString &code, const QString &userId)
+    {
+        auto &state = m_env.server().server().state();
+        QMutexLocker lock(&state.mutex);
+        state.invites.insert(code, userId);
+    }
+    /// A link opens the app, as a launch hands it over.
+    Q_INVOKABLE void openLink(const QString &url) { m_env.app().handleDeepLink(QUrl(url)); }
+    /// Whether the server holds `a` and `b` as friends.
+    Q_INVOKABLE bool serverFriends(const QString &a, const QString &b) const
+    {
+        auto &state = m_env.server().server().state();
+        QMutexLocker lock(&state.mutex);
+        return state.friends.value(a).contains(b);
+    }
+    /// Undoes a friendship a test made.
+    Q_INVOKABLE void unfriend(const QString &a, const QString &b)
+    {
+        auto &state = m_env.server().server().state();
+        QMutexLocker lock(&state.mutex);
+        state.friends[a].remove(b);
+        state.friends[b].remove(a);
+    }
+
+private:
+    qvn::testing::ScreenTestEnv &m_env;
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -22,5 +74,9 @@ int main(int argc, char **argv)
             qvn::testing::installSignInScreens(env, engine);
             const qvn::NavigateScreen::Services navigate = qvn::testing::navigateTestServices(env, &engine);
             qvn::NavigateScreen::install(&navigate);
+            engine.rootContext()->setContextProperty(
+                QStringLiteral("invites"), new InviteHarness(env, &engine));
         });
 }
+
+#include "quickmain.moc"
