@@ -212,6 +212,12 @@ struct Fixture
     }
 };
 
+bool requestInFlight(APIClient &api)
+{
+    const auto replies = api.network().findChildren<QNetworkReply *>();
+    return std::any_of(replies.cbegin(), replies.cend(), [](QNetworkReply *r) { return r->isRunning(); });
+}
+
 QStringList ids(const QList<UserDTO> &users)
 {
     QStringList out;
@@ -393,7 +399,9 @@ private slots:
         else
             invite.cancel();
         QVERIFY(!invite.asking());
-        runToEnd(f.app->refreshSocial()); // a round trip after any request the answer started
+        // Anything the answer started has come back (a detached request is under way from the
+        // moment it was started).
+        QTRY_VERIFY_WITH_TIMEOUT(!requestInFlight(*f.api), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(ids(f.app->friends()).contains(QStringLiteral("u-emmy")), confirm, 20000);
         QCOMPARE(f.server.server().requests(QStringLiteral("/api/friends/accept")), confirm ? 1 : 0);
         QCOMPARE(f.serverFriends(QStringLiteral("u-ada"), QStringLiteral("u-emmy")), confirm);

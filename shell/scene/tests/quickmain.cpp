@@ -3,6 +3,7 @@
 // in-process dev server: the real app model signed in as the demo user, its shell model as
 // the `ShellApp` singleton, the sign-in screens' models at a small round count, haptics
 // recorded, and the navigate tab's services (the sample campus).
+#include "core/apiclient.h"
 #include "core/appmodel.h"
 #include "navigate/tests/screen/navigatetestservices.h"
 #include "shell/onboarding/tests/testscreens.h"
@@ -14,9 +15,11 @@
 #include "ui/kitfeedback.h"
 
 #include <QMutexLocker>
+#include <QNetworkReply>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QUrl>
+#include <algorithm>
 
 namespace {
 
@@ -48,6 +51,14 @@ public:
         auto &state = m_env.server().server().state();
         QMutexLocker lock(&state.mutex);
         return state.friends.value(a).contains(b);
+    }
+    /// Requests of the app's API client still under way (a detached one is under way from the
+    /// moment it was started).
+    Q_INVOKABLE int requestsInFlight() const
+    {
+        const auto replies = m_env.api().network().findChildren<QNetworkReply *>();
+        return int(
+            std::count_if(replies.cbegin(), replies.cend(), [](QNetworkReply *r) { return r->isRunning(); }));
     }
     /// Undoes a friendship a test made.
     Q_INVOKABLE void unfriend(const QString &a, const QString &b)

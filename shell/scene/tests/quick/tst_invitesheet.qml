@@ -31,6 +31,9 @@ Item {
             invites.addInvite("EMMY2345", "u-emmy");
             view = createTemporaryObject(rootComponent, root);
             compare(view.branch, "tabs");
+            // The tab shell's start of the services reloads friends and groups too; the tests
+            // count requests only once it is over.
+            tryVerify(() => ShellApp.servicesRunning === 0, 10000, "the services started");
         }
 
         function cleanup() {
@@ -75,10 +78,8 @@ Item {
                 mouseClick(findChild(sheet(), "backdrop"), root.width / 2, 5);
             verify(!sheet().open);
             verify(!ShellApp.invite.asking);
-            // A reload of the friends goes out after anything the answer could have sent.
-            const reloads = harness.requests("/api/groups");
-            harness.refreshFriends();
-            tryVerify(() => harness.requests("/api/groups") > reloads, 10000);
+            // Anything the answer could have sent has come back.
+            tryVerify(() => invites.requestsInFlight() === 0, 10000);
             compare(harness.requests("/api/friends/accept"), accepted);
             verify(!invites.serverFriends("u-ada", "u-emmy"));
         }
