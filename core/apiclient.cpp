@@ -426,6 +426,11 @@ QCoro::Task<InviteDTO> APIClient::createInvite()
     co_return decodeAnswer<InviteDTO>(body);
 }
 
+QCoro::Task<InviteLookupDTO> APIClient::lookupInvite(QString code)
+{
+    co_return co_await getJSON<InviteLookupDTO>(QStringLiteral("/api/friends/invites/") + pathSegment(code));
+}
+
 QCoro::Task<void> APIClient::acceptInvite(QString code)
 {
     const AcceptInviteBody payload { code };

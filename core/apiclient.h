@@ -171,6 +171,8 @@ public:
     QCoro::Task<void> addFriend(QString userId);
     QCoro::Task<void> removeFriend(QString userId);
     QCoro::Task<InviteDTO> createInvite();
+    /// GET "/api/friends/invites/{code}": who sent the invite (the code as one path segment).
+    QCoro::Task<InviteLookupDTO> lookupInvite(QString code);
     QCoro::Task<void> acceptInvite(QString code);
     QCoro::Task<GroupDTO> createGroup(QString name, QList<QString> memberIds);
     QCoro::Task<void> updateGroup(QString groupId, GroupBody body);

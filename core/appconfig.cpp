@@ -121,6 +121,12 @@ AppConfig AppConfig::make(const QString &apiBaseOverride, const QHash<QString, Q
         config.roomPhotoCredit = text->trimmed();
     if (const auto text = given(kSampleRoomCodeKey); text && !text->trimmed().isEmpty())
         config.sampleRoomCode = text->trimmed();
+    if (const auto text = given(kInviteLinkURLKey)) {
+        config.inviteLinkURL = parseServerBaseURL(*text);
+        if (!config.inviteLinkURL)
+            qCWarning(lcCore) << kInviteLinkURLKey << "is not an http(s) URL:" << *text
+                              << "- invite links are taken under the base URL";
+    }
     return config;
 }
 
@@ -140,10 +146,10 @@ QHash<QString, QString> AppConfig::readConfigKeys(
     const QString &configFilePath, const QProcessEnvironment &environment)
 {
     QHash<QString, QString> keys;
-    const char *names[]
-        = { kApiBaseURLKey, kGatewayUserKey, kGatewayPasswordKey, kTileBaseURLKey, kDefaultBuildingKey,
-              kCampusCentreKey, kCampusBoundingBoxKey, kCampusBuildingCodesKey, kStudentPortalNameKey,
-              kRoomInfoBaseURLKey, kRoomPhotoCreditKey, kSampleRoomCodeKey, kDefaultBuildingPointKey };
+    const char *names[] = { kApiBaseURLKey, kGatewayUserKey, kGatewayPasswordKey, kTileBaseURLKey,
+        kDefaultBuildingKey, kCampusCentreKey, kCampusBoundingBoxKey, kCampusBuildingCodesKey,
+        kStudentPortalNameKey, kRoomInfoBaseURLKey, kRoomPhotoCreditKey, kSampleRoomCodeKey,
+        kDefaultBuildingPointKey, kInviteLinkURLKey };
     std::optional<QSettings> file;
     if (QFileInfo::exists(configFilePath))
         file.emplace(configFilePath, QSettings::IniFormat);
@@ -196,6 +202,11 @@ std::optional<QUrl> AppConfig::resolveURL(const QString &text) const
     if (!url.isValid() || url.host().isEmpty())
         return std::nullopt;
     return url;
+}
+
+InviteLinkSources AppConfig::inviteLinkSources() const
+{
+    return { QLatin1String(kAppScheme), inviteLinkURL.value_or(appendingURLPath(baseURL, u"invite")) };
 }
 
 QUrl AppConfig::realtimeURL(const std::optional<QUrl> &directBaseURL) const

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/types/campusbox.h"
+#include "core/types/invitecode.h"
 #include "core/types/navlonlat.h"
 
 #include <QHash>
@@ -40,6 +41,11 @@ class AppSettings;
 /// "QVNDefaultBuildingPoint" ("LON,LAT" in degrees) is where the default building is entered;
 /// a text that is not two finite numbers on the globe counts as absent (no warning needed: the
 /// building code alone still finds the building).
+///
+/// Invite links open the app under its own scheme (`kAppScheme`) or under the web address
+/// "QVNInviteLinkURL" (an http(s) URL; its scheme, host, port and path must match exactly;
+/// default the base URL + "/invite"); a value that is not an http(s) URL is passed over with
+/// one warning.
 struct AppConfig
 {
     /// The built-in server: the local development server.
@@ -58,6 +64,9 @@ struct AppConfig
     static constexpr const char *kDefaultRoomPhotoCredit = "Photo: QHV room information service";
     static constexpr const char *kSampleRoomCodeKey = "QVNSampleRoomCode";
     static constexpr const char *kDefaultBuildingPointKey = "QVNDefaultBuildingPoint";
+    static constexpr const char *kInviteLinkURLKey = "QVNInviteLinkURL";
+    /// The scheme of the app's own links ("quorvane://invite?code=…").
+    static constexpr const char *kAppScheme = "quorvane";
     /// A room of the sample campus, in the campus's room-code form.
     static constexpr const char *kDefaultSampleRoomCode = "HG 3.04";
     /// At most this many campus building codes are read.
@@ -87,6 +96,13 @@ struct AppConfig
     QString roomPhotoCredit = QLatin1String(kDefaultRoomPhotoCredit);
     /// The example room code the search suggests when nothing matched ("QVNSampleRoomCode").
     QString sampleRoomCode = QLatin1String(kDefaultSampleRoomCode);
+    /// The web address invites are shared under ("QVNInviteLinkURL"); none: the base URL +
+    /// "/invite".
+    std::optional<QUrl> inviteLinkURL;
+
+    /// Where invite links that open the app may come from: the app's scheme and
+    /// `inviteLinkURL` (or its default).
+    [[nodiscard]] InviteLinkSources inviteLinkSources() const;
 
     /// Builds a configuration from the override setting's text and the configuration keys.
     /// Pure; an unusable URL text is passed over.

@@ -6,6 +6,7 @@
 #include "core/appsettings.h"
 #include "core/logging.h"
 #include "core/notificationcenter.h"
+#include "core/pendinginvite.h"
 #include "core/realtime/realtimeclient.h"
 #include "core/types/invitecode.h"
 #include "core/types/jsoncodec.h"
@@ -29,6 +30,7 @@ AppModel::AppModel(APIClient &api, AppSettings &settings, RealtimeClient &realti
     m_services.fillMissingWithNull(&m_settings);
     m_isOnboarded = m_api.token().has_value() && m_settings.onboarded();
     restoreCachedProfile();
+    m_pendingInvite = std::make_unique<PendingInvite>(*this);
     connect(&NotificationCenter::instance(), &NotificationCenter::posted, this, &AppModel::onNotification);
 }
 
@@ -321,13 +323,14 @@ QCoro::Task<void> AppModel::acceptInvite(QString code)
 
 void AppModel::handleDeepLink(const QUrl &url)
 {
-    const QString text = url.toString();
-    if (!text.contains(QLatin1String("invite")))
+    // Only the app's own links and the configured invite address carry invites: a link from
+    // anywhere else could otherwise make friends on the user's behalf.
+    const std::optional<QString> code = inviteCodeFromLink(url, m_api.config().inviteLinkSources());
+    if (!code) {
+        qCDebug(lcCore) << "ignoring a link that is no invite:" << url.scheme() << url.host();
         return;
-    const std::optional<QString> code = parseInviteCode(text);
-    if (!code || code->isEmpty())
-        return;
-    acceptInvite(*code); // runs on; the caller gets neither a result nor an error
+    }
+    m_pendingInvite->offer(*code);
 }
 
 QCoro::Task<void> AppModel::saveRouteVertical(RouteVertical vertical)

@@ -9,6 +9,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <memory>
 #include <optional>
 
 namespace qvn {
@@ -17,6 +18,7 @@ class APIClient;
 class AppSettings;
 class Feedback;
 class FriendLocationSource;
+class PendingInvite;
 class RealtimeClient;
 
 /// The app-wide observable model: the signed-in user's state every screen reads, and the
@@ -104,8 +106,12 @@ public:
     QCoro::Task<void> refreshSocial();
     /// Accepts an invite after onboarding; before it only keeps the code. Never throws.
     QCoro::Task<void> acceptInvite(QString code);
-    /// Invite links start accepting the invite; every other URL is ignored.
+    /// An invite link (the app's scheme or the configured invite address, see
+    /// `AppConfig::inviteLinkSources`) becomes the pending invite, which the user must confirm
+    /// before anything is accepted; every other URL is ignored.
     void handleDeepLink(const QUrl &url);
+    /// The invite a link brought, waiting for the user's answer; lives as long as the model.
+    [[nodiscard]] PendingInvite &pendingInvite() const { return *m_pendingInvite; }
     /// PATCH "/api/me" with only the stairs-or-lift choice. Failures are ignored.
     QCoro::Task<void> saveRouteVertical(RouteVertical vertical);
     /// Starts the services after sign-in (the first call after launch or sign-out also starts
@@ -165,6 +171,7 @@ private:
 
     bool m_sessionServicesStarted = false; ///< cleared by sign-out
     bool m_motionUploadsStarted = false; ///< once per process
+    std::unique_ptr<PendingInvite> m_pendingInvite; ///< last: it watches the model's state
 };
 
 } // namespace qvn

@@ -116,6 +116,14 @@ struct InviteDTO
     friend bool operator==(const InviteDTO &, const InviteDTO &) = default;
 };
 
+/// Answer of GET "/api/friends/invites/{code}": who sent the invite.
+struct InviteLookupDTO
+{
+    UserDTO inviter;
+    std::optional<QString> expiresAt;
+    friend bool operator==(const InviteLookupDTO &, const InviteLookupDTO &) = default;
+};
+
 /// Body of POST "/api/friends/accept".
 struct AcceptInviteBody
 {
@@ -225,6 +233,12 @@ template <> struct JsonRecord<InviteDTO>
 {
     static constexpr auto fields = std::tuple { jsonField("code", &InviteDTO::code),
         jsonField("url", &InviteDTO::url), jsonField("expiresAt", &InviteDTO::expiresAt) };
+};
+
+template <> struct JsonRecord<InviteLookupDTO>
+{
+    static constexpr auto fields = std::tuple { jsonField("inviter", &InviteLookupDTO::inviter),
+        jsonField("expiresAt", &InviteLookupDTO::expiresAt, JsonFieldRule::Lenient) };
 };
 
 template <> struct JsonRecord<AcceptInviteBody>

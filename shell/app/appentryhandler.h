@@ -10,9 +10,10 @@ namespace qvn {
 class AppModel;
 
 /// What opens the app reaches the app model here: links (the scheme "quorvane:" and web links)
-/// go to `AppModel::handleDeepLink`, which takes invites and ignores the rest; a system-search
-/// item becomes the place to show (`AppModel::focus`). The program routes its own launch
-/// request here once the app model exists, and every request a later launch hands over.
+/// go to `AppModel::handleDeepLink`, which turns invite links into a question for the user and
+/// ignores the rest; a system-search item becomes the place to show (`AppModel::focus`). The
+/// program routes its own launch request here once the app model exists, and every request a
+/// later launch hands over.
 ///
 /// Main thread; the app model outlives the handler.
 class AppEntryHandler

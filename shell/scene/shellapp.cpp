@@ -4,6 +4,7 @@
 #include "core/appmodel.h"
 #include "core/apptab.h"
 #include "core/async.h"
+#include "core/pendinginvite.h"
 
 #include <QQmlEngine>
 #include <utility>
@@ -108,6 +109,11 @@ QString ShellApp::headerName() const
 QString ShellApp::photoUrl() const
 {
     return m_app.me() ? m_app.me()->photoUrl.value_or(QString()) : QString();
+}
+
+QObject *ShellApp::invite() const
+{
+    return &m_app.pendingInvite();
 }
 
 void ShellApp::startServices()

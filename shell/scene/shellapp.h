@@ -17,8 +17,9 @@ class AppModel;
 struct MeDTO;
 
 /// The app model as the shell's screens read it (core links no QML): the tab, the profile
-/// sheet, the notices over the tabs, the header's name, and the few operations the shell
-/// starts. Tabs travel as their raw texts ("socials", "navigate", "schedule").
+/// sheet, the notices over the tabs, the header's name, the invite waiting for confirmation,
+/// and the few operations the shell starts. Tabs travel as their raw texts ("socials", "navigate",
+/// "schedule").
 ///
 /// One per process, made by the program (or a screen test) before any QML loads and handed to
 /// QML as the singleton `ShellApp` of `Quorvane.Shell`; the app model outlives it. Main thread
@@ -38,6 +39,8 @@ class ShellApp final : public QObject
     Q_PROPERTY(QString photoUrl READ photoUrl NOTIFY meChanged)
     Q_PROPERTY(int servicesRuns READ servicesRuns NOTIFY servicesRunsChanged)
     Q_PROPERTY(int servicesRunning READ servicesRunning NOTIFY servicesRunningChanged)
+    /// The app model's `PendingInvite` (QML reads its properties by name).
+    Q_PROPERTY(QObject *invite READ invite CONSTANT)
 
 public:
     explicit ShellApp(AppModel &app, QObject *parent = nullptr);
@@ -68,6 +71,8 @@ public:
     [[nodiscard]] int servicesRuns() const { return m_servicesRuns; }
     /// How many of those runs have not reached their end yet.
     [[nodiscard]] int servicesRunning() const { return m_servicesRunning; }
+    /// The invite a link brought, which the root view asks the user to confirm.
+    [[nodiscard]] QObject *invite() const;
 
     /// One run of `AppModel::startServices`, started by each tab shell that appears; it runs
     /// to its end on the event loop, however long the shell stays.

@@ -63,6 +63,18 @@ void addSocialRoutes(DevRouter &router, DevState &state)
                     QDateTime::currentDateTimeUtc().addDays(7).toString(Qt::ISODate) } });
         });
 
+    // Who sent an invite, so the app can name the inviter before the user accepts.
+    router.add("GET", QStringLiteral("/api/friends/invites/{code}"), Access::SignedIn,
+        [&state](DevRequest &request) {
+            const QString code = request.args.value(QStringLiteral("code"));
+            QMutexLocker lock(&state.mutex);
+            const auto it = state.invites.constFind(code);
+            if (it == state.invites.cend())
+                return DevResponse::error(404, QStringLiteral("Unknown invite"));
+            return DevResponse::json(QJsonObject {
+                { QStringLiteral("code"), code }, { QStringLiteral("inviter"), state.userJson(*it) } });
+        });
+
     router.add(
         "POST", QStringLiteral("/api/friends/accept"), Access::SignedIn, [&state](DevRequest &request) {
             const QString code = request.jsonBody().value(QStringLiteral("code")).toString();

@@ -5,6 +5,7 @@
 #include "core/appsettings.h"
 #include "core/friendlocationsource.h"
 #include "core/notificationcenter.h"
+#include "core/pendinginvite.h"
 #include "core/realtime/realtimeclient.h"
 #include "core/types/jsoncodec.h"
 #include "platform/feedback/recordingfeedback.h"
@@ -187,6 +188,20 @@ struct Fixture
         app = std::make_unique<AppModel>(*api, *settings, *realtime, feedback, services);
     }
 
+    void addInvite(const QString &code, const QString &userId)
+    {
+        auto &state = server.server().state();
+        QMutexLocker lock(&state.mutex);
+        state.invites.insert(code, userId);
+    }
+
+    bool serverFriends(const QString &a, const QString &b)
+    {
+        auto &state = server.server().state();
+        QMutexLocker lock(&state.mutex);
+        return state.friends.value(a).contains(b);
+    }
+
     void addStudyGroup()
     {
         auto &state = server.server().state();
@@ -196,6 +211,12 @@ struct Fixture
                 { QStringLiteral("u-emmy"), QStringLiteral("u-ada") } });
     }
 };
+
+bool requestInFlight(APIClient &api)
+{
+    const auto replies = api.network().findChildren<QNetworkReply *>();
+    return std::any_of(replies.cbegin(), replies.cend(), [](QNetworkReply *r) { return r->isRunning(); });
+}
 
 QStringList ids(const QList<UserDTO> &users)
 {
@@ -350,31 +371,106 @@ private slots:
         QVERIFY(f.feedback.calls().isEmpty());
     }
 
-    void deepLinks_data()
+    // A link never accepts by itself: the user is asked, naming the inviter, and only the
+    // confirmation sends the acceptance.
+    void inviteLinkAsksBeforeAccepting_data()
     {
-        QTest::addColumn<QString>("url");
-        QTest::addColumn<QString>("code"); // empty: ignored
-        QTest::newRow("scheme with code") << "quorvane://invite?code=ABCD2345"
-                                          << "ABCD2345";
-        QTest::newRow("code in path") << "quorvane://invite/WXYZ6789"
-                                      << "WXYZ6789";
-        QTest::newRow("web link") << "https://quorvane.example/invite?code=K2K2K2K2"
-                                  << "K2K2K2K2";
-        QTest::newRow("tab link") << "quorvane://navigate"
-                                  << "";
-        QTest::newRow("other web page") << "https://quorvane.example/help"
-                                        << "";
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("confirm") << true;
+        QTest::newRow("cancel") << false;
     }
-    void deepLinks()
+    void inviteLinkAsksBeforeAccepting()
     {
-        QFETCH(QString, url);
-        QFETCH(QString, code);
-        Fixture f(true, false); // before onboarding the code is only kept, which shows it was read
-        f.app->handleDeepLink(QUrl(url));
-        if (code.isEmpty())
-            QVERIFY(!f.app->pendingInviteCode());
+        QFETCH(bool, confirm);
+        Fixture f;
+        f.addInvite(QStringLiteral("EMMY2345"), QStringLiteral("u-emmy"));
+        PendingInvite &invite = f.app->pendingInvite();
+        f.app->handleDeepLink(QUrl(QStringLiteral("quorvane://invite?code=EMMY2345")));
+        QVERIFY(invite.asking());
+        QVERIFY(!invite.canConfirm()); // not before the inviter is known
+        QTRY_VERIFY_WITH_TIMEOUT(invite.canConfirm(), 20000);
+        QCOMPARE(invite.title(), QStringLiteral("Add Emmy Noether as a friend?"));
+        QVERIFY(invite.message().startsWith(QStringLiteral("@emmy sent you this invite.")));
+        QCOMPARE(invite.confirmText(), QStringLiteral("Add friend"));
+        QCOMPARE(f.server.server().requests(QStringLiteral("/api/friends/accept")), 0);
+
+        if (confirm)
+            invite.confirm();
         else
-            QTRY_COMPARE(f.app->pendingInviteCode(), std::optional<QString>(code));
+            invite.cancel();
+        QVERIFY(!invite.asking());
+        // Anything the answer started has come back (a detached request is under way from the
+        // moment it was started).
+        QTRY_VERIFY_WITH_TIMEOUT(!requestInFlight(*f.api), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(ids(f.app->friends()).contains(QStringLiteral("u-emmy")), confirm, 20000);
+        QCOMPARE(f.server.server().requests(QStringLiteral("/api/friends/accept")), confirm ? 1 : 0);
+        QCOMPARE(f.serverFriends(QStringLiteral("u-ada"), QStringLiteral("u-emmy")), confirm);
+    }
+
+    void inviteWithoutAKnownInviterNamesTheCode_data()
+    {
+        QTest::addColumn<int>("lookupStatus"); // 0: the server's own answer
+        QTest::newRow("unknown code") << 0;
+        QTest::newRow("server without the lookup") << 404;
+        QTest::newRow("server failing") << 500;
+    }
+    void inviteWithoutAKnownInviterNamesTheCode()
+    {
+        QFETCH(int, lookupStatus);
+        Fixture f;
+        if (lookupStatus != 0) {
+            f.addInvite(QStringLiteral("EMMY2345"), QStringLiteral("u-emmy"));
+            dev::DevFaults faults;
+            faults.errorStatus = lookupStatus;
+            faults.pathPrefix = QStringLiteral("/api/friends/invites/");
+            f.server.server().setFaults(faults);
+        }
+        PendingInvite &invite = f.app->pendingInvite();
+        f.app->handleDeepLink(QUrl(QStringLiteral("quorvane://invite/EMMY2345")));
+        QTRY_VERIFY_WITH_TIMEOUT(invite.canConfirm(), 20000);
+        QVERIFY(!invite.inviter());
+        QCOMPARE(invite.title(), QStringLiteral("Accept this invite?"));
+        QVERIFY(invite.message().startsWith(QStringLiteral("Invite code EMMY2345.")));
+        QCOMPARE(invite.confirmText(), QStringLiteral("Accept invite"));
+        QCOMPARE(f.server.server().requests(QStringLiteral("/api/friends/accept")), 0);
+    }
+
+    void inviteBeforeOnboardingIsAskedAfterIt()
+    {
+        Fixture f(true, false);
+        f.addInvite(QStringLiteral("EMMY2345"), QStringLiteral("u-emmy"));
+        PendingInvite &invite = f.app->pendingInvite();
+        const int before = f.server.server().requestCount();
+        f.app->handleDeepLink(QUrl(QStringLiteral("quorvane://invite?code=EMMY2345")));
+        QCOMPARE(invite.code(), std::optional<QString>(QStringLiteral("EMMY2345")));
+        QVERIFY(!invite.asking());
+        QCOMPARE(f.server.server().requestCount(), before); // no lookup without a finished sign-in
+        f.app->setOnboarded(true);
+        QVERIFY(invite.asking());
+        QTRY_VERIFY_WITH_TIMEOUT(invite.inviter().has_value(), 20000);
+    }
+
+    void signOutDropsTheQuestion()
+    {
+        Fixture f;
+        f.app->handleDeepLink(QUrl(QStringLiteral("quorvane://invite?code=EMMY2345")));
+        QVERIFY(f.app->pendingInvite().asking());
+        f.app->signOut(false);
+        QVERIFY(!f.app->pendingInvite().code());
+        f.app->setOnboarded(true); // the next user is not asked about it
+        QVERIFY(!f.app->pendingInvite().asking());
+    }
+
+    void questionNotifiesOnlyOnChange()
+    {
+        Fixture f;
+        PendingInvite &invite = f.app->pendingInvite();
+        QSignalSpy changed(&invite, &PendingInvite::changed);
+        invite.cancel(); // nothing to drop
+        invite.confirm(); // nothing to accept
+        QCOMPARE(changed.size(), 0);
+        f.app->handleDeepLink(QUrl(QStringLiteral("https://elsewhere.example/invite?code=EMMY2345")));
+        QCOMPARE(changed.size(), 0);
     }
 
     void userLookup_data()

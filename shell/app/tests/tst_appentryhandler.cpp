@@ -3,6 +3,7 @@
 // "--hand-over SOCKET MESSAGE") hands its request to the running instance, whose app model
 // acts on it against the dev server.
 #include "appfixture.h"
+#include "core/pendinginvite.h"
 #include "platform/appentry/singleinstance.h"
 #include "shell/app/appentryhandler.h"
 #include "venue/store/spotlight.h"
@@ -12,6 +13,13 @@
 using namespace qvn;
 
 namespace {
+
+// A free function, not a capturing lambda: the coroutine frame must outlive the statement.
+QCoro::Task<void> awaitThenFlag(QCoro::Task<void> task, bool *done)
+{
+    co_await std::move(task);
+    *done = true;
+}
 
 int runHandOver(int argc, char **argv)
 {
@@ -49,6 +57,12 @@ private slots:
                     EntryRequest::link(QStringLiteral("quorvane://invite?code=EMMY2345")).encode()) });
         QVERIFY(finished.wait(20000)); // this event loop answers the other process meanwhile
         QCOMPARE(later.exitCode(), 0);
+        // The link only asks; the user's confirmation makes the friends.
+        PendingInvite &invite = f.app->pendingInvite();
+        QTRY_VERIFY_WITH_TIMEOUT(invite.canConfirm(), 20000);
+        QCOMPARE(invite.title(), QStringLiteral("Add Emmy Noether as a friend?"));
+        QVERIFY(!f.serverFriends(QStringLiteral("u-ada"), QStringLiteral("u-emmy")));
+        invite.confirm();
         QTRY_VERIFY_WITH_TIMEOUT(f.serverFriends(QStringLiteral("u-ada"), QStringLiteral("u-emmy")), 20000);
     }
 
@@ -84,18 +98,29 @@ private slots:
         QTest::addColumn<QString>("url");
         QTest::newRow("tab link") << "quorvane://navigate";
         QTest::newRow("web page") << "https://quorvane.example/help";
+        QTest::newRow("foreign host") << "https://evil.example/invite?code=EMMY2345";
+        QTest::newRow("foreign scheme") << "evil://invite?code=EMMY2345";
+        QTest::newRow("plain text containing invite") << "invite EMMY2345";
     }
 
     void linksOtherThanInvitesChangeNothing()
     {
         QFETCH(QString, url);
-        AppFixture f(false);
-        const int before = f.server.server().requestCount();
+        AppFixture f;
+        f.addInvite(QStringLiteral("EMMY2345"), QStringLiteral("u-emmy"));
         AppEntryHandler handler(*f.app);
         handler.handle(EntryRequest::link(url));
+        QVERIFY(!f.app->pendingInvite().code());
         QVERIFY(!f.app->pendingInviteCode());
         QCOMPARE(f.app->selectedTab(), AppTab::navigate);
-        QCOMPARE(f.server.server().requestCount(), before);
+        // A round trip after anything the link could have sent.
+        bool done = false;
+        auto watcher = awaitThenFlag(f.app->refreshSocial(), &done);
+        QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+        QStringList sent = f.server.server().requestCountsByPath().keys();
+        sent.sort();
+        QCOMPARE(sent, (QStringList { "/api/friends", "/api/groups" })); // the round trip's alone
+        QVERIFY(!f.serverFriends(QStringLiteral("u-ada"), QStringLiteral("u-emmy")));
     }
 
     void inviteBeforeOnboardingIsKept()
@@ -103,7 +128,8 @@ private slots:
         AppFixture f(false);
         AppEntryHandler handler(*f.app);
         handler.handle(EntryRequest::link(QStringLiteral("quorvane://invite?code=EMMY2345")));
-        QTRY_COMPARE(f.app->pendingInviteCode(), std::optional<QString>(QStringLiteral("EMMY2345")));
+        QCOMPARE(f.app->pendingInvite().code(), std::optional<QString>(QStringLiteral("EMMY2345")));
+        QVERIFY(!f.app->pendingInvite().asking()); // asked once the user is onboarded
     }
 };
 

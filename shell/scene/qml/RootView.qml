@@ -6,8 +6,10 @@ import Quorvane.Onboarding
 import Quorvane.SignIn
 
 // Onboarding until the user is signed in and onboarded, then the tab shell; every tab shell
-// that appears starts one run of the app's services. The re-authentication sheet lies over
-// either branch while the app model asks for it, and the user cannot swipe it away.
+// that appears starts one run of the app's services. An invite a link brought is asked about
+// over the tab shell: nothing is accepted until the user confirms it. The re-authentication
+// sheet lies over either branch while the app model asks for it, and the user cannot swipe
+// it away.
 Item {
     id: root
 
@@ -37,6 +39,17 @@ Item {
         OnboardingView {
             onAvatarNotice: text => ShellApp.leaveNotice(text)
         }
+    }
+
+    ConfirmationDialog {
+        objectName: "inviteSheet"
+        open: ShellApp.invite.asking
+        title: ShellApp.invite.title
+        message: ShellApp.invite.message
+        confirmText: ShellApp.invite.confirmText
+        confirmEnabled: ShellApp.invite.canConfirm
+        onConfirmed: ShellApp.invite.confirm()
+        onCancelled: ShellApp.invite.cancel()
     }
 
     PresentedSheet {

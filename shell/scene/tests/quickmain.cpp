@@ -3,14 +3,77 @@
 // in-process dev server: the real app model signed in as the demo user, its shell model as
 // the `ShellApp` singleton, the sign-in screens' models at a small round count, haptics
 // recorded, and the navigate tab's services (the sample campus).
+#include "core/apiclient.h"
 #include "core/appmodel.h"
 #include "navigate/tests/screen/navigatetestservices.h"
 #include "shell/onboarding/tests/testscreens.h"
 #include "shell/scene/shellapp.h"
 #include "shell/scene/shellqmlmodules.h"
+#include "tools/devserver/devserver.h"
 #include "tools/screentest/screenquicktest.h"
 #include "tools/screentest/screentestenv.h"
 #include "ui/kitfeedback.h"
+
+#include <QMutexLocker>
+#include <QNetworkReply>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QUrl>
+#include <algorithm>
+
+namespace {
+
+/// What the invite tests script, seen in QML as `invites`: invites on the server, links that
+/// open the app, and the friendships the server keeps.
+class InviteHarness : public QObject
+{
+    Q_OBJECT
+
+public:
+    InviteHarness(qvn::testing::ScreenTestEnv &env, QObject *parent)
+        : QObject(parent)
+        , m_env(env)
+    {
+    }
+
+    /// `userId`'s invite `code` exists on the server.
+    Q_INVOKABLE void addInvite(const QString &code, const QString &userId)
+    {
+        auto &state = m_env.server().server().state();
+        QMutexLocker lock(&state.mutex);
+        state.invites.insert(code, userId);
+    }
+    /// A link opens the app, as a launch hands it over.
+    Q_INVOKABLE void openLink(const QString &url) { m_env.app().handleDeepLink(QUrl(url)); }
+    /// Whether the server holds `a` and `b` as friends.
+    Q_INVOKABLE bool serverFriends(const QString &a, const QString &b) const
+    {
+        auto &state = m_env.server().server().state();
+        QMutexLocker lock(&state.mutex);
+        return state.friends.value(a).contains(b);
+    }
+    /// Requests of the app's API client still under way (a detached one is under way from the
+    /// moment it was started).
+    Q_INVOKABLE int requestsInFlight() const
+    {
+        const auto replies = m_env.api().network().findChildren<QNetworkReply *>();
+        return int(
+            std::count_if(replies.cbegin(), replies.cend(), [](QNetworkReply *r) { return r->isRunning(); }));
+    }
+    /// Undoes a friendship a test made.
+    Q_INVOKABLE void unfriend(const QString &a, const QString &b)
+    {
+        auto &state = m_env.server().server().state();
+        QMutexLocker lock(&state.mutex);
+        state.friends[a].remove(b);
+        state.friends[b].remove(a);
+    }
+
+private:
+    qvn::testing::ScreenTestEnv &m_env;
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -22,5 +85,9 @@ int main(int argc, char **argv)
             qvn::testing::installSignInScreens(env, engine);
             const qvn::NavigateScreen::Services navigate = qvn::testing::navigateTestServices(env, &engine);
             qvn::NavigateScreen::install(&navigate);
+            engine.rootContext()->setContextProperty(
+                QStringLiteral("invites"), new InviteHarness(env, &engine));
         });
 }
+
+#include "quickmain.moc"

@@ -392,6 +392,8 @@ private slots:
         QCOMPARE(parseInviteCode(*invite.url), std::optional(invite.code));
         APIClient emmy(configFor(m_server->baseURL()));
         signInAs(emmy, QStringLiteral("emmy"));
+        QCOMPARE(run(emmy.lookupInvite(invite.code)).inviter.username, QStringLiteral("ada"));
+        QVERIFY(expectFailure<QVNAPIError>(emmy.lookupInvite(QStringLiteral("NOSUCHCODE"))).isHttp(404));
         run(emmy.acceptInvite(invite.code));
         QCOMPARE(run(client.friends()).size(), 3);
 
