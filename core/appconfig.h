@@ -40,6 +40,11 @@ class AppSettings;
 /// "QVNDefaultBuildingPoint" ("LON,LAT" in degrees) is where the default building is entered;
 /// a text that is not two finite numbers on the globe counts as absent (no warning needed: the
 /// building code alone still finds the building).
+///
+/// A direct route past the university portal carries the session token, so the app takes one
+/// only on a host it was configured to trust: the base URL's host and the sibling hosts of the
+/// same deployment listed in "QVNDirectRouteHosts" (comma-separated host names; an entry that
+/// is not a plain host name is passed over with one warning).
 struct AppConfig
 {
     /// The built-in server: the local development server.
@@ -58,6 +63,7 @@ struct AppConfig
     static constexpr const char *kDefaultRoomPhotoCredit = "Photo: QHV room information service";
     static constexpr const char *kSampleRoomCodeKey = "QVNSampleRoomCode";
     static constexpr const char *kDefaultBuildingPointKey = "QVNDefaultBuildingPoint";
+    static constexpr const char *kDirectRouteHostsKey = "QVNDirectRouteHosts";
     /// A room of the sample campus, in the campus's room-code form.
     static constexpr const char *kDefaultSampleRoomCode = "HG 3.04";
     /// At most this many campus building codes are read.
@@ -87,6 +93,8 @@ struct AppConfig
     QString roomPhotoCredit = QLatin1String(kDefaultRoomPhotoCredit);
     /// The example room code the search suggests when nothing matched ("QVNSampleRoomCode").
     QString sampleRoomCode = QLatin1String(kDefaultSampleRoomCode);
+    /// Hosts besides the base URL's on which a direct route may lie, lower-case.
+    QStringList directRouteHosts;
 
     /// Builds a configuration from the override setting's text and the configuration keys.
     /// Pure; an unusable URL text is passed over.
@@ -113,6 +121,10 @@ struct AppConfig
     /// The real-time relay: the direct base URL when given (it is only given while that route
     /// is reachable), else the base URL, with ws/wss and "/rt/connection/websocket" appended.
     [[nodiscard]] QUrl realtimeURL(const std::optional<QUrl> &directBaseURL = std::nullopt) const;
+
+    /// True when a direct route on `host` may carry the token: the base URL's host or one of
+    /// `directRouteHosts` (letter case ignored). An empty host is never allowed.
+    [[nodiscard]] bool allowsDirectRouteHost(const QString &host) const;
 
     /// True when credentials may go to `url`: same scheme, host and port as the base URL or the
     /// given direct base URL. Anything else (another host, plain http while the base is https,
