@@ -153,6 +153,13 @@ void DevPortal::expireCookies()
 {
     QMutexLocker lock(&m_mutex);
     m_cookies.clear();
+    m_providerLogins.clear();
+}
+
+void DevPortal::expirePortalCookies()
+{
+    QMutexLocker lock(&m_mutex);
+    m_cookies.clear();
 }
 
 QString DevPortal::giveCookie(const QString &userId)
@@ -440,8 +447,8 @@ void DevPortal::addRoutes(DevRouter &router, bool admin)
     if (!admin)
         return;
     // {"front", "invalid_first", "forged_frame", "provider_posts" (bools), "health" ("object",
-    // "array", "html", "204", "held", "down"), "expire": true}; opens the provider's and the
-    // direct route's listeners and answers their ports.
+    // "array", "html", "204", "held", "down"), "expire": true (portal cookies and provider
+    // logins)}; opens the provider's and the direct route's listeners and answers their ports.
     router.add("POST", QStringLiteral("/__dev/portal"), Access::Public,
         [this](DevRequest &request) { return adminAnswer(request); });
     router.add("GET", QStringLiteral("/__dev/portal"), Access::Public,

@@ -84,8 +84,11 @@ public:
 
     void setSwitches(const DevPortalSwitches &switches);
     [[nodiscard]] DevPortalSwitches switches() const;
-    /// Every portal cookie given so far stops being valid (the provider's logins stay).
+    /// Every portal cookie and every provider login given so far stops being valid.
     void expireCookies();
+    /// Every portal cookie given so far stops being valid; the provider's logins stay, so a
+    /// browser that signed in there is sent back without the form.
+    void expirePortalCookies();
     /// The host name in the provider's origin ("127.0.0.1" or "localhost"); any thread.
     void setProviderHost(const QString &host);
     /// How many times the provider served its password form; any thread.

@@ -55,16 +55,21 @@ private slots:
     {
         QTest::addColumn<QByteArray>("password"); // empty: no login before the visit
         QTest::addColumn<QByteArray>("providerCookie"); // replaces the provider's cookie when set
+        QTest::addColumn<int>("expiry"); // 0 none, 1 the portal's cookies, 2 all logins
         QTest::addColumn<bool>("sentBack");
-        QTest::newRow("never signed in") << QByteArray() << QByteArray() << false;
-        QTest::newRow("signed in") << QByteArray(kDemoPassword) << QByteArray() << true;
-        QTest::newRow("wrong password") << QByteArray("not-the-password") << QByteArray() << false;
-        QTest::newRow("made-up cookie") << QByteArray(kDemoPassword) << QByteArray("made-up") << false;
+        const QByteArray demo(kDemoPassword);
+        QTest::newRow("never signed in") << QByteArray() << QByteArray() << 0 << false;
+        QTest::newRow("signed in") << demo << QByteArray() << 0 << true;
+        QTest::newRow("portal cookies expired") << demo << QByteArray() << 1 << true;
+        QTest::newRow("all logins expired") << demo << QByteArray() << 2 << false;
+        QTest::newRow("wrong password") << QByteArray("not-the-password") << QByteArray() << 0 << false;
+        QTest::newRow("made-up cookie") << demo << QByteArray("made-up") << 0 << false;
     }
     void providerRemembersALogin()
     {
         QFETCH(QByteArray, password);
         QFETCH(QByteArray, providerCookie);
+        QFETCH(int, expiry);
         QFETCH(bool, sentBack);
         DevServerThread server;
         DevPortal &portal = server.server().portal();
@@ -89,6 +94,10 @@ private slots:
             forged.setPath(QStringLiteral("/"));
             QVERIFY(browser.network.cookieJar()->setCookiesFromUrl({ forged }, login));
         }
+        if (expiry == 1)
+            portal.expirePortalCookies();
+        else if (expiry == 2)
+            portal.expireCookies();
         const int formsBefore = portal.passwordForms();
         QNetworkReply *visit = browser.send(login);
         QCOMPARE(status(visit), sentBack ? 302 : 200);

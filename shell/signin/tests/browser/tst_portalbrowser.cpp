@@ -168,7 +168,7 @@ class TestPortalBrowser : public QObject
     void signInAgain(bool passwordAsked)
     {
         dev::DevPortal &portal = m_server.server().portal();
-        portal.expireCookies();
+        portal.expirePortalCookies();
         const int forms = portal.passwordForms();
         QQuickItem *root = show("import QtQuick\nimport Quorvane.SignIn\n"
                                 "SSOLoginSheet { objectName: 'sheet'; width: 390; height: 700 }");
@@ -345,6 +345,7 @@ private slots:
         portal.setProviderHost(QStringLiteral("localhost"));
         const auto restoreHost
             = qScopeGuard([&portal] { portal.setProviderHost(QStringLiteral("127.0.0.1")); });
+        portal.expireCookies(); // the logins of the tests before
         signInAgain(true);
         QVERIFY(!QTest::currentTestFailed());
         // The provider remembers the login: the next sign-in needs no password...
