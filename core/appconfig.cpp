@@ -41,6 +41,22 @@ std::optional<NavLonLat> parseLonLat(const QString &text)
     return NavLonLat { lon, lat };
 }
 
+namespace {
+
+/// A host name as a URL would carry it: letters, digits, "-" and "." (or an IPv4 address), no
+/// scheme, port, path or wildcard.
+bool isPlainHostName(const QString &text)
+{
+    if (text.isEmpty() || text.startsWith(u'.') || text.endsWith(u'.'))
+        return false;
+    const bool characters = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-' || c == u'.';
+    });
+    return characters && QUrl(QStringLiteral("https://") + text).host() == text;
+}
+
+} // namespace
+
 AppConfig AppConfig::make(const QString &apiBaseOverride, const QHash<QString, QString> &configKeys)
 {
     AppConfig config;
@@ -127,6 +143,17 @@ AppConfig AppConfig::make(const QString &apiBaseOverride, const QHash<QString, Q
             qCWarning(lcCore) << kInviteLinkURLKey << "is not an http(s) URL:" << *text
                               << "- invite links are taken under the base URL";
     }
+    if (const auto text = given(kDirectRouteHostsKey)) {
+        for (const QString &part : text->split(u',', Qt::SkipEmptyParts)) {
+            const QString host = part.trimmed().toLower();
+            if (!isPlainHostName(host)) {
+                qCWarning(lcCore) << kDirectRouteHostsKey << "entry dropped:" << part.trimmed();
+                continue;
+            }
+            if (!config.directRouteHosts.contains(host))
+                config.directRouteHosts.append(host);
+        }
+    }
     return config;
 }
 
@@ -149,7 +176,7 @@ QHash<QString, QString> AppConfig::readConfigKeys(
     const char *names[] = { kApiBaseURLKey, kGatewayUserKey, kGatewayPasswordKey, kTileBaseURLKey,
         kDefaultBuildingKey, kCampusCentreKey, kCampusBoundingBoxKey, kCampusBuildingCodesKey,
         kStudentPortalNameKey, kRoomInfoBaseURLKey, kRoomPhotoCreditKey, kSampleRoomCodeKey,
-        kDefaultBuildingPointKey, kInviteLinkURLKey };
+        kDefaultBuildingPointKey, kInviteLinkURLKey, kDirectRouteHostsKey };
     std::optional<QSettings> file;
     if (QFileInfo::exists(configFilePath))
         file.emplace(configFilePath, QSettings::IniFormat);
@@ -226,6 +253,14 @@ bool sameOrigin(const QUrl &a, const QUrl &b)
 }
 
 } // namespace
+
+bool AppConfig::allowsDirectRouteHost(const QString &host) const
+{
+    if (host.isEmpty())
+        return false;
+    return host.compare(baseURL.host(), Qt::CaseInsensitive) == 0
+        || directRouteHosts.contains(host.toLower());
+}
 
 bool AppConfig::sendsCredentialsTo(const QUrl &url, const std::optional<QUrl> &directBaseURL) const
 {

@@ -46,6 +46,11 @@ class AppSettings;
 /// "QVNInviteLinkURL" (an http(s) URL; its scheme, host, port and path must match exactly;
 /// default the base URL + "/invite"); a value that is not an http(s) URL is passed over with
 /// one warning.
+///
+/// A direct route past the university portal carries the session token, so the app takes one
+/// only on a host it was configured to trust: the base URL's host and the sibling hosts of the
+/// same deployment listed in "QVNDirectRouteHosts" (comma-separated host names; an entry that
+/// is not a plain host name is passed over with one warning).
 struct AppConfig
 {
     /// The built-in server: the local development server.
@@ -67,6 +72,7 @@ struct AppConfig
     static constexpr const char *kInviteLinkURLKey = "QVNInviteLinkURL";
     /// The scheme of the app's own links ("quorvane://invite?code=…").
     static constexpr const char *kAppScheme = "quorvane";
+    static constexpr const char *kDirectRouteHostsKey = "QVNDirectRouteHosts";
     /// A room of the sample campus, in the campus's room-code form.
     static constexpr const char *kDefaultSampleRoomCode = "HG 3.04";
     /// At most this many campus building codes are read.
@@ -103,6 +109,8 @@ struct AppConfig
     /// Where invite links that open the app may come from: the app's scheme and
     /// `inviteLinkURL` (or its default).
     [[nodiscard]] InviteLinkSources inviteLinkSources() const;
+    /// Hosts besides the base URL's on which a direct route may lie, lower-case.
+    QStringList directRouteHosts;
 
     /// Builds a configuration from the override setting's text and the configuration keys.
     /// Pure; an unusable URL text is passed over.
@@ -129,6 +137,10 @@ struct AppConfig
     /// The real-time relay: the direct base URL when given (it is only given while that route
     /// is reachable), else the base URL, with ws/wss and "/rt/connection/websocket" appended.
     [[nodiscard]] QUrl realtimeURL(const std::optional<QUrl> &directBaseURL = std::nullopt) const;
+
+    /// True when a direct route on `host` may carry the token: the base URL's host or one of
+    /// `directRouteHosts` (letter case ignored). An empty host is never allowed.
+    [[nodiscard]] bool allowsDirectRouteHost(const QString &host) const;
 
     /// True when credentials may go to `url`: same scheme, host and port as the base URL or the
     /// given direct base URL. Anything else (another host, plain http while the base is https,

@@ -73,6 +73,9 @@ public:
     virtual QCoro::Task<void> refreshDirectRouteReachability(APIClient &api) = 0;
     /// The direct route's reachability becomes unknown.
     virtual void resetDirectRouteReachability() = 0;
+    /// Deletes the kept portal cookies of `host`; with `includingWebData` (a full sign-out) the
+    /// sign-in browser also forgets everything it holds, the identity provider's login too, so
+    /// that the next sign-in asks for the password again.
     virtual void clearCookies(const QString &host, bool includingWebData) = 0;
 };
 

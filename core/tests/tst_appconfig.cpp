@@ -281,6 +281,37 @@ private slots:
         keys.insert(AppConfig::kStudentPortalNameKey, " Campus Portal ");
         QCOMPARE(AppConfig::make(QString(), keys).studentPortalName, "Campus Portal");
     }
+
+    void directRouteHosts_data()
+    {
+        QTest::addColumn<QString>("listed"); // a null text: the key is absent
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("allowed");
+        QTest::addColumn<int>("warnings");
+        QTest::newRow("base host, nothing listed") << QString() << "API.uni.example" << true << 0;
+        QTest::newRow("foreign host, nothing listed") << QString() << "evil.example" << false << 0;
+        QTest::newRow("empty host") << QString() << "" << false << 0;
+        QTest::newRow("listed sibling") << " Direct.uni.example ,x.uni.example"
+                                        << "direct.UNI.example" << true << 0;
+        QTest::newRow("sibling's subdomain") << "uni.example"
+                                             << "a.uni.example" << false << 0;
+        QTest::newRow("entries that are no host")
+            << "https://evil.example,*.uni.example,evil.example:443,.uni.example"
+            << "evil.example" << false << 4;
+    }
+    void directRouteHosts()
+    {
+        QFETCH(QString, listed);
+        QFETCH(QString, host);
+        QFETCH(bool, allowed);
+        QFETCH(int, warnings);
+        QHash<QString, QString> keys { { AppConfig::kApiBaseURLKey, "https://api.uni.example" } };
+        if (!listed.isNull())
+            keys.insert(AppConfig::kDirectRouteHostsKey, listed);
+        for (int i = 0; i < warnings; ++i)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("QVNDirectRouteHosts entry dropped"));
+        QCOMPARE(AppConfig::make(QString(), keys).allowsDirectRouteHost(host), allowed);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestAppConfig)

@@ -6,8 +6,10 @@
 #include "shell/signin/portalcookiejar.h"
 #include "shell/signin/portalwebbridge.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <qcoro/qcorofuture.h>
 
 namespace qvn {
 
@@ -35,7 +37,7 @@ PortalSession::PortalSession(Services services, QObject *parent)
     if (!m_services.webCookies)
         m_services.webCookies = [] { return PortalWebBridge::instance().cookies(); };
     if (!m_services.clearWebData)
-        m_services.clearWebData = [](const QString &host) { PortalWebBridge::instance().clearWebData(host); };
+        m_services.clearWebData = [] { PortalWebBridge::instance().clearWebData(); };
     QNetworkAccessManager *network = m_services.probeNetwork;
     if (!network) {
         m_ownProbeNetwork = std::make_unique<QNetworkAccessManager>();
@@ -44,14 +46,20 @@ PortalSession::PortalSession(Services services, QObject *parent)
         network = m_ownProbeNetwork.get();
     }
     m_probe = new DirectRouteProbe(*network, *m_services.clock, this);
-    m_cookies = std::make_unique<PortalCookieStore>(*m_jar, *m_services.keychain, *m_services.clock);
+    m_cookies = std::make_unique<PortalCookieStore>(*m_jar, m_services.keychain, *m_services.clock);
+    if (QCoreApplication *application = QCoreApplication::instance()) {
+        connect(application, &QCoreApplication::aboutToQuit, this, [this] {
+            m_cookies->flush();
+            m_cookies->waitForWrites();
+        });
+    }
 }
 
 PortalSession::~PortalSession() = default;
 
 void PortalSession::install(APIClient &api)
 {
-    m_route = std::make_shared<SSODirectRoute>(*m_services.settings, api.config().baseURL);
+    m_route = std::make_shared<SSODirectRoute>(*m_services.settings, api.config());
     // The client's manager takes the jar over (and deletes it with itself).
     api.network().setCookieJar(m_jar);
     APIClient::Hooks hooks;
@@ -80,8 +88,15 @@ QCoro::Task<void> PortalSession::adoptSSOSession(
     if (!written)
         qCWarning(lcPortal) << "session token not kept:" << written.error();
     const QString host = api.config().baseURL.host();
-    if (!host.isEmpty())
-        m_cookies->adoptWebViewCookies(host, m_services.webCookies());
+    QPointer<PortalSession> self(this);
+    if (!host.isEmpty()) {
+        // The sign-in's cookies are kept before the hand-over goes on; the write itself runs
+        // off this thread.
+        auto kept = m_cookies->adoptWebViewCookies(host, m_services.webCookies());
+        co_await kept;
+        if (!self)
+            co_return;
+    }
     std::optional<QString> direct;
     if (mode && !mode->portalOnly)
         direct = mode->directBaseUrl;
@@ -145,7 +160,7 @@ void PortalSession::clearCookies(const QString &host, bool includingWebData)
 {
     m_cookies->clear(host);
     if (includingWebData)
-        m_services.clearWebData(host);
+        m_services.clearWebData();
 }
 
 } // namespace qvn

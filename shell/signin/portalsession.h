@@ -29,7 +29,9 @@ class PortalCookieJar;
 /// Made by the program (or a test) on the main thread before the API client is used; the
 /// settings, keychain, clock and client must outlive it. `install` puts an in-memory cookie
 /// jar on the client's network manager and the hooks on the client; with a portal session in
-/// use the kept cookies go back into that jar at once.
+/// use the kept cookies go back into that jar at once. Cookie changes reach the keychain as
+/// PortalCookieStore says; a change still waiting is written when the application is about to
+/// quit and when the session is destroyed.
 class PortalSession final : public QObject, public PortalControl
 {
     Q_OBJECT
@@ -43,9 +45,9 @@ public:
         QNetworkAccessManager *probeNetwork = nullptr;
         /// The browser's cookies at the hand-over; default: PortalWebBridge's mirror.
         std::function<QList<QNetworkCookie>()> webCookies;
-        /// Deletes a loaded browser's cookies of the host and its cache (a full sign-out);
-        /// default: PortalWebBridge::clearWebData.
-        std::function<void(const QString &host)> clearWebData;
+        /// Makes a loaded browser forget everything of the portal's sign-in: every cookie, the
+        /// cache and visited links (a full sign-out); default: PortalWebBridge::clearWebData.
+        std::function<void()> clearWebData;
     };
 
     PortalSession(Services services, QObject *parent = nullptr);
@@ -57,6 +59,7 @@ public:
     [[nodiscard]] SSODirectRoute &directRoute() { return *m_route; }
     [[nodiscard]] std::shared_ptr<SSODirectRoute> sharedDirectRoute() const { return m_route; }
     [[nodiscard]] PortalCookieJar *cookieJar() const { return m_jar; }
+    [[nodiscard]] PortalCookieStore &cookieStore() { return *m_cookies; }
 
     /// Makes a delivered session the app's: the client holds the token and the keychain keeps
     /// it ("qvn.auth.token"), the browser's cookies of the API host go to the jar and the

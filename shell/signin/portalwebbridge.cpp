@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "shell/signin/portalwebbridge.h"
 
-#include "core/portalauth.h"
-
 #include <QDateTime>
 #include <QQmlEngine>
 #include <cmath>
@@ -32,12 +30,10 @@ PortalWebBridge *PortalWebBridge::create(QQmlEngine *, QJSEngine *)
     return bridge;
 }
 
-void PortalWebBridge::clearWebData(const QString &host)
+void PortalWebBridge::clearWebData()
 {
-    m_cookies.removeIf([&host](const QNetworkCookie &cookie) {
-        return PortalAuth::cookieMatchesHost(cookie.domain(), host);
-    });
-    Q_EMIT webDataClearRequested(host);
+    m_cookies.clear();
+    Q_EMIT webDataClearRequested();
 }
 
 void PortalWebBridge::cookieAdded(const QString &name, const QString &value, const QString &domain,

@@ -52,9 +52,11 @@ public:
     /// the browser. Loads nothing of the engine itself.
     Q_INVOKABLE void prepareBrowserEngine();
 
-    /// Asks a loaded browser to delete its cookies of `host` and its cache (a full sign-out).
-    /// Without a loaded browser there is nothing to delete: its profile lives in memory.
-    void clearWebData(const QString &host);
+    /// Asks a loaded browser to forget everything of the portal's sign-in, the identity
+    /// provider's own login included: every cookie of its profile, its cache and visited links
+    /// (a full sign-out; the profile serves the portal alone). The mirror forgets its cookies
+    /// at once. Without a loaded browser there is nothing to delete: its profile lives in memory.
+    void clearWebData();
 
 public Q_SLOTS:
     /// From the browser: a cookie was set (`expires` in seconds since 1970, negative for a
@@ -67,8 +69,8 @@ public Q_SLOTS:
 
 Q_SIGNALS:
     void browserLoadedChanged();
-    /// For the browser: delete the cookies of `host` and the cache.
-    void webDataClearRequested(const QString &host);
+    /// For the browser: forget every cookie, the cache and visited links.
+    void webDataClearRequested();
 
 private:
     PortalWebBridge() = default;

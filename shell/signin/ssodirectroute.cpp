@@ -3,21 +3,37 @@
 
 #include "core/appsettings.h"
 
+#include <QLoggingCategory>
+
 namespace qvn {
 
-SSODirectRoute::SSODirectRoute(AppSettings &settings, QUrl baseURL)
-    : m_settings(settings)
-    , m_baseURL(std::move(baseURL))
-    , m_url(readSettings())
-{
+namespace {
+Q_LOGGING_CATEGORY(lcDirectRoute, "qvn.signin.direct", QtInfoMsg)
 }
 
-bool SSODirectRoute::allowedDirectURL(const QUrl &direct, const QUrl &baseURL)
+SSODirectRoute::SSODirectRoute(AppSettings &settings, AppConfig config)
+    : m_settings(settings)
+    , m_config(std::move(config))
+{
+    // A route kept from an earlier run under another configuration is not carried over.
+    const QLatin1String key(AppSettings::kSsoDirectBaseURL);
+    const QString kept = m_settings.value(key).toString();
+    if (!kept.isEmpty() && !allowedDirectURL(QUrl(kept, QUrl::StrictMode), m_config)) {
+        qCWarning(lcDirectRoute) << "stored direct route to" << QUrl(kept).host()
+                                 << "dropped: not a host and scheme the session may go to";
+        m_settings.remove(key);
+    }
+    m_url = readSettings();
+}
+
+bool SSODirectRoute::allowedDirectURL(const QUrl &direct, const AppConfig &config)
 {
     if (!direct.isValid() || direct.host().isEmpty() || !direct.userInfo().isEmpty())
         return false;
+    if (!config.allowsDirectRouteHost(direct.host()))
+        return false;
     const QString scheme = direct.scheme().toLower();
-    if (baseURL.scheme().compare(u"https", Qt::CaseInsensitive) == 0)
+    if (config.baseURL.scheme().compare(u"https", Qt::CaseInsensitive) == 0)
         return scheme == u"https";
     return scheme == u"https" || scheme == u"http";
 }
@@ -30,7 +46,7 @@ std::optional<QUrl> SSODirectRoute::readSettings() const
     if (text.isEmpty())
         return std::nullopt;
     const QUrl url(text, QUrl::StrictMode);
-    if (!allowedDirectURL(url, m_baseURL))
+    if (!allowedDirectURL(url, m_config))
         return std::nullopt;
     return url;
 }
@@ -49,7 +65,11 @@ void SSODirectRoute::storeDirectRoute(const std::optional<QString> &url)
     while (text.endsWith(u'/'))
         text.chop(1);
     const QLatin1String key(AppSettings::kSsoDirectBaseURL);
-    if (!text.isEmpty() && allowedDirectURL(QUrl(text, QUrl::StrictMode), m_baseURL))
+    const bool allowed = !text.isEmpty() && allowedDirectURL(QUrl(text, QUrl::StrictMode), m_config);
+    if (!text.isEmpty() && !allowed)
+        qCWarning(lcDirectRoute) << "direct route to" << QUrl(text).host()
+                                 << "ignored: not a host and scheme the session may go to";
+    if (allowed)
         m_settings.setValue(key, text);
     else
         m_settings.remove(key);

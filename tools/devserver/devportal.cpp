@@ -64,6 +64,19 @@ QJsonObject forgedSession()
         { QStringLiteral("has_account_key"), false }, { QStringLiteral("e2e"), QStringLiteral("password") } };
 }
 
+/// The value of the cookie `name` in the request's "Cookie" header; nothing without one.
+std::optional<QString> cookieValue(const DevRequest &request, const char *name)
+{
+    const QByteArray header = request.header("cookie");
+    for (const QByteArray &part : header.split(';')) {
+        const QByteArray item = part.trimmed();
+        const qsizetype equals = item.indexOf('=');
+        if (equals > 0 && item.left(equals) == name)
+            return QString::fromLatin1(item.mid(equals + 1));
+    }
+    return std::nullopt;
+}
+
 bool sameBytes(const QByteArray &a, const QByteArray &b)
 {
     if (a.size() != b.size())
@@ -140,6 +153,13 @@ void DevPortal::expireCookies()
 {
     QMutexLocker lock(&m_mutex);
     m_cookies.clear();
+    m_providerLogins.clear();
+}
+
+void DevPortal::expirePortalCookies()
+{
+    QMutexLocker lock(&m_mutex);
+    m_cookies.clear();
 }
 
 QString DevPortal::giveCookie(const QString &userId)
@@ -150,6 +170,18 @@ QString DevPortal::giveCookie(const QString &userId)
     return cookie;
 }
 
+void DevPortal::setProviderHost(const QString &host)
+{
+    QMutexLocker lock(&m_mutex);
+    m_providerHost = host;
+}
+
+int DevPortal::passwordForms() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_passwordForms;
+}
+
 QString DevPortal::mainOrigin() const
 {
     return QStringLiteral("http://127.0.0.1:%1")
@@ -158,24 +190,41 @@ QString DevPortal::mainOrigin() const
 
 QString DevPortal::providerOrigin() const
 {
-    return QStringLiteral("http://127.0.0.1:%1").arg(m_providerPort);
+    QMutexLocker lock(&m_mutex);
+    return QStringLiteral("http://%1:%2").arg(m_providerHost).arg(m_providerPort);
 }
 
 std::optional<QString> DevPortal::cookieUser(const DevRequest &request) const
 {
-    const QByteArray header = request.header("cookie");
-    for (const QByteArray &part : header.split(';')) {
-        const QByteArray item = part.trimmed();
-        const qsizetype equals = item.indexOf('=');
-        if (equals <= 0 || item.left(equals) != kCookieName)
-            continue;
-        const QString value = QString::fromLatin1(item.mid(equals + 1));
+    const auto value = cookieValue(request, kCookieName);
+    if (!value)
+        return std::nullopt;
+    QMutexLocker lock(&m_mutex);
+    const auto found = m_cookies.constFind(*value);
+    return found == m_cookies.cend() ? std::nullopt : std::optional(*found);
+}
+
+std::optional<QString> DevPortal::providerLoginUser(const DevRequest &request) const
+{
+    const auto value = cookieValue(request, kProviderCookieName);
+    if (!value)
+        return std::nullopt;
+    QMutexLocker lock(&m_mutex);
+    const auto found = m_providerLogins.constFind(*value);
+    return found == m_providerLogins.cend() ? std::nullopt : std::optional(*found);
+}
+
+DevResponse DevPortal::backWithCode(const QString &userId)
+{
+    const QString code = randomText();
+    {
         QMutexLocker lock(&m_mutex);
-        const auto found = m_cookies.constFind(value);
-        if (found != m_cookies.cend())
-            return *found;
+        m_codes.insert(code, userId);
     }
-    return std::nullopt;
+    // Back only ever to the API's own return page, whatever the form said.
+    QUrl back(mainOrigin() + QStringLiteral("/auth/return"));
+    back.setQuery(QStringLiteral("code=") + code);
+    return redirect(back.toEncoded());
 }
 
 std::optional<DevResponse> DevPortal::intercept(const DevRequest &request) const
@@ -261,7 +310,11 @@ std::optional<DevResponse> DevPortal::provider(DevRequest &request)
     }
     if (request.path != u"/login")
         return html("<!DOCTYPE html><p>Not found</p>", 404);
-    const QString expectedReturn = mainOrigin() + QStringLiteral("/auth/return");
+    // A login the provider remembers needs no password: straight back with a code.
+    if (request.method == "GET") {
+        if (const auto user = providerLoginUser(request))
+            return backWithCode(*user);
+    }
     QString message;
     if (request.method == "POST") {
         const QUrlQuery form(QString::fromUtf8(request.body));
@@ -277,15 +330,16 @@ std::optional<DevResponse> DevPortal::provider(DevRequest &request)
         const bool passwordOk = sameBytes(QCryptographicHash::hash(password, QCryptographicHash::Sha256),
             QCryptographicHash::hash(QByteArray(kDemoPassword), QCryptographicHash::Sha256));
         if (userId && passwordOk) {
-            const QString code = randomText();
+            const QString login = randomText();
             {
                 QMutexLocker lock(&m_mutex);
-                m_codes.insert(code, *userId);
+                m_providerLogins.insert(login, *userId);
             }
-            // Back only ever to the API's own return page, whatever the form said.
-            QUrl back(expectedReturn);
-            back.setQuery(QStringLiteral("code=") + code);
-            return redirect(back.toEncoded());
+            DevResponse answer = backWithCode(*userId);
+            answer.headers.append(qMakePair(QByteArray("Set-Cookie"),
+                QByteArray(kProviderCookieName) + '=' + login.toLatin1()
+                    + "; Path=/; HttpOnly; SameSite=Lax"));
+            return answer;
         }
         message = QStringLiteral("Wrong username or password.");
     }
@@ -300,6 +354,10 @@ std::optional<DevResponse> DevPortal::provider(DevRequest &request)
     if (switches().providerPosts)
         page += "<script>" + postScript(forgedSession()) + "</script>";
     page += "</body></html>";
+    {
+        QMutexLocker lock(&m_mutex);
+        ++m_passwordForms;
+    }
     return html(page);
 }
 
@@ -389,8 +447,8 @@ void DevPortal::addRoutes(DevRouter &router, bool admin)
     if (!admin)
         return;
     // {"front", "invalid_first", "forged_frame", "provider_posts" (bools), "health" ("object",
-    // "array", "html", "204", "held", "down"), "expire": true}; opens the provider's and the
-    // direct route's listeners and answers their ports.
+    // "array", "html", "204", "held", "down"), "expire": true (portal cookies and provider
+    // logins)}; opens the provider's and the direct route's listeners and answers their ports.
     router.add("POST", QStringLiteral("/__dev/portal"), Access::Public,
         [this](DevRequest &request) { return adminAnswer(request); });
     router.add("GET", QStringLiteral("/__dev/portal"), Access::Public,

@@ -56,9 +56,13 @@ private:
 ///   a portal cookie to the provider; "/auth/return?code=…" sets the HttpOnly portal cookie
 ///   and serves the page that hands the session to the app (window.webkit.messageHandlers.
 ///   qvnAuth.postMessage), and with the portal in front "/api/…" needs that cookie;
-/// - the identity provider: "/login" (a form; POST checks the demo password and sends the
-///   browser back with a one-time code, only ever to the API origin's "/auth/return"),
-///   "/forge" (a page that tries to post a forged session);
+/// - the identity provider: "/login" (a form; POST checks the demo password, remembers the
+///   login in an HttpOnly provider cookie of its own and sends the browser back with a
+///   one-time code, only ever to the API origin's "/auth/return"; a later visit with a valid
+///   provider cookie is sent back at once, without the form, as a real provider's single
+///   sign-on does), "/forge" (a page that tries to post a forged session); its host is
+///   127.0.0.1 unless `setProviderHost` names another loopback name (so that its cookies are
+///   not the API host's, as with a real provider);
 /// - the direct route: the API without the portal, its "/api/health" by a switch.
 /// The session token travels only in the hand-over page's body, never in a URL.
 /// Lives on the server's thread; switches and `expireCookies` may be used from any thread.
@@ -67,6 +71,8 @@ class DevPortal : public QObject
     Q_OBJECT
 public:
     static constexpr const char *kCookieName = "qvn_portal";
+    /// The identity provider's own login cookie.
+    static constexpr const char *kProviderCookieName = "qvn_idp";
 
     explicit DevPortal(DevServer &server);
     ~DevPortal() override;
@@ -78,8 +84,15 @@ public:
 
     void setSwitches(const DevPortalSwitches &switches);
     [[nodiscard]] DevPortalSwitches switches() const;
-    /// Every portal cookie given so far stops being valid.
+    /// Every portal cookie and every provider login given so far stops being valid.
     void expireCookies();
+    /// Every portal cookie given so far stops being valid; the provider's logins stay, so a
+    /// browser that signed in there is sent back without the form.
+    void expirePortalCookies();
+    /// The host name in the provider's origin ("127.0.0.1" or "localhost"); any thread.
+    void setProviderHost(const QString &host);
+    /// How many times the provider served its password form; any thread.
+    [[nodiscard]] int passwordForms() const;
     /// A valid portal cookie's value for the user, as a finished sign-in would set; any thread.
     QString giveCookie(const QString &userId);
 
@@ -96,6 +109,10 @@ private:
     [[nodiscard]] QString mainOrigin() const;
     [[nodiscard]] QString providerOrigin() const;
     [[nodiscard]] std::optional<QString> cookieUser(const DevRequest &request) const;
+    /// The user whose provider login the request's provider cookie carries.
+    [[nodiscard]] std::optional<QString> providerLoginUser(const DevRequest &request) const;
+    /// The provider's answer for a signed-in user: back to the API's return page with a code.
+    DevResponse backWithCode(const QString &userId);
     DevResponse sessionPage(const QString &userId) const;
     DevResponse authSession(const DevRequest &request) const;
     DevResponse authReturn(const DevRequest &request);
@@ -114,6 +131,9 @@ private:
     DevPortalSwitches m_switches;
     QHash<QString, QString> m_cookies; ///< portal cookie value → user id
     QHash<QString, QString> m_codes; ///< one-time code → user id
+    QHash<QString, QString> m_providerLogins; ///< provider cookie value → user id
+    QString m_providerHost = QStringLiteral("127.0.0.1");
+    int m_passwordForms = 0;
     QHash<QString, int> m_directCounts; ///< requests per path on the direct route
 };
 

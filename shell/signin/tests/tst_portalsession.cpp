@@ -13,7 +13,11 @@
 #include "shell/signin/portalsession.h"
 #include "tools/devserver/devserverthread.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 #include <memory>
 
@@ -47,6 +51,57 @@ QStringList names(const QList<QNetworkCookie> &cookies)
     return out;
 }
 
+/// A keychain that notes, for each write of the portal's cookies, the value of the cookie
+/// "sid" it held and whether the write ran off the main thread.
+class RecordingKeychain final : public MemoryKeychainStore
+{
+public:
+    KeychainResult<void> write(
+        const QByteArray &data, const QString &account, KeychainAccessibility accessible) override
+    {
+        if (account == kAccount) {
+            QMutexLocker lock(&m_mutex);
+            const QJsonArray records = QJsonDocument::fromJson(data).array();
+            for (const QJsonValue &record : records) {
+                const QJsonObject object = record.toObject();
+                if (object.value(QStringLiteral("name")).toString() == u"sid")
+                    m_sidValues.append(object.value(QStringLiteral("value")).toString());
+            }
+            m_onMainThread = m_onMainThread || QThread::currentThread() == qApp->thread();
+        }
+        return MemoryKeychainStore::write(data, account, accessible);
+    }
+    [[nodiscard]] QStringList sidValues() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_sidValues;
+    }
+    [[nodiscard]] bool anyOnMainThread() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_onMainThread;
+    }
+
+private:
+    mutable QMutex m_mutex;
+    QStringList m_sidValues;
+    bool m_onMainThread = false;
+};
+
+/// A network manager that notes the URL of every request it is asked to send.
+class RecordingNetwork final : public QNetworkAccessManager
+{
+public:
+    QList<QUrl> requested;
+
+protected:
+    QNetworkReply *createRequest(Operation op, const QNetworkRequest &request, QIODevice *data) override
+    {
+        requested.append(request.url());
+        return QNetworkAccessManager::createRequest(op, request, data);
+    }
+};
+
 /// One run of the app's portal side: settings, keychain and clock outlive the client and the
 /// session, so a second run on them is a restart.
 struct Device
@@ -56,7 +111,7 @@ struct Device
     std::shared_ptr<MemoryKeychainStore> keychain = std::make_shared<MemoryKeychainStore>();
     ManualClock clock { 1.8e9 };
     QList<QNetworkCookie> webCookies;
-    QStringList webDataCleared;
+    bool webDataCleared = false; ///< the browser was told to forget everything
 
     Device() { settings = std::make_unique<AppSettings>(dir.filePath(QStringLiteral("settings.ini"))); }
 };
@@ -66,14 +121,16 @@ struct Run
     std::unique_ptr<APIClient> api;
     std::unique_ptr<PortalSession> portal;
 
-    Run(Device &device, const QUrl &base)
+    Run(Device &device, const QUrl &base, const QStringList &siblings = {},
+        QNetworkAccessManager *probeNetwork = nullptr)
     {
         AppConfig config;
         config.baseURL = base;
+        config.directRouteHosts = siblings;
         api = std::make_unique<APIClient>(config);
-        PortalSession::Services services { device.settings.get(), device.keychain, &device.clock, nullptr,
-            [&device] { return device.webCookies; },
-            [&device](const QString &host) { device.webDataCleared << host; } };
+        PortalSession::Services services { device.settings.get(), device.keychain, &device.clock,
+            probeNetwork, [&device] { return device.webCookies; },
+            [&device] { device.webDataCleared = true; } };
         portal = std::make_unique<PortalSession>(services);
         portal->install(*api);
     }
@@ -259,6 +316,56 @@ private slots:
         QCOMPARE(server.requests(QStringLiteral("/api/me")), 0);
     }
 
+    void directRouteOnlyToTrustedHosts_data()
+    {
+        QTest::addColumn<QString>("named"); // "%1": the dev portal's direct port
+        QTest::addColumn<QStringList>("siblings");
+        QTest::addColumn<QString>("keptFromEarlierRun");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("base host") << "http://127.0.0.1:%1" << QStringList() << QString() << true;
+        QTest::newRow("configured sibling")
+            << "http://localhost:%1" << QStringList { "localhost" } << QString() << true;
+        QTest::newRow("foreign host") << "https://direct.example" << QStringList() << QString() << false;
+        QTest::newRow("stored foreign route at start")
+            << QString() << QStringList() << "https://direct.example" << false;
+    }
+    void directRouteOnlyToTrustedHosts()
+    {
+        QFETCH(QString, named);
+        QFETCH(QStringList, siblings);
+        QFETCH(QString, keptFromEarlierRun);
+        QFETCH(bool, taken);
+        dev::DevServerThread server;
+        openPortal(server);
+        const QString direct = named.isEmpty() ? QString() : named.arg(server.server().portal().directPort());
+        {
+            auto &state = server.server().state();
+            QMutexLocker lock(&state.mutex);
+            state.authMode = dev::DevAuthMode::both;
+            state.directBaseUrl = direct;
+        }
+        Device device;
+        device.settings->setSsoActive(true);
+        if (!keptFromEarlierRun.isEmpty())
+            device.settings->setValue(QLatin1String(AppSettings::kSsoDirectBaseURL), keptFromEarlierRun);
+        RecordingNetwork probeNetwork;
+        Run run(device, server.baseURL(), siblings, &probeNetwork);
+        run.api->setToken(sessionFor(server, QStringLiteral("u-ada")).token);
+        // What the start of the services does, then a call that carries the token.
+        waitForTask(run.portal->refreshDirectRouteReachability(*run.api));
+        QCOMPARE(waitForTask(run.api->me()).id, QStringLiteral("u-ada"));
+
+        QCOMPARE(device.settings->value(QLatin1String(AppSettings::kSsoDirectBaseURL)).toString(),
+            taken ? direct : QString());
+        const int directCalls = server.server().portal().directRequests(QStringLiteral("/api/me"));
+        QCOMPARE(directCalls, taken ? 1 : 0);
+        QCOMPARE(server.requests(QStringLiteral("/api/me")), taken ? 0 : 1);
+        for (const QUrl &url : std::as_const(probeNetwork.requested))
+            QVERIFY2(url.host() != u"direct.example", qPrintable(url.toString()));
+        QCOMPARE(probeNetwork.requested.size(), taken ? 1 : 0);
+        QCOMPARE(run.portal->directRoute().usableBaseURL().has_value(), taken);
+    }
+
     void handOverWithoutModeLearnsTheRouteAgain_data()
     {
         QTest::addColumn<bool>("portalOnlyRecord");
@@ -366,10 +473,62 @@ private slots:
         (void)device.keychain->write(
             earlier, kAccount, KeychainAccessibility::AfterFirstUnlockThisDeviceOnly);
         Run run(device, QUrl(QStringLiteral("http://127.0.0.1:9")));
-        PortalCookieStore store(*run.portal->cookieJar(), *device.keychain, device.clock);
         run.portal->cookieJar()->put(cookie("tracker", QStringLiteral("tracker.example")));
-        store.save(QStringLiteral("127.0.0.1"));
+        run.portal->cookieStore().save(QStringLiteral("127.0.0.1"));
+        device.clock.advance(PortalCookieStore::kWriteDelaySeconds);
+        run.portal->cookieStore().flush();
+        run.portal->cookieStore().waitForWrites();
         QCOMPARE(device.keychain->read(kAccount).value(), earlier);
+    }
+
+    void cookieWritesAreCoalesced_data()
+    {
+        // Steps: "sid=V" the portal sets sid to V; "same" an answer sets what the jar holds
+        // already; "wait S" S seconds pass; "quit" the application is about to quit.
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("written"); // sid in each keychain write, in order
+        QTest::newRow("changes within the window")
+            << QStringList { "sid=a", "wait 1", "sid=b", "wait 3", "sid=c", "wait 1" } << QStringList { "c" };
+        QTest::newRow("not before the window closes")
+            << QStringList { "sid=a", "wait 4.9" } << QStringList {};
+        QTest::newRow("a change after the window")
+            << QStringList { "sid=a", "wait 5", "sid=b", "wait 5" } << QStringList { "a", "b" };
+        QTest::newRow("unchanged encoding")
+            << QStringList { "sid=a", "wait 5", "same", "wait 5", "sid=a", "wait 5" } << QStringList { "a" };
+        QTest::newRow("changed and back")
+            << QStringList { "sid=a", "wait 5", "sid=b", "sid=a", "wait 5" } << QStringList { "a" };
+        QTest::newRow("quit flushes")
+            << QStringList { "sid=a", "wait 5", "sid=b", "quit" } << QStringList { "a", "b" };
+        QTest::newRow("quit with nothing noted")
+            << QStringList { "sid=a", "wait 5", "quit" } << QStringList { "a" };
+    }
+    void cookieWritesAreCoalesced()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, written);
+        Device device;
+        auto keychain = std::make_shared<RecordingKeychain>();
+        device.keychain = keychain;
+        Run run(device, QUrl(QStringLiteral("http://127.0.0.1:9")));
+        const QString host = QStringLiteral("127.0.0.1");
+        for (const QString &step : std::as_const(steps)) {
+            if (step.startsWith(u"sid=")) {
+                QNetworkCookie sid("sid", step.mid(4).toUtf8());
+                sid.setDomain(host);
+                sid.setPath(QStringLiteral("/"));
+                run.portal->cookieJar()->put(sid);
+                run.portal->cookieStore().save(host);
+            } else if (step == u"same") {
+                run.portal->cookieStore().save(host);
+            } else if (step.startsWith(u"wait ")) {
+                device.clock.advance(step.mid(5).toDouble());
+            } else if (step == u"quit") {
+                QVERIFY(QMetaObject::invokeMethod(qApp, "aboutToQuit"));
+            }
+        }
+        run.portal->cookieStore().waitForWrites();
+        QCOMPARE(keychain->sidValues(), written);
+        QVERIFY(!keychain->anyOnMainThread());
     }
 
     void clear_data()
@@ -385,13 +544,12 @@ private slots:
         Run run(device, QUrl(QStringLiteral("http://127.0.0.1:9")));
         device.webCookies = { cookie("sid", QStringLiteral("127.0.0.1")),
             cookie("other", QStringLiteral("other.example")) };
-        PortalCookieStore(*run.portal->cookieJar(), *device.keychain, device.clock)
-            .adoptWebViewCookies(QStringLiteral("127.0.0.1"), device.webCookies);
+        run.portal->cookieStore().adoptWebViewCookies(QStringLiteral("127.0.0.1"), device.webCookies);
         run.portal->cookieJar()->put(device.webCookies.last());
         run.portal->clearCookies(QStringLiteral("127.0.0.1"), withWebData);
         QVERIFY(!device.keychain->read(kAccount).value());
         QCOMPARE(names(run.jar()), QStringList { "other" });
-        QCOMPARE(device.webDataCleared, withWebData ? QStringList { "127.0.0.1" } : QStringList());
+        QCOMPARE(device.webDataCleared, withWebData);
     }
 
     void signOutLeavesNoPortalState()
@@ -423,7 +581,7 @@ private slots:
         QVERIFY(!device.settings->contains(QLatin1String(AppSettings::kSsoDirectBaseURL)));
         QCOMPARE(run.portal->directRoute().reachability(), Reachability::Unknown);
         QVERIFY(!run.portal->directRoute().usableBaseURL());
-        QVERIFY(device.webDataCleared.isEmpty());
+        QVERIFY(!device.webDataCleared);
     }
 };
 

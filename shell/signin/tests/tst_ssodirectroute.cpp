@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The direct route's settings and reachability.
+// The direct route's settings and reachability, and the hosts it may lie on.
 #include "core/appsettings.h"
 #include "shell/signin/ssodirectroute.h"
 
@@ -20,7 +20,15 @@ struct Fixture
     explicit Fixture(const QUrl &base = QUrl("https://api.example"))
     {
         settings = std::make_unique<AppSettings>(dir.filePath(QStringLiteral("settings.ini")));
-        route = std::make_unique<SSODirectRoute>(*settings, base);
+        route = std::make_unique<SSODirectRoute>(*settings, config(base));
+    }
+    /// `base` with the deployment's sibling hosts "direct.example" and "d.example".
+    [[nodiscard]] static AppConfig config(const QUrl &base)
+    {
+        AppConfig made;
+        made.baseURL = base;
+        made.directRouteHosts = QStringList { QStringLiteral("direct.example"), QStringLiteral("d.example") };
+        return made;
     }
     [[nodiscard]] QVariant stored() const
     {
@@ -57,6 +65,12 @@ private slots:
         QTest::newRow("no host") << https << QVariant("https://") << QVariant();
         QTest::newRow("credentials in the URL")
             << https << QVariant("https://user:pw@d.example") << QVariant();
+        // Only to the hosts the app was configured to trust.
+        QTest::newRow("base host") << https << QVariant("https://api.example:8443")
+                                   << QVariant("https://api.example:8443");
+        QTest::newRow("foreign host") << https << QVariant("https://evil.example") << QVariant();
+        QTest::newRow("sibling's subdomain") << https << QVariant("https://x.d.example") << QVariant();
+        QTest::newRow("foreign host over http") << http << QVariant("http://10.0.0.7:8787") << QVariant();
     }
     void store()
     {
@@ -84,6 +98,31 @@ private slots:
         f.settings->setValue(
             QLatin1String(AppSettings::kSsoDirectBaseURL), QStringLiteral("http://d.example"));
         QVERIFY(!f.route->ssoDirectBaseURL());
+    }
+
+    void storedForeignRouteDroppedAtStart_data()
+    {
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<bool>("stays");
+        QTest::newRow("sibling host") << "https://d.example" << true;
+        QTest::newRow("foreign host") << "https://evil.example" << false;
+        QTest::newRow("downgraded to http") << "http://d.example" << false;
+    }
+    void storedForeignRouteDroppedAtStart()
+    {
+        QFETCH(QString, kept);
+        QFETCH(bool, stays);
+        QTemporaryDir dir;
+        AppSettings settings(dir.filePath(QStringLiteral("settings.ini")));
+        settings.setSsoActive(true);
+        settings.setValue(QLatin1String(AppSettings::kSsoDirectBaseURL), kept);
+        if (!stays)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("stored direct route to .* dropped"));
+        SSODirectRoute route(settings, Fixture::config(QUrl("https://api.example")));
+        QCOMPARE(settings.contains(QLatin1String(AppSettings::kSsoDirectBaseURL)), stays);
+        QCOMPARE(route.ssoDirectBaseURL().has_value(), stays);
+        route.setReachability(SSODirectRoute::Reachability::Reachable);
+        QCOMPARE(route.usableBaseURL().has_value(), stays);
     }
 
     void usableOnlyWhileReachable()

@@ -8,36 +8,23 @@
 
 namespace qvn {
 
-namespace {
-
-/// The app's host rule, restated here because the plugin links nothing of the app: a domain,
-/// lower-cased and without leading or trailing dots, that is the host or ends it after a dot.
-bool matchesHost(const QString &domain, const QString &host)
-{
-    QString bare = domain.toLower();
-    while (bare.startsWith(u'.'))
-        bare.remove(0, 1);
-    while (bare.endsWith(u'.'))
-        bare.chop(1);
-    const QString lowerHost = host.toLower();
-    if (bare.isEmpty() || lowerHost.isEmpty())
-        return false;
-    return lowerHost == bare || lowerHost.endsWith(u'.' + bare);
-}
-
-} // namespace
-
 PortalBrowser::PortalBrowser(QObject *parent)
     : QObject(parent)
-    , m_profile(new QQuickWebEngineProfile(this))
+    , m_profile(makeProfile())
 {
-    m_profile->setOffTheRecord(true);
-    m_profile->setHttpCacheType(QQuickWebEngineProfile::MemoryHttpCache);
-    m_profile->setPersistentCookiesPolicy(QQuickWebEngineProfile::NoPersistentCookies);
-    QWebEngineCookieStore *store = m_profile->cookieStore();
+}
+
+QQuickWebEngineProfile *PortalBrowser::makeProfile()
+{
+    auto *profile = new QQuickWebEngineProfile(this);
+    profile->setOffTheRecord(true);
+    profile->setHttpCacheType(QQuickWebEngineProfile::MemoryHttpCache);
+    profile->setPersistentCookiesPolicy(QQuickWebEngineProfile::NoPersistentCookies);
+    QWebEngineCookieStore *store = profile->cookieStore();
     connect(store, &QWebEngineCookieStore::cookieAdded, this, &PortalBrowser::added);
     connect(store, &QWebEngineCookieStore::cookieRemoved, this, &PortalBrowser::removed);
     store->loadAllCookies();
+    return profile;
 }
 
 PortalBrowser::~PortalBrowser() = default;
@@ -56,7 +43,7 @@ void PortalBrowser::attach(QObject *bridge)
         SLOT(cookieAdded(QString, QString, QString, QString, bool, bool, double)));
     connect(this, SIGNAL(cookieRemoved(QString, QString, QString)), bridge,
         SLOT(cookieRemoved(QString, QString, QString)));
-    connect(bridge, SIGNAL(webDataClearRequested(QString)), this, SLOT(clearWebData(QString)));
+    connect(bridge, SIGNAL(webDataClearRequested()), this, SLOT(clearWebData()));
     QMetaObject::invokeMethod(bridge, "markBrowserLoaded");
     for (const QNetworkCookie &cookie : std::as_const(m_cookies)) {
         QMetaObject::invokeMethod(bridge, "cookieAdded", Q_ARG(QString, QString::fromUtf8(cookie.name())),
@@ -68,15 +55,22 @@ void PortalBrowser::attach(QObject *bridge)
     }
 }
 
-void PortalBrowser::clearWebData(const QString &host)
+void PortalBrowser::clearWebData()
 {
-    QWebEngineCookieStore *store = m_profile->cookieStore();
-    const QList<QNetworkCookie> cookies = m_cookies;
-    for (const QNetworkCookie &cookie : cookies) {
-        if (matchesHost(cookie.domain(), host))
-            store->deleteCookie(cookie);
-    }
-    m_profile->clearHttpCache();
+    QQuickWebEngineProfile *old = m_profile;
+    QWebEngineCookieStore *store = old->cookieStore();
+    // Every cookie, the provider's as much as the portal's: the profile serves nothing else.
+    // They are reported removed now; the old store's own reports would come after the swap.
+    disconnect(store, nullptr, this, nullptr);
+    store->deleteAllCookies();
+    old->clearHttpCache();
+    const QList<QNetworkCookie> cookies = std::exchange(m_cookies, {});
+    for (const QNetworkCookie &cookie : cookies)
+        Q_EMIT cookieRemoved(QString::fromUtf8(cookie.name()), cookie.domain(), cookie.path());
+    m_profile = makeProfile();
+    Q_EMIT profileChanged();
+    // The views bound to `profile` have left the old one by now.
+    old->deleteLater();
 }
 
 void PortalBrowser::added(const QNetworkCookie &cookie)

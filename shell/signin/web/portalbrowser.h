@@ -13,17 +13,19 @@ class QJSEngine;
 
 namespace qvn {
 
-/// The sign-in browser's one profile for the process: off the record (no cookie, cache or
-/// history on disk), made when the plugin is first used. It reports every cookie change as
-/// plain values and deletes a host's cookies and the cache on request. `attach` connects it to
-/// the app's bridge by signal and slot names, since this plugin links nothing of the app.
-/// Main thread.
+/// The sign-in browser's profile: off the record (no cookie, cache or history on disk), made
+/// when the plugin is first used. It serves the portal's sign-in alone, so a full sign-out may
+/// forget all of it, the identity provider's login included: `clearWebData` deletes every
+/// cookie and the cache and then puts a fresh profile in place, since visited links live in
+/// the profile and nothing else clears them; views bound to `profile` move to the new one.
+/// It reports every cookie change as plain values. `attach` connects it to the app's bridge by
+/// signal and slot names, since this plugin links nothing of the app. Main thread.
 class PortalBrowser : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(QQuickWebEngineProfile *profile READ profile CONSTANT)
+    Q_PROPERTY(QQuickWebEngineProfile *profile READ profile NOTIFY profileChanged)
 
 public:
     explicit PortalBrowser(QObject *parent = nullptr);
@@ -34,20 +36,23 @@ public:
 
     /// Connects to the app's bridge: cookie changes go to its slots `cookieAdded(QString,
     /// QString,QString,QString,bool,bool,double)` and `cookieRemoved(QString,QString,QString)`,
-    /// its signal `webDataClearRequested(QString)` reaches `clearWebData`. The cookies known
-    /// already are reported at once. Once per bridge.
+    /// its signal `webDataClearRequested()` reaches `clearWebData`. The cookies known already
+    /// are reported at once. Once per bridge.
     Q_INVOKABLE void attach(QObject *bridge);
 
 public Q_SLOTS:
-    /// Deletes the cookies whose domain matches `host` and the whole cache.
-    void clearWebData(const QString &host);
+    /// Forgets everything: every cookie (each reported removed), the cache, and the profile
+    /// itself with its visited links (a fresh one takes its place).
+    void clearWebData();
 
 Q_SIGNALS:
+    void profileChanged();
     void cookieAdded(const QString &name, const QString &value, const QString &domain, const QString &path,
         bool secure, bool httpOnly, double expires);
     void cookieRemoved(const QString &name, const QString &domain, const QString &path);
 
 private:
+    [[nodiscard]] QQuickWebEngineProfile *makeProfile();
     void added(const QNetworkCookie &cookie);
     void removed(const QNetworkCookie &cookie);
 

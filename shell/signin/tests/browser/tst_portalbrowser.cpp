@@ -3,8 +3,9 @@
 // origins: the provider's form filled in the page, the session handed over, the portal's
 // cookie in the client's jar and the keychain, the portal passed (also after a restart); an
 // expired cookie leads to the renewal sheet and the services run again; forged messages from
-// the provider's page and from a framed page are ignored; and the browser engine is not in
-// the process before the first sheet opens.
+// the provider's page and from a framed page are ignored; the browser engine is not in the
+// process before the first sheet opens; and a full sign-out makes the provider ask for the
+// password again.
 #include "core/appmodel.h"
 #include "core/appsettings.h"
 #include "core/realtime/realtimeclient.h"
@@ -28,6 +29,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
@@ -158,6 +160,31 @@ class TestPortalBrowser : public QObject
                 QStringLiteral("document.getElementById('username').value = 'ada';"
                                "document.getElementById('password').value = 'tavrin-demo-2026';"
                                "document.getElementById('login').submit();")));
+    }
+
+    /// Opens a sheet on the portal page, whose portal cookies the server no longer takes, and
+    /// waits for a session. With `passwordAsked` the provider must show its form, which is then
+    /// filled in; without, the provider must send the browser back on its own.
+    void signInAgain(bool passwordAsked)
+    {
+        dev::DevPortal &portal = m_server.server().portal();
+        portal.expirePortalCookies();
+        const int forms = portal.passwordForms();
+        QQuickItem *root = show("import QtQuick\nimport Quorvane.SignIn\n"
+                                "SSOLoginSheet { objectName: 'sheet'; width: 390; height: 700 }");
+        root->setProperty("url", portalPageURL(m_server.baseURL()));
+        auto *coordinator = root->property("coordinator").value<SSOLoginCoordinator *>();
+        QVERIFY(coordinator);
+        QSignalSpy delivered(coordinator, &SSOLoginCoordinator::sessionDelivered);
+        if (passwordAsked) {
+            QTRY_COMPARE_WITH_TIMEOUT(portal.passwordForms(), forms + 1, kBrowserMs);
+            signInAtProvider(root);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(delivered.size(), 1, kBrowserMs);
+        QCOMPARE(portal.passwordForms(), forms + (passwordAsked ? 1 : 0));
+        const auto session = coordinator->takeSession();
+        QVERIFY(session);
+        QCOMPARE(session->userId, QStringLiteral("u-ada"));
     }
 
     [[nodiscard]] bool jarHoldsPortalCookie() const
@@ -308,6 +335,26 @@ private slots:
         QCOMPARE(session->userId, QStringLiteral("u-ada"));
         QVERIFY(session->token != QStringLiteral("forged-token"));
         m_server.server().portal().setSwitches(dev::DevPortalSwitches { true });
+    }
+
+    void fullSignOutMakesTheProviderAskAgain()
+    {
+        // The provider on a host of its own, as a real one is: its login cookie is no cookie
+        // of the API's host.
+        dev::DevPortal &portal = m_server.server().portal();
+        portal.setProviderHost(QStringLiteral("localhost"));
+        const auto restoreHost
+            = qScopeGuard([&portal] { portal.setProviderHost(QStringLiteral("127.0.0.1")); });
+        portal.expireCookies(); // the logins of the tests before
+        signInAgain(true);
+        QVERIFY(!QTest::currentTestFailed());
+        // The provider remembers the login: the next sign-in needs no password...
+        signInAgain(false);
+        QVERIFY(!QTest::currentTestFailed());
+        // ...until a full sign-out, after which the browser holds nothing of it.
+        m_app->signOut(true);
+        QVERIFY(PortalWebBridge::instance().cookies().isEmpty());
+        signInAgain(true);
     }
 };
 
