@@ -106,11 +106,12 @@ struct AppConfig
     /// "/invite".
     std::optional<QUrl> inviteLinkURL;
 
+    /// Hosts besides the base URL's on which a direct route may lie, lower-case.
+    QStringList directRouteHosts;
+
     /// Where invite links that open the app may come from: the app's scheme and
     /// `inviteLinkURL` (or its default).
     [[nodiscard]] InviteLinkSources inviteLinkSources() const;
-    /// Hosts besides the base URL's on which a direct route may lie, lower-case.
-    QStringList directRouteHosts;
 
     /// Builds a configuration from the override setting's text and the configuration keys.
     /// Pure; an unusable URL text is passed over.
