@@ -4,15 +4,16 @@
 #include "core/logging.h"
 #include "core/notificationcenter.h"
 #include "core/types/serverdate.h"
+#include "platform/clock/systemclock.h"
 #include "platform/keychain/keychainstore.h"
 #include "platform/network/replybodycap.h"
 
 #include <QCoreApplication>
 #include <QCoroNetworkReply>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStringDecoder>
-#include <QTimer>
 #include <QUuid>
 #include <algorithm>
 
@@ -51,6 +52,16 @@ QString joinBase(const QUrl &base, const QString &path)
 APIClient::APIClient(AppConfig config, QObject *parent)
     : QObject(parent)
     , m_config(std::move(config))
+    , m_ownClock(std::make_unique<SystemClock>())
+    , m_clock(m_ownClock.get())
+{
+    m_network.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+}
+
+APIClient::APIClient(AppConfig config, Clock &clock, QObject *parent)
+    : QObject(parent)
+    , m_config(std::move(config))
+    , m_clock(&clock)
 {
     m_network.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
@@ -180,19 +191,21 @@ QCoro::Task<APIClient::Response> APIClient::performOnce(QNetworkRequest request,
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(m_network.sendCustomRequest(request, method, body));
 
-    // Our own timer, so that a time-out reads as one and not as a cancellation.
+    // Our own time-out on the injected clock, so that it reads as one and not as a
+    // cancellation, and tests step it. The guard takes the call off the clock however the
+    // coroutine ends, so it never fires into a finished request.
     bool timedOut = false;
-    QTimer timer;
-    timer.setSingleShot(true);
     QNetworkReply *raw = reply.get();
     ReplyBodyCap cap(raw, maxBytes.value_or(m_maxAnswerBytes));
-    connect(&timer, &QTimer::timeout, raw, [raw, &timedOut] {
-        timedOut = true;
-        raw->abort();
-    });
-    timer.start(m_timeoutMs);
+    const Clock::Token timeoutCall
+        = m_clock->callAfter(kTimeoutSeconds, [pending = QPointer<QNetworkReply>(raw), &timedOut] {
+              if (!pending || pending->isFinished())
+                  return;
+              timedOut = true;
+              pending->abort();
+          });
+    const auto dropTimeout = qScopeGuard([clock = m_clock, timeoutCall] { clock->cancel(timeoutCall); });
     co_await qCoro(raw).waitForFinished();
-    timer.stop();
 
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (timedOut)

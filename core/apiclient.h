@@ -16,6 +16,7 @@
 #include "core/types/routerecords.h"
 #include "core/types/sharingrecords.h"
 #include "core/types/timetablerecords.h"
+#include "platform/clock/clock.h"
 
 #include <QCoroTask>
 #include <QMap>
@@ -30,6 +31,9 @@ namespace qvn {
 
 /// The HTTPS JSON client of the REST API. One shared instance per process (`shared()`), used
 /// on the main thread. The token is guarded by a lock and may be read from any thread.
+/// A request that has no answer `kTimeoutSeconds` after it was sent is aborted as a time-out;
+/// that time runs on the `Clock` given at construction (which must outlive the client), else
+/// on a system clock of the client's own, so tests step it instead of waiting.
 /// Destroying a client cancels the calls it still runs: they end in a `TransportError`
 /// (cancellation) inside the destructor, so no coroutine is left waiting on them.
 ///
@@ -54,8 +58,8 @@ class APIClient : public QObject
 public:
     /// Keychain account of the session token.
     static constexpr const char *kTokenAccount = "qvn.auth.token";
-    /// Request time-out.
-    static constexpr int kTimeoutMs = 60'000;
+    /// Request time-out in seconds of the client's clock.
+    static constexpr double kTimeoutSeconds = 60;
     /// Default cap of an answer body: far above any JSON answer of the API.
     static constexpr qint64 kMaxAnswerBytes = 16 * 1024 * 1024;
 
@@ -81,6 +85,8 @@ public:
     };
 
     explicit APIClient(AppConfig config, QObject *parent = nullptr);
+    /// Times requests out on `clock`, which must outlive the client.
+    APIClient(AppConfig config, Clock &clock, QObject *parent = nullptr);
     ~APIClient() override;
 
     /// The process's client, created on first use from `AppConfig::current()`.
@@ -88,8 +94,6 @@ public:
 
     [[nodiscard]] const AppConfig &config() const { return m_config; }
     void setHooks(Hooks hooks);
-    /// Shorter time-out for tests of the time-out path.
-    void setTimeoutMs(int timeoutMs) { m_timeoutMs = timeoutMs; }
     /// The cap of answer bodies in bytes, for calls that give none of their own.
     void setMaxAnswerBytes(qint64 maxBytes) { m_maxAnswerBytes = maxBytes; }
     [[nodiscard]] qint64 maxAnswerBytes() const { return m_maxAnswerBytes; }
@@ -252,7 +256,8 @@ private:
     AppConfig m_config;
     QNetworkAccessManager m_network;
     Hooks m_hooks;
-    int m_timeoutMs = kTimeoutMs;
+    std::unique_ptr<Clock> m_ownClock; ///< when none was given
+    Clock *m_clock;
     qint64 m_maxAnswerBytes = kMaxAnswerBytes;
     mutable QMutex m_lock; ///< guards m_token
     std::optional<QString> m_token;

@@ -4,16 +4,19 @@
 #include "core/apiclient.h"
 #include "core/apifailure.h"
 #include "core/appsettings.h"
+#include "core/async.h"
 #include "core/logging.h"
 #include "core/notificationcenter.h"
 #include "core/pendinginvite.h"
 #include "core/realtime/realtimeclient.h"
 #include "core/types/invitecode.h"
 #include "core/types/jsoncodec.h"
+#include "platform/clock/systemclock.h"
 #include "platform/feedback/feedback.h"
 #include "platform/keychain/keychainstore.h"
 
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QUrl>
 
 namespace qvn {
@@ -26,6 +29,8 @@ AppModel::AppModel(APIClient &api, AppSettings &settings, RealtimeClient &realti
     , m_realtime(realtime)
     , m_feedback(feedback)
     , m_services(std::move(services))
+    , m_ownClock(m_services.clock ? nullptr : std::make_unique<SystemClock>())
+    , m_clock(m_services.clock ? m_services.clock : m_ownClock.get())
 {
     m_services.fillMissingWithNull(&m_settings);
     m_isOnboarded = m_api.token().has_value() && m_settings.onboarded();
@@ -34,7 +39,10 @@ AppModel::AppModel(APIClient &api, AppSettings &settings, RealtimeClient &realti
     connect(&NotificationCenter::instance(), &NotificationCenter::posted, this, &AppModel::onNotification);
 }
 
-AppModel::~AppModel() = default;
+AppModel::~AppModel()
+{
+    cancelSessionCheck(); // the clock may outlive us: nothing of ours may stay on it
+}
 
 void AppModel::restoreCachedProfile()
 {
@@ -172,6 +180,21 @@ void AppModel::setLoadingSocial(bool loading)
     Q_EMIT isLoadingSocialChanged();
 }
 
+void AppModel::setOffline(bool offline)
+{
+    if (m_isOffline == offline)
+        return;
+    m_isOffline = offline;
+    Q_EMIT offlineChanged();
+}
+
+QString AppModel::offlineNotice() const
+{
+    if (!m_isOffline)
+        return {};
+    return QStringLiteral("Offline: the server can't be reached. Showing saved data; trying again.");
+}
+
 // ---- lookups ----
 
 void AppModel::setMe(const MeDTO &me)
@@ -248,17 +271,93 @@ void AppModel::focus(const Destination &destination)
 QCoro::Task<void> AppModel::refreshMe()
 {
     QPointer<AppModel> self(this);
+    std::optional<MeDTO> answer;
+    std::exception_ptr failure;
     try {
-        const MeDTO answer = co_await m_api.me();
-        if (!self)
-            co_return;
-        setMe(answer);
-        const auto vertical = routeVerticalFromText(answer.routeVertical.value_or(QString()));
-        if (vertical && *vertical != m_settings.routeVertical())
-            m_settings.setRouteVertical(*vertical);
-    } catch (const std::exception &error) {
-        qCDebug(lcCore) << "profile refresh failed:" << userText(error);
+        answer = co_await m_api.me();
+    } catch (...) {
+        failure = std::current_exception();
     }
+    if (!self)
+        co_return;
+    if (failure) {
+        sessionCheckFailed(failure);
+        co_return;
+    }
+    cancelSessionCheck();
+    m_sessionBackoff.reset();
+    setOffline(false);
+    setMe(*answer);
+    const auto vertical = routeVerticalFromText(answer->routeVertical.value_or(QString()));
+    if (vertical && *vertical != m_settings.routeVertical())
+        m_settings.setRouteVertical(*vertical);
+}
+
+void AppModel::sessionCheckFailed(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const PortalLoginRequired &) {
+        // The portal wants a new sign-in: the re-authentication sheet asks for it (the client
+        // has posted "qvn.ssoReauth" already while a token is held).
+        if (m_api.token())
+            setNeedsSSOReauth(true);
+        return;
+    } catch (const QVNAPIError &error) {
+        // A refused session has signed out already ("qvn.sessionExpired").
+        if (error.isHttp(401))
+            return;
+        qCInfo(lcCore) << "the session could not be checked:" << error.userText();
+    } catch (const TransportError &error) {
+        if (error.isCancellation())
+            return;
+        qCInfo(lcCore) << "the session could not be checked:" << error.detail();
+    } catch (const std::exception &error) {
+        qCInfo(lcCore) << "the session could not be checked:" << userText(error);
+    } catch (...) {
+        qCInfo(lcCore) << "the session could not be checked";
+    }
+    if (!m_api.token())
+        return;
+    setOffline(true);
+    scheduleSessionCheck();
+}
+
+void AppModel::scheduleSessionCheck()
+{
+    cancelSessionCheck();
+    const double seconds
+        = m_sessionBackoff.nextDelayMs(QRandomGenerator::global()->generateDouble()) / 1000.0;
+    m_sessionCheck = m_clock->callAfter(seconds, [this] {
+        m_sessionCheck = 0;
+        detach(checkSessionAgain(), "checking the session again");
+    });
+}
+
+void AppModel::cancelSessionCheck()
+{
+    if (m_sessionCheck != 0)
+        m_clock->cancel(std::exchange(m_sessionCheck, 0));
+}
+
+void AppModel::retrySession()
+{
+    if (!m_isOffline)
+        return;
+    cancelSessionCheck();
+    m_sessionBackoff.reset();
+    detach(checkSessionAgain(), "checking the session again");
+}
+
+QCoro::Task<void> AppModel::checkSessionAgain()
+{
+    QPointer<AppModel> self(this);
+    co_await refreshMe();
+    if (!self || m_isOffline || !m_api.token())
+        co_return;
+    // The server is back: what the start-up could not load comes now.
+    m_services.presence->setOwner(m_me ? std::optional<QString>(m_me->id) : std::nullopt);
+    co_await refreshSocial();
 }
 
 QCoro::Task<void> AppModel::refreshSocial()
@@ -356,8 +455,8 @@ QCoro::Task<void> AppModel::startServices()
             co_return;
     }
     co_await refreshMe();
-    if (!self)
-        co_return;
+    if (!self || !m_api.token())
+        co_return; // the server refused the session, which signed out
     m_services.presence->setOwner(m_me ? std::optional<QString>(m_me->id) : std::nullopt);
     const bool firstSinceSignIn = !m_sessionServicesStarted;
     if (firstSinceSignIn) {
@@ -413,6 +512,9 @@ void AppModel::signOut(bool full)
     m_settings.remove(QLatin1String(AppSettings::kSsoDirectBaseURL));
     m_services.portal->resetDirectRouteReachability();
     setNeedsSSOReauth(false);
+    cancelSessionCheck();
+    m_sessionBackoff.reset();
+    setOffline(false);
     m_settings.remove(QLatin1String(AppSettings::kOnboarded));
     m_settings.remove(QLatin1String(AppSettings::kMeCache));
     m_sessionServicesStarted = false;

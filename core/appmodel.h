@@ -3,12 +3,14 @@
 
 #include "core/appservices.h"
 #include "core/apptab.h"
+#include "core/realtime/reconnectbackoff.h"
 #include "core/types/placerecords.h"
 #include "core/types/profilerecords.h"
 #include "core/types/routevertical.h"
 
 #include <QCoroTask>
 #include <QObject>
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -29,6 +31,12 @@ class RealtimeClient;
 /// restores the cached profile ("qvn.me.cache"). Every setter notifies only on a real change.
 /// Session notifications: "qvn.ssoReauth" asks for the re-authentication sheet,
 /// "qvn.sessionExpired" signs out locally, "qvn.campusEntered" goes to location sharing.
+///
+/// The stored session is taken on trust at start, so the window opens without the server; the
+/// profile request of `startServices` checks it: a 401 signs out, the portal answering opens
+/// the re-authentication sheet, and any other failure makes the app offline (`isOffline`,
+/// `offlineNotice`): it goes on with what it saved (cached profile, venue and base map) and
+/// checks again with back-off on the `Clock` of `AppServices`, until the server answers.
 class AppModel : public QObject
 {
     Q_OBJECT
@@ -39,8 +47,15 @@ class AppModel : public QObject
     Q_PROPERTY(bool isLoadingSocial READ isLoadingSocial NOTIFY isLoadingSocialChanged)
     Q_PROPERTY(QString socialErrorText READ socialErrorText NOTIFY socialErrorChanged)
     Q_PROPERTY(QString guidingToText READ guidingToText NOTIFY guidingToChanged)
+    Q_PROPERTY(bool isOffline READ isOffline NOTIFY offlineChanged)
+    Q_PROPERTY(QString offlineNotice READ offlineNotice NOTIFY offlineChanged)
 
 public:
+    /// The first wait before checking an unreachable server again, and the longest; each
+    /// failed check doubles it (with jitter, so clients do not come back in lock-step).
+    static constexpr int kFirstSessionRetryMs = 5'000;
+    static constexpr int kLongestSessionRetryMs = 300'000;
+
     AppModel(APIClient &api, AppSettings &settings, RealtimeClient &realtime, Feedback &feedback,
         AppServices services, QObject *parent = nullptr);
     ~AppModel() override;
@@ -74,6 +89,10 @@ public:
     [[nodiscard]] const std::optional<QString> &socialError() const { return m_socialError; }
     [[nodiscard]] QString socialErrorText() const { return m_socialError.value_or(QString()); }
     [[nodiscard]] bool isLoadingSocial() const { return m_isLoadingSocial; }
+    /// The server did not answer the last session check (see the class comment).
+    [[nodiscard]] bool isOffline() const { return m_isOffline; }
+    /// What the shell tells the user while offline; empty otherwise.
+    [[nodiscard]] QString offlineNotice() const;
     [[nodiscard]] const std::optional<QString> &pendingGroupId() const { return m_pendingGroupId; }
     void setPendingGroupId(const std::optional<QString> &groupId);
     [[nodiscard]] const std::optional<Destination> &pendingDestination() const
@@ -100,8 +119,12 @@ public:
     /// Like `navigate`, for a place to show rather than route to.
     void focus(const Destination &destination);
 
-    /// GET "/api/me": stores the answer and adopts its stairs-or-lift choice. Never throws.
+    /// GET "/api/me": stores the answer and adopts its stairs-or-lift choice; the outcome is
+    /// the session check of the class comment. Never throws.
     QCoro::Task<void> refreshMe();
+    /// While offline: checks the session now (the notice's "Retry") instead of at the next
+    /// back-off step, which starts again from the first wait. Does nothing otherwise.
+    void retrySession();
     /// Friends and groups at once; both or neither are replaced. Never throws.
     QCoro::Task<void> refreshSocial();
     /// Accepts an invite after onboarding; before it only keeps the code. Never throws.
@@ -132,6 +155,7 @@ Q_SIGNALS:
     void guidingToChanged();
     void socialErrorChanged();
     void isLoadingSocialChanged();
+    void offlineChanged();
     void pendingGroupIdChanged();
     void pendingDestinationChanged();
     void pendingFocusChanged();
@@ -146,6 +170,14 @@ private:
     void setGroups(const QList<GroupDTO> &groups);
     void setSocialError(const std::optional<QString> &error);
     void setLoadingSocial(bool loading);
+    void setOffline(bool offline);
+    /// The profile request failed: sign-out and re-authentication are already under way for
+    /// their failures; any other makes the app offline and schedules the next check.
+    void sessionCheckFailed(const std::exception_ptr &failure);
+    void scheduleSessionCheck();
+    void cancelSessionCheck();
+    /// The check the back-off schedules: the profile, and on success friends and groups.
+    QCoro::Task<void> checkSessionAgain();
     [[nodiscard]] UserDTO userFromMe() const;
 
     APIClient &m_api;
@@ -168,6 +200,12 @@ private:
     std::optional<Destination> m_pendingDestination;
     std::optional<Destination> m_pendingFocus;
     std::optional<QString> m_pendingInviteCode;
+
+    bool m_isOffline = false;
+    std::unique_ptr<Clock> m_ownClock; ///< when `AppServices` names no clock
+    Clock *m_clock;
+    ReconnectBackoff m_sessionBackoff { kFirstSessionRetryMs, kLongestSessionRetryMs };
+    Clock::Token m_sessionCheck = 0; ///< the scheduled check, 0 when none
 
     bool m_sessionServicesStarted = false; ///< cleared by sign-out
     bool m_motionUploadsStarted = false; ///< once per process

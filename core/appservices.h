@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/clock/clock.h"
+
 #include <QCoroTask>
 #include <QString>
 #include <memory>
@@ -98,6 +100,9 @@ struct AppServices
     std::shared_ptr<PhotoStoreControl> photos;
     /// Friends' shared positions (core/friendlocationsource.h).
     std::shared_ptr<FriendLocationSource> friendLocations;
+    /// The app model's own waits (checking the session again while offline); it must outlive
+    /// the app model. None: a system clock of the model's own.
+    Clock *clock = nullptr;
 
     /// Fills every missing service with its null version. The null sharing service keeps the
     /// master switch in `settings` ("qvn.vismo.enabled") when given, so an opt-in made before

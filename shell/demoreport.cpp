@@ -23,11 +23,20 @@ namespace qvn {
 
 bool ensureSignedIn(APIClient &api, AppSettings &settings)
 {
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString user = environment.value(QStringLiteral("QVN_DEMO_USER"));
+    const QString password = environment.value(QStringLiteral("QVN_DEMO_PASSWORD"));
+    const bool accountNamed = !user.isEmpty() && !password.isEmpty();
     const auto kept = keychainRead(QLatin1String(APIClient::kTokenAccount));
     if (!kept)
         QTextStream(stderr) << "quorvane: " << kept.error() << Qt::endl;
     if (kept && kept.value()) {
         api.setToken(QString::fromUtf8(*kept.value()));
+        // Taken on trust: the app model checks it once the window is up, so the window opens
+        // whether or not the server answers. Only a run that names an account to fall back on
+        // (nobody at the screen to sign in) asks the server first.
+        if (!accountNamed)
+            return true;
         try {
             waitForTask(api.me());
             return true;
@@ -39,10 +48,7 @@ bool ensureSignedIn(APIClient &api, AppSettings &settings)
                 QTextStream(stderr) << "quorvane: " << removed.error() << Qt::endl;
         }
     }
-    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    const QString user = environment.value(QStringLiteral("QVN_DEMO_USER"));
-    const QString password = environment.value(QStringLiteral("QVN_DEMO_PASSWORD"));
-    if (user.isEmpty() || password.isEmpty())
+    if (!accountNamed)
         return false;
     // As the onboarding signs in: derive, this device's identity key, login, then the account
     // key with replace off, so a key the password does not open is kept, never replaced unasked.

@@ -11,13 +11,15 @@ class AppSettings;
 class FriendLocationSource;
 class PresenceLog;
 
-/// Signs in before the window when it can: the token kept in the keychain when the server still
-/// accepts it, else the account named by QVN_DEMO_USER and QVN_DEMO_PASSWORD (scripts/run-demo
-/// sets them for the dev server's demo user when it runs without a display), signed in the way
-/// the onboarding does, and marks the user onboarded. Returns false when there is neither: the
-/// window then starts at the onboarding. A keychain that cannot be read is reported and treated
-/// like one without a token. Throws `APIFailure` or std::runtime_error when the named account
-/// cannot sign in.
+/// Signs in before the window when it can, without waiting for the server unless an account is
+/// named: the token kept in the keychain is taken as it is (the app model checks it in the
+/// background, so the window opens without the server). With QVN_DEMO_USER and
+/// QVN_DEMO_PASSWORD (scripts/run-demo sets them for the dev server's demo user when it runs
+/// without a display, the console run) a kept token is first checked with the server, and
+/// without one that it accepts the named account signs in the way the onboarding does and the
+/// user is marked onboarded. Returns false when there is neither: the window then starts at the
+/// onboarding. A keychain that cannot be read is reported and treated like one without a token.
+/// Throws `APIFailure` or std::runtime_error when the named account cannot sign in.
 bool ensureSignedIn(APIClient &api, AppSettings &settings);
 
 /// The console lines of `make run` beside the window: the profile, friends and groups, this

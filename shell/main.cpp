@@ -255,7 +255,8 @@ int main(int argc, char **argv)
     qCInfo(lcStartup) << "platform layers";
 
     // ---- Session: the kept token or the demo account; without either the window starts at the
-    // onboarding, which signs in on screen.
+    // onboarding, which signs in on screen. The kept token is not checked here: the app model
+    // checks it behind the window, which opens (offline if need be) without the server.
     try {
         ensureSignedIn(api, settings);
     } catch (const APIFailure &failure) {

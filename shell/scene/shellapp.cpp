@@ -28,6 +28,7 @@ ShellApp::ShellApp(AppModel &app, QObject *parent)
     connect(&app, &AppModel::showProfileChanged, this, &ShellApp::showProfileChanged);
     connect(&app, &AppModel::guidingToChanged, this, &ShellApp::guidingToChanged);
     connect(&app, &AppModel::socialErrorChanged, this, &ShellApp::socialErrorChanged);
+    connect(&app, &AppModel::offlineChanged, this, &ShellApp::offlineNoticeChanged);
     connect(&app, &AppModel::meChanged, this, &ShellApp::meChanged);
 }
 
@@ -101,6 +102,11 @@ QString ShellApp::socialError() const
     return m_app.socialErrorText();
 }
 
+QString ShellApp::offlineNotice() const
+{
+    return m_app.offlineNotice();
+}
+
 QString ShellApp::headerName() const
 {
     return headerNameOf(m_app.me());
@@ -139,6 +145,11 @@ QCoro::Task<void> ShellApp::runServices()
 void ShellApp::refreshSocial()
 {
     detach(m_app.refreshSocial(), "reloading friends and groups");
+}
+
+void ShellApp::retrySession()
+{
+    m_app.retrySession();
 }
 
 void ShellApp::signOut(bool full)

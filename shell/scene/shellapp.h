@@ -17,9 +17,9 @@ class AppModel;
 struct MeDTO;
 
 /// The app model as the shell's screens read it (core links no QML): the tab, the profile
-/// sheet, the notices over the tabs, the header's name, the invite waiting for confirmation,
-/// and the few operations the shell starts. Tabs travel as their raw texts ("socials", "navigate",
-/// "schedule").
+/// sheet, the notices over the tabs (offline, social errors), the header's name, the invite
+/// waiting for confirmation, and the few operations the shell starts. Tabs travel as their raw
+/// texts ("socials", "navigate", "schedule").
 ///
 /// One per process, made by the program (or a screen test) before any QML loads and handed to
 /// QML as the singleton `ShellApp` of `Quorvane.Shell`; the app model outlives it. Main thread
@@ -35,6 +35,7 @@ class ShellApp final : public QObject
     Q_PROPERTY(bool showProfile READ showProfile WRITE setShowProfile NOTIFY showProfileChanged)
     Q_PROPERTY(QString guidingTo READ guidingTo NOTIFY guidingToChanged)
     Q_PROPERTY(QString socialError READ socialError NOTIFY socialErrorChanged)
+    Q_PROPERTY(QString offlineNotice READ offlineNotice NOTIFY offlineNoticeChanged)
     Q_PROPERTY(QString headerName READ headerName NOTIFY meChanged)
     Q_PROPERTY(QString photoUrl READ photoUrl NOTIFY meChanged)
     Q_PROPERTY(int servicesRuns READ servicesRuns NOTIFY servicesRunsChanged)
@@ -65,6 +66,8 @@ public:
     void setShowProfile(bool show);
     [[nodiscard]] QString guidingTo() const;
     [[nodiscard]] QString socialError() const;
+    /// The app model's offline notice: empty while the server answers.
+    [[nodiscard]] QString offlineNotice() const;
     [[nodiscard]] QString headerName() const;
     [[nodiscard]] QString photoUrl() const;
     /// How many times a tab shell started the services (each appearance starts one run).
@@ -79,6 +82,8 @@ public:
     Q_INVOKABLE void startServices();
     /// Reloads friends and groups (the error pill's retry); does not wait.
     Q_INVOKABLE void refreshSocial();
+    /// Checks the session again now (the offline notice's retry); does not wait.
+    Q_INVOKABLE void retrySession();
     /// Signs out; `full` also ends the session on the server.
     Q_INVOKABLE void signOut(bool full);
     /// A message for the next tab shell to show (the onboarding's failed avatar save, which
@@ -94,6 +99,7 @@ Q_SIGNALS:
     void showProfileChanged();
     void guidingToChanged();
     void socialErrorChanged();
+    void offlineNoticeChanged();
     void meChanged();
     void servicesRunsChanged();
     void servicesRunningChanged();

@@ -10,7 +10,8 @@ namespace qvn::dev {
 /// Failures the dev server can be told to produce, so tests drive a client's failure paths
 /// over a real socket. Applied, in this order, to requests whose path starts with `pathPrefix`:
 /// the delay, then the redirect, then the portal answer, then the error status, then the
-/// oversized answer.
+/// oversized answer. The delay holds whichever answer results on a timer; the server keeps
+/// serving other requests meanwhile.
 struct DevFaults
 {
     enum class Portal {

@@ -6,6 +6,7 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QMetaEnum>
+#include <QTcpServer>
 #include <QThread>
 #include <QTimer>
 
@@ -98,6 +99,15 @@ quint16 DevServer::listenLocal(quint16 port)
     return listen(QHostAddress::LocalHost, port);
 }
 
+void DevServer::stopListening()
+{
+    for (QTcpServer *listener : servers())
+        listener->close();
+    // Connections kept alive would still reach the handlers: they end too.
+    for (QTcpSocket *connection : findChildren<QTcpSocket *>())
+        connection->abort();
+}
+
 void DevServer::setFaults(const DevFaults &faults)
 {
     QMutexLocker lock(&m_faultsMutex);
@@ -122,7 +132,7 @@ std::optional<DevResponse> DevServer::applyFaults(const DevRequest &request, Res
         faults = m_faults;
     }
     if (faults.delayMs > 0)
-        QThread::msleep(ulong(faults.delayMs));
+        reshape.delayMs = faults.delayMs;
     if (!faults.redirectTo.isEmpty())
         return DevResponse { 302, {}, "text/html", { { "Location", faults.redirectTo.toUtf8() } } };
     if (faults.portal == DevFaults::Portal::page)
@@ -140,12 +150,25 @@ std::optional<DevResponse> DevServer::applyFaults(const DevRequest &request, Res
     return std::nullopt;
 }
 
+DevResponse DevServer::delayed(DevResponse response, const Reshape &reshape)
+{
+    // A delay holds the answer on a timer rather than sleeping, so the server's one thread
+    // goes on serving other requests (and a test's own clock can time the client out).
+    if (reshape.delayMs <= 0)
+        return response;
+    if (!response.holdMs)
+        response.holdMs = reshape.delayMs;
+    else if (*response.holdMs > 0)
+        *response.holdMs += reshape.delayMs;
+    return response;
+}
+
 DevResponse DevServer::serveUngated(DevRequest &request)
 {
     Reshape reshape;
     if (auto faulted = applyFaults(request, reshape))
-        return *faulted;
-    return route(request);
+        return delayed(std::move(*faulted), reshape);
+    return delayed(route(request), reshape);
 }
 
 DevResponse DevServer::dispatch(DevRequest &request)
@@ -155,15 +178,15 @@ DevResponse DevServer::dispatch(DevRequest &request)
     Reshape reshape;
     if (!request.path.startsWith(u"/__dev/")) {
         if (auto faulted = applyFaults(request, reshape))
-            return *faulted;
+            return delayed(std::move(*faulted), reshape);
     }
     DevResponse response = route(request);
     if (response.holdMs)
-        return response;
+        return delayed(std::move(response), reshape);
     response.chunked = response.chunked || reshape.chunked;
     if (reshape.cutAfter && !response.chunked && *reshape.cutAfter < response.body.size())
         response.cutAfter = reshape.cutAfter;
-    return response;
+    return delayed(std::move(response), reshape);
 }
 
 DevResponse DevServer::route(DevRequest &request)
@@ -251,17 +274,26 @@ bool DevServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *soc
 void DevServer::hold(const DevResponse &response, const DevRequest &request, QTcpSocket *socket)
 {
     // Written straight to the socket later: the client sends nothing else on this connection
-    // until it has the answer, so nothing can come between.
+    // until it has the answer, so nothing can come between. A chunked or cut answer (a fault
+    // after a delay) keeps its shape.
     QByteArray bytes = "HTTP/1.1 " + QByteArray::number(response.status) + " Held\r\n";
     if (!response.contentType.isEmpty())
         bytes += "Content-Type: " + response.contentType + "\r\n";
     for (const auto &[name, value] : response.headers)
         bytes += name + ": " + value + "\r\n";
-    bytes += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n\r\n" + response.body;
+    if (response.chunked) {
+        bytes += "Transfer-Encoding: chunked\r\n\r\n";
+        if (!response.body.isEmpty())
+            bytes += QByteArray::number(response.body.size(), 16) + "\r\n" + response.body + "\r\n";
+        bytes += "0\r\n\r\n";
+    } else {
+        bytes += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n\r\n";
+        bytes += response.cutAfter ? response.body.left(qsizetype(*response.cutAfter)) : response.body;
+    }
     const quint64 id = m_nextHeld++;
     const DevHeldAnswer described { id, request.method, request.path,
         request.query.toString(QUrl::FullyEncoded), request.body };
-    m_held.append({ described, socket, bytes });
+    m_held.append({ described, socket, bytes, response.cutAfter.has_value() });
     ++m_heldCount;
     if (*response.holdMs > 0)
         QTimer::singleShot(*response.holdMs, this, [this, id] { sendHeld(id); });
@@ -277,6 +309,8 @@ bool DevServer::sendHeld(quint64 id)
         if (!answer.socket || answer.socket->state() != QAbstractSocket::ConnectedState)
             return false;
         answer.socket->write(answer.bytes);
+        if (answer.closeAfter)
+            answer.socket->disconnectFromHost();
         return true;
     }
     return false;

@@ -25,8 +25,8 @@ struct DevServerOptions
 };
 
 /// The local development server: the app's REST API on 127.0.0.1 with in-memory state and
-/// seeded demo users. Handlers run on the thread the server lives on; a fault's delay blocks
-/// that thread (tests run the server on a thread of its own, see DevServerThread).
+/// seeded demo users. Handlers run on the thread the server lives on; a fault's delay holds
+/// the answer on a timer (see DevResponse::holdMs), so it never blocks that thread.
 /// Faults and state may be changed from any thread.
 class DevServer : public QAbstractHttpServer
 {
@@ -39,6 +39,10 @@ public:
 
     /// Listens on 127.0.0.1 only; port 0 picks a free one. The port, or 0 on failure.
     quint16 listenLocal(quint16 port);
+    /// As if the server had stopped: stops listening and closes every open connection, so a
+    /// client's next request is refused; the state stays. `listenLocal` with the same port
+    /// starts it again. Server's thread.
+    void stopListening();
 
     void setFaults(const DevFaults &faults);
     [[nodiscard]] DevFaults faults() const;
@@ -91,15 +95,18 @@ protected:
 private:
     DevResponse dispatch(DevRequest &request);
     DevResponse route(DevRequest &request);
-    /// How a fault changes the way the route's own answer is sent.
+    /// How a fault changes the way an answer is sent.
     struct Reshape
     {
         std::optional<qint64> cutAfter;
         bool chunked = false;
+        int delayMs = 0; ///< the answer, whichever it is, is held this long first
     };
-    /// The response a fault calls for, if any (after its delay); a change to the route's own
-    /// answer goes to `reshape` instead.
+    /// The response a fault calls for, if any; a change to the route's own answer, and the
+    /// delay of either, go to `reshape` instead.
     std::optional<DevResponse> applyFaults(const DevRequest &request, Reshape &reshape);
+    /// `response`, held for the fault's delay when there is one.
+    [[nodiscard]] static DevResponse delayed(DevResponse response, const Reshape &reshape);
 
     void hold(const DevResponse &response, const DevRequest &request, QTcpSocket *socket);
     bool sendHeld(quint64 id);
@@ -110,6 +117,7 @@ private:
         DevHeldAnswer request;
         QPointer<QTcpSocket> socket;
         QByteArray bytes;
+        bool closeAfter = false; ///< a cut answer: the connection closes after the bytes
     };
 
     DevState m_state;

@@ -37,6 +37,20 @@ DevServerThread::~DevServerThread()
     m_thread.wait();
 }
 
+void DevServerThread::stop()
+{
+    QMetaObject::invokeMethod(
+        m_server, [server = m_server] { server->stopListening(); }, Qt::BlockingQueuedConnection);
+}
+
+bool DevServerThread::restart()
+{
+    quint16 port = 0;
+    QMetaObject::invokeMethod(
+        m_server, [&] { port = m_server->listenLocal(m_port); }, Qt::BlockingQueuedConnection);
+    return port == m_port;
+}
+
 QUrl DevServerThread::baseURL() const
 {
     return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port));

@@ -25,6 +25,11 @@ public:
     /// Faults and state are safe to change from the test's thread.
     [[nodiscard]] DevServer &server() { return *m_server; }
 
+    /// The server stops as its clients see it (DevServer::stopListening); its state stays.
+    void stop();
+    /// Listens on the same port again; false when something else took the port meanwhile.
+    bool restart();
+
     // Held answers, for tests that make overlapping requests finish in an order of their
     // choosing (see DevServer::holdAnswers); safe from the test's thread.
     void holdAnswers(const QString &pathPrefix) { m_server->holdAnswers(pathPrefix); }

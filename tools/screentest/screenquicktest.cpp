@@ -96,6 +96,10 @@ public:
         faults.pathPrefix = pathPrefix;
         m_env.server().server().setFaults(faults);
     }
+    /// The dev server stops as the app sees it (refused connections, its state kept), and
+    /// starts again on the same port; `startServer` answers false when the port was taken.
+    Q_INVOKABLE void stopServer() { m_env.server().stop(); }
+    Q_INVOKABLE bool startServer() { return m_env.server().restart(); }
     /// The app model loads the user's friends and groups again from the server.
     Q_INVOKABLE void refreshFriends() { detach(m_env.app().refreshSocial(), "screen test friends"); }
     /// The server's time of day (occupancy windows) is the manual clock's present moment.

@@ -15,6 +15,7 @@ class ScreenTestEnv;
 /// `signIn()`, `navigateTo(title)` (a route target for the app model), `setGuidingTo(title)`
 /// (the app model's guidance title), `failFriends(on)` (the server fails the friends list),
 /// `failPath(prefix)` (the server fails requests under a path until called with ""),
+/// `stopServer()` and `startServer()` (refused connections, then the server on its port again),
 /// `answerPath(prefix, status, body)` (a canned answer instead), `pinServerTime()` (the server's
 /// time of day is the manual clock's), `refreshFriends()` (the app model reloads its friends), scripted
 /// speech

@@ -40,6 +40,7 @@ ScreenTestEnv::ScreenTestEnv(Options options)
     signIn();
     AppServices services;
     services.location = m_location->service();
+    services.clock = &m_clock;
     m_app = std::make_unique<AppModel>(*m_api, *m_settings, *m_realtime, m_feedback, std::move(services));
 }
 

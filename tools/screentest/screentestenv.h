@@ -24,8 +24,8 @@ namespace testing {
 /// campus, private settings, an API client signed in as the demo user, the real-time client,
 /// the location side assembled by `LocationStack` on a replayed walk of the sample campus,
 /// the app model, recorded feedback (screen reader on), scripted speech and a manual clock for
-/// the screens' own waits. Screens are built on it with their real models; nothing waits on
-/// the wall clock: `advance` steps the manual clock and the replay together.
+/// the screens' and the app model's own waits. Screens are built on it with their real models; nothing waits
+/// on the wall clock: `advance` steps the manual clock and the replay together.
 ///
 /// One per test program, made after the QGuiApplication; main thread only. Needs the sample
 /// campus in $QVN_BUILD_DIR/campus (target qvn_campus_sample).

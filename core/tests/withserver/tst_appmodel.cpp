@@ -8,6 +8,7 @@
 #include "core/pendinginvite.h"
 #include "core/realtime/realtimeclient.h"
 #include "core/types/jsoncodec.h"
+#include "platform/clock/manualclock.h"
 #include "platform/feedback/recordingfeedback.h"
 #include "platform/keychain/keychainstore.h"
 #include "platform/keychain/memorykeychainstore.h"
@@ -147,10 +148,12 @@ void runToEnd(QCoro::Task<void> task)
     QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
 }
 
-/// A signed-in app model wired to a private dev server, settings file and keychain.
+/// A signed-in app model wired to a private dev server, settings file and keychain; the
+/// client's time-outs and the model's waits run on a manual clock.
 struct Fixture
 {
     dev::DevServerThread server;
+    ManualClock clock;
     QTemporaryDir dir;
     std::unique_ptr<AppSettings> settings;
     std::unique_ptr<APIClient> api;
@@ -166,7 +169,7 @@ struct Fixture
         settings->setOnboarded(onboarded);
         AppConfig config;
         config.baseURL = server.baseURL();
-        api = std::make_unique<APIClient>(config);
+        api = std::make_unique<APIClient>(config, clock);
         if (withToken) {
             const QString token = server.server().state().issueToken(QStringLiteral("u-ada"));
             api->setToken(token);
@@ -185,6 +188,7 @@ struct Fixture
         services.motionUploads = std::make_shared<LoggedMotion>(log);
         services.portal = std::make_shared<LoggedPortal>(log);
         services.photos = std::make_shared<LoggedPhotos>(log);
+        services.clock = &clock;
         app = std::make_unique<AppModel>(*api, *settings, *realtime, feedback, services);
     }
 
@@ -216,6 +220,16 @@ bool requestInFlight(APIClient &api)
 {
     const auto replies = api.network().findChildren<QNetworkReply *>();
     return std::any_of(replies.cbegin(), replies.cend(), [](QNetworkReply *r) { return r->isRunning(); });
+}
+
+/// The profile an earlier run saved ("qvn.me.cache"), older than the server's.
+MeDTO savedProfile()
+{
+    MeDTO me;
+    me.id = QStringLiteral("u-ada");
+    me.username = QStringLiteral("ada");
+    me.displayName = QStringLiteral("Ada (saved)");
+    return me;
 }
 
 QStringList ids(const QList<UserDTO> &users)
@@ -322,9 +336,7 @@ private slots:
     void cancelledRefreshChangesNothing()
     {
         Fixture f;
-        dev::DevFaults slow;
-        slow.delayMs = 2000;
-        f.server.server().setFaults(slow);
+        f.server.holdAnswers(QStringLiteral("/api/"));
         QSignalSpy friendsSpy(f.app.get(), &AppModel::friendsChanged);
         QSignalSpy errorSpy(f.app.get(), &AppModel::socialErrorChanged);
         bool done = false;
@@ -564,6 +576,100 @@ private slots:
         f.api->setToken(f.server.server().state().issueToken(QStringLiteral("u-ada")));
         runToEnd(f.app->startServices());
         QCOMPARE(serverToken(), QStringLiteral("000aff"));
+    }
+
+    void sessionCheckAtStart_data()
+    {
+        QTest::addColumn<QString>("server"); // how the server meets the profile request
+        QTest::addColumn<bool>("offline");
+        QTest::addColumn<bool>("onboarded");
+        QTest::addColumn<bool>("reauth");
+        QTest::newRow("answers") << "up" << false << true << false;
+        QTest::newRow("stopped") << "stopped" << true << true << false;
+        QTest::newRow("unavailable") << "503" << true << true << false;
+        QTest::newRow("session refused") << "401" << false << false << false;
+        QTest::newRow("portal sign-in") << "portal" << false << true << true;
+    }
+    void sessionCheckAtStart()
+    {
+        QFETCH(QString, server);
+        QFETCH(bool, offline);
+        QFETCH(bool, onboarded);
+        QFETCH(bool, reauth);
+        Fixture f;
+        f.app->setMe(savedProfile());
+        if (server == u"stopped") {
+            f.server.stop();
+        } else if (server == u"503") {
+            f.server.server().setFaults(dev::DevFaults::unavailable());
+        } else if (server == u"401") {
+            f.api->setToken(QStringLiteral("a-session-the-server-forgot"));
+        } else if (server == u"portal") {
+            dev::DevFaults portal;
+            portal.portal = dev::DevFaults::Portal::page;
+            f.server.server().setFaults(portal);
+        }
+        QSignalSpy offlineSpy(f.app.get(), &AppModel::offlineChanged);
+
+        runToEnd(f.app->startServices());
+        QCOMPARE(f.app->isOffline(), offline);
+        QCOMPARE(f.app->offlineNotice().isEmpty(), !offline);
+        QCOMPARE(f.app->isOnboarded(), onboarded);
+        QCOMPARE(f.app->needsSSOReauth(), reauth);
+        QCOMPARE(f.clock.pending(), offline ? 1 : 0); // only offline checks again
+        QCOMPARE(f.log.calls.contains(QStringLiteral("vismo.start")), onboarded);
+        if (!offline)
+            return;
+        // Offline, the app goes on with what it saved.
+        QCOMPARE(offlineSpy.size(), 1);
+        QCOMPARE(f.app->me()->displayName, savedProfile().displayName);
+
+        // The server comes back: the next check uses the session and loads what start-up could not.
+        if (server == u"stopped")
+            QVERIFY(f.server.restart());
+        else
+            f.server.server().setFaults({});
+        QVERIFY(*f.clock.nextDue() <= f.clock.now() + AppModel::kFirstSessionRetryMs / 1000.0);
+        f.clock.advanceTo(*f.clock.nextDue());
+        QTRY_VERIFY(!f.app->isOffline());
+        QVERIFY(f.app->offlineNotice().isEmpty());
+        QCOMPARE(f.app->me()->displayName, std::optional<QString>(QStringLiteral("Ada Lovelace")));
+        QTRY_COMPARE(ids(f.app->friends()), (QStringList { "u-grace", "u-linus" }));
+        QVERIFY(!f.app->socialError());
+        QCOMPARE(f.clock.pending(), 0);
+    }
+
+    void offlineChecksAgainWithBackOff()
+    {
+        Fixture f;
+        f.server.stop();
+        runToEnd(f.app->startServices());
+        QVERIFY(f.app->isOffline());
+        const double firstWait = *f.clock.nextDue() - f.clock.now();
+        QVERIFY(firstWait <= AppModel::kFirstSessionRetryMs / 1000.0);
+        const int checks = f.server.requests(QStringLiteral("/api/me"));
+        f.clock.advanceTo(*f.clock.nextDue());
+        // Failed again: the next check is scheduled (the one call on the clock, due well before
+        // a request's time-out would be), after a longer wait.
+        QTRY_VERIFY(
+            f.clock.pending() == 1 && *f.clock.nextDue() - f.clock.now() < APIClient::kTimeoutSeconds);
+        QVERIFY(f.app->isOffline());
+        QVERIFY(*f.clock.nextDue() - f.clock.now() > AppModel::kFirstSessionRetryMs / 1000.0);
+        QCOMPARE(f.server.requests(QStringLiteral("/api/me")), checks); // nothing reached the server
+
+        // The notice's retry checks at once, without waiting for the back-off.
+        QVERIFY(f.server.restart());
+        f.app->retrySession();
+        QTRY_VERIFY(!f.app->isOffline());
+        QTRY_COMPARE(f.clock.pending(), 0);
+
+        // A sign-out while offline ends the checks and the notice.
+        f.server.stop();
+        runToEnd(f.app->startServices());
+        QVERIFY(f.app->isOffline());
+        f.app->signOut(false);
+        QVERIFY(!f.app->isOffline());
+        QCOMPARE(f.clock.pending(), 0);
     }
 
     void signOutRunsItsStepsInOrder()

@@ -8,8 +8,8 @@ import Quorvane.Timetable
 import Quorvane.Profile
 
 // The signed-in app's frame: the header, the three tabs' screens and the tab bar, the
-// guidance pill over the other tabs, the social error pill on the socials tab and the profile
-// sheet. A tab's screen is built when the tab is first selected and then kept, hidden
+// guidance pill over the other tabs, the offline notice over every tab while the server cannot
+// be reached, the social error pill on the socials tab and the profile sheet. A tab's screen is built when the tab is first selected and then kept, hidden
 // (invisible, without input, out of the accessibility tree), so it keeps its state.
 Item {
     id: shell
@@ -125,9 +125,28 @@ Item {
         Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.OutQuad } }
     }
 
+    // While offline the tabs show what was saved; the notice says so and offers a retry.
+    // It stands in for the social error pill, whose failure it explains.
+    Loader {
+        objectName: "offlineNotice"
+        active: ShellApp.offlineNotice !== ""
+        anchors.top: parent.top
+        anchors.topMargin: 60
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        sourceComponent: ErrorPill {
+            message: ShellApp.offlineNotice
+            retry: function () { ShellApp.retrySession(); }
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: message
+        }
+    }
+
     Loader {
         objectName: "errorPill"
-        active: ShellApp.socialError !== "" && ShellApp.selectedTab === "socials"
+        active: ShellApp.socialError !== "" && ShellApp.selectedTab === "socials" && ShellApp.offlineNotice === ""
         anchors.top: parent.top
         anchors.topMargin: 60
         anchors.left: parent.left

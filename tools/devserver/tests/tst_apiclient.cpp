@@ -4,6 +4,7 @@
 #include "core/notificationcenter.h"
 #include "core/types/invitecode.h"
 #include "core/waitfortask.h"
+#include "platform/clock/manualclock.h"
 #include "platform/keychain/keychainstore.h"
 #include "platform/keychain/memorykeychainstore.h"
 #include "sharing/passwordsignin.h"
@@ -79,6 +80,17 @@ RegisterResponse signInAs(APIClient &client, const QString &username)
     const auto master = KeyDerivation::passwordMaster(username, password, KeyDerivation::kRounds);
     keys.insert(username, KeyDerivation::Keys::fromMaster(master.value())->authKeyB64);
     return signedIn.answer;
+}
+
+/// Runs `task` to its end on the event loop, keeping its failure; `*done` tells when.
+template <typename T> QCoro::Task<void> settle(QCoro::Task<T> task, std::exception_ptr *failure, bool *done)
+{
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        *failure = std::current_exception();
+    }
+    *done = true;
 }
 
 template <typename Failure, typename T> Failure expectFailure(QCoro::Task<T> task)
@@ -354,17 +366,36 @@ private slots:
             QStringLiteral("The server's answer is larger than %1, so it was not read.").arg(limit));
     }
 
-    void timeout()
+    void timeoutRunsOnTheClientsClock()
     {
-        APIClient client(configFor(m_server->baseURL()));
-        client.setTimeoutMs(200);
+        ManualClock clock;
+        APIClient client(configFor(m_server->baseURL()), clock);
+        client.setToken(signIn(client));
         DevFaults faults;
-        faults.delayMs = 1500;
-        faults.count = 1;
+        faults.delayMs = 120'000;
+        faults.pathPrefix = QStringLiteral("/api/me");
         m_server->server().setFaults(faults);
-        const auto failure = expectFailure<TransportError>(client.me());
-        QVERIFY(failure.isTimeout());
-        QVERIFY(!isCancellationError(failure));
+        std::exception_ptr failure;
+        bool done = false;
+        auto call = settle(client.me(), &failure, &done);
+        // The delayed answer is held, and the server's thread answers other requests meanwhile.
+        QTRY_COMPARE(m_server->heldAnswers().size(), 1);
+        QCOMPARE(run(client.friends()).size(), 2);
+
+        clock.advance(APIClient::kTimeoutSeconds - 1);
+        QCoreApplication::processEvents();
+        QVERIFY(!done);
+        clock.advance(1);
+        QTRY_VERIFY(done);
+        QVERIFY(failure);
+        try {
+            std::rethrow_exception(failure);
+        } catch (const TransportError &error) {
+            QVERIFY(error.isTimeout());
+            QVERIFY(!isCancellationError(error));
+        } catch (const std::exception &other) {
+            QFAIL(other.what());
+        }
     }
 
     void signInAndSocialFlow()
