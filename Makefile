@@ -13,16 +13,26 @@ SIGNIN ?= password
 deps:
 	./scripts/install-deps
 
+# `make run` builds only the demo's programs and data (the `demo` target). After `make test` it
+# uses the test tree, where they are built already (the tests run the same demo under the
+# sanitizers) and only what changed since is rebuilt; otherwise the Debug tree without
+# sanitizers. RUN_PRESET=dev asks for the Debug tree in any case.
+RUN_PRESET ?= $(if $(wildcard build/asan/build.ninja),asan,dev)
+# Where `make test` notes how long its build and its tests took, shown again at its end.
+TEST_TIMES = build/asan/make-test-times.txt
+
 run: deps
-	cmake --preset dev
-	cmake --build --preset dev -j $(JOBS)
-	QVN_DEMO_SIGNIN=$(SIGNIN) ./scripts/run-demo build/dev
+	cmake --preset $(RUN_PRESET)
+	cmake --build --preset $(RUN_PRESET) -j $(JOBS) --target demo
+	QVN_DEMO_SIGNIN=$(SIGNIN) ./scripts/run-demo build/$(RUN_PRESET)
 
 test: deps
 	./scripts/check-format
 	cmake --preset asan
-	cmake --build --preset asan -j $(JOBS)
-	ctest --preset asan -j $(JOBS)
+	@rm -f $(TEST_TIMES)
+	./scripts/timed $(TEST_TIMES) build -- cmake --build --preset asan -j $(JOBS)
+	@./scripts/timed $(TEST_TIMES) tests -- ctest --preset asan -j $(JOBS); status=$$?; \
+	  echo "make test with JOBS=$(JOBS):"; sed 's/^/  /' $(TEST_TIMES); exit $$status
 
 bench: deps
 	cmake --preset release
