@@ -10,6 +10,9 @@ SIGNIN ?= password
 
 .PHONY: deps run test bench fuzz shots clean format
 
+# bash for pipefail: `make test` keeps ctest's status through its tee.
+SHELL := /bin/bash
+
 deps:
 	./scripts/install-deps
 
@@ -20,6 +23,8 @@ deps:
 RUN_PRESET ?= $(if $(wildcard build/asan/build.ninja),asan,dev)
 # Where `make test` notes how long its build and its tests took, shown again at its end.
 TEST_TIMES = build/asan/make-test-times.txt
+# ctest's output, whose summary line is repeated last (a reader of the log finds it at the end).
+TEST_LOG = build/asan/make-test-ctest.txt
 
 run: deps
 	cmake --preset $(RUN_PRESET)
@@ -31,8 +36,10 @@ test: deps
 	cmake --preset asan
 	@rm -f $(TEST_TIMES)
 	./scripts/timed $(TEST_TIMES) build -- cmake --build --preset asan -j $(JOBS)
-	@./scripts/timed $(TEST_TIMES) tests -- ctest --preset asan -j $(JOBS); status=$$?; \
-	  echo "make test with JOBS=$(JOBS):"; sed 's/^/  /' $(TEST_TIMES); exit $$status
+	@set -o pipefail; ./scripts/timed $(TEST_TIMES) tests -- ctest --preset asan -j $(JOBS) \
+	  | tee $(TEST_LOG); status=$$?; \
+	  echo "make test with JOBS=$(JOBS):"; sed 's/^/  /' $(TEST_TIMES); \
+	  grep -E '^[0-9]+% tests passed' $(TEST_LOG) | tail -n 1; exit $$status
 
 bench: deps
 	cmake --preset release
