@@ -117,6 +117,15 @@ void APIClient::setToken(const std::optional<QString> &token)
     m_token = token;
 }
 
+void APIClient::setExtraHeader(const QByteArray &name, const QByteArray &value)
+{
+    QMutexLocker lock(&m_lock);
+    if (value.isEmpty())
+        m_extraHeaders.remove(name);
+    else
+        m_extraHeaders.insert(name, value);
+}
+
 std::optional<QUrl> APIClient::directBaseURL() const
 {
     return m_hooks.directRoute ? m_hooks.directRoute->usableBaseURL() : std::nullopt;
@@ -155,6 +164,11 @@ void APIClient::authorize(QNetworkRequest &request, bool authed) const
 {
     if (!m_config.sendsCredentialsTo(request.url(), directBaseURL()))
         return;
+    {
+        QMutexLocker lock(&m_lock);
+        for (auto it = m_extraHeaders.cbegin(); it != m_extraHeaders.cend(); ++it)
+            request.setRawHeader(it.key(), it.value());
+    }
     const auto basic = m_config.basicAuthorization();
     if (basic)
         request.setRawHeader("Authorization", basic->toUtf8());

@@ -45,9 +45,10 @@ namespace qvn {
 /// Headers: "Accept: application/json" on API calls, "Content-Type: application/json" with
 /// JSON bodies, and the authorisation rule: "Authorization" = the gateway Basic value when
 /// configured; with a token (on authenticated calls) "X-QVN-Token" = the token and, only
-/// without the Basic value, "Authorization" = "Bearer " + token. Credentials go only to the
-/// configured base URL's (or the direct route's) scheme, host and port; redirects are never
-/// followed, so they cannot carry credentials elsewhere (a redirect counts as the portal).
+/// without the Basic value, "Authorization" = "Bearer " + token; the headers of
+/// `setExtraHeader` go with them. Credentials go only to the configured base URL's (or the
+/// direct route's) scheme, host and port; redirects are never followed, so they cannot carry
+/// credentials elsewhere (a redirect counts as the portal).
 ///
 /// Answer bodies are capped while they arrive (`maxAnswerBytes`, 16 MB unless set; a call may
 /// give its own cap): a larger answer, declared or counted, is stopped and thrown as
@@ -100,6 +101,10 @@ public:
 
     [[nodiscard]] std::optional<QString> token() const;
     void setToken(const std::optional<QString> &token);
+    /// A header sent from now on with every request that may carry credentials (the rule in
+    /// the class comment), signed in or not: for example a development server's admin
+    /// secret. An empty value stops it. Any thread.
+    void setExtraHeader(const QByteArray &name, const QByteArray &value);
 
     [[nodiscard]] QNetworkAccessManager &network() { return m_network; }
 
@@ -259,8 +264,9 @@ private:
     std::unique_ptr<Clock> m_ownClock; ///< when none was given
     Clock *m_clock;
     qint64 m_maxAnswerBytes = kMaxAnswerBytes;
-    mutable QMutex m_lock; ///< guards m_token
+    mutable QMutex m_lock; ///< guards m_token and m_extraHeaders
     std::optional<QString> m_token;
+    QMap<QByteArray, QByteArray> m_extraHeaders;
 };
 
 template <typename T> T APIClient::decodeAnswer(const QByteArray &body)

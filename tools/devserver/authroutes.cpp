@@ -57,9 +57,12 @@ void addAuthRoutes(DevRouter &router, DevState &state, bool admin)
         return DevResponse::json(answer);
     });
 
+    // Every token the request names ends, whichever header carries it: a client that signs in
+    // with "Authorization: Bearer" alone must be able to sign out the same way.
     router.add("POST", QStringLiteral("/api/auth/logout"), Access::Public, [&state](DevRequest &request) {
         QMutexLocker lock(&state.mutex);
-        state.tokens.remove(QString::fromUtf8(request.header("x-qvn-token")));
+        state.revokeToken(QString::fromUtf8(request.header("x-qvn-token")));
+        state.revokeToken(request.bearerToken());
         return DevResponse::json(QJsonObject {});
     });
 

@@ -50,6 +50,27 @@ QJsonObject DevRequest::jsonBody() const
     return QJsonDocument::fromJson(body).object();
 }
 
+bool DevRequest::hasJsonContentType() const
+{
+    QByteArray type = header("content-type");
+    if (const qsizetype semicolon = type.indexOf(';'); semicolon >= 0)
+        type.truncate(semicolon);
+    type = type.trimmed().toLower();
+    return type == "application/json" || (type.startsWith("application/") && type.endsWith("+json"));
+}
+
+QString DevRequest::token() const
+{
+    const QByteArray token = header("x-qvn-token");
+    return token.isEmpty() ? bearerToken() : QString::fromUtf8(token);
+}
+
+QString DevRequest::bearerToken() const
+{
+    const QByteArray authorization = header("authorization");
+    return authorization.startsWith("Bearer ") ? QString::fromUtf8(authorization.mid(7)) : QString();
+}
+
 DevResponse DevResponse::json(const QJsonObject &object, int status)
 {
     return { status, QJsonDocument(object).toJson(QJsonDocument::Compact), "application/json", {} };

@@ -31,6 +31,13 @@ struct DevRequest
     [[nodiscard]] QByteArray header(const QByteArray &name) const { return headers.value(name.toLower()); }
     /// The body as a JSON object; empty when it is none.
     [[nodiscard]] QJsonObject jsonBody() const;
+    /// Whether "Content-Type" names JSON ("application/json" or a "+json" type, any parameters).
+    [[nodiscard]] bool hasJsonContentType() const;
+    /// The session token the request is signed in with: "X-QVN-Token", else the one of
+    /// "Authorization: Bearer …"; empty when there is none.
+    [[nodiscard]] QString token() const;
+    /// The token of "Authorization: Bearer …"; empty when there is none.
+    [[nodiscard]] QString bearerToken() const;
 
     /// Method, paths, query, headers (names in lower case) and body of a received request.
     [[nodiscard]] static DevRequest from(const QHttpServerRequest &request);

@@ -7,7 +7,13 @@ namespace qvn::dev {
 
 void DevRouter::add(const QByteArray &method, const QString &pattern, Access access, Handler handler)
 {
-    m_routes.append({ method, pattern.split(u'/', Qt::SkipEmptyParts), access, std::move(handler) });
+    add(method, pattern, access, Body::Json, std::move(handler));
+}
+
+void DevRouter::add(
+    const QByteArray &method, const QString &pattern, Access access, Body body, Handler handler)
+{
+    m_routes.append({ method, pattern.split(u'/', Qt::SkipEmptyParts), access, std::move(handler), body });
 }
 
 DevRouter::Match DevRouter::match(DevRequest &request) const
@@ -39,6 +45,7 @@ DevRouter::Match DevRouter::match(DevRequest &request) const
         request.args = args;
         result.handler = &route.handler;
         result.access = route.access;
+        result.body = route.body;
         return result;
     }
     return result;

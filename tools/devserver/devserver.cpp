@@ -6,24 +6,31 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QMetaEnum>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QThread>
 #include <QTimer>
+#include <openssl/crypto.h>
 
 namespace qvn::dev {
 
 namespace {
 
-/// The token from "X-QVN-Token", else from "Authorization: Bearer …".
-QString requestToken(const DevRequest &request)
+QByteArray randomHex(int bytes)
 {
-    const QByteArray token = request.header("x-qvn-token");
-    if (!token.isEmpty())
-        return QString::fromUtf8(token);
-    const QByteArray authorization = request.header("authorization");
-    if (authorization.startsWith("Bearer "))
-        return QString::fromUtf8(authorization.mid(7));
-    return {};
+    QByteArray random(bytes, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(random.data()), bytes / 4);
+    return random.toHex();
+}
+
+/// Whether the body, if any, is of the kind the route reads.
+bool bodyFits(const DevRequest &request, DevRouter::Body body)
+{
+    if (request.body.isEmpty())
+        return true;
+    if (body == DevRouter::Body::Multipart)
+        return request.header("content-type").trimmed().toLower().startsWith("multipart/form-data");
+    return request.hasJsonContentType();
 }
 
 const char kRelayPath[] = "/rt/connection/websocket";
@@ -37,6 +44,7 @@ const char kPortalPage[]
 
 DevServer::DevServer(Options options, QObject *parent)
     : QAbstractHttpServer(parent)
+    , m_adminSecret(options.admin ? randomHex(16) : QByteArray())
     , m_relay(this)
 {
     addAuthRoutes(m_router, m_state, options.admin);
@@ -171,8 +179,30 @@ DevResponse DevServer::serveUngated(DevRequest &request)
     return delayed(route(request), reshape);
 }
 
+bool DevServer::addressedHere(const QByteArray &hostHeader)
+{
+    const QByteArray host = hostHeader.trimmed().toLower();
+    const qsizetype colon = host.lastIndexOf(':');
+    if (colon < 0)
+        return false; // never listening on port 80, so the port is always named
+    bool numeric = false;
+    const uint port = host.mid(colon + 1).toUInt(&numeric);
+    const QByteArray name = host.left(colon);
+    return numeric && port <= 0xffff && (name == "127.0.0.1" || name == "localhost")
+        && serverPorts().contains(quint16(port));
+}
+
+bool DevServer::carriesAdminSecret(const DevRequest &request) const
+{
+    const QByteArray given = request.header(kAdminSecretHeader);
+    return !m_adminSecret.isEmpty() && given.size() == m_adminSecret.size()
+        && CRYPTO_memcmp(given.constData(), m_adminSecret.constData(), size_t(given.size())) == 0;
+}
+
 DevResponse DevServer::dispatch(DevRequest &request)
 {
+    if (!addressedHere(request.header("host")))
+        return DevResponse::error(421, QStringLiteral("This server answers only to 127.0.0.1 and localhost"));
     if (auto portalAnswer = m_portal->intercept(request))
         return *portalAnswer;
     Reshape reshape;
@@ -191,17 +221,25 @@ DevResponse DevServer::dispatch(DevRequest &request)
 
 DevResponse DevServer::route(DevRequest &request)
 {
+    // Checked here, where the direct route's listener comes in too.
+    if (!m_adminSecret.isEmpty() && request.path.startsWith(u"/__dev/") && !carriesAdminSecret(request))
+        return DevResponse::error(403, QStringLiteral("The admin routes need the server's admin secret"));
     const DevRouter::Match match = m_router.match(request);
     if (!match.handler)
         return DevResponse::error(match.pathKnown ? 405 : 404, QStringLiteral("Not found"));
     QMutexLocker lock(&m_state.mutex);
     if (match.access == DevRouter::Access::SignedIn) {
-        const auto user = m_state.userForToken(requestToken(request));
+        const auto user = m_state.userForToken(request.token());
         if (!user)
             return DevResponse::error(401, QStringLiteral("Not signed in"));
         request.userId = *user;
     }
     lock.unlock();
+    if (!bodyFits(request, match.body))
+        return DevResponse::error(415,
+            match.body == DevRouter::Body::Json
+                ? QStringLiteral("The body must be sent as application/json")
+                : QStringLiteral("The body must be sent as multipart/form-data"));
     return (*match.handler)(request);
 }
 
@@ -228,7 +266,8 @@ bool DevServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *soc
     // Claiming a WebSocket upgrade on the relay path without answering it is how the HTTP
     // server is told to hand the connection to its WebSocket side (newWebSocketConnection).
     if (request.url().path() == QLatin1String(kRelayPath)
-        && request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0)
+        && request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0
+        && addressedHere(request.value("host")))
         return true;
     ++m_requests;
     {

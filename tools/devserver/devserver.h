@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "tools/devserver/devadminsecret.h"
 #include "tools/devserver/devfaults.h"
 #include "tools/devserver/devheldanswer.h"
 #include "tools/devserver/devportal.h"
@@ -20,7 +21,8 @@ namespace qvn::dev {
 /// Options of a DevServer.
 struct DevServerOptions
 {
-    /// Serve "/__dev/…": faults, reset and a request echo. For tests and demos only.
+    /// Serve "/__dev/…": faults, reset and a request echo. For tests and demos only, and only
+    /// to requests that carry the server's admin secret (DevServer::adminSecret).
     bool admin = false;
 };
 
@@ -28,6 +30,14 @@ struct DevServerOptions
 /// seeded demo users. Handlers run on the thread the server lives on; a fault's delay holds
 /// the answer on a timer (see DevResponse::holdMs), so it never blocks that thread.
 /// Faults and state may be changed from any thread.
+///
+/// Any web page the developer opens can send requests to 127.0.0.1, so the server trusts no
+/// request for being local: one whose "Host" is not 127.0.0.1 or localhost with this server's
+/// port is refused with 421 (a page on a name that resolves to 127.0.0.1 reaches the server
+/// under its own name); "/__dev/…" answers 403 without the admin secret in
+/// kAdminSecretHeader (a page can neither know it nor send that header without the server's
+/// leave, which it never gives); a body of another type than its route reads is refused
+/// with 415 (see DevRouter::Body).
 class DevServer : public QAbstractHttpServer
 {
     Q_OBJECT
@@ -36,6 +46,10 @@ public:
 
     explicit DevServer(Options options = {}, QObject *parent = nullptr);
     ~DevServer() override;
+
+    /// The secret "/__dev/…" requests must carry in kAdminSecretHeader: 32 random hex
+    /// characters, new for each server; empty when the admin routes are off. Any thread.
+    [[nodiscard]] QByteArray adminSecret() const { return m_adminSecret; }
 
     /// Listens on 127.0.0.1 only; port 0 picks a free one. The port, or 0 on failure.
     quint16 listenLocal(quint16 port);
@@ -95,6 +109,10 @@ protected:
 private:
     DevResponse dispatch(DevRequest &request);
     DevResponse route(DevRequest &request);
+    /// Whether a "Host" value names 127.0.0.1 or localhost with a port this server listens on.
+    [[nodiscard]] bool addressedHere(const QByteArray &hostHeader);
+    /// Whether the request carries the admin secret.
+    [[nodiscard]] bool carriesAdminSecret(const DevRequest &request) const;
     /// How a fault changes the way an answer is sent.
     struct Reshape
     {
@@ -120,6 +138,7 @@ private:
         bool closeAfter = false; ///< a cut answer: the connection closes after the bytes
     };
 
+    const QByteArray m_adminSecret; ///< empty: no admin routes
     DevState m_state;
     DevRelay m_relay;
     DevRouter m_router;

@@ -24,6 +24,14 @@ public:
     [[nodiscard]] QUrl baseURL() const;
     /// Faults and state are safe to change from the test's thread.
     [[nodiscard]] DevServer &server() { return *m_server; }
+    /// What "/__dev/…" requests carry in kAdminSecretHeader (see DevServer::adminSecret).
+    [[nodiscard]] QByteArray adminSecret() const { return m_server->adminSecret(); }
+    /// Lets an API client (core's APIClient) use "/__dev/…": it sends the admin secret with
+    /// every request to this server from now on. A template so this library needs no core.
+    template <typename Client> void grantAdmin(Client &client) const
+    {
+        client.setExtraHeader(kAdminSecretHeader, adminSecret());
+    }
 
     /// The server stops as its clients see it (DevServer::stopListening); its state stays.
     void stop();

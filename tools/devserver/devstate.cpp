@@ -34,6 +34,7 @@ void DevState::reset()
     routeReports.reset();
     occupancy.reset();
     fixedNow.reset();
+    fixedSessionNow.reset();
     m_nextId = 1;
     seed();
 }
@@ -98,16 +99,24 @@ QString DevState::issueToken(const QString &userId)
     QByteArray bytes(24, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
     const QString token = QString::fromLatin1(bytes.toHex());
-    tokens.insert(token, userId);
+    const QDateTime now = sessionNow();
+    // Run-out sessions are only forgotten here, so a long run does not gather them.
+    tokens.removeIf([&now](const auto &entry) { return entry.value().expires <= now; });
+    tokens.insert(token, DevSession { userId, now.addSecs(kTokenLifetimeSecs) });
     return token;
 }
 
 std::optional<QString> DevState::userForToken(const QString &token) const
 {
     const auto it = tokens.constFind(token);
-    if (it == tokens.cend())
+    if (it == tokens.cend() || it->expires <= sessionNow())
         return std::nullopt;
-    return *it;
+    return it->userId;
+}
+
+void DevState::revokeToken(const QString &token)
+{
+    tokens.remove(token);
 }
 
 QString DevState::newId(const QString &prefix)

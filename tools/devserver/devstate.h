@@ -35,6 +35,13 @@ struct DevUser
     QString e2e = QStringLiteral("password");
 };
 
+/// A session token's holder and the end of its life (on DevState::sessionNow).
+struct DevSession
+{
+    QString userId;
+    QDateTime expires;
+};
+
 /// What "/api/auth/mode" answers (an admin switch).
 enum class DevAuthMode {
     password, ///< {"auth_mode": "password", "sources": ["password"]}
@@ -66,9 +73,16 @@ public:
     /// Back to the seed.
     void reset();
 
-    /// A fresh random session token for the user.
+    /// How long a session token lasts from its issue. Not renewed by use: the app has no
+    /// refresh call and signs in again after a 401, so a leaked token is good for this long at most.
+    static constexpr qint64 kTokenLifetimeSecs = 12 * 60 * 60;
+
+    /// A fresh random session token for the user, good for kTokenLifetimeSecs.
     [[nodiscard]] QString issueToken(const QString &userId);
+    /// The user of a token that was issued and has neither run out nor been revoked.
     [[nodiscard]] std::optional<QString> userForToken(const QString &token) const;
+    /// Ends the token's session now (sign-out); an unknown token is ignored.
+    void revokeToken(const QString &token);
     [[nodiscard]] QString newId(const QString &prefix);
 
     [[nodiscard]] QJsonObject userJson(const QString &userId) const;
@@ -83,7 +97,7 @@ public:
     /// Positioning bundles served from the sample campus (its own lock; see DevBundleCatalog).
     std::shared_ptr<DevBundleCatalog> bundles = std::make_shared<DevBundleCatalog>();
     QMap<QString, DevUser> users; ///< by id
-    QHash<QString, QString> tokens; ///< token → user id
+    QHash<QString, DevSession> tokens; ///< by token
     QHash<QString, QSet<QString>> friends; ///< user id → friend ids (kept symmetric)
     QMap<QString, DevGroup> groups;
     QHash<QString, QString> invites; ///< code → inviting user id
@@ -99,6 +113,14 @@ public:
     /// report limit); tests set it, else the machine's clock.
     std::optional<QDateTime> fixedNow;
     [[nodiscard]] QDateTime now() const { return fixedNow ? *fixedNow : QDateTime::currentDateTimeUtc(); }
+    /// The sessions' clock: when tokens are issued and when they run out. The machine's clock
+    /// unless a test sets it. Apart from `fixedNow`, which pins the time of day the data is
+    /// served for and would otherwise end every session it jumps past.
+    std::optional<QDateTime> fixedSessionNow;
+    [[nodiscard]] QDateTime sessionNow() const
+    {
+        return fixedSessionNow ? *fixedSessionNow : QDateTime::currentDateTimeUtc();
+    }
 
     // The key directory ("/api/keys/…") and its fault switches.
     QHash<QString, QJsonObject> accountKeys; ///< user id → {"pubkey_b64", "key_blob"}

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 // quorvane-devserver: the app's REST API on 127.0.0.1 with seeded demo users.
 //   --port N    port to listen on (default 8787; 0 picks a free one)
-//   --admin     serve /__dev/faults, /__dev/reset and /__dev/echo (tests and demos)
+//   --admin     serve /__dev/faults, /__dev/reset, /__dev/echo, … (tests and demos) to requests
+//               that carry the secret printed at the start in the header X-QVN-Dev-Admin
 //   --announce-every S   publish a demo bundle announcement on the "bundles" channel every S s
 //   --lunch-bots S  every S s the other members of today's open lunch sessions swipe and finish
 //   --occupancy-every S  every S s one room's occupancy changes and its building's channel hears it
 //   --auth-mode M   what "/api/auth/mode" answers: password (default) or both (password and portal)
-// Prints "QVN_DEVSERVER_PORT=<port>" on stdout once it listens, then the portal's provider and
+// Prints "QVN_DEVSERVER_PORT=<port>" on stdout once it listens, with --admin the admin secret
+// (new at each start) as "QVN_DEVSERVER_ADMIN_SECRET=<hex>", then the portal's provider and
 // direct-route ports as "QVN_DEVSERVER_PROVIDER_PORT=" and "QVN_DEVSERVER_DIRECT_PORT=".
 #include "tools/devserver/devroutes.h"
 #include "tools/devserver/devserver.h"
@@ -111,6 +113,8 @@ int main(int argc, char **argv)
         occupancy.start(seconds * 1000);
     }
     std::printf("QVN_DEVSERVER_PORT=%u\n", unsigned(listening));
+    if (!server.adminSecret().isEmpty())
+        std::printf("%s=%s\n", qvn::dev::kAdminSecretVariable, server.adminSecret().constData());
     // The university portal's other two origins: the identity provider and the direct route.
     if (server.portal().start()) {
         std::printf("QVN_DEVSERVER_PROVIDER_PORT=%u\n", unsigned(server.portal().providerPort()));

@@ -77,8 +77,9 @@ void addTimetableRoutes(DevRouter &router, DevServer &server, bool admin)
 
     // Every timetable route: a status switch first, then the handler, then a hold.
     const auto route = [&router, timetable](const QByteArray &method, const QString &pattern,
-                           std::function<DevTimetable::Answer(DevRequest &)> handle) {
-        router.add(method, pattern, Access::SignedIn, [timetable, method, handle](DevRequest &request) {
+                           std::function<DevTimetable::Answer(DevRequest &)> handle,
+                           DevRouter::Body body = DevRouter::Body::Json) {
+        router.add(method, pattern, Access::SignedIn, body, [timetable, method, handle](DevRequest &request) {
             if (const auto status = timetable->faultStatus(method, request.path))
                 return DevResponse::error(*status, QStringLiteral("Injected timetable failure."));
             DevResponse response = answer(handle(request));
@@ -108,7 +109,7 @@ void addTimetableRoutes(DevRouter &router, DevServer &server, bool admin)
         return timetable->schedule(request.userId, request.query.queryItemValue(QStringLiteral("from")),
             request.query.queryItemValue(QStringLiteral("to")));
     });
-    route("POST", QStringLiteral("/api/me/courses/ics"), [timetable](DevRequest &request) {
+    const auto importCalendar = [timetable](DevRequest &request) {
         const auto error = [](int status, const QString &text) {
             return DevTimetable::Answer { status, QJsonObject { { QStringLiteral("detail"), text } } };
         };
@@ -121,7 +122,8 @@ void addTimetableRoutes(DevRouter &router, DevServer &server, bool admin)
         if (part.data.size() > DevTimetable::kMaxCalendarBytes)
             return error(413, QStringLiteral("Calendar files may be at most 2 MB."));
         return timetable->importCalendar(request.userId, part.data);
-    });
+    };
+    route("POST", QStringLiteral("/api/me/courses/ics"), importCalendar, DevRouter::Body::Multipart);
 
     if (!admin)
         return;

@@ -13,13 +13,16 @@
 //                                   lunchscript.cpp), one line of its state after each step
 //
 // Signs in with the user's password (--password, else $QVN_DEMO_PASSWORD, else the dev server's
-// demo password) as the app does, deriving the key; the token stays in memory. A failure prints its user text
+// demo password) as the app does, deriving the key; the token stays in memory. A script's "publish"
+// step uses the dev server's admin routes: started with --admin, the server prints its admin secret,
+// which this program reads from $QVN_DEVSERVER_ADMIN_SECRET. A failure prints its user text
 // on stderr and exits 1; usage errors exit 2.
 #include "core/apiclient.h"
 #include "core/waitfortask.h"
 #include "food/grouplunchhistory.h"
 #include "platform/keychain/memorykeychainstore.h"
 #include "sharing/passwordsignin.h"
+#include "tools/devserver/devadminsecret.h"
 #include "tools/devserver/devdemoaccount.h"
 #include "tools/lunch/lunchscript.h"
 
@@ -174,6 +177,8 @@ int main(int argc, char **argv)
     AppConfig config;
     config.baseURL = base;
     APIClient api(config);
+    api.setExtraHeader(dev::kAdminSecretHeader,
+        qgetenv(dev::kAdminSecretVariable)); // nothing set: the admin routes stay shut
     try {
         if (command.words[0] == u"script") {
             const LunchScriptOptions options { command.words[1], command.virtualClock, command.near };

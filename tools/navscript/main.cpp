@@ -6,9 +6,10 @@
 // in-process dev server on $QVN_CAMPUS_DIR or $QVN_BUILD_DIR/campus. It signs in as the dev
 // server's demo user ("ada", password $QVN_DEMO_PASSWORD or the dev server's demo password). --scene-out
 // writes the scene snapshot after each command as DIR/step-<line>.json. The campus folder ($QVN_CAMPUS_DIR or
-// $QVN_BUILD_DIR/campus, also with --api) holds the demo friends' walks and "campusTrace"s. Exit codes: 0
-// done; 1 the server cannot be reached or refuses the sign-in (reason on stderr); 2 usage, or a bad line or
-// unknown command (its number on stderr).
+// $QVN_BUILD_DIR/campus, also with --api) holds the demo friends' walks and "campusTrace"s.
+// "occupancyPublish" uses the dev server's admin routes: with --api, the secret a server started with --admin
+// prints, read from $QVN_DEVSERVER_ADMIN_SECRET. Exit codes: 0 done; 1 the server cannot be reached or
+// refuses the sign-in (reason on stderr); 2 usage, or a bad line or unknown command (its number on stderr).
 #include "core/apiclient.h"
 #include "core/appconfig.h"
 #include "navigate/navigatemodel.h"
@@ -105,6 +106,10 @@ int main(int argc, char **argv)
         config.baseURL = server->baseURL();
     }
     APIClient api(config);
+    if (server)
+        server->grantAdmin(api);
+    else
+        api.setExtraHeader(dev::kAdminSecretHeader, qgetenv(dev::kAdminSecretVariable));
     const QString password = QProcessEnvironment::systemEnvironment().value(
         QStringLiteral("QVN_DEMO_PASSWORD"), QString::fromLatin1(dev::kDemoPassword));
     const QString refused = QCoro::waitFor(signIn(api, password));

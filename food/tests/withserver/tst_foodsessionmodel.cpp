@@ -93,6 +93,7 @@ struct Fixture
         settings = std::make_unique<AppSettings>(dir.filePath(QStringLiteral("settings.ini")));
         api = client(QStringLiteral("u-ada"));
         admin = client(QStringLiteral("u-ada"));
+        server.grantAdmin(*admin);
         realtime = std::make_unique<RealtimeClient>(realtimeHooks(*api), RealtimeClient::Options {}, clock);
         AppServices services;
         services.fillMissingWithNull();

@@ -94,6 +94,7 @@ struct NavEnv
         AppConfig config;
         config.baseURL = server.baseURL();
         api = std::make_unique<APIClient>(config);
+        server.grantAdmin(*api);
         api->setToken(server.server().state().issueToken(QStringLiteral("u-ada")));
         RealtimeClient::Hooks hooks;
         hooks.hasSessionToken = [] { return false; };

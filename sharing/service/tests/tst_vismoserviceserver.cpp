@@ -91,6 +91,7 @@ struct Phone
         , settings(dir.filePath(QStringLiteral("settings.ini")))
         , app(api, settings, realtime, feedback, AppServices {})
     {
+        server.grantAdmin(api);
         {
             QMutexLocker lock(&server.server().state().mutex);
             api.setToken(server.server().state().issueToken(userId));
@@ -732,6 +733,7 @@ private slots:
         config.baseURL = server.baseURL();
         APIClient ada(config);
         APIClient grace(config);
+        server.grantAdmin(ada);
         {
             QMutexLocker lock(&server.server().state().mutex);
             ada.setToken(server.server().state().issueToken(QStringLiteral("u-ada")));

@@ -202,6 +202,9 @@ private slots:
                     request.method = "POST";
                     request.path = QStringLiteral("/__dev/portal");
                     request.body = R"({"health":"down"})";
+                    request.headers.insert("content-type", "application/json");
+                    request.headers.insert(
+                        QByteArray(dev::kAdminSecretHeader).toLower(), server.adminSecret());
                     (void)server.server().serveUngated(request);
                 },
                 Qt::BlockingQueuedConnection);

@@ -140,6 +140,7 @@ private slots:
         QFETCH(QString, authorization);
         QFETCH(QString, qvnToken);
         APIClient client(configFor(m_server->baseURL(), gateway ? "gw" : "", gateway ? "secret" : ""));
+        m_server->grantAdmin(client);
         if (token)
             client.setToken(QStringLiteral("tok123"));
         const auto echo = run(client.getJSON<QJsonObject>(QStringLiteral("/__dev/echo")));
@@ -153,12 +154,17 @@ private slots:
     {
         APIClient client(configFor(m_server->baseURL(), "gw", "secret"));
         client.setToken(QStringLiteral("tok123"));
-        // Same server, but "localhost" is another origin than the configured "127.0.0.1".
+        client.setExtraHeader("X-Extra", "1");
+        // Same server, but "localhost" is another origin than the configured "127.0.0.1"; the
+        // echo's admin secret is given by hand, as this origin gets none of the client's.
         const QString elsewhere = QStringLiteral("http://localhost:%1/__dev/echo").arg(m_server->port());
-        const auto echo = run(client.getJSON<QJsonObject>(elsewhere));
-        const QJsonObject headers = echo.value("headers").toObject();
+        const auto echo = run(client.rawRequest(
+            "GET", elsewhere, std::nullopt, { { kAdminSecretHeader, m_server->adminSecret() } }));
+        QCOMPARE(echo.status, 200);
+        const QJsonObject headers = parseJsonBytes(echo.body).toObject().value("headers").toObject();
         QVERIFY(!headers.contains("authorization"));
         QVERIFY(!headers.contains("x-qvn-token"));
+        QVERIFY(!headers.contains("x-extra"));
     }
 
     void makeURL_data()
@@ -478,9 +484,14 @@ private slots:
         QFETCH(QString, host);
         QFETCH(int, saves);
         APIClient client(configFor(m_server->baseURL()));
+        m_server->grantAdmin(client);
         QStringList saved;
         QStringList restored;
-        client.setHooks({ nullptr, [&](const QString &h) { saved.append(h); },
+        // "localhost" as the direct route: it gets the client's headers (the echo needs the
+        // admin secret), yet it is not the base URL's host.
+        const auto direct = std::make_shared<StubDirectRoute>(
+            QUrl(QStringLiteral("http://localhost:%1").arg(m_server->port())));
+        client.setHooks({ direct, [&](const QString &h) { saved.append(h); },
             [&](const QString &h) { restored.append(h); }, [=] { return ssoActive; } });
         QCOMPARE(restored, ssoActive ? QStringList { "127.0.0.1" } : QStringList {});
         const QString url
@@ -494,6 +505,7 @@ private slots:
     void rawRequestReportsStatusWithoutJudging()
     {
         APIClient client(configFor(m_server->baseURL()));
+        m_server->grantAdmin(client);
         client.setToken(signIn(client));
         const auto missing = run(client.rawRequest("GET", "/api/nothing-here", std::nullopt, {}));
         QCOMPARE(missing.status, 404);

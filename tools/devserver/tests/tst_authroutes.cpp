@@ -58,6 +58,7 @@ private slots:
         m_server.emplace();
         setKeychainStore(std::make_shared<MemoryKeychainStore>());
         m_client.emplace(configFor(m_server->baseURL()));
+        m_server->grantAdmin(*m_client);
     }
     void cleanup()
     {

@@ -58,6 +58,7 @@ private slots:
         AppConfig config;
         config.baseURL = m_server->baseURL();
         m_api = std::make_unique<APIClient>(config);
+        m_server->grantAdmin(*m_api);
         QMutexLocker lock(&m_server->server().state().mutex);
         m_api->setToken(m_server->server().state().issueToken(QStringLiteral("u-ada")));
     }

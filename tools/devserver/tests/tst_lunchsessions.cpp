@@ -170,6 +170,7 @@ private:
         AppConfig config;
         config.baseURL = m_server->baseURL();
         auto api = std::make_unique<APIClient>(config);
+        m_server->grantAdmin(*api);
         {
             QMutexLocker lock(&m_server->server().state().mutex);
             api->setToken(m_server->server().state().issueToken(QLatin1String(userId)));

@@ -403,6 +403,7 @@ private:
         if (auto it = m_clients.find(userId); it != m_clients.end())
             return *it->second;
         auto api = std::make_unique<APIClient>(config());
+        m_server->grantAdmin(*api);
         {
             QMutexLocker lock(&m_server->server().state().mutex);
             api->setToken(m_server->server().state().issueToken(userId));

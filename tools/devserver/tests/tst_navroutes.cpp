@@ -57,6 +57,7 @@ struct Fixture
     {
         QNetworkRequest request(QUrl(server.baseURL().toString() + pathAndQuery));
         request.setRawHeader("X-QVN-Token", token.toUtf8());
+        request.setRawHeader(kAdminSecretHeader, server.adminSecret());
         request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
         return network.sendCustomRequest(request, method, body);
     }
