@@ -7,6 +7,7 @@
 #include "core/urlpath.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 #include <algorithm>
 #include <cmath>
@@ -23,6 +24,14 @@ std::optional<QUrl> parseServerBaseURL(const QString &text)
         || url.hasQuery() || url.hasFragment() || !url.userInfo().isEmpty()) {
         return std::nullopt;
     }
+    return url;
+}
+
+std::optional<QUrl> parseWebOrigin(const QString &text)
+{
+    const std::optional<QUrl> url = parseServerBaseURL(text);
+    if (!url || !url->path().isEmpty())
+        return std::nullopt;
     return url;
 }
 
@@ -121,6 +130,15 @@ AppConfig AppConfig::make(const QString &apiBaseOverride, const QHash<QString, Q
         config.roomPhotoCredit = text->trimmed();
     if (const auto text = given(kSampleRoomCodeKey); text && !text->trimmed().isEmpty())
         config.sampleRoomCode = text->trimmed();
+    if (const auto text = given(kPortalProviderOriginsKey)) {
+        static const QRegularExpression separators(QStringLiteral("[,\\s]+"));
+        for (const QString &entry : text->split(separators, Qt::SkipEmptyParts)) {
+            if (const auto origin = parseWebOrigin(entry))
+                config.portalProviderOrigins.append(*origin);
+            else
+                qCWarning(lcCore) << kPortalProviderOriginsKey << "entry is not an http(s) origin:" << entry;
+        }
+    }
     return config;
 }
 
@@ -140,10 +158,10 @@ QHash<QString, QString> AppConfig::readConfigKeys(
     const QString &configFilePath, const QProcessEnvironment &environment)
 {
     QHash<QString, QString> keys;
-    const char *names[]
-        = { kApiBaseURLKey, kGatewayUserKey, kGatewayPasswordKey, kTileBaseURLKey, kDefaultBuildingKey,
-              kCampusCentreKey, kCampusBoundingBoxKey, kCampusBuildingCodesKey, kStudentPortalNameKey,
-              kRoomInfoBaseURLKey, kRoomPhotoCreditKey, kSampleRoomCodeKey, kDefaultBuildingPointKey };
+    const char *names[] = { kApiBaseURLKey, kGatewayUserKey, kGatewayPasswordKey, kTileBaseURLKey,
+        kDefaultBuildingKey, kCampusCentreKey, kCampusBoundingBoxKey, kCampusBuildingCodesKey,
+        kStudentPortalNameKey, kRoomInfoBaseURLKey, kRoomPhotoCreditKey, kSampleRoomCodeKey,
+        kDefaultBuildingPointKey, kPortalProviderOriginsKey };
     std::optional<QSettings> file;
     if (QFileInfo::exists(configFilePath))
         file.emplace(configFilePath, QSettings::IniFormat);

@@ -40,6 +40,11 @@ class AppSettings;
 /// "QVNDefaultBuildingPoint" ("LON,LAT" in degrees) is where the default building is entered;
 /// a text that is not two finite numbers on the globe counts as absent (no warning needed: the
 /// building code alone still finds the building).
+///
+/// "QVNPortalProviderOrigins" names the university sign-in's identity providers, the origins
+/// ("https://login.example", comma- or space-separated) besides the API's own that the
+/// portal's sign-in browser may show; unset, it shows the API's origin only. An entry that is
+/// not an http(s) origin is passed over with one warning.
 struct AppConfig
 {
     /// The built-in server: the local development server.
@@ -58,6 +63,7 @@ struct AppConfig
     static constexpr const char *kDefaultRoomPhotoCredit = "Photo: QHV room information service";
     static constexpr const char *kSampleRoomCodeKey = "QVNSampleRoomCode";
     static constexpr const char *kDefaultBuildingPointKey = "QVNDefaultBuildingPoint";
+    static constexpr const char *kPortalProviderOriginsKey = "QVNPortalProviderOrigins";
     /// A room of the sample campus, in the campus's room-code form.
     static constexpr const char *kDefaultSampleRoomCode = "HG 3.04";
     /// At most this many campus building codes are read.
@@ -87,6 +93,8 @@ struct AppConfig
     QString roomPhotoCredit = QLatin1String(kDefaultRoomPhotoCredit);
     /// The example room code the search suggests when nothing matched ("QVNSampleRoomCode").
     QString sampleRoomCode = QLatin1String(kDefaultSampleRoomCode);
+    /// The identity providers' origins (scheme, host, port; no path), in the given order.
+    QList<QUrl> portalProviderOrigins;
 
     /// Builds a configuration from the override setting's text and the configuration keys.
     /// Pure; an unusable URL text is passed over.
@@ -122,6 +130,10 @@ struct AppConfig
 
     friend bool operator==(const AppConfig &, const AppConfig &) = default;
 };
+
+/// An http(s) origin ("scheme://host[:port]", a trailing "/" allowed); nothing for any other
+/// text, a path, query, fragment or user name included.
+[[nodiscard]] std::optional<QUrl> parseWebOrigin(const QString &text);
 
 /// An http or https URL with a host, trailing "/" removed; nothing for any other text.
 [[nodiscard]] std::optional<QUrl> parseServerBaseURL(const QString &text);

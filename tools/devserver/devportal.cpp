@@ -299,6 +299,13 @@ std::optional<DevResponse> DevPortal::provider(DevRequest &request)
         page += "<p id=\"message\">" + htmlEscaped(message).toUtf8() + "</p>";
     if (switches().providerPosts)
         page += "<script>" + postScript(forgedSession()) + "</script>";
+    if (switches().providerLeaves) {
+        // The message is posted here, on the provider's page, but by the time it arrives the
+        // browser may show the API's address: only the posting document's origin tells.
+        page += "<script>" + postScript(forgedSession()) + "window.addEventListener('pagehide', function () {"
+            + postScript(forgedSession()) + "});" + "location.href = "
+            + scriptJson(QJsonObject { { QStringLiteral("to"), expectedReturn } }) + ".to;</script>";
+    }
     page += "</body></html>";
     return html(page);
 }
@@ -349,6 +356,7 @@ DevResponse DevPortal::adminAnswer(DevRequest &request)
         flag("invalid_first", next.invalidFirst);
         flag("forged_frame", next.forgedFrame);
         flag("provider_posts", next.providerPosts);
+        flag("provider_leaves", next.providerLeaves);
         const QString health = body.value(QStringLiteral("health")).toString();
         static const QHash<QString, DevHealth> healths { { QStringLiteral("object"), DevHealth::object },
             { QStringLiteral("array"), DevHealth::array }, { QStringLiteral("html"), DevHealth::html },
@@ -388,9 +396,9 @@ void DevPortal::addRoutes(DevRouter &router, bool admin)
         [this](DevRequest &request) { return authReturn(request); });
     if (!admin)
         return;
-    // {"front", "invalid_first", "forged_frame", "provider_posts" (bools), "health" ("object",
-    // "array", "html", "204", "held", "down"), "expire": true}; opens the provider's and the
-    // direct route's listeners and answers their ports.
+    // {"front", "invalid_first", "forged_frame", "provider_posts", "provider_leaves" (bools),
+    // "health" ("object", "array", "html", "204", "held", "down"), "expire": true}; opens the
+    // provider's and the direct route's listeners and answers their ports.
     router.add("POST", QStringLiteral("/__dev/portal"), Access::Public,
         [this](DevRequest &request) { return adminAnswer(request); });
     router.add("GET", QStringLiteral("/__dev/portal"), Access::Public,

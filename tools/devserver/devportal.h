@@ -31,6 +31,9 @@ struct DevPortalSwitches
     bool forgedFrame = false;
     /// The provider's login page itself posts a forged session.
     bool providerPosts = false;
+    /// The provider's login page posts a forged session and at once sends the browser to the
+    /// API's origin (its "/auth/return" without a code), posting again as it leaves.
+    bool providerLeaves = false;
     DevHealth health = DevHealth::object;
 };
 
