@@ -35,12 +35,16 @@ BrowserSandbox::State BrowserSandbox::apply()
     case State::OffByRequest:
         if (!qEnvironmentVariableIsSet(kEngineVariable))
             qputenv(kEngineVariable, "1");
-        qCWarning(lcSandbox) << "the sign-in browser runs WITHOUT its sandbox, as the environment asks"
-                             << "(" << kOffVariable << "): a page that breaks into it acts as this user";
+        qCWarning(lcSandbox).noquote() << QStringLiteral(
+            "the sign-in browser runs WITHOUT its sandbox, as the environment asks (%1=1 or the "
+            "engine's own switch): a page that breaks into it acts as this user")
+                                              .arg(QLatin1String(kOffVariable));
         break;
     case State::Unavailable:
-        qCWarning(lcSandbox) << "the sign-in browser cannot start its sandbox as root; it stays closed."
-                             << "Run as another user, or set" << kOffVariable << "=1 to run it without one";
+        qCWarning(lcSandbox).noquote() << QStringLiteral(
+            "the sign-in browser cannot start its sandbox as root, so it stays closed: run as "
+            "another user, or set %1=1 to run it without one")
+                                              .arg(QLatin1String(kOffVariable));
         break;
     case State::On:
         break;

@@ -300,11 +300,17 @@ std::optional<DevResponse> DevPortal::provider(DevRequest &request)
     if (switches().providerPosts)
         page += "<script>" + postScript(forgedSession()) + "</script>";
     if (switches().providerLeaves) {
-        // The message is posted here, on the provider's page, but by the time it arrives the
-        // browser may show the API's address: only the posting document's origin tells.
-        page += "<script>" + postScript(forgedSession()) + "window.addEventListener('pagehide', function () {"
-            + postScript(forgedSession()) + "});" + "location.href = "
-            + scriptJson(QJsonObject { { QStringLiteral("to"), expectedReturn } }) + ".to;</script>";
+        // The page moves to "localhost" first, another site than the API's "127.0.0.1": the
+        // browser then shows the API's page in another process while this one is still
+        // unloading. It posts a forged session and at once goes to the API's return page, and
+        // posts again as it leaves, when the API's page may already be shown: only the posting
+        // document's origin tells where such a message comes from.
+        const QByteArray post = postScript(forgedSession());
+        page += "<script>if (location.hostname !== 'localhost') {"
+                "  location.replace('http://localhost:' + location.port + location.pathname);"
+                "} else {"
+            + post + "window.addEventListener('pagehide', function () {" + post + "});" + "location.href = "
+            + scriptJson(QJsonObject { { QStringLiteral("to"), expectedReturn } }) + ".to; }</script>";
     }
     page += "</body></html>";
     return html(page);

@@ -146,7 +146,7 @@ class TestPortalBrowser : public QObject
         return item;
     }
 
-    [[nodiscard]] QString providerOrigin() const
+    [[nodiscard]] QString providerOrigin()
     {
         return QStringLiteral("http://127.0.0.1:%1").arg(m_server.server().portal().providerPort());
     }
@@ -154,7 +154,7 @@ class TestPortalBrowser : public QObject
     {
         return QStringLiteral("127.0.0.1:%1").arg(m_server.baseURL().port());
     }
-    [[nodiscard]] QString providerHost() const
+    [[nodiscard]] QString providerHost()
     {
         return QStringLiteral("127.0.0.1:%1").arg(m_server.server().portal().providerPort());
     }
@@ -375,12 +375,17 @@ private slots:
         m_server.server().portal().setSwitches(switches);
         m_server.server().portal().expireCookies();
         QQuickItem *root = showSheet();
+        // The provider also answers as "localhost", another site than the API's.
+        root->setProperty("providerOrigins",
+            QStringList { providerOrigin(),
+                QStringLiteral("http://localhost:%1").arg(m_server.server().portal().providerPort()) });
         auto *coordinator = root->property("coordinator").value<SSOLoginCoordinator *>();
         QVERIFY(coordinator);
         QSignalSpy delivered(coordinator, &SSOLoginCoordinator::sessionDelivered);
         QSignalSpy failed(coordinator, &SSOLoginCoordinator::failed);
-        // The provider's page posts a forged session and goes to the API's return page, which
-        // (without a code) posts its own failure: that one counts, the forged ones never do.
+        // The provider's page posts a forged session, goes to the API's return page and posts
+        // again as it leaves. The return page (without a code) posts its own failure: that one
+        // counts, the forged ones never do.
         QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, kBrowserMs);
         QCOMPARE(failed.at(0).at(0).toString(), QStringLiteral("Sign-in expired"));
         QTRY_COMPARE_WITH_TIMEOUT(shownHost(root), apiHost(), kBrowserMs);
@@ -423,7 +428,8 @@ private slots:
         QVERIFY(view);
         QTRY_COMPARE_WITH_TIMEOUT(view->property("title").toString(), QStringLiteral("ready"), kBrowserMs);
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(195, 420));
-        QTRY_COMPARE_WITH_TIMEOUT(shownRefusal(root), refusal.arg(port), kBrowserMs);
+        const QString expected = refusal.contains(u'%') ? refusal.arg(port) : refusal;
+        QTRY_COMPARE_WITH_TIMEOUT(shownRefusal(root), expected, kBrowserMs);
         // The page stays where it was, and so does the bar.
         QCOMPARE(browser->property("currentUrl").toUrl(), form);
         QCOMPARE(shownHost(root), providerHost());
