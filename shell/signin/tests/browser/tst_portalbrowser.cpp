@@ -240,6 +240,9 @@ private slots:
         startApp();
     }
 
+    // A failed test leaves no switch of the portal for the next one.
+    void cleanup() { m_server.server().portal().setSwitches(dev::DevPortalSwitches { true }); }
+
     void cleanupTestCase()
     {
         stopApp();
@@ -365,7 +368,6 @@ private slots:
         QVERIFY(session);
         QCOMPARE(session->userId, QStringLiteral("u-ada"));
         QVERIFY(session->token != QStringLiteral("forged-token"));
-        m_server.server().portal().setSwitches(dev::DevPortalSwitches { true });
     }
 
     void aSessionPostedBeforeLeavingForTheApiIsRefused()
@@ -391,7 +393,6 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(shownHost(root), apiHost(), kBrowserMs);
         QCOMPARE(delivered.size(), 0);
         QVERIFY(!coordinator->done());
-        m_server.server().portal().setSwitches(dev::DevPortalSwitches { true });
     }
 
     void leavingThePortalIsRefused_data()
