@@ -7,6 +7,7 @@
 #include "core/urlpath.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 #include <algorithm>
 #include <cmath>
@@ -23,6 +24,14 @@ std::optional<QUrl> parseServerBaseURL(const QString &text)
         || url.hasQuery() || url.hasFragment() || !url.userInfo().isEmpty()) {
         return std::nullopt;
     }
+    return url;
+}
+
+std::optional<QUrl> parseWebOrigin(const QString &text)
+{
+    const std::optional<QUrl> url = parseServerBaseURL(text);
+    if (!url || !url->path().isEmpty())
+        return std::nullopt;
     return url;
 }
 
@@ -154,6 +163,15 @@ AppConfig AppConfig::make(const QString &apiBaseOverride, const QHash<QString, Q
                 config.directRouteHosts.append(host);
         }
     }
+    if (const auto text = given(kPortalProviderOriginsKey)) {
+        static const QRegularExpression separators(QStringLiteral("[,\\s]+"));
+        for (const QString &entry : text->split(separators, Qt::SkipEmptyParts)) {
+            if (const auto origin = parseWebOrigin(entry))
+                config.portalProviderOrigins.append(*origin);
+            else
+                qCWarning(lcCore) << kPortalProviderOriginsKey << "entry is not an http(s) origin:" << entry;
+        }
+    }
     return config;
 }
 
@@ -176,7 +194,7 @@ QHash<QString, QString> AppConfig::readConfigKeys(
     const char *names[] = { kApiBaseURLKey, kGatewayUserKey, kGatewayPasswordKey, kTileBaseURLKey,
         kDefaultBuildingKey, kCampusCentreKey, kCampusBoundingBoxKey, kCampusBuildingCodesKey,
         kStudentPortalNameKey, kRoomInfoBaseURLKey, kRoomPhotoCreditKey, kSampleRoomCodeKey,
-        kDefaultBuildingPointKey, kInviteLinkURLKey, kDirectRouteHostsKey };
+        kDefaultBuildingPointKey, kInviteLinkURLKey, kDirectRouteHostsKey, kPortalProviderOriginsKey };
     std::optional<QSettings> file;
     if (QFileInfo::exists(configFilePath))
         file.emplace(configFilePath, QSettings::IniFormat);

@@ -51,6 +51,11 @@ class AppSettings;
 /// only on a host it was configured to trust: the base URL's host and the sibling hosts of the
 /// same deployment listed in "QVNDirectRouteHosts" (comma-separated host names; an entry that
 /// is not a plain host name is passed over with one warning).
+///
+/// "QVNPortalProviderOrigins" names the university sign-in's identity providers, the origins
+/// ("https://login.example", comma- or space-separated) besides the API's own that the
+/// portal's sign-in browser may show; unset, it shows the API's origin only. An entry that is
+/// not an http(s) origin is passed over with one warning.
 struct AppConfig
 {
     /// The built-in server: the local development server.
@@ -73,6 +78,7 @@ struct AppConfig
     /// The scheme of the app's own links ("quorvane://invite?code=…").
     static constexpr const char *kAppScheme = "quorvane";
     static constexpr const char *kDirectRouteHostsKey = "QVNDirectRouteHosts";
+    static constexpr const char *kPortalProviderOriginsKey = "QVNPortalProviderOrigins";
     /// A room of the sample campus, in the campus's room-code form.
     static constexpr const char *kDefaultSampleRoomCode = "HG 3.04";
     /// At most this many campus building codes are read.
@@ -108,6 +114,8 @@ struct AppConfig
 
     /// Hosts besides the base URL's on which a direct route may lie, lower-case.
     QStringList directRouteHosts;
+    /// The identity providers' origins (scheme, host, port; no path), in the given order.
+    QList<QUrl> portalProviderOrigins;
 
     /// Where invite links that open the app may come from: the app's scheme and
     /// `inviteLinkURL` (or its default).
@@ -151,6 +159,10 @@ struct AppConfig
 
     friend bool operator==(const AppConfig &, const AppConfig &) = default;
 };
+
+/// An http(s) origin ("scheme://host[:port]", a trailing "/" allowed); nothing for any other
+/// text, a path, query, fragment or user name included.
+[[nodiscard]] std::optional<QUrl> parseWebOrigin(const QString &text);
 
 /// An http or https URL with a host, trailing "/" removed; nothing for any other text.
 [[nodiscard]] std::optional<QUrl> parseServerBaseURL(const QString &text);

@@ -87,7 +87,6 @@
 #include <QTimer>
 #include <QUuid>
 #include <algorithm>
-#include <unistd.h>
 
 using namespace qvn;
 
@@ -206,11 +205,9 @@ void startReplayWhenReady(LocationStack &location, RealtimeClient &realtime, QOb
 int main(int argc, char **argv)
 {
     // The sign-in web view (loaded later, on demand) shares the window's OpenGL contexts. Its
-    // engine refuses to start its sandbox as root (containers, CI), so only there it runs
-    // without one.
+    // sandbox stays on: only QVN_BROWSER_NO_SANDBOX=1 turns it off (BrowserSandbox, settled
+    // when the sheet first opens).
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QGuiApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quorvane"));
     QQuickStyle::setStyle(QStringLiteral("Basic"));

@@ -20,7 +20,6 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <benchmark/benchmark.h>
 #include <memory>
-#include <unistd.h>
 
 Q_IMPORT_QML_PLUGIN(Quorvane_SignInPlugin)
 Q_IMPORT_QML_PLUGIN(Quorvane_UiPlugin)
@@ -116,8 +115,6 @@ BENCHMARK(BM_PortalOpenAgain)->Iterations(5)->UseManualTime()->Unit(benchmark::k
 int main(int argc, char **argv)
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QGuiApplication application(argc, argv);
     stage().server = std::make_unique<qvn::dev::DevServerThread>();
     qvn::dev::DevPortal &portal = stage().server->server().portal();

@@ -50,6 +50,11 @@ QUrl OnboardingScreens::portalUrl() const
     return portalPageURL(m_services.app->api().config().baseURL);
 }
 
+QStringList OnboardingScreens::providerOrigins() const
+{
+    return portalProviderOrigins(m_services.app->api().config());
+}
+
 OnboardingModel *OnboardingScreens::onboarding(QObject *owner)
 {
     auto *model = new OnboardingModel(m_services, owner);

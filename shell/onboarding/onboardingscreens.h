@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -30,6 +31,7 @@ class OnboardingScreens final : public QObject
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(QUrl portalUrl READ portalUrl CONSTANT)
+    Q_PROPERTY(QStringList providerOrigins READ providerOrigins CONSTANT)
 
 public:
     explicit OnboardingScreens(OnboardingModel::Services services, QObject *parent = nullptr);
@@ -46,6 +48,8 @@ public:
     /// The page the portal's sign-in sheet opens: "auth/session?client=ios" under the server's
     /// base URL.
     [[nodiscard]] QUrl portalUrl() const;
+    /// The configured identity providers' origins, which the sheet's browser may show too.
+    [[nodiscard]] QStringList providerOrigins() const;
 
     /// A new model for one onboarding screen, owned by `owner` (the screen), so it goes with it.
     /// `Services::opensPortal` holds for the first one made only.

@@ -8,20 +8,23 @@
 
 namespace qvn {
 
-QString portalBrowserImportPath()
+QString portalBrowserImportPathFor(const QString &programDir)
 {
-    static const QStringList candidates { QStringLiteral("qml"), QStringLiteral("lib/quorvane/qml") };
-    QDir dir(QCoreApplication::applicationDirPath());
-    for (int up = 0; up <= 3; ++up) {
-        for (const QString &candidate : candidates) {
-            const QString folder = dir.filePath(candidate);
-            if (QFileInfo::exists(folder + QStringLiteral("/Quorvane/SignIn/Web/qmldir")))
-                return QDir::cleanPath(folder);
-        }
-        if (!dir.cdUp())
-            break;
+    const QDir dir(programDir);
+    QStringList candidates { dir.filePath(QStringLiteral("qml")) };
+    if (dir.dirName() == u"bin")
+        candidates.append(dir.filePath(QStringLiteral("../lib/quorvane/qml")));
+    for (const QString &candidate : std::as_const(candidates)) {
+        const QString folder = QDir::cleanPath(candidate);
+        if (QFileInfo(folder + QStringLiteral("/Quorvane/SignIn/Web/qmldir")).isFile())
+            return folder;
     }
     return {};
+}
+
+QString portalBrowserImportPath()
+{
+    return portalBrowserImportPathFor(QCoreApplication::applicationDirPath());
 }
 
 void addPortalBrowserImportPath(QQmlEngine &engine)

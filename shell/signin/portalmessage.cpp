@@ -2,18 +2,16 @@
 #include "shell/signin/portalmessage.h"
 
 #include "core/urlpath.h"
+#include "shell/signin/portalorigins.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 
 namespace qvn {
 
-bool PortalMessage::acceptsSender(const QUrl &baseURL, const QUrl &frameUrl, bool mainFrame)
+bool PortalMessage::acceptsSender(const QUrl &baseURL, const QString &origin, bool mainFrame)
 {
-    AppConfig config;
-    config.baseURL = baseURL;
-    return mainFrame && frameUrl.isValid() && !baseURL.host().isEmpty()
-        && config.sendsCredentialsTo(frameUrl, std::nullopt);
+    return mainFrame && PortalOrigins(baseURL, {}).acceptsMessageFrom(origin);
 }
 
 PortalMessage PortalMessage::decode(const QByteArray &json)
@@ -38,9 +36,9 @@ PortalMessage PortalMessage::decode(const QByteArray &json)
 }
 
 PortalMessage PortalMessage::read(
-    const QUrl &baseURL, const QByteArray &json, const QUrl &frameUrl, bool mainFrame)
+    const QUrl &baseURL, const QByteArray &json, const QString &origin, bool mainFrame)
 {
-    if (!acceptsSender(baseURL, frameUrl, mainFrame))
+    if (!acceptsSender(baseURL, origin, mainFrame))
         return {};
     return decode(json);
 }
@@ -51,6 +49,14 @@ QUrl portalPageURL(const QUrl &baseURL)
     url.setQuery(QStringLiteral("client=ios"));
     url.setFragment(QString());
     return url;
+}
+
+QStringList portalProviderOrigins(const AppConfig &config)
+{
+    QStringList origins;
+    for (const QUrl &origin : config.portalProviderOrigins)
+        origins.append(PortalOrigins::originOf(origin));
+    return origins;
 }
 
 } // namespace qvn

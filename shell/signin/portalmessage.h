@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 namespace qvn {
@@ -28,12 +29,14 @@ struct PortalMessage
     /// The failure text when the page gives no "detail" string, or a blank one.
     static constexpr const char *kDefaultDetail = "Sign-in failed";
 
-    /// Whether a message sent from this frame may sign the app in: only the top frame, and
-    /// only while it shows a page of the API's own origin (the configured base URL's scheme,
-    /// host and port, the rule that also decides where credentials go). A page of the
+    /// Whether a message posted by this document may sign the app in: only the top frame's, and
+    /// only when the document that posted it is of the API's own origin (`PortalOrigins`).
+    /// `origin` is the posting document's `location.origin`, read when it posted, never the
+    /// address the browser shows when the message arrives: a page can post and at once
+    /// navigate to the API, and its message must not pass for the API's. A page of the
     /// identity provider, a framed page of any origin, or a page the user was led to elsewhere
     /// cannot hand the app a session.
-    [[nodiscard]] static bool acceptsSender(const QUrl &baseURL, const QUrl &frameUrl, bool mainFrame);
+    [[nodiscard]] static bool acceptsSender(const QUrl &baseURL, const QString &origin, bool mainFrame);
 
     /// Reads a message body (the page's object as JSON text). A body that is not a JSON object
     /// is dropped.
@@ -41,11 +44,14 @@ struct PortalMessage
 
     /// `acceptsSender`, then `decode`.
     [[nodiscard]] static PortalMessage read(
-        const QUrl &baseURL, const QByteArray &json, const QUrl &frameUrl, bool mainFrame);
+        const QUrl &baseURL, const QByteArray &json, const QString &origin, bool mainFrame);
 };
 
 /// The portal's sign-in page under a base URL: its path with "auth/session" appended and the
 /// one query item "client=ios" (any query of the base is replaced).
 [[nodiscard]] QUrl portalPageURL(const QUrl &baseURL);
+
+/// The configured identity providers' origins as the sheet takes them ("https://login.example").
+[[nodiscard]] QStringList portalProviderOrigins(const AppConfig &config);
 
 } // namespace qvn

@@ -42,6 +42,11 @@ QUrl PortalScreens::portalUrl() const
     return portalPageURL(m_app.api().config().baseURL);
 }
 
+QStringList PortalScreens::providerOrigins() const
+{
+    return portalProviderOrigins(m_app.api().config());
+}
+
 SSOReauthModel *PortalScreens::reauth(QObject *owner)
 {
     auto *model = new SSOReauthModel(m_app, m_adopt, owner);

@@ -4,6 +4,7 @@
 #include "shell/signin/ssoreauthmodel.h"
 
 #include <QObject>
+#include <QStringList>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
@@ -24,6 +25,7 @@ class PortalScreens final : public QObject
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(QUrl portalUrl READ portalUrl CONSTANT)
+    Q_PROPERTY(QStringList providerOrigins READ providerOrigins CONSTANT)
 
 public:
     PortalScreens(AppModel &app, SSOReauthModel::Adopt adopt, QObject *parent = nullptr);
@@ -35,6 +37,8 @@ public:
 
     /// "auth/session?client=ios" under the server's base URL.
     [[nodiscard]] QUrl portalUrl() const;
+    /// The configured identity providers' origins, which the sheet's browser may show too.
+    [[nodiscard]] QStringList providerOrigins() const;
     [[nodiscard]] const SSOReauthModel::Adopt &adopt() const { return m_adopt; }
 
     /// A new model for one re-authentication sheet, owned by `owner`.

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "shell/signin/portalwebbridge.h"
 
+#include "core/portalauth.h"
+#include "shell/signin/browsersandbox.h"
+
 #include <QDateTime>
 #include <QQmlEngine>
 #include <cmath>
@@ -65,8 +68,12 @@ QStringList PortalWebBridge::engineSwitches()
     return { QStringLiteral("--no-unsandboxed-zygote") };
 }
 
-void PortalWebBridge::prepareBrowserEngine()
+bool PortalWebBridge::prepareBrowserEngine()
 {
+    if (!m_browserMayStart)
+        m_browserMayStart = BrowserSandbox::apply() != BrowserSandbox::State::Unavailable;
+    if (!*m_browserMayStart)
+        return false;
     static constexpr char kVariable[] = "QTWEBENGINE_CHROMIUM_FLAGS";
     QStringList words = qEnvironmentVariable(kVariable).split(u' ', Qt::SkipEmptyParts);
     for (const QString &engineSwitch : engineSwitches()) {
@@ -74,6 +81,7 @@ void PortalWebBridge::prepareBrowserEngine()
             words.append(engineSwitch);
     }
     qputenv(kVariable, words.join(u' ').toLocal8Bit());
+    return true;
 }
 
 void PortalWebBridge::markBrowserLoaded()

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
+#include <optional>
 
 class QQmlEngine;
 class QJSEngine;
@@ -47,10 +48,12 @@ public:
     /// when one is needed, only competes for the cores on the way to the first page.
     [[nodiscard]] static QStringList engineSwitches();
 
-    /// Adds `engineSwitches` to QTWEBENGINE_CHROMIUM_FLAGS, keeping what is there. The engine
-    /// reads them once, when its first view is made: the sheet calls this right before it loads
-    /// the browser. Loads nothing of the engine itself.
-    Q_INVOKABLE void prepareBrowserEngine();
+    /// Adds `engineSwitches` to QTWEBENGINE_CHROMIUM_FLAGS, keeping what is there, and settles
+    /// the sandbox (`BrowserSandbox::apply`, once per process). The engine reads both once,
+    /// when its first view is made: the sheet calls this right before it loads the browser.
+    /// False when the browser must not start (root without the sandbox setting, where the
+    /// engine would end the program). Loads nothing of the engine itself.
+    Q_INVOKABLE bool prepareBrowserEngine();
 
     /// Asks a loaded browser to forget everything of the portal's sign-in, the identity
     /// provider's own login included: every cookie of its profile, its cache and visited links
@@ -78,6 +81,7 @@ private:
     QList<QNetworkCookie> m_cookies;
     bool m_browserEnabled = true;
     bool m_browserLoaded = false;
+    std::optional<bool> m_browserMayStart; ///< settled by the first `prepareBrowserEngine`
 };
 
 } // namespace qvn

@@ -19,17 +19,15 @@ void SSOLoginCoordinator::setPageUrl(const QUrl &url)
     Q_EMIT pageUrlChanged();
 }
 
-void SSOLoginCoordinator::receive(const QString &json, const QUrl &frameUrl, bool mainFrame)
+void SSOLoginCoordinator::receive(const QString &json, const QString &origin, bool mainFrame)
 {
     if (m_done)
         return;
-    const PortalMessage message = PortalMessage::read(m_pageUrl, json.toUtf8(), frameUrl, mainFrame);
+    const PortalMessage message = PortalMessage::read(m_pageUrl, json.toUtf8(), origin, mainFrame);
     switch (message.kind) {
     case PortalMessage::Kind::Dropped:
         // Never the body: it may hold a token. The origin says enough.
-        qCInfo(lcMessages) << "sign-in message dropped from"
-                           << frameUrl.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment
-                                  | QUrl::RemoveUserInfo)
+        qCInfo(lcMessages) << "sign-in message dropped from" << origin.left(200)
                            << (mainFrame ? "(top frame)" : "(inner frame)");
         return;
     case PortalMessage::Kind::Failure:

@@ -11,8 +11,8 @@
 namespace qvn {
 
 /// One portal sheet's receiver of the sign-in page's "qvnAuth" messages. Messages from any
-/// frame but the top one, or from a page not on the API's origin (the origin of `pageUrl`),
-/// are dropped without a word. An object that is no session gives `failed` with the page's
+/// frame but the top one, or posted by a document not of the API's origin (the origin of
+/// `pageUrl`), are dropped without a word. An object that is no session gives `failed` with the page's
 /// "detail" text (else "Sign-in failed"); the first session gives `sessionDelivered` once,
 /// after which every message is ignored. Main thread; made by the sheet.
 class SSOLoginCoordinator : public QObject
@@ -29,9 +29,10 @@ public:
     void setPageUrl(const QUrl &url);
     [[nodiscard]] bool done() const { return m_done; }
 
-    /// One message: its body as JSON text, the URL of the frame that sent it and whether that
-    /// is the top frame.
-    Q_INVOKABLE void receive(const QString &json, const QUrl &frameUrl, bool mainFrame);
+    /// One message: its body as JSON text, the `location.origin` of the document that posted
+    /// it (as the browser's script read it when it was posted) and whether that is the top
+    /// frame.
+    Q_INVOKABLE void receive(const QString &json, const QString &origin, bool mainFrame);
 
     /// The delivered session, handed out once (the token is not kept here any longer).
     [[nodiscard]] std::optional<SSOSessionDTO> takeSession();

@@ -353,6 +353,19 @@ std::optional<DevResponse> DevPortal::provider(DevRequest &request)
         page += "<p id=\"message\">" + htmlEscaped(message).toUtf8() + "</p>";
     if (switches().providerPosts)
         page += "<script>" + postScript(forgedSession()) + "</script>";
+    if (switches().providerLeaves) {
+        // The page moves to "localhost" first, another site than the API's "127.0.0.1": the
+        // browser then shows the API's page in another process while this one is still
+        // unloading. It posts a forged session and at once goes to the API's return page, and
+        // posts again as it leaves, when the API's page may already be shown: only the posting
+        // document's origin tells where such a message comes from.
+        const QByteArray post = postScript(forgedSession());
+        page += "<script>if (location.hostname !== 'localhost') {"
+                "  location.replace('http://localhost:' + location.port + location.pathname);"
+                "} else {"
+            + post + "window.addEventListener('pagehide', function () {" + post + "});" + "location.href = "
+            + scriptJson(QJsonObject { { QStringLiteral("to"), expectedReturn } }) + ".to; }</script>";
+    }
     page += "</body></html>";
     {
         QMutexLocker lock(&m_mutex);
@@ -407,6 +420,7 @@ DevResponse DevPortal::adminAnswer(DevRequest &request)
         flag("invalid_first", next.invalidFirst);
         flag("forged_frame", next.forgedFrame);
         flag("provider_posts", next.providerPosts);
+        flag("provider_leaves", next.providerLeaves);
         const QString health = body.value(QStringLiteral("health")).toString();
         static const QHash<QString, DevHealth> healths { { QStringLiteral("object"), DevHealth::object },
             { QStringLiteral("array"), DevHealth::array }, { QStringLiteral("html"), DevHealth::html },
@@ -446,9 +460,10 @@ void DevPortal::addRoutes(DevRouter &router, bool admin)
         [this](DevRequest &request) { return authReturn(request); });
     if (!admin)
         return;
-    // {"front", "invalid_first", "forged_frame", "provider_posts" (bools), "health" ("object",
-    // "array", "html", "204", "held", "down"), "expire": true (portal cookies and provider
-    // logins)}; opens the provider's and the direct route's listeners and answers their ports.
+    // {"front", "invalid_first", "forged_frame", "provider_posts", "provider_leaves" (bools),
+    // "health" ("object", "array", "html", "204", "held", "down"), "expire": true (portal cookies
+    // and provider logins)}; opens the provider's and the direct route's listeners and answers
+    // their ports.
     router.add("POST", QStringLiteral("/__dev/portal"), Access::Public,
         [this](DevRequest &request) { return adminAnswer(request); });
     router.add("GET", QStringLiteral("/__dev/portal"), Access::Public,

@@ -31,6 +31,10 @@ struct DevPortalSwitches
     bool forgedFrame = false;
     /// The provider's login page itself posts a forged session.
     bool providerPosts = false;
+    /// The provider's login page posts a forged session and at once sends the browser to the
+    /// API's origin (its "/auth/return" without a code); it goes on posting every 5 ms while
+    /// a navigation is on its way (its title is "forged" after 20) and as it leaves.
+    bool providerLeaves = false;
     DevHealth health = DevHealth::object;
 };
 

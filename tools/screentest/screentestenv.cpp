@@ -8,6 +8,7 @@
 #include "core/realtime/realtimeclient.h"
 #include "core/realtimehooks.h"
 #include "platform/replay/replayclock.h"
+#include "tools/devserver/devportal.h"
 #include "tools/devserver/devserver.h"
 #include "tools/devserver/devvenuefiles.h"
 #include "venue/location/locationservice.h"
@@ -29,6 +30,15 @@ ScreenTestEnv::ScreenTestEnv(Options options)
     m_settings = std::make_unique<AppSettings>(m_dir.filePath(QStringLiteral("settings.ini")));
     AppConfig config;
     config.baseURL = m_server.baseURL();
+    // The portal's stand-in provider listens from the start, as in `make run`, and is the one
+    // origin besides the server's that the sign-in browser may show.
+    dev::DevPortal &portal = m_server.server().portal();
+    bool portalStarted = false;
+    QMetaObject::invokeMethod(
+        &portal, [&] { portalStarted = portal.start(); }, Qt::BlockingQueuedConnection);
+    if (portalStarted)
+        config.portalProviderOrigins
+            = { QUrl(QStringLiteral("http://127.0.0.1:%1").arg(portal.providerPort())) };
     m_api = std::make_unique<APIClient>(config);
     m_realtime = std::make_unique<RealtimeClient>(realtimeHooks(*m_api));
     m_feedback.setScreenReaderRunning(true);

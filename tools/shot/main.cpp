@@ -54,7 +54,6 @@
 #include <QQuickWindow>
 #include <QTextStream>
 #include <optional>
-#include <unistd.h>
 
 using namespace qvn;
 
@@ -162,10 +161,8 @@ int main(int argc, char **argv)
         }
         qputenv("QT_SCALE_FACTOR", *scale);
     }
-    // The portal's states run the real browser, whose engine refuses its sandbox as root
-    // (containers, CI): there, as in the program, it runs without.
-    if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // The portal's states run the real browser with its sandbox, as the program does; as root
+    // the caller passes QVN_BROWSER_NO_SANDBOX=1 (scripts/run-shots and the tests do).
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QGuiApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qvn-shot"));

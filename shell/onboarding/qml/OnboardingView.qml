@@ -165,6 +165,7 @@ Item {
         SSOLoginSheet {
             anchors.fill: parent
             url: OnboardingScreens.portalUrl
+            providerOrigins: OnboardingScreens.providerOrigins
             onCancelled: view.model.closePortal()
             onSessionDelivered: coordinator => view.model.portalSessionDelivered(coordinator)
             onFailed: detail => view.model.portalFailed(detail)

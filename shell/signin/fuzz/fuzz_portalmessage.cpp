@@ -3,8 +3,8 @@
 // crashes, only the top frame on the API's origin gets an outcome, and a failure always has a
 // text to show.
 //
-// Input: one flag byte (bit 0: sent by the top frame), the sending frame's URL up to the first
-// newline, then the message body.
+// Input: one flag byte (bit 0: sent by the top frame), the posting document's origin up to the
+// first newline, then the message body.
 #include "shell/signin/portalmessage.h"
 
 #include <cstddef>
@@ -18,12 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const bool mainFrame = (data[0] & 1) != 0;
     const QByteArray rest(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
     const qsizetype newline = rest.indexOf('\n');
-    const QUrl frameUrl(QString::fromUtf8(newline < 0 ? rest : rest.left(newline)));
+    const QString origin = QString::fromUtf8(newline < 0 ? rest : rest.left(newline));
     const QByteArray body = newline < 0 ? QByteArray() : rest.mid(newline + 1);
 
     static const QUrl base(QStringLiteral("http://127.0.0.1:8787"));
-    const qvn::PortalMessage message = qvn::PortalMessage::read(base, body, frameUrl, mainFrame);
-    const bool accepted = qvn::PortalMessage::acceptsSender(base, frameUrl, mainFrame);
+    const qvn::PortalMessage message = qvn::PortalMessage::read(base, body, origin, mainFrame);
+    const bool accepted = qvn::PortalMessage::acceptsSender(base, origin, mainFrame);
     if (message.kind != qvn::PortalMessage::Kind::Dropped && !accepted)
         std::abort();
     if (message.kind == qvn::PortalMessage::Kind::Failure && message.detail.trimmed().isEmpty())

@@ -72,6 +72,7 @@ Item {
         anchors.bottom: parent.bottom
         width: parent.width
         url: PortalScreens.portalUrl
+        providerOrigins: PortalScreens.providerOrigins
         onSessionDelivered: coordinator => reauth.model.sessionDelivered(coordinator)
         onFailed: detail => reauth.model.pageFailed(detail)
     }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The portal page's messages: what they mean, which frames may send them, and the receiver's
-// one session per showing.
+// The portal page's messages: what they mean, which posting documents may send them, and the
+// receiver's one session per showing.
 #include "shell/signin/portalmessage.h"
 #include "shell/signin/ssologincoordinator.h"
 
@@ -15,6 +15,7 @@ namespace {
 
 const QUrl kBase(QStringLiteral("http://127.0.0.1:8787"));
 const QUrl kPage(QStringLiteral("http://127.0.0.1:8787/auth/return?code=abc"));
+const QString kOrigin(QStringLiteral("http://127.0.0.1:8787"));
 
 const char kSnakeSession[] = R"({"token":"t1","user_id":"u-ada","username":"ada","display_name":"Ada",)"
                              R"("has_account_key":true,"e2e":"password","onboarded":true})";
@@ -75,32 +76,31 @@ private slots:
     void sender_data()
     {
         QTest::addColumn<QUrl>("base");
-        QTest::addColumn<QUrl>("frame");
+        QTest::addColumn<QString>("origin");
         QTest::addColumn<bool>("mainFrame");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("top frame, API origin") << kBase << kPage << true << true;
-        QTest::newRow("host in capitals") << kBase << QUrl("http://127.0.0.1:8787/x") << true << true;
-        QTest::newRow("default port written out")
-            << QUrl("https://api.example") << QUrl("https://API.example:443/auth") << true << true;
-        QTest::newRow("inner frame, API origin") << kBase << kPage << false << false;
-        QTest::newRow("top frame, provider's port")
-            << kBase << QUrl("http://127.0.0.1:9000/login") << true << false;
+        QTest::newRow("top frame, API origin") << kBase << kOrigin << true << true;
+        QTest::newRow("https API") << QUrl("https://api.example") << "https://api.example" << true << true;
+        QTest::newRow("inner frame, API origin") << kBase << kOrigin << false << false;
+        QTest::newRow("top frame, provider's port") << kBase << "http://127.0.0.1:9000" << true << false;
         QTest::newRow("top frame, other scheme")
-            << QUrl("https://api.example") << QUrl("http://api.example/") << true << false;
+            << QUrl("https://api.example") << "http://api.example" << true << false;
         QTest::newRow("top frame, look-alike host")
-            << QUrl("https://api.example") << QUrl("https://api.example.evil/") << true << false;
-        QTest::newRow("base without host") << QUrl("file:///tmp") << QUrl("file:///tmp/x") << true << false;
-        QTest::newRow("empty frame URL") << kBase << QUrl() << true << false;
+            << QUrl("https://api.example") << "https://api.example.evil" << true << false;
+        QTest::newRow("a page's address, not its origin") << kBase << kPage.toString() << true << false;
+        QTest::newRow("base without host") << QUrl("file:///tmp") << "file://" << true << false;
+        QTest::newRow("opaque origin") << kBase << "null" << true << false;
+        QTest::newRow("no origin") << kBase << QString() << true << false;
     }
     void sender()
     {
         QFETCH(QUrl, base);
-        QFETCH(QUrl, frame);
+        QFETCH(QString, origin);
         QFETCH(bool, mainFrame);
         QFETCH(bool, accepted);
-        QCOMPARE(PortalMessage::acceptsSender(base, frame, mainFrame), accepted);
+        QCOMPARE(PortalMessage::acceptsSender(base, origin, mainFrame), accepted);
         // A refused sender's message means nothing, whatever it holds.
-        const PortalMessage message = PortalMessage::read(base, kSnakeSession, frame, mainFrame);
+        const PortalMessage message = PortalMessage::read(base, kSnakeSession, origin, mainFrame);
         QCOMPARE(message.kind == PortalMessage::Kind::Session, accepted);
     }
 
@@ -127,25 +127,25 @@ private slots:
         coordinator.setPageUrl(QUrl("http://127.0.0.1:8787/auth/session?client=ios"));
         QSignalSpy delivered(&coordinator, &SSOLoginCoordinator::sessionDelivered);
         QSignalSpy failed(&coordinator, &SSOLoginCoordinator::failed);
-        coordinator.receive(R"({"detail":"Try later"})", kPage, true);
-        coordinator.receive(R"({"user_id":"u"})", kPage, true);
-        coordinator.receive(R"("just text")", kPage, true);
+        coordinator.receive(R"({"detail":"Try later"})", kOrigin, true);
+        coordinator.receive(R"({"user_id":"u"})", kOrigin, true);
+        coordinator.receive(R"("just text")", kOrigin, true);
         // A forged session from a framed page and one from the provider's page: no outcome.
         coordinator.receive(
             R"({"token":"forged","user_id":"m","username":"m","has_account_key":false,"e2e":"password"})",
-            kPage, false);
+            kOrigin, false);
         coordinator.receive(
             R"({"token":"forged","user_id":"m","username":"m","has_account_key":false,"e2e":"password"})",
-            QUrl("http://127.0.0.1:9000/login"), true);
+            QStringLiteral("http://127.0.0.1:9000"), true);
         QCOMPARE(delivered.size(), 0);
         QCOMPARE(failed.size(), 2);
         QCOMPARE(failed.at(0).at(0).toString(), "Try later");
         QCOMPARE(failed.at(1).at(0).toString(), "Sign-in failed");
-        coordinator.receive(kSnakeSession, kPage, true);
+        coordinator.receive(kSnakeSession, kOrigin, true);
         coordinator.receive(
-            R"({"token":"t2","user_id":"u2","username":"b","has_account_key":true,"e2e":"password"})", kPage,
-            true);
-        coordinator.receive(R"({"detail":"late"})", kPage, true);
+            R"({"token":"t2","user_id":"u2","username":"b","has_account_key":true,"e2e":"password"})",
+            kOrigin, true);
+        coordinator.receive(R"({"detail":"late"})", kOrigin, true);
         QCOMPARE(delivered.size(), 1);
         QCOMPARE(failed.size(), 2);
         QVERIFY(coordinator.done());

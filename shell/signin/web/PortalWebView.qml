@@ -8,19 +8,27 @@ import Quorvane.SignIn.Web
 // window.webkit.messageHandlers.qvnAuth.postMessage(object); that function is defined by a
 // script in the top frame only, before any script of the page runs, and hands the object as
 // JSON text to a script in a world of its own (the page cannot reach the channel there); that
-// one forwards it over the web channel, queueing what comes before the channel is up.
-// Each message leaves as `message` with the URL the top frame shows when it arrives.
+// one forwards it over the web channel with the posting document's `location.origin`, read
+// there when it was posted, queueing what comes before the channel is up. Each message leaves
+// as `message` with that origin: never with the address the view shows when the message
+// arrives, which a page that posts and at once navigates has already changed.
+//
+// The top frame goes only where `navigation` (the sheet's PortalNavigation, handed over as a
+// plain object: this plugin links nothing of the app) allows; without one it goes nowhere.
+// New windows never open.
 Item {
     id: root
 
     property url url
     // The app's PortalWebBridge; cookie changes go there.
     property QtObject bridge
+    // The sheet's PortalNavigation: asked before each top-frame navigation.
+    property QtObject navigation
 
     // The address the top frame shows now.
     readonly property url currentUrl: view.url
 
-    signal message(string body, url frameUrl, bool mainFrame)
+    signal message(string body, string origin, bool mainFrame)
     signal pageLoaded()
     signal loadFailed(string text)
 
@@ -40,8 +48,8 @@ Item {
     QtObject {
         id: receiver
         WebChannel.id: "qvnAuthReceiver"
-        function post(body, topFrame) {
-            root.message(String(body), view.url, topFrame === true);
+        function post(body, origin, topFrame) {
+            root.message(String(body), typeof origin === "string" ? origin : "", topFrame === true);
         }
     }
     WebChannel {
@@ -57,6 +65,15 @@ Item {
         webChannel: channel
         webChannelWorld: WebEngineScript.ApplicationWorld
 
+        onNavigationRequested: request => {
+            if (request.isMainFrame && !(root.navigation && root.navigation.requestNavigation(request.url)))
+                request.reject();
+        }
+        // Not opened anywhere, the request is dropped.
+        onNewWindowRequested: request => {
+            if (root.navigation)
+                root.navigation.refuseWindow(request.requestedUrl);
+        }
         onLoadingChanged: loadRequest => {
             if (loadRequest.status === WebEngineView.LoadSucceededStatus)
                 root.pageLoaded();
@@ -106,12 +123,13 @@ Item {
                 + "  document.addEventListener('qvn-auth-message', function (event) {"
                 + "    const text = event.detail;"
                 + "    if (typeof text !== 'string') return;"
+                + "    const origin = String(location.origin);"
                 + "    const top = window.top === window;"
-                + "    if (receiver) receiver.post(text, top); else queue.push([text, top]);"
+                + "    if (receiver) receiver.post(text, origin, top); else queue.push([text, origin, top]);"
                 + "  });"
                 + "  new QWebChannel(qt.webChannelTransport, function (channel) {"
                 + "    receiver = channel.objects.qvnAuthReceiver;"
-                + "    while (queue.length) { const m = queue.shift(); receiver.post(m[0], m[1]); }"
+                + "    while (queue.length) { const m = queue.shift(); receiver.post(m[0], m[1], m[2]); }"
                 + "  });"
                 + "})();";
             view.userScripts.collection = [page, channelLibrary, forwarder];

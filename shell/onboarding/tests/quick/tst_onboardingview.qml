@@ -304,6 +304,11 @@ Item {
             return sheet;
         }
 
+        // What the browser reports as the posting document's origin for a page at `url`.
+        function originOf(url) {
+            return String(url).replace(/^([a-z]+:\/\/[^\/?#]+).*$/, "$1");
+        }
+
         function test_portalSession_data() {
             return [
                 { tag: "both, key under the password", mode: "both", user: "u-grace", e2e: "password", key: true, onboarded: false, unlock: true },
@@ -316,7 +321,7 @@ Item {
         function test_portalSession(data) {
             signin.setServerOnboarded(data.user, data.onboarded);
             const sheet = openPortalSheet(data.mode);
-            sheet.receive(signin.portalSession(data.user, data.e2e, data.key), sheet.url, true);
+            sheet.receive(signin.portalSession(data.user, data.e2e, data.key), originOf(sheet.url), true);
             tryVerify(() => !findChild(view, "portalSheet").open);
             tryVerify(() => signin.hasToken());
             if (data.unlock) {
@@ -350,7 +355,7 @@ Item {
         }
         function test_portalFailureTexts(data) {
             const sheet = openPortalSheet("both");
-            sheet.receive(data.body, sheet.url, true);
+            sheet.receive(data.body, originOf(sheet.url), true);
             tryVerify(() => !findChild(view, "portalSheet").open);
             verify(find(data.text), "the error pill says: " + data.text);
             verify(!signin.hasToken());
@@ -365,8 +370,8 @@ Item {
         }
         function test_portalMessagesFromElsewhereAreIgnored(data) {
             const sheet = openPortalSheet("both");
-            const page = String(sheet.url);
-            const from = data.provider ? page.replace(/:(\d+)\//, ":1/") : page;
+            const page = originOf(sheet.url);
+            const from = data.provider ? page.replace(/:(\d+)$/, ":1") : page;
             sheet.receive(signin.portalSession("u-grace", "device", true), from, data.top);
             sheet.receive('{"detail":"forged failure"}', from, data.top);
             verify(findChild(view, "portalSheet").open);

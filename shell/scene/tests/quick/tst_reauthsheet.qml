@@ -42,6 +42,10 @@ Item {
             verify(found, "the re-authentication sheet");
             return found;
         }
+        // What the browser reports as the posting document's origin for a page at `url`.
+        function originOf(url) {
+            return String(url).replace(/^([a-z]+:\/\/[^\/?#]+).*$/, "$1");
+        }
         function login() {
             return findChild(sheet(), "ssoLoginSheet");
         }
@@ -49,13 +53,13 @@ Item {
         function test_failureThenSuccessRenewsInPlace() {
             const page = login();
             verify(!findChild(sheet(), "reauthError").visible);
-            page.receive('{"detail":"Your account is locked."}', page.url, true);
+            page.receive('{"detail":"Your account is locked."}', originOf(page.url), true);
             const pill = findChild(sheet(), "reauthError");
             verify(pill.visible);
             compare(pill.message, "QHV sign-in did not complete. Try again.");
             verify(ShellApp.needsSSOReauth, "the page stays for another attempt");
             const profileRequests = signin.requestCount("/api/me");
-            page.receive(signin.portalSession("u-ada", "password", true), page.url, true);
+            page.receive(signin.portalSession("u-ada", "password", true), originOf(page.url), true);
             tryVerify(() => !ShellApp.needsSSOReauth);
             tryVerify(() => signin.requestCount("/api/me") > profileRequests, 5000, "the services started again");
             compare(view.branch, "tabs");

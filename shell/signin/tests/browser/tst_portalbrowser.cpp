@@ -3,9 +3,10 @@
 // origins: the provider's form filled in the page, the session handed over, the portal's
 // cookie in the client's jar and the keychain, the portal passed (also after a restart); an
 // expired cookie leads to the renewal sheet and the services run again; forged messages from
-// the provider's page and from a framed page are ignored; the browser engine is not in the
-// process before the first sheet opens; and a full sign-out makes the provider ask for the
-// password again.
+// the provider's page, from a framed page and from a page that posts and at once leaves for
+// the API are ignored; the browser stays on the portal's origins and opens no windows, and its
+// bar follows it; the browser engine is not in the process before the first sheet opens; and
+// a full sign-out makes the provider ask for the password again.
 #include "core/appmodel.h"
 #include "core/appsettings.h"
 #include "core/realtime/realtimeclient.h"
@@ -102,6 +103,7 @@ class TestPortalBrowser : public QObject
         stopApp();
         AppConfig config;
         config.baseURL = m_server.baseURL();
+        config.portalProviderOrigins = { QUrl(providerOrigin()) };
         m_api = std::make_unique<APIClient>(config);
         m_portal = std::make_unique<PortalSession>(
             PortalSession::Services { m_settings.get(), m_keychain, &m_clock, nullptr, {}, {} });
@@ -146,15 +148,67 @@ class TestPortalBrowser : public QObject
         return item;
     }
 
+    [[nodiscard]] QString providerOrigin()
+    {
+        return QStringLiteral("http://127.0.0.1:%1").arg(m_server.server().portal().providerPort());
+    }
+    [[nodiscard]] QString apiHost() const
+    {
+        return QStringLiteral("127.0.0.1:%1").arg(m_server.baseURL().port());
+    }
+    [[nodiscard]] QString providerHost()
+    {
+        return QStringLiteral("127.0.0.1:%1").arg(m_server.server().portal().providerPort());
+    }
+
+    /// A portal sheet on its own, at the portal's page, the dev provider configured.
+    QQuickItem *showSheet()
+    {
+        QQuickItem *sheet = show("import QtQuick\nimport Quorvane.SignIn\n"
+                                 "SSOLoginSheet { objectName: 'sheet'; width: 390; height: 700 }");
+        sheet->setProperty("providerOrigins", QStringList { providerOrigin() });
+        sheet->setProperty("url", portalPageURL(m_server.baseURL()));
+        return sheet;
+    }
+
+    /// The host the sheet's bar shows and whether it shows the lock.
+    static QString shownHost(QQuickItem *sheet)
+    {
+        auto *host = sheet->findChild<QQuickItem *>(QStringLiteral("ssoHost"));
+        return host && host->isVisible() ? host->property("text").toString() : QString();
+    }
+    static bool shownLock(QQuickItem *sheet)
+    {
+        auto *lock = sheet->findChild<QQuickItem *>(QStringLiteral("ssoLock"));
+        return lock && lock->isVisible();
+    }
+    static QString shownRefusal(QQuickItem *sheet)
+    {
+        auto *pill = sheet->findChild<QQuickItem *>(QStringLiteral("ssoRefusal"));
+        return pill && pill->isVisible() ? pill->property("message").toString() : QString();
+    }
+
+    /// Waits for the provider's form in the sheet's browser; the browser.
+    QQuickItem *waitForProvider(QQuickItem *sheet)
+    {
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(sheet->property("browser").value<QQuickItem *>(), kBrowserMs); }();
+        auto *browser = sheet->property("browser").value<QQuickItem *>();
+        if (!browser)
+            return nullptr;
+        const QString provider = QStringLiteral(":%1/login").arg(m_server.server().portal().providerPort());
+        [&] {
+            QTRY_VERIFY_WITH_TIMEOUT(browser->property("currentUrl").toUrl().toString().contains(provider)
+                    && sheet->property("pageLoaded").toBool(),
+                kBrowserMs);
+        }();
+        return QTest::currentTestFailed() ? nullptr : browser;
+    }
+
     /// Waits for the provider's form in the sheet's browser, then signs in there.
     void signInAtProvider(QQuickItem *sheet)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(sheet->property("browser").value<QQuickItem *>(), kBrowserMs);
-        auto *browser = sheet->property("browser").value<QQuickItem *>();
-        const QString provider = QStringLiteral(":%1/login").arg(m_server.server().portal().providerPort());
-        QTRY_VERIFY_WITH_TIMEOUT(browser->property("currentUrl").toUrl().toString().contains(provider)
-                && sheet->property("pageLoaded").toBool(),
-            kBrowserMs);
+        QQuickItem *browser = waitForProvider(sheet);
+        QVERIFY(browser);
         QMetaObject::invokeMethod(browser, "runScript",
             Q_ARG(QVariant,
                 QStringLiteral("document.getElementById('username').value = 'ada';"
@@ -172,6 +226,10 @@ class TestPortalBrowser : public QObject
         const int forms = portal.passwordForms();
         QQuickItem *root = show("import QtQuick\nimport Quorvane.SignIn\n"
                                 "SSOLoginSheet { objectName: 'sheet'; width: 390; height: 700 }");
+        // The provider may answer under either name (see fullSignOutMakesTheProviderAskAgain).
+        root->setProperty("providerOrigins",
+            QStringList {
+                providerOrigin(), QStringLiteral("http://localhost:%1").arg(portal.providerPort()) });
         root->setProperty("url", portalPageURL(m_server.baseURL()));
         auto *coordinator = root->property("coordinator").value<SSOLoginCoordinator *>();
         QVERIFY(coordinator);
@@ -213,6 +271,9 @@ private slots:
         startApp();
     }
 
+    // A failed test leaves no switch of the portal for the next one.
+    void cleanup() { m_server.server().portal().setSwitches(dev::DevPortalSwitches { true }); }
+
     void cleanupTestCase()
     {
         stopApp();
@@ -231,6 +292,7 @@ private slots:
         QVERIFY(sheet);
         QCoreApplication::processEvents();
         QVERIFY(!browserEngineMapped());
+        sheet->setProperty("providerOrigins", QStringList { providerOrigin() });
         sheet->setProperty("url", portalPageURL(m_server.baseURL()));
         sheet->setVisible(true);
         QTRY_VERIFY_WITH_TIMEOUT(sheet->property("browser").value<QQuickItem *>(), kBrowserMs);
@@ -255,16 +317,21 @@ private slots:
     {
         // The portal stands in front: nothing passes without its cookie.
         QVERIFY(waitForTask(m_api->fetchAuthMode()).portalOnly);
-        QQuickItem *root = show("import QtQuick\nimport Quorvane.SignIn\n"
-                                "SSOLoginSheet { objectName: 'sheet'; width: 390; height: 700 }");
-        root->setProperty("url", portalPageURL(m_server.baseURL()));
+        QQuickItem *root = showSheet();
         auto *coordinator = root->property("coordinator").value<SSOLoginCoordinator *>();
         QVERIFY(coordinator);
         QSignalSpy delivered(coordinator, &SSOLoginCoordinator::sessionDelivered);
         QSignalSpy failed(coordinator, &SSOLoginCoordinator::failed);
+        // The bar follows the browser: the provider's host, then the API's; no lock over http.
+        waitForProvider(root);
+        QTRY_COMPARE_WITH_TIMEOUT(shownHost(root), providerHost(), kBrowserMs);
+        QVERIFY(!shownLock(root));
         signInAtProvider(root);
         QTRY_COMPARE_WITH_TIMEOUT(delivered.size(), 1, kBrowserMs);
         QCOMPARE(failed.size(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(shownHost(root), apiHost(), kBrowserMs);
+        QVERIFY(!shownLock(root));
+        QCOMPARE(shownRefusal(root), QString());
         const auto session = coordinator->takeSession();
         QVERIFY(session);
         QCOMPARE(session->userId, QStringLiteral("u-ada"));
@@ -318,9 +385,7 @@ private slots:
         switches.providerPosts = true;
         m_server.server().portal().setSwitches(switches);
         m_server.server().portal().expireCookies();
-        QQuickItem *root = show("import QtQuick\nimport Quorvane.SignIn\n"
-                                "SSOLoginSheet { objectName: 'sheet'; width: 390; height: 700 }");
-        root->setProperty("url", portalPageURL(m_server.baseURL()));
+        QQuickItem *root = showSheet();
         auto *coordinator = root->property("coordinator").value<SSOLoginCoordinator *>();
         QVERIFY(coordinator);
         QSignalSpy delivered(coordinator, &SSOLoginCoordinator::sessionDelivered);
@@ -334,7 +399,72 @@ private slots:
         QVERIFY(session);
         QCOMPARE(session->userId, QStringLiteral("u-ada"));
         QVERIFY(session->token != QStringLiteral("forged-token"));
-        m_server.server().portal().setSwitches(dev::DevPortalSwitches { true });
+    }
+
+    void aSessionPostedBeforeLeavingForTheApiIsRefused()
+    {
+        dev::DevPortalSwitches switches { true };
+        switches.providerLeaves = true;
+        m_server.server().portal().setSwitches(switches);
+        m_server.server().portal().expireCookies();
+        QQuickItem *root = showSheet();
+        // The provider also answers as "localhost", another site than the API's.
+        root->setProperty("providerOrigins",
+            QStringList { providerOrigin(),
+                QStringLiteral("http://localhost:%1").arg(m_server.server().portal().providerPort()) });
+        auto *coordinator = root->property("coordinator").value<SSOLoginCoordinator *>();
+        QVERIFY(coordinator);
+        QSignalSpy delivered(coordinator, &SSOLoginCoordinator::sessionDelivered);
+        QSignalSpy failed(coordinator, &SSOLoginCoordinator::failed);
+        // The provider's page posts a forged session, goes to the API's return page and posts
+        // again as it leaves. The return page (without a code) posts its own failure: that one
+        // counts, the forged ones never do.
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, kBrowserMs);
+        QCOMPARE(failed.at(0).at(0).toString(), QStringLiteral("Sign-in expired"));
+        QTRY_COMPARE_WITH_TIMEOUT(shownHost(root), apiHost(), kBrowserMs);
+        QCOMPARE(delivered.size(), 0);
+        QVERIFY(!coordinator->done());
+    }
+
+    void leavingThePortalIsRefused_data()
+    {
+        QTest::addColumn<QString>("href"); // %1: the provider's port
+        QTest::addColumn<bool>("newWindow");
+        QTest::addColumn<QString>("refusal"); // %1: the provider's port
+        QTest::newRow("a link to another host")
+            << "http://localhost:%1/login" << false
+            << "localhost:%1 is not part of the sign-in, so it was not opened.";
+        QTest::newRow("a link into a new window")
+            << "http://127.0.0.1:%1/login" << true << "The sign-in page cannot open other windows.";
+    }
+    void leavingThePortalIsRefused()
+    {
+        QFETCH(QString, href);
+        QFETCH(bool, newWindow);
+        QFETCH(QString, refusal);
+        const QString port = QString::number(m_server.server().portal().providerPort());
+        m_server.server().portal().expireCookies();
+        QQuickItem *root = showSheet();
+        QQuickItem *browser = waitForProvider(root);
+        QVERIFY(browser);
+        const QUrl form = browser->property("currentUrl").toUrl();
+        // A link over the whole page, clicked by the user.
+        QMetaObject::invokeMethod(browser, "runScript",
+            Q_ARG(QVariant,
+                QStringLiteral(
+                    "const a = document.createElement('a'); a.href = '%1'; %2"
+                    "a.style = 'position:fixed;left:0;top:0;right:0;bottom:0;display:block';"
+                    "a.textContent = 'out'; document.body.appendChild(a); document.title = 'ready';")
+                    .arg(href.arg(port), newWindow ? QStringLiteral("a.target = '_blank';") : QString())));
+        auto *view = root->findChild<QObject *>(QStringLiteral("portalWebView"));
+        QVERIFY(view);
+        QTRY_COMPARE_WITH_TIMEOUT(view->property("title").toString(), QStringLiteral("ready"), kBrowserMs);
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(195, 420));
+        const QString expected = refusal.contains(u'%') ? refusal.arg(port) : refusal;
+        QTRY_COMPARE_WITH_TIMEOUT(shownRefusal(root), expected, kBrowserMs);
+        // The page stays where it was, and so does the bar.
+        QCOMPARE(browser->property("currentUrl").toUrl(), form);
+        QCOMPARE(shownHost(root), providerHost());
     }
 
     void fullSignOutMakesTheProviderAskAgain()
@@ -360,11 +490,9 @@ private slots:
 
 int main(int argc, char **argv)
 {
-    // As the program does: the browser shares the window's OpenGL contexts, and as root (CI,
-    // containers) its engine cannot start its sandbox.
+    // As the program does: the browser shares the window's OpenGL contexts, and its sandbox is
+    // settled by the sheet (as root the test's registration passes QVN_BROWSER_NO_SANDBOX=1).
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QGuiApplication application(argc, argv);
     TestPortalBrowser test;
     return QTest::qExec(&test, argc, argv);
