@@ -360,6 +360,7 @@ std::optional<DevResponse> DevPortal::provider(DevRequest &request)
         // posts again as it leaves, when the API's page may already be shown: only the posting
         // document's origin tells where such a message comes from.
         const QByteArray post = postScript(forgedSession());
+        const QString expectedReturn = mainOrigin() + QStringLiteral("/auth/return");
         page += "<script>if (location.hostname !== 'localhost') {"
                 "  location.replace('http://localhost:' + location.port + location.pathname);"
                 "} else {"
