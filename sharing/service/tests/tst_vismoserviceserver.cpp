@@ -68,6 +68,18 @@ QList<dev::DevVismo::Item> inboxOf(dev::DevServerThread &server, const char *use
     return server.server().state().vismo.inbox.value(QString::fromLatin1(userId));
 }
 
+/// Makes the server answer sharing updates with `status`: the next `count` of them, or every
+/// one when `count` is -1. Returns the faults set, for a test that changes them later.
+dev::DevFaults failSharingUpdates(dev::DevServerThread &server, int status, int count)
+{
+    dev::DevFaults faults;
+    faults.errorStatus = status;
+    faults.count = count;
+    faults.pathPrefix = QStringLiteral("/api/vismo/sharing");
+    server.server().setFaults(faults);
+    return faults;
+}
+
 /// The recipient's items opened with its device key, as JSON objects, in inbox order.
 QList<QJsonObject> openAll(dev::DevServerThread &server, const char *userId, const VismoKeys &keys)
 {
@@ -257,11 +269,7 @@ private slots:
             true));
         ada.service->start(ada.app);
         QVERIFY(processUntil([&] { return ada.service->sharedUserIds().size() == 2; }));
-        dev::DevFaults faults;
-        faults.errorStatus = 503;
-        faults.count = 1;
-        faults.pathPrefix = QStringLiteral("/api/vismo/sharing");
-        server.server().setFaults(faults);
+        failSharingUpdates(server, 503, 1);
         ada.service->setShareWithUser(QStringLiteral("u-grace"), false);
         QVERIFY(processUntil([&] { return !ada.service->lastError().isEmpty(); }));
 
@@ -283,11 +291,7 @@ private slots:
         ada.service->start(ada.app);
         // Started, the start's query answered: the fault below is for the change alone.
         QVERIFY(processUntil([&] { return ada.own.campusSharing().has_value(); }));
-        dev::DevFaults faults;
-        faults.errorStatus = 503;
-        faults.count = 1;
-        faults.pathPrefix = QStringLiteral("/api/vismo/sharing");
-        server.server().setFaults(faults);
+        dev::DevFaults faults = failSharingUpdates(server, 503, 1);
         ada.service->setShareWithUser(QStringLiteral("u-grace"), true);
         QVERIFY(processUntil([&] { return !ada.service->lastError().isEmpty(); }));
         const QString first = ada.service->lastError();
@@ -330,10 +334,7 @@ private slots:
         server.server().holdAnswers(QStringLiteral("/api/keys/users/"));
         ada.own.setCurrent(here(ada.clock.now()));
         QVERIFY(processUntil([&] { return server.server().heldCount() == 1; })); // Grace's keys
-        dev::DevFaults faults;
-        faults.errorStatus = 503;
-        faults.pathPrefix = QStringLiteral("/api/vismo/sharing");
-        server.server().setFaults(faults);
+        failSharingUpdates(server, 503, -1);
         ada.service->setShareWithUser(QStringLiteral("u-linus"), false);
         server.server().stopHolding();
         server.server().releaseHeld();
@@ -357,11 +358,7 @@ private slots:
         run(linus.api.setSharing({ SharingTarget { QStringLiteral("u-grace"), std::nullopt } }, true));
         ada.service->start(ada.app);
         QVERIFY(processUntil([&] { return ada.own.campusSharing() == std::optional(true); }));
-        dev::DevFaults faults;
-        faults.errorStatus = 503;
-        faults.count = 1;
-        faults.pathPrefix = QStringLiteral("/api/vismo/sharing");
-        server.server().setFaults(faults);
+        failSharingUpdates(server, 503, 1);
         ada.service->setShareWithUser(QStringLiteral("u-emmy"), true);
         QVERIFY(processUntil([&] { return !ada.service->lastError().isEmpty(); }));
         server.server().holdAnswers(QStringLiteral("/api/keys/users/"));
