@@ -231,7 +231,9 @@ Item {
             mouseClick(byName("Retry"))
             tryCompare(view.screen, "venueError", "", 10000)
             verify(!isShown("venueErrorPill"))
-            tryVerify(function () { return view.screen.model.levelFeatureCount > 0 }, 10000)
+            // The venue is read again from the server; under the sanitizers beside a full
+            // parallel test run that has taken more than 10 s.
+            tryVerify(function () { return view.screen.model.levelFeatureCount > 0 }, 30000)
         }
 
         function test_friendAgesOffTheMapWithoutNews() {
