@@ -344,10 +344,24 @@ std::optional<DevResponse> DevPortal::provider(DevRequest &request)
         message = QStringLiteral("Wrong username or password.");
     }
     QByteArray page
-        = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>QHV login</title></head><body>"
-          "<form id=\"login\" method=\"post\" action=\"/login\">"
+        = "<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
+          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+          "<title>QHV login</title><style>"
+          "body{font-family:sans-serif;margin:0;padding:24px 20px;color:#1c2430;background:#fff}"
+          "h1{font-size:20px;margin:0 0 4px}p.lead{margin:0 0 20px;color:#5b6573;font-size:14px}"
+          "label{display:block;font-size:14px;font-weight:600;margin:14px 0 6px}"
+          "input,button{font-family:inherit}input{box-sizing:border-box;width:100%;font-size:16px;padding:"
+          "10px 12px;"
+          "border:1px solid #b8c0cc;border-radius:8px}"
+          "button{margin-top:22px;width:100%;font-size:16px;font-weight:600;padding:12px;border:0;"
+          "border-radius:8px;background:#1f5f8b;color:#fff}#message{color:#b3261e;font-size:14px}"
+          "</style></head><body><h1>QHV single sign-on</h1>"
+          "<p class=\"lead\">Development identity provider: every demo user's password is the demo "
+          "password.</p><form id=\"login\" method=\"post\" action=\"/login\">"
+          "<label for=\"username\">Username</label>"
           "<input id=\"username\" name=\"username\" autocomplete=\"username\">"
-          "<input id=\"password\" name=\"password\" type=\"password\">"
+          "<label for=\"password\">Password</label>"
+          "<input id=\"password\" name=\"password\" type=\"password\" autocomplete=\"current-password\">"
           "<button id=\"signin\" type=\"submit\">Sign in</button></form>";
     if (!message.isEmpty())
         page += "<p id=\"message\">" + htmlEscaped(message).toUtf8() + "</p>";

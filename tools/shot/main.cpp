@@ -15,11 +15,17 @@
 //                   and frame ticker); without it the splash has finished
 //   "reauth"        the portal's re-authentication sheet over the tabs, its page in the real
 //                   browser at the dev portal's provider form (needs OpenGL: run under Xvfb)
+//   "refusal"       with "reauth": the page asked for a window on another host, which the
+//                   sheet refused and says so above the page
+//   "offline"       the server answers the profile with 503, so the app is offline and shows
+//                   its notice (not with "socialError": the server fails one path at a time)
+//   "invite"        emmy's invite link opened the app: its confirmation waits for the user
 // The sign-in screens' states (screen "onboarding") are described in tools/shot/onboardingshots.h.
 // Needs the sample campus in $QVN_BUILD_DIR/campus. Exit codes: 0 all written; 1 a state could
 // not be drawn or written; 2 usage (unknown screen or state).
 #include "core/apiclient.h"
 #include "core/appmodel.h"
+#include "core/pendinginvite.h"
 #include "core/waitfortask.h"
 #include "platform/clock/manualclock.h"
 #include "platform/frameticker/manualframeticker.h"
@@ -31,6 +37,7 @@
 #include "shell/signin/portalscreens.h"
 #include "shell/signin/portalsession.h"
 #include "tools/devserver/devfaults.h"
+#include "tools/devserver/devstate.h"
 #include "tools/screentest/screentestenv.h"
 #include "tools/screentest/signinharness.h"
 #include "tools/shot/mapshots.h"
@@ -49,7 +56,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutexLocker>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTextStream>
@@ -74,6 +83,30 @@ void waitForContent(QQuickWindow *window)
         shot::runUntil([gate] { return gate->property("contentReady").toBool(); }, 30000);
 }
 
+/// Emmy has an invite out; its link opens the app. The confirmation looks
+/// the inviter up on the server before it offers "Add".
+void offerEmmysInvite(testing::ScreenTestEnv &env)
+{
+    const QString code = QStringLiteral("EMMY2345");
+    {
+        auto &state = env.server().server().state();
+        QMutexLocker lock(&state.mutex);
+        state.invites.insert(code, QStringLiteral("u-emmy"));
+    }
+    env.app().handleDeepLink(QUrl(QStringLiteral("quorvane://invite?code=") + code));
+    shot::runUntil([&env] { return env.app().pendingInvite().canConfirm(); }, 10000);
+}
+
+/// The sign-in sheet refuses a window the page asked for on a host that is not the portal's.
+void refuseForeignWindow(QQuickWindow &window)
+{
+    auto *sheet = window.findChild<QQuickItem *>(QStringLiteral("ssoLoginSheet"));
+    auto *navigation = sheet ? sheet->property("navigation").value<QObject *>() : nullptr;
+    if (navigation)
+        QMetaObject::invokeMethod(
+            navigation, "refuseWindow", Q_ARG(QUrl, QUrl(QStringLiteral("https://ads.example.net/offer"))));
+}
+
 /// Sets the app and the look up as the state says.
 void applyState(const QJsonObject &state, testing::ScreenTestEnv &env, ShellApp &shell)
 {
@@ -87,7 +120,15 @@ void applyState(const QJsonObject &state, testing::ScreenTestEnv &env, ShellApp 
         faults.errorStatus = 500;
         faults.pathPrefix = QStringLiteral("/api/friends");
     }
+    if (state.value("offline").toBool()) {
+        faults.errorStatus = 503;
+        faults.pathPrefix = QStringLiteral("/api/me");
+    }
     env.server().server().setFaults(faults);
+    // The profile check decides whether the app is offline, so each state starts from its own.
+    waitForTask(env.app().refreshMe());
+    if (state.value("invite").toBool())
+        offerEmmysInvite(env);
     try {
         waitForTask(env.app().refreshSocial());
     } catch (const std::exception &) {
@@ -131,12 +172,17 @@ bool shoot(const QJsonObject &state, const QString &path, testing::ScreenTestEnv
     }
     shot::runFor(splash ? 100 : 800); // the exit animation and the sheet run on the window's time
     const bool pageShown = !reauth || shot::waitForPortalPage(*window);
+    const bool refusal = reauth && state.value("refusal").toBool();
+    if (refusal)
+        refuseForeignWindow(*window);
+    // The page's first paint; with a refusal the pill pushes the page down and it paints anew.
     if (reauth)
-        shot::runFor(300); // the page's first paint
+        shot::runFor(refusal ? 1200 : 300);
     const QImage image = window->grabWindow();
     SplashTimeline::useForNewTimelines(nullptr, nullptr);
     shell.setShowProfile(false);
     env.app().setNeedsSSOReauth(false);
+    env.app().pendingInvite().cancel();
     return pageShown && !image.isNull() && image.save(path, "PNG");
 }
 

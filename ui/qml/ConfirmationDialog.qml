@@ -41,7 +41,9 @@ PresentedSheet {
             objectName: "confirmationTitle"
             width: question.width
             text: dialog.title
-            font: AppFonts.scaled(AppFonts.textFamily, 20, Font.Bold)
+            // The parchment look titles in its book face, a little larger as that face runs small.
+            font: AppPalette.parchment ? AppFonts.scaled(AppFonts.serifFamily, 23, Font.DemiBold)
+                                       : AppFonts.scaled(AppFonts.textFamily, 20, Font.Bold)
             color: AppPalette.textPrimary
             wrapMode: Text.Wrap
             textFormat: Text.PlainText
