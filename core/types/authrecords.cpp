@@ -11,4 +11,8 @@ const AuthModeDTO &AuthModeDTO::portalOnlyRecord()
     return record;
 }
 
+// The codecs of the field tables in authrecords.h, compiled here once for every reader.
+template struct JsonCodec<AuthModeDTO>;
+template struct JsonCodec<SSOSessionDTO>;
+
 } // namespace qvn

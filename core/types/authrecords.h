@@ -61,4 +61,8 @@ template <> struct JsonRecord<SSOSessionDTO>
         jsonField("hasAccountKey", &SSOSessionDTO::hasAccountKey), jsonField("e2e", &SSOSessionDTO::e2e) };
 };
 
+// The codecs of the tables above are compiled once, in authrecords.cpp.
+extern template struct JsonCodec<AuthModeDTO>;
+extern template struct JsonCodec<SSOSessionDTO>;
+
 } // namespace qvn

@@ -137,4 +137,11 @@ FoodSessionDTO JsonCodec<FoodSessionDTO>::decode(const QJsonValue &json)
     return session;
 }
 
+// The codecs of the field tables in foodrecords.h, compiled here once for every reader.
+template struct JsonCodec<RecommendationDTO>;
+template struct JsonCodec<FoodSessionBody>;
+template struct JsonCodec<SwipeBody>;
+template struct JsonCodec<SwipeBatchBody>;
+template struct JsonCodec<DestinationBody>;
+
 } // namespace qvn

@@ -128,4 +128,11 @@ template <> struct JsonRecord<DestinationBody>
     static constexpr auto fields = std::tuple { jsonField("canteenId", &DestinationBody::canteenId) };
 };
 
+// The codecs of the tables above are compiled once, in foodrecords.cpp.
+extern template struct JsonCodec<RecommendationDTO>;
+extern template struct JsonCodec<FoodSessionBody>;
+extern template struct JsonCodec<SwipeBody>;
+extern template struct JsonCodec<SwipeBatchBody>;
+extern template struct JsonCodec<DestinationBody>;
+
 } // namespace qvn

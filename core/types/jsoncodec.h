@@ -201,28 +201,41 @@ void encodeJsonField(QJsonObject &object, const C &record, const JsonField<C, M>
 
 // ---- records with a field table ----
 
+// Unrolling a field table into code is the slow part of compiling the codec. So that it is done
+// once per record and not in every file that reads one, a record's header declares its codec
+// compiled elsewhere and the record's .cpp compiles it:
+//
+//     extern template struct JsonCodec<InviteDTO>;   // header, after the field table
+//     template struct JsonCodec<InviteDTO>;          // the record's .cpp
+//
+// The members are defined outside the class so that they are not inline: an inline member would
+// still be compiled for inlining in every reader once the optimiser runs.
 template <JsonRecordType T> struct JsonCodec<T>
 {
-    static QJsonValue encode(const T &value, JsonKeyStyle style)
-    {
-        QJsonObject object;
-        std::apply([&](const auto &...field) { (encodeJsonField(object, value, field, style), ...); },
-            JsonRecord<T>::fields);
-        return object;
-    }
-    static T decode(const QJsonValue &json)
-    {
-        if (!json.isObject())
-            throw JsonDecodeError(QStringLiteral("expected an object"));
-        const JsonKeyedObject object(json.toObject());
-        T value {};
-        std::apply([&](const auto &...field) { (decodeJsonField(object, value, field), ...); },
-            JsonRecord<T>::fields);
-        if constexpr (requires { JsonRecord<T>::afterDecode(value, object); })
-            JsonRecord<T>::afterDecode(value, object);
-        return value;
-    }
+    static QJsonValue encode(const T &value, JsonKeyStyle style);
+    static T decode(const QJsonValue &json);
 };
+
+template <JsonRecordType T> QJsonValue JsonCodec<T>::encode(const T &value, JsonKeyStyle style)
+{
+    QJsonObject object;
+    std::apply([&](const auto &...field) { (encodeJsonField(object, value, field, style), ...); },
+        JsonRecord<T>::fields);
+    return object;
+}
+
+template <JsonRecordType T> T JsonCodec<T>::decode(const QJsonValue &json)
+{
+    if (!json.isObject())
+        throw JsonDecodeError(QStringLiteral("expected an object"));
+    const JsonKeyedObject object(json.toObject());
+    T value {};
+    std::apply(
+        [&](const auto &...field) { (decodeJsonField(object, value, field), ...); }, JsonRecord<T>::fields);
+    if constexpr (requires { JsonRecord<T>::afterDecode(value, object); })
+        JsonRecord<T>::afterDecode(value, object);
+    return value;
+}
 
 // ---- enumerations with a text table ----
 

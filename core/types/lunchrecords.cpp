@@ -239,4 +239,17 @@ QList<FoodLunchDTO> decodeFoodLunches(const QJsonValue &json)
     return decodeNamed<ItemsOrArray<FoodLunchDTO>>(json, QStringLiteral("list of FoodLunchDTO")).items;
 }
 
+// The codecs of the field tables in lunchrecords.h, compiled here once for every reader.
+template struct JsonCodec<FoodCanteenExtra>;
+template struct JsonCodec<FoodDishFlags>;
+template struct JsonCodec<FoodGroupEntry>;
+template struct JsonCodec<FoodDestinationDTO>;
+template struct JsonCodec<FoodSessionExtras::Me>;
+template struct JsonCodec<FoodSessionExtras::Liked>;
+template struct JsonCodec<FoodSessionExtras::Option>;
+template struct JsonCodec<FoodSessionExtras::Recommendation>;
+template struct JsonCodec<FoodSessionExtras>;
+template struct JsonCodec<FoodLunchDTO::Result>;
+template struct JsonCodec<FoodLunchDTO>;
+
 } // namespace qvn

@@ -318,4 +318,17 @@ template <> struct JsonRecord<FoodLunchDTO>
     static void afterDecode(FoodLunchDTO &lunch, const JsonKeyedObject &object);
 };
 
+// The codecs of the tables above are compiled once, in lunchrecords.cpp.
+extern template struct JsonCodec<FoodCanteenExtra>;
+extern template struct JsonCodec<FoodDishFlags>;
+extern template struct JsonCodec<FoodGroupEntry>;
+extern template struct JsonCodec<FoodDestinationDTO>;
+extern template struct JsonCodec<FoodSessionExtras::Me>;
+extern template struct JsonCodec<FoodSessionExtras::Liked>;
+extern template struct JsonCodec<FoodSessionExtras::Option>;
+extern template struct JsonCodec<FoodSessionExtras::Recommendation>;
+extern template struct JsonCodec<FoodSessionExtras>;
+extern template struct JsonCodec<FoodLunchDTO::Result>;
+extern template struct JsonCodec<FoodLunchDTO>;
+
 } // namespace qvn

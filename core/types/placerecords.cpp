@@ -134,4 +134,12 @@ ManifestDTO JsonCodec<ManifestDTO>::decode(const QJsonValue &json)
     return manifest;
 }
 
+// The codecs of the field tables in placerecords.h, compiled here once for every reader.
+template struct JsonCodec<SearchHitDTO>;
+template struct JsonCodec<Destination>;
+template struct JsonCodec<PlacePhotoDTO>;
+template struct JsonCodec<CanteenDTO>;
+template struct JsonCodec<DishDTO>;
+template struct JsonCodec<OccupancyDTO>;
+
 } // namespace qvn

@@ -192,4 +192,12 @@ template <> struct JsonCodec<ManifestDTO>
     static ManifestDTO decode(const QJsonValue &json);
 };
 
+// The codecs of the tables above are compiled once, in placerecords.cpp.
+extern template struct JsonCodec<SearchHitDTO>;
+extern template struct JsonCodec<Destination>;
+extern template struct JsonCodec<PlacePhotoDTO>;
+extern template struct JsonCodec<CanteenDTO>;
+extern template struct JsonCodec<DishDTO>;
+extern template struct JsonCodec<OccupancyDTO>;
+
 } // namespace qvn

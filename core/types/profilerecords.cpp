@@ -73,4 +73,19 @@ QList<QString> GroupDTO::effectiveMemberIds() const
     return ids;
 }
 
+// The codecs of the field tables in profilerecords.h, compiled here once for every reader.
+template struct JsonCodec<AvatarDTO>;
+template struct JsonCodec<DietDTO>;
+template struct JsonCodec<UserDTO>;
+template struct JsonCodec<MeDTO>;
+template struct JsonCodec<MePatch>;
+template struct JsonCodec<GroupDTO>;
+template struct JsonCodec<RegisterResponse>;
+template struct JsonCodec<LoginBody>;
+template struct JsonCodec<InviteDTO>;
+template struct JsonCodec<AcceptInviteBody>;
+template struct JsonCodec<FriendBody>;
+template struct JsonCodec<GroupBody>;
+template struct JsonCodec<PhotoUploadResponse>;
+
 } // namespace qvn

@@ -264,4 +264,19 @@ template <> struct JsonRecord<PhotoUploadResponse>
               jsonField("url", &PhotoUploadResponse::url, JsonFieldRule::Lenient) };
 };
 
+// The codecs of the tables above are compiled once, in profilerecords.cpp.
+extern template struct JsonCodec<AvatarDTO>;
+extern template struct JsonCodec<DietDTO>;
+extern template struct JsonCodec<UserDTO>;
+extern template struct JsonCodec<MeDTO>;
+extern template struct JsonCodec<MePatch>;
+extern template struct JsonCodec<GroupDTO>;
+extern template struct JsonCodec<RegisterResponse>;
+extern template struct JsonCodec<LoginBody>;
+extern template struct JsonCodec<InviteDTO>;
+extern template struct JsonCodec<AcceptInviteBody>;
+extern template struct JsonCodec<FriendBody>;
+extern template struct JsonCodec<GroupBody>;
+extern template struct JsonCodec<PhotoUploadResponse>;
+
 } // namespace qvn

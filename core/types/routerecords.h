@@ -204,4 +204,17 @@ template <> struct JsonRecord<RouteAvoidDTO>
         jsonField("mine", &RouteAvoidDTO::mine), jsonField("refreshS", &RouteAvoidDTO::refreshS) };
 };
 
+// The codecs of the tables above are compiled once, in routerecords.cpp.
+extern template struct JsonCodec<RouteLegDTO>;
+extern template struct JsonCodec<RouteStepDTO>;
+extern template struct JsonCodec<RouteDTO>;
+extern template struct JsonCodec<RouteRequestPoint>;
+extern template struct JsonCodec<RouteRequestBody::Endpoint>;
+extern template struct JsonCodec<RouteRequestBody>;
+extern template struct JsonCodec<RouteReportBody::RouteInfo>;
+extern template struct JsonCodec<RouteReportBody>;
+extern template struct JsonCodec<RouteReportResponse::Flag>;
+extern template struct JsonCodec<RouteReportResponse>;
+extern template struct JsonCodec<RouteAvoidDTO>;
+
 } // namespace qvn

@@ -198,4 +198,18 @@ template <> struct JsonRecord<VismoPlaintext>
         jsonField("ts", &VismoPlaintext::ts), jsonField("event", &VismoPlaintext::event) };
 };
 
+// The codecs of the tables above are compiled once, in sharingrecords.cpp.
+extern template struct JsonCodec<SharingTarget>;
+extern template struct JsonCodec<SharingDTO>;
+extern template struct JsonCodec<SharingUpdateBody>;
+extern template struct JsonCodec<InboxItemDTO>;
+extern template struct JsonCodec<BlobItem>;
+extern template struct JsonCodec<BlobsBody>;
+extern template struct JsonCodec<DeviceKeyDTO>;
+extern template struct JsonCodec<DeviceKeyBody>;
+extern template struct JsonCodec<KeyBlobDTO>;
+extern template struct JsonCodec<AccountKeyDTO>;
+extern template struct JsonCodec<AccountKeyBody>;
+extern template struct JsonCodec<VismoPlaintext>;
+
 } // namespace qvn

@@ -84,4 +84,9 @@ QString ScheduleEventDTO::durationText() const
         + QStringLiteral("min");
 }
 
+// The codecs of the field tables in timetablerecords.h, compiled here once for every reader.
+template struct JsonCodec<CourseNumberBody>;
+template struct JsonCodec<CourseSlotDTO>;
+template struct JsonCodec<ScheduleEventDTO>;
+
 } // namespace qvn

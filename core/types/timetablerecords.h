@@ -88,4 +88,9 @@ template <> struct JsonRecord<ScheduleEventDTO>
         jsonField("room", &ScheduleEventDTO::room), jsonField("roomId", &ScheduleEventDTO::roomId) };
 };
 
+// The codecs of the tables above are compiled once, in timetablerecords.cpp.
+extern template struct JsonCodec<CourseNumberBody>;
+extern template struct JsonCodec<CourseSlotDTO>;
+extern template struct JsonCodec<ScheduleEventDTO>;
+
 } // namespace qvn
