@@ -28,7 +28,6 @@ Column {
             textFormat: Text.PlainText
             font.family: AppFonts.footnote.family
             font.pixelSize: AppFonts.footnote.pixelSize
-            font.features: { "tnum": 1 }
             color: AppPalette.textSecondary
         }
         StatusPill {

@@ -48,7 +48,6 @@ Item {
                     textFormat: Text.PlainText
                     font.family: AppFonts.footnote.family
                     font.pixelSize: AppFonts.footnote.pixelSize
-                    font.features: { "tnum": 1 }
                     color: AppPalette.textSecondary
                 }
             }

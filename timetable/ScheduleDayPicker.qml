@@ -139,7 +139,6 @@ Rectangle {
                     text: cell.day
                     font.family: AppFonts.body.family
                     font.pixelSize: AppFonts.body.pixelSize
-                    font.features: { "tnum": 1 }
                     color: cell.chosen ? AppPalette.onAccent : cell.inMonth ? AppPalette.textPrimary : AppPalette.textTertiary
                 }
                 Accessible.role: Accessible.Button

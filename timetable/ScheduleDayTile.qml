@@ -4,7 +4,7 @@ import Quorvane.Ui
 
 // One day of the week strip: the short weekday over the day number on a rounded tile, the
 // accent fill when selected, the day number in the accent ink when it is today. Lectures leave
-// no visible mark; only the spoken label says so. Tapping calls `action`.
+// no visible mark; only the spoken label says so. Tapping calls `tapAction`.
 PressableButton {
     id: tile
 
@@ -13,13 +13,13 @@ PressableButton {
     property string label
     property bool selected: false
     property bool isToday: false
-    property var action: null
+    property var tapAction: null
 
     implicitHeight: column.implicitHeight + 23
     Accessible.name: label
     Accessible.selectable: true
     Accessible.selected: selected
-    onClicked: if (typeof action === "function") action()
+    onClicked: if (typeof tapAction === "function") tapAction()
 
     background: Rectangle {
         radius: 12
@@ -48,7 +48,6 @@ PressableButton {
                 font.family: AppFonts.body.family
                 font.pixelSize: AppFonts.body.pixelSize
                 font.weight: Font.DemiBold
-                font.features: { "tnum": 1 }
                 color: tile.selected ? AppPalette.onAccent : tile.isToday ? AppPalette.accentDeep : AppPalette.textPrimary
             }
         }

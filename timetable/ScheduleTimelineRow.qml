@@ -54,7 +54,6 @@ Item {
             font.family: AppFonts.subheadline.family
             font.pixelSize: AppFonts.subheadline.pixelSize
             font.weight: Font.DemiBold
-            font.features: { "tnum": 1 }
             fontSizeMode: Text.HorizontalFit
             minimumPixelSize: Math.round(AppFonts.subheadline.pixelSize * 0.8)
             color: row.ink(row.startColour)
@@ -66,7 +65,6 @@ Item {
             textFormat: Text.PlainText
             font.family: AppFonts.footnote.family
             font.pixelSize: AppFonts.footnote.pixelSize
-            font.features: { "tnum": 1 }
             fontSizeMode: Text.HorizontalFit
             minimumPixelSize: Math.round(AppFonts.footnote.pixelSize * 0.8)
             color: AppPalette.textTertiary
@@ -107,6 +105,13 @@ Item {
                     curve: AppMotion.counter
                 }
             }
+        }
+
+        // Under the content, so the guide button keeps its own taps.
+        MouseArea {
+            objectName: "cardTapArea"
+            anchors.fill: parent
+            onClicked: row.tapped()
         }
 
         Column {
@@ -161,10 +166,6 @@ Item {
             }
         }
 
-        // Under the content so the guide button keeps its own taps.
-        TapHandler {
-            onTapped: row.tapped()
-        }
 
         Accessible.role: Accessible.Button
         Accessible.name: row.spokenLabel
@@ -199,13 +200,13 @@ Item {
         }
     }
     Component {
-        id: status
+        id: statusElement
         RollingNumber {
             objectName: "lectureStatus"
             value: row.statusText
             countsDown: true
             font: Qt.font({ family: AppFonts.footnote.family, pixelSize: AppFonts.footnote.pixelSize,
-                            weight: Font.DemiBold, features: { "tnum": 1 } })
+                            weight: Font.DemiBold })
             color: row.ink(row.statusColour)
             Accessible.name: row.statusSpoken
         }
@@ -223,7 +224,7 @@ Item {
                 id: sideStatus
                 objectName: "statusSlot"
                 anchors.right: parent.right
-                sourceComponent: status
+                sourceComponent: statusElement
             }
         }
     }
@@ -233,7 +234,7 @@ Item {
             spacing: 4
             Loader {
                 objectName: "statusSlot"
-                sourceComponent: status
+                sourceComponent: statusElement
             }
             Loader {
                 width: parent.width

@@ -263,23 +263,24 @@ Item {
                 model: screen.dayContent === "rows" ? screen.rows : null
                 ScheduleTimelineRow {
                     required property int index
-                    required property string title
-                    required property string typeLabel
-                    required property string startText
-                    required property string endText
-                    required property string startColour
-                    required property string titleColour
-                    required property string typeColour
-                    required property string statusText
-                    required property string statusColour
-                    required property string statusSpoken
-                    required property int rollingValue
-                    required property real progress
-                    required property string card
-                    required property string hint
-                    required property string spokenLabel
-                    required property string locationText
-                    required property bool canGuide
+                    required property var model
+                    title: model.title
+                    typeLabel: model.typeLabel
+                    startText: model.startText
+                    endText: model.endText
+                    startColour: model.startColour
+                    titleColour: model.titleColour
+                    typeColour: model.typeColour
+                    statusText: model.statusText
+                    statusColour: model.statusColour
+                    statusSpoken: model.statusSpoken
+                    rollingValue: model.rollingValue
+                    progress: model.progress
+                    card: model.card
+                    hint: model.hint
+                    spokenLabel: model.spokenLabel
+                    locationText: model.locationText
+                    canGuide: model.canGuide
                     objectName: "lectureRow" + index
                     width: day.width
                     onTapped: screen.openRow(index)

@@ -6,7 +6,8 @@ import Quorvane.Ui
 // `screen.stripLast`, paged one at a time. Pages are made only while on screen (no cache
 // buffer, delegates reused), so flicking through a year keeps at most two or three alive. The
 // page shown follows `screen.stripOffset`; a page the user flicks to is written back once the
-// movement ends, so the screen hears each page change once. `screen` is a `ScheduleScreen` or
+// movement ends, so the screen hears each page change once and a page set by the screen is
+// never written back. `screen` is a `ScheduleScreen` or
 // anything with its `stripFirst`, `stripLast`, `stripOffset`, `revision`, `pageDays(offset)`
 // and `selectTile(date)`.
 ListView {
@@ -27,9 +28,28 @@ ListView {
     reuseItems: true
     clip: true
     model: screen.stripLast - screen.stripFirst + 1
-    currentIndex: screen.stripOffset - screen.stripFirst
-    onMovementEnded: screen.stripOffset = screen.stripFirst + currentIndex
-    onCurrentIndexChanged: if (!moving) screen.stripOffset = screen.stripFirst + currentIndex
+    // Written back only once the strip shows the screen's page (a new list starts at index 0).
+    property bool following: false
+    onMovementEnded: if (following) screen.stripOffset = screen.stripFirst + currentIndex
+    // A new range resets the list's index: back to the screen's page.
+    onCountChanged: follow()
+
+    // Set, not bound: a flick moves `currentIndex` itself, which would end a binding.
+    function follow() {
+        const index = screen.stripOffset - screen.stripFirst
+        if (currentIndex !== index)
+            currentIndex = index
+    }
+    Component.onCompleted: {
+        follow()
+        positionViewAtIndex(currentIndex, ListView.Beginning)
+        following = true
+    }
+    Connections {
+        target: strip.screen
+        function onStripOffsetChanged() { strip.follow() }
+        function onStripRangeChanged() { strip.follow() }
+    }
 
     delegate: Item {
         id: page
@@ -57,7 +77,7 @@ ListView {
                     label: modelData.label
                     selected: modelData.selected
                     isToday: modelData.today
-                    action: function() { strip.screen.selectTile(modelData.date) }
+                    tapAction: function() { strip.screen.selectTile(modelData.date) }
                 }
             }
         }

@@ -155,7 +155,7 @@ public:
         const QJsonArray follow = state.value("follow").toArray();
         const QStringList numbers = state.contains("follow") ? toStrings(follow) : kFollowed;
         for (const QString &number : numbers)
-            m_timetable->follow(QStringLiteral("u-ada"), number);
+            (void)m_timetable->follow(QStringLiteral("u-ada"), number);
         const QJsonArray steps = state.value("steps").toArray();
         bool demo = false;
         for (const QJsonValue &step : steps)

@@ -51,8 +51,9 @@ class ScheduleHarness : public QObject
     Q_OBJECT
 
 public:
-    explicit ScheduleHarness(qvn::testing::ScreenTestEnv &env)
-        : m_env(env)
+    ScheduleHarness(qvn::testing::ScreenTestEnv &env, QObject *parent)
+        : QObject(parent)
+        , m_env(env)
     {
         m_timetable = qvn::dev::DevTimetable::of(env.server().server());
         if (!m_timetable || !m_timetable->setCatalogue(kCatalogue))
@@ -70,7 +71,7 @@ public:
         m_state = std::make_unique<qvn::ManualApplicationState>();
         m_timetable->reset();
         for (const QString &number : follow)
-            m_timetable->follow(QStringLiteral("u-ada"), number);
+            (void)m_timetable->follow(QStringLiteral("u-ada"), number);
         m_env.server().server().setFaults({});
         m_env.server().server().stopHolding();
         m_env.server().server().releaseHeld();
@@ -122,6 +123,14 @@ public:
             qvn::dev::DevTimetableFaults::fromJson(QJsonDocument::fromJson(json.toUtf8()).object()));
     }
     Q_INVOKABLE int release() { return m_env.server().server().releaseHeld(); }
+    /// Answers under the path wait until released; "" stops holding (held ones stay held).
+    Q_INVOKABLE void hold(const QString &path)
+    {
+        if (path.isEmpty())
+            m_env.server().server().stopHolding();
+        else
+            m_env.server().server().holdAnswers(path);
+    }
     Q_INVOKABLE QStringList followed() const { return m_timetable->followedNumbers(QStringLiteral("u-ada")); }
 
 private:
@@ -139,7 +148,8 @@ int main(int argc, char **argv)
     return qvn::testing::runScreenQuickTests(
         argc, argv, "timetable_screen", [](qvn::testing::ScreenTestEnv &env, QQmlEngine &engine) {
             qvn::KitFeedback::install(&env.feedback());
-            engine.rootContext()->setContextProperty(QStringLiteral("tab"), new ScheduleHarness(env));
+            engine.rootContext()->setContextProperty(
+                QStringLiteral("tab"), new ScheduleHarness(env, &engine));
         });
 }
 

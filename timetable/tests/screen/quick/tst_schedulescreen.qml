@@ -55,6 +55,7 @@ Item {
         function rowsReady(count) {
             tryCompare(view.screen, "dayContent", "rows", 5000)
             tryCompare(view.screen.rows, "count", count, 5000)
+            waitForRendering(view) // the day's column places its rows when it is drawn
         }
         function requests() {
             return JSON.stringify(tab.weekRequests())
@@ -151,11 +152,26 @@ Item {
         function test_pagingRight() {
             open("2025-03-05T10:00")
             tryVerify(() => requests() === JSON.stringify(thisAndNextWeek), 5000)
-            view.strip.currentIndex = 27
-            compare(view.screen.stripOffset, 1)
+            mouseDrag(view.strip, 300, 35, -200, 0)
+            tryCompare(view.screen, "stripOffset", 1, 5000)
             compare(view.screen.daySubtitle, "12 March 2025")
             tryVerify(() => requests() === JSON.stringify(thisAndNextWeek.concat(["2025-03-17..2025-03-23"])), 5000)
             verify(tile("12").selected)
+        }
+
+        function test_fewStripPagesExist() {
+            open("2025-03-05T10:00")
+            for (let i = 0; i < 8; ++i) {
+                view.strip.flick(-4000, 0)
+                tryCompare(view.strip, "moving", false, 5000)
+            }
+            verify(view.screen.stripOffset !== 0)
+            let pages = 0
+            const children = view.strip.contentItem.children
+            for (let i = 0; i < children.length; ++i)
+                if (children[i].objectName.startsWith("weekPage"))
+                    ++pages
+            verify(pages <= 5, pages + " pages")
         }
 
         function test_thePickerThreeWeeksAhead() {
@@ -207,13 +223,12 @@ Item {
 
         function test_placeholdersWhileTheWeekIsHeld() {
             tab.begin("2025-03-05T10:00", courses)
-            tab.faults('{"holds": [{"path": "/api/me/schedule", "delay_ms": 0, "count": -1}]}')
+            tab.hold("/api/me/schedule")
             view = createTemporaryObject(viewComponent, root)
             tryCompare(view.screen, "dayContent", "loading", 5000)
             verify(find("dayLoading").visible)
             verify(!find("emptyDay").visible)
-            tryVerify(() => tab.release() > 0, 5000)
-            tab.faults('{}')
+            tab.hold("")
             tryVerify(() => { tab.release(); return view.screen.dayContent === "rows" }, 5000)
         }
 
