@@ -267,7 +267,8 @@ private:
             return done;
         }
         if (step.contains("type")) {
-            QTest::keyClicks(&window, step.value("type").toString());
+            for (const QChar c : step.value("type").toString())
+                QTest::keyClick(&window, c.toLatin1());
             shot::runFor(100);
             return true;
         }
