@@ -38,17 +38,20 @@ Item {
             Accessible.role: Accessible.Heading
             Accessible.name: text
         }
-        C.Button {
+        PressableButton {
             objectName: "doneButton"
             anchors.right: parent.right
-            anchors.rightMargin: 8
+            anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter
-            flat: true
-            text: qsTr("Done")
-            font.family: AppFonts.body.family
-            font.pixelSize: AppFonts.body.pixelSize
-            font.weight: Font.DemiBold
-            palette.buttonText: AppPalette.accentDeep
+            Accessible.name: qsTr("Done")
+            contentItem: Text {
+                text: qsTr("Done")
+                textFormat: Text.PlainText
+                font.family: AppFonts.body.family
+                font.pixelSize: AppFonts.body.pixelSize
+                font.weight: Font.DemiBold
+                color: AppPalette.accentDeep
+            }
             onClicked: view.done()
         }
     }

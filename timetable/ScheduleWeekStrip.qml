@@ -16,7 +16,8 @@ ListView {
 
     required property var screen
 
-    height: 70
+    // 70 points, more at large text sizes so the tiles stay whole.
+    height: Math.max(70, AppFonts.footnote.pixelSize + AppFonts.body.pixelSize + 33)
     orientation: ListView.Horizontal
     snapMode: ListView.SnapOneItem
     boundsBehavior: Flickable.StopAtBounds
@@ -47,6 +48,7 @@ ListView {
     }
     Connections {
         target: strip.screen
+        ignoreUnknownSignals: true
         function onStripOffsetChanged() { strip.follow() }
         function onStripRangeChanged() { strip.follow() }
     }

@@ -32,19 +32,29 @@ bool sameEvents(const QList<ScheduleEventDTO> &a, const QList<ScheduleEventDTO> 
 
 } // namespace
 
-ScheduleDayRows::Row ScheduleDayRows::rowFor(const ScheduleEventDTO &event, const ScheduleTimeState &state)
+namespace {
+
+/// What a row shows whatever the time: its event's texts.
+void fillEventTexts(ScheduleDayRows::Row &row, const ScheduleEventDTO &event)
 {
-    Row row;
     row.eventId = event.id();
     row.title = event.title;
     row.typeLabel = typeLabel(event).value_or(QString());
     row.startText = clockText(event.start);
     row.endText = clockText(event.end);
+    row.durationText = event.durationText();
+    row.locationText = event.locationText();
+    row.canGuide = !row.locationText.isEmpty() || event.roomId.has_value();
+}
+
+/// What changes with the state: colours, status, progress, card, hint and the spoken label.
+void fillState(ScheduleDayRows::Row &row, const ScheduleTimeState &state)
+{
     const RowColours colours = rowColours(state);
     row.startColour = colours.start;
     row.titleColour = colours.title;
     row.typeColour = colours.type;
-    const RowStatus status = rowStatus(state, event.durationText());
+    const RowStatus status = rowStatus(state, row.durationText);
     row.statusText = status.text;
     row.statusColour = status.colour;
     row.statusSpoken = status.spoken;
@@ -53,8 +63,6 @@ ScheduleDayRows::Row ScheduleDayRows::rowFor(const ScheduleEventDTO &event, cons
         = state.kind == ScheduleTimeState::Kind::inProgress ? std::clamp(state.progress, 0.0, 1.0) : 0;
     row.card = cardName(rowCard(state));
     row.hint = rowHint(state);
-    row.locationText = event.locationText();
-    row.canGuide = !row.locationText.isEmpty() || event.roomId.has_value();
     QStringList spoken { row.title };
     if (!row.typeLabel.isEmpty())
         spoken << row.typeLabel;
@@ -62,6 +70,15 @@ ScheduleDayRows::Row ScheduleDayRows::rowFor(const ScheduleEventDTO &event, cons
     if (!row.locationText.isEmpty())
         spoken << row.locationText;
     row.spokenLabel = spoken.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+ScheduleDayRows::Row ScheduleDayRows::rowFor(const ScheduleEventDTO &event, const ScheduleTimeState &state)
+{
+    Row row;
+    fillEventTexts(row, event);
+    fillState(row, state);
     return row;
 }
 
@@ -73,20 +90,26 @@ ScheduleDayRows::ScheduleDayRows(QObject *parent)
 void ScheduleDayRows::setDay(
     const QList<ScheduleEventDTO> &events, const QHash<QString, ScheduleTimeState> &states)
 {
-    QList<Row> rows;
-    rows.reserve(events.size());
-    for (const ScheduleEventDTO &event : events)
-        rows.append(rowFor(event, states.value(event.id(), ScheduleTimeState::laterState())));
-
+    const auto stateOf = [&states](const ScheduleEventDTO &event) {
+        return states.value(event.id(), ScheduleTimeState::laterState());
+    };
     if (sameEvents(events, m_events)) {
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            if (rows[i] == m_rows[i])
+        // A minute tick: the event texts (dates formatted in the campus zone, the costly part)
+        // stay; only what the state decides is made again.
+        for (qsizetype i = 0; i < m_rows.size(); ++i) {
+            Row row = m_rows[i];
+            fillState(row, stateOf(events[i]));
+            if (row == m_rows[i])
                 continue;
-            m_rows[i] = rows[i];
+            m_rows[i] = std::move(row);
             emit dataChanged(index(int(i)), index(int(i)));
         }
         return;
     }
+    QList<Row> rows;
+    rows.reserve(events.size());
+    for (const ScheduleEventDTO &event : events)
+        rows.append(rowFor(event, stateOf(event)));
     const int before = count();
     beginResetModel();
     m_events = events;

@@ -17,7 +17,8 @@ namespace qvn {
 ///
 /// `setDay` replaces the rows: when the events are the same (same ids in the same order) only
 /// the rows whose values changed report `dataChanged`, so a minute tick redraws what moved and
-/// the rolling numbers and progress fills animate; otherwise the model resets. Main thread.
+/// the rolling numbers and progress fills animate, and the event texts (dates formatted in the
+/// campus zone) are kept rather than made again; otherwise the model resets. Main thread.
 class ScheduleDayRows : public QAbstractListModel
 {
     Q_OBJECT
@@ -65,6 +66,7 @@ public:
         QString hint;
         QString spokenLabel;
         QString locationText;
+        QString durationText; ///< the lecture's length, shown by later lectures
         bool canGuide = false;
         friend bool operator==(const Row &, const Row &) = default;
     };

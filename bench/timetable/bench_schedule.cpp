@@ -33,7 +33,8 @@ QList<ScheduleEventDTO> lectures(int count, const QDateTime &day)
         event.courseNumber = QStringLiteral("401-%1-00L").arg(1000 + i);
         event.title = QStringLiteral("Lecture number %1 of a very full day").arg(i);
         event.type = QStringLiteral("V");
-        event.start = day.addSecs(7 * 3600 + i * 15 * 60);
+        // As the server sends them: instants in UTC.
+        event.start = day.addSecs(7 * 3600 + i * 15 * 60).toUTC();
         event.end = event.start.addSecs(45 * 60);
         event.building = QStringLiteral("HG");
         event.floor = QStringLiteral("E");
@@ -48,7 +49,7 @@ void BM_DayRows(benchmark::State &state)
     const QDateTime day = QDate(2025, 3, 5).startOfDay(timetable::timetableTimeZone());
     const QList<ScheduleEventDTO> events = lectures(int(state.range(0)), day);
     ScheduleDayRows rows;
-    QDateTime now = day.addSecs(12 * 3600);
+    QDateTime now = day.addSecs(12 * 3600).toUTC();
     for (auto _ : state) {
         // Each tick is a new minute: states move, the rows change in place.
         now = now.addSecs(60);

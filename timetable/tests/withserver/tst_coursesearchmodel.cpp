@@ -182,7 +182,7 @@ private slots:
         f.search->addCourse(QStringLiteral("401-0141-00L"));
         QCOMPARE(f.states(), (QStringList { "adding", "adding" }));
         QTRY_COMPARE(f.states(), (QStringList { "added", "added" }));
-        QCOMPARE(f.feedback.log().count(QStringLiteral("notify success")), 2);
+        QTRY_COMPARE(f.feedback.log().count(QStringLiteral("notify success")), 2);
 
         f.search->addCourse(QStringLiteral("999-0000-00L"));
         QTRY_VERIFY(f.search->error().startsWith(QStringLiteral("Couldn't add 999-0000-00L: ")));
