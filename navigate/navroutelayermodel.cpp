@@ -8,6 +8,7 @@
 #include "navigate/navtexts.h"
 #include "navigate/routepanelrules.h"
 #include "navigate/routestepsymbol.h"
+#include "ui/systemprefs.h"
 #include "venue/location/locationservice.h"
 #include "venue/store/venuestore.h"
 
@@ -99,7 +100,8 @@ NavRouteLayerModel::Values NavRouteLayerModel::derive() const
     v.viaServer = session->viaServer;
     const QDateTime now = QDateTime::fromMSecsSinceEpoch(qint64(std::floor(model->clock().now() * 1000)));
     v.arrivalText = qvn::arrivalText(now, route.durationS);
-    const RouteWarningSplit split = splitRouteWarnings(route.warnings, isAccessibilityTextScale(m_textScale));
+    const RouteWarningSplit split
+        = splitRouteWarnings(route.warnings, SystemPrefs::isAccessibilityTextScale(m_textScale));
     v.headerWarnings = split.header;
     v.moreWarnings = split.more;
     QList<std::optional<QString>> levels;

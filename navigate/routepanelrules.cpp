@@ -85,11 +85,6 @@ QString routeStepLevelLine(const std::optional<QString> &stepLevel, const QStrin
     return QStringLiteral("Floor ") + levelName;
 }
 
-bool isAccessibilityTextScale(double textScale)
-{
-    return std::isfinite(textScale) && textScale > 23.0 / 17.0;
-}
-
 RouteWarningSplit splitRouteWarnings(const QStringList &warnings, bool accessibilitySize)
 {
     if (!accessibilitySize || warnings.size() <= 1)

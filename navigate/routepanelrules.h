@@ -66,10 +66,6 @@ enum class RouteStatusState { locating, loading, error, choosingStart, none };
 /// empty without a level.
 [[nodiscard]] QString routeStepLevelLine(const std::optional<QString> &stepLevel, const QString &levelName);
 
-/// Text sizes above the largest ordinary one (23 pt body for the default 17 pt) are the
-/// accessibility sizes.
-[[nodiscard]] bool isAccessibilityTextScale(double textScale);
-
 /// Where the panel shows the route's warnings: at accessibility sizes with more than one
 /// warning the first in the header and the rest in the summary; else all in the header.
 struct RouteWarningSplit

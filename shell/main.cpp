@@ -68,6 +68,7 @@
 #include "shell/signin/portalbrowserpath.h"
 #include "shell/signin/portalscreens.h"
 #include "shell/signin/portalsession.h"
+#include "timetable/schedulescreen.h"
 #include "ui/kitfeedback.h"
 #include "ui/themestore.h"
 #include "venue/location/locationservice.h"
@@ -375,6 +376,14 @@ int main(int argc, char **argv)
     navigate.venue = [&api, &settings] { return std::make_unique<VenueStore>(api, settings); };
     navigate.tileBaseURL = AppConfig::current().tileBaseURL;
     NavigateScreen::install(&navigate);
+
+    // ---- What the schedule tab works with: the same clock and foreground state.
+    ScheduleScreen::Services schedule;
+    schedule.app = &app;
+    schedule.clock = &presenceClock;
+    schedule.feedback = &feedback;
+    schedule.applicationState = &location->applicationState();
+    ScheduleScreen::install(&schedule);
 
     // ---- The window.
     qCInfo(lcStartup) << "window";

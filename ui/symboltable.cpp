@@ -149,6 +149,7 @@ constexpr Entry kEntries[] = {
     { "person.fill", 0xE7FD }, // person
     { "photo", 0xE410 }, // photo
     { "photo.on.rectangle", 0xE413 }, // photo_library
+    { "plus", 0xE145 }, // add
     { "plus.magnifyingglass", 0xE8FF }, // zoom_in
     { "point.topleft.down.to.point.bottomright.curvepath", 0xEACD }, // route
     { "qrcode.viewfinder", 0xF206 }, // qr_code_scanner
@@ -173,6 +174,7 @@ constexpr Entry kEntries[] = {
     { "takeoutbag.and.cup.and.straw.fill", 0xE57A }, // fastfood
     { "text.viewfinder", 0xE5FA }, // document_scanner
     { "toilet.fill", 0xE63D }, // wc
+    { "trash", 0xE872 }, // delete
     { "tree.fill", 0xEA63 }, // park
     { "triangle.fill", 0xE552 }, // local_pizza
     { "trophy.fill", 0xEA23 }, // emoji_events

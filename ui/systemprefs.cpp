@@ -48,6 +48,11 @@ void SystemPrefs::setReduceMotion(bool reduce)
     emit reduceMotionChanged();
 }
 
+bool SystemPrefs::isAccessibilityTextScale(double textScale)
+{
+    return std::isfinite(textScale) && textScale > 23.0 / 17.0;
+}
+
 void SystemPrefs::setTextScale(double scale)
 {
     scale = std::isfinite(scale) ? std::clamp(scale, 0.5, 3.0) : 1.0;

@@ -22,6 +22,7 @@ class SystemPrefs : public QObject
     Q_PROPERTY(bool systemDark READ systemDark WRITE setSystemDark NOTIFY systemDarkChanged)
     Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
     Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY textScaleChanged)
+    Q_PROPERTY(bool accessibilityTextSize READ accessibilityTextSize NOTIFY textScaleChanged)
 
 public:
     /// Starts from the environment variables above.
@@ -38,6 +39,12 @@ public:
     /// Factor on every text style's size, clamped to 0.5...3 (non-numbers give 1).
     double textScale() const { return m_textScale; }
     void setTextScale(double scale);
+    /// The text size is one of the accessibility sizes (`isAccessibilityTextScale`).
+    bool accessibilityTextSize() const { return isAccessibilityTextScale(m_textScale); }
+
+    /// Text sizes above the largest ordinary one (23 pt body for the default 17 pt) are the
+    /// accessibility sizes; layouts that stack their parts there ask this.
+    [[nodiscard]] static bool isAccessibilityTextScale(double textScale);
 
 signals:
     void systemDarkChanged();

@@ -215,14 +215,6 @@ private slots:
         QCOMPARE(split.more, more);
     }
 
-    void accessibilitySizes()
-    {
-        QVERIFY(!isAccessibilityTextScale(1));
-        QVERIFY(!isAccessibilityTextScale(23.0 / 17.0));
-        QVERIFY(isAccessibilityTextScale(1.65));
-        QVERIFY(!isAccessibilityTextScale(std::nan("")));
-    }
-
     void statusState_data()
     {
         QTest::addColumn<bool>("locating");

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // qvn-shot --screen shell|onboarding --out DIR [--state NAME]... [--list]
-// (--screen map and --screen navigate: see tools/shot/mapshots.h and navigateshots.h)
+// (--screen map, navigate and schedule: see tools/shot/mapshots.h, navigateshots.h and
+// scheduleshots.h)
 //
 // Renders screen states to PNG files (DIR/<screen>-<state>.png, 390×844 at the window's scale)
 // on a whole app against the in-process dev server: the sample campus, the demo user, the real
@@ -43,6 +44,7 @@
 #include "tools/shot/mapshots.h"
 #include "tools/shot/navigateshots.h"
 #include "tools/shot/onboardingshots.h"
+#include "tools/shot/scheduleshots.h"
 #include "tools/shot/shotwait.h"
 #include "ui/kitfeedback.h"
 #include "ui/systemprefs.h"
@@ -232,6 +234,8 @@ int main(int argc, char **argv)
         return runMapShots(parser);
     if (parser.value("screen") == u"navigate")
         return runNavigateShots(parser);
+    if (parser.value("screen") == u"schedule")
+        return runScheduleShots(parser);
 
     QFile file(QStringLiteral(":/qvn/shot/%1.states.json").arg(parser.value("screen")));
     if (!file.open(QIODevice::ReadOnly)) {

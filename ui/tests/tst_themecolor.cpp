@@ -5,6 +5,7 @@
 #include "ui/themestore.h"
 
 #include <QtTest>
+#include <cmath>
 
 using namespace qvn;
 using Token = ThemeColor::Token;
@@ -107,6 +108,21 @@ private slots:
             ThemeColor::hexString(palette.named(QStringLiteral("accentSoft"))), QStringLiteral("#E8D4A8"));
         QVERIFY(!palette.named(QStringLiteral("nope")).isValid());
         store.setMarauder(false);
+    }
+
+    void accessibilitySizes()
+    {
+        QVERIFY(!SystemPrefs::isAccessibilityTextScale(1));
+        QVERIFY(!SystemPrefs::isAccessibilityTextScale(23.0 / 17.0));
+        QVERIFY(SystemPrefs::isAccessibilityTextScale(1.65));
+        QVERIFY(!SystemPrefs::isAccessibilityTextScale(std::nan("")));
+        SystemPrefs prefs(nullptr);
+        QSignalSpy changed(&prefs, &SystemPrefs::textScaleChanged);
+        prefs.setTextScale(1.65);
+        QVERIFY(prefs.accessibilityTextSize());
+        prefs.setTextScale(1.2);
+        QVERIFY(!prefs.accessibilityTextSize());
+        QCOMPARE(changed.count(), 2);
     }
 };
 

@@ -9,6 +9,7 @@
 #include "shell/onboarding/tests/testscreens.h"
 #include "shell/scene/shellapp.h"
 #include "shell/scene/shellqmlmodules.h"
+#include "timetable/schedulescreen.h"
 #include "tools/devserver/devserver.h"
 #include "tools/screentest/screenquicktest.h"
 #include "tools/screentest/screentestenv.h"
@@ -85,6 +86,11 @@ int main(int argc, char **argv)
             qvn::testing::installSignInScreens(env, engine);
             const qvn::NavigateScreen::Services navigate = qvn::testing::navigateTestServices(env, &engine);
             qvn::NavigateScreen::install(&navigate);
+            qvn::ScheduleScreen::Services schedule;
+            schedule.app = &env.app();
+            schedule.clock = &env.clock();
+            schedule.feedback = &env.feedback();
+            qvn::ScheduleScreen::install(&schedule);
             engine.rootContext()->setContextProperty(
                 QStringLiteral("invites"), new InviteHarness(env, &engine));
         });

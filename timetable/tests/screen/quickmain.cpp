@@ -1,0 +1,156 @@
+// SPDX-License-Identifier: MIT
+// Qt Quick tests of the schedule tab on a whole app against the in-process dev server: the demo
+// user following a small catalogue whose lectures run every week, recorded feedback, and a
+// manual clock of the tab's own that each test starts at the moment it needs (QML: `tab`).
+#include "core/appmodel.h"
+#include "platform/appstate/manualapplicationstate.h"
+#include "platform/clock/manualclock.h"
+#include "timetable/engine/timetablecalendar.h"
+#include "timetable/schedulescreen.h"
+#include "tools/devserver/devserver.h"
+#include "tools/devserver/devtimetable.h"
+#include "tools/screentest/screenquicktest.h"
+#include "tools/screentest/screentestenv.h"
+#include "ui/kitfeedback.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QtQml/qqmlextensionplugin.h>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(Quorvane_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Quorvane_TimetablePlugin)
+
+namespace {
+
+// Every week of the year. Wednesday: three lectures (one without a room id but with a place,
+// one with neither); Thursday one; Monday and Tuesday none, Friday one.
+const char kCatalogue[] = R"({
+  "semesters": {"all": {"first_week": 1, "last_week": 53}},
+  "courses": [
+    {"number": "401-0131-00L", "title": "Linear Algebra", "type": "V", "semester": "all",
+     "lecturers": ["Anna Ammann", "Ben Bauer"],
+     "slots": [{"day": 3, "start": "08:15", "end": "10:00", "building": "HG", "floor": "E", "room": "01",
+                "room_id": "QHV.HG.E.01"}]},
+    {"number": "252-0027-00L", "title": "Programming", "type": "U", "semester": "all",
+     "slots": [{"day": 3, "start": "10:15", "end": "12:00", "building": "NW", "floor": "1", "room": "12"}]},
+    {"number": "252-0028-00L", "title": "Reading Group", "semester": "all",
+     "slots": [{"day": 3, "start": "14:15", "end": "15:00"}]},
+    {"number": "402-0043-00L", "title": "Physics", "type": "V", "semester": "all",
+     "slots": [{"day": 4, "start": "10:15", "end": "12:00", "building": "HG", "floor": "F", "room": "5"},
+               {"day": 5, "start": "08:15", "end": "09:00", "building": "HG", "floor": "F", "room": "5"}]},
+    {"number": "401-0141-00L", "title": "Linear Models", "type": "V", "semester": "all", "slots": []}
+  ]
+})";
+
+/// What the tests set up per case (QML: `tab`).
+class ScheduleHarness : public QObject
+{
+    Q_OBJECT
+
+public:
+    ScheduleHarness(qvn::testing::ScreenTestEnv &env, QObject *parent)
+        : QObject(parent)
+        , m_env(env)
+    {
+        m_timetable = qvn::dev::DevTimetable::of(env.server().server());
+        if (!m_timetable || !m_timetable->setCatalogue(kCatalogue))
+            qFatal("the dev server has no timetable");
+    }
+
+    /// A fresh tab clock at a Zurich wall-clock time ("2025-03-05T10:00"), foreground, the
+    /// schedule tab selected, no faults, the demo off and `follow` followed. Call before the
+    /// view is made.
+    Q_INVOKABLE void begin(const QString &zurichTime, const QStringList &follow)
+    {
+        const QDateTime at = QDateTime::fromString(zurichTime, Qt::ISODate);
+        const QDateTime zurich(at.date(), at.time(), qvn::timetable::timetableTimeZone());
+        m_clock = std::make_unique<qvn::ManualClock>(double(zurich.toMSecsSinceEpoch()) / 1000.0);
+        m_state = std::make_unique<qvn::ManualApplicationState>();
+        m_timetable->reset();
+        for (const QString &number : follow)
+            (void)m_timetable->follow(QStringLiteral("u-ada"), number);
+        m_env.server().server().setFaults({});
+        m_env.server().server().stopHolding();
+        m_env.server().server().releaseHeld();
+        m_env.server().server().resetRequestCounts();
+        m_env.settings().setDemoTimetable(false);
+        m_env.app().setSelectedTab(qvn::AppTab::schedule);
+        m_services.app = &m_env.app();
+        m_services.clock = m_clock.get();
+        m_services.feedback = &m_env.feedback();
+        m_services.applicationState = m_state.get();
+        qvn::ScheduleScreen::install(&m_services);
+        m_env.feedback().clear();
+    }
+    /// The tab's clock moves on; its calls fall due.
+    Q_INVOKABLE void advance(double seconds) { m_clock->advance(seconds); }
+    Q_INVOKABLE double now() const { return m_clock->now(); }
+    Q_INVOKABLE void background(bool on)
+    {
+        if (on)
+            m_state->enterBackground();
+        else
+            m_state->enterForeground();
+    }
+    Q_INVOKABLE void selectTab(const QString &tab)
+    {
+        m_env.app().setSelectedTab(tab == u"navigate" ? qvn::AppTab::navigate
+                : tab == u"socials"                   ? qvn::AppTab::socials
+                                                      : qvn::AppTab::schedule);
+    }
+    Q_INVOKABLE QString selectedTab() const { return qvn::appTabText(m_env.app().selectedTab()); }
+    /// The title of the app model's pending destination; empty without one.
+    Q_INVOKABLE QString pendingTitle() const
+    {
+        const auto &d = m_env.app().pendingDestination();
+        return d ? d->title : QString();
+    }
+    Q_INVOKABLE QString pendingRoomId() const
+    {
+        const auto &d = m_env.app().pendingDestination();
+        return d && d->roomId ? *d->roomId : QString();
+    }
+    Q_INVOKABLE void clearPending() { m_env.app().setPendingDestination(std::nullopt); }
+    /// Every schedule request so far as "from..to".
+    Q_INVOKABLE QStringList weekRequests() const { return m_timetable->scheduleRequests(); }
+    /// The timetable hook's JSON ("fail_weeks", "holds", …) with the request log kept.
+    Q_INVOKABLE void faults(const QString &json)
+    {
+        m_timetable->setFaults(
+            qvn::dev::DevTimetableFaults::fromJson(QJsonDocument::fromJson(json.toUtf8()).object()));
+    }
+    Q_INVOKABLE int release() { return m_env.server().server().releaseHeld(); }
+    /// Answers under the path wait until released; "" stops holding (held ones stay held).
+    Q_INVOKABLE void hold(const QString &path)
+    {
+        if (path.isEmpty())
+            m_env.server().server().stopHolding();
+        else
+            m_env.server().server().holdAnswers(path);
+    }
+    Q_INVOKABLE QStringList followed() const { return m_timetable->followedNumbers(QStringLiteral("u-ada")); }
+
+private:
+    qvn::testing::ScreenTestEnv &m_env;
+    qvn::dev::DevTimetable *m_timetable = nullptr;
+    std::unique_ptr<qvn::ManualClock> m_clock;
+    std::unique_ptr<qvn::ManualApplicationState> m_state;
+    qvn::ScheduleScreen::Services m_services;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return qvn::testing::runScreenQuickTests(
+        argc, argv, "timetable_screen", [](qvn::testing::ScreenTestEnv &env, QQmlEngine &engine) {
+            qvn::KitFeedback::install(&env.feedback());
+            engine.rootContext()->setContextProperty(
+                QStringLiteral("tab"), new ScheduleHarness(env, &engine));
+        });
+}
+
+#include "quickmain.moc"

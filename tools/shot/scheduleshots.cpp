@@ -1,0 +1,368 @@
+// SPDX-License-Identifier: MIT
+// qvn-shot's schedule tab: its states on a whole app against the in-process dev server.
+#include "tools/shot/scheduleshots.h"
+
+#include "core/appmodel.h"
+#include "core/appsettings.h"
+#include "platform/appstate/manualapplicationstate.h"
+#include "platform/clock/manualclock.h"
+#include "timetable/engine/timetablecalendar.h"
+#include "timetable/schedulescreen.h"
+#include "timetable/scheduleweekmodel.h"
+#include "tools/devserver/devserver.h"
+#include "tools/devserver/devserverthread.h"
+#include "tools/devserver/devtimetable.h"
+#include "tools/screentest/screentestenv.h"
+#include "tools/shot/shotwait.h"
+#include "ui/kitfeedback.h"
+#include "ui/systemprefs.h"
+#include "ui/themestore.h"
+
+#include <QAccessible>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QTextStream>
+#include <functional>
+#include <memory>
+
+namespace qvn {
+
+namespace {
+
+const QStringList kThemes { QStringLiteral("light"), QStringLiteral("dark"), QStringLiteral("parchment") };
+
+// Every week of the year, so any "now" has lectures: a Wednesday of three (one running at
+// 10:15, one without a place), a long title on Thursday, a right-to-left one on Friday.
+const char kCatalogue[] = R"({
+  "semesters": {"all": {"first_week": 1, "last_week": 53}},
+  "courses": [
+    {"number": "401-0131-00L", "title": "Linear Algebra", "type": "V", "semester": "all",
+     "lecturers": ["Anna Ammann", "Ben Bauer"],
+     "slots": [{"day": 3, "start": "08:15", "end": "10:00", "building": "HG", "floor": "E", "room": "01",
+                "room_id": "QHV.HG.E.01"}]},
+    {"number": "252-0027-00L", "title": "Programming", "type": "U", "semester": "all",
+     "slots": [{"day": 3, "start": "10:15", "end": "12:00", "building": "NW", "floor": "1", "room": "12"}]},
+    {"number": "252-0028-00L", "title": "Reading Group", "semester": "all",
+     "slots": [{"day": 3, "start": "14:15", "end": "15:00"}]},
+    {"number": "402-0043-00L", "title": "Physics of Continuous Media, Waves and Fields with Applications to Engineering Structures and the Earth", "type": "V", "semester": "all",
+     "slots": [{"day": 4, "start": "10:15", "end": "12:00", "building": "HG", "floor": "F", "room": "5"}]},
+    {"number": "851-0101-00L", "title": "מבוא לפילוסופיה", "type": "S", "semester": "all",
+     "slots": [{"day": 5, "start": "08:15", "end": "09:00", "building": "HG", "floor": "F", "room": "5"}]},
+    {"number": "401-0141-00L", "title": "Linear Models", "type": "V", "semester": "all",
+     "lecturers": ["Carla Conti"], "slots": []}
+  ]
+})";
+
+const QStringList kFollowed { QStringLiteral("401-0131-00L"), QStringLiteral("252-0027-00L"),
+    QStringLiteral("252-0028-00L"), QStringLiteral("402-0043-00L"), QStringLiteral("851-0101-00L") };
+
+QTextStream &err()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+QJsonArray loadStates()
+{
+    QFile file(QStringLiteral(":/qvn/shot/schedule.states.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object().value("states").toArray();
+}
+
+void shownItems(QQuickItem *item, QList<QQuickItem *> &out)
+{
+    if (!item || !item->isVisible() || item->opacity() <= 0)
+        return;
+    out.append(item);
+    for (QQuickItem *child : item->childItems())
+        shownItems(child, out);
+}
+
+QString accessibleName(QQuickItem *item)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(item);
+    return face ? face->text(QAccessible::Name) : QString();
+}
+
+/// The last shown item (the topmost in drawing order) that `accept` takes, under `root`.
+QQuickItem *findShown(QQuickItem *root, const std::function<bool(QQuickItem *)> &accept)
+{
+    QList<QQuickItem *> items;
+    shownItems(root, items);
+    QQuickItem *found = nullptr;
+    for (QQuickItem *item : std::as_const(items))
+        if (accept(item))
+            found = item;
+    return found;
+}
+
+/// "a/b": the shown item named b inside the shown item named a.
+QQuickItem *findNamed(QQuickItem *root, const QString &path)
+{
+    QQuickItem *item = root;
+    for (const QString &name : path.split(QLatin1Char('/'))) {
+        item = findShown(item, [&name](QQuickItem *i) { return i->objectName() == name; });
+        if (!item)
+            return nullptr;
+    }
+    return item;
+}
+
+bool tap(QQuickWindow &window, QQuickItem *item)
+{
+    if (!item)
+        return false;
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
+    return true;
+}
+
+/// The app the states run on, made once.
+class ScheduleShots
+{
+public:
+    ScheduleShots()
+    {
+        KitFeedback::install(&m_env.feedback());
+        m_timetable = dev::DevTimetable::of(m_env.server().server());
+        if (m_timetable)
+            m_timetable->setCatalogue(kCatalogue);
+    }
+
+    int shoot(const QJsonObject &state, const QString &theme, const QString &path)
+    {
+        if (!m_timetable)
+            return 1;
+        ThemeStore::shared()->setAppearance(
+            theme == u"dark" ? ThemeStore::Appearance::Dark : ThemeStore::Appearance::Light);
+        ThemeStore::shared()->setMarauder(theme == u"parchment");
+        const QDateTime at = QDateTime::fromString(
+            state.value("now").toString(QStringLiteral("2025-03-05T10:05:30")), Qt::ISODate);
+        ManualClock clock(
+            double(QDateTime(at.date(), at.time(), timetable::timetableTimeZone()).toMSecsSinceEpoch())
+            / 1000.0);
+        ManualApplicationState appState;
+        m_timetable->reset();
+        const QJsonArray follow = state.value("follow").toArray();
+        const QStringList numbers = state.contains("follow") ? toStrings(follow) : kFollowed;
+        for (const QString &number : numbers)
+            (void)m_timetable->follow(QStringLiteral("u-ada"), number);
+        const QJsonArray steps = state.value("steps").toArray();
+        bool demo = false;
+        for (const QJsonValue &step : steps)
+            demo = demo || step.toObject().value("demo").toBool();
+        m_env.settings().setDemoTimetable(demo);
+        m_env.app().setSelectedTab(AppTab::schedule);
+
+        ScheduleScreen::Services services;
+        services.app = &m_env.app();
+        services.clock = &clock;
+        services.feedback = &m_env.feedback();
+        services.applicationState = &appState;
+        ScheduleScreen::install(&services);
+        // The leading switches (faults, held answers, text size) are in place before the screen
+        // sends its first requests; the other steps run on the drawn screen.
+        qsizetype first = 0;
+        for (; first < steps.size(); ++first) {
+            const QJsonObject step = steps.at(first).toObject();
+            if (!step.contains("fault") && !step.contains("holdAnswers") && !step.contains("textScale")
+                && !step.contains("demo"))
+                break;
+            setSwitch(step);
+        }
+
+        QQmlApplicationEngine engine;
+        engine.loadData(
+            QByteArrayLiteral("import QtQuick\nimport Quorvane.Ui\nimport Quorvane.Timetable\n"
+                              "PhoneWindow { visible: true; content: Component { ScheduleView {} } }\n"));
+        auto *window = engine.rootObjects().isEmpty()
+            ? nullptr
+            : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+        int result = 1;
+        if (window) {
+            auto *screen = window->findChild<ScheduleScreen *>();
+            bool ok = screen != nullptr;
+            QJsonObject failed;
+            // The first answers arrive (unless held), then the steps run.
+            shot::runUntil([screen] { return screen->model()->loadingWeeks().isEmpty(); }, 3000);
+            for (qsizetype i = first; i < steps.size(); ++i)
+                if (ok && !(ok = runStep(steps.at(i).toObject(), *window, *screen, clock)))
+                    failed = steps.at(i).toObject();
+            if (!ok)
+                err() << "qvn-shot: a step of " << state.value("name").toString()
+                      << " did not run: " << QJsonDocument(failed).toJson(QJsonDocument::Compact) << Qt::endl;
+            shot::runFor(700); // sheets, menus and fades play on the window's time
+            const QImage image = window->grabWindow();
+            result = ok && !image.isNull() && image.save(path, "PNG") ? 0 : 1;
+        }
+        m_timetable->reset();
+        m_env.server().server().stopHolding();
+        m_env.server().server().releaseHeld();
+        SystemPrefs::shared()->setTextScale(1);
+        m_env.settings().setDemoTimetable(false);
+        ScheduleScreen::install(nullptr);
+        return result;
+    }
+
+private:
+    static QStringList toStrings(const QJsonArray &array)
+    {
+        QStringList out;
+        for (const QJsonValue &value : array)
+            out.append(value.toString());
+        return out;
+    }
+
+    bool runStep(const QJsonObject &step, QQuickWindow &window, ScheduleScreen &screen, ManualClock &clock)
+    {
+        if (step.contains("fault") || step.contains("holdAnswers") || step.contains("textScale")
+            || step.contains("demo")) {
+            setSwitch(step);
+            shot::runFor(300);
+            return true;
+        }
+        if (step.contains("advance")) {
+            clock.advance(step.value("advance").toDouble());
+            shot::runFor(300);
+            return true;
+        }
+        if (step.contains("pick")) {
+            const QDate date = QDate::fromString(step.value("pick").toString(), Qt::ISODate);
+            screen.pickDate(date.year(), date.month(), date.day());
+            shot::runUntil([&screen] { return screen.model()->loadingWeeks().isEmpty(); }, 5000);
+            return date.isValid();
+        }
+        if (step.contains("error")) {
+            screen.model()->setError(step.value("error").toString());
+            return true;
+        }
+        if (step.contains("screen")) {
+            const QJsonObject values = step.value("screen").toObject();
+            for (auto it = values.begin(); it != values.end(); ++it)
+                screen.setProperty(it.key().toUtf8().constData(), it.value().toVariant());
+            shot::runFor(400);
+            return true;
+        }
+        if (step.contains("tap")) {
+            const QString name = step.value("tap").toString();
+            const bool done = tap(window, findShown(window.contentItem(), [&name](QQuickItem *i) {
+                return accessibleName(i) == name;
+            }));
+            shot::runFor(400);
+            return done;
+        }
+        if (step.contains("tapObject")) {
+            const bool done
+                = tap(window, findNamed(window.contentItem(), step.value("tapObject").toString()));
+            shot::runFor(400);
+            return done;
+        }
+        if (step.contains("type")) {
+            for (const QChar c : step.value("type").toString())
+                QTest::keyClick(&window, c.toLatin1());
+            shot::runFor(100);
+            return true;
+        }
+        if (step.contains("shows")) {
+            const QString text = step.value("shows").toString();
+            return shot::runUntil(
+                [&] {
+                    return findShown(window.contentItem(), [&text](QQuickItem *i) {
+                        return accessibleName(i) == text || i->property("text").toString() == text;
+                    }) != nullptr;
+                },
+                5000);
+        }
+        err() << "qvn-shot: unknown step " << QJsonDocument(step).toJson(QJsonDocument::Compact) << Qt::endl;
+        return false;
+    }
+
+    /// A switch of the server or the system; the demo week is set before the screen is made.
+    void setSwitch(const QJsonObject &step)
+    {
+        if (step.contains("fault"))
+            m_timetable->setFaults(dev::DevTimetableFaults::fromJson(step.value("fault").toObject()));
+        if (step.contains("holdAnswers"))
+            m_env.server().server().holdAnswers(step.value("holdAnswers").toString());
+        if (step.contains("textScale"))
+            SystemPrefs::shared()->setTextScale(step.value("textScale").toDouble(1));
+    }
+
+    testing::ScreenTestEnv m_env;
+    dev::DevTimetable *m_timetable = nullptr;
+};
+
+} // namespace
+
+int runScheduleShots(const QCommandLineParser &parser)
+{
+    const QJsonArray states = loadStates();
+    QStringList names;
+    for (const QJsonValue &state : states)
+        names.append(state.toObject().value("name").toString());
+    if (parser.isSet("list")) {
+        for (const QString &name : std::as_const(names))
+            QTextStream(stdout) << name << Qt::endl;
+        return 0;
+    }
+    const QString theme = parser.value("theme").isEmpty() ? QStringLiteral("light") : parser.value("theme");
+    if (!kThemes.contains(theme)) {
+        err() << "qvn-shot: unknown theme " << theme << " (known: " << kThemes.join(", ") << ")" << Qt::endl;
+        return 2;
+    }
+    for (const QString &name : parser.values("state")) {
+        if (!names.contains(name)) {
+            err() << "qvn-shot: unknown state " << name << " (known: " << names.join(", ") << ")" << Qt::endl;
+            return 2;
+        }
+    }
+    struct Job
+    {
+        QJsonObject state;
+        QString theme;
+        QString path;
+    };
+    QList<Job> jobs;
+    if (parser.isSet("all")) {
+        const QDir dir(parser.value("all"));
+        if (!QDir().mkpath(dir.path())) {
+            err() << "qvn-shot: cannot make " << dir.path() << Qt::endl;
+            return 1;
+        }
+        for (const QJsonValue &state : states)
+            for (const QString &t : kThemes)
+                jobs.append({ state.toObject(), t,
+                    dir.filePath(QStringLiteral("schedule-%1-%2.png")
+                                     .arg(state.toObject().value("name").toString(), t)) });
+    } else {
+        if (parser.value("out").isEmpty() || parser.values("state").size() != 1) {
+            err() << "qvn-shot: the schedule screen wants --state NAME and --out PNG, or --all DIR"
+                  << Qt::endl;
+            return 2;
+        }
+        const QString name = parser.values("state").constFirst();
+        jobs.append({ states.at(int(names.indexOf(name))).toObject(), theme, parser.value("out") });
+    }
+    ScheduleShots shots;
+    int failed = 0;
+    for (const Job &job : std::as_const(jobs)) {
+        if (shots.shoot(job.state, job.theme, job.path) == 0) {
+            QTextStream(stdout) << job.path << Qt::endl;
+        } else {
+            err() << "qvn-shot: " << job.path << " was not drawn" << Qt::endl;
+            ++failed;
+        }
+    }
+    return failed == 0 ? 0 : 1;
+}
+
+} // namespace qvn
