@@ -52,8 +52,9 @@ Item {
                 navModel: layer.navModel
                 routeModel: layerModel
                 availableHeight: layer.height
+                // (`layer` here would name this item's own layer group; the loader names the root.)
                 Binding {
-                    target: layer
+                    target: panelLoader.parent
                     property: "routePanelHeight"
                     value: routePanel.panel.height
                 }
@@ -137,7 +138,7 @@ Item {
                 id: controlColumn
                 // A control whose bottom would reach under the route panel fades out and keeps
                 // its place (the others do not jump), so none is ever drawn over "Start".
-                readonly property real limit: layer.panelTop - 8 - routeTopColumn.y - routeControlsRow.y
+                readonly property real limit: panelLoader.parent.panelTop - 8 - routeTopColumn.y - routeControlsRow.y
                 spacing: 10
                 NavMapControls {
                     id: mapControls

@@ -629,7 +629,11 @@ private:
                     return name;
                 }
             }
-            return QString::fromUtf8(kLabNames[size_t(drawn)]);
+            // More labs than names: the drawn one, numbered ("Computer Lab 2").
+            const QString base = QString::fromUtf8(kLabNames[size_t(drawn)]);
+            const QString numbered = base + u' ' + QString::number(m_labsOnLevel.count(base) + 1);
+            m_labsOnLevel.append(base);
+            return numbered;
         }
         case RoomKind::Toilet:
             return QStringLiteral("Toilets");
