@@ -57,9 +57,10 @@ QList<NavBuildingPolygon> NavMapOverlays::buildingPolygons(const QList<NavBuildi
 QList<NavRoutePolyline> NavMapOverlays::routePolylines(
     const QList<NavLine> &lines, const QList<NavLine> &dimmedLines, bool parchment)
 {
+    // The parchment theme draws the same line (its footprints walk on top of it): footprints
+    // alone are too sparse to read as a way, and the vector map draws the line there too.
+    Q_UNUSED(parchment);
     QList<NavRoutePolyline> out;
-    if (parchment)
-        return out;
     const auto points = [](const NavLine &line) {
         QList<MapCoordinate> p;
         p.reserve(line.size());

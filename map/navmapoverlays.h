@@ -48,8 +48,8 @@ public:
     [[nodiscard]] static QList<NavUnitPolygon> unitPolygons(const QList<NavUnitShape> &units);
     /// One per usable polygon of every building shape, in scene order.
     [[nodiscard]] static QList<NavBuildingPolygon> buildingPolygons(const QList<NavBuildingShape> &shapes);
-    /// The route group: dimmed lines, then casing and line of every route line (nothing at all
-    /// in the parchment theme, whose route is drawn in footprints).
+    /// The route group: dimmed lines, then casing and line of every route line, in every theme
+    /// (the parchment theme's footprints walk on top of the line).
     [[nodiscard]] static QList<NavRoutePolyline> routePolylines(
         const QList<NavLine> &lines, const QList<NavLine> &dimmedLines, bool parchment);
 

@@ -54,7 +54,11 @@ Item {
             action: function () { presenter.reroute() }
         }
         Column {
+            id: controls
             objectName: "guidanceControls"
+            // A control whose bottom would reach the bottom bar (or the arrival card) fades out
+            // and keeps its place, so none is drawn over the bar's buttons.
+            readonly property real limit: bottom.y - 8 - top.y - y
             anchors.right: parent.right
             spacing: 10
             // The floors stay to the end: the arrival floor can be looked at, and a route over
@@ -65,8 +69,12 @@ Item {
             }
             NavFloorSwitcher {
                 objectName: "guideFloorSwitcher"
+                readonly property bool clear: y + height <= controls.limit
                 anchors.horizontalCenter: parent.horizontalCenter
                 visible: floors.levels.length > 0
+                opacity: clear ? 1 : 0
+                enabled: clear
+                Accessible.ignored: !clear
                 levels: floors.levels
                 selected: layer.screen.model.levelId
                 highlighted: layer.screen.model.routeLevelIds
@@ -74,7 +82,11 @@ Item {
             }
             RoundIconButton {
                 objectName: "headingToggle"
+                readonly property bool clear: y + height <= controls.limit
                 visible: !layer.arrived
+                opacity: clear ? 1 : 0
+                enabled: clear
+                Accessible.ignored: !clear
                 size: 44
                 systemImage: presenter.headingSymbol
                 tinted: presenter.headingTinted
@@ -85,7 +97,11 @@ Item {
             }
             RoundIconButton {
                 objectName: "notPossibleHere"
+                readonly property bool clear: y + height <= controls.limit
                 visible: !layer.arrived
+                opacity: clear ? 1 : 0
+                enabled: clear
+                Accessible.ignored: !clear
                 size: 44
                 systemImage: "nosign"
                 tinted: false

@@ -18,6 +18,9 @@ Item {
     property Component reportPickCard: null
     readonly property var navModel: screen.model
     readonly property alias routeModel: layerModel
+    // The route panel's shown height (0 without a panel): the map controls stay above it.
+    property real routePanelHeight: 0
+    readonly property real panelTop: panelLoader.active ? height - routePanelHeight : height
 
     NavRouteLayerModel {
         id: layerModel
@@ -44,10 +47,17 @@ Item {
         sourceComponent: FoldOut {
             objectName: "routeFold"
             NavRoutePanel {
+                id: routePanel
                 anchors.fill: parent
                 navModel: layer.navModel
                 routeModel: layerModel
                 availableHeight: layer.height
+                // (`layer` here would name this item's own layer group; the loader names the root.)
+                Binding {
+                    target: panelLoader.parent
+                    property: "routePanelHeight"
+                    value: routePanel.panel.height
+                }
             }
         }
     }
@@ -66,6 +76,7 @@ Item {
 
     // ---- top group ----
     Column {
+        id: routeTopColumn
         objectName: "routeTopColumn"
         x: 16
         y: 6
@@ -118,11 +129,16 @@ Item {
         }
 
         Row {
+            id: routeControlsRow
             objectName: "routeControlsRow"
             width: parent.width
             visible: !layer.screen.searchEngaged
             layoutDirection: Qt.RightToLeft
             Column {
+                id: controlColumn
+                // A control whose bottom would reach under the route panel fades out and keeps
+                // its place (the others do not jump), so none is ever drawn over "Start".
+                readonly property real limit: panelLoader.parent.panelTop - 8 - routeTopColumn.y - routeControlsRow.y
                 spacing: 10
                 NavMapControls {
                     id: mapControls
@@ -131,15 +147,24 @@ Item {
                 // The focused building's floors at any zoom: a route often spans several.
                 NavFloorSwitcher {
                     objectName: "routeFloorSwitcher"
+                    readonly property bool clear: y + height <= controlColumn.limit
                     anchors.horizontalCenter: parent.horizontalCenter
                     visible: mapControls.levels.length > 0
+                    opacity: clear ? 1 : 0
+                    enabled: clear
+                    Accessible.ignored: !clear
                     levels: mapControls.levels
                     selected: layer.navModel.levelId
                     highlighted: layer.navModel.routeLevelIds
                     onSelect: (levelId) => layer.navModel.pickFloor(levelId)
                 }
                 RoundIconButton {
+                    objectName: "routeLocateButton"
+                    readonly property bool clear: y + height <= controlColumn.limit
                     anchors.horizontalCenter: parent.horizontalCenter
+                    opacity: clear ? 1 : 0
+                    enabled: clear
+                    Accessible.ignored: !clear
                     systemImage: layerModel.hasPosition ? "location.fill" : "location"
                     size: 44
                     tinted: false

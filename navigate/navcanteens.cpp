@@ -8,6 +8,7 @@
 #include "core/types/serverdate.h"
 #include "map/mapscene.h"
 #include "navigate/canteenorder.h"
+#include "navigate/navfailuretext.h"
 #include "navigate/navigatemodel.h"
 
 #include <QPointer>
@@ -39,7 +40,7 @@ QCoro::Task<> NavCanteens::load()
     try {
         canteens = (co_await std::move(canteenRequest)).items;
     } catch (const std::exception &error) {
-        failure = userText(error);
+        failure = navFailureText(error, QStringLiteral("Couldn't load the canteens. Try again in a moment."));
     }
     QList<DishDTO> dishes;
     try {

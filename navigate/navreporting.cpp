@@ -8,6 +8,7 @@
 #include "core/qvnapierror.h"
 #include "core/types/routerecords.h"
 #include "navigate/guidesession.h"
+#include "navigate/navfailuretext.h"
 #include "navigate/navigatemodel.h"
 #include "navigate/routereportrules.h"
 #include "platform/clock/clock.h"
@@ -17,6 +18,8 @@
 namespace qvn {
 
 namespace {
+
+const QString kTryAgain = QStringLiteral("Try again in a moment.");
 
 QString scopeName(NavReportScope scope)
 {
@@ -159,10 +162,11 @@ QCoro::Task<bool> NavReporting::send()
     try {
         answer = co_await app->api().reportRoute(body);
     } catch (const QVNAPIError &error) {
-        failure = error.isHttp(429) ? QStringLiteral("Too many reports today.")
-                                    : QStringLiteral("Couldn't send the report: ") + error.userText();
+        failure = error.isHttp(429)
+            ? QStringLiteral("Too many reports today.")
+            : QStringLiteral("Couldn't send the report. ") + navFailureText(error, kTryAgain);
     } catch (const std::exception &error) {
-        failure = QStringLiteral("Couldn't send the report: ") + userText(error);
+        failure = QStringLiteral("Couldn't send the report. ") + navFailureText(error, kTryAgain);
     }
     if (!self)
         co_return false;

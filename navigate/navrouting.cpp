@@ -7,6 +7,7 @@
 #include "core/qvnapierror.h"
 #include "guidance/routing/routeplanner.h"
 #include "map/mapscene.h"
+#include "navigate/navfailuretext.h"
 #include "navigate/navigatemodel.h"
 #include "navigate/navroutedisplay.h"
 #include "platform/clock/clock.h"
@@ -20,6 +21,9 @@
 namespace qvn {
 
 namespace {
+
+const QString kRouteServiceTrouble
+    = QStringLiteral("The route service had a problem. Try again in a moment.");
 
 bool usablePoint(double lon, double lat)
 {
@@ -247,7 +251,8 @@ QCoro::Task<NavRouting::Answer> NavRouting::routeOnServer(RouteRequestBody body)
         answer.viaServer = true;
     } catch (const QVNAPIError &error) {
         if (!error.isHttp(404)) {
-            answer.serverText = QLatin1String(kNoRoutePrefix) + error.userText();
+            // A status or a server's JSON is no text for the user: its sentence, else ours.
+            answer.serverText = navFailureText(error, kRouteServiceTrouble);
         } else if (const auto detail = NavRouteDisplay::serverDetail(error.body().toUtf8())) {
             answer.serverText = NavRouteDisplay::noRouteMessage(detail);
         }
@@ -255,7 +260,7 @@ QCoro::Task<NavRouting::Answer> NavRouting::routeOnServer(RouteRequestBody body)
         // route found." when step-free was asked, else "No route found.".
 
     } catch (const std::exception &error) {
-        answer.serverText = QLatin1String(kNoRoutePrefix) + userText(error);
+        answer.serverText = navFailureText(error, kRouteServiceTrouble);
     }
     co_return answer;
 }

@@ -37,6 +37,9 @@ std::optional<WalkFact> walkFact(NavLonLat ref, std::optional<double> lon, std::
     const QString distance = formatDistance(*d);
     if (distance.isEmpty())
         return std::nullopt; // beyond any walk
+    // "0 m · 1 min walk" says nothing true: a place the user already stands at is just here.
+    if (std::llround(*d / 5) == 0)
+        return WalkFact { QStringLiteral("figure.walk"), QStringLiteral("Right here") };
     const double minutes = std::max(1.0, std::round(*d / kWalkSpeedMps / 60));
     return WalkFact { QStringLiteral("figure.walk"),
         distance + QStringLiteral(" · ") + QString::number(qint64(minutes)) + QStringLiteral(" min walk") };

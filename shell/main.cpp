@@ -369,7 +369,10 @@ int main(int argc, char **argv)
     navigate.app = &app;
     navigate.location = location->service().get();
     navigate.feedback = &feedback;
-    navigate.clock = &presenceClock;
+    // The own position's age (and so "Position lost") is measured on the clock its fixes are
+    // stamped on: a replay's clock runs in the trace's past, so the wall clock would find every
+    // replayed fix months old the moment Locate is tapped.
+    navigate.clock = location->replayClock() ? static_cast<Clock *>(location->replayClock()) : &presenceClock;
     navigate.friends = friendLocations.get();
     navigate.speech = &speech;
     navigate.applicationState = &location->applicationState();

@@ -70,7 +70,7 @@ public:
     QFont brandTitle() const;
     /// Brand titles in the parchment theme: book serif roman, 31, no tracking.
     QFont brandTitleParchment() const;
-    /// The welcome page's "Quorvane": display sans extra bold, 44.
+    /// The welcome page's brand name: display sans extra bold, 44.
     QFont welcomeTitle() const;
     /// The welcome title in the parchment theme: book serif roman, 46.
     QFont welcomeTitleParchment() const;

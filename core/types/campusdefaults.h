@@ -15,8 +15,10 @@ struct CampusDefaults
     static constexpr QLatin1StringView buildingCode { "main" };
     /// Origin of the campus local frame (degrees, WGS 84): the campus reference point in
     /// which contribution, placement and AR coordinates are given.
-    static constexpr double originLon = 11.5705;
-    static constexpr double originLat = 48.1500;
+    /// The sample campus (tools/campusgen) is generated about this same point, so the app's
+    /// fallback centre, the local frame and the generated data never drift apart.
+    static constexpr double originLon = 7.4386;
+    static constexpr double originLat = 46.9511;
 };
 
 /// The proximity UUID every campus beacon shares (upper-case 8-4-4-4-12 form).

@@ -71,12 +71,19 @@ private slots:
         QCOMPARE(got, ringCounts);
     }
 
+    void routeLooksInDrawingOrder_data()
+    {
+        QTest::addColumn<bool>("parchment");
+        QTest::newRow("plain") << false;
+        QTest::newRow("parchment: the line under its footprints") << true;
+    }
     void routeLooksInDrawingOrder()
     {
+        QFETCH(bool, parchment);
         const QColor accent(0x337691);
         const NavLine line { { 7.0, 46.0 }, { 7.001, 46.0 } };
         const QList<NavRoutePolyline> lines
-            = NavMapOverlays::routePolylines({ line, { { 7.0, 46.0 } } }, { line, {} }, false);
+            = NavMapOverlays::routePolylines({ line, { { 7.0, 46.0 } } }, { line, {} }, parchment);
         QStringList got;
         for (const NavRoutePolyline &l : lines) {
             const MapOverlay o = NavMapOverlays::render(l, accent);
@@ -85,7 +92,6 @@ private slots:
         }
         // Dimmed (dashed 2/6, alpha 0.35) below; each casing under its line; short lines skipped.
         QCOMPARE(got, (QStringList { "#337691 a0.35 w4 2/6", "#ffffff a1.00 w10 ", "#337691 a1.00 w6 " }));
-        QVERIFY(NavMapOverlays::routePolylines({ line }, { line }, true).isEmpty());
     }
 
     void polygonLooks()

@@ -232,7 +232,8 @@ private slots:
         QTest::addColumn<std::optional<double>>("lat");
         QTest::addColumn<QString>("text"); // empty: no fact
         const auto at = [](double v) { return std::optional(v); };
-        QTest::newRow("same point") << at(8.5) << at(47.0) << "0 m · 1 min walk";
+        QTest::newRow("same point") << at(8.5) << at(47.0) << "Right here";
+        QTest::newRow("3 m north") << at(8.5) << at(47.0 + 3 / 111132.0) << "5 m · 1 min walk";
         // 150 m north: 2 min at 1.25 m/s.
         QTest::newRow("150 m north") << at(8.5) << at(47.0 + 150 / 111132.0) << "150 m · 2 min walk";
         // Around 1.5 min (112.5 m) the minutes round to the nearer whole number.

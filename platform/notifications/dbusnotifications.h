@@ -33,7 +33,7 @@ public:
     /// Talks to the server on `bus` (the session bus in the program). `desktopEntry` names the
     /// app's desktop file without ".desktop", so the server shows the app's name and icon.
     explicit DBusNotifications(QDBusConnection bus = QDBusConnection::sessionBus(),
-        QString appName = QStringLiteral("Quorvane"), QString desktopEntry = QStringLiteral("quorvane"),
+        QString appName = QStringLiteral("VismoQHV"), QString desktopEntry = QStringLiteral("quorvane"),
         QObject *parent = nullptr);
 
     void post(const QString &title, const QString &body) override;

@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -149,6 +150,29 @@ const QImage &VectorLabelPictures::picture(const VectorLabelLook &look, qreal de
     return *m_pictures.insert(key, image);
 }
 
+namespace {
+
+/// Whether every corner of `box` (screen points) lies inside `ring` as the camera draws it
+/// (even-odd rule). Text inside a convex room then stays inside; a ring partly off the camera
+/// fits nothing.
+bool fitsInside(const QRectF &box, const std::vector<MapCoordinate> &ring, const map::MapCamera &camera)
+{
+    QPolygonF screen;
+    screen.reserve(qsizetype(ring.size()));
+    for (const MapCoordinate &c : ring) {
+        const std::optional<QPointF> p = camera.pointForCoordinate(c);
+        if (!p)
+            return false;
+        screen.append(*p);
+    }
+    for (const QPointF &corner : { box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight() })
+        if (!screen.containsPoint(corner, Qt::OddEvenFill))
+            return false;
+    return true;
+}
+
+} // namespace
+
 std::vector<VectorLabelSource> VectorLabels::sources(
     const mapstyle::StyleLayer &layer, const std::vector<StyleFeature> &features, double zoom)
 {
@@ -188,6 +212,8 @@ std::vector<VectorLabelSource> VectorLabels::sources(
         } else if (g.type == StyleGeometryType::polygon && !g.polygons.empty()
             && !g.polygons.front().empty()) {
             s.anchor = ringMiddle(g.polygons.front().front());
+            for (const mapstyle::StylePoint &p : g.polygons.front().front())
+                s.area.push_back({ p.y, p.x });
         } else if (g.type == StyleGeometryType::lineString && !g.lines.empty()) {
             // The longest part carries the label.
             const auto longest = std::max_element(g.lines.begin(), g.lines.end(),
@@ -263,6 +289,8 @@ std::vector<VectorPlacedLabel> VectorLabels::place(
                     continue;
                 p.coordinate = s->anchor;
                 p.box = QRectF(*at - QPointF(size.width() / 2, size.height() / 2), size);
+                if (!s->area.empty() && !fitsInside(p.box, s->area, camera))
+                    continue;
             }
             mapstyle::SymbolCandidate c;
             c.text = mapstyle::SymbolBox { p.box, s->padding, s->allowOverlap, s->ignorePlacement, false };

@@ -52,6 +52,9 @@ struct VectorLabelSource
     bool alongLine = false; ///< "symbol-placement" "line": on the longest segment that fits
     std::vector<map::MapCoordinate> line; ///< the line followed, when `alongLine`
     map::MapCoordinate anchor; ///< the point, else
+    /// A polygon's outer ring: its label shows only where the whole label fits inside it (a
+    /// room's name never spills over its walls); empty for points and lines.
+    std::vector<map::MapCoordinate> area;
     double padding = 2;
     double sortKey = 0;
     bool allowOverlap = false;
@@ -73,7 +76,8 @@ struct VectorPlacedLabel
 /// points at the point, polygons at the middle of their outer ring, lines at their middle or,
 /// with "line" placement, along them), and placement for a camera by the style engine's symbol
 /// placement (layers top-most first, each layer's labels by "symbol-sort-key"; a label shows
-/// only where it overlaps no label placed before it, unless it allows overlap). Labels along a
+/// only where it overlaps no label placed before it, unless it allows overlap; a polygon's label
+/// only where it fits inside the polygon on screen). Labels along a
 /// line go on the longest segment on screen the text fits, turned to it and kept upright.
 struct VectorLabels
 {

@@ -62,7 +62,7 @@ QString SSOPassphraseModel::explanation() const
 {
     if (passwordMode())
         return QStringLiteral(
-            "Enter your Quorvane password. It unlocks the key that encrypts your location for "
+            "Enter your VismoQHV password. It unlocks the key that encrypts your location for "
             "friends; it never leaves this phone.");
     if (m_session.hasAccountKey)
         return QStringLiteral("Enter your Vismo passphrase to read your friends' locations on this phone.");

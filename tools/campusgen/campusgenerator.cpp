@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tools/campusgen/campusgenerator.h"
 
+#include "core/types/campusdefaults.h"
 #include "core/types/campusid.h"
 #include "tools/campusgen/campusrandom.h"
 
@@ -13,8 +14,9 @@
 namespace qvn::campus {
 namespace {
 
-// The campus sits on a plausible site on the edge of Bern; the frame origin is its centre.
-constexpr NavLonLat kCampusOrigin { 7.4386, 46.9511 };
+// The campus sits on a plausible site on the edge of Bern; the frame origin is its centre and
+// the deployment's campus origin, so the app's local frame and fallback centre are this campus.
+constexpr NavLonLat kCampusOrigin { CampusDefaults::originLon, CampusDefaults::originLat };
 constexpr char kBeaconUuid[] = "19370641-142B-227B-ABAE-645ADA3EAC52";
 constexpr double kGroundElevationM = 542.0;
 constexpr double kCorridorWidthM = 2.6;
@@ -513,6 +515,7 @@ private:
 
             int number = 0;
             int hall = 0;
+            m_labsOnLevel.clear();
             for (const auto &[kind, local] : areas)
                 addRoom(plan, ctx, kind, local.shifted(bx, by), ++number, hall, lrng);
 
@@ -614,8 +617,24 @@ private:
         case RoomKind::Office:
             return QStringLiteral("Office, %1")
                 .arg(QString::fromUtf8(kInstitutes[size_t(rng.intIn(0, int(kInstitutes.size()) - 1))]));
-        case RoomKind::Lab:
-            return QString::fromUtf8(kLabNames[size_t(rng.intIn(0, int(kLabNames.size()) - 1))]);
+        case RoomKind::Lab: {
+            // The same draw as ever (the rest of the campus stays put), then the next lab name
+            // not yet on this floor: two "Electronics Lab" side by side would read as one.
+            const int drawn = rng.intIn(0, int(kLabNames.size()) - 1);
+            for (int i = 0; i < int(kLabNames.size()); ++i) {
+                const QString name
+                    = QString::fromUtf8(kLabNames[size_t((drawn + i) % int(kLabNames.size()))]);
+                if (!m_labsOnLevel.contains(name)) {
+                    m_labsOnLevel.append(name);
+                    return name;
+                }
+            }
+            // More labs than names: the drawn one, numbered ("Computer Lab 2").
+            const QString base = QString::fromUtf8(kLabNames[size_t(drawn)]);
+            const QString numbered = base + u' ' + QString::number(m_labsOnLevel.count(base) + 1);
+            m_labsOnLevel.append(base);
+            return numbered;
+        }
         case RoomKind::Toilet:
             return QStringLiteral("Toilets");
         case RoomKind::Study:
@@ -945,6 +964,7 @@ private:
     double m_cellW = 0, m_cellH = 0, m_x0 = 0, m_y0 = 0;
     int m_cols = 1, m_rows = 1;
     int m_hallCounter = 0;
+    QStringList m_labsOnLevel; // lab names given on the level being built
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // qvn-shot --screen shell|onboarding --out DIR [--state NAME]... [--list]
+// qvn-shot --screen shell|onboarding --all DIR     (the same: every state into DIR)
 // (--screen map, navigate and schedule: see tools/shot/mapshots.h, navigateshots.h and
 // scheduleshots.h)
 //
@@ -22,12 +23,16 @@
 //                   its notice (not with "socialError": the server fails one path at a time)
 //   "invite"        emmy's invite link opened the app: its confirmation waits for the user
 // The sign-in screens' states (screen "onboarding") are described in tools/shot/onboardingshots.h.
-// Needs the sample campus in $QVN_BUILD_DIR/campus. Exit codes: 0 all written; 1 a state could
-// not be drawn or written; 2 usage (unknown screen or state).
+// The shell's navigate tab runs with the navigate screen's services, as in the program.
+// Needs the sample campus in $QVN_BUILD_DIR/campus (a clear error names a missing one). Exit
+// codes: 0 all written; 1 a state could not be drawn or written, or the campus is missing;
+// 2 usage (unknown screen or state, no output folder).
 #include "core/apiclient.h"
 #include "core/appmodel.h"
 #include "core/pendinginvite.h"
 #include "core/waitfortask.h"
+#include "navigate/navigatescreen.h"
+#include "platform/appstate/manualapplicationstate.h"
 #include "platform/clock/manualclock.h"
 #include "platform/frameticker/manualframeticker.h"
 #include "platform/location/locationmanager.h"
@@ -39,12 +44,14 @@
 #include "shell/signin/portalsession.h"
 #include "tools/devserver/devfaults.h"
 #include "tools/devserver/devstate.h"
+#include "tools/screentest/manualfriendfixes.h"
 #include "tools/screentest/screentestenv.h"
 #include "tools/screentest/signinharness.h"
 #include "tools/shot/mapshots.h"
 #include "tools/shot/navigateshots.h"
 #include "tools/shot/onboardingshots.h"
 #include "tools/shot/scheduleshots.h"
+#include "tools/shot/shotcampus.h"
 #include "tools/shot/shotwait.h"
 #include "ui/kitfeedback.h"
 #include "ui/systemprefs.h"
@@ -63,10 +70,22 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTextStream>
+#include <exception>
 #include <optional>
 
 using namespace qvn;
+
+#if defined(__SANITIZE_ADDRESS__)
+// An ASan build runs the portal's browser engine, which frees some of its own objects through
+// a base class of another size: the tool says so itself rather than every caller.
+extern "C" const char *__asan_default_options();
+extern "C" const char *__asan_default_options()
+{
+    return "new_delete_type_mismatch=0";
+}
+#endif
 
 namespace {
 
@@ -188,6 +207,9 @@ bool shoot(const QJsonObject &state, const QString &path, testing::ScreenTestEnv
     return pageShown && !image.isNull() && image.save(path, "PNG");
 }
 
+int shootStates(
+    const QCommandLineParser &parser, const QJsonArray &states, const QStringList &wanted, const QDir &out);
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -257,12 +279,35 @@ int main(int argc, char **argv)
             return 2;
         }
     }
-    const QDir out(parser.value("out").isEmpty() ? QStringLiteral(".") : parser.value("out"));
+    // --out DIR and --all DIR name the same folder; never the current one by default.
+    const QString outDir = parser.value("out").isEmpty() ? parser.value("all") : parser.value("out");
+    if (outDir.isEmpty()) {
+        err() << "qvn-shot: the " << parser.value("screen") << " screen wants --out DIR (or --all DIR)"
+              << Qt::endl;
+        return 2;
+    }
+    const QDir out(outDir);
     if (!QDir().mkpath(out.path())) {
         err() << "qvn-shot: cannot make " << out.path() << Qt::endl;
         return 1;
     }
+    if (const QString missing = shot::missingCampus(); !missing.isEmpty()) {
+        err() << "qvn-shot: " << missing << Qt::endl;
+        return 1;
+    }
+    try {
+        return shootStates(parser, states, wanted, out);
+    } catch (const std::exception &e) {
+        err() << "qvn-shot: " << e.what() << Qt::endl;
+        return 1;
+    }
+}
 
+namespace {
+
+int shootStates(
+    const QCommandLineParser &parser, const QJsonArray &states, const QStringList &wanted, const QDir &out)
+{
     testing::ScreenTestEnv env;
     KitFeedback::install(&env.feedback());
     auto *shell = new ShellApp(env.app(), &env.app());
@@ -285,6 +330,13 @@ int main(int argc, char **argv)
     onboarding.adoptPortalSession = adopt;
     new OnboardingScreens(std::move(onboarding), &env.app());
     new PortalScreens(env.app(), adopt, &env.app());
+    // The navigate tab as the program has it: the screen's services over the same app.
+    ManualApplicationState appState;
+    testing::ManualFriendFixes friends(env.clock());
+    QTemporaryDir venueCache;
+    const NavigateScreen::Services navigate
+        = shot::navigateServices(env, appState, friends, venueCache.path());
+    NavigateScreen::install(&navigate);
     const bool signInScreens = parser.value("screen") == u"onboarding";
     int failed = 0;
     for (const QJsonValue &value : states) {
@@ -302,5 +354,8 @@ int main(int argc, char **argv)
             ++failed;
         }
     }
+    NavigateScreen::install(nullptr);
     return failed == 0 ? 0 : 1;
 }
+
+} // namespace

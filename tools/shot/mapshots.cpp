@@ -24,6 +24,7 @@
 #include <QCoroTask>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -255,10 +256,24 @@ int runMapShots(const QCommandLineParser &parser)
         err() << "qvn-shot: the map screen wants --state NAME (or --scene FILE) and --out PNG, or --all DIR"
               << Qt::endl;
         return 2;
-    } else if (fromFile) {
-        jobs.append({ parser.value("out"), *fromFile, true, lookOf(theme) });
-    } else if (!add(parser.values("state").value(0), theme, parser.value("out"))) {
-        return 1;
+    } else {
+        // --out names the picture, or a folder it goes into under the name --all gives it.
+        QString path = parser.value("out");
+        if (QFileInfo(path).isDir() || !path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {
+            if (!QDir().mkpath(path)) {
+                err() << "qvn-shot: cannot make " << path << Qt::endl;
+                return 1;
+            }
+            const QString state
+                = fromFile ? QFileInfo(parser.value("scene")).baseName() : parser.values("state").value(0);
+            path = QDir(path).filePath(
+                QStringLiteral("%1-%2-%3.png")
+                    .arg(vector ? QStringLiteral("vector") : QStringLiteral("map"), state, theme));
+        }
+        if (fromFile)
+            jobs.append({ path, *fromFile, true, lookOf(theme) });
+        else if (!add(parser.values("state").value(0), theme, path))
+            return 1;
     }
     int failed = 0;
     for (const Job &job : std::as_const(jobs)) {

@@ -21,6 +21,7 @@
 #include "tools/screentest/screentestenv.h"
 #include "tools/screentest/serverfault.h"
 #include "tools/screentest/steppedwalk.h"
+#include "tools/shot/shotcampus.h"
 #include "tools/shot/shotwait.h"
 #include "ui/kitfeedback.h"
 #include "ui/systemprefs.h"
@@ -33,6 +34,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -126,20 +128,7 @@ public:
     NavigateShots()
     {
         KitFeedback::install(&m_env.feedback());
-        m_services.app = &m_env.app();
-        m_services.location = m_env.location().service().get();
-        m_services.feedback = &m_env.feedback();
-        m_services.clock = &m_env.clock();
-        m_services.speech = &m_env.speech();
-        m_services.applicationState = &m_appState;
-        m_services.friends = &m_friends;
-        const QString campus = testing::ScreenTestEnv::campusDir();
-        const AppConfig config
-            = AppConfig::make({}, AppConfig::readConfigKeys(campus + QStringLiteral("/app-config.ini"), {}));
-        m_services.defaultBuildingCode = config.defaultBuildingCode;
-        m_services.campusCentre = config.campusCentre;
-        m_services.sampleRoomCode = config.sampleRoomCode;
-        m_services.tileBaseURL = QUrl(m_env.server().baseURL().toString() + QStringLiteral("/tiles"));
+        m_services = shot::navigateServices(m_env, m_appState, m_friends, m_venueCache.path());
     }
 
     /// Draws `state` in `theme` into `path`: 0 written, 1 not, 2 the software renderer.
@@ -623,8 +612,19 @@ private:
     std::unique_ptr<testing::SteppedWalk> m_walk; ///< a "setPosition" state's own position
     int m_walkNext = 0; ///< the walk's next fix
     ManualApplicationState m_appState;
+    QTemporaryDir m_venueCache; ///< replaced per state by a fresh one (see shoot)
     NavigateScreen::Services m_services;
 };
+
+/// One picture: a state in a look, and where it goes.
+struct ShotJob
+{
+    QJsonObject state;
+    QString theme;
+    QString path;
+};
+
+int shootJobs(const QList<ShotJob> &jobs);
 
 } // namespace
 
@@ -650,36 +650,57 @@ int runNavigateShots(const QCommandLineParser &parser)
             return 2;
         }
     }
-    struct Job
-    {
-        QJsonObject state;
-        QString theme;
-        QString path;
-    };
-    QList<Job> jobs;
+    QList<ShotJob> jobs;
     if (parser.isSet("all")) {
         const QDir dir(parser.value("all"));
         if (!QDir().mkpath(dir.path())) {
             err() << "qvn-shot: cannot make " << dir.path() << Qt::endl;
             return 1;
         }
+        // --theme with --all: every state in that look only.
+        const QStringList themes = parser.isSet("theme") ? QStringList { theme } : kThemes;
         for (const QJsonValue &state : states)
-            for (const QString &t : kThemes)
+            for (const QString &t : themes)
                 jobs.append({ state.toObject(), t,
                     dir.filePath(QStringLiteral("navigate-%1-%2.png")
                                      .arg(state.toObject().value("name").toString(), t)) });
     } else {
         if (parser.value("out").isEmpty() || parser.values("state").size() != 1) {
-            err() << "qvn-shot: the navigate screen wants --state NAME and --out PNG, or --all DIR"
+            err() << "qvn-shot: the navigate screen wants --state NAME and --out PNG (or DIR), or --all DIR"
                   << Qt::endl;
             return 2;
         }
         const QString name = parser.values("state").constFirst();
-        jobs.append({ states.at(int(names.indexOf(name))).toObject(), theme, parser.value("out") });
+        // --out names the picture, or a folder it goes into under the name --all gives it.
+        QString path = parser.value("out");
+        if (QFileInfo(path).isDir() || !path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {
+            if (!QDir().mkpath(path)) {
+                err() << "qvn-shot: cannot make " << path << Qt::endl;
+                return 1;
+            }
+            path = QDir(path).filePath(QStringLiteral("navigate-%1-%2.png").arg(name, theme));
+        }
+        jobs.append({ states.at(int(names.indexOf(name))).toObject(), theme, path });
     }
+    if (const QString missing = shot::missingCampus(); !missing.isEmpty()) {
+        err() << "qvn-shot: " << missing << Qt::endl;
+        return 1;
+    }
+    try {
+        return shootJobs(jobs);
+    } catch (const std::exception &e) {
+        err() << "qvn-shot: " << e.what() << Qt::endl;
+        return 1;
+    }
+}
+
+namespace {
+
+int shootJobs(const QList<ShotJob> &jobs)
+{
     NavigateShots shots;
     int failed = 0;
-    for (const Job &job : std::as_const(jobs)) {
+    for (const ShotJob &job : std::as_const(jobs)) {
         switch (shots.shoot(job.state, job.theme, job.path)) {
         case 2:
             err() << "qvn-shot: the software renderer draws no map; run under a display with OpenGL "
@@ -696,5 +717,7 @@ int runNavigateShots(const QCommandLineParser &parser)
     }
     return failed == 0 ? 0 : 1;
 }
+
+} // namespace
 
 } // namespace qvn

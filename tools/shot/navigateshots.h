@@ -7,8 +7,8 @@ namespace qvn {
 
 /// qvn-shot's navigate screen: the real screen, model and map on a whole app (tools/screentest)
 /// against the in-process dev server, one state of tools/shot/navigate*.states.json per picture:
-///   qvn-shot --screen navigate --state NAME [--theme light|dark|parchment] --out PNG
-///   qvn-shot --screen navigate --all DIR        every state in every theme
+///   qvn-shot --screen navigate --state NAME [--theme light|dark|parchment] --out PNG|DIR
+///   qvn-shot --screen navigate --all DIR        every state in every theme (with --theme: in that one)
 /// A state is a list of steps, each run in order on the manual clock, then the screen settles:
 ///   {"locate": true}                 the replayed walk starts and the locate button is tapped
 ///                                    until the map follows the position

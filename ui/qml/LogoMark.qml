@@ -17,5 +17,5 @@ PinMark {
     bodyColor: AppPalette.accent
     lightColor: AppPalette.accentMuted
     Accessible.role: Accessible.Graphic
-    Accessible.name: qsTr("Quorvane")
+    Accessible.name: qsTr("VismoQHV")
 }

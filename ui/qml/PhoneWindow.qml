@@ -20,7 +20,7 @@ T.ApplicationWindow {
     height: 844
     minimumWidth: 320
     minimumHeight: 568
-    title: "Quorvane"
+    title: "VismoQHV"
     color: AppPalette.background
     font: AppFonts.body
 

@@ -5,7 +5,7 @@ import Quorvane.Ui
 
 // The secondary button: `text` in the button font on a soft accent capsule, 16 / 10 padding,
 // 0.97 and 0.04 darker while pressed (ease-out 0.1 s). Same in every theme. `fullWidth` takes
-// the parent's width.
+// the parent's width; there a label longer than the width wraps rather than run off.
 T.AbstractButton {
     id: control
 
@@ -16,7 +16,8 @@ T.AbstractButton {
     property real shownBrightness: brightness
     Behavior on shownBrightness { NumberAnimation { duration: 100; easing.type: Easing.OutQuad } }
 
-    readonly property color foreground: enabled ? AppPalette.accentStrong : AppPalette.textTertiary
+    // Disabled still reads: the secondary text colour, not the faint tertiary one.
+    readonly property color foreground: enabled ? AppPalette.accentStrong : AppPalette.textSecondary
     readonly property color fill: enabled ? AppPalette.accentSoft : AppPalette.surfaceMuted
 
     font: AppFonts.buttonLabel
@@ -37,11 +38,11 @@ T.AbstractButton {
         color: KitMath.brightness(control.foreground, control.shownBrightness)
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        elide: Text.ElideRight
+        wrapMode: Text.WordWrap
     }
     background: Rectangle {
         objectName: "fill"
-        radius: height / 2
+        radius: Math.min(height / 2, 22)
         color: KitMath.brightness(control.fill, control.shownBrightness)
     }
 }

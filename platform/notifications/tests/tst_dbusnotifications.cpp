@@ -126,7 +126,7 @@ private slots:
         notifications.post(title, body);
         QTRY_COMPARE(m_server.received.size(), 1);
         const ReceivedNotice &notice = m_server.received.constFirst();
-        QCOMPARE(notice.appName, QStringLiteral("Quorvane"));
+        QCOMPARE(notice.appName, QStringLiteral("VismoQHV"));
         QCOMPARE(notice.replacesId, 0u);
         QCOMPARE(notice.icon, QString());
         QCOMPARE(notice.summary, title); // summaries are never markup

@@ -90,6 +90,35 @@ private slots:
         QVERIFY(VectorLabels::place({ &sources }, camera(), pictures, 1).empty());
     }
 
+    /// A room's label shows only where it fits inside the room on screen: a wide room keeps it,
+    /// a narrow one (or one zoomed out) leaves it out rather than spill over its walls.
+    void polygonLabelsStayInsideTheirArea_data()
+    {
+        QTest::addColumn<double>("width"); // metres east-west
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("12 m room at 19") << 12.0 << 19.0 << true;
+        QTest::newRow("3 m room at 19") << 3.0 << 19.0 << false;
+        QTest::newRow("12 m room at 17") << 12.0 << 17.0 << false;
+    }
+    void polygonLabelsStayInsideTheirArea()
+    {
+        QFETCH(double, width);
+        QFETCH(double, zoom);
+        QFETCH(bool, shown);
+        VectorLabelSource s;
+        s.look.text = QStringLiteral("HG 1.07");
+        s.look.size = 11;
+        s.anchor = centre;
+        const double w = width / 2;
+        s.area = { at(-w, -4), at(w, -4), at(w, 4), at(-w, 4), at(-w, -4) };
+        map::MapCamera c = camera();
+        c.zoom = zoom;
+        VectorLabelPictures pictures;
+        const std::vector<VectorLabelSource> sources { s };
+        QCOMPARE(VectorLabels::place({ &sources }, c, pictures, 1).size(), std::size_t(shown ? 1 : 0));
+    }
+
     /// Labels collide: of two at the same point only the one placed first (the upper layer's,
     /// then the smaller sort key) shows, unless the later one allows overlap. Pictures are drawn
     /// once per look.

@@ -68,6 +68,8 @@ Item {
         }
         SecondaryButton {
             objectName: "replaceToggle"
+            // The long "Forgot the passphrase? …" wraps inside the screen's width.
+            fullWidth: true
             visible: view.model.showsReplaceToggle
             text: view.model.replaceToggleText
             Accessible.name: text

@@ -3,7 +3,7 @@ import QtQuick
 import Quorvane.Ui
 import Quorvane.Onboarding
 
-// The onboarding's first page: the brand mark, "Quorvane", what the app does, four features,
+// The onboarding's first page: the brand mark, the brand name, what the app does, four features,
 // and — only when the server offers both ways in — the portal button.
 Column {
     id: page
@@ -21,7 +21,7 @@ Column {
     }
     Text {
         objectName: "welcomeTitle"
-        text: "Quorvane"
+        text: "VismoQHV"
         textFormat: Text.PlainText
         font: page.parchment ? AppFonts.welcomeTitleParchment : AppFonts.welcomeTitle
         color: AppPalette.textPrimary

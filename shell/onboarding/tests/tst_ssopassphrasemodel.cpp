@@ -60,10 +60,10 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<bool>("toggle");
         QTest::newRow("password, key") << "password" << true << "Unlock location sharing"
-                                       << "Enter your Quorvane password."
+                                       << "Enter your VismoQHV password."
                                        << "Password" << false << "Unlock" << false;
         QTest::newRow("password, no key") << "password" << false << "Protect your location sharing"
-                                          << "Enter your Quorvane password."
+                                          << "Enter your VismoQHV password."
                                           << "Password" << true << "Create" << false;
         QTest::newRow("passphrase, key") << "passphrase" << true << "Unlock location sharing"
                                          << "Enter your Vismo passphrase"

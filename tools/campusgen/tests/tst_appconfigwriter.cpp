@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The sample campus's app-config.ini, read back the way the app reads its config.ini.
 #include "core/appconfig.h"
+#include "core/types/campusdefaults.h"
 #include "tools/campusgen/campusgenerator.h"
 #include "tools/campusgen/campuswriter.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -48,6 +53,60 @@ private slots:
         QCOMPARE(config.sampleRoomCode, QStringLiteral("HG 3.04"));
         QVERIFY(std::any_of(model.rooms().cbegin(), model.rooms().cend(),
             [&](const CampusRoom &room) { return room.code == config.sampleRoomCode; }));
+    }
+
+    // Where the app stands before it knows better (the configured default building's entrance,
+    // the configured centre, the unconfigured app's centre): every canteen and study place of
+    // the demo is a walk away from each, not in another city.
+    void everyCanteenAndStudyPlaceIsNearTheDefaultPosition_data()
+    {
+        QTest::addColumn<QString>("reference");
+        QTest::newRow("default building point") << QStringLiteral("point");
+        QTest::newRow("configured centre") << QStringLiteral("centre");
+        QTest::newRow("unconfigured centre") << QStringLiteral("fallback");
+    }
+    void everyCanteenAndStudyPlaceIsNearTheDefaultPosition()
+    {
+        QFETCH(QString, reference);
+        const CampusModel model = CampusGenerator::generate({ .seed = 1, .scale = 1 });
+        QTemporaryDir dir;
+        QString error;
+        for (const char *name : { "appconfig", "food" }) {
+            const CampusWriter *writer = CampusWriterRegistry::find(QLatin1String(name));
+            QVERIFY(writer);
+            QVERIFY2(writer->write(model, dir.path(), &error), qPrintable(error));
+        }
+        const AppConfig config
+            = AppConfig::make({}, AppConfig::readConfigKeys(dir.filePath("app-config.ini"), {}));
+        NavLonLat from;
+        if (reference == u"point") {
+            QVERIFY(config.defaultBuildingPoint);
+            from = *config.defaultBuildingPoint;
+        } else if (reference == u"centre") {
+            from = config.campusCentre;
+        } else {
+            from = AppConfig::make({}, {}).campusCentre;
+            // The positioning frame's origin is the same point.
+            QCOMPARE(from.lon, CampusDefaults::originLon);
+            QCOMPARE(from.lat, CampusDefaults::originLat);
+        }
+        QList<std::pair<QString, NavLonLat>> places;
+        QFile canteens(dir.filePath("food/canteens.json"));
+        QVERIFY(canteens.open(QIODevice::ReadOnly));
+        for (const QJsonValue &value : QJsonDocument::fromJson(canteens.readAll())["canteens"].toArray()) {
+            const QJsonObject canteen = value.toObject();
+            if (canteen.contains("lon"))
+                places.append(
+                    { canteen["id"].toString(), { canteen["lon"].toDouble(), canteen["lat"].toDouble() } });
+        }
+        for (const CampusRoom &room : model.rooms())
+            if (room.kind == RoomKind::Study || room.kind == RoomKind::Library)
+                places.append({ room.id, room.center });
+        QVERIFY(places.size() >= 3);
+        for (const auto &[id, at] : std::as_const(places)) {
+            const double metres = model.frame().distanceM(from, at);
+            QVERIFY2(metres < 2000, qPrintable(QStringLiteral("%1 is %2 m away").arg(id).arg(metres)));
+        }
     }
 };
 

@@ -73,13 +73,27 @@ QList<NavPolygon> roomPolygons(const CampusRoom &room)
     return { NavPolygon { room.footprint } };
 }
 
+/// The name a floor plan gives a room: its own name (a lecture hall's, a canteen's, a lab's),
+/// but none when the name only repeats its use ("Seminar Room", "Office, Institute of ...")
+/// and the room has a code. The map labels a room with its name, else its code, so five
+/// seminar rooms on a floor read "HG 1.03", "HG 1.05", ... rather than one word five times.
+/// Toilets keep theirs: a user looks for the word, not a number.
+QString mapName(const CampusRoom &room)
+{
+    if (room.code.isEmpty() || room.kind == RoomKind::Toilet || room.useType.isEmpty())
+        return room.name;
+    const bool repeatsUse = room.name.compare(room.useType, Qt::CaseInsensitive) == 0
+        || room.name.startsWith(room.useType + u',', Qt::CaseInsensitive);
+    return repeatsUse ? QString() : room.name;
+}
+
 QJsonObject roomProperties(const CampusRoom &room)
 {
     QJsonObject properties { { QStringLiteral("id"), room.id },
         { QStringLiteral("type_key"), roomKindKey(room.kind) },
         { QStringLiteral("area_m2"), std::round(room.areaM2 * 10) / 10 } };
-    if (!room.name.isEmpty())
-        properties.insert(QStringLiteral("name"), room.name);
+    if (const QString name = mapName(room); !name.isEmpty())
+        properties.insert(QStringLiteral("name"), name);
     if (!room.code.isEmpty())
         properties.insert(QStringLiteral("code"), room.code);
     if (room.seats > 0)

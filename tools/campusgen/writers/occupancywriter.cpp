@@ -41,7 +41,7 @@ QJsonObject occupancyRecord(const CampusRoom &room, int form)
         set("people_est", 1);
         set("people_low", 0);
         set("people_high", 3);
-        set("summary", "Nearly empty");
+        set("summary", "About one person here"); // beside the band pill "Empty": no second "empty"
         set("wifi_age_s", 180);
         break;
     case 1:

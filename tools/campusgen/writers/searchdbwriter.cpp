@@ -127,7 +127,9 @@ QList<Doc> documents(const CampusModel &model)
                 QStringList { r.code, r.useType, r.canteenId }.join(u' ') });
             continue;
         }
-        const QString subtitle = r.name.isEmpty() ? r.useType : r.name + QStringLiteral(" · ") + r.useType;
+        // "Study Room · Study room" says one thing twice: a name that only repeats the use drops.
+        const bool plainName = r.name.isEmpty() || r.name.compare(r.useType, Qt::CaseInsensitive) == 0;
+        const QString subtitle = plainName ? r.useType : r.name + QStringLiteral(" · ") + r.useType;
         docs.append({ r.id, QStringLiteral("room"), r.code.isEmpty() ? r.name : r.code, subtitle, r.building,
             r.levelId, r.center.lon, r.center.lat, priorOf(r.kind),
             (QStringList { r.name } + codeSpellings(r.code).mid(1)).join(u' ') });

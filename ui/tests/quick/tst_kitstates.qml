@@ -219,7 +219,7 @@ Item {
 
         function test_lettersAreHoles() {
             const marked = createTemporaryObject(markOnRed, root);
-            compare(marked.mark.Accessible.name, "Quorvane");
+            compare(marked.mark.Accessible.name, "VismoQHV");
             let image = grabImage(marked);
             verify(Qt.colorEqual(image.pixel(29, 25), "red")); // the H's left stem shows red
             verify(!Qt.colorEqual(image.pixel(40, 44), "red")); // the pin body does not

@@ -70,7 +70,7 @@ Item {
         function test_texts_data() {
             return [
                 { tag: "password, key held", key: true, e2e: "password", title: "Unlock location sharing",
-                  text: "Enter your Quorvane password. It unlocks the key that encrypts your location for friends; it never leaves this phone.",
+                  text: "Enter your VismoQHV password. It unlocks the key that encrypts your location for friends; it never leaves this phone.",
                   field: "Password", button: "Unlock", toggle: false, repeat: false },
                 { tag: "passphrase, key held", key: true, e2e: "passphrase", title: "Unlock location sharing",
                   text: "Enter your Vismo passphrase to read your friends' locations on this phone.",
@@ -79,7 +79,7 @@ Item {
                   text: "Choose a Vismo passphrase. It encrypts your location end to end, so not even our server can read it. You need it again on a new device.",
                   field: "Passphrase", button: "Create", toggle: false, repeat: true },
                 { tag: "password, no key", key: false, e2e: "password", title: "Protect your location sharing",
-                  text: "Enter your Quorvane password. It unlocks the key that encrypts your location for friends; it never leaves this phone.",
+                  text: "Enter your VismoQHV password. It unlocks the key that encrypts your location for friends; it never leaves this phone.",
                   field: "Password", button: "Create", toggle: false, repeat: true },
                 { tag: "another word is a passphrase", key: true, e2e: "pin", title: "Unlock location sharing",
                   text: "Enter your Vismo passphrase to read your friends' locations on this phone.",
