@@ -5,7 +5,8 @@
 //                     [--unit ID] [--note TEXT] [--mark S:LABEL[:LEVEL]]... [--marks-from-activity]
 //                     --out DIR
 //       The recorder on a replay of FILE, as fast as it runs; marks at S seconds after the
-//       trace's start, or from the trace's activity. Prints the recording's path.
+//       trace's start, or from the trace's activity; the unit at the trace's lift on the start
+//       level. No fused position (no positioning runs). Prints the recording's path.
 //   qvn-motion upload --api URL --user NAME [--password PW] --dir DIR
 //       One upload pass over DIR's recordings; a line "<file> <status>" per file.
 //   qvn-motion check FILE
@@ -108,6 +109,21 @@ std::optional<Arguments> parse(
     return parsed;
 }
 
+/// The unit `id` at `level`; its position is the trace's lift on that level, when it names one.
+MotionCaptureUnit unitOf(const QByteArray &traceBytes, const QString &id, const QString &level)
+{
+    MotionCaptureUnit unit { id, id, level, 0, 0, id };
+    const QJsonObject header = QJsonDocument::fromJson(traceBytes.left(traceBytes.indexOf('\n'))).object();
+    for (const QJsonValue &lift : header.value(QStringLiteral("lifts")).toArray()) {
+        if (lift.toObject().value(QStringLiteral("levelId")).toString() == level) {
+            unit.lon = lift.toObject().value(QStringLiteral("lon")).toDouble();
+            unit.lat = lift.toObject().value(QStringLiteral("lat")).toDouble();
+            break;
+        }
+    }
+    return unit;
+}
+
 int record(const QStringList &args)
 {
     QString why;
@@ -170,7 +186,7 @@ int record(const QStringList &args)
 
     std::optional<MotionCaptureUnit> unit;
     if (const QString id = parsed->value("--unit"); !id.isEmpty())
-        unit = MotionCaptureUnit { id, id, from, 0, 0, id };
+        unit = unitOf(traceBytes, id, from);
     recorder.start(*kind, parsed->value("--building"), from, to, unit, parsed->value("--note"));
     if (!recorder.isRecording())
         return fail(recorder.lastError());
