@@ -224,7 +224,7 @@ private slots:
                 recordingBytes(10 + i * 37));
         QRandomGenerator random(7);
         for (int round = 0; round < 60 && !allUploaded(names); ++round) {
-            const int roll = int(random.bounded(5));
+            const int roll = round == 0 ? 2 : int(random.bounded(5)); // at least one lost answer
             DevFaults faults = motionFault(roll == 0 ? 500 : 404);
             faults.count = int(random.bounded(1, 4));
             m_server->server().setFaults(roll < 2 ? faults : DevFaults {});
