@@ -40,6 +40,8 @@
 #include "core/realtimehooks.h"
 #include "core/types/bundleidentifier.h"
 #include "core/waitfortask.h"
+#include "motion/motioncaptures.h"
+#include "motion/motionuploader.h"
 #include "navigate/navigatescreen.h"
 #include "platform/announcements/atspifeedback.h"
 #include "platform/appentry/singleinstance.h"
@@ -314,6 +316,9 @@ int main(int argc, char **argv)
     services.location = location->service();
     services.presence = presence;
     services.portal = portal;
+    // Lift and stairs recordings left from earlier runs go up once the user is signed in.
+    services.motionUploads
+        = std::make_shared<MotionUploader>(api, settings, presenceClock, MotionCaptures::capturesFolder());
     AppModel app(api, settings, realtime, feedback, std::move(services));
     qCInfo(lcStartup) << "app model";
     ThemeStore::shared();

@@ -36,6 +36,9 @@ struct PedometerSample
     std::optional<double> distanceM; ///< metres, when the platform measures it
     std::optional<int> floorsAscended;
     std::optional<int> floorsDescended;
+    /// Steps per second now, when the platform reports it (the machine's and the replay's
+    /// sources do not).
+    std::optional<double> cadence;
     friend bool operator==(const PedometerSample &, const PedometerSample &) = default;
 };
 

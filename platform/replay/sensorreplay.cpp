@@ -110,7 +110,8 @@ void SensorReplay::deliver(const SensorTrace::Record &r)
             AltitudeSample { r.t - m_bootTime, r.value, 101.325 * std::pow(1.0 - r.value / 44330.0, 5.255) });
         break;
     case Kind::Pedometer:
-        emit pedometer(PedometerSample { r.t, r.steps, r.distanceM, std::nullopt, std::nullopt });
+        emit pedometer(
+            PedometerSample { r.t, r.steps, r.distanceM, std::nullopt, std::nullopt, std::nullopt });
         break;
     }
 }

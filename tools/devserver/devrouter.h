@@ -17,9 +17,10 @@ public:
 
     enum class Access { Public, SignedIn };
     /// What a request body must be: JSON ("Content-Type: application/json"), or a multipart
-    /// form (a file upload). A body of another type is refused with 415 before the handler
-    /// runs: a web page may send text or form bodies to 127.0.0.1 without asking, never JSON.
-    enum class Body { Json, Multipart };
+    /// form (a file upload), or NDJSON ("Content-Type: application/x-ndjson", a recording). A
+    /// body of another type is refused with 415 before the handler runs: a web page may send
+    /// text or form bodies to 127.0.0.1 without asking, never JSON or NDJSON.
+    enum class Body { Json, Multipart, Ndjson };
 
     /// Adds a route; SignedIn routes answer 401 without a valid token and see `userId` set.
     void add(const QByteArray &method, const QString &pattern, Access access, Handler handler);

@@ -82,6 +82,13 @@ void addSearchRoutes(DevRouter &router, DevServer &server);
 /// vertical; 404 for an unknown room or point of interest, and for no route:
 /// {"detail": "no route between rooms"} (or {"reason": …} while DevState::noRouteReason is set).
 void addRouteRoutes(DevRouter &router, DevServer &server);
+/// POST "/api/contribute/motion": one gzip-compressed "qvn-motion/1" recording ("Content-Type:
+/// application/x-ndjson", "Content-Encoding: gzip", "X-Recording-Id"), kept once per
+/// identifier: 201 the first time, 200 for a known identifier (the first copy stays); 400 with
+/// "detail" for a missing header, bad gzip or a recording that does not read; 413 over 64 MB
+/// (sent or unpacked). With admin also GET "/__dev/motion": every stored recording (id, user,
+/// bytes, lines per type, footer, the three headers as sent), or with "?id=" its bytes.
+void addMotionRoutes(DevRouter &router, bool admin);
 /// "/__dev/faults", "/__dev/reset", "/__dev/echo", "/__dev/hold" (held answers: POST {"hold":
 /// prefix}, {"stop": prefix} ("" for all), {"release": id}; POST and GET answer {"held": [{id,
 /// method, path, query, body, client_gone}]}), GET "/__dev/counts" (requests per path so far).

@@ -30,6 +30,8 @@ bool bodyFits(const DevRequest &request, DevRouter::Body body)
         return true;
     if (body == DevRouter::Body::Multipart)
         return request.header("content-type").trimmed().toLower().startsWith("multipart/form-data");
+    if (body == DevRouter::Body::Ndjson)
+        return request.header("content-type").trimmed().toLower().startsWith("application/x-ndjson");
     return request.hasJsonContentType();
 }
 
@@ -69,6 +71,9 @@ DevServer::DevServer(Options options, QObject *parent)
     addOccupancyRoutes(m_router, *this, options.admin);
     addMediaRoutes(m_router, *this);
     addRoomInfoRoutes(m_router, *this);
+#ifdef QVN_DEVSERVER_MOTION
+    addMotionRoutes(m_router, options.admin);
+#endif
     m_portal = new DevPortal(*this);
     m_portal->addRoutes(m_router, options.admin);
     // A lunch session's channel is for its members only.
@@ -237,9 +242,10 @@ DevResponse DevServer::route(DevRequest &request)
     lock.unlock();
     if (!bodyFits(request, match.body))
         return DevResponse::error(415,
-            match.body == DevRouter::Body::Json
-                ? QStringLiteral("The body must be sent as application/json")
-                : QStringLiteral("The body must be sent as multipart/form-data"));
+            match.body == DevRouter::Body::Json ? QStringLiteral("The body must be sent as application/json")
+                : match.body == DevRouter::Body::Multipart
+                ? QStringLiteral("The body must be sent as multipart/form-data")
+                : QStringLiteral("The body must be sent as application/x-ndjson"));
     return (*match.handler)(request);
 }
 

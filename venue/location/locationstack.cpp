@@ -167,4 +167,14 @@ void LocationStack::startReplay()
         m_parts->replayClock->runRealtime(m_parts->options.replaySpeed);
 }
 
+LocationManagerFactory LocationStack::locationManagerFactory() const
+{
+    return m_parts->locations;
+}
+
+MotionSensorsFactory LocationStack::motionSensorsFactory() const
+{
+    return m_parts->motion;
+}
+
 } // namespace qvn

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/location/locationmanager.h"
+#include "platform/motion/motionsensors.h"
+
 #include <QString>
 #include <memory>
 #include <optional>
@@ -10,7 +13,6 @@ namespace qvn {
 class APIClient;
 class ApplicationState;
 class AppSettings;
-class LocationManager;
 class LocationService;
 class PositionProvider;
 class RealtimeClient;
@@ -61,6 +63,11 @@ public:
     [[nodiscard]] std::optional<double> replayEnd() const;
     /// Starts the replay at its speed (nothing on the machine's sensors).
     void startReplay();
+
+    /// Sensors of the stack's kind (the machine's or the replay's) for an owner of their own,
+    /// such as a motion recording: each call makes a new one. The stack must outlive them.
+    [[nodiscard]] LocationManagerFactory locationManagerFactory() const;
+    [[nodiscard]] MotionSensorsFactory motionSensorsFactory() const;
 
 private:
     struct Parts;
