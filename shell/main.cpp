@@ -51,6 +51,8 @@
 #include "platform/replay/replayclock.h"
 #include "platform/speech/unavailablespeechrecognition.h"
 #include "positioning/service/positionprovider.h"
+#include "profile/avatarpins.h"
+#include "profile/profilephotostore.h"
 #include "sharing/demofriendlocations.h"
 #include "sharing/presence/log/presencelog.h"
 #include "sharing/service/vismoservice.h"
@@ -313,6 +315,10 @@ int main(int argc, char **argv)
     services.location = location->service();
     services.presence = presence;
     services.portal = portal;
+    // Friends' photos for every avatar view, and the drawn friend pins of the map.
+    const auto photos = std::make_shared<ProfilePhotoStore>(api, presenceClock);
+    services.photos = photos;
+    AvatarPins::install();
     AppModel app(api, settings, realtime, feedback, std::move(services));
     qCInfo(lcStartup) << "app model";
     ThemeStore::shared();
@@ -380,6 +386,7 @@ int main(int argc, char **argv)
     qCInfo(lcStartup) << "window";
     QQmlApplicationEngine engine;
     addPortalBrowserImportPath(engine);
+    ProfilePhotoStore::attach(engine, photos.get());
     engine.loadData(QByteArrayLiteral("import Quorvane.Shell\nAppWindow {}\n"));
     auto *window = engine.rootObjects().isEmpty()
         ? nullptr
