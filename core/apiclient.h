@@ -48,8 +48,7 @@ namespace qvn {
 /// without the Basic value, "Authorization" = "Bearer " + token; the headers of
 /// `setExtraHeader` go with them. Credentials go only to the configured base URL's (or the
 /// direct route's) scheme, host and port; redirects are never followed, so they cannot carry
-/// credentials elsewhere (a redirect counts as the portal). Only an answer from those hosts
-/// can be the portal; a page or a redirect from any other host is a `QVNAPIError` (status).
+/// credentials elsewhere (a redirect counts as the portal).
 ///
 /// Answer bodies are capped while they arrive (`maxAnswerBytes`, 16 MB unless set; a call may
 /// give its own cap): a larger answer, declared or counted, is stopped and thrown as

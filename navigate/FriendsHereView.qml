@@ -82,6 +82,8 @@ Item {
                             for (const key in values)
                                 if (item[key] !== undefined)
                                     item[key] = values[key];
+                            // The row reads as one element: its avatar is not read apart.
+                            item.Accessible.ignored = true;
                         }
                     }
                     Text {
