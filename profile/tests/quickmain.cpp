@@ -65,6 +65,11 @@ public:
     QObject *store() const { return m_store.get(); }
     qvn::ProfilePhotoStore &photoStore() { return *m_store; }
     Q_INVOKABLE void reset() { m_store->reset(); }
+    /// Whether the store was asked for the photo since its last reset (loading or loaded).
+    Q_INVOKABLE bool asked() const
+    {
+        return m_store->isInflight(m_address) || !m_store->cachedImage(m_address).isNull();
+    }
     /// Requests for the photo the server answered.
     Q_INVOKABLE int gets() { return m_server.server().requestCountsByPath().value(m_address); }
 

@@ -82,11 +82,12 @@ Item {
 
         function test_hiddenViewDoesNotAsk() {
             testPhotos.reset()
-            const before = testPhotos.gets()
+            tryVerify(() => !testPhotos.asked(), 10000) // loads of earlier tests are over
             const view = make({ size: 40, visible: false, photoUrl: testPhotos.address })
-            wait(0)
-            compare(testPhotos.gets(), before)
+            verify(!testPhotos.asked())
             verify(!view.showsPhoto)
+            view.visible = true
+            verify(testPhotos.asked())
         }
 
         function test_accessibleName() {
