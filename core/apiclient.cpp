@@ -245,6 +245,11 @@ QCoro::Task<APIClient::Response> APIClient::performOnce(QNetworkRequest request,
 
     const bool signedIn = token().has_value();
     if (isPortalAnswer(response.status, *reply)) {
+        // Only the API's own host (or the direct route) sits behind the portal. A page or a
+        // redirect from any other host, say a photo address in someone's avatar record, is a
+        // plain failure: it must not open the sign-in sheet on a friend's phone.
+        if (!m_config.sendsCredentialsTo(request.url(), directBaseURL()))
+            throw QVNAPIError::http(response.status, utf8OrEmpty(response.body));
         qCInfo(lcCore) << "portal answered" << method << request.url().path();
         if (signedIn)
             NotificationCenter::instance().post(QLatin1String(NotificationCenter::kSsoReauth));

@@ -64,11 +64,11 @@ QImage FriendPins::standIn(const FriendPinRequest &request)
     captionFont.setPointSizeF(11);
     captionFont.setBold(true);
     const QFontMetricsF captionMetrics(captionFont);
-    const double captionWidth
-        = request.caption.isEmpty() ? 0 : captionMetrics.horizontalAdvance(request.caption) + 14;
+    const QString caption = request.caption.value_or(QString());
+    const double captionWidth = caption.isEmpty() ? 0 : captionMetrics.horizontalAdvance(caption) + 14;
     const double plate = size + 2 * kLiveRing;
     const double width = std::ceil(std::max(plate, captionWidth));
-    const double height = std::ceil(plate + (request.caption.isEmpty() ? 0 : kGap + kCapsuleHeight));
+    const double height = std::ceil(plate + (caption.isEmpty() ? 0 : kGap + kCapsuleHeight));
     QImage image(QSize(int(std::ceil(width * scale)), int(std::ceil(height * scale))),
         QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(scale);
@@ -92,14 +92,14 @@ QImage FriendPins::standIn(const FriendPinRequest &request)
     p.setPen(Qt::white);
     p.drawText(QRectF(centre.x() - size / 2, centre.y() - size / 2, size, size), Qt::AlignCenter,
         initials(request.name));
-    if (!request.caption.isEmpty()) {
+    if (!caption.isEmpty()) {
         const QRectF capsule((width - captionWidth) / 2, plate + kGap, captionWidth, kCapsuleHeight);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0, 0, 0, 166));
         p.drawRoundedRect(capsule, kCapsuleHeight / 2, kCapsuleHeight / 2);
         p.setPen(Qt::white);
         p.setFont(captionFont);
-        p.drawText(capsule, Qt::AlignCenter, request.caption);
+        p.drawText(capsule, Qt::AlignCenter, caption);
     }
     return image;
 }

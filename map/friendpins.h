@@ -17,12 +17,15 @@ struct FriendPinRequest
 {
     std::optional<AvatarDTO> avatar;
     QString name; ///< the full name (initials come from it)
-    QString caption; ///< written under the plate (the first word of the name)
+    /// Written under the plate (the first word of the name); none draws no label, while an
+    /// empty text draws an empty capsule.
+    std::optional<QString> caption;
     AvatarPose pose = AvatarPose::idle;
     bool live = false;
     QColor ring = QColor(0xFFFFFF);
     double size = 40; ///< the plate's diameter
     qreal scale = 1;
+    bool dark = false; ///< the map's dark appearance: the label's colours follow it
 };
 
 /// The friend pin picture of the map. The drawn avatar lives in a library above the map

@@ -50,6 +50,7 @@ map::MapAnnotation NavMarkerView::annotation(const NavMarker &marker, const Cont
                            request.pose = info.pose;
                            request.live = info.live;
                            request.scale = MarkerArt::screenScale();
+                           request.dark = c.dark;
                            a.image = FriendPins::render(request);
                        }
                        a.zPriority = 1000;

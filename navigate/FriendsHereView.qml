@@ -4,9 +4,9 @@ import Quorvane.Ui
 
 // The friends who are at a place now, on a card: "Friends here · n" and one row per friend
 // (avatar 32, name, how long ago the position came), newest first as `friends` gives them
-// ({userId, name, photoUrl, pose, ago}). Each row reads as one element. With nobody here the
+// ({userId, name, photoUrl, avatar, pose, ago}). Each row reads as one element. With nobody here the
 // view shows nothing and takes no room. `avatarView` draws the avatars (the kit's initials
-// circle when none is given); it gets `name`, `photoUrl`, `size`, `animated` and `pose` where it
+// circle when none is given); it gets `name`, `photoUrl`, `avatar`, `size`, `animated` and `pose` where it
 // has them.
 Item {
     id: here
@@ -77,10 +77,13 @@ Item {
                         sourceComponent: here.avatarView !== null ? here.avatarView : initials
                         onLoaded: {
                             const values = { name: modelData.name, photoUrl: modelData.photoUrl, size: 32,
-                                             animated: false, pose: modelData.pose };
+                                             animated: false, pose: modelData.pose,
+                                             avatar: modelData.avatar !== undefined ? modelData.avatar : null };
                             for (const key in values)
                                 if (item[key] !== undefined)
                                     item[key] = values[key];
+                            // The row reads as one element: its avatar is not read apart.
+                            item.Accessible.ignored = true;
                         }
                     }
                     Text {

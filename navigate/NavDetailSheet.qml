@@ -168,8 +168,10 @@ Item {
                         function applyAvatar() {
                             if (!item)
                                 return;
+                            const record = sheet.content ? sheet.content["avatarOfUser"] : undefined;
                             const values = { name: sheet.text("friendName"), photoUrl: sheet.text("photoUrlOfUser"),
-                                             size: 64, animated: true, pose: sheet.text("pose") };
+                                             size: 64, animated: true, pose: sheet.text("pose"),
+                                             avatar: record !== undefined ? record : null };
                             for (const key in values)
                                 if (item[key] !== undefined)
                                     item[key] = values[key];

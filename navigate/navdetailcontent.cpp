@@ -6,6 +6,7 @@
 #include "core/appmodel.h"
 #include "core/friendlocationsource.h"
 #include "core/types/avatarpose.h"
+#include "core/types/jsoncodec.h"
 #include "map/mappalette.h"
 #include "navigate/detaildestination.h"
 #include "navigate/friendplaceline.h"
@@ -22,6 +23,12 @@
 namespace qvn {
 
 namespace {
+
+// A user's avatar record as the avatar view reads it (wire key names), or null without one.
+QVariant avatarJson(const std::optional<AvatarDTO> &avatar)
+{
+    return avatar ? encodeJson(*avatar).toObject().toVariantMap() : QVariant();
+}
 
 QVariantMap pillMap(const QString &text, const QString &kind, const QString &symbol)
 {
@@ -360,6 +367,7 @@ QVariantMap NavDetailContent::canteenContent(const NavSelection &selection) cons
             here.append(QVariantMap { { QStringLiteral("userId"), friendHere.user.id },
                 { QStringLiteral("name"), friendHere.user.shownName() },
                 { QStringLiteral("photoUrl"), friendHere.user.photoUrl.value_or(QString()) },
+                { QStringLiteral("avatar"), avatarJson(friendHere.user.avatar) },
                 { QStringLiteral("pose"), rawValue(avatarPoseOrIdle(friendHere.fix.poseId)) },
                 { QStringLiteral("ago"), relativeAgeText(friendHere.fix.timestamp, now) } });
     }
@@ -383,6 +391,7 @@ QVariantMap NavDetailContent::friendContent(const NavSelection &selection) const
     content.insert(QStringLiteral("title"), user ? user->shownName() : QStringLiteral("Friend"));
     content.insert(QStringLiteral("friendName"), user ? user->shownName() : QString());
     content.insert(QStringLiteral("photoUrlOfUser"), user ? user->photoUrl.value_or(QString()) : QString());
+    content.insert(QStringLiteral("avatarOfUser"), avatarJson(user ? user->avatar : std::nullopt));
     content.insert(QStringLiteral("pose"), rawValue(avatarPoseOrIdle(fix ? fix->poseId : std::nullopt)));
     content.insert(QStringLiteral("sharing"), fix.has_value());
     if (fix) {

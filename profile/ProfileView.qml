@@ -9,7 +9,8 @@ Item {
     objectName: "profileView"
 
     property string name
-    property url photoUrl
+    // The user's avatar record as JSON, or null.
+    property var avatar: null
     signal logOutRequested()
 
     Column {
@@ -17,11 +18,13 @@ Item {
         anchors.margins: 20
         spacing: 16
 
-        InitialsAvatar {
+        AvatarView {
+            objectName: "profileAvatar"
             anchors.horizontalCenter: parent.horizontalCenter
             size: 72
+            animated: true
             name: profile.name
-            photoUrl: profile.photoUrl
+            avatar: profile.avatar
         }
         ScreenTitle {
             objectName: "profileName"

@@ -53,6 +53,8 @@
 #include "platform/replay/replayclock.h"
 #include "platform/speech/unavailablespeechrecognition.h"
 #include "positioning/service/positionprovider.h"
+#include "profile/avatarpins.h"
+#include "profile/profilephotostore.h"
 #include "sharing/demofriendlocations.h"
 #include "sharing/presence/log/presencelog.h"
 #include "sharing/service/vismoservice.h"
@@ -319,6 +321,10 @@ int main(int argc, char **argv)
     // Lift and stairs recordings left from earlier runs go up once the user is signed in.
     services.motionUploads
         = std::make_shared<MotionUploader>(api, settings, presenceClock, MotionCaptures::capturesFolder());
+    // Friends' photos for every avatar view, and the drawn friend pins of the map.
+    const auto photos = std::make_shared<ProfilePhotoStore>(api, presenceClock);
+    services.photos = photos;
+    AvatarPins::install();
     AppModel app(api, settings, realtime, feedback, std::move(services));
     qCInfo(lcStartup) << "app model";
     ThemeStore::shared();
@@ -397,6 +403,7 @@ int main(int argc, char **argv)
     qCInfo(lcStartup) << "window";
     QQmlApplicationEngine engine;
     addPortalBrowserImportPath(engine);
+    ProfilePhotoStore::attach(engine, photos.get());
     engine.loadData(QByteArrayLiteral("import Quorvane.Shell\nAppWindow {}\n"));
     auto *window = engine.rootObjects().isEmpty()
         ? nullptr

@@ -214,7 +214,7 @@ private slots:
         installed.fill(Qt::red);
         QString seen;
         FriendPins::install([&](const FriendPinRequest &r) {
-            seen = r.caption;
+            seen = r.caption.value_or(QString());
             return installed;
         });
         NavMarkerView::Context context;

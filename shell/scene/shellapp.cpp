@@ -5,6 +5,7 @@
 #include "core/apptab.h"
 #include "core/async.h"
 #include "core/pendinginvite.h"
+#include "core/types/jsoncodec.h"
 
 #include <QQmlEngine>
 #include <utility>
@@ -110,6 +111,12 @@ QString ShellApp::offlineNotice() const
 QString ShellApp::headerName() const
 {
     return headerNameOf(m_app.me());
+}
+
+QVariant ShellApp::avatar() const
+{
+    const auto &me = m_app.me();
+    return me && me->avatar ? encodeJson(*me->avatar).toObject().toVariantMap() : QVariant();
 }
 
 QString ShellApp::photoUrl() const

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
@@ -38,6 +39,8 @@ class ShellApp final : public QObject
     Q_PROPERTY(QString offlineNotice READ offlineNotice NOTIFY offlineNoticeChanged)
     Q_PROPERTY(QString headerName READ headerName NOTIFY meChanged)
     Q_PROPERTY(QString photoUrl READ photoUrl NOTIFY meChanged)
+    /// The signed-in user's avatar record as JSON (wire key names), or null.
+    Q_PROPERTY(QVariant avatar READ avatar NOTIFY meChanged)
     Q_PROPERTY(int servicesRuns READ servicesRuns NOTIFY servicesRunsChanged)
     Q_PROPERTY(int servicesRunning READ servicesRunning NOTIFY servicesRunningChanged)
     /// The app model's `PendingInvite` (QML reads its properties by name).
@@ -70,6 +73,7 @@ public:
     [[nodiscard]] QString offlineNotice() const;
     [[nodiscard]] QString headerName() const;
     [[nodiscard]] QString photoUrl() const;
+    [[nodiscard]] QVariant avatar() const;
     /// How many times a tab shell started the services (each appearance starts one run).
     [[nodiscard]] int servicesRuns() const { return m_servicesRuns; }
     /// How many of those runs have not reached their end yet.

@@ -15,7 +15,7 @@ class DevRelay;
 /// "/api/auth/login", "/api/auth/logout", "/api/auth/mode", "/api/health"; with admin also
 /// "/__dev/auth-key" (a user's sign-in key) and "/__dev/auth-mode" (what the mode answers).
 void addAuthRoutes(DevRouter &router, DevState &state, bool admin);
-/// "/api/me" (GET, PATCH), "/api/me/photo" (POST, DELETE).
+/// "/api/me" (GET, PATCH).
 void addMeRoutes(DevRouter &router, DevState &state);
 /// "/api/friends…", "/api/groups…", "/api/users/search".
 void addSocialRoutes(DevRouter &router, DevState &state);
@@ -63,6 +63,12 @@ void addOccupancyRoutes(DevRouter &router, DevServer &server, bool admin);
 /// Moves one room to its next band and publishes on its building's channel (the program's
 /// --occupancy-every); returns the building, or empty when there are no records. Any thread.
 QString changeOccupancy(DevServer &server);
+/// Profile photos: POST "/api/me/photo" (a JPEG or PNG of at most 5 MB in a multipart body;
+/// 400 for anything else, 413 when larger) keeps the bytes and answers a new address per
+/// upload, "/api/users/<id>/photo/<n>"; DELETE "/api/me/photo" drops it. GET of the current
+/// address serves the owner, their friends and group co-members, 404 to everyone else and for
+/// an older address. A seeded user's photo is read from the campus folder's "media/people/".
+void addPhotoRoutes(DevRouter &router, DevServer &server);
 /// "/media/<path>": the campus folder's "media/" pictures, public as the kit's image loader
 /// sends no credentials; "." and ".." segments and paths leaving the folder give 404.
 void addMediaRoutes(DevRouter &router, DevServer &server);

@@ -51,6 +51,7 @@ DevServer::DevServer(Options options, QObject *parent)
 {
     addAuthRoutes(m_router, m_state, options.admin);
     addMeRoutes(m_router, m_state);
+    addPhotoRoutes(m_router, *this);
     addSocialRoutes(m_router, m_state);
     addManifestRoutes(m_router, m_state);
     addBundleRoutes(m_router, m_state, options.admin);

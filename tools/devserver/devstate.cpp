@@ -45,10 +45,11 @@ void DevState::seed()
     // deriving it here would cost every server start a second of PBKDF2.
     const auto addUser = [this](const QString &id, const QString &username, const QString &name,
                              const char *saltHex, const char *hashHex) {
-        DevUser user { id, username, name, DevAuthKey::fromHex(saltHex, hashHex), true, {} };
-        user.profile.insert(QStringLiteral("avatar"),
-            QJsonObject { { QStringLiteral("kind"), QStringLiteral("preset") },
-                { QStringLiteral("preset_id"), QStringLiteral("owl") } });
+        DevUser user;
+        user.id = id;
+        user.username = username;
+        user.displayName = name;
+        user.authKey = DevAuthKey::fromHex(saltHex, hashHex);
         users.insert(id, user);
     };
     addUser(QStringLiteral("u-ada"), QStringLiteral("ada"), QStringLiteral("Ada Lovelace"),
@@ -67,6 +68,22 @@ void DevState::seed()
     users[QStringLiteral("u-ada")].profile.insert(
         QStringLiteral("department"), QStringLiteral("Computer Science"));
     users[QStringLiteral("u-emmy")].discoverable = true;
+    // One user of each avatar kind: presets, a photo, a builder figure.
+    const auto avatar = [this](const QString &id, const QJsonObject &record) {
+        users[id].profile.insert(QStringLiteral("avatar"), record);
+    };
+    avatar(QStringLiteral("u-ada"), { { "kind", "preset" }, { "preset_id", "ada" } });
+    users[QStringLiteral("u-ada")].profile.insert(QStringLiteral("semester"), QStringLiteral("5"));
+    avatar(QStringLiteral("u-grace"), { { "kind", "preset" }, { "preset_id", "lena" } });
+    DevUser &linus = users[QStringLiteral("u-linus")];
+    linus.seedPhoto = QStringLiteral("linus.png");
+    linus.photoSerial = 1;
+    avatar(QStringLiteral("u-linus"), { { "kind", "photo" }, { "photo_url", "/api/users/u-linus/photo/1" } });
+    avatar(QStringLiteral("u-emmy"),
+        { { "kind", "builder" },
+            { "spec",
+                QJsonObject { { "skin", 2 }, { "hair", 4 }, { "hair_color", 1 }, { "outfit", 3 },
+                    { "outfit_color", 5 }, { "accessory", 1 } } } });
 
     const auto befriend = [this](const QString &a, const QString &b) {
         friends[a].insert(b);

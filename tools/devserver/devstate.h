@@ -33,6 +33,12 @@ struct DevUser
     QJsonObject profile;
     /// Which secret wraps the user's account key: "password" or "passphrase".
     QString e2e = QStringLiteral("password");
+    /// The profile photo: its bytes and type, or for a seeded user a file under the campus
+    /// folder's "media/people/"; `photoSerial` numbers the uploads (0: none yet).
+    QByteArray photo;
+    QByteArray photoType;
+    QString seedPhoto;
+    int photoSerial = 0;
 };
 
 /// A session token's holder and the end of its life (on DevState::sessionNow).

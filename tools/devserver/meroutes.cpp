@@ -29,24 +29,6 @@ void addMeRoutes(DevRouter &router, DevState &state)
         }
         return DevResponse::json(state.meJson(request.userId));
     });
-
-    router.add("POST", QStringLiteral("/api/me/photo"), Access::SignedIn, DevRouter::Body::Multipart,
-        [&state](DevRequest &request) {
-            if (!request.header("content-type").startsWith("multipart/form-data; boundary=")
-                || !request.body.contains("filename=\"")) {
-                return DevResponse::error(400, QStringLiteral("expected a multipart photo"));
-            }
-            QMutexLocker lock(&state.mutex);
-            const QString url = QStringLiteral("/media/photos/") + request.userId + QStringLiteral(".jpg");
-            state.users[request.userId].profile.insert(QStringLiteral("photo_url"), url);
-            return DevResponse::json(QJsonObject { { QStringLiteral("photo_url"), url } });
-        });
-
-    router.add("DELETE", QStringLiteral("/api/me/photo"), Access::SignedIn, [&state](DevRequest &request) {
-        QMutexLocker lock(&state.mutex);
-        state.users[request.userId].profile.remove(QStringLiteral("photo_url"));
-        return DevResponse::json(state.meJson(request.userId));
-    });
 }
 
 } // namespace qvn::dev

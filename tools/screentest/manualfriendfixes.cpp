@@ -23,7 +23,7 @@ void ManualFriendFixes::share(const QString &userId, double ageSeconds)
 }
 
 void ManualFriendFixes::shareAt(const QString &userId, double ageSeconds, const QString &building,
-    const QString &levelId, double lon, double lat)
+    const QString &levelId, double lon, double lat, const QString &pose)
 {
     FriendLocation fix;
     fix.userId = userId;
@@ -31,6 +31,7 @@ void ManualFriendFixes::shareAt(const QString &userId, double ageSeconds, const 
     fix.lat = lat;
     fix.building = building.isEmpty() ? std::nullopt : std::optional(building);
     fix.levelId = levelId.isEmpty() ? std::nullopt : std::optional(levelId);
+    fix.poseId = pose.isEmpty() ? std::nullopt : std::optional(pose);
     fix.timestamp = QDateTime::fromMSecsSinceEpoch(qint64((m_clock.now() - ageSeconds) * 1000), Qt::UTC);
     m_fixes.insert(userId, fix);
     emit changed();

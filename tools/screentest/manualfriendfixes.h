@@ -26,7 +26,7 @@ public:
     Q_INVOKABLE void share(const QString &userId, double ageSeconds);
     /// A fix taken `ageSeconds` ago at (`lon`, `lat`) in `building` on `levelId` (empty: none).
     Q_INVOKABLE void shareAt(const QString &userId, double ageSeconds, const QString &building,
-        const QString &levelId, double lon, double lat);
+        const QString &levelId, double lon, double lat, const QString &pose = {});
     Q_INVOKABLE void clear();
 
 private:

@@ -3,6 +3,7 @@
 
 #include "core/appmodel.h"
 #include "core/async.h"
+#include "profile/profilephotostore.h"
 #include "tools/devserver/devserver.h"
 #include "tools/devserver/devstate.h"
 #include "tools/screentest/screentestenv.h"
@@ -152,6 +153,7 @@ public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         engine->rootContext()->setContextProperty(QStringLiteral("harness"), m_harness.get());
+        ProfilePhotoStore::attach(*engine, &m_env->photos());
         if (m_setup)
             m_setup(*m_env, *engine);
     }

@@ -8,6 +8,7 @@
 #include "core/realtime/realtimeclient.h"
 #include "core/realtimehooks.h"
 #include "platform/replay/replayclock.h"
+#include "profile/avatarpins.h"
 #include "tools/devserver/devportal.h"
 #include "tools/devserver/devserver.h"
 #include "tools/devserver/devvenuefiles.h"
@@ -40,6 +41,8 @@ ScreenTestEnv::ScreenTestEnv(Options options)
         config.portalProviderOrigins
             = { QUrl(QStringLiteral("http://127.0.0.1:%1").arg(portal.providerPort())) };
     m_api = std::make_unique<APIClient>(config);
+    m_photos = std::make_shared<ProfilePhotoStore>(*m_api, m_clock);
+    AvatarPins::install();
     m_realtime = std::make_unique<RealtimeClient>(realtimeHooks(*m_api));
     m_feedback.setScreenReaderRunning(true);
 
@@ -51,6 +54,7 @@ ScreenTestEnv::ScreenTestEnv(Options options)
     AppServices services;
     services.location = m_location->service();
     services.clock = &m_clock;
+    services.photos = m_photos;
     m_app = std::make_unique<AppModel>(*m_api, *m_settings, *m_realtime, m_feedback, std::move(services));
 }
 

@@ -4,6 +4,7 @@
 #include "platform/clock/manualclock.h"
 #include "platform/feedback/recordingfeedback.h"
 #include "platform/speech/scriptedspeechrecognition.h"
+#include "profile/profilephotostore.h"
 #include "tools/devserver/devserverthread.h"
 
 #include <QString>
@@ -62,6 +63,8 @@ public:
     RecordingFeedback &feedback() { return m_feedback; }
     ScriptedSpeechRecognition &speech() { return m_speech; }
     ManualClock &clock() { return m_clock; }
+    /// The profile photos, on the manual clock; also the app model's photo store.
+    ProfilePhotoStore &photos() { return *m_photos; }
 
 private:
     Options m_options;
@@ -72,6 +75,7 @@ private:
     ManualClock m_clock { 1.8e9 };
     std::unique_ptr<AppSettings> m_settings;
     std::unique_ptr<APIClient> m_api;
+    std::shared_ptr<ProfilePhotoStore> m_photos;
     std::unique_ptr<RealtimeClient> m_realtime;
     std::unique_ptr<LocationStack> m_location;
     std::unique_ptr<AppModel> m_app;

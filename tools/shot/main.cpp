@@ -36,6 +36,7 @@
 #include "platform/clock/manualclock.h"
 #include "platform/frameticker/manualframeticker.h"
 #include "platform/location/locationmanager.h"
+#include "profile/profilephotostore.h"
 #include "shell/launch/splashtimeline.h"
 #include "shell/onboarding/onboardingscreens.h"
 #include "shell/scene/shellapp.h"
@@ -45,6 +46,7 @@
 #include "tools/devserver/devfaults.h"
 #include "tools/devserver/devstate.h"
 #include "tools/screentest/manualfriendfixes.h"
+#include "tools/devserver/devserver.h"
 #include "tools/screentest/screentestenv.h"
 #include "tools/screentest/signinharness.h"
 #include "tools/shot/mapshots.h"
@@ -58,6 +60,7 @@
 #include "ui/themestore.h"
 #include "venue/location/locationstack.h"
 
+#include <QBuffer>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
@@ -66,6 +69,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutexLocker>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -126,6 +131,42 @@ void refuseForeignWindow(QQuickWindow &window)
     if (navigation)
         QMetaObject::invokeMethod(
             navigation, "refuseWindow", Q_ARG(QUrl, QUrl(QStringLiteral("https://ads.example.net/offer"))));
+/// Ada's avatar as the state's "avatar" asks: "photo" (an uploaded picture), "builder" (a
+/// drawn figure), else her preset.
+void setAvatar(const QString &kind, testing::ScreenTestEnv &env)
+{
+    QJsonObject record { { "kind", "preset" }, { "preset_id", "ada" } };
+    if (kind == u"photo") {
+        QImage picture(160, 160, QImage::Format_RGB32);
+        QPainter p(&picture);
+        QLinearGradient sky(0, 0, 0, 160);
+        sky.setColorAt(0, QColor(0x9C, 0xCB, 0xE6));
+        sky.setColorAt(1, QColor(0x4F, 0x86, 0xA8));
+        p.fillRect(picture.rect(), sky);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x2F, 0x5D, 0x7C));
+        p.drawEllipse(QPointF(80, 190), 75, 75);
+        p.setBrush(QColor(0xE2, 0xB4, 0x8F));
+        p.drawEllipse(QPointF(80, 70), 32, 38);
+        p.end();
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        record = { { "kind", "photo" }, { "photo_url", waitForTask(env.api().uploadProfilePhoto(bytes)) } };
+    } else if (kind == u"builder") {
+        record = { { "kind", "builder" },
+            { "spec",
+                QJsonObject { { "skin", 2 }, { "hair", 5 }, { "hair_color", 2 }, { "outfit", 1 },
+                    { "outfit_color", 5 }, { "accessory", 2 } } } };
+    }
+    dev::DevState &state = env.server().server().state();
+    {
+        QMutexLocker lock(&state.mutex);
+        state.users[QStringLiteral("u-ada")].profile.insert(QStringLiteral("avatar"), record);
+    }
+    waitForTask(env.app().refreshMe());
 }
 
 /// Sets the app and the look up as the state says.
@@ -155,6 +196,7 @@ void applyState(const QJsonObject &state, testing::ScreenTestEnv &env, ShellApp 
     } catch (const std::exception &) {
         // The error pill shows what failed.
     }
+    setAvatar(state.value("avatar").toString(), env);
     shell.setSelectedTab(state.value("tab").toString(QStringLiteral("navigate")));
     shell.setShowProfile(state.value("profile").toBool());
     env.app().setNeedsSSOReauth(state.value("reauth").toBool());
@@ -169,6 +211,7 @@ bool shoot(const QJsonObject &state, const QString &path, testing::ScreenTestEnv
     const bool splash = state.contains("splashAt");
     SplashTimeline::useForNewTimelines(&splashClock, &frames);
     QQmlApplicationEngine engine;
+    ProfilePhotoStore::attach(engine, &env.photos());
     const bool reauth = state.value("reauth").toBool();
     if (reauth && !shot::preparePortal(env, engine)) {
         SplashTimeline::useForNewTimelines(nullptr, nullptr);

@@ -14,6 +14,7 @@
 #include "navigate/navmapcanvas.h"
 #include "platform/appstate/manualapplicationstate.h"
 #include "platform/map/mapview.h"
+#include "profile/profilephotostore.h"
 #include "tools/devserver/devfaults.h"
 #include "tools/devserver/devserver.h"
 #include "tools/devserver/devserverthread.h"
@@ -165,6 +166,7 @@ public:
         m_services.location = m_walk ? &m_walk->service() : m_env.location().service().get();
         NavigateScreen::install(&m_services);
         QQmlApplicationEngine engine;
+        ProfilePhotoStore::attach(engine, &m_env.photos());
         engine.loadData(
             QByteArrayLiteral("import QtQuick\nimport Quorvane.Ui\nimport Quorvane.Navigate\n"
                               "PhoneWindow { visible: true; content: Component { NavigateView {} } }\n"));
@@ -451,11 +453,11 @@ private:
         }
         if (step.contains("friendFix")) {
             // {"friendFix": {"user", "age" (s before the clock's now), "building", "level",
-            // "lon", "lat"}}
+            // "lon", "lat", "pose" (optional)}}
             const QJsonObject f = step.value("friendFix").toObject();
             m_friends.shareAt(f.value("user").toString(), f.value("age").toDouble(),
                 f.value("building").toString(), f.value("level").toString(), f.value("lon").toDouble(),
-                f.value("lat").toDouble());
+                f.value("lat").toDouble(), f.value("pose").toString());
             m_undo.append([this] { m_friends.clear(); });
             return true;
         }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tools/shot/onboardingshots.h"
 
+#include "profile/profilephotostore.h"
 #include "shell/onboarding/onboardingmodel.h"
 #include "shell/signin/portalbrowserpath.h"
 #include "tools/devserver/devserverthread.h"
@@ -113,6 +114,7 @@ bool shootOnboarding(const QJsonObject &state, const QString &path, testing::Scr
     signin.signOut();
 
     QQmlApplicationEngine engine;
+    ProfilePhotoStore::attach(engine, &env.photos());
     const bool portal = state.value("portal").toBool();
     if (portal && !preparePortal(env, engine))
         return false;

@@ -2,6 +2,7 @@
 import QtQuick
 import Quorvane.Ui
 import Quorvane.Shell
+import Quorvane.Profile
 
 // The brand lockup and the profile button (the signed-in user's avatar); the button opens the
 // profile sheet with a light haptic.
@@ -51,12 +52,12 @@ Item {
                     shadowColor: Qt.rgba(20 / 255, 28 / 255, 32 / 255, 1)
                     shadowOpacity: 0.14
                 }
-                InitialsAvatar {
+                AvatarView {
                     objectName: "avatar"
                     anchors.centerIn: parent
                     size: 36
                     name: ShellApp.headerName
-                    photoUrl: ShellApp.photoUrl
+                    avatar: ShellApp.avatar
                     Accessible.ignored: true
                 }
             }

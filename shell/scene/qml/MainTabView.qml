@@ -84,7 +84,12 @@ Item {
     }
     Component {
         id: navigateScreen
-        NavigateView {}
+        NavigateView { avatarView: avatarComponent }
+    }
+    // The drawn avatar for the screens' avatar slots; each slot sets what it knows.
+    Component {
+        id: avatarComponent
+        AvatarView {}
     }
     Component {
         id: scheduleScreen
@@ -190,7 +195,7 @@ Item {
         ProfileView {
             anchors.fill: parent
             name: ShellApp.headerName
-            photoUrl: ShellApp.photoUrl
+            avatar: ShellApp.avatar
             onLogOutRequested: ShellApp.signOut(true)
         }
     }

@@ -100,6 +100,23 @@ QByteArray picture(std::uint32_t colour, int seed)
     });
 }
 
+/// A profile photo for the demo user who has one ("/media/people/linus.png", served by the dev
+/// server as that user's photo): head and shoulders on a sky-blue ground.
+QByteArray portrait()
+{
+    constexpr int kSize = 96;
+    return encodePng(kSize, kSize, [](int x, int y) -> std::uint32_t {
+        const int dx = x - kSize / 2;
+        const int headY = y - 38;
+        if (dx * dx + headY * headY * 5 / 4 <= 18 * 18)
+            return y < 28 ? 0x5b4636 : 0xe2b48f; // hair over the face
+        const int shoulderY = y - 104;
+        if (dx * dx + shoulderY * shoulderY <= 44 * 44)
+            return 0x2f5d7c;
+        return 0x9ccbe6 - std::uint32_t(y / 8) * 0x010101;
+    });
+}
+
 const std::uint32_t kPictureColours[] = { 0xc8743a, 0xd9a441, 0x7a9a4b, 0xb3503c, 0x8d6e63 };
 
 QJsonObject dishJson(const QString &canteenId, int index, const DishPlan &plan)
@@ -167,6 +184,8 @@ bool writeFood(const CampusModel &model, const QString &outDir, QString *error)
     while (n < 4) // every opening form at least once
         addCanteen(QJsonObject { { QStringLiteral("id"), QStringLiteral("kiosk-%1").arg(n) },
             { QStringLiteral("name"), QStringLiteral("Kiosk %1").arg(n) } });
+
+    pictures.append({ QStringLiteral("media/people/linus.png"), portrait() });
 
     const QByteArray canteenBytes = QJsonDocument(
         QJsonObject { { QStringLiteral("canteens"),

@@ -416,7 +416,7 @@ private slots:
 
         const MeDTO me = run(client.me());
         QCOMPARE(me.displayName, std::optional<QString>(QStringLiteral("Ada Lovelace")));
-        QCOMPARE(me.avatar->presetId, std::optional<QString>(QStringLiteral("owl")));
+        QCOMPARE(me.avatar->presetId, std::optional<QString>(QStringLiteral("ada")));
         const auto friends = run(client.friends());
         QCOMPARE(friends.size(), 2);
         QCOMPARE(friends[0].username, QStringLiteral("grace"));
@@ -459,7 +459,7 @@ private slots:
         QCOMPARE(updated->displayName, std::optional<QString>(QStringLiteral("Countess")));
         QCOMPARE(updated->routeVertical, std::optional<QString>(QStringLiteral("lift")));
         const QString photo = run(client.uploadProfilePhoto(QByteArray("\xff\xd8\xff\xe0 jpeg", 9)));
-        QCOMPARE(photo, QStringLiteral("/media/photos/u-ada.jpg"));
+        QCOMPARE(photo, QStringLiteral("/api/users/u-ada/photo/1"));
         QCOMPARE(run(client.me()).photoUrl, std::optional(photo));
         run(client.deleteProfilePhoto());
         QCOMPARE(run(client.me()).photoUrl, std::nullopt);

@@ -318,6 +318,8 @@ Item {
             var rows = findAll(sheet(), function (it) { return it.objectName === "friendHereRow" }, [])
             compare(rows.length, 1)
             compare(rows[0].Accessible.name, "Grace Hopper, 1 min ago")
+            // The row hands the avatar view Grace's own record.
+            compare(inSheet("friendsHere").friends[0].avatar.preset_id, "lena")
             // The row is one element: nothing inside it is read on its own.
             compare(findAll(rows[0], function (it) {
                 return it !== rows[0] && !it.Accessible.ignored && it.Accessible.name !== ""

@@ -179,6 +179,16 @@ Item {
             verify(!sheet.open);
         }
 
+        // The header draws the signed-in user's own avatar record (Ada's preset figure).
+        function test_headerShowsTheUsersAvatar() {
+            const avatar = findChild(shell, "avatar");
+            verify(avatar);
+            tryVerify(() => ShellApp.avatar !== null && ShellApp.avatar !== undefined, 20000);
+            compare(ShellApp.avatar.preset_id, "ada");
+            verify(avatar.showsFigure);
+            compare(avatar.Accessible.name, ShellApp.headerName + "'s avatar");
+        }
+
         function test_routeTargetFromTheProfileShowsNavigate() {
             tap("schedule");
             mouseClick(findChild(shell, "profileButton"));
