@@ -58,10 +58,15 @@ QCoro::Task<> NavLookAroundModel::load()
     const int generation = ++m_generation;
     QPointer<NavLookAroundModel> self(this);
     LookAroundService &service = m_service ? *m_service : LookAroundService::platformDefault();
+    QPointer<LookAroundService> asked(&service);
     const double latitude = m_latitude, longitude = m_longitude;
     std::optional<LookAroundScene> scene = co_await service.sceneAt(latitude, longitude);
-    if (!self || generation != m_generation)
+    if (!self || generation != m_generation) {
+        // The sheet went or asked again meanwhile: the answer is not shown.
+        if (asked)
+            asked->noteDroppedAnswer();
         co_return;
+    }
     m_scene = std::move(scene);
     m_loaded = true;
     emit stateChanged();

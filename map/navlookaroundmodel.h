@@ -15,7 +15,8 @@ namespace qvn {
 /// The Look Around sheet's state: asks `service` (the platform's when none is set) for the
 /// scene at the coordinate once the sheet is complete, and again when the coordinate changes;
 /// `loaded` turns true when the answer (a scene, none, or a failure: none) is in. Only the
-/// latest request's answer is kept, and an answer arriving after the sheet is gone is dropped.
+/// latest request's answer is kept, and an answer arriving after the sheet is gone is dropped
+/// (and reported to the service's `droppedAnswers`).
 /// Main thread.
 class NavLookAroundModel : public QObject, public QQmlParserStatus
 {

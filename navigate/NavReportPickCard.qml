@@ -18,20 +18,7 @@ Item {
     Accessible.role: Accessible.Grouping
     Accessible.name: qsTr("Tap the route where the problem is")
 
-    SoftShadow {
-        anchors.fill: parent
-        radius: 16
-        blur: 5
-        offsetY: 2
-        shadowOpacity: 0.14
-    }
-    Rectangle {
-        anchors.fill: parent
-        radius: 16
-        color: Qt.rgba(AppPalette.surface.r, AppPalette.surface.g, AppPalette.surface.b, 0.94)
-        border.width: 0.5
-        border.color: AppPalette.hairline
-    }
+    GlassCard { anchors.fill: parent }
     Rectangle {
         id: symbol
         x: 16

@@ -18,7 +18,7 @@ Item {
 
     implicitHeight: column.implicitHeight + 32
 
-    NavRouteGlass { anchors.fill: parent }
+    GlassCard { anchors.fill: parent }
 
     Column {
         id: column

@@ -19,7 +19,7 @@ Item {
 
     implicitHeight: content.implicitHeight + 28
 
-    NavRouteGlass { anchors.fill: parent }
+    GlassCard { anchors.fill: parent }
 
     Row {
         id: content

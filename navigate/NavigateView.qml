@@ -2,6 +2,7 @@
 import QtQuick
 import QtQuick.Controls.Basic as C
 import Quorvane.Ui
+import Quorvane.Map
 import Quorvane.Navigate
 
 // The navigate tab: the screen controller (`NavigateScreen`, which owns the model) and five
@@ -13,8 +14,8 @@ import Quorvane.Navigate
 // The map, the guidance and route layers, the map controls and the contents of the panel and
 // of the detail, report and Look Around sheets are slots (`Component` properties) that other
 // parts of the app fill; empty slots show nothing (the map a plain surface). The browse
-// list, the route layer, the guidance layer, the detail sheet and the report sheet have their
-// own views by default. `friendQRSheet`
+// list, the route layer, the guidance layer, the detail sheet and the Look Around sheet (the
+// map's `NavLookAroundSheet` at the screen's coordinate) have their own views by default. `friendQRSheet`
 // and `improveAccuracyEntryView` are filled by the program; the defaults are small stand-ins.
 // The QR sheet's item gets `inviteURL` and `username`. The detail sheet's item (by default
 // `NavDetailSheet`) reports back through its signals `guide(destination)` ("Guide me there";
@@ -32,7 +33,7 @@ Item {
     property Component browsePanelContent: defaultBrowseList
     property Component detailSheetContent: defaultDetail
     property Component reportSheetContent: null
-    property Component lookAroundContent: null
+    property Component lookAroundContent: defaultLookAround
     property Component friendQRSheet: defaultFriendQR
     property Component improveAccuracyEntryView: defaultImproveAccuracy
     // The program's avatar and canteen day-menu views, used by the place detail sheet; the
@@ -53,6 +54,14 @@ Item {
         NavMapLayer {
             objectName: "mapLayer"
             screen: view.screen
+        }
+    }
+    Component {
+        id: defaultLookAround
+        NavLookAroundSheet {
+            objectName: "lookAroundContent"
+            latitude: view.screen.lookAroundLatitude
+            longitude: view.screen.lookAroundLongitude
         }
     }
     Component {
@@ -111,10 +120,18 @@ Item {
             readonly property var navModel: screen.model
             readonly property var voice: screen.voice
 
-            // 1. The map.
-            Loader {
+            // 1. The map; in a parchment theme it is inked in from the centre each time the
+            // theme changes.
+            InkReveal {
+                objectName: "mapInkReveal"
                 anchors.fill: parent
-                sourceComponent: view.mapLayer !== null ? view.mapLayer : mapPlaceholder
+                active: ThemeStore.marauder
+                origin: Qt.point(0.5, 0.5)
+                trigger: ThemeStore.revision
+                Loader {
+                    anchors.fill: parent
+                    sourceComponent: view.mapLayer !== null ? view.mapLayer : mapPlaceholder
+                }
             }
             Component {
                 id: mapPlaceholder

@@ -1,22 +1,33 @@
 // SPDX-License-Identifier: MIT
 #include "navigate/browselistheader.h"
 
+#include <QCoreApplication>
+#include <QLocale>
 #include <algorithm>
 
 namespace qvn {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("BrowseListHeader", text);
+}
+
+} // namespace
 
 QString browseListTitle(
     NavMode mode, const QString &focusedBuilding, const std::optional<QString> &buildingName)
 {
     switch (mode) {
     case NavMode::food:
-        return QStringLiteral("Food nearby");
+        return tr("Food nearby");
     case NavMode::study:
-        return QStringLiteral("Study places in ") + buildingName.value_or(focusedBuilding);
+        return tr("Study places in %1").arg(buildingName.value_or(focusedBuilding));
     case NavMode::friends:
         break;
     }
-    return QStringLiteral("Friends");
+    return tr("Friends");
 }
 
 QString browseListTrailing(NavMode mode, bool foodLoading, const QList<CanteenDTO> &canteens)
@@ -25,7 +36,7 @@ QString browseListTrailing(NavMode mode, bool foodLoading, const QList<CanteenDT
         return {};
     const auto open = std::count_if(
         canteens.begin(), canteens.end(), [](const CanteenDTO &c) { return c.openNow.value_or(false); });
-    return QString::number(open) + QStringLiteral(" open now");
+    return tr("%1 open now").arg(QLocale().toString(qint64(open)));
 }
 
 } // namespace qvn

@@ -22,8 +22,13 @@
 #include "venue/store/venuestore.h"
 
 #include <QJsonObject>
+#include <QtQml/qqmlextensionplugin.h>
 #include <algorithm>
 #include <cmath>
+
+// The screen's default Look Around sheet is the map module's: whatever shows the screen gets
+// the map's QML types with it.
+Q_IMPORT_QML_PLUGIN(Quorvane_MapPlugin)
 
 namespace qvn {
 

@@ -64,6 +64,9 @@ class NavigateScreen : public QObject
     Q_PROPERTY(bool showContribute READ showContribute WRITE setShowContribute NOTIFY showContributeChanged)
     Q_PROPERTY(bool showInvite READ showInvite WRITE setShowInvite NOTIFY showInviteChanged)
     Q_PROPERTY(bool lookAroundOpen READ lookAroundOpen NOTIFY lookAroundChanged)
+    /// The Look Around sheet's coordinate (degrees); 0 while the sheet is closed.
+    Q_PROPERTY(double lookAroundLatitude READ lookAroundLatitude NOTIFY lookAroundChanged)
+    Q_PROPERTY(double lookAroundLongitude READ lookAroundLongitude NOTIFY lookAroundChanged)
     Q_PROPERTY(QString inviteURL READ inviteURLText NOTIFY inviteChanged)
     Q_PROPERTY(bool inviteLoading READ inviteLoading NOTIFY inviteLoadingChanged)
     Q_PROPERTY(QString username READ username NOTIFY usernameChanged)
@@ -154,6 +157,8 @@ public:
     void setShowInvite(bool show);
     [[nodiscard]] bool lookAroundOpen() const { return m_lookAroundAt.has_value(); }
     [[nodiscard]] const std::optional<NavLonLat> &lookAroundAt() const { return m_lookAroundAt; }
+    [[nodiscard]] double lookAroundLatitude() const { return m_lookAroundAt ? m_lookAroundAt->lat : 0; }
+    [[nodiscard]] double lookAroundLongitude() const { return m_lookAroundAt ? m_lookAroundAt->lon : 0; }
     void setLookAroundAt(const std::optional<NavLonLat> &at);
     /// The map options' "Look Around here": the sheet for that coordinate (degrees; values
     /// off the globe open nothing).

@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "navigate/navtexts.h"
 
+#include "core/types/englishtexts.h"
+
+#include <QCoreApplication>
+#include <QLocale>
 #include <cmath>
+#include <limits>
 
 namespace qvn {
 
@@ -9,10 +14,16 @@ namespace {
 
 // Beyond this no walking value makes sense, and rounding it to an integer could overflow.
 constexpr double kLargest = 1e9;
+constexpr long long kMetresPerKilometre = 1000;
 
 bool usable(double value)
 {
     return std::isfinite(value) && value < kLargest;
+}
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("NavTexts", text);
 }
 
 } // namespace
@@ -22,11 +33,13 @@ QString formatDistance(std::optional<double> metres)
     if (!metres || !usable(*metres))
         return {};
     const double m = std::max(0.0, *metres);
-    if (m < 1000) {
-        const long long steps = std::llround(m / 5);
-        return QString::number(steps * 5) + QStringLiteral(" m");
-    }
-    return QString::asprintf("%.1f km", m / 1000);
+    // Rounded first, the unit chosen after: what rounds up to 1000 m is a kilometre.
+    const long long rounded = std::llround(m / 5) * 5;
+    const QLocale locale;
+    if (rounded < kMetresPerKilometre)
+        return tr("%1 m").arg(locale.toString(rounded));
+    const double tenths = double(std::llround(m / 100)); // kilometres × 10
+    return tr("%1 km").arg(locale.toString(tenths / 10, 'f', 1));
 }
 
 QString formatDuration(double seconds)
@@ -36,10 +49,17 @@ QString formatDuration(double seconds)
     long long minutes = std::llround(std::max(0.0, seconds) / 60);
     if (minutes < 1)
         minutes = 1;
+    const QLocale locale;
     if (minutes < 60)
-        return QString::number(minutes) + QStringLiteral(" min");
-    return QString::number(minutes / 60) + QStringLiteral(" h ") + QString::number(minutes % 60)
-        + QStringLiteral(" min");
+        return tr("%1 min").arg(locale.toString(minutes));
+    return tr("%1 h %2 min").arg(locale.toString(minutes / 60), locale.toString(minutes % 60));
+}
+
+std::optional<QString> formatSeats(std::optional<qint64> seats)
+{
+    if (!seats || *seats < 0 || *seats > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return EnglishTexts::counted("NavTexts", "%Ln seat(s)", int(*seats));
 }
 
 } // namespace qvn

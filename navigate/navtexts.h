@@ -7,15 +7,21 @@
 namespace qvn {
 
 /// The short walking-distance text every screen shows: nothing for no distance, "<n> m" in
-/// steps of 5 m below 1000 m (halves away from zero, so 2.5 m is "5 m" and 997.5 m "1000 m"),
-/// "<x.x> km" from 1000 m on (full stop as decimal mark, whatever the locale). Metres.
-/// Pure; any thread. Negative distances count as 0; NaN, infinities and 1e9 m or more (no walk
-/// is that long) give the empty text.
+/// steps of 5 m (halves away from zero, so 2.5 m is "5 m"), and once that rounding reaches
+/// 1000 m "<x.x> km", the kilometres rounded to one decimal (so 997.5 m and 999.6 m read
+/// "1.0 km", never "1000 m"). Metres. Numbers in the default locale's form ("1,0 km" in German),
+/// words through `tr` (context "NavTexts"). Negative distances count as 0; NaN, infinities and
+/// 1e9 m or more (no walk is that long) give the empty text. Any thread.
 [[nodiscard]] QString formatDistance(std::optional<double> metres);
 
 /// The walking-time text: whole minutes (halves away from zero, at least 1) as "<n> min" below
-/// an hour, "<h> h <m> min" from 60 minutes on. Seconds. Pure; any thread. Negative durations
-/// count as 0; NaN, infinities and 1e9 s or more give the empty text.
+/// an hour, "<h> h <m> min" from 60 minutes on, numbers and words as `formatDistance` writes
+/// them. Seconds. Negative durations count as 0; NaN, infinities and 1e9 s or more give the
+/// empty text. Any thread.
 [[nodiscard]] QString formatDuration(double seconds);
+
+/// "12 seats", "1 seat" (the count in the default locale's form, the plural through `tr`);
+/// nothing for no count, a negative one or one beyond any room (over 2^31 − 1).
+[[nodiscard]] std::optional<QString> formatSeats(std::optional<qint64> seats);
 
 } // namespace qvn

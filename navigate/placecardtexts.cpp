@@ -1,38 +1,55 @@
 // SPDX-License-Identifier: MIT
 #include "navigate/placecardtexts.h"
 
+#include "core/types/englishtexts.h"
 #include "navigate/navtexts.h"
 #include "navigate/studywindow.h"
 
+#include <QCoreApplication>
+#include <QLocale>
 #include <QStringList>
 #include <algorithm>
 
 namespace qvn {
 
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("PlaceCardTexts", text);
+}
+
+QString counted(const char *text, int n)
+{
+    return EnglishTexts::counted("PlaceCardTexts", text, n);
+}
+
+} // namespace
+
 NavPill occupancyPill(const QString &band)
 {
     if (band == u"empty")
-        return { QStringLiteral("Free"), NavPillKind::green, {} };
+        return { tr("Free"), NavPillKind::green, {} };
     if (band == u"quiet")
-        return { QStringLiteral("Free spots"), NavPillKind::green, {} };
+        return { tr("Free spots"), NavPillKind::green, {} };
     if (band == u"busy")
-        return { QStringLiteral("Busy"), NavPillKind::amber, {} };
+        return { tr("Busy"), NavPillKind::amber, {} };
     if (band == u"full")
-        return { QStringLiteral("Full"), NavPillKind::red, {} };
-    return { QStringLiteral("Unknown"), NavPillKind::neutral, {} };
+        return { tr("Full"), NavPillKind::red, {} };
+    return { tr("Unknown"), NavPillKind::neutral, {} };
 }
 
 NavPill bandPill(const QString &band)
 {
     if (band == u"empty")
-        return { QStringLiteral("Empty"), NavPillKind::green, QStringLiteral("checkmark.circle.fill") };
+        return { tr("Empty"), NavPillKind::green, QStringLiteral("checkmark.circle.fill") };
     if (band == u"quiet")
-        return { QStringLiteral("Quiet"), NavPillKind::green, QStringLiteral("leaf.fill") };
+        return { tr("Quiet"), NavPillKind::green, QStringLiteral("leaf.fill") };
     if (band == u"busy")
-        return { QStringLiteral("Busy"), NavPillKind::amber, QStringLiteral("person.2.fill") };
+        return { tr("Busy"), NavPillKind::amber, QStringLiteral("person.2.fill") };
     if (band == u"full")
-        return { QStringLiteral("Full"), NavPillKind::red, QStringLiteral("person.3.fill") };
-    return { QStringLiteral("Occupancy unknown"), NavPillKind::neutral, QStringLiteral("person.3") };
+        return { tr("Full"), NavPillKind::red, QStringLiteral("person.3.fill") };
+    return { tr("Occupancy unknown"), NavPillKind::neutral, QStringLiteral("person.3") };
 }
 
 std::optional<NavPill> canteenPill(std::optional<bool> openNow)
@@ -40,8 +57,8 @@ std::optional<NavPill> canteenPill(std::optional<bool> openNow)
     if (!openNow)
         return std::nullopt;
     if (*openNow)
-        return NavPill { QStringLiteral("Open"), NavPillKind::green, {} };
-    return NavPill { QStringLiteral("Closed"), NavPillKind::red, {} };
+        return NavPill { tr("Open"), NavPillKind::green, {} };
+    return NavPill { tr("Closed"), NavPillKind::red, {} };
 }
 
 bool allCanteensClosed(const QList<CanteenDTO> &canteens)
@@ -75,47 +92,44 @@ QString studySortDisplayName(StudySort sort)
 {
     switch (sort) {
     case StudySort::leastBusy:
-        return QStringLiteral("Least busy");
+        return tr("Least busy");
     case StudySort::closest:
-        return QStringLiteral("Closest");
+        return tr("Closest");
     case StudySort::best:
         break;
     }
-    return QStringLiteral("Best match");
+    return tr("Best match");
 }
 
 QString studySortSpokenLabel(StudySort sort)
 {
-    return QStringLiteral("Sort by: ") + studySortDisplayName(sort);
+    return tr("Sort by: %1").arg(studySortDisplayName(sort));
 }
 
 QString freeForChipText(int hours)
 {
     if (hours < 1)
-        return QStringLiteral("Free for: any");
-    return QStringLiteral("Free for ") + QString::number(hours) + QStringLiteral(" h+");
+        return tr("Free for: any");
+    return tr("Free for %1 h+").arg(QLocale().toString(hours));
 }
 
 QString freeForSpokenLabel(int hours)
 {
     if (hours < 1)
-        return QStringLiteral("Free for at least: any time");
-    return QStringLiteral("Free for at least: ") + QString::number(hours)
-        + (hours == 1 ? QStringLiteral(" hour") : QStringLiteral(" hours"));
+        return tr("Free for at least: any time");
+    return counted("Free for at least: %Ln hour(s)", hours);
 }
 
 QString freeForOptionText(int hours)
 {
     if (hours < 1)
-        return QStringLiteral("Any time");
-    return QStringLiteral("At least ") + QString::number(hours)
-        + (hours == 1 ? QStringLiteral(" hour") : QStringLiteral(" hours"));
+        return tr("Any time");
+    return counted("At least %Ln hour(s)", hours);
 }
 
 QString studyFilteredEmptyMessage(int hours)
 {
-    return QStringLiteral("No study place is free for ") + QString::number(hours)
-        + QStringLiteral(" h or more right now.");
+    return tr("No study place is free for %1 h or more right now.").arg(QLocale().toString(hours));
 }
 
 QString studyCardTitle(const NavFeature &feature)
@@ -124,19 +138,19 @@ QString studyCardTitle(const NavFeature &feature)
         return *feature.code;
     if (feature.name && !feature.name->isEmpty())
         return *feature.name;
-    return QStringLiteral("Study place");
+    return tr("Study place");
 }
 
 QString studyCardSubtitle(const NavFeature &feature, const QString &levelName)
 {
     QString kind;
-    if (feature.seats)
-        kind = QString::number(*feature.seats) + QStringLiteral(" seats");
+    if (const std::optional<QString> seats = formatSeats(feature.seats))
+        kind = *seats;
     else if (feature.typeKey == u"library")
-        kind = QStringLiteral("Library");
+        kind = tr("Library");
     else
-        kind = QStringLiteral("Study room");
-    return QStringLiteral("Floor ") + levelName + QStringLiteral(" · ") + kind;
+        kind = tr("Study room");
+    return tr("Floor %1 · %2").arg(levelName, kind);
 }
 
 QString studyCardMeta(const NavStudyRoom &room, int freeForHours, const QDateTime &asOf)

@@ -13,7 +13,9 @@
 namespace qvn {
 
 /// The texts, pills and pictures of the browse lists' place cards, their study filter chips
-/// and their empty states. Pure functions over values; QtCore only; any thread.
+/// and their empty states. Words go through `tr` (context "PlaceCardTexts"; counted ones pick
+/// their plural form there: "1 hour", "2 hours"), numbers are written in the default locale's
+/// form. Functions over values; QtCore only; any thread.
 
 /// The kit's pill kinds, in the order of the QML `StatusPill.Kind` enum.
 enum class NavPillKind { neutral = 0, tint = 1, green = 2, amber = 3, red = 4 };
@@ -60,7 +62,8 @@ struct NavPill
 
 /// The study card's title: the code, else the name, else "Study place".
 [[nodiscard]] QString studyCardTitle(const NavFeature &feature);
-/// "Floor <level name> · <n> seats", or "Library" / "Study room" without a seat count.
+/// "Floor <level name> · <n> seats" ("1 seat"), or "Library" / "Study room" without a usable
+/// seat count (none or negative).
 [[nodiscard]] QString studyCardSubtitle(const NavFeature &feature, const QString &levelName);
 /// Up to two parts joined with " · ": the free-time label at `asOf` (only with a minimum of
 /// 1 hour or more; campus time, as the list's filter reads it) and the distance text.

@@ -1,7 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "navigate/relativeage.h"
 
+#include <QCoreApplication>
+#include <QLocale>
+
 namespace qvn {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("RelativeAge", text);
+}
+
+} // namespace
 
 QString relativeAgeText(const QDateTime &then, const QDateTime &now)
 {
@@ -9,12 +21,13 @@ QString relativeAgeText(const QDateTime &then, const QDateTime &now)
         return {};
     const qint64 seconds = then.secsTo(now);
     if (seconds < 60)
-        return QStringLiteral("just now");
+        return tr("just now");
+    const QLocale locale;
     if (seconds < 3600)
-        return QString::number(seconds / 60) + QStringLiteral(" min ago");
+        return tr("%1 min ago").arg(locale.toString(seconds / 60));
     if (seconds < 86400)
-        return QString::number(seconds / 3600) + QStringLiteral(" h ago");
-    return QString::number(seconds / 86400) + QStringLiteral(" d ago");
+        return tr("%1 h ago").arg(locale.toString(seconds / 3600));
+    return tr("%1 d ago").arg(locale.toString(seconds / 86400));
 }
 
 } // namespace qvn

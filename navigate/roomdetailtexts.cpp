@@ -2,24 +2,36 @@
 #include "navigate/roomdetailtexts.h"
 
 #include "core/types/serverdate.h"
+#include "navigate/navtexts.h"
 #include "navigate/studywindow.h"
 
+#include <QCoreApplication>
+#include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
 
 namespace qvn {
 
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("RoomDetailTexts", text);
+}
+
+} // namespace
+
 DetailPill occupancyBandPill(const std::optional<QString> &band)
 {
     if (band == QStringLiteral("empty"))
-        return { QStringLiteral("Empty"), QStringLiteral("green"), QStringLiteral("checkmark.circle.fill") };
+        return { tr("Empty"), QStringLiteral("green"), QStringLiteral("checkmark.circle.fill") };
     if (band == QStringLiteral("quiet"))
-        return { QStringLiteral("Quiet"), QStringLiteral("green"), QStringLiteral("leaf.fill") };
+        return { tr("Quiet"), QStringLiteral("green"), QStringLiteral("leaf.fill") };
     if (band == QStringLiteral("busy"))
-        return { QStringLiteral("Busy"), QStringLiteral("amber"), QStringLiteral("person.2.fill") };
+        return { tr("Busy"), QStringLiteral("amber"), QStringLiteral("person.2.fill") };
     if (band == QStringLiteral("full"))
-        return { QStringLiteral("Full"), QStringLiteral("red"), QStringLiteral("person.3.fill") };
-    return { QStringLiteral("Occupancy unknown"), QStringLiteral("neutral"), QStringLiteral("person.3") };
+        return { tr("Full"), QStringLiteral("red"), QStringLiteral("person.3.fill") };
+    return { tr("Occupancy unknown"), QStringLiteral("neutral"), QStringLiteral("person.3") };
 }
 
 std::optional<QString> freeUntilText(const std::optional<QString> &freeUntil)
@@ -29,7 +41,7 @@ std::optional<QString> freeUntilText(const std::optional<QString> &freeUntil)
     const auto date = parseServerDate(*freeUntil);
     if (!date)
         return std::nullopt;
-    return QStringLiteral("Free until ") + campusClockText(*date);
+    return tr("Free until %1").arg(campusClockText(*date));
 }
 
 std::optional<QDateTime> strictInternetDateTime(const QString &text)
@@ -46,16 +58,14 @@ std::optional<QDateTime> strictInternetDateTime(const QString &text)
 
 std::optional<QString> seatsText(std::optional<qint64> seats)
 {
-    if (!seats || *seats < 0)
-        return std::nullopt;
-    return QString::number(*seats) + QStringLiteral(" seats");
+    return formatSeats(seats);
 }
 
 std::optional<QString> areaText(std::optional<double> areaM2)
 {
     if (!areaM2 || !std::isfinite(*areaM2) || *areaM2 < 0 || *areaM2 >= 1e9)
         return std::nullopt;
-    return QString::number(qint64(std::trunc(*areaM2))) + QStringLiteral(" m²");
+    return tr("%1 m²").arg(QLocale().toString(qint64(std::trunc(*areaM2))));
 }
 
 } // namespace qvn

@@ -30,9 +30,10 @@ struct DetailPill
 /// offset "+01:00": whole seconds (no fraction) and a zone, else nothing. Pure.
 [[nodiscard]] std::optional<QDateTime> strictInternetDateTime(const QString &text);
 
-/// "12 seats"; nothing for no count or a negative one.
+/// "12 seats", "1 seat" (`formatSeats`); nothing for no count or a negative one.
 [[nodiscard]] std::optional<QString> seatsText(std::optional<qint64> seats);
-/// "48 m²", the area truncated toward zero; nothing for no area, a non-finite one, a negative
+/// "48 m²" ("1,250 m²" in English), the area truncated toward zero, written in the default
+/// locale's form; nothing for no area, a non-finite one, a negative
 /// one or one of a billion square metres or more (no room is that large). Pure.
 [[nodiscard]] std::optional<QString> areaText(std::optional<double> areaM2);
 

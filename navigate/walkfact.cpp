@@ -3,6 +3,8 @@
 
 #include "navigate/navtexts.h"
 
+#include <QCoreApplication>
+#include <QLocale>
 #include <algorithm>
 #include <cmath>
 
@@ -42,7 +44,8 @@ std::optional<WalkFact> walkFact(NavLonLat ref, std::optional<double> lon, std::
         return WalkFact { QStringLiteral("figure.walk"), QStringLiteral("Right here") };
     const double minutes = std::max(1.0, std::round(*d / kWalkSpeedMps / 60));
     return WalkFact { QStringLiteral("figure.walk"),
-        distance + QStringLiteral(" · ") + QString::number(qint64(minutes)) + QStringLiteral(" min walk") };
+        QCoreApplication::translate("WalkFact", "%1 · %2 min walk")
+            .arg(distance, QLocale().toString(qint64(minutes))) };
 }
 
 } // namespace qvn

@@ -39,6 +39,7 @@
 #include "core/async.h"
 #include "core/realtimehooks.h"
 #include "core/types/bundleidentifier.h"
+#include "core/types/englishtexts.h"
 #include "core/waitfortask.h"
 #include "motion/motioncaptures.h"
 #include "motion/motionuploader.h"
@@ -215,6 +216,9 @@ int main(int argc, char **argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QGuiApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quorvane"));
+    // Counted texts of the screens pick their English plural form ("1 seat", "2 seats").
+    EnglishTexts englishTexts;
+    QCoreApplication::installTranslator(&englishTexts);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     qCInfo(lcStartup) << "application";
     QCommandLineParser parser;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "food/engine/lunchwalk.h"
 
+#include <QCoreApplication>
+#include <QLocale>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -72,10 +74,15 @@ QString walkText(double metres, double seconds)
     if (!checkedLunchWalk(metres, seconds))
         return {};
     const auto minutes = qint64(std::round(seconds / kSecondsPerMinute));
-    const QString distance = metres >= kMetresPerKilometre
-        ? QString::asprintf("%.1f km", metres / kMetresPerKilometre)
-        : QString::number(qint64(std::round(metres))) + QStringLiteral(" m");
-    return QString::number(std::max<qint64>(minutes, 1)) + QStringLiteral(" min walk \u00B7 ") + distance;
+    const QLocale locale;
+    // Rounded first, the unit chosen after: 999.6 m rounds to 1000 m, which is a kilometre.
+    const auto wholeMetres = qint64(std::round(metres));
+    const QString distance = wholeMetres >= qint64(kMetresPerKilometre)
+        ? QCoreApplication::translate("LunchWalk", "%1 km")
+              .arg(locale.toString(std::round(metres / 100) / 10, 'f', 1))
+        : QCoreApplication::translate("LunchWalk", "%1 m").arg(locale.toString(wholeMetres));
+    return QCoreApplication::translate("LunchWalk", "%1 min walk \u00B7 %2")
+        .arg(locale.toString(std::max<qint64>(minutes, 1)), distance);
 }
 
 } // namespace qvn

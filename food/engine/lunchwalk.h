@@ -35,8 +35,10 @@ inline constexpr double kLunchWalkLimit = 1e7;
 [[nodiscard]] std::optional<LunchWalk> lunchStraightWalk(
     double fromLon, double fromLat, double toLon, double toLat);
 
-/// "N min walk · D": N the rounded minutes (halves away from zero, at least 1), D "%.1f km" of
-/// the kilometres from 1000 m on, else the rounded metres and " m". The empty text when the
+/// "N min walk · D": N the rounded minutes (halves away from zero, at least 1), D the metres
+/// rounded to whole ones and " m", or once that rounding reaches 1000 m the kilometres rounded
+/// to one decimal and " km" (999.6 m is "1.0 km"). Numbers in the default locale's form, words
+/// through `tr` (context "LunchWalk"). The empty text when the
 /// values fail checkedLunchWalk (checked before any conversion to an integer).
 [[nodiscard]] QString walkText(double metres, double seconds);
 

@@ -162,6 +162,31 @@ public:
     static constexpr double kMetresPerDegLon = 111320.0; ///< at the equator
     static constexpr double kHeuristicMetresPerDegLat = 110574.0;
 
+    /// The route search's cost model: the weights and penalties it adds, in cost seconds.
+    struct Costs
+    {
+        /// An edge inside the start's or the goal's own room costs this much more than walking.
+        static constexpr double ownRoomFactor = 1.25;
+        /// An edge through a room of a passage class the route may use (below its tier).
+        static constexpr double restrictedFactor = 8.0;
+        /// Going through a building entrance.
+        static constexpr double entrance = 15.0;
+        /// Riding stairs within one shaft: twice the length, half again for unverified flights.
+        static constexpr double stairsLengthFactor = 2.0;
+        static constexpr double unverifiedStairsFactor = 1.5;
+        /// Stepping onto a lift; with the user preferring stairs, the higher one.
+        static constexpr double lift = 45.0;
+        static constexpr double liftWhenStairsPreferred = 105.0;
+        /// Each stairs edge while the user prefers the lift.
+        static constexpr double stairsWhenLiftPreferred = 75.0;
+        /// Changing from one stairwell to another.
+        static constexpr double stairwellChange = 20.0;
+        /// Changing between a stairwell and a lift (on top of the lift's own penalty).
+        static constexpr double mix = 75.0;
+        /// Leaving a shaft: a walk this far (metres) from its axis ends the shaft state.
+        static constexpr double shaftRadiusM = 30.0;
+    };
+
     // Stored properties, all constant after load (names as the format's documentation uses).
     std::vector<Node> nodes;
     std::unordered_map<std::string, int> nodeIndex;

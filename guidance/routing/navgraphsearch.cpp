@@ -338,12 +338,14 @@ std::optional<NavGraph::SearchResult> NavGraph::search(const SearchRequest &requ
 
     const bool stepFree = request.stepFree;
     const int tier = request.tier;
-    const double stairsPenalty = (request.vertical == Vertical::lift && !stepFree) ? 75.0 : 0.0;
-    const double liftPenalty = (request.vertical == Vertical::stairs && !stepFree) ? 105.0 : 45.0;
-    constexpr double entrancePenalty = 15.0;
-    constexpr double stairwellChange = 20.0;
-    constexpr double mixPenalty = 75.0;
-    constexpr double shaftRadiusSq = 900.0;
+    const double stairsPenalty
+        = (request.vertical == Vertical::lift && !stepFree) ? Costs::stairsWhenLiftPreferred : 0.0;
+    const double liftPenalty
+        = (request.vertical == Vertical::stairs && !stepFree) ? Costs::liftWhenStairsPreferred : Costs::lift;
+    constexpr double entrancePenalty = Costs::entrance;
+    constexpr double stairwellChange = Costs::stairwellChange;
+    constexpr double mixPenalty = Costs::mix;
+    constexpr double shaftRadiusSq = Costs::shaftRadiusM * Costs::shaftRadiusM;
     const std::int32_t startRoom = nodeRoom[std::size_t(start)];
     const std::int32_t goalRoom = nodeRoom[std::size_t(goal)];
     const std::vector<bool> *avoid = request.avoid;
@@ -414,15 +416,16 @@ std::optional<NavGraph::SearchResult> NavGraph::search(const SearchRequest &requ
                 if (c > 0) {
                     if (c >= tier)
                         continue;
-                    multiplier = 8.0;
+                    multiplier = Costs::restrictedFactor;
                 }
             } else {
-                multiplier = 1.25;
+                multiplier = Costs::ownRoomFactor;
             }
 
             double weight;
             if (k == Kind::stairs && sh != 0 && sh == q)
-                weight = 2.0 * edgeLen[std::size_t(e)] * (edgeVerified[std::size_t(e)] ? 1.0 : 1.5);
+                weight = Costs::stairsLengthFactor * edgeLen[std::size_t(e)]
+                    * (edgeVerified[std::size_t(e)] ? 1.0 : Costs::unverifiedStairsFactor);
             else
                 weight = arc->cost + (k == Kind::entrance ? entrancePenalty : 0.0);
 

@@ -142,7 +142,8 @@ private slots:
         QTest::newRow("99.9") << 99.9 << "100 m";
         QTest::newRow("104") << 104.0 << "100 m";
         QTest::newRow("105") << 105.0 << "110 m";
-        QTest::newRow("995") << 995.0 << "1000 m";
+        QTest::newRow("994") << 994.0 << "990 m";
+        QTest::newRow("995 rounds to a kilometre") << 995.0 << "1.0 km";
         QTest::newRow("1000") << 1000.0 << "1.0 km";
         QTest::newRow("1250 rounds half away") << 1250.0 << "1.3 km";
         QTest::newRow("1249") << 1249.0 << "1.2 km";

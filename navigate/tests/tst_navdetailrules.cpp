@@ -65,6 +65,10 @@ class TestNavDetailRules : public QObject
     Q_OBJECT
 
 private slots:
+    // Numbers are written in the default locale's form: English here.
+    void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void cleanup() { QLocale::setDefault(QLocale::c()); }
+
     void destinationPerKind_data()
     {
         QTest::addColumn<NavSelection>("selection");
@@ -357,6 +361,7 @@ private slots:
         using S = std::optional<QString>;
         QTest::newRow("truncated") << std::optional(48.9) << S("48 m²");
         QTest::newRow("zero") << std::optional(0.0) << S("0 m²");
+        QTest::newRow("grouped") << std::optional(1250.0) << S("1,250 m²");
         QTest::newRow("NaN") << std::optional(kNaN) << S();
         QTest::newRow("infinite") << std::optional(std::numeric_limits<double>::infinity()) << S();
         QTest::newRow("negative") << std::optional(-3.0) << S();
@@ -369,6 +374,9 @@ private slots:
         QFETCH(std::optional<QString>, text);
         QCOMPARE(areaText(area), text);
         QCOMPARE(seatsText(qint64(12)), std::optional(QStringLiteral("12 seats")));
+        QCOMPARE(seatsText(qint64(1)), std::optional(QStringLiteral("1 seat")));
+        QCOMPARE(seatsText(qint64(0)), std::optional(QStringLiteral("0 seats")));
+        QCOMPARE(seatsText(qint64(1500)), std::optional(QStringLiteral("1,500 seats")));
         QCOMPARE(seatsText(qint64(-1)), std::optional<QString>());
     }
 };

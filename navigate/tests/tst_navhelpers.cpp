@@ -66,6 +66,10 @@ class TestNavHelpers : public QObject
     Q_OBJECT
 
 private slots:
+    // Numbers are written in the default locale's form: English unless a case says otherwise.
+    void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void cleanup() { QLocale::setDefault(QLocale::c()); }
+
     void distance_data()
     {
         QTest::addColumn<std::optional<double>>("metres");
@@ -79,8 +83,11 @@ private slots:
         QTest::newRow("7.5") << std::optional(7.5) << QStringLiteral("10 m");
         QTest::newRow("12") << std::optional(12.0) << QStringLiteral("10 m");
         QTest::newRow("13") << std::optional(13.0) << QStringLiteral("15 m");
-        QTest::newRow("997.5") << std::optional(997.5) << QStringLiteral("1000 m");
-        QTest::newRow("999") << std::optional(999.0) << QStringLiteral("1000 m");
+        // Rounded first, the unit chosen after: what rounds to 1000 m is a kilometre.
+        QTest::newRow("997.4") << std::optional(997.4) << QStringLiteral("995 m");
+        QTest::newRow("997.5") << std::optional(997.5) << QStringLiteral("1.0 km");
+        QTest::newRow("999") << std::optional(999.0) << QStringLiteral("1.0 km");
+        QTest::newRow("999.6") << std::optional(999.6) << QStringLiteral("1.0 km");
         QTest::newRow("1000") << std::optional(1000.0) << QStringLiteral("1.0 km");
         QTest::newRow("1049") << std::optional(1049.0) << QStringLiteral("1.0 km");
         QTest::newRow("1050") << std::optional(1050.0) << QStringLiteral("1.1 km");
@@ -91,13 +98,23 @@ private slots:
         QTest::newRow("-inf") << std::optional(-inf) << QString();
         QTest::newRow("1e9") << std::optional(1e9) << QString();
         QTest::newRow("1e300") << std::optional(1e300) << QString();
-        QTest::newRow("just under 1e9") << std::optional(999999999.0) << QStringLiteral("1000000.0 km");
+        QTest::newRow("just under 1e9") << std::optional(999999999.0) << QStringLiteral("1,000,000.0 km");
     }
     void distance()
     {
         QFETCH(std::optional<double>, metres);
         QFETCH(QString, text);
         QCOMPARE(formatDistance(metres), text);
+    }
+
+    // In another locale the numbers take its form; the words stay.
+    void distanceAndDurationInGerman()
+    {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QCOMPARE(formatDistance(999.6), QStringLiteral("1,0 km"));
+        QCOMPARE(formatDistance(12345.0), QStringLiteral("12,3 km"));
+        QCOMPARE(formatDistance(1e8), QStringLiteral("100.000,0 km"));
+        QCOMPARE(formatDuration(7500), QStringLiteral("2 h 5 min"));
     }
 
     void duration_data()

@@ -32,6 +32,10 @@ class TestPlaceCardTexts : public QObject
     Q_OBJECT
 
 private slots:
+    // Numbers are written in the default locale's form: English here.
+    void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void cleanup() { QLocale::setDefault(QLocale::c()); }
+
     void pills_data()
     {
         QTest::addColumn<QString>("band");
@@ -178,8 +182,16 @@ private slots:
             << "Floor 3 · 0 seats"
             << "books.vertical.fill";
         QTest::newRow("1 seat") << "HG 1" << QString() << "study" << std::optional<qint64>(1) << "HG 1"
-                                << "Floor 3 · 1 seats"
+                                << "Floor 3 · 1 seat"
                                 << "studentdesk";
+        QTest::newRow("many seats") << "AudiMax" << QString() << "study" << std::optional<qint64>(1200)
+                                    << "AudiMax"
+                                    << "Floor 3 · 1,200 seats"
+                                    << "studentdesk";
+        QTest::newRow("negative seats: no count")
+            << "HG 2" << QString() << "study" << std::optional<qint64>(-4) << "HG 2"
+            << "Floor 3 · Study room"
+            << "studentdesk";
     }
     void studyCard()
     {
@@ -241,6 +253,8 @@ private slots:
         QTest::newRow("just over 1.5 min") << at(8.5) << at(47.0 + 113 / 111132.0) << "115 m · 2 min walk";
         QTest::newRow("2 km east") << at(8.5 + 2000 / (111320 * std::cos(47.0 * M_PI / 180))) << at(47.0)
                                    << "2.0 km · 27 min walk";
+        // 999.6 m rounds to 1000 m: a kilometre, never "1000 m".
+        QTest::newRow("999.6 m north") << at(8.5) << at(47.0 + 999.6 / 111132.0) << "1.0 km · 13 min walk";
         QTest::newRow("no latitude") << at(8.5) << std::optional<double>() << "";
         QTest::newRow("no longitude") << std::optional<double>() << at(47.0) << "";
         QTest::newRow("not a number") << at(kNaN) << at(47.0) << "";

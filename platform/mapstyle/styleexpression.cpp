@@ -268,11 +268,15 @@ bool evaluateNode(const Node &node, const StyleEvaluationContext &context, Style
         return true;
     case Op::step:
     case Op::interpolate: {
+        const std::vector<double> &labels = node.labels;
+        // One stop: its output whatever the input, which is then not even evaluated (an input
+        // that fails for this feature does not fail the curve).
+        if (labels.size() == 1)
+            return evaluateNode(node.args[1], context, out, error);
         StyleValue input;
         if (!evaluateNode(node.args.front(), context, input, error))
             return false;
         const double x = input.toNumber();
-        const std::vector<double> &labels = node.labels;
         const std::size_t last = labels.size() - 1;
         if (node.op == Op::step) {
             std::size_t index = 0;
@@ -280,7 +284,7 @@ bool evaluateNode(const Node &node, const StyleEvaluationContext &context, Style
                 index = x >= labels[last] ? last : stopIndex(labels, x);
             return evaluateNode(node.args[index + 1], context, out, error);
         }
-        if (labels.size() == 1 || std::isnan(x) || x <= labels.front())
+        if (std::isnan(x) || x <= labels.front())
             return evaluateNode(node.args[1], context, out, error);
         if (x >= labels[last])
             return evaluateNode(node.args[last + 1], context, out, error);
@@ -825,7 +829,7 @@ const Node *findZoomCurve(const Node &node, QString &error)
 
 } // namespace
 
-std::optional<QString> StyleExpression::zoomCurveError() const
+std::optional<QString> StyleExpression::zoomCurveError(bool interpolatable) const
 {
     if (!m_root)
         return std::nullopt;
@@ -834,6 +838,8 @@ std::optional<QString> StyleExpression::zoomCurveError() const
     if (error.isEmpty() && !curve && m_root->readsZoom)
         error = QStringLiteral("\"zoom\" expression may only be used as input to a top-level \"step\" or "
                                "\"interpolate\" expression.");
+    if (error.isEmpty() && curve && curve->op == Op::interpolate && !interpolatable)
+        error = QStringLiteral("\"interpolate\" expressions cannot be used with this property");
     if (error.isEmpty())
         return std::nullopt;
     return error;

@@ -75,8 +75,9 @@ public:
 
     /// For a property's expression (not a filter): the style format allows ["zoom"] only as the
     /// input of one "step" or "interpolate" at the top (or in a top-level "coalesce"). The reason
-    /// when this expression breaks that rule, else nothing.
-    [[nodiscard]] std::optional<QString> zoomCurveError() const;
+    /// when this expression breaks that rule, else nothing. A property that is not
+    /// `interpolatable` (a sort key) takes a "step" over zoom but no "interpolate".
+    [[nodiscard]] std::optional<QString> zoomCurveError(bool interpolatable = true) const;
 
     /// Evaluates into `out`. False on an evaluation error (a value of the wrong type, a text that
     /// is no colour, an invalid expression); then `error`, when given, holds the reason.

@@ -32,7 +32,7 @@ std::optional<StyleProperty> StyleProperty::read(
     StyleExpression expression = StyleExpression::compile(source, info.type, &message);
     if (!expression.isValid())
         return fail(message);
-    if (const auto zoomError = expression.zoomCurveError())
+    if (const auto zoomError = expression.zoomCurveError(info.interpolated))
         return fail(*zoomError);
     if (!info.enumValues.isEmpty() && expression.isConstant()) {
         StyleValue constant;

@@ -38,7 +38,8 @@ const std::array kEntries {
     Entry { bit(L::background), G::paint, "background-color", R"j({"type":"color","default":"#000000"})j" },
     Entry { bit(L::background), G::paint, "background-opacity", R"j({"type":"number","default":1})j" },
 
-    Entry { bit(L::fill), G::layout, "fill-sort-key", R"j({"type":"number"})j" },
+    Entry { bit(L::fill), G::layout, "fill-sort-key",
+        R"j({"type":"number","expression":{"interpolated":false}})j" },
     Entry { bit(L::fill), G::paint, "fill-antialias", R"j({"type":"boolean","default":true})j" },
     Entry { bit(L::fill), G::paint, "fill-opacity", R"j({"type":"number","default":1})j" },
     Entry { bit(L::fill), G::paint, "fill-color", R"j({"type":"color","default":"#000000"})j" },
@@ -53,7 +54,8 @@ const std::array kEntries {
         R"j({"type":"enum","values":["bevel","round","miter"],"default":"miter"})j" },
     Entry { bit(L::line), G::layout, "line-miter-limit", R"j({"type":"number","default":2})j" },
     Entry { bit(L::line), G::layout, "line-round-limit", R"j({"type":"number","default":1.05})j" },
-    Entry { bit(L::line), G::layout, "line-sort-key", R"j({"type":"number"})j" },
+    Entry { bit(L::line), G::layout, "line-sort-key",
+        R"j({"type":"number","expression":{"interpolated":false}})j" },
     Entry { bit(L::line), G::paint, "line-opacity", R"j({"type":"number","default":1})j" },
     Entry { bit(L::line), G::paint, "line-color", R"j({"type":"color","default":"#000000"})j" },
     Entry { bit(L::line), G::paint, "line-width", R"j({"type":"number","default":1})j" },
@@ -73,7 +75,8 @@ const std::array kEntries {
     Entry { bit(L::fillExtrusion), G::paint, "fill-extrusion-vertical-gradient",
         R"j({"type":"boolean","default":true})j" },
 
-    Entry { bit(L::circle), G::layout, "circle-sort-key", R"j({"type":"number"})j" },
+    Entry { bit(L::circle), G::layout, "circle-sort-key",
+        R"j({"type":"number","expression":{"interpolated":false}})j" },
     Entry { bit(L::circle), G::paint, "circle-radius", R"j({"type":"number","default":5})j" },
     Entry { bit(L::circle), G::paint, "circle-color", R"j({"type":"color","default":"#000000"})j" },
     Entry { bit(L::circle), G::paint, "circle-blur", R"j({"type":"number","default":0})j" },
@@ -88,7 +91,8 @@ const std::array kEntries {
         R"j({"type":"enum","values":["point","line","line-center"],"default":"point"})j" },
     Entry { bit(L::symbol), G::layout, "symbol-spacing", R"j({"type":"number","default":250})j" },
     Entry { bit(L::symbol), G::layout, "symbol-avoid-edges", R"j({"type":"boolean","default":false})j" },
-    Entry { bit(L::symbol), G::layout, "symbol-sort-key", R"j({"type":"number"})j" },
+    Entry { bit(L::symbol), G::layout, "symbol-sort-key",
+        R"j({"type":"number","expression":{"interpolated":false}})j" },
     Entry { bit(L::symbol), G::layout, "symbol-z-order",
         R"j({"type":"enum","values":["auto","viewport-y","source"],"default":"auto"})j" },
     Entry { bit(L::symbol), G::layout, "icon-allow-overlap", R"j({"type":"boolean","default":false})j" },
@@ -255,6 +259,13 @@ std::optional<StylePropertyInfo> StylePropertyInfo::fromJson(const QJsonObject &
             return std::nullopt;
         }
     }
+    const QJsonValue interpolated
+        = json.value(QLatin1String("expression")).toObject().value(QLatin1String("interpolated"));
+    if (!interpolated.isUndefined() && !interpolated.isBool()) {
+        fail(error, QStringLiteral("\"interpolated\" must be true or false."));
+        return std::nullopt;
+    }
+    info.interpolated = interpolated.toBool(true);
     const QJsonValue defaultJson = json.value(QLatin1String("default"));
     if (!defaultJson.isUndefined()) {
         // The default is a constant of the property's own type (a colour text becomes a colour).

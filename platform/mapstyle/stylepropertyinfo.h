@@ -29,11 +29,15 @@ struct StylePropertyInfo
     StyleType type;
     std::optional<StyleValue> defaultValue; ///< typed: colours are colours; none for optional properties
     QStringList enumValues; ///< non-empty for enumerations (typed as text)
+    /// False when the value may not be interpolated over zoom (sort keys): such a property
+    /// takes a zoom "step" but refuses a zoom "interpolate".
+    bool interpolated = true;
 
     /// From a property description in the MapLibre style format's own form:
     /// {"type": "number"|"string"|"boolean"|"color"|"enum"|"formatted"|"array", "default": …,
     /// "value": item type and "length": n for arrays, "values": the texts of an enumeration (array or
-    /// object keys)}. Nothing, with the reason in `error`, for anything else.
+    /// object keys), "expression": {"interpolated": false} for a property whose value may not be
+    /// interpolated}. Nothing, with the reason in `error`, for anything else.
     [[nodiscard]] static std::optional<StylePropertyInfo> fromJson(
         const QJsonObject &json, QString *error = nullptr);
 

@@ -97,6 +97,37 @@ std::optional<FriendSighting> readSighting(const Json &value)
     return sighting;
 }
 
+// Nesting depth of arrays and objects, brackets inside strings aside: true when it never goes
+// beyond `limit`. A linear scan, so a hostile file costs no more than its length.
+bool nestingWithin(QByteArrayView data, int limit)
+{
+    int depth = 0;
+    bool inString = false;
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        const char c = data[i];
+        if (inString) {
+            if (c == '\\')
+                ++i; // the escaped character cannot end the string
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit)
+                return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
+template <typename T> QList<T> withoutOlderThan(QList<T> items, double cutoff)
+{
+    items.removeIf([cutoff](const T &item) { return item.ts < cutoff; });
+    return items;
+}
+
 template <typename T, typename Read>
 bool readList(const Json &root, const char *key, QList<T> &out, Read read)
 {
@@ -148,12 +179,13 @@ QByteArray PresenceFile::encode(const Contents &contents)
 
 std::optional<PresenceFile::Contents> PresenceFile::decode(QByteArrayView data)
 {
-    if (data.size() > kMaxBytes)
+    if (data.size() > kMaxBytes || !nestingWithin(data, kMaxDepth))
         return std::nullopt;
     rapidjson::Document document;
-    // Iterative: nesting costs heap, not stack, however deep a hostile file goes.
-    document.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(
-        data.data(), std::size_t(data.size()));
+    // Iterative: nesting costs heap, not stack. Validated: text that is not UTF-8 is not read
+    // into names half-decoded.
+    document.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag
+        | rapidjson::kParseValidateEncodingFlag>(data.data(), std::size_t(data.size()));
     if (document.HasParseError() || !document.IsObject())
         return std::nullopt;
     Contents contents;
@@ -161,6 +193,13 @@ std::optional<PresenceFile::Contents> PresenceFile::decode(QByteArrayView data)
         || !readList(document, "friends", contents.friends, readSighting))
         return std::nullopt;
     return contents;
+}
+
+PresenceFile::Contents PresenceFile::withinRetention(Contents contents, double nowSeconds)
+{
+    const double cutoff = nowSeconds - kRetentionSeconds;
+    return { withoutOlderThan(std::move(contents.samples), cutoff),
+        withoutOlderThan(std::move(contents.friends), cutoff) };
 }
 
 QString PresenceFile::fileComponent(const QString &ownerId)

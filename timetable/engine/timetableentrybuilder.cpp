@@ -2,6 +2,7 @@
 #include "timetable/engine/timetableentrybuilder.h"
 
 #include "timetable/engine/coursenumbers.h"
+#include "timetable/engine/usercharacters.h"
 #include "venue/search/homoglyphs.h"
 
 #include <QRegularExpression>
@@ -29,12 +30,7 @@ const QRegularExpression &personNamePattern()
 bool isPersonName(const QString &text)
 {
     const QRegularExpression &pattern = personNamePattern();
-    return text.size() <= 40 && pattern.isValid() && pattern.match(text).hasMatch();
-}
-
-qsizetype letterCount(const QString &text)
-{
-    return std::count_if(text.cbegin(), text.cend(), [](QChar c) { return c.isLetter(); });
+    return userLength(text) <= 40 && pattern.isValid() && pattern.match(text).hasMatch();
 }
 
 double gapThreshold(const Placed &previous, const Placed &line, double hourHeight, bool noHourFit)
@@ -72,17 +68,10 @@ const QStringList &courseKindLetters()
 std::optional<QString> courseKind(const QString &text)
 {
     // Folding maps every letter to one or more letters: two letters before it never fold to one.
-    if (letterCount(text) > 1)
+    if (userLetterCount(text) > 1)
         return std::nullopt;
-    QString letters;
-    for (const QChar c : foldHomoglyphs(text)) {
-        if (c.isLetter()) {
-            letters.append(c);
-            if (letters.size() > 1)
-                return std::nullopt;
-        }
-    }
-    if (letters.size() != 1)
+    QString letters = lettersOnly(foldHomoglyphs(text));
+    if (userLength(letters) != 1)
         return std::nullopt;
     if (letters == QStringLiteral("\u00DC"))
         letters = QStringLiteral("U");
@@ -96,7 +85,7 @@ std::optional<PlateOCR::RoomCode> findRoom(const QString &text, const QStringLis
     // A room number needs a digit; folding makes none.
     if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isNumber(); }))
         return std::nullopt;
-    if (text.size() <= 14) {
+    if (userLength(text) <= 14) {
         if (std::optional<PlateOCR::RoomCode> room = PlateOCR::roomCode(text, buildingCodes))
             return room;
     }
@@ -166,7 +155,7 @@ Entry makeEntry(const QList<Placed> &block, const QStringList &buildingCodes)
         const QStringList numbers = courseNumbers(text);
         if (!numbers.isEmpty()) {
             setOnce(entry.courseNumber, numbers.front());
-            if (letterCount(text) < 2)
+            if (userLetterCount(text) < 2)
                 continue;
         }
         if (const std::optional<PlateOCR::RoomCode> room = findRoom(text, buildingCodes)) {

@@ -4,6 +4,7 @@
 #include "timetable/engine/coursenumbers.h"
 #include "timetable/engine/timetableentrybuilder.h"
 #include "timetable/engine/timetableocrsteps.h"
+#include "timetable/engine/usercharacters.h"
 #include "venue/search/homoglyphs.h"
 
 #include <QSet>
@@ -14,11 +15,6 @@
 namespace qvn::timetable::TimetableOCR {
 
 namespace {
-
-bool allLetters(const QString &word)
-{
-    return !word.isEmpty() && std::all_of(word.cbegin(), word.cend(), [](QChar c) { return c.isLetter(); });
-}
 
 QSet<QString> keysOf(const QList<Header> &headers, const QList<Placed> &labels)
 {
@@ -70,7 +66,8 @@ bool survives(const Entry &entry, int weekday)
 {
     if (entry.courseNumber || entry.room)
         return true;
-    return entry.title && entry.title->size() > 3 && weekday >= 1 && entry.hourRow && entry.lineCount >= 2;
+    return entry.title && userLength(*entry.title) > 3 && weekday >= 1 && entry.hourRow
+        && entry.lineCount >= 2;
 }
 
 } // namespace
@@ -94,9 +91,10 @@ QStringList customWords(const QStringList &adding, const QStringList &campusBuil
         words.append(foldHomoglyphs(word));
     words.append(campusBuildingCodes);
     words.removeDuplicates();
-    words.removeIf([](const QString &word) { return !allLetters(word); });
+    words.removeIf([](const QString &word) { return !onlyLetters(word); });
     std::sort(words.begin(), words.end(), [](const QString &a, const QString &b) {
-        return a.size() != b.size() ? a.size() > b.size() : a < b;
+        const qsizetype lengthA = userLength(a), lengthB = userLength(b);
+        return lengthA != lengthB ? lengthA > lengthB : a < b;
     });
     return words;
 }

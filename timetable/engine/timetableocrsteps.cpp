@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "timetable/engine/timetableocrsteps.h"
 
+#include "timetable/engine/usercharacters.h"
 #include "venue/search/homoglyphs.h"
 
 #include <QRegularExpression>
@@ -16,16 +17,6 @@ double clamp01(double v)
     return std::clamp(v, 0.0, 1.0);
 }
 
-QString lettersOnly(const QString &text)
-{
-    QString out;
-    for (const QChar c : text) {
-        if (c.isLetter())
-            out.append(c);
-    }
-    return out;
-}
-
 struct HeaderCandidate
 {
     Header header;
@@ -37,7 +28,7 @@ QList<HeaderCandidate> headerCandidates(const QList<Placed> &lines)
     QList<HeaderCandidate> candidates;
     const QHash<QString, int> &words = weekdayWords();
     for (const Placed &line : lines) {
-        if (line.text.size() > 14)
+        if (userLength(line.text) > 14)
             continue;
         const QString folded = foldHomoglyphs(line.text);
         QString first;

@@ -1,16 +1,28 @@
 // SPDX-License-Identifier: MIT
 #include "timetable/engine/timetablereadingtexts.h"
 
+#include "core/types/englishtexts.h"
+#include "timetable/engine/usercharacters.h"
+
+#include <QCoreApplication>
+#include <QList>
 #include <QSet>
+#include <QStringView>
 #include <algorithm>
+#include <climits>
 
 namespace qvn::timetable::TimetableOCR {
 
 namespace {
 
-QString counted(qsizetype n, const char *noun, const char *singular, const char *plural)
+QString tr(const char *text)
 {
-    return QString::number(n) + QLatin1String(noun) + QLatin1String(n == 1 ? singular : plural);
+    return QCoreApplication::translate("TimetableReadingTexts", text);
+}
+
+QString counted(const char *text, qsizetype n)
+{
+    return EnglishTexts::counted("TimetableReadingTexts", text, int(std::min<qsizetype>(n, INT_MAX)));
 }
 
 QString shortWeekday(int weekday)
@@ -30,20 +42,19 @@ QString summary(const Reading &reading)
 {
     QStringList parts;
     if (!reading.entries.isEmpty())
-        parts.append(counted(reading.entries.size(), " entr", "y", "ies"));
+        parts.append(counted("%Ln entr(y|ies)", reading.entries.size()));
     QSet<QString> rooms;
     for (const Entry &entry : reading.entries) {
         if (entry.room)
             rooms.insert(*entry.room);
     }
     if (!rooms.isEmpty())
-        parts.append(counted(rooms.size(), " room", "", "s"));
+        parts.append(counted("%Ln room(s)", rooms.size()));
     if (!reading.looseCourseNumbers.isEmpty())
-        parts.append(counted(reading.looseCourseNumbers.size(), " course number", "", "s"));
+        parts.append(counted("%Ln course number(s)", reading.looseCourseNumbers.size()));
     if (parts.isEmpty())
-        return QStringLiteral("Nothing found");
-    return QStringLiteral("Read ") + parts.join(QStringLiteral(", "))
-        + QStringLiteral(" from the screenshot.");
+        return tr("Nothing found");
+    return tr("Read %1 from the screenshot.").arg(parts.join(QStringLiteral(", ")));
 }
 
 std::optional<QString> slotLabel(const Entry &entry)
@@ -61,20 +72,15 @@ std::optional<QString> slotLabel(const Entry &entry)
 QString emptyHint(int linesRead, int weekdayColumns, int hourLabels, const QString &studentPortalName)
 {
     if (linesRead == 0)
-        return QStringLiteral(
-            "No text at all in that image. Screenshot your timetable at full width, without "
-            "zooming out, so the room codes stay legible.");
+        return tr("No text at all in that image. Screenshot your timetable at full width, without "
+                  "zooming out, so the room codes stay legible.");
     if (weekdayColumns < 2 || hourLabels < 3)
-        return QStringLiteral("Read ") + counted(linesRead, " line", "", "s")
-            + QStringLiteral(
-                " of text, but nothing that looks like a course: no room codes like \u201CKX G 3\u201D, "
-                "no course titles and no course numbers. A ")
-            + studentPortalName + QStringLiteral(" week view works best.");
-    return QStringLiteral("Found the week grid (") + QString::number(weekdayColumns)
-        + QStringLiteral(" day columns, ") + QString::number(hourLabels)
-        + QStringLiteral(
-            " hour labels) but couldn't read anything inside the cells. Zoom in a little so the titles "
-            "and room codes like \u201CKX G 3\u201D are legible.");
+        return tr("Read %1 of text, but nothing that looks like a course: no room codes like "
+                  "\u201CKX G 3\u201D, no course titles and no course numbers. A %2 week view works best.")
+            .arg(counted("%Ln line(s)", linesRead), studentPortalName);
+    return tr("Found the week grid (%1, %2) but couldn't read anything inside the cells. Zoom in a "
+              "little so the titles and room codes like \u201CKX G 3\u201D are legible.")
+        .arg(counted("%Ln day column(s)", weekdayColumns), counted("%Ln hour label(s)", hourLabels));
 }
 
 QStringList titleQueries(const QString &title)
@@ -113,13 +119,14 @@ QStringList titleTokens(const QString &text)
     QStringList tokens;
     QString current;
     const auto flush = [&] {
-        if (current.size() >= 3)
+        if (userLength(current) >= 3)
             tokens.append(current);
         current.clear();
     };
-    for (const QChar c : foldCaseAndMarks(text)) {
-        if (c.isLetterOrNumber())
-            current.append(c);
+    // Code point by code point: a letter outside the Basic Multilingual Plane is one letter.
+    for (const char32_t scalar : QStringView(foldCaseAndMarks(text)).toUcs4()) {
+        if (QChar::isLetterOrNumber(scalar))
+            current.append(QString::fromUcs4(&scalar, 1));
         else
             flush();
     }

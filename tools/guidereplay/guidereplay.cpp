@@ -61,19 +61,30 @@ std::optional<QString> GuideReplay::notice(const GuideState &state) const
         *state.levelChange(), [&venue](const QString &id) { return venue.levelName(id); });
 }
 
-std::optional<QString> GuideReplay::positionNotice(const TraceFix &fix, const RouteProgress &progress) const
+MyLocation GuideReplay::heldPosition(const TraceFix &fix)
 {
-    // The fix is the position the app holds; a fix on a level is a beacon estimate.
     MyLocation here;
     here.lon = fix.lon;
     here.lat = fix.lat;
     here.levelId = fix.level;
     here.accuracyM = fix.accuracy;
     here.timestamp = fix.t;
-    here.source = fix.level ? MyLocation::Source::Ble : MyLocation::Source::Gps;
-    if (!guiderules::needsManualSteps(m_state, here, progress.frozen, progress.activeLevelId, fix.t))
+    // The trace says where the fix came from; an older trace without it: a fix on a level is a
+    // beacon estimate, one without a satellite fix.
+    const std::optional<MyLocation::Source> named
+        = fix.source ? MyLocation::sourceFromName(*fix.source) : std::nullopt;
+    here.source = named.value_or(fix.level ? MyLocation::Source::Ble : MyLocation::Source::Gps);
+    return here;
+}
+
+std::optional<QString> GuideReplay::positionNotice(
+    const TraceFix &fix, const RouteProgress &progress, std::optional<double> now) const
+{
+    const MyLocation here = heldPosition(fix);
+    const double at = now.value_or(fix.t);
+    if (!guiderules::needsManualSteps(m_state, here, progress.frozen, progress.activeLevelId, at))
         return std::nullopt;
-    return guiderules::positionNotice(here, progress.frozen, fix.t);
+    return guiderules::positionNotice(here, progress.frozen, at);
 }
 
 QString GuideReplay::stateName(GuideState::Kind kind)

@@ -6,6 +6,7 @@
 #include "guidance/guidereducer.h"
 #include "guidance/routeprogresstracker.h"
 #include "navigate/guideinstruction.h"
+#include "venue/location/mylocation.h"
 #include "venue/store/venueindex.h"
 
 #include <QJsonObject>
@@ -59,9 +60,15 @@ public:
     std::optional<GuideInstruction> banner(const RouteProgress &progress) const;
     /// The banner's instruction as spoken: "In 20 m, Turn left", else its text.
     QString instruction(const RouteProgress &progress) const;
-    /// The banner's position notice while the user must step by hand at this fix (the fix
-    /// as the held position: on a level a beacon estimate, else a satellite fix); else none.
-    std::optional<QString> positionNotice(const TraceFix &fix, const RouteProgress &progress) const;
+    /// The position the app would hold for this fix: its source as the trace names it ("gps",
+    /// "ble", "fused"); a fix without one is, as older traces mean it, a beacon estimate on a
+    /// level and a satellite fix without.
+    static MyLocation heldPosition(const TraceFix &fix);
+    /// The banner's position notice while the user must step by hand at this fix, held as
+    /// `heldPosition` and judged at `now` (default: the fix's own time) by the navigate model's
+    /// rules; else none.
+    std::optional<QString> positionNotice(
+        const TraceFix &fix, const RouteProgress &progress, std::optional<double> now = std::nullopt) const;
     std::optional<QString> notice(const GuideState &state) const;
     static QString stateName(GuideState::Kind kind);
 

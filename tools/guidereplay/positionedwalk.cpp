@@ -15,7 +15,10 @@ PositionedWalk PositionedWalk::fromReplay(const FusionReplay::Result &result)
         if (!step.published)
             continue;
         const FusedEstimate &e = *step.published;
-        walk.fixes.append({ e.t, e.lon, e.lat, e.levelId, e.accuracyM, e.heading, std::nullopt });
+        const QString source = e.source == FusionSource::Gps ? QStringLiteral("gps")
+            : e.source == FusionSource::Fused                ? QStringLiteral("fused")
+                                                             : QStringLiteral("ble");
+        walk.fixes.append({ e.t, e.lon, e.lat, e.levelId, e.accuracyM, e.heading, source });
         walk.duringLiftRide.append(e.inLift && e.source != FusionSource::Gps);
         walk.errorsM.append(
             step.hasTruth && std::isfinite(step.errorM) ? std::optional(step.errorM) : std::nullopt);

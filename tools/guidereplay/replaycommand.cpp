@@ -278,8 +278,11 @@ tracker and the guidance state machine, printing what guidance makes of every fi
 
   --graph FILE        walk graph JSON (the venue's graph/tavrin.v2.json)
   --trace FILE        the walk, newline-delimited JSON: "fix" lines {"t","lon","lat","level",
-                      "accuracy"} or a campus walk trace (its beacon windows' "truth" is the
-                      fix); with --bundle also a folder of recorder chunks
+                      "accuracy","source"} or a campus walk trace (its beacon windows' "truth"
+                      is the fix); with --bundle also a folder of recorder chunks. "source"
+                      ("gps", "ble", "fused") is where the fix came from and decides, as in the
+                      app, when steps must be advanced by hand; without it a fix on a level is
+                      a beacon fix and one without a satellite fix
   --from LON,LAT[,LEVEL]          route start (degrees; level id, empty or OUT outdoors);
                                   default: the trace's first fix
   --to LON,LAT[,LEVEL[,ROOM]]     destination, optionally in a room; default: the last fix

@@ -3,7 +3,8 @@
 //
 //   qvn-presence stats --file FILE --now ISO8601 [--group FILE --lunches FILE --me ID]
 //       prints the week's statistics of the presence file FILE at the given time as one JSON
-//       object; with a group (a group record as the API sends it), its decided lunches (a list
+//       object, computed on the log as the app loads it at that time (entries older than 60
+//       days dropped); with a group (a group record as the API sends it), its decided lunches (a list
 //       of lunch records) and the signed-in user's id, also the group's statistics under "group".
 //   qvn-presence shift --file FILE --to-now --out FILE [--now ISO8601]
 //       writes the same log moved in time so that its last entry lies at now (the wall clock,
@@ -108,9 +109,11 @@ int runStats(const QStringList &arguments)
     const bool withGroup = opts.contains("--group") || opts.contains("--lunches") || opts.contains("--me");
     if (withGroup && !(opts.contains("--group") && opts.contains("--lunches")))
         throw UsageError {};
-    const PresenceFile::Contents log = readLog(opts.value("--file"));
-    const PresenceStats stats
-        = PresenceStats::compute(log.samples, log.friends, parseNow(opts.value("--now")));
+    const QDateTime now = parseNow(opts.value("--now"));
+    // The log as the app holds it after loading at that moment, so both compute on the same.
+    const PresenceFile::Contents log = PresenceFile::withinRetention(
+        readLog(opts.value("--file")), double(now.toMSecsSinceEpoch()) / 1000);
+    const PresenceStats stats = PresenceStats::compute(log.samples, log.friends, now);
     QJsonObject out = presenceStatsJson(stats);
     if (withGroup) {
         const auto group = readRecord<GroupDTO>(opts.value("--group"));

@@ -8,8 +8,10 @@ import Quorvane.Ui
 // centred at `origin` (fractions of the size) of diameter 2 R p + 1, R = 1.1 x the diagonal,
 // fully opaque inside half its radius and fading to nothing at its edge. The reveal replays
 // (p 0.02 → 1, ease-out 1.6 s) when the item appears with `active` and on every later change of
-// `trigger`. Inactive: nothing is hidden and nothing animates. The mask needs a shader; on the
-// software back end the content simply shows.
+// `trigger`. Inactive: nothing is hidden and nothing animates. Once the opaque core covers the
+// whole item (at the end of a reveal from the centre) no mask is drawn, so the content is not
+// rendered through a layer while it stays. The mask needs a shader; on the software back end
+// the content simply shows.
 Item {
     id: reveal
 
@@ -20,6 +22,13 @@ Item {
     default property alias content: holder.data
     readonly property real maskDiameter: KitMath.inkRevealDiameter(width, height, progress)
     readonly property real maskEndRadius: KitMath.inkRevealEndRadius(width, height, progress)
+    // The farthest corner from the origin lies within the circle's opaque half.
+    readonly property bool covered: {
+        const dx = Math.max(origin.x, 1 - origin.x) * width;
+        const dy = Math.max(origin.y, 1 - origin.y) * height;
+        return Math.sqrt(dx * dx + dy * dy) <= maskEndRadius / 2;
+    }
+    readonly property bool masking: active && !covered && GraphicsInfo.api !== GraphicsInfo.Software
 
     function replay() {
         sweep.stop();
@@ -46,7 +55,7 @@ Item {
     Item {
         id: holder
         anchors.fill: parent
-        layer.enabled: reveal.active && GraphicsInfo.api !== GraphicsInfo.Software
+        layer.enabled: reveal.masking
         layer.effect: GE.OpacityMask { maskSource: mask }
     }
     Item {

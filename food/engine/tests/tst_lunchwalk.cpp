@@ -16,6 +16,10 @@ class TestLunchWalk : public QObject
 {
     Q_OBJECT
 private slots:
+    // Numbers are written in the default locale's form: English here.
+    void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void cleanup() { QLocale::setDefault(QLocale::c()); }
+
     void texts_data()
     {
         QTest::addColumn<double>("metres");
@@ -24,12 +28,13 @@ private slots:
         QTest::newRow("two minutes") << 140.0 << 110.0 << QStringLiteral("2 min walk · 140 m");
         QTest::newRow("at least one") << 50.0 << 10.0 << QStringLiteral("1 min walk · 50 m");
         QTest::newRow("zero seconds") << 0.0 << 0.0 << QStringLiteral("1 min walk · 0 m");
-        QTest::newRow("unrounded km test") << 999.6 << 600.0 << QStringLiteral("10 min walk · 1000 m");
+        QTest::newRow("rounds up to a kilometre") << 999.6 << 600.0 << QStringLiteral("10 min walk · 1.0 km");
+        QTest::newRow("stays in metres") << 999.4 << 600.0 << QStringLiteral("10 min walk · 999 m");
         QTest::newRow("one km") << 1000.0 << 30.0 << QStringLiteral("1 min walk · 1.0 km");
         QTest::newRow("km rounded") << 2349.0 << 1500.0 << QStringLiteral("25 min walk · 2.3 km");
         QTest::newRow("half minute away from zero") << 10.0 << 150.0 << QStringLiteral("3 min walk · 10 m");
         QTest::newRow("half metre away from zero") << 10.5 << 60.0 << QStringLiteral("1 min walk · 11 m");
-        QTest::newRow("at the limit") << 1e7 << 1e7 << QStringLiteral("166667 min walk · 10000.0 km");
+        QTest::newRow("at the limit") << 1e7 << 1e7 << QStringLiteral("166,667 min walk · 10,000.0 km");
         QTest::newRow("above the limit") << 1e7 + 1 << 60.0 << QString();
         QTest::newRow("huge seconds") << 100.0 << 1e300 << QString();
         QTest::newRow("NaN") << kNaN << 60.0 << QString();

@@ -13,6 +13,7 @@
 
 using namespace qvn;
 using K = NavGraph::Kind;
+using C = NavGraph::Costs;
 
 namespace {
 
@@ -40,19 +41,22 @@ bool transition(
     const int room = g.edgeRoom[std::size_t(e)];
     double mult;
     if (room >= 0 && (room == g.nodeRoom[std::size_t(start)] || room == g.nodeRoom[std::size_t(goal)])) {
-        mult = 1.25;
+        mult = C::ownRoomFactor;
     } else {
         const int c = g.edgeClass[o.roomPassage ? 1 : 0][std::size_t(e)];
         if (c > 0 && c >= o.tier)
             return false;
-        mult = c > 0 ? 8.0 : 1.0;
+        mult = c > 0 ? C::restrictedFactor : 1.0;
     }
     const int sh = g.edgeShaft[std::size_t(e)];
     double wgt = (k == K::stairs && sh != 0 && sh == q)
-        ? 2 * g.edgeLen[std::size_t(e)] * (g.edgeVerified[std::size_t(e)] ? 1.0 : 1.5)
-        : g.edgeCost[std::size_t(e)] + (k == K::entrance ? 15.0 : 0.0);
-    const double stairsPen = (o.vertical == NavGraph::Vertical::lift && !o.stepFree) ? 75 : 0;
-    const double liftPen = (o.vertical == NavGraph::Vertical::stairs && !o.stepFree) ? 105 : 45;
+        ? C::stairsLengthFactor * g.edgeLen[std::size_t(e)]
+            * (g.edgeVerified[std::size_t(e)] ? 1.0 : C::unverifiedStairsFactor)
+        : g.edgeCost[std::size_t(e)] + (k == K::entrance ? C::entrance : 0.0);
+    const double stairsPen
+        = (o.vertical == NavGraph::Vertical::lift && !o.stepFree) ? C::stairsWhenLiftPreferred : 0;
+    const double liftPen
+        = (o.vertical == NavGraph::Vertical::stairs && !o.stepFree) ? C::liftWhenStairsPreferred : C::lift;
     const bool inLift = q < S ? bool(g.shaftIsLift[std::size_t(q)]) : q == S + 1;
     const bool inShaft = q != 0 && q < S;
     next = q;
@@ -65,9 +69,11 @@ bool transition(
             if (q == 0)
                 wgt += lift ? liftPen : 0;
             else if (lift == inLift)
-                wgt += lift ? liftPen : 20;
+                wgt += lift ? liftPen : C::stairwellChange;
             else
-                wgt += (lift ? liftPen : 0), wgt += 75; // one addition at a time, as the Part says
+                // Between a stairwell and a lift: the lift's own penalty when entering a lift,
+                // then the mix penalty, each added on its own so the sum rounds as the search's.
+                wgt += (lift ? liftPen : 0), wgt += C::mix;
         }
     } else if (k == K::entrance && g.nodes[std::size_t(w)].level != "OUT") {
         next
@@ -77,8 +83,9 @@ bool transition(
             : 0;
     } else if (inShaft) {
         const double dx = g.hx * (g.nodes[std::size_t(w)].pos.lon - g.shaftLon[std::size_t(q)]);
-        const double dy = 110574.0 * (g.nodes[std::size_t(w)].pos.lat - g.shaftLat[std::size_t(q)]);
-        if (dx * dx + dy * dy >= 900)
+        const double dy = NavGraph::kHeuristicMetresPerDegLat
+            * (g.nodes[std::size_t(w)].pos.lat - g.shaftLat[std::size_t(q)]);
+        if (dx * dx + dy * dy >= C::shaftRadiusM * C::shaftRadiusM)
             next = g.shaftIsLift[std::size_t(q)] ? S + 1 : S;
     }
     cost = mult * wgt;
@@ -134,7 +141,8 @@ std::optional<NavGraph::SearchResult> referenceSearch(
     const double invVmax = 1.0 / g.vmax; // the search multiplies by the reciprocal of vmax
     auto h = [&](int v) {
         const double dx = g.hx * (g.nodes[std::size_t(v)].pos.lon - target.lon);
-        const double dy = 110574.0 * (g.nodes[std::size_t(v)].pos.lat - target.lat);
+        const double dy
+            = NavGraph::kHeuristicMetresPerDegLat * (g.nodes[std::size_t(v)].pos.lat - target.lat);
         return std::sqrt(dx * dx + dy * dy) * invVmax;
     };
     struct Record
@@ -471,19 +479,23 @@ private slots:
         // Two verified flights of 5 m: max(10, 8) then 2·5 in the same stairwell.
         QTest::newRow("same stairwell") << "s1"
                                         << "s3" << 0 << false << 20.0;
-        // With the lift preference every stairs edge in a shaft costs 75 s more.
-        QTest::newRow("lift preference on stairs") << "s1"
-                                                   << "s3" << 2 << false << 170.0;
-        // Lift 4 m: 4 + 5 s plus 45 s boarding; with the stairs preference 105 s.
+        // With the lift preference every stairs edge in a shaft costs its penalty more.
+        QTest::newRow("lift preference on stairs")
+            << "s1"
+            << "s3" << 2 << false << 20.0 + 2 * C::stairsWhenLiftPreferred;
+        // Lift 4 m: 4 + 5 s plus the boarding penalty, the higher one with the stairs preference.
         QTest::newRow("lift any") << "l1"
-                                  << "l2" << 0 << false << 54.0;
+                                  << "l2" << 0 << false << 9.0 + C::lift;
         QTest::newRow("lift stairs preference") << "l1"
-                                                << "l2" << 1 << false << 114.0;
+                                                << "l2" << 1 << false << 9.0 + C::liftWhenStairsPreferred;
         QTest::newRow("lift step-free ignores preference") << "l1"
-                                                           << "l2" << 1 << true << 54.0;
-        // Unverified flights: 1.5·max(2L, 8) first, then 3 s per metre in the same stairwell.
-        QTest::newRow("unverified flights") << "u1"
-                                            << "u3" << 0 << false << 1.5 * 8 + 3 * 3;
+                                                           << "l2" << 1 << true << 9.0 + C::lift;
+        // Unverified flights: 1.5·max(2L, 8) first, then 2 · 1.5 s per metre in the same
+        // stairwell.
+        QTest::newRow("unverified flights")
+            << "u1"
+            << "u3" << 0 << false
+            << C::unverifiedStairsFactor * 8 + C::stairsLengthFactor * C::unverifiedStairsFactor * 3;
     }
 
     void costRules()
@@ -530,8 +542,8 @@ private slots:
         req.goal = g->nodeIndex.at("b3");
         auto r = g->search(req);
         QVERIFY(r);
-        // 8 (first flight) + 120/1.2 + 0 + 8 + 20 (stairwell change).
-        QCOMPARE(r->cost, 8.0 + 100.0 + 8.0 + 20.0);
+        // 8 (first flight) + 120/1.2 + 0 + 8 + the stairwell change.
+        QCOMPARE(r->cost, 8.0 + 100.0 + 8.0 + C::stairwellChange);
         const auto stairwellA = g->edgeShaft[0];
         QCOMPARE(r->states, (std::vector<int> { stairwellA, stairwellA, S, S, g->edgeShaft[4] }));
         // a1 -> a3 stays in stairwell A: 8 + 2·4.
@@ -597,8 +609,8 @@ private slots:
         QVERIFY(g->isReachable(s, y, 2, false, false));
         auto r = g->search(req);
         QVERIFY(r);
-        // Start room edge at 1.25, corridor at 1, room X at 8 (times 10/1.2 each).
-        QCOMPARE(r->cost, (1.25 + 1 + 8) * 10 / 1.2);
+        // Start room edge at its factor, corridor at 1, room X restricted (times 10/1.2 each).
+        QCOMPARE(r->cost, (C::ownRoomFactor + 1 + C::restrictedFactor) * 10 / 1.2);
         req.goal = t;
         QVERIFY(!g->isReachable(s, t, 2, false, false));
         QVERIFY(!g->search(req));
@@ -606,7 +618,7 @@ private slots:
         QVERIFY(g->isReachable(s, t, 3, false, false));
         r = g->search(req);
         QVERIFY(r);
-        QCOMPARE(r->cost, (1.25 + 1 + 8 + 8) * 10 / 1.2);
+        QCOMPARE(r->cost, (C::ownRoomFactor + 1 + 2 * C::restrictedFactor) * 10 / 1.2);
     }
 
     void snap_data()

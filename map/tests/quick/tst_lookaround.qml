@@ -58,13 +58,27 @@ Item {
         }
 
         function test_answerAfterTheSheetWentIsDropped() {
+            const asked = still.requests;
+            const dropped = still.droppedAnswers;
             still.held = true;
             const sheet = sheetComponent.createObject(root, { service: still });
-            wait(0);
+            tryCompare(still, "requests", asked + 1);
             sheet.destroy();
             wait(0);
-            still.held = false;
+            still.held = false; // the answer comes back to a sheet that is gone
+            tryCompare(still, "droppedAnswers", dropped + 1);
+            compare(still.requests, asked + 1);
+        }
+
+        function test_answerForAnOldCoordinateIsDropped() {
+            const dropped = still.droppedAnswers;
+            still.held = true;
+            const sheet = createTemporaryObject(sheetComponent, root, { service: still });
             wait(0);
+            sheet.latitude = 47.3769; // asks again before the first answer came
+            still.held = false;
+            tryCompare(sheet, "hasScene", true);
+            compare(still.droppedAnswers, dropped + 1);
         }
 
         function test_failureShowsTheEmptyState() {

@@ -81,6 +81,19 @@ Item {
             return found[0]
         }
 
+        // Both cards stand on the screen's one glass card (its fill, hairline and shadow).
+        function test_cardsStandOnTheGlassCard_data() {
+            return [{ tag: "status card", component: cardComponent }, { tag: "top bar", component: barComponent }]
+        }
+        function test_cardsStandOnTheGlassCard(data) {
+            var card = createTemporaryObject(data.component, root)
+            var fill = findChild(card, "glassFill")
+            verify(fill !== null, "no glass card")
+            compare(fill.radius, 16)
+            compare(fill.width, card.width)
+            compare(fill.height, card.height)
+        }
+
         function test_errorStates_data() {
             return [
                 { tag: "empty error text, step-free kept", error: "", stepFree: false, buttons: ["Retry", "Cancel"] },

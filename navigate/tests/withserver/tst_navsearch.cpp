@@ -375,14 +375,22 @@ private slots:
         QCOMPARE(env.model->hitSubtitle(hit), QStringLiteral("HG · Floor U1"));
     }
 
+    // The debounce and the return key's wait end with the model: their clock calls go with it,
+    // and no search reaches the server afterwards.
     void destroyedWhileWaiting()
     {
         Started env;
+        settle();
+        const int idle = env.clock.pending();
+        const int searches = env.server.requests(QStringLiteral("/api/search"));
         env.model->setQuery(QStringLiteral("HG 1.04"));
         env.model->submitSearch();
+        QCOMPARE_GT(env.clock.pending(), idle); // the debounce and the return key wait
         env.model.reset();
-        env.advance(3); // the debounce and the return key's wait end with the model
+        QCOMPARE_LE(env.clock.pending(), idle);
+        env.advance(3);
         settle();
+        QCOMPARE(env.server.requests(QStringLiteral("/api/search")), searches);
     }
 };
 

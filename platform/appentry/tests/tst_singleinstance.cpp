@@ -35,6 +35,28 @@ int runHandOver(int argc, char **argv)
     return ExitFailed;
 }
 
+/// A copy of this program that `user` can run: the build folder may lie where other users
+/// cannot enter (a clone in a 0700 home folder), so the program goes to a fresh folder open to
+/// all, hard-linked where the file system allows, else copied. Empty with the reason in `why`
+/// when neither works.
+QString programForUser(const QTemporaryDir &dir, QString &why)
+{
+    const QString program = QCoreApplication::applicationFilePath();
+    const QString copy = dir.filePath(QFileInfo(program).fileName());
+    if (!QFile::setPermissions(dir.path(), QFile::Permissions(0x7755))) {
+        why = QStringLiteral("cannot open %1 to other users").arg(dir.path());
+        return {};
+    }
+    const bool placed
+        = ::link(QFile::encodeName(program).constData(), QFile::encodeName(copy).constData()) == 0
+        || QFile::copy(program, copy);
+    if (!placed || !QFile::setPermissions(copy, QFile::Permissions(0x7755))) {
+        why = QStringLiteral("cannot place a copy of %1 in %2").arg(program, dir.path());
+        return {};
+    }
+    return copy;
+}
+
 /// A socket file nobody listens on, as a crashed instance leaves it.
 bool makeStaleSocket(const QString &path)
 {
@@ -66,10 +88,13 @@ private:
     [[nodiscard]] QString socketPath() const { return m_dir.filePath(QStringLiteral("quorvane.instance")); }
 
     /// Runs a later launch handing `request` over and answers its exit code; `asUser` runs it
-    /// under that user id.
-    int handOver(const EntryRequest &request, std::optional<uid_t> asUser = std::nullopt)
+    /// under that user id, from `program` (default: this program where it lies).
+    int handOver(const EntryRequest &request, std::optional<uid_t> asUser = std::nullopt,
+        const QString &program = QCoreApplication::applicationFilePath())
     {
         QProcess later;
+        // The other user may not be able to enter the current folder either.
+        later.setWorkingDirectory(QFileInfo(program).absolutePath());
         if (asUser) {
             later.setChildProcessModifier([uid = *asUser] {
                 if (::setgid(uid) != 0 || ::setuid(uid) != 0)
@@ -78,8 +103,12 @@ private:
         }
         later.setProcessChannelMode(QProcess::ForwardedChannels);
         QSignalSpy finished(&later, &QProcess::finished);
-        later.start(QCoreApplication::applicationFilePath(),
-            { QStringLiteral("--hand-over"), socketPath(), QString::fromUtf8(request.encode()) });
+        later.start(
+            program, { QStringLiteral("--hand-over"), socketPath(), QString::fromUtf8(request.encode()) });
+        if (!later.waitForStarted(20000)) {
+            qWarning("the later launch did not start: %s", qPrintable(later.errorString()));
+            return -1;
+        }
         // The instance answers on this event loop while the other process waits for it.
         if (!finished.wait(20000))
             return -1;
@@ -150,10 +179,14 @@ private slots:
         // Anyone may reach the socket now: only the instance's own check of the peer is left.
         QVERIFY(QFile::setPermissions(m_dir.path(), QFile::Permissions(0x7755))); // rwxr-xr-x
         QVERIFY(QFile::setPermissions(socketPath(), QFile::Permissions(0x6666))); // rw-rw-rw-
+        QTemporaryDir programDir;
+        QString why;
+        const QString program = programForUser(programDir, why);
+        QVERIFY2(!program.isEmpty(), qPrintable(why));
         QSignalSpy requested(&instance, &AppEntry::requested);
         QTest::ignoreMessage(QtWarningMsg, "dropped a connection from another user");
         const uid_t nobody = 65534;
-        QCOMPARE(handOver(EntryRequest::link(QStringLiteral("quorvane://invite?code=AB12")), nobody),
+        QCOMPARE(handOver(EntryRequest::link(QStringLiteral("quorvane://invite?code=AB12")), nobody, program),
             int(ExitFailed));
         QCOMPARE(requested.size(), 0);
         QVERIFY(QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));

@@ -233,8 +233,8 @@ private slots:
         MapCamera sky = campusCamera(60);
         sky.viewSize = { 844, 390 };
         sky.contentInset = QMarginsF(0, 300, 0, 0);
-        if (sky.coordinateForPoint({ 0, 0 }))
-            QSKIP("this camera shows no sky");
+        // The case is about sky: a camera that shows none would prove nothing, so it fails.
+        QVERIFY2(!sky.coordinateForPoint({ 0, 0 }), "the fixed camera shows no sky in its top corner");
         MapRasterCache cache;
         cache.next({ sky, 1, 0, many });
         cache.next({ panned(sky, { 0, 5 }), 1, 1, many });

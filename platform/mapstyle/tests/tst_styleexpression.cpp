@@ -68,6 +68,7 @@ QString answer(const QByteArray &expr, const QByteArray &info, const StyleFeatur
 }
 
 const QByteArray kNumber = R"({"type":"number","default":1})";
+const QByteArray kSortKey = R"({"type":"number","expression":{"interpolated":false}})";
 const QByteArray kColor = "{\"type\":\"color\",\"default\":\"#000000\"}";
 const QByteArray kColorNoDefault = R"({"type":"color"})";
 const QByteArray kText = R"({"type":"formatted","default":""})";
@@ -278,6 +279,32 @@ private slots:
             << QByteArray(R"(["interpolate", ["cubic-bezier", 0, 0, 1, 1], ["zoom"], 1, 1, 2, 2])")
             << QByteArray() << "Point" << QByteArray("{}") << 0.0
             << "error [1][0]: Unknown interpolation type";
+        // One stop: its output whatever the input, even an input that fails for this feature.
+        const QByteArray oneStop = R"(["interpolate", ["linear"], ["get", "rank"], 5, 42])";
+        QTest::newRow("interpolate: one stop, input below")
+            << oneStop << kNumber << "Point" << QByteArray(R"({"rank":1})") << 0.0 << "value 42";
+        QTest::newRow("interpolate: one stop, input above")
+            << oneStop << kNumber << "Point" << QByteArray(R"({"rank":9})") << 0.0 << "value 42";
+        QTest::newRow("interpolate: one stop, input not a number")
+            << oneStop << QByteArray() << "Point" << QByteArray(R"({"rank":"high"})") << 0.0 << "value 42";
+        // Sort keys are not interpolated: a zoom step is fine, a zoom interpolate is refused.
+        QTest::newRow("not interpolated: zoom step")
+            << QByteArray(R"(["step", ["zoom"], 1, 15, 2])") << kSortKey << "Point" << QByteArray("{}")
+            << 16.0 << "value 2";
+        QTest::newRow("not interpolated: zoom interpolate")
+            << QByteArray(R"(["interpolate", ["linear"], ["zoom"], 10, 1, 15, 2])") << kSortKey << "Point"
+            << QByteArray("{}") << 12.0
+            << "error \"interpolate\" expressions cannot be used with this property";
+        // Numbers become text as the style format writes them.
+        for (const auto &[number, text] :
+            { std::pair { "1e-7", "1e-7" }, std::pair { "0.000001", "0.000001" },
+                std::pair { "1000000", "1000000" }, std::pair { "1.5e21", "1.5e+21" },
+                std::pair { "-2.5e-8", "-2.5e-8" }, std::pair { "123.456", "123.456" },
+                std::pair { "1e20", "100000000000000000000" }, std::pair { "0.1", "0.1" } })
+            QTest::newRow(qPrintable(QStringLiteral("number as text: %1").arg(number)))
+                << QByteArray(R"(["get", "label"])") << kText << "Point"
+                << (QByteArray(R"({"label":)") + number + "}") << 0.0
+                << (QStringLiteral("value \"") + text + QStringLiteral("\""));
         QTest::newRow("interpolate: text outputs")
             << QByteArray(R"(["interpolate", ["linear"], ["zoom"], 1, "a", 2, "b"])") << QByteArray()
             << "Point" << QByteArray("{}") << 0.0 << "error Type string is not interpolatable.";
@@ -347,6 +374,20 @@ private slots:
             return;
         }
         QVERIFY2(got.startsWith(expected), qPrintable(QStringLiteral("got: ") + got));
+    }
+
+    // The known properties say which take a zoom "interpolate": sort keys do not.
+    void knownPropertiesInterpolate()
+    {
+        const auto sortKey
+            = StylePropertyInfo::find(StyleLayerType::symbol, StylePropertyGroup::layout, u"symbol-sort-key");
+        QVERIFY(sortKey && !sortKey->interpolated);
+        const auto curve = json(R"(["interpolate", ["linear"], ["zoom"], 10, 1, 15, 2])");
+        QVERIFY(!StyleProperty::read(QStringLiteral("symbol-sort-key"), *sortKey, curve));
+        const auto size
+            = StylePropertyInfo::find(StyleLayerType::symbol, StylePropertyGroup::layout, u"text-size");
+        QVERIFY(size && size->interpolated);
+        QVERIFY(StyleProperty::read(QStringLiteral("text-size"), *size, curve));
     }
 
     // Nesting and array length are capped, so hostile documents cost bounded time and stack.

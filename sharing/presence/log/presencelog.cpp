@@ -27,15 +27,6 @@ constexpr double kFreshSeconds = 120;
 constexpr double kFriendThrottleSeconds = 55;
 constexpr qsizetype kSamplesPerSave = 5;
 
-template <typename T> QList<T> withoutOlderThan(const QList<T> &items, double cutoff)
-{
-    QList<T> kept;
-    kept.reserve(items.size());
-    std::copy_if(items.begin(), items.end(), std::back_inserter(kept),
-        [cutoff](const T &item) { return item.ts >= cutoff; });
-    return kept;
-}
-
 } // namespace
 
 PresenceLog::PresenceLog(Services services, QObject *parent)
@@ -143,9 +134,10 @@ void PresenceLog::recordFriend(const QString &userId, const std::optional<QStrin
 
 void PresenceLog::trim()
 {
-    const double cutoff = m_services.clock.now() - kRetentionSeconds;
-    setSamples(withoutOlderThan(m_samples, cutoff));
-    setSightings(withoutOlderThan(m_sightings, cutoff));
+    PresenceFile::Contents kept
+        = PresenceFile::withinRetention({ m_samples, m_sightings }, m_services.clock.now());
+    setSamples(std::move(kept.samples));
+    setSightings(std::move(kept.friends));
 }
 
 void PresenceLog::save()
@@ -196,9 +188,10 @@ void PresenceLog::load()
         CorruptFileQuarantine::setAside(path, u"does not read as a presence log");
         return;
     }
-    const double cutoff = m_services.clock.now() - kRetentionSeconds;
-    setSamples(withoutOlderThan(contents->samples, cutoff));
-    setSightings(withoutOlderThan(contents->friends, cutoff));
+    // Loaded as the statistics tool reads the file: the same retention, the same order.
+    PresenceFile::Contents kept = PresenceFile::withinRetention(*contents, m_services.clock.now());
+    setSamples(std::move(kept.samples));
+    setSightings(std::move(kept.friends));
 }
 
 void PresenceLog::setSamples(QList<PresenceSample> samples)

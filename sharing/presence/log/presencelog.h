@@ -4,6 +4,7 @@
 #include "core/appservices.h"
 #include "core/async.h"
 #include "core/types/campusplace.h"
+#include "sharing/presence/presencefile.h"
 #include "sharing/presence/presencesample.h"
 #include "sharing/presence/presencestats.h"
 
@@ -54,7 +55,7 @@ public:
     };
 
     /// Samples and sightings older than this are dropped at load and save.
-    static constexpr double kRetentionSeconds = 60 * 86400.0;
+    static constexpr double kRetentionSeconds = PresenceFile::kRetentionSeconds;
 
     explicit PresenceLog(Services services, QObject *parent = nullptr);
     ~PresenceLog() override;

@@ -60,12 +60,49 @@ private slots:
         QTest::newRow("truncated") << QByteArray("{\"samples\":[{\"ts\":5},{\"ts\":6");
         QTest::newRow("deep nesting") << QByteArray("{\"samples\":") + QByteArray(100000, '[');
         QTest::newRow("empty") << QByteArray();
+        QTest::newRow("not UTF-8 in a name")
+            << QByteArray("{\"samples\":[{\"ts\":5,\"building\":\"H\xc3\"}],\"friends\":[]}");
+        QTest::newRow("not UTF-8 in an unknown key")
+            << QByteArray("{\"samples\":[],\"friends\":[],\"note\":\"\xed\xa0\x80\"}");
+        // Deeper than the reader goes, in a key it would otherwise skip: refused whole.
+        QTest::newRow("nested past the cap in an unknown key")
+            << QByteArray("{\"samples\":[],\"friends\":[],\"later\":")
+                + QByteArray(PresenceFile::kMaxDepth, '[') + QByteArray(PresenceFile::kMaxDepth, ']') + "}";
     }
 
     void unreadable()
     {
         QFETCH(QByteArray, data);
         QVERIFY(!PresenceFile::decode(data));
+    }
+
+    // Nesting up to the cap is read, brackets inside texts do not count.
+    void nestingWithinTheCap()
+    {
+        const QByteArray deep
+            = QByteArray("{\"samples\":[{\"ts\":5,\"building\":\"[[[[\"}],\"friends\":[],\"later\":")
+            + QByteArray(PresenceFile::kMaxDepth - 1, '[') + QByteArray(PresenceFile::kMaxDepth - 1, ']')
+            + "}";
+        const auto contents = PresenceFile::decode(deep);
+        QVERIFY(contents);
+        QCOMPARE(contents->samples.value(0).building, std::optional<QString>("[[[["));
+    }
+
+    // The log as the app holds it once loaded: entries older than 60 days go, in file order.
+    void withinRetention()
+    {
+        constexpr double now = 1797321600;
+        constexpr double day = 86400;
+        const PresenceFile::Contents log {
+            { { now - 61 * day, QStringLiteral("OLD"), std::nullopt, std::nullopt },
+                { now - 60 * day, QStringLiteral("EDGE"), std::nullopt, std::nullopt },
+                { now - day, QStringLiteral("HG"), std::nullopt, std::nullopt } },
+            { { QStringLiteral("u-bob"), now - 70 * day, std::nullopt },
+                { QStringLiteral("u-eve"), now, std::nullopt } },
+        };
+        const PresenceFile::Contents kept = PresenceFile::withinRetention(log, now);
+        QCOMPARE(kept.samples, log.samples.mid(1));
+        QCOMPARE(kept.friends, log.friends.mid(1));
     }
 
     void tooLarge()

@@ -105,6 +105,13 @@ private slots:
         QTest::newRow("label forms") << header({ "Mo 12.3.", "Di.", "MITTWOCH", "Do, 15.03.", "FRI" })
                                      << QList<int> { 1, 2, 3, 4, 5 } << 0.1;
         QTest::newRow("too long") << header({ "Montag 12.3. - Freitag" }) << QList<int> {} << 0.0;
+        // Fourteen characters as a user counts them, more in UTF-16 units: still labels.
+        QTest::newRow("14 characters with a combining mark")
+            << header({ "Mo", "Di", "Mi", QString::fromUtf8("Do, 15.3. Su\u0308d."), "Fr" })
+            << QList<int> { 1, 2, 3, 4, 5 } << 0.1;
+        QTest::newRow("12 characters with a flag")
+            << header({ "Mo", "Di", "Mi", QString::fromUtf8("Do, 15.03. \U0001F1E8\U0001F1ED"), "Fr" })
+            << QList<int> { 1, 2, 3, 4, 5 } << 0.1;
         QTest::newRow("English full names are not labels")
             << header({ "MONDAY", "TUESDAY" }) << QList<int> {} << 0.0;
         QList<Line> leftmost = header({ "Mo", "Di" });
@@ -210,6 +217,16 @@ private slots:
         titles.append(line("Gadgets", centre(5) - 0.06, hourTop(13))); // one line: dropped
         QTest::newRow("title-only entries")
             << titles << 11 << QStringList { "4|13|||Widget Theory for Beginners|" };
+        // A title needs more than 3 characters as a user counts them.
+        const QString oko = QString::fromUtf8("O\u0308ko"), okon = QString::fromUtf8("O\u0308kon");
+        QTest::newRow("decomposed 3-character title dropped")
+            << header() + hourLabels() + slot(4, 13, oko, "A. Muster") << 11 << QStringList {};
+        QTest::newRow("3 characters beyond the BMP dropped")
+            << header() + hourLabels() + slot(4, 13, QString::fromUtf8("Ab\U0001D402"), "A. Muster") << 11
+            << QStringList {};
+        QTest::newRow("decomposed 4-character title kept")
+            << header() + hourLabels() + slot(4, 13, okon, "A. Muster") << 11
+            << QStringList { QStringLiteral("4|13|||") + okon + u'|' };
         QList<Line> order
             = header() + hourLabels() + slot(3, 14, "Widget", "KX E 1") + slot(1, 15, "Widget", "KX E 2");
         order += slot(1, 9, "Widget", "KX E 3");

@@ -124,6 +124,10 @@ private slots:
             (QStringList { "einfuhrung", "die", "theorie", "teil" }));
         QCOMPARE(
             TimetableOCR::titleTokens(QString::fromUtf8("ÉCOLE École")), (QStringList { "ecole", "ecole" }));
+        // Tokens of at least three characters as a user counts them: a letter beyond the Basic
+        // Multilingual Plane is one letter, and a word of such letters is one token.
+        QCOMPARE(TimetableOCR::titleTokens(QString::fromUtf8("Ab\U0001D402 \U0001D400\U0001D401 Theory")),
+            (QStringList { QString::fromUtf8("ab\U0001D402"), "theory" }));
     }
 
     void titleMatchScore_data()

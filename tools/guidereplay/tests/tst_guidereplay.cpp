@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "guidance/fixtrace.h"
+#include "navigate/guiderules.h"
+#include "tools/guidereplay/guidereplay.h"
 #include "tools/guidereplay/replaycommand.h"
 
 #include <QJsonArray>
@@ -13,6 +15,8 @@
 #include <numbers>
 
 using namespace qvn;
+
+Q_DECLARE_METATYPE(qvn::MyLocation::Source)
 
 namespace {
 
@@ -410,6 +414,69 @@ private slots:
             qPrintable(first.value("instruction").toString()));
         QVERIFY(first.value("instruction").toString().endsWith(", " + first.value("banner").toString()));
         QVERIFY(first.value("bannerM").toDouble() > 50);
+    }
+
+    // The fix's source as the trace names it decides the position notice, by the navigate
+    // model's own rules: a fresh, precise fused or beacon fix needs no manual steps, a satellite
+    // fix does while the route runs indoors, a beacon fix goes out of date after 30 s.
+    void positionNoticeReadsTheSource_data()
+    {
+        QTest::addColumn<QString>("source"); // empty: the trace names none
+        QTest::addColumn<double>("ageS");
+        QTest::addColumn<double>("accuracyM");
+        QTest::addColumn<bool>("onLevel");
+        QTest::addColumn<MyLocation::Source>("held"); // the source the app would hold
+        using S = MyLocation::Source;
+        QTest::newRow("fused, fresh, no level") << "fused" << 0.0 << 5.0 << false << S::Fused;
+        QTest::newRow("fused, fresh, on the level") << "fused" << 0.0 << 5.0 << true << S::Fused;
+        QTest::newRow("ble, fresh, no level") << "ble" << 0.0 << 5.0 << false << S::Ble;
+        QTest::newRow("ble, 40 s old") << "ble" << 40.0 << 5.0 << true << S::Ble;
+        QTest::newRow("fused, vague") << "fused" << 0.0 << 30.0 << true << S::Fused;
+        QTest::newRow("gps, fresh, indoor route") << "gps" << 0.0 << 5.0 << false << S::Gps;
+        QTest::newRow("gps, 40 s old, on a level") << "gps" << 40.0 << 5.0 << true << S::Gps;
+        QTest::newRow("none named, on the level") << "" << 0.0 << 5.0 << true << S::Ble;
+        QTest::newRow("none named, no level") << "" << 0.0 << 5.0 << false << S::Gps;
+    }
+    void positionNoticeReadsTheSource()
+    {
+        QFETCH(QString, source);
+        QFETCH(double, ageS);
+        QFETCH(double, accuracyM);
+        QFETCH(bool, onLevel);
+        QFETCH(MyLocation::Source, held);
+        // A 60 m corridor on one level.
+        RouteDTO route;
+        RouteLegDTO leg;
+        leg.levelId = level;
+        for (int x = 0; x <= 60; x += 10) {
+            const QJsonArray c = lonLat(x, 0);
+            leg.coords.append({ c[0].toDouble(), c[1].toDouble() });
+        }
+        leg.kind = QStringLiteral("corridor");
+        route.legs = { leg };
+        route.steps = { RouteStepDTO { QStringLiteral("Walk to the end"), level, 60.0, {}, 0.0 } };
+        GuideReplay replay(route);
+        const QJsonArray at = lonLat(20, 0);
+        TraceFix fix { 1767225600, at[0].toDouble(), at[1].toDouble(),
+            onLevel ? std::optional(level) : std::nullopt, accuracyM, std::nullopt,
+            source.isEmpty() ? std::nullopt : std::optional(source) };
+        replay.feed(fix);
+        const RouteProgress progress = replay.progress();
+        QVERIFY(progress.activeLevelId); // the route runs indoors here
+
+        MyLocation expected;
+        expected.lon = fix.lon;
+        expected.lat = fix.lat;
+        expected.levelId = fix.level;
+        expected.accuracyM = accuracyM;
+        expected.timestamp = fix.t;
+        expected.source = held;
+        const double now = fix.t + ageS;
+        const std::optional<QString> want = guiderules::needsManualSteps(replay.state(), expected,
+                                                progress.frozen, progress.activeLevelId, now)
+            ? std::optional(guiderules::positionNotice(expected, progress.frozen, now))
+            : std::nullopt;
+        QCOMPARE(replay.positionNotice(fix, progress, now), want);
     }
 
     void helpDocumentsFlagsAndKeys()

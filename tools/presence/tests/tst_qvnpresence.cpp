@@ -78,6 +78,26 @@ private slots:
             groupStats.value("usualBuilding").toString(), QStringLiteral("CAB")); // HG 1, CAB 1: sorts first
     }
 
+    // The tool reads the log as the app loads it: what is older than 60 days is gone, so a
+    // building visited only then is not the most visited one, nor its day the longest.
+    void statsOnTheLogAsLoaded()
+    {
+        QTemporaryDir dir;
+        constexpr double day = 86400;
+        const double now = 1797321600 + 3600; // Tuesday 15 December 2026, 10:00 Zurich
+        PresenceFile::Contents contents;
+        for (int minute = 0; minute < 90; ++minute)
+            contents.samples.append(
+                { now - 61 * day + 60 * minute, QStringLiteral("OLD"), std::nullopt, std::nullopt });
+        contents.samples.append({ now - 3600, QStringLiteral("HG"), std::nullopt, std::nullopt });
+        const QString log = write(dir, "log.json", PresenceFile::encode(contents));
+        const Run run = presence({ "stats", "--file", log, "--now", "2026-12-15T09:00:00Z" });
+        QCOMPARE(run.exitCode, 0);
+        const QJsonObject stats = QJsonDocument::fromJson(run.out).object();
+        QCOMPARE(stats.value("mostVisitedBuilding").toString(), QStringLiteral("HG"));
+        QCOMPARE(stats.value("longestDay").toObject().value("hours").toDouble(), 1 / 60.0);
+    }
+
     void sampleCampusLog()
     {
         // The generated demo log, read at a fixed time on its last day (Friday 3 April 2026).

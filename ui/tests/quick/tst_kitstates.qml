@@ -182,9 +182,11 @@ Item {
             fuzzyCompare(view.maskDiameter, 23, 1e-6); // replay starts at 0.02 when shown
             tryCompare(view, "progress", 1, 3000);
             tryCompare(view, "maskDiameter", 1101, 3000); // the last frame lands on the end exactly
+            verify(view.covered); // from the centre the opaque core covers it all: no mask left
             const trigger = view.trigger;
             view.trigger = trigger + 1;
             fuzzyCompare(view.progress, 0.02, 1e-9);
+            verify(!view.covered);
             const inactive = createTemporaryObject(reveal, root, { active: false });
             compare(inactive.progress, 1);
             inactive.trigger = 5;

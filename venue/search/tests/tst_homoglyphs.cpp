@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Look-alike folding: the table in both forms, case handling, clusters and idempotence.
+// Look-alike folding: look-alike words against the words they imitate, case handling, clusters
+// and idempotence.
 #include "venue/search/homoglyphs.h"
 
 #include <QTest>
@@ -8,49 +9,6 @@
 using namespace qvn;
 
 namespace {
-
-struct Pair
-{
-    char16_t key;
-    char16_t replacement;
-};
-
-constexpr Pair kTable[] = {
-    { 0x0410, u'A' },
-    { 0x0412, u'B' },
-    { 0x0415, u'E' },
-    { 0x041A, u'K' },
-    { 0x041C, u'M' },
-    { 0x041D, u'H' },
-    { 0x041E, u'O' },
-    { 0x0420, u'P' },
-    { 0x0421, u'C' },
-    { 0x0422, u'T' },
-    { 0x0423, u'Y' },
-    { 0x0425, u'X' },
-    { 0x0406, u'I' },
-    { 0x0408, u'J' },
-    { 0x0405, u'S' },
-    { 0x0391, u'A' },
-    { 0x0392, u'B' },
-    { 0x0395, u'E' },
-    { 0x0396, u'Z' },
-    { 0x0397, u'H' },
-    { 0x0399, u'I' },
-    { 0x039A, u'K' },
-    { 0x039C, u'M' },
-    { 0x039D, u'N' },
-    { 0x039F, u'O' },
-    { 0x03A1, u'P' },
-    { 0x03A4, u'T' },
-    { 0x03A5, u'Y' },
-    { 0x03A7, u'X' },
-    { 0x00B7, u'.' },
-    { 0x2022, u'.' },
-    { 0x2219, u'.' },
-    { 0x2013, u'-' },
-    { 0x2014, u'-' },
-};
 
 QString s(const char *utf8)
 {
@@ -64,23 +22,43 @@ class TestHomoglyphs : public QObject
     Q_OBJECT
 
 private slots:
-    void tablePairs_data()
+    // A word spelled with look-alike letters folds to the same text as the word it imitates,
+    // and that text is plain ASCII; letters that only resemble in small print stay apart.
+    void lookAlikeWords_data()
     {
-        QTest::addColumn<QString>("key");
-        QTest::addColumn<QString>("replacement");
-        for (const Pair &p : kTable)
-            QTest::newRow(qPrintable(QStringLiteral("U+%1").arg(int(p.key), 4, 16, QLatin1Char('0'))))
-                << QString(QChar(p.key)) << QString(QChar(p.replacement));
+        QTest::addColumn<QString>("spoof");
+        QTest::addColumn<QString>("genuine");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("Cyrillic capitals")
+            << s("\u0410\u0412\u0415\u041A\u041C\u041D\u041E\u0420\u0421\u0422\u0423\u0425") << "ABEKMHOPCTYX"
+            << true;
+        QTest::newRow("Cyrillic I, J, S") << s("\u0406\u0408\u0405") << "IJS" << true;
+        QTest::newRow("Greek capitals")
+            << s("\u0391\u0392\u0395\u0396\u0397\u0399\u039A\u039C\u039D\u039F\u03A1\u03A4\u03A5\u03A7")
+            << "ABEZHIKMNOPTYX" << true;
+        QTest::newRow("Cyrillic small word") << s("\u0441\u043E\u0440") << "cop" << true;
+        QTest::newRow("mixed-script room code") << s("\u041DG \u0415 12") << "HG E 12" << true;
+        QTest::newRow("dots") << s("3\u00B74\u20225\u22196") << "3.4.5.6" << true;
+        QTest::newRow("dashes") << s("1\u20132\u20143") << "1-2-3" << true;
+        QTest::newRow("Cyrillic De is no D") << s("\u0414") << "D" << false;
+        QTest::newRow("Cyrillic Pe is no N") << s("\u041F") << "N" << false;
+        QTest::newRow("Greek Gamma is no r") << s("\u0393") << "r" << false;
+        QTest::newRow("Greek Lambda is no A") << s("\u039B") << "A" << false;
     }
-    void tablePairs()
+    void lookAlikeWords()
     {
-        QFETCH(QString, key);
-        QFETCH(QString, replacement);
-        QCOMPARE(foldHomoglyphs(key), replacement);
-        QCOMPARE(foldHomoglyphsByCharacter(key), replacement);
-        QCOMPARE(foldHomoglyphs(u'1' + key + u'2'), u'1' + replacement + u'2');
+        QFETCH(QString, spoof);
+        QFETCH(QString, genuine);
+        QFETCH(bool, same);
+        const QString folded = foldHomoglyphs(spoof);
+        QCOMPARE(folded == foldHomoglyphs(genuine), same);
+        if (!same)
+            return;
+        for (const QChar c : folded)
+            QVERIFY2(c.unicode() < 0x80, qPrintable(folded));
+        // Character by character the case stays: the small word stays small.
+        QCOMPARE(foldHomoglyphsByCharacter(spoof) == genuine, true);
     }
-    void tableSize() { QCOMPARE(std::size(kTable), size_t(34)); }
 
     void examples_data()
     {

@@ -485,6 +485,7 @@ Item {
             tryVerify(function () { return byObjectName("routeReportSheet") === null }, 5000)
             var card = byObjectName("reportPickCard")
             verify(card !== null)
+            verify(findChild(card, "glassFill") !== null, "the spot card stands on the glass card")
             checkControlsNamed("picking")
             tapRoute()
             reportSheetUp()

@@ -401,8 +401,16 @@ Item {
             verify(harness.answerSpeech(true))
             verify(harness.answerMicrophone(true))
             tryCompare(view.screen.voice, "isListening", true)
+            var reveal = byObjectName("mapInkReveal")
+            verify(!reveal.active)
             verify(harness.deliverSpeech("A brittle kettle hums by my old rug", false))
             compare(ThemeStore.marauder, true)
+            // The parchment map is inked in from the centre, replayed with the theme's revision.
+            verify(reveal.active)
+            compare(reveal.trigger, ThemeStore.revision)
+            compare(reveal.origin, Qt.point(0.5, 0.5))
+            verify(reveal.progress < 1)
+            tryCompare(reveal, "progress", 1, 5000)
             compare(model.query, "abc")
             // The phrase ends dictation.
             tryCompare(view.screen.voice, "isListening", false)

@@ -107,10 +107,20 @@ Item {
             keyClick(Qt.Key_Escape)
         }
 
+        // The sheet shows the Look Around preview of the map's centre; this platform has no
+        // imagery, so once loaded it says so.
         function test_lookAroundHereOpensItsSheet() {
             openMenu()
             mouseClick(byName("Look Around here"))
             verify(view.screen.lookAroundOpen)
+            var content = findAll(view, function (it) { return it.objectName === "lookAroundContent" }, [])
+            compare(content.length, 1)
+            compare(content[0].latitude, view.screen.lookAroundLatitude)
+            compare(content[0].longitude, view.screen.lookAroundLongitude)
+            verify(view.screen.lookAroundLatitude !== 0)
+            tryCompare(content[0], "loaded", true)
+            verify(content[0].width > 0)
+            compare(findAll(content[0], function (it) { return it.objectName === "lookAroundEmpty" }, []).length, 1)
         }
 
         function test_improveAccuracyOpensItsSheet() {

@@ -242,6 +242,13 @@ private slots:
         QTest::newRow("a required key missing, an older bad copy replaced")
             << QByteArray(R"({"samples":[{"ts":1797415000}]})") << qint64(0) << true;
         QTest::newRow("over the cap") << whole << PresenceFile::kMaxBytes + 1 << false;
+        QTest::newRow("a building name that is not UTF-8")
+            << QByteArray("{\"samples\":[{\"ts\":1797415000,\"building\":\"H\xff\"}],\"friends\":[]}")
+            << qint64(0) << false;
+        QTest::newRow("nested deeper than the reader goes")
+            << QByteArray("{\"samples\":[],\"friends\":[],\"later\":") + QByteArray(40, '[')
+                + QByteArray(40, ']') + "}"
+            << qint64(0) << false;
     }
     void badFileSetAsideAndKept()
     {
