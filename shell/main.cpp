@@ -40,6 +40,7 @@
 #include "core/realtimehooks.h"
 #include "core/types/bundleidentifier.h"
 #include "core/waitfortask.h"
+#include "food/foodscreenservices.h"
 #include "navigate/navigatescreen.h"
 #include "platform/announcements/atspifeedback.h"
 #include "platform/appentry/singleinstance.h"
@@ -375,6 +376,14 @@ int main(int argc, char **argv)
     navigate.venue = [&api, &settings] { return std::make_unique<VenueStore>(api, settings); };
     navigate.tileBaseURL = AppConfig::current().tileBaseURL;
     NavigateScreen::install(&navigate);
+
+    // ---- What the lunch screens work with: the kit's feedback, the wall clock, the position.
+    FoodScreenServices food;
+    food.app = &app;
+    food.model.feedback = &feedback;
+    food.model.clock = &presenceClock;
+    food.model.currentLocation = [service = location->service()] { return service->current(); };
+    FoodScreenServices::install(&food);
 
     // ---- The window.
     qCInfo(lcStartup) << "window";
