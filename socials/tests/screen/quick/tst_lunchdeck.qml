@@ -335,7 +335,9 @@ Item {
             tap("backButton")
             tryVerify(function () { return item("lunchStart").visible })
             tryVerify(function () { return findChild(view, "foodSwipeDeck") === null })
-            // The screen is gone; its fly-out ends with the model alone.
+            // The screen is gone: the vote it was flying out reached the model all the same,
+            // and the screen's wait ends without touching it.
+            tryCompare(view.lunch, "swipedVisible", 1)
             flyOut()
             wait(50)
             compare(item("lunchChoices").phase, "groups")
