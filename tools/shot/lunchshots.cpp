@@ -189,6 +189,15 @@ private:
             advance(step.value("advance").toDouble());
             return true;
         }
+        if (step.contains("untilError")) {
+            // Each retry waits on the clock only once its failure came back.
+            return shot::runUntil(
+                [this] {
+                    advance(1);
+                    return !m_model->errorText().isEmpty();
+                },
+                20000);
+        }
         if (step.contains("settle")) {
             shot::runFor(step.value("settle").toInt());
             return true;
@@ -197,7 +206,7 @@ private:
             const QString name = step.value("shows").toString();
             return shot::runUntil(
                 [&window, &name] {
-                    auto *item = window.contentItem()->findChild<QQuickItem *>(name);
+                    auto *item = window.findChild<QQuickItem *>(name);
                     return item && item->isVisible();
                 },
                 10000);

@@ -21,6 +21,7 @@ namespace qvn {
 ///   {"holdAnswers": "route"}         the lunch route's answers wait until the picture is taken
 ///   {"reduceMotion": true}           the system's Reduce Motion
 ///   {"advance": 1}                   virtual seconds pass
+///   {"untilError": true}             virtual seconds pass until the model shows an error
 ///   {"settle": 600}                  wall-clock ms for animations (a slam's run)
 ///   {"shows": "objectName"}          a check: that item is visible
 /// Returns the exit code: 0 written, 1 not drawn or not written, 2 usage.
