@@ -13,10 +13,10 @@ namespace qvn {
 class AppModel;
 
 /// What the lunch start list offers: "Just me", then one entry per group of the app model (the
-/// installed `FoodScreenServices`' app), in the app model's order; and, once a lunch has a
-/// result, the leading canteen's name. Lets screens outside the shell list groups without its
-/// module; and the model's phase by name. Each entry is a map {id, name}; "Just me" has the id "". Notifies
-/// only on a real change. Main thread only.
+/// installed `FoodScreenServices`' app), in the app model's order; the leading canteen's name
+/// once a lunch has a result; and the model's phase by name. Lets screens outside the shell
+/// list groups without its module. Each entry is a map {id, name}; "Just me" has the id "".
+/// Notifies only on a real change. Main thread only.
 class LunchGroupChoices : public QObject
 {
     Q_OBJECT
