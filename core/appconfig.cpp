@@ -144,6 +144,8 @@ AppConfig AppConfig::make(const QString &apiBaseOverride, const QHash<QString, Q
     }
     if (const auto text = given(kRoomPhotoCreditKey); text && !text->trimmed().isEmpty())
         config.roomPhotoCredit = text->trimmed();
+    if (const auto text = given(kDishPhotoCreditKey); text && !text->trimmed().isEmpty())
+        config.dishPhotoCredit = text->trimmed();
     if (const auto text = given(kSampleRoomCodeKey); text && !text->trimmed().isEmpty())
         config.sampleRoomCode = text->trimmed();
     if (const auto text = given(kInviteLinkURLKey)) {
@@ -191,10 +193,11 @@ QHash<QString, QString> AppConfig::readConfigKeys(
     const QString &configFilePath, const QProcessEnvironment &environment)
 {
     QHash<QString, QString> keys;
-    const char *names[] = { kApiBaseURLKey, kGatewayUserKey, kGatewayPasswordKey, kTileBaseURLKey,
-        kDefaultBuildingKey, kCampusCentreKey, kCampusBoundingBoxKey, kCampusBuildingCodesKey,
-        kStudentPortalNameKey, kRoomInfoBaseURLKey, kRoomPhotoCreditKey, kSampleRoomCodeKey,
-        kDefaultBuildingPointKey, kInviteLinkURLKey, kDirectRouteHostsKey, kPortalProviderOriginsKey };
+    const char *names[]
+        = { kApiBaseURLKey, kGatewayUserKey, kGatewayPasswordKey, kTileBaseURLKey, kDefaultBuildingKey,
+              kCampusCentreKey, kCampusBoundingBoxKey, kCampusBuildingCodesKey, kStudentPortalNameKey,
+              kRoomInfoBaseURLKey, kRoomPhotoCreditKey, kSampleRoomCodeKey, kDefaultBuildingPointKey,
+              kInviteLinkURLKey, kDirectRouteHostsKey, kPortalProviderOriginsKey, kDishPhotoCreditKey };
     std::optional<QSettings> file;
     if (QFileInfo::exists(configFilePath))
         file.emplace(configFilePath, QSettings::IniFormat);

@@ -36,7 +36,8 @@ class AppSettings;
 ///
 /// Room photos come from the university's room-information service at "QVNRoomInfoBaseURL"
 /// (an http(s) URL whose path the requests keep; unset: no photos are asked for), credited
-/// with "QVNRoomPhotoCredit" (default `kDefaultRoomPhotoCredit`). "QVNSampleRoomCode" is the
+/// with "QVNRoomPhotoCredit" (default `kDefaultRoomPhotoCredit`); the lunch deck's dish photos
+/// with "QVNDishPhotoCredit" (default `kDefaultDishPhotoCredit`). "QVNSampleRoomCode" is the
 /// room code the search suggests when a query found nothing (default `kDefaultSampleRoomCode`).
 /// "QVNDefaultBuildingPoint" ("LON,LAT" in degrees) is where the default building is entered;
 /// a text that is not two finite numbers on the globe counts as absent (no warning needed: the
@@ -72,6 +73,8 @@ struct AppConfig
     static constexpr const char *kRoomInfoBaseURLKey = "QVNRoomInfoBaseURL";
     static constexpr const char *kRoomPhotoCreditKey = "QVNRoomPhotoCredit";
     static constexpr const char *kDefaultRoomPhotoCredit = "Photo: QHV room information service";
+    static constexpr const char *kDishPhotoCreditKey = "QVNDishPhotoCredit";
+    static constexpr const char *kDefaultDishPhotoCredit = "Dish photos: campus catering";
     static constexpr const char *kSampleRoomCodeKey = "QVNSampleRoomCode";
     static constexpr const char *kDefaultBuildingPointKey = "QVNDefaultBuildingPoint";
     static constexpr const char *kInviteLinkURLKey = "QVNInviteLinkURL";
@@ -106,6 +109,8 @@ struct AppConfig
     std::optional<QUrl> roomInfoBaseURL;
     /// The credit line under a room photo.
     QString roomPhotoCredit = QLatin1String(kDefaultRoomPhotoCredit);
+    /// The credit line under the lunch deck's dish photos ("QVNDishPhotoCredit").
+    QString dishPhotoCredit = QLatin1String(kDefaultDishPhotoCredit);
     /// The example room code the search suggests when nothing matched ("QVNSampleRoomCode").
     QString sampleRoomCode = QLatin1String(kDefaultSampleRoomCode);
     /// The web address invites are shared under ("QVNInviteLinkURL"); none: the base URL +

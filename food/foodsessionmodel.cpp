@@ -6,14 +6,18 @@
 
 #include "core/apiclient.h"
 #include "core/appmodel.h"
+#include "food/foodscreenservices.h"
 #include "platform/clock/systemclock.h"
 #include "platform/feedback/feedback.h"
 
 namespace qvn {
 
 FoodSessionModel::FoodSessionModel(QObject *parent)
-    : FoodSessionModel(Services {}, parent)
+    : FoodSessionModel(
+        FoodScreenServices::installed() ? FoodScreenServices::installed()->model : Services {}, parent)
 {
+    if (const FoodScreenServices *installed = FoodScreenServices::installed())
+        m_screenApp = installed->app;
 }
 
 FoodSessionModel::FoodSessionModel(Services services, QObject *parent)
@@ -169,6 +173,27 @@ QCoro::Task<void> FoodSessionModel::start(std::optional<GroupDTO> group, AppMode
         co_return;
     setLoading(false);
     endBusy(Busy::start);
+}
+
+void FoodSessionModel::startWith(const QString &groupId)
+{
+    AppModel *app = m_screenApp ? m_screenApp.data() : m_app.data();
+    if (!app)
+        return;
+    std::optional<GroupDTO> group;
+    if (!groupId.isEmpty()) {
+        for (const GroupDTO &candidate : app->groups()) {
+            if (candidate.id == groupId)
+                group = candidate;
+        }
+        if (!group && m_group && m_group->id == groupId)
+            group = m_group;
+        if (!group) {
+            setError(tr("That group is not in your list any more."));
+            return;
+        }
+    }
+    detach(start(std::move(group), *app), "lunch start");
 }
 
 QCoro::Task<void> FoodSessionModel::startSession(std::optional<GroupDTO> group, QPointer<AppModel> app)

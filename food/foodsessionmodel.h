@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QUuid>
+#include <QtQml/qqmlregistration.h>
 #include <array>
 #include <exception>
 #include <functional>
@@ -50,9 +51,13 @@ class RealtimeClient;
 ///
 /// Observed fields notify only on a real change, except `extras` and `canteenExtras`, which
 /// notify on every assignment.
+///
+/// QML makes one with the installed `FoodScreenServices` (its model services and app model)
+/// and starts it with `startWith`.
 class FoodSessionModel : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(Phase phase READ phase WRITE setPhase NOTIFY phaseChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorChanged)
@@ -92,6 +97,7 @@ public:
     /// The waits before the second, third and fourth try of a failed swipe save.
     static constexpr std::array<double, 3> kSwipeRetrySeconds { 1, 2, 4 };
 
+    /// With the installed `FoodScreenServices` when there are any, else the defaults.
     explicit FoodSessionModel(QObject *parent = nullptr);
     explicit FoodSessionModel(Services services, QObject *parent = nullptr);
     ~FoodSessionModel() override;
@@ -139,6 +145,11 @@ public:
     /// user is done or the session closed, the result. Failures stay inside: `error` and
     /// `startFailed`. Ignored while a start runs.
     QCoro::Task<void> start(std::optional<GroupDTO> group, AppModel &app);
+    /// `start` for the screens, detached: "" is a solo lunch, else the group of that id from
+    /// the app model's list (the current group when the list no longer has it, as a retry
+    /// after the list changed). An unknown id sets `error` and starts nothing; without an app
+    /// model nothing happens.
+    Q_INVOKABLE void startWith(const QString &groupId);
     /// Fetches the session again and applies it; clears `error` on success. Nothing without a
     /// session or app. Never throws.
     QCoro::Task<void> refresh();
@@ -159,7 +170,7 @@ public:
     QCoro::Task<void> setDestination(QString canteenId);
     /// Back to the group list: live updates stop, the session goes. The filters, today's
     /// canteens and dishes and the deck counts stay.
-    void reset();
+    Q_INVOKABLE void reset();
 
     // ---- the deck ----
 
@@ -294,6 +305,7 @@ private:
 
     Services m_services;
     std::unique_ptr<Clock> m_ownClock;
+    QPointer<AppModel> m_screenApp; ///< the installed screens' app model (`startWith`)
 
     Phase m_phase = Phase::groups;
     std::optional<GroupDTO> m_group;

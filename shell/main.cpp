@@ -43,6 +43,7 @@
 #include "core/waitfortask.h"
 #include "motion/motioncaptures.h"
 #include "motion/motionuploader.h"
+#include "food/foodscreenservices.h"
 #include "navigate/navigatescreen.h"
 #include "platform/announcements/atspifeedback.h"
 #include "platform/appentry/singleinstance.h"
@@ -402,6 +403,14 @@ int main(int argc, char **argv)
     schedule.feedback = &feedback;
     schedule.applicationState = &location->applicationState();
     ScheduleScreen::install(&schedule);
+
+    // ---- What the lunch screens work with: the kit's feedback, the wall clock, the position.
+    FoodScreenServices food;
+    food.app = &app;
+    food.model.feedback = &feedback;
+    food.model.clock = &presenceClock;
+    food.model.currentLocation = [service = location->service()] { return service->current(); };
+    FoodScreenServices::install(&food);
 
     // ---- The window.
     qCInfo(lcStartup) << "window";

@@ -49,7 +49,10 @@ void RemoteImageView::cancel()
         QNetworkReply *reply = m_reply;
         m_reply = nullptr;
         reply->disconnect(this);
-        reply->abort();
+        // A reply that already failed (a 404 not yet delivered) must not be aborted too: the
+        // cache-backed reply would report a second error and warn.
+        if (reply->error() == QNetworkReply::NoError)
+            reply->abort();
         reply->deleteLater();
     }
 }

@@ -34,6 +34,7 @@ constexpr Entry kEntries[] = {
     { "arrow.up.left.and.arrow.down.right", 0xF1CE }, // open_in_full
     { "arrow.up.to.line", 0xE25A }, // vertical_align_top
     { "arrow.uturn.down", 0xEBA1 }, // u_turn_left
+    { "banknote", 0xEF63 }, // payments
     { "bell.fill", 0xE7F4 }, // notifications
     { "binoculars", 0xE2DB }, // travel_explore
     { "binoculars.fill", 0xE2DB }, // travel_explore
@@ -49,6 +50,7 @@ constexpr Entry kEntries[] = {
     { "calendar", 0xE935 }, // calendar_today
     { "camera.fill", 0xE412 }, // photo_camera
     { "camera.viewfinder", 0xE3B4 }, // center_focus_strong
+    { "carrot", 0xF205 }, // grass
     { "chair.fill", 0xEFED }, // chair
     { "character.cursor.ibeam", 0xE262 }, // text_fields
     { "chart.bar", 0xE26B }, // bar_chart
@@ -102,10 +104,12 @@ constexpr Entry kEntries[] = {
     { "hand.tap", 0xE913 }, // touch_app
     { "hand.tap.fill", 0xE913 }, // touch_app
     { "heart.fill", 0xE87D }, // favorite
+    { "hourglass", 0xE88B }, // hourglass_empty
     { "icloud.and.arrow.up", 0xE2C3 }, // cloud_upload
     { "info.circle", 0xE88F }, // info_outline
     { "info.circle.fill", 0xE88E }, // info
     { "largecircle.fill.circle", 0xE837 }, // radio_button_checked
+    { "leaf", 0xEB4C }, // spa
     { "leaf.fill", 0xEA35 }, // eco
     { "line.3.horizontal.decrease.circle", 0xE152 }, // filter_list
     { "list.bullet", 0xE241 }, // format_list_bulleted

@@ -228,6 +228,10 @@ private slots:
         configure(AppConfig::kRoomPhotoCreditKey, " Photo: rooms of QHV ");
         QCOMPARE(AppConfig::make({}, AppConfig::readConfigKeys(file, environment)).roomPhotoCredit,
             QStringLiteral("Photo: rooms of QHV"));
+        QCOMPARE(config.dishPhotoCredit, QString::fromLatin1(AppConfig::kDefaultDishPhotoCredit));
+        configure(AppConfig::kDishPhotoCreditKey, " Dish photos: QHV kitchens ");
+        QCOMPARE(AppConfig::make({}, AppConfig::readConfigKeys(file, environment)).dishPhotoCredit,
+            QStringLiteral("Dish photos: QHV kitchens"));
     }
 
     void keysComeFromTheFileAndTheEnvironment()

@@ -49,6 +49,7 @@
 #include "tools/devserver/devserver.h"
 #include "tools/screentest/screentestenv.h"
 #include "tools/screentest/signinharness.h"
+#include "tools/shot/lunchshots.h"
 #include "tools/shot/mapshots.h"
 #include "tools/shot/navigateshots.h"
 #include "tools/shot/onboardingshots.h"
@@ -264,7 +265,9 @@ int main(int argc, char **argv)
         if (qstrcmp(argv[i], "--scale") == 0)
             scale = QByteArray(argv[i + 1]);
         if (qstrcmp(argv[i], "--screen") == 0
-            && (qstrcmp(argv[i + 1], "map") == 0 || qstrcmp(argv[i + 1], "navigate") == 0) && !scale)
+            && (qstrcmp(argv[i + 1], "map") == 0 || qstrcmp(argv[i + 1], "navigate") == 0
+                || qstrcmp(argv[i + 1], "lunch") == 0)
+            && !scale)
             scale = QByteArray("2");
     }
     if (scale) {
@@ -282,18 +285,19 @@ int main(int argc, char **argv)
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOptions({ { "screen", "The screen whose states are drawn (shell, onboarding, map, navigate).",
-                            "name", "shell" },
-        { "state", "A state to draw (default: all).", "name" },
-        { "out", "Folder for the PNG files (map: the PNG file).", "dir" },
-        { "list", "Lists the screen's states." },
-        { "theme", "map: light, dark, parchment or parchmentNight; navigate: light, dark or parchment.",
-            "theme" },
-        { "size", "map: the window's size in points (390x844).", "WxH" },
-        { "scale", "Device pixels per point (2).", "N" },
-        { "all", "map, navigate: every state in every theme into DIR.", "dir" },
-        { "backend", "map: the map back end (system, vector).", "name" },
-        { "scene", "map: a scene snapshot to draw instead of a state.", "file" } });
+    parser.addOptions(
+        { { "screen", "The screen whose states are drawn (shell, onboarding, map, navigate, lunch).", "name",
+              "shell" },
+            { "state", "A state to draw (default: all).", "name" },
+            { "out", "Folder for the PNG files (map: the PNG file).", "dir" },
+            { "list", "Lists the screen's states." },
+            { "theme", "map: light, dark, parchment or parchmentNight; navigate: light, dark or parchment.",
+                "theme" },
+            { "size", "map: the window's size in points (390x844).", "WxH" },
+            { "scale", "Device pixels per point (2).", "N" },
+            { "all", "map, navigate, lunch: every state in every theme into DIR.", "dir" },
+            { "backend", "map: the map back end (system, vector).", "name" },
+            { "scene", "map: a scene snapshot to draw instead of a state.", "file" } });
     parser.process(application);
     if (parser.value("screen") == u"map")
         return runMapShots(parser);
@@ -301,6 +305,8 @@ int main(int argc, char **argv)
         return runNavigateShots(parser);
     if (parser.value("screen") == u"schedule")
         return runScheduleShots(parser);
+    if (parser.value("screen") == u"lunch")
+        return runLunchShots(parser);
 
     QFile file(QStringLiteral(":/qvn/shot/%1.states.json").arg(parser.value("screen")));
     if (!file.open(QIODevice::ReadOnly)) {

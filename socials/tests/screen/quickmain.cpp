@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: MIT
+// Qt Quick tests of the socials tab's group lunch (start list, swipe deck, result stand-in) on
+// a whole app against the in-process dev server: the demo user with the "Lunch crew" group,
+// recorded feedback, and the manual clock the deck's fly-outs and the stamps' haptics wait on.
+// QML sees `lunchServer` (the server's lunch switches) besides the harness.
+#include "core/appmodel.h"
+#include "core/async.h"
+#include "food/foodscreenservices.h"
+#include "tools/devserver/devserver.h"
+#include "tools/devserver/devstate.h"
+#include "tools/screentest/screenquicktest.h"
+#include "tools/screentest/screentestenv.h"
+
+#include <QMutexLocker>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Quorvane_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Quorvane_FoodPlugin)
+Q_IMPORT_QML_PLUGIN(Quorvane_SocialsPlugin)
+
+namespace {
+
+/// The dev server's lunch side as the tests switch it (QML: `lunchServer`).
+class LunchServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    qvn::testing::ScreenTestEnv *env = nullptr;
+
+    /// The lunch route `route` ("start", "done", "dishes", …) answers `status` with `body`
+    /// from now on; status 0 with a body of "hold": its answers wait for `release`.
+    Q_INVOKABLE void fault(const QString &route, int status, const QString &body = {})
+    {
+        qvn::dev::DevState &state = env->server().server().state();
+        QMutexLocker lock(&state.mutex);
+        qvn::dev::DevLunchHooks::RouteFault fault;
+        if (body == QLatin1String("hold"))
+            fault.holdMs = 0;
+        else {
+            fault.status = status;
+            fault.body = body.toUtf8();
+        }
+        state.lunch.hooks.faults.insert(route, fault);
+    }
+    Q_INVOKABLE void clearFault(const QString &route)
+    {
+        qvn::dev::DevState &state = env->server().server().state();
+        QMutexLocker lock(&state.mutex);
+        state.lunch.hooks.faults.remove(route);
+    }
+    /// Lets every held answer go; answers how many there were.
+    Q_INVOKABLE int release() { return env->server().server().releaseHeld(); }
+    Q_INVOKABLE int held() const { return env->server().server().heldCount(); }
+    /// Requests the server answered whose path ends with `suffix` ("/swipes", "/batch", …).
+    Q_INVOKABLE int requestsEndingWith(const QString &suffix) const
+    {
+        int total = 0;
+        const QHash<QString, int> counts = env->server().server().requestCountsByPath();
+        for (auto it = counts.begin(); it != counts.end(); ++it) {
+            if (it.key().endsWith(suffix))
+                total += it.value();
+        }
+        return total;
+    }
+    /// The demo user's saved votes in the group's newest session: dish id → like.
+    Q_INVOKABLE QVariantMap votes() const
+    {
+        qvn::dev::DevState &state = env->server().server().state();
+        QMutexLocker lock(&state.mutex);
+        QVariantMap out;
+        for (const qvn::dev::DevLunchSession &session : state.lunch.sessions) {
+            const auto mine = session.swipes.value(QStringLiteral("u-ada"));
+            for (auto it = mine.begin(); it != mine.end(); ++it)
+                out.insert(it.key(), it.value());
+        }
+        return out;
+    }
+    /// Back to the plain server: no faults, the seed's sessions.
+    Q_INVOKABLE void reset()
+    {
+        qvn::dev::DevState &state = env->server().server().state();
+        {
+            QMutexLocker lock(&state.mutex);
+            state.lunch.reset();
+        }
+        env->server().server().resetRequestCounts();
+    }
+    /// Loads the signed-in user's groups into the app model.
+    Q_INVOKABLE void loadGroups() { qvn::detach(env->app().refreshSocial(), "test groups"); }
+    Q_INVOKABLE int groupCount() const { return int(env->app().groups().size()); }
+};
+
+/// Every deck draws the same tilts and the same order: a fixed sequence.
+quint32 g_random = 0;
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    LunchServer lunchServer;
+    qvn::FoodScreenServices services;
+    return qvn::testing::runScreenQuickTests(
+        argc, argv, "socials_screen", [&](qvn::testing::ScreenTestEnv &env, QQmlEngine &engine) {
+            lunchServer.env = &env;
+            services.app = &env.app();
+            services.model.feedback = &env.feedback();
+            services.model.clock = &env.clock();
+            services.model.random = [](quint32 bound) { return bound == 0 ? 0 : (g_random++ * 7) % bound; };
+            services.dishPhotoCredit = QStringLiteral("Dish photos: test kitchen");
+            qvn::FoodScreenServices::install(&services);
+            engine.rootContext()->setContextProperty(QStringLiteral("lunchServer"), &lunchServer);
+        });
+}
+
+#include "quickmain.moc"
