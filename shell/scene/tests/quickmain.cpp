@@ -5,6 +5,7 @@
 // recorded, and the navigate tab's services (the sample campus).
 #include "core/apiclient.h"
 #include "core/appmodel.h"
+#include "food/foodscreenservices.h"
 #include "navigate/tests/screen/navigatetestservices.h"
 #include "shell/onboarding/tests/testscreens.h"
 #include "shell/scene/shellapp.h"
@@ -91,6 +92,11 @@ int main(int argc, char **argv)
             schedule.clock = &env.clock();
             schedule.feedback = &env.feedback();
             qvn::ScheduleScreen::install(&schedule);
+            qvn::FoodScreenServices food;
+            food.app = &env.app();
+            food.model.feedback = &env.feedback();
+            food.model.clock = &env.clock();
+            qvn::FoodScreenServices::install(&food);
             engine.rootContext()->setContextProperty(
                 QStringLiteral("invites"), new InviteHarness(env, &engine));
         });
