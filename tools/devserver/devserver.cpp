@@ -69,6 +69,9 @@ DevServer::DevServer(Options options, QObject *parent)
     addOccupancyRoutes(m_router, *this, options.admin);
     addMediaRoutes(m_router, *this);
     addRoomInfoRoutes(m_router, *this);
+#ifdef QVN_DEVSERVER_CONTRIBUTE
+    addContributeRoutes(m_router, *this, options.admin);
+#endif
     m_portal = new DevPortal(*this);
     m_portal->addRoutes(m_router, options.admin);
     // A lunch session's channel is for its members only.
