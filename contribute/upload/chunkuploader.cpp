@@ -55,6 +55,12 @@ ChunkUploader::~ChunkUploader()
     if (m_retryToken)
         m_clock.cancel(m_retryToken);
     m_cancel.cancel();
+    // Calls made while the manifests were loading have returned to their callers: their
+    // chunks and manifests still go to disk (the disk's destructor waits for the writes).
+    if (m_loading) {
+        m_listing.waitForFinished();
+        applyLoaded(m_listing.result());
+    }
     if (!m_loaded)
         m_loadedPromise.finish();
 }
@@ -173,28 +179,34 @@ void ChunkUploader::load()
     if (m_loaded || m_loading)
         return;
     m_loading = true;
+    m_listing = m_disk.list(m_root);
     track<std::vector<UploadDisk::Entry>>(
-        m_disk.list(m_root), [this](const std::vector<UploadDisk::Entry> &entries) {
-            const double now = m_clock.now();
-            for (const UploadDisk::Entry &entry : entries) {
-                auto manifest = entry.manifest ? UploadManifest::decode(*entry.manifest) : std::nullopt;
-                if (!manifest)
-                    continue; // left on disk as it is
-                // The walk controller that promised more chunks is gone: finish with what is on disk.
-                manifest->expectedChunks.reset();
-                if (manifest->finishedOnServer && now - manifest->createdAt > kKeepFinished) {
-                    track(m_disk.remove({}, folder(entry.name)));
-                    continue;
-                }
-                m_sessions[entry.name].manifest = std::move(*manifest);
-            }
-            m_loaded = true;
-            m_loading = false;
-            m_loadedPromise.finish();
-            const auto queued = std::exchange(m_afterLoad, {});
-            for (const auto &op : queued)
-                op();
-        });
+        m_listing, [this](const std::vector<UploadDisk::Entry> &entries) { applyLoaded(entries); });
+}
+
+void ChunkUploader::applyLoaded(const std::vector<UploadDisk::Entry> &entries)
+{
+    if (m_loaded)
+        return;
+    const double now = m_clock.now();
+    for (const UploadDisk::Entry &entry : entries) {
+        auto manifest = entry.manifest ? UploadManifest::decode(*entry.manifest) : std::nullopt;
+        if (!manifest)
+            continue; // left on disk as it is
+        // The walk controller that promised more chunks is gone: finish with what is on disk.
+        manifest->expectedChunks.reset();
+        if (manifest->finishedOnServer && now - manifest->createdAt > kKeepFinished) {
+            track(m_disk.remove({}, folder(entry.name)));
+            continue;
+        }
+        m_sessions[entry.name].manifest = std::move(*manifest);
+    }
+    m_loaded = true;
+    m_loading = false;
+    m_loadedPromise.finish();
+    const auto queued = std::exchange(m_afterLoad, {});
+    for (const auto &op : queued)
+        op();
 }
 
 // ---- the calls ----
@@ -316,6 +328,8 @@ std::optional<UploadManifest> ChunkUploader::manifest(const QString &sessionId) 
 
 void ChunkUploader::startPass()
 {
+    if (!*m_alive)
+        return;
     if (m_passRunning) {
         m_passAgain = true;
         return;

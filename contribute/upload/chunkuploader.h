@@ -120,6 +120,7 @@ private:
 
     void whenLoaded(std::function<void()> op);
     void load();
+    void applyLoaded(const std::vector<UploadDisk::Entry> &entries);
     SessionState &sessionFor(const QString &sessionId);
     void save(const QString &sessionId);
     void writeChunk(const QString &sessionId, qint64 seq, const QByteArray &data);
@@ -146,6 +147,7 @@ private:
     QFuture<void> m_loadedFuture;
     bool m_loading = false;
     std::vector<std::function<void()>> m_afterLoad;
+    QFuture<std::vector<UploadDisk::Entry>> m_listing;
     bool m_passRunning = false;
     bool m_passAgain = false; ///< work arrived during a pass: run another after it
     Clock::Token m_retryToken = 0;
