@@ -75,7 +75,7 @@ QString RoomRef::identity() const
     return name + u'@' + text;
 }
 
-std::optional<FloorChange> FloorChange::fromJson(const CJSON &json)
+std::optional<MissionFloorChange> MissionFloorChange::fromJson(const CJSON &json)
 {
     const CJSON::Object *members = json.asObject();
     if (!members || members->empty())
@@ -83,7 +83,7 @@ std::optional<FloorChange> FloorChange::fromJson(const CJSON &json)
     const CJSON *to = json.member("to");
     if (!to || !(to->asNumber() || to->asString()))
         return std::nullopt;
-    FloorChange change;
+    MissionFloorChange change;
     change.toLevelId = *to->stringValue();
     change.kind = textOf(json.member("kind")).value_or(QStringLiteral("stairs"));
     change.up = textOf(json.member("dir")).value_or(QStringLiteral("up")) == u"up";
@@ -92,7 +92,7 @@ std::optional<FloorChange> FloorChange::fromJson(const CJSON &json)
     return change;
 }
 
-QString FloorChange::instruction() const
+QString MissionFloorChange::instruction() const
 {
     return QStringLiteral("Take the ") + kind + u' ' + (up ? QStringLiteral("up") : QStringLiteral("down"))
         + QStringLiteral(" to floor ") + toName;
@@ -153,7 +153,7 @@ std::optional<ContributeCheckpoint> ContributeCheckpoint::fromJson(const CJSON &
     stop.levelName = textOf(json.member("level_name"));
     stop.laneHint = textOf(json.member("lane_hint"));
     if (const CJSON *change = json.member("floor_change"))
-        stop.floorChange = FloorChange::fromJson(*change);
+        stop.floorChange = MissionFloorChange::fromJson(*change);
     return stop;
 }
 

@@ -37,7 +37,7 @@ struct RoomRef
 };
 
 /// A change of floor to make at a stop.
-struct FloorChange
+struct MissionFloorChange
 {
     QString kind = QStringLiteral("stairs"); ///< "stairs", or a lift or ramp name
     bool up = true;
@@ -45,11 +45,11 @@ struct FloorChange
     QString toName;
 
     /// A non-empty object whose "to" is a number or a string; none otherwise.
-    [[nodiscard]] static std::optional<FloorChange> fromJson(const CJSON &json);
+    [[nodiscard]] static std::optional<MissionFloorChange> fromJson(const CJSON &json);
     /// "Take the stairs up to floor E".
     [[nodiscard]] QString instruction() const;
 
-    friend bool operator==(const FloorChange &, const FloorChange &) = default;
+    friend bool operator==(const MissionFloorChange &, const MissionFloorChange &) = default;
 };
 
 /// One stop of a planned walk.
@@ -76,7 +76,7 @@ struct ContributeCheckpoint
     std::optional<double> legS;
     std::optional<QString> levelName;
     std::optional<QString> laneHint;
-    std::optional<FloorChange> floorChange;
+    std::optional<MissionFloorChange> floorChange;
 
     /// A non-empty object with a numeric "x" and "y" (numbers or numeric texts); none
     /// otherwise. `index` (the element's place in its list) numbers a stop without "i".

@@ -28,7 +28,7 @@ void readAll(const CJSON &value, int depth)
     (void)value.doubleValue();
     (void)value.firstMember({ "id", "x", "" });
     (void)RoomRef::fromJson(value);
-    (void)FloorChange::fromJson(value);
+    (void)MissionFloorChange::fromJson(value);
     (void)ContributeCheckpoint::fromJson(value, 0);
     if (depth > 3)
         return;

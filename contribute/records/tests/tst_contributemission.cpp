@@ -254,11 +254,11 @@ private slots:
         QCOMPARE(walk.levelLabel(), QStringLiteral("Ground"));
         walk.levelId = QStringLiteral("HG.E");
         QCOMPARE(walk.buildingCode(QStringLiteral("main")), QStringLiteral("main"));
-        const auto down
-            = FloorChange::fromJson(parsed(R"({"to": 2, "dir": "down", "kind": "lift", "to_name": "Two"})"));
+        const auto down = MissionFloorChange::fromJson(
+            parsed(R"({"to": 2, "dir": "down", "kind": "lift", "to_name": "Two"})"));
         QCOMPARE(down->instruction(), QStringLiteral("Take the lift down to floor Two"));
-        QVERIFY(!FloorChange::fromJson(parsed(R"({"to": true})")));
-        QVERIFY(!FloorChange::fromJson(parsed(R"({})")));
+        QVERIFY(!MissionFloorChange::fromJson(parsed(R"({"to": true})")));
+        QVERIFY(!MissionFloorChange::fromJson(parsed(R"({})")));
     }
 };
 

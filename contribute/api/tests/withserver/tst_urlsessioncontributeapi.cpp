@@ -66,7 +66,7 @@ private slots:
         const auto refused = waitForTask(api.rawRequest("GET", "/__dev/echo", std::nullopt, {}));
         QCOMPARE(refused.status, 403);
         try {
-            waitForTask(api.leaderboard());
+            waitForTask(api.requestJSON("GET", "/api/v2/nothing-here", std::nullopt));
             QFAIL("an unknown endpoint answered");
         } catch (const ContributeAPIError &error) {
             QCOMPARE(error.status(), 404);
