@@ -113,6 +113,28 @@ AppConfig AppConfig::make(const QString &apiBaseOverride, const QHash<QString, Q
             qCWarning(lcCore) << kCampusCentreKey << "is not \"LON,LAT\" in degrees on the globe:" << *text
                               << "- using the campus origin";
     }
+    config.campusOrigin = { CampusDefaults::originLon, CampusDefaults::originLat };
+    if (const auto text = given(kCampusOriginKey)) {
+        if (const auto origin = parseLonLat(*text))
+            config.campusOrigin = *origin;
+        else
+            qCWarning(lcCore) << kCampusOriginKey << "is not \"LON,LAT\" in degrees on the globe:" << *text
+                              << "- using the built-in campus origin";
+    }
+    if (const auto text = given(kFreeScanLevelsKey)) {
+        for (const QString &part : text->split(u',', Qt::SkipEmptyParts)) {
+            if (const QString level = part.trimmed();
+                !level.isEmpty() && !config.freeScanLevels.contains(level))
+                config.freeScanLevels.append(level);
+        }
+    }
+    if (!config.freeScanLevels.isEmpty()) {
+        // The seventh level by default: the ground floor of a building with six below it.
+        config.defaultFreeLevel = config.freeScanLevels.value(6, config.freeScanLevels.last());
+        if (const auto text = given(kDefaultFreeLevelKey);
+            text && config.freeScanLevels.contains(text->trimmed()))
+            config.defaultFreeLevel = text->trimmed();
+    }
     if (const auto text = given(kCampusBoundingBoxKey)) {
         config.campusBox = CampusBox::parse(*text);
         if (!config.campusBox)
@@ -193,11 +215,11 @@ QHash<QString, QString> AppConfig::readConfigKeys(
     const QString &configFilePath, const QProcessEnvironment &environment)
 {
     QHash<QString, QString> keys;
-    const char *names[]
-        = { kApiBaseURLKey, kGatewayUserKey, kGatewayPasswordKey, kTileBaseURLKey, kDefaultBuildingKey,
-              kCampusCentreKey, kCampusBoundingBoxKey, kCampusBuildingCodesKey, kStudentPortalNameKey,
-              kRoomInfoBaseURLKey, kRoomPhotoCreditKey, kSampleRoomCodeKey, kDefaultBuildingPointKey,
-              kInviteLinkURLKey, kDirectRouteHostsKey, kPortalProviderOriginsKey, kDishPhotoCreditKey };
+    const char *names[] = { kApiBaseURLKey, kGatewayUserKey, kGatewayPasswordKey, kTileBaseURLKey,
+        kDefaultBuildingKey, kCampusCentreKey, kCampusBoundingBoxKey, kCampusBuildingCodesKey,
+        kStudentPortalNameKey, kRoomInfoBaseURLKey, kRoomPhotoCreditKey, kSampleRoomCodeKey,
+        kDefaultBuildingPointKey, kInviteLinkURLKey, kDirectRouteHostsKey, kPortalProviderOriginsKey,
+        kDishPhotoCreditKey, kCampusOriginKey, kFreeScanLevelsKey, kDefaultFreeLevelKey };
     std::optional<QSettings> file;
     if (QFileInfo::exists(configFilePath))
         file.emplace(configFilePath, QSettings::IniFormat);

@@ -82,6 +82,9 @@ struct AppConfig
     static constexpr const char *kAppScheme = "quorvane";
     static constexpr const char *kDirectRouteHostsKey = "QVNDirectRouteHosts";
     static constexpr const char *kPortalProviderOriginsKey = "QVNPortalProviderOrigins";
+    static constexpr const char *kCampusOriginKey = "QVNCampusOrigin";
+    static constexpr const char *kFreeScanLevelsKey = "QVNFreeScanLevels";
+    static constexpr const char *kDefaultFreeLevelKey = "QVNDefaultFreeLevel";
     /// A room of the sample campus, in the campus's room-code form.
     static constexpr const char *kDefaultSampleRoomCode = "HG 3.04";
     /// At most this many campus building codes are read.
@@ -121,6 +124,17 @@ struct AppConfig
     QStringList directRouteHosts;
     /// The identity providers' origins (scheme, host, port; no path), in the given order.
     QList<QUrl> portalProviderOrigins;
+
+    /// The origin of the campus local frame ("QVNCampusOrigin", "LON,LAT" in degrees): where
+    /// contribution, placement and AR coordinates are measured from. Default the built-in
+    /// `CampusDefaults` origin; an unreadable value is passed over with one warning.
+    NavLonLat campusOrigin;
+    /// The levels a free scan offers, lowest first ("QVNFreeScanLevels", comma-separated level
+    /// identifiers; blank entries dropped). Empty when not configured.
+    QStringList freeScanLevels;
+    /// The level a free scan starts on ("QVNDefaultFreeLevel"): that entry when it is one of
+    /// `freeScanLevels`, else the seventh level, else the last; empty without levels.
+    QString defaultFreeLevel;
 
     /// Where invite links that open the app may come from: the app's scheme and
     /// `inviteLinkURL` (or its default).

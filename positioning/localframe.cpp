@@ -3,6 +3,7 @@
 
 #include "core/types/campusdefaults.h"
 
+#include <atomic>
 #include <nlohmann/json.hpp>
 
 namespace qvn {
@@ -17,9 +18,23 @@ std::pair<double, double> LocalFrame::toLonLat(double x, double y) const
     return frame().toLonLat(x, y);
 }
 
+namespace {
+
+// Read far more often than written (once at start): two atomics, each a whole double.
+std::atomic<double> g_originLon { CampusDefaults::originLon };
+std::atomic<double> g_originLat { CampusDefaults::originLat };
+
+} // namespace
+
 LocalFrame LocalFrame::campusDefault()
 {
-    return { CampusDefaults::originLon, CampusDefaults::originLat };
+    return { g_originLon.load(std::memory_order_relaxed), g_originLat.load(std::memory_order_relaxed) };
+}
+
+void LocalFrame::setCampusDefault(double originLon, double originLat)
+{
+    g_originLon.store(originLon, std::memory_order_relaxed);
+    g_originLat.store(originLat, std::memory_order_relaxed);
 }
 
 nlohmann::json LocalFrame::toJson() const

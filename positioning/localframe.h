@@ -31,8 +31,12 @@ struct LocalFrame
     /// (x, y) in metres to (longitude, latitude) in degrees; the exact inverse of toXY.
     [[nodiscard]] std::pair<double, double> toLonLat(double x, double y) const;
 
-    /// The campus frame whose origin is the configured campus reference point.
+    /// The campus frame whose origin is the configured campus reference point: the built-in
+    /// `CampusDefaults` origin until the program sets its configured one.
     [[nodiscard]] static LocalFrame campusDefault();
+    /// Sets the origin `campusDefault()` gives from now on (degrees). The program calls it
+    /// once at start from its configuration, before any engine runs; any thread after that.
+    static void setCampusDefault(double originLon, double originLat);
 
     /// JSON object {"originLon", "originLat"}.
     [[nodiscard]] nlohmann::json toJson() const;

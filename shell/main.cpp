@@ -31,6 +31,8 @@
 //
 // A replay starts once positioning has started (or given up) and the real-time "bundles"
 // channel is subscribed, so what it shows depends on the trace alone.
+#include "contribute/api/apiclientcontributeapi.h"
+#include "contribute/api/sharedcontributeapi.h"
 #include "core/apiclient.h"
 #include "core/apifailure.h"
 #include "core/appconfig.h"
@@ -54,6 +56,7 @@
 #include "platform/notifications/dbusnotifications.h"
 #include "platform/replay/replayclock.h"
 #include "platform/speech/unavailablespeechrecognition.h"
+#include "positioning/localframe.h"
 #include "positioning/service/positionprovider.h"
 #include "profile/avatarpins.h"
 #include "profile/profilephotostore.h"
@@ -248,6 +251,9 @@ int main(int argc, char **argv)
     DBusNotifications notifications;
     AppSettings settings;
     APIClient &api = APIClient::shared();
+    // Contribution and AR coordinates are measured from the configured campus origin.
+    LocalFrame::setCampusDefault(
+        AppConfig::current().campusOrigin.lon, AppConfig::current().campusOrigin.lat);
     // The portal session: its cookies (in memory and the keychain) and the direct route go on
     // the client before its first request.
     SystemClock portalClock;
@@ -331,6 +337,7 @@ int main(int argc, char **argv)
     services.photos = photos;
     AvatarPins::install();
     AppModel app(api, settings, realtime, feedback, std::move(services));
+    setSharedContributeAPI(std::make_shared<APIClientContributeAPI>(api));
     qCInfo(lcStartup) << "app model";
     ThemeStore::shared();
     qCInfo(lcStartup) << "theme store";

@@ -286,6 +286,48 @@ private slots:
         QCOMPARE(AppConfig::make(QString(), keys).studentPortalName, "Campus Portal");
     }
 
+    void contributionKeys_data()
+    {
+        QTest::addColumn<QString>("origin"); // a null text: the key is absent
+        QTest::addColumn<QString>("levels");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("expected"); // origin lon,lat | levels | default level
+        QTest::newRow("absent") << QString() << QString() << QString() << "11.5705,48.15||";
+        QTest::newRow("origin") << "7.4386, 46.9511" << QString() << QString() << "7.4386,46.9511||";
+        QTest::newRow("bad origin") << "east" << QString() << QString() << "11.5705,48.15||";
+        QTest::newRow("last when short") << QString() << "U1, E,,1" << QString() << "11.5705,48.15|U1 E 1|1";
+        QTest::newRow("seventh") << QString() << "a,b,c,d,e,f,g,h" << QString()
+                                 << "11.5705,48.15|a b c d e f g h|g";
+        QTest::newRow("chosen") << QString() << "U1,E,1"
+                                << " E"
+                                << "11.5705,48.15|U1 E 1|E";
+        QTest::newRow("chosen unknown") << QString() << "U1,E,1"
+                                        << "X"
+                                        << "11.5705,48.15|U1 E 1|1";
+    }
+    void contributionKeys()
+    {
+        QFETCH(QString, origin);
+        QFETCH(QString, levels);
+        QFETCH(QString, chosen);
+        QFETCH(QString, expected);
+        QHash<QString, QString> keys;
+        if (!origin.isNull())
+            keys.insert(AppConfig::kCampusOriginKey, origin);
+        if (!levels.isNull())
+            keys.insert(AppConfig::kFreeScanLevelsKey, levels);
+        if (!chosen.isNull())
+            keys.insert(AppConfig::kDefaultFreeLevelKey, chosen);
+        if (origin == u"east")
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("QVNCampusOrigin is not"));
+        const AppConfig config = AppConfig::make(QString(), keys);
+        QCOMPARE(QStringLiteral("%1,%2|%3|%4")
+                     .arg(config.campusOrigin.lon)
+                     .arg(config.campusOrigin.lat)
+                     .arg(config.freeScanLevels.join(u' '), config.defaultFreeLevel),
+            expected);
+    }
+
     void directRouteHosts_data()
     {
         QTest::addColumn<QString>("listed"); // a null text: the key is absent

@@ -95,6 +95,17 @@ void addRouteRoutes(DevRouter &router, DevServer &server);
 /// (sent or unpacked). With admin also GET "/__dev/motion": every stored recording (id, user,
 /// bytes, lines per type, footer, the three headers as sent), or with "?id=" its bytes.
 void addMotionRoutes(DevRouter &router, bool admin);
+
+/// Map contribution: "/api/v2/sessions/{id}" (PUT), ".../chunks/{n}" (PUT: 400 unless gzip
+/// of a JSON object with this "session_id" and "seq", 409 when held already, 413 over 8 MB),
+/// ".../finish" (POST: a summary from the chunks' "taps"), "/api/v2/missions/plan" (POST: a
+/// walk along a corridor of the sample campus near "near", "lat"/"lon" or the default
+/// building; legs per level with "to_level"), "/api/v2/blocked", "/api/v2/leaderboard",
+/// "/api/v2/coverage?building=", "/api/v2/missions/{id}/feedback[/{fid}]"; with admin also
+/// "/__dev/contribute" (GET: sessions with decoded chunks and finishes, plans, reports,
+/// notes; POST: "plan" "walk"/"none"/"message", "message", "detour", "think_polls",
+/// "verdict", "reset").
+void addContributeRoutes(DevRouter &router, DevServer &server, bool admin);
 /// "/__dev/faults", "/__dev/reset", "/__dev/echo", "/__dev/hold" (held answers: POST {"hold":
 /// prefix}, {"stop": prefix} ("" for all), {"release": id}; POST and GET answer {"held": [{id,
 /// method, path, query, body, client_gone}]}), GET "/__dev/counts" (requests per path so far).

@@ -75,6 +75,9 @@ DevServer::DevServer(Options options, QObject *parent)
 #ifdef QVN_DEVSERVER_MOTION
     addMotionRoutes(m_router, options.admin);
 #endif
+#ifdef QVN_DEVSERVER_CONTRIBUTE
+    addContributeRoutes(m_router, *this, options.admin);
+#endif
     m_portal = new DevPortal(*this);
     m_portal->addRoutes(m_router, options.admin);
     // A lunch session's channel is for its members only.

@@ -24,6 +24,7 @@ void DevState::reset()
     accountKeyUploadStatus = 0;
     authMode = DevAuthMode::password;
     directBaseUrl.clear();
+    contribute.reset();
     bundles->reset();
     venueIndexPath.reset();
     venueSearchPath.reset();

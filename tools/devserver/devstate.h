@@ -3,6 +3,7 @@
 
 #include "tools/devserver/devauthkey.h"
 #include "tools/devserver/devbundlecatalog.h"
+#include "tools/devserver/devcontribute.h"
 #include "tools/devserver/devdemoaccount.h"
 #include "tools/devserver/devlunch.h"
 #include "tools/devserver/devoccupancy.h"
@@ -115,6 +116,8 @@ public:
     DevRouteReports routeReports;
     /// Room occupancy per building.
     DevOccupancy occupancy;
+    /// Map contribution: walk sessions, plans, reports, feedback and their switches.
+    DevContribute contribute;
     /// The server's clock for what depends on the time of day (occupancy windows, the daily
     /// report limit); tests set it, else the machine's clock.
     std::optional<QDateTime> fixedNow;

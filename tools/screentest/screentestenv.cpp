@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "tools/screentest/screentestenv.h"
 
+#include "contribute/api/apiclientcontributeapi.h"
+#include "contribute/api/sharedcontributeapi.h"
 #include "core/apiclient.h"
 #include "core/appconfig.h"
 #include "core/appmodel.h"
@@ -56,10 +58,12 @@ ScreenTestEnv::ScreenTestEnv(Options options)
     services.clock = &m_clock;
     services.photos = m_photos;
     m_app = std::make_unique<AppModel>(*m_api, *m_settings, *m_realtime, m_feedback, std::move(services));
+    setSharedContributeAPI(std::make_shared<APIClientContributeAPI>(*m_api));
 }
 
 ScreenTestEnv::~ScreenTestEnv()
 {
+    setSharedContributeAPI(nullptr);
     // The model stops the services it started before the stack they run on goes.
     m_app.reset();
     m_location.reset();

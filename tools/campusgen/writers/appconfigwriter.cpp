@@ -88,6 +88,17 @@ bool writeAppConfig(const CampusModel &model, const QString &outDir, QString *er
     bytes += "QVNCampusBuildingCodes=\"" + codes.mid(0, 13).join(u',').toUtf8() + "\"\n";
     if (const QString room = sampleRoomCode(model, building); !room.isEmpty())
         bytes += "QVNSampleRoomCode=\"" + room.toUtf8() + "\"\n";
+    // The campus frame's origin (the sample campus lies far from the built-in one) and the
+    // default building's levels for free scans, lowest first, starting on the ground floor.
+    bytes += "QVNCampusOrigin=\"" + QByteArray::number(origin.lon, 'f', 7) + ','
+        + QByteArray::number(origin.lat, 'f', 7) + "\"\n";
+    if (const CampusBuilding *home = model.building(building); home && !home->levelIds.isEmpty()) {
+        bytes += "QVNFreeScanLevels=\"" + home->levelIds.join(u',').toUtf8() + "\"\n";
+        for (const QString &id : home->levelIds) {
+            if (const CampusLevel *level = model.level(id); level && level->verticalOrder == 0)
+                bytes += "QVNDefaultFreeLevel=\"" + id.toUtf8() + "\"\n";
+        }
+    }
     return writeCampusFile(outDir, QStringLiteral("app-config.ini"), bytes, error);
 }
 

@@ -1,0 +1,194 @@
+// SPDX-License-Identifier: MIT
+#include "contribute/records/cjson.h"
+
+#include <charconv>
+#include <cmath>
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+
+namespace qvn {
+
+namespace {
+
+// 2^63: the first double beyond the signed 64-bit range in either direction (−2^63 itself fits).
+constexpr double kTwo63 = 9223372036854775808.0;
+
+std::optional<CJSON> fromRapid(const rapidjson::Value &value, int depth)
+{
+    if (depth > CJSON::kMaxDepth)
+        return std::nullopt;
+    switch (value.GetType()) {
+    case rapidjson::kNullType:
+        return CJSON();
+    case rapidjson::kFalseType:
+        return CJSON::boolean(false);
+    case rapidjson::kTrueType:
+        return CJSON::boolean(true);
+    case rapidjson::kNumberType:
+        return CJSON::number(value.GetDouble());
+    case rapidjson::kStringType:
+        return CJSON::string(QString::fromUtf8(value.GetString(), qsizetype(value.GetStringLength())));
+    case rapidjson::kArrayType: {
+        CJSON::Array items;
+        items.reserve(value.Size());
+        for (const auto &element : value.GetArray()) {
+            auto item = fromRapid(element, depth + 1);
+            if (!item)
+                return std::nullopt;
+            items.push_back(std::move(*item));
+        }
+        return CJSON::array(std::move(items));
+    }
+    case rapidjson::kObjectType: {
+        CJSON::Object members;
+        for (const auto &member : value.GetObject()) {
+            auto item = fromRapid(member.value, depth + 1);
+            if (!item)
+                return std::nullopt;
+            members.insert_or_assign(
+                QString::fromUtf8(member.name.GetString(), qsizetype(member.name.GetStringLength())),
+                std::move(*item));
+        }
+        return CJSON::object(std::move(members));
+    }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<CJSON> CJSON::parse(const QByteArray &text)
+{
+    // Iterative parsing: hostile nesting cannot exhaust the stack inside the parser; the
+    // conversion stops at kMaxDepth. Full precision: numbers read back exactly as written.
+    constexpr unsigned kFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag
+        | rapidjson::kParseValidateEncodingFlag;
+    rapidjson::Document document;
+    document.Parse<kFlags>(text.constData(), size_t(text.size()));
+    if (document.HasParseError())
+        return std::nullopt;
+    return fromRapid(document, 0);
+}
+
+CJSON::Kind CJSON::kind() const
+{
+    switch (m_value.index()) {
+    case 1:
+        return Kind::Bool;
+    case 2:
+        return Kind::Number;
+    case 3:
+        return Kind::String;
+    case 4:
+        return Kind::Array;
+    case 5:
+        return Kind::Object;
+    default:
+        return Kind::Null;
+    }
+}
+
+namespace {
+
+template <typename Key> const CJSON *lookUp(const CJSON::Object *members, const Key &key)
+{
+    if (!members)
+        return nullptr;
+    const auto found = members->find(key);
+    if (found == members->end() || found->second.isNull())
+        return nullptr;
+    return &found->second;
+}
+
+} // namespace
+
+const CJSON *CJSON::member(QLatin1StringView key) const
+{
+    return lookUp(asObject(), key);
+}
+
+const CJSON *CJSON::member(const QString &key) const
+{
+    return lookUp(asObject(), key);
+}
+
+const CJSON *CJSON::firstMember(std::initializer_list<const char *> keys) const
+{
+    for (const char *key : keys) {
+        if (const CJSON *value = member(key))
+            return value;
+    }
+    return nullptr;
+}
+
+std::optional<QString> CJSON::stringValue() const
+{
+    if (const QString *text = asString())
+        return *text;
+    const double *number = asNumber();
+    if (!number)
+        return std::nullopt;
+    const double value = *number;
+    if (std::round(value) == value && value >= -kTwo63 && value < kTwo63)
+        return QString::number(qint64(value));
+    return shortestText(value);
+}
+
+std::optional<qint64> CJSON::intValue() const
+{
+    const std::optional<double> value = doubleValue();
+    return value ? truncated(*value) : std::nullopt;
+}
+
+std::optional<double> CJSON::doubleValue() const
+{
+    if (const double *number = asNumber())
+        return *number;
+    if (const QString *text = asString())
+        return parseNumber(*text);
+    return std::nullopt;
+}
+
+std::optional<double> CJSON::parseNumber(QStringView text)
+{
+    if (text.isEmpty() || text.size() > 512)
+        return std::nullopt;
+    QByteArray ascii;
+    ascii.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.unicode() > 127)
+            return std::nullopt;
+        ascii.append(char(c.unicode()));
+    }
+    const char *begin = ascii.constData();
+    const char *end = begin + ascii.size();
+    if (*begin == '+' || *begin == '-')
+        ++begin;
+    // Only decimal digits may start the number: from_chars would also read "inf" and "nan".
+    if (begin == end || !(std::isdigit(uchar(*begin)) || *begin == '.'))
+        return std::nullopt;
+    if (ascii.front() == '-')
+        --begin;
+    double value = 0;
+    const auto [next, error] = std::from_chars(begin, end, value, std::chars_format::general);
+    if (error != std::errc() || next != end || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+QString CJSON::shortestText(double value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return QString::fromLatin1(buffer, qsizetype(result.ptr - buffer));
+}
+
+std::optional<qint64> CJSON::truncated(double value)
+{
+    const double whole = std::trunc(value);
+    if (!(whole >= -kTwo63 && whole < kTwo63))
+        return std::nullopt;
+    return qint64(whole);
+}
+
+} // namespace qvn
