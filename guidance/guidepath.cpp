@@ -125,6 +125,32 @@ void GuidePath::anchorSteps(Data &data, std::optional<double> distanceM) const
         anchorByStart(data, distanceM);
     else
         anchorByLegs(data);
+    anchorPastVerticalRuns(data);
+}
+
+void GuidePath::anchorPastVerticalRuns(Data &data)
+{
+    // Start distances may count stairs and lifts shorter than the path does; a step after one
+    // anchored inside the run would be read while the path is still on the floor left behind,
+    // and the banner would name one floor while the map shows another.
+    const size_t legCount = data.legs.size();
+    const double length = data.cumulative.empty() ? 0.0 : data.cumulative.back();
+    for (size_t i = 1; i < data.steps.size(); ++i) {
+        const std::vector<QString> kinds = anchorKinds(data.steps[i - 1].icon);
+        if (legCount > 0 && !kinds.empty() && GuideLeg::isVerticalKind(kinds.front())) {
+            // The leg the vertical step starts in, the run it begins, the leg after the run.
+            size_t leg = 0;
+            while (leg + 1 < legCount && data.legStart[leg + 1] <= data.stepAnchors[i - 1] + eps)
+                ++leg;
+            while (leg < legCount && !data.legs[leg].isVertical())
+                ++leg;
+            while (leg < legCount && data.legs[leg].isVertical())
+                ++leg;
+            if (leg < legCount)
+                data.stepAnchors[i] = std::max(data.stepAnchors[i], std::min(data.legStart[leg], length));
+        }
+        data.stepAnchors[i] = std::max(data.stepAnchors[i], data.stepAnchors[i - 1]);
+    }
 }
 
 void GuidePath::anchorByStart(Data &data, std::optional<double> distanceM) const

@@ -125,6 +125,7 @@ private:
     void anchorSteps(Data &data, std::optional<double> distanceM) const;
     void anchorByStart(Data &data, std::optional<double> distanceM) const;
     void anchorByLegs(Data &data) const;
+    static void anchorPastVerticalRuns(Data &data);
     GuideXY xyIn(const Data &data, GuideCoord c) const;
 
     std::shared_ptr<const Data> d;

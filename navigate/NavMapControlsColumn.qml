@@ -23,8 +23,9 @@ Column {
     NavFloorSwitcher {
         id: switcher
         objectName: "floorSwitcher"
+        // While the floor stack is up its pills choose the floor: one selector, not two.
         readonly property bool shown: column.navModel !== null && column.navModel.indoorZoom
-                                      && controls.levels.length > 0
+                                      && controls.levels.length > 0 && !column.navModel.floorStackOn
         anchors.horizontalCenter: parent.horizontalCenter
         levels: controls.levels
         selected: column.navModel ? column.navModel.levelId : ""

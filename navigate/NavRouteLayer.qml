@@ -149,7 +149,8 @@ Item {
                     objectName: "routeFloorSwitcher"
                     readonly property bool clear: y + height <= controlColumn.limit
                     anchors.horizontalCenter: parent.horizontalCenter
-                    visible: mapControls.levels.length > 0
+                    // The floor stack's pills choose the floor while it is up.
+                    visible: mapControls.levels.length > 0 && !layer.navModel.floorStackOn
                     opacity: clear ? 1 : 0
                     enabled: clear
                     Accessible.ignored: !clear

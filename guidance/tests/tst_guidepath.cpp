@@ -268,6 +268,33 @@ private slots:
         QVERIFY(std::abs(a[3] - path.length()) < 1e-9); // never beyond the end
     }
 
+    // Start distances that count the stairs shorter than the path does: the step after them
+    // still begins on the floor it names, where the level of the path agrees with it.
+    void stepAfterStairsAnchorsOnItsFloor_data()
+    {
+        QTest::addColumn<double>("stairsCountedM");
+        QTest::newRow("stairs counted 0 m") << 0.0;
+        QTest::newRow("stairs counted 1 m") << 1.0;
+        QTest::newRow("stairs counted as walked") << 3.0;
+    }
+    void stepAfterStairsAnchorsOnItsFloor()
+    {
+        QFETCH(double, stairsCountedM);
+        const GuidePath path({ GuideLeg("E", "corridor", line({ { 0, 0 }, { 20, 0 } })),
+                                 GuideLeg("E", "stairs", line({ { 20, 0 }, { 20, 1 } })),
+                                 GuideLeg("3", "corridor", line({ { 20, 1 }, { 40, 1 } })) },
+            { GuideStep("Walk", "E", 20.0, 0.0, "straight"),
+                GuideStep("Take the stairs", "E", stairsCountedM, 20.0, "stairs-up"),
+                GuideStep("Continue on floor 3", "3", 20.0, 20.0 + stairsCountedM, "straight"),
+                GuideStep("Arrive", "3", {}, 40.0 + stairsCountedM, "arrive") },
+            40.0 + stairsCountedM);
+        const auto &a = path.stepAnchors();
+        QCOMPARE(a.size(), size_t(4));
+        QVERIFY(a[2] >= path.legStart()[2] - 1e-9);
+        QCOMPARE(path.levelId(a[2]), std::optional<QString>("3"));
+        QVERIFY(a[3] >= a[2]);
+    }
+
     void anchorsByLegs()
     {
         const GuidePath path({ GuideLeg("1", "corridor", line({ { 0, 0 }, { 30, 0 } })),

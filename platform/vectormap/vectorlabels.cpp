@@ -238,7 +238,7 @@ std::vector<VectorLabelSource> VectorLabels::sources(
 
 std::vector<VectorPlacedLabel> VectorLabels::place(
     const std::vector<const std::vector<VectorLabelSource> *> &layers, const map::MapCamera &camera,
-    VectorLabelPictures &pictures, qreal devicePixelRatio)
+    VectorLabelPictures &pictures, qreal devicePixelRatio, const std::vector<QRectF> &keepOut)
 {
     struct Pending
     {
@@ -292,6 +292,9 @@ std::vector<VectorPlacedLabel> VectorLabels::place(
                 if (!s->area.empty() && !fitsInside(p.box, s->area, camera))
                     continue;
             }
+            if (std::any_of(keepOut.begin(), keepOut.end(),
+                    [&p](const QRectF &marker) { return marker.intersects(p.box); }))
+                continue;
             mapstyle::SymbolCandidate c;
             c.text = mapstyle::SymbolBox { p.box, s->padding, s->allowOverlap, s->ignorePlacement, false };
             c.sortKey = double(candidates.size());

@@ -85,10 +85,11 @@ struct VectorLabels
     [[nodiscard]] static std::vector<VectorLabelSource> sources(
         const mapstyle::StyleLayer &layer, const std::vector<mapstyle::StyleFeature> &features, double zoom);
 
-    /// `layers` top-most first.
+    /// `layers` top-most first. `keepOut` (view points) are the pictures drawn over the map
+    /// (the own position, pins, badges): a label that would touch one yields and is left out.
     [[nodiscard]] static std::vector<VectorPlacedLabel> place(
         const std::vector<const std::vector<VectorLabelSource> *> &layers, const map::MapCamera &camera,
-        VectorLabelPictures &pictures, qreal devicePixelRatio);
+        VectorLabelPictures &pictures, qreal devicePixelRatio, const std::vector<QRectF> &keepOut = {});
 };
 
 } // namespace qvn::vectormap

@@ -331,6 +331,22 @@ void VectorMapItem::refreshLayer(std::size_t index, double zoom)
     }
 }
 
+std::vector<QRectF> VectorMapItem::markerBoxes(const map::MapCamera &camera) const
+{
+    std::vector<QRectF> boxes;
+    for (map::MapAnnotationId id : annotationIds()) {
+        const std::optional<map::MapAnnotation> a = m_top->annotation(id);
+        if (!a || a->image.isNull())
+            continue;
+        const std::optional<QPointF> at = camera.pointForCoordinate(a->coordinate);
+        if (!at)
+            continue;
+        const QSizeF size = a->image.deviceIndependentSize();
+        boxes.push_back(QRectF(*at + a->centreOffset - QPointF(size.width() / 2, size.height() / 2), size));
+    }
+    return boxes;
+}
+
 void VectorMapItem::placeLabels()
 {
     std::vector<const std::vector<VectorLabelSource> *> layers;
@@ -340,8 +356,9 @@ void VectorMapItem::placeLabels()
     }
     if (layers.empty() && m_labelIds.isEmpty())
         return;
+    const map::MapCamera camera = m_ground->camera();
     const std::vector<VectorPlacedLabel> placed
-        = VectorLabels::place(layers, m_ground->camera(), m_pictures, devicePixelRatio());
+        = VectorLabels::place(layers, camera, m_pictures, devicePixelRatio(), markerBoxes(camera));
     for (map::MapAnnotationId id : std::as_const(m_labelIds))
         m_top->removeAnnotation(id);
     m_labelIds.clear();
@@ -473,6 +490,9 @@ QList<map::MapAnnotationId> VectorMapItem::addAnnotations(const QList<map::MapAn
     QList<map::MapAnnotationId> ids;
     for (const map::MapAnnotation &a : annotations)
         ids.append(m_top->addAnnotation(a));
+    // Labels yield to the new pictures.
+    if (!annotations.isEmpty() && m_styleLoaded)
+        placeLabels();
     return ids;
 }
 
@@ -482,6 +502,9 @@ void VectorMapItem::removeAnnotations(const QList<map::MapAnnotationId> &ids)
         if (!m_labelIds.contains(id))
             m_top->removeAnnotation(id);
     }
+    // Labels that yielded to a removed picture come back.
+    if (!ids.isEmpty() && m_styleLoaded)
+        placeLabels();
 }
 
 void VectorMapItem::updateAnnotation(map::MapAnnotationId id, const map::MapAnnotation &annotation)

@@ -155,6 +155,8 @@ private:
     void refreshLayers(bool placeLabels);
     void refreshLayer(std::size_t index, double zoom);
     void placeLabels();
+    /// The pictures over the map other than labels, in view points for `camera`.
+    [[nodiscard]] std::vector<QRectF> markerBoxes(const map::MapCamera &camera) const;
     void syncMirrors();
     void moveCamera(map::MapCamera target, double seconds);
     void onTick(double timestamp, double targetTimestamp);

@@ -119,6 +119,34 @@ private slots:
         QCOMPARE(VectorLabels::place({ &sources }, c, pictures, 1).size(), std::size_t(shown ? 1 : 0));
     }
 
+    /// A picture over the map (the own position, a pin, a stairs badge) keeps its place: a room
+    /// label under it yields; one beside it stays.
+    void labelsYieldToMarkers_data()
+    {
+        QTest::addColumn<QRectF>("marker"); // view points; the label sits at the view's middle
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("dot on the label") << QRectF(190, 412, 12, 12) << false;
+        QTest::newRow("badge touching its edge") << QRectF(170, 400, 24, 20) << false;
+        QTest::newRow("pin beside it") << QRectF(300, 300, 24, 30) << true;
+        QTest::newRow("nothing") << QRectF() << true;
+    }
+    void labelsYieldToMarkers()
+    {
+        QFETCH(QRectF, marker);
+        QFETCH(bool, shown);
+        VectorLabelSource s;
+        s.look.text = QStringLiteral("HG 1.07");
+        s.look.size = 11;
+        s.anchor = centre;
+        VectorLabelPictures pictures;
+        const std::vector<VectorLabelSource> sources { s };
+        std::vector<QRectF> keepOut;
+        if (!marker.isNull())
+            keepOut.push_back(marker);
+        const auto placed = VectorLabels::place({ &sources }, camera(), pictures, 1, keepOut);
+        QCOMPARE(placed.size(), std::size_t(shown ? 1 : 0));
+    }
+
     /// Labels collide: of two at the same point only the one placed first (the upper layer's,
     /// then the smaller sort key) shows, unless the later one allows overlap. Pictures are drawn
     /// once per look.

@@ -122,12 +122,15 @@ Item {
             mouseClick(byName("Show " + model.focusedBuilding + " as a floor stack"))
             tryCompare(model, "floorStackOn", true, 5000)
             verify(byName("Hide the floor stack").tinted)
+            // One floor selector at a time: the stack's pills, not the chips beside them.
+            tryVerify(function () { return !switcher.visible }, 5000)
             mouseClick(byName("More map options"))
             var menu = find(view, "mapOptionsButton").parent.menu
             tryCompare(menu, "opened", true)
             mouseClick(menuEntry(menu, "Standard"))
             compare(model.floorStackOn, false)
             verify(!find(view, "floorStackButton").visible)
+            tryVerify(function () { return switcher.visible }, 5000)
         }
 
         // The parchment look on the system map: the paper tint multiplies the map's colours
