@@ -134,128 +134,129 @@ void refuseForeignWindow(QQuickWindow &window)
     if (navigation)
         QMetaObject::invokeMethod(
             navigation, "refuseWindow", Q_ARG(QUrl, QUrl(QStringLiteral("https://ads.example.net/offer"))));
-    /// Ada's avatar as the state's "avatar" asks: "photo" (an uploaded picture), "builder" (a
-    /// drawn figure), else her preset.
-    void setAvatar(const QString &kind, testing::ScreenTestEnv &env)
-    {
-        QJsonObject record { { "kind", "preset" }, { "preset_id", "ada" } };
-        if (kind == u"photo") {
-            QImage picture(160, 160, QImage::Format_RGB32);
-            QPainter p(&picture);
-            QLinearGradient sky(0, 0, 0, 160);
-            sky.setColorAt(0, QColor(0x9C, 0xCB, 0xE6));
-            sky.setColorAt(1, QColor(0x4F, 0x86, 0xA8));
-            p.fillRect(picture.rect(), sky);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setPen(Qt::NoPen);
-            p.setBrush(QColor(0x2F, 0x5D, 0x7C));
-            p.drawEllipse(QPointF(80, 190), 75, 75);
-            p.setBrush(QColor(0xE2, 0xB4, 0x8F));
-            p.drawEllipse(QPointF(80, 70), 32, 38);
-            p.end();
-            QByteArray bytes;
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::WriteOnly);
-            picture.save(&buffer, "PNG");
-            record
-                = { { "kind", "photo" }, { "photo_url", waitForTask(env.api().uploadProfilePhoto(bytes)) } };
-        } else if (kind == u"builder") {
-            record = { { "kind", "builder" },
-                { "spec",
-                    QJsonObject { { "skin", 2 }, { "hair", 5 }, { "hair_color", 2 }, { "outfit", 1 },
-                        { "outfit_color", 5 }, { "accessory", 2 } } } };
-        }
-        dev::DevState &state = env.server().server().state();
-        {
-            QMutexLocker lock(&state.mutex);
-            state.users[QStringLiteral("u-ada")].profile.insert(QStringLiteral("avatar"), record);
-        }
-        waitForTask(env.app().refreshMe());
-    }
+}
 
-    /// Sets the app and the look up as the state says.
-    void applyState(const QJsonObject &state, testing::ScreenTestEnv &env, ShellApp &shell)
-    {
-        ThemeStore::shared()->setAppearance(state.value("appearance").toString() == u"dark"
-                ? ThemeStore::Appearance::Dark
-                : ThemeStore::Appearance::Light);
-        ThemeStore::shared()->setMarauder(state.value("parchment").toBool());
-        SystemPrefs::shared()->setReduceMotion(state.value("reduceMotion").toBool());
-        dev::DevFaults faults;
-        if (state.value("socialError").toBool()) {
-            faults.errorStatus = 500;
-            faults.pathPrefix = QStringLiteral("/api/friends");
-        }
-        if (state.value("offline").toBool()) {
-            faults.errorStatus = 503;
-            faults.pathPrefix = QStringLiteral("/api/me");
-        }
-        env.server().server().setFaults(faults);
-        // The profile check decides whether the app is offline, so each state starts from its own.
-        waitForTask(env.app().refreshMe());
-        if (state.value("invite").toBool())
-            offerEmmysInvite(env);
-        try {
-            waitForTask(env.app().refreshSocial());
-        } catch (const std::exception &) {
-            // The error pill shows what failed.
-        }
-        setAvatar(state.value("avatar").toString(), env);
-        shell.setSelectedTab(state.value("tab").toString(QStringLiteral("navigate")));
-        shell.setShowProfile(state.value("profile").toBool());
-        env.app().setNeedsSSOReauth(state.value("reauth").toBool());
+/// Ada's avatar as the state's "avatar" asks: "photo" (an uploaded picture), "builder" (a
+/// drawn figure), else her preset.
+void setAvatar(const QString &kind, testing::ScreenTestEnv &env)
+{
+    QJsonObject record { { "kind", "preset" }, { "preset_id", "ada" } };
+    if (kind == u"photo") {
+        QImage picture(160, 160, QImage::Format_RGB32);
+        QPainter p(&picture);
+        QLinearGradient sky(0, 0, 0, 160);
+        sky.setColorAt(0, QColor(0x9C, 0xCB, 0xE6));
+        sky.setColorAt(1, QColor(0x4F, 0x86, 0xA8));
+        p.fillRect(picture.rect(), sky);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x2F, 0x5D, 0x7C));
+        p.drawEllipse(QPointF(80, 190), 75, 75);
+        p.setBrush(QColor(0xE2, 0xB4, 0x8F));
+        p.drawEllipse(QPointF(80, 70), 32, 38);
+        p.end();
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        record = { { "kind", "photo" }, { "photo_url", waitForTask(env.api().uploadProfilePhoto(bytes)) } };
+    } else if (kind == u"builder") {
+        record = { { "kind", "builder" },
+            { "spec",
+                QJsonObject { { "skin", 2 }, { "hair", 5 }, { "hair_color", 2 }, { "outfit", 1 },
+                    { "outfit_color", 5 }, { "accessory", 2 } } } };
     }
-
-    /// Draws one state into `path`; false when the window did not draw or the file was not written.
-    bool shoot(const QJsonObject &state, const QString &path, testing::ScreenTestEnv &env, ShellApp &shell)
+    dev::DevState &state = env.server().server().state();
     {
-        applyState(state, env, shell);
-        ManualClock splashClock(1000);
-        ManualFrameTicker frames;
-        const bool splash = state.contains("splashAt");
-        SplashTimeline::useForNewTimelines(&splashClock, &frames);
-        QQmlApplicationEngine engine;
-        ProfilePhotoStore::attach(engine, &env.photos());
-        const bool reauth = state.value("reauth").toBool();
-        if (reauth && !shot::preparePortal(env, engine)) {
-            SplashTimeline::useForNewTimelines(nullptr, nullptr);
-            return false;
-        }
-        engine.loadData(QByteArrayLiteral("import Quorvane.Shell\nAppWindow {}\n"));
-        auto *window = engine.rootObjects().isEmpty()
-            ? nullptr
-            : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
-        if (!window) {
-            SplashTimeline::useForNewTimelines(nullptr, nullptr);
-            return false;
-        }
-        waitForContent(window);
-        shot::runFor(300); // the first frames and the tab's first load
-        // The splash: frames every 1/60 s up to the moment asked for, or past its end.
-        const double until = splash ? state.value("splashAt").toDouble() : 3.0;
-        for (double t = 0; t <= until + 1e-9; t += 1.0 / 60) {
-            frames.fire(1000 + t, 1000 + t + 1.0 / 60);
-            splashClock.advance(1.0 / 60);
-            QCoreApplication::processEvents();
-        }
-        shot::runFor(splash ? 100 : 800); // the exit animation and the sheet run on the window's time
-        const bool pageShown = !reauth || shot::waitForPortalPage(*window);
-        const bool refusal = reauth && state.value("refusal").toBool();
-        if (refusal)
-            refuseForeignWindow(*window);
-        // The page's first paint; with a refusal the pill pushes the page down and it paints anew.
-        if (reauth)
-            shot::runFor(refusal ? 1200 : 300);
-        const QImage image = window->grabWindow();
+        QMutexLocker lock(&state.mutex);
+        state.users[QStringLiteral("u-ada")].profile.insert(QStringLiteral("avatar"), record);
+    }
+    waitForTask(env.app().refreshMe());
+}
+
+/// Sets the app and the look up as the state says.
+void applyState(const QJsonObject &state, testing::ScreenTestEnv &env, ShellApp &shell)
+{
+    ThemeStore::shared()->setAppearance(state.value("appearance").toString() == u"dark"
+            ? ThemeStore::Appearance::Dark
+            : ThemeStore::Appearance::Light);
+    ThemeStore::shared()->setMarauder(state.value("parchment").toBool());
+    SystemPrefs::shared()->setReduceMotion(state.value("reduceMotion").toBool());
+    dev::DevFaults faults;
+    if (state.value("socialError").toBool()) {
+        faults.errorStatus = 500;
+        faults.pathPrefix = QStringLiteral("/api/friends");
+    }
+    if (state.value("offline").toBool()) {
+        faults.errorStatus = 503;
+        faults.pathPrefix = QStringLiteral("/api/me");
+    }
+    env.server().server().setFaults(faults);
+    // The profile check decides whether the app is offline, so each state starts from its own.
+    waitForTask(env.app().refreshMe());
+    if (state.value("invite").toBool())
+        offerEmmysInvite(env);
+    try {
+        waitForTask(env.app().refreshSocial());
+    } catch (const std::exception &) {
+        // The error pill shows what failed.
+    }
+    setAvatar(state.value("avatar").toString(), env);
+    shell.setSelectedTab(state.value("tab").toString(QStringLiteral("navigate")));
+    shell.setShowProfile(state.value("profile").toBool());
+    env.app().setNeedsSSOReauth(state.value("reauth").toBool());
+}
+
+/// Draws one state into `path`; false when the window did not draw or the file was not written.
+bool shoot(const QJsonObject &state, const QString &path, testing::ScreenTestEnv &env, ShellApp &shell)
+{
+    applyState(state, env, shell);
+    ManualClock splashClock(1000);
+    ManualFrameTicker frames;
+    const bool splash = state.contains("splashAt");
+    SplashTimeline::useForNewTimelines(&splashClock, &frames);
+    QQmlApplicationEngine engine;
+    ProfilePhotoStore::attach(engine, &env.photos());
+    const bool reauth = state.value("reauth").toBool();
+    if (reauth && !shot::preparePortal(env, engine)) {
         SplashTimeline::useForNewTimelines(nullptr, nullptr);
-        shell.setShowProfile(false);
-        env.app().setNeedsSSOReauth(false);
-        env.app().pendingInvite().cancel();
-        return pageShown && !image.isNull() && image.save(path, "PNG");
+        return false;
     }
+    engine.loadData(QByteArrayLiteral("import Quorvane.Shell\nAppWindow {}\n"));
+    auto *window = engine.rootObjects().isEmpty()
+        ? nullptr
+        : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    if (!window) {
+        SplashTimeline::useForNewTimelines(nullptr, nullptr);
+        return false;
+    }
+    waitForContent(window);
+    shot::runFor(300); // the first frames and the tab's first load
+    // The splash: frames every 1/60 s up to the moment asked for, or past its end.
+    const double until = splash ? state.value("splashAt").toDouble() : 3.0;
+    for (double t = 0; t <= until + 1e-9; t += 1.0 / 60) {
+        frames.fire(1000 + t, 1000 + t + 1.0 / 60);
+        splashClock.advance(1.0 / 60);
+        QCoreApplication::processEvents();
+    }
+    shot::runFor(splash ? 100 : 800); // the exit animation and the sheet run on the window's time
+    const bool pageShown = !reauth || shot::waitForPortalPage(*window);
+    const bool refusal = reauth && state.value("refusal").toBool();
+    if (refusal)
+        refuseForeignWindow(*window);
+    // The page's first paint; with a refusal the pill pushes the page down and it paints anew.
+    if (reauth)
+        shot::runFor(refusal ? 1200 : 300);
+    const QImage image = window->grabWindow();
+    SplashTimeline::useForNewTimelines(nullptr, nullptr);
+    shell.setShowProfile(false);
+    env.app().setNeedsSSOReauth(false);
+    env.app().pendingInvite().cancel();
+    return pageShown && !image.isNull() && image.save(path, "PNG");
+}
 
-    int shootStates(const QCommandLineParser &parser, const QJsonArray &states, const QStringList &wanted,
-        const QDir &out);
+int shootStates(
+    const QCommandLineParser &parser, const QJsonArray &states, const QStringList &wanted, const QDir &out);
 
 } // namespace
 
