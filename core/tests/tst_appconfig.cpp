@@ -292,18 +292,18 @@ private slots:
         QTest::addColumn<QString>("levels");
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("expected"); // origin lon,lat | levels | default level
-        QTest::newRow("absent") << QString() << QString() << QString() << "11.5705,48.15||";
-        QTest::newRow("origin") << "7.4386, 46.9511" << QString() << QString() << "7.4386,46.9511||";
-        QTest::newRow("bad origin") << "east" << QString() << QString() << "11.5705,48.15||";
-        QTest::newRow("last when short") << QString() << "U1, E,,1" << QString() << "11.5705,48.15|U1 E 1|1";
+        QTest::newRow("absent") << QString() << QString() << QString() << "7.4386,46.9511||";
+        QTest::newRow("origin") << "8.5417, 47.3769" << QString() << QString() << "8.5417,47.3769||";
+        QTest::newRow("bad origin") << "east" << QString() << QString() << "7.4386,46.9511||";
+        QTest::newRow("last when short") << QString() << "U1, E,,1" << QString() << "7.4386,46.9511|U1 E 1|1";
         QTest::newRow("seventh") << QString() << "a,b,c,d,e,f,g,h" << QString()
-                                 << "11.5705,48.15|a b c d e f g h|g";
+                                 << "7.4386,46.9511|a b c d e f g h|g";
         QTest::newRow("chosen") << QString() << "U1,E,1"
                                 << " E"
-                                << "11.5705,48.15|U1 E 1|E";
+                                << "7.4386,46.9511|U1 E 1|E";
         QTest::newRow("chosen unknown") << QString() << "U1,E,1"
                                         << "X"
-                                        << "11.5705,48.15|U1 E 1|1";
+                                        << "7.4386,46.9511|U1 E 1|1";
     }
     void contributionKeys()
     {

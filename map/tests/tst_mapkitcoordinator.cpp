@@ -167,7 +167,7 @@ private slots:
         QVERIFY(view->calls.isEmpty());
     }
 
-    void parchmentRouteRevisionRemovesLinesAndAddsNone()
+    void parchmentRouteRevisionKeepsTheLine()
     {
         scene->setRouteLines({ { offset(0, 0), offset(20, 0) } });
         pass();
@@ -176,8 +176,9 @@ private slots:
         scene->setRouteRevision(scene->routeRevision() + 1);
         view->calls.clear();
         pass();
-        QCOMPARE(view->overlays(MapOverlayLevel::AboveLabels).size(), 0);
-        QCOMPARE(count(view->calls, "addOverlays AboveLabels"), 0);
+        // The parchment look's footprints walk on the same casing and line.
+        QCOMPARE(view->overlays(MapOverlayLevel::AboveLabels).size(), 2);
+        QCOMPARE(count(view->calls, "addOverlays AboveLabels"), 1);
     }
 
     void markerUpdates_data()

@@ -25,6 +25,7 @@
 #include "core/apiclient.h"
 #include "core/waitfortask.h"
 #include "platform/clock/manualclock.h"
+#include "positioning/gzip.h"
 #include "sharing/passwordsignin.h"
 #include "tools/devserver/devdemoaccount.h"
 
@@ -35,7 +36,6 @@
 #include <QUuid>
 #include <cstdio>
 #include <variant>
-#include <zlib.h>
 
 using namespace qvn;
 
@@ -119,22 +119,6 @@ private:
     int m_failures;
 };
 
-/// One gzip member of `bytes`, as the recorder's chunks are stored.
-QByteArray gzipMember(const QByteArray &bytes)
-{
-    z_stream stream {};
-    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(qsizetype(deflateBound(&stream, uLong(bytes.size()))) + 32, '\0');
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
-    stream.avail_in = uInt(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef *>(out.data());
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(qsizetype(stream.total_out));
-    deflateEnd(&stream);
-    return out;
-}
-
 QByteArray syntheticChunkJson(const QString &session, int seq)
 {
     return QJsonDocument(QJsonObject { { "session_id", session }, { "seq", seq },
@@ -178,7 +162,7 @@ int upload(const Options &options, std::shared_ptr<ContributeAPI> api)
     uploader.begin(
         session, std::nullopt, std::nullopt, QByteArray(R"({"kind":"free","tool":"qvn-contribute"})"));
     for (int n = 0; n < options.chunks; ++n)
-        uploader.append(session, n, gzipMember(syntheticChunkJson(session, n)));
+        uploader.append(session, n, Gzip::compress(syntheticChunkJson(session, n)));
     uploader.start(sending);
     std::optional<UploadFinishResult> result;
     auto waiter

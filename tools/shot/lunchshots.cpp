@@ -9,6 +9,7 @@
 #include "tools/devserver/devserver.h"
 #include "tools/devserver/devstate.h"
 #include "tools/screentest/screentestenv.h"
+#include "tools/shot/shotjobs.h"
 #include "tools/shot/shotwait.h"
 #include "ui/kitfeedback.h"
 #include "ui/systemprefs.h"
@@ -31,20 +32,10 @@
 namespace qvn {
 namespace {
 
-const QStringList kThemes { QStringLiteral("light"), QStringLiteral("dark"), QStringLiteral("parchment") };
-
 QTextStream &err()
 {
     static QTextStream stream(stderr);
     return stream;
-}
-
-QJsonArray loadStates()
-{
-    QFile file(QStringLiteral(":/qvn/shot/lunch.states.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).object().value("states").toArray();
 }
 
 class LunchShots
@@ -224,72 +215,13 @@ private:
 
 int runLunchShots(const QCommandLineParser &parser)
 {
-    const QJsonArray states = loadStates();
-    QStringList names;
-    for (const QJsonValue &state : states)
-        names.append(state.toObject().value("name").toString());
-    if (parser.isSet("list")) {
-        for (const QString &name : std::as_const(names))
-            QTextStream(stdout) << name << Qt::endl;
-        return 0;
-    }
-    const QString theme = parser.value("theme").isEmpty() ? QStringLiteral("light") : parser.value("theme");
-    if (!kThemes.contains(theme)) {
-        err() << "qvn-shot: unknown theme " << theme << " (known: " << kThemes.join(", ") << ")" << Qt::endl;
-        return 2;
-    }
-    for (const QString &name : parser.values("state")) {
-        if (!names.contains(name)) {
-            err() << "qvn-shot: unknown state " << name << " (known: " << names.join(", ") << ")" << Qt::endl;
-            return 2;
-        }
-    }
-    struct Job
-    {
-        QJsonObject state;
-        QString theme;
-        QString path;
-    };
-    QList<Job> jobs;
-    if (parser.isSet("all")) {
-        const QDir dir(parser.value("all"));
-        if (!QDir().mkpath(dir.path())) {
-            err() << "qvn-shot: cannot make " << dir.path() << Qt::endl;
-            return 1;
-        }
-        for (const QJsonValue &state : states)
-            for (const QString &t : kThemes)
-                jobs.append({ state.toObject(), t,
-                    dir.filePath(QStringLiteral("lunch-%1-%2.png")
-                                     .arg(state.toObject().value("name").toString(), t)) });
-    } else {
-        if (parser.value("out").isEmpty() || parser.values("state").isEmpty()) {
-            err() << "qvn-shot: the lunch screen wants --state NAME and --out PNG (or a folder for several), "
-                     "or --all DIR"
-                  << Qt::endl;
-            return 2;
-        }
-        const QStringList wanted = parser.values("state");
-        for (const QString &name : wanted) {
-            const QString path = wanted.size() == 1 && parser.value("out").endsWith(QStringLiteral(".png"))
-                ? parser.value("out")
-                : QDir(parser.value("out")).filePath(QStringLiteral("lunch-%1-%2.png").arg(name, theme));
-            if (wanted.size() > 1 || !path.endsWith(QStringLiteral(".png")) || path != parser.value("out"))
-                QDir().mkpath(QFileInfo(path).path());
-            jobs.append({ states.at(int(names.indexOf(name))).toObject(), theme, path });
-        }
-    }
+    const auto planned
+        = shot::planShots(parser, QStringLiteral("lunch"), shot::loadStates(QStringLiteral("lunch")));
+    if (const int *exitCode = std::get_if<int>(&planned))
+        return *exitCode;
     LunchShots shots;
-    int failed = 0;
-    for (const Job &job : std::as_const(jobs)) {
-        if (shots.shoot(job.state, job.theme, job.path)) {
-            QTextStream(stdout) << job.path << Qt::endl;
-        } else {
-            err() << "qvn-shot: " << job.path << " was not drawn" << Qt::endl;
-            ++failed;
-        }
-    }
-    return failed == 0 ? 0 : 1;
+    return shot::runShots(std::get<QList<shot::ShotJob>>(planned),
+        [&shots](const shot::ShotJob &job) { return shots.shoot(job.state, job.theme, job.path); });
 }
 
 } // namespace qvn

@@ -383,26 +383,31 @@ int shootStates(
     onboarding.adoptPortalSession = adopt;
     new OnboardingScreens(std::move(onboarding), &env.app());
     new PortalScreens(env.app(), adopt, &env.app());
-    // The navigate tab as the program has it: the screen's services over the same app.
+    // The tabs as the program has them: each screen's services over the same app. The sign-in
+    // screens' states leave them out: their last step signs in, and a tab loading its map then
+    // would still be waiting on the network when the tool ends.
+    const bool signInScreens = parser.value("screen") == u"onboarding";
     ManualApplicationState appState;
     testing::ManualFriendFixes friends(env.clock());
     QTemporaryDir venueCache;
     const NavigateScreen::Services navigate
         = shot::navigateServices(env, appState, friends, venueCache.path());
-    NavigateScreen::install(&navigate);
+    if (!signInScreens)
+        NavigateScreen::install(&navigate);
     // The schedule and socials tabs too, on the environment's clock.
     ScheduleScreen::Services schedule;
     schedule.app = &env.app();
     schedule.clock = &env.clock();
     schedule.feedback = &env.feedback();
     schedule.applicationState = &appState;
-    ScheduleScreen::install(&schedule);
+    if (!signInScreens)
+        ScheduleScreen::install(&schedule);
     FoodScreenServices food;
     food.app = &env.app();
     food.model.feedback = &env.feedback();
     food.model.clock = &env.clock();
-    FoodScreenServices::install(&food);
-    const bool signInScreens = parser.value("screen") == u"onboarding";
+    if (!signInScreens)
+        FoodScreenServices::install(&food);
     int failed = 0;
     for (const QJsonValue &value : states) {
         const QJsonObject state = value.toObject();

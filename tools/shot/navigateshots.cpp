@@ -23,6 +23,7 @@
 #include "tools/screentest/serverfault.h"
 #include "tools/screentest/steppedwalk.h"
 #include "tools/shot/shotcampus.h"
+#include "tools/shot/shotjobs.h"
 #include "tools/shot/shotwait.h"
 #include "ui/kitfeedback.h"
 #include "ui/systemprefs.h"
@@ -50,8 +51,6 @@
 
 namespace qvn {
 namespace {
-
-const QStringList kThemes { QStringLiteral("light"), QStringLiteral("dark"), QStringLiteral("parchment") };
 
 QTextStream &err()
 {
@@ -618,72 +617,16 @@ private:
     NavigateScreen::Services m_services;
 };
 
-/// One picture: a state in a look, and where it goes.
-struct ShotJob
-{
-    QJsonObject state;
-    QString theme;
-    QString path;
-};
-
-int shootJobs(const QList<ShotJob> &jobs);
+int shootJobs(const QList<shot::ShotJob> &jobs);
 
 } // namespace
 
 int runNavigateShots(const QCommandLineParser &parser)
 {
-    const QJsonArray states = loadStates();
-    QStringList names;
-    for (const QJsonValue &state : states)
-        names.append(state.toObject().value("name").toString());
-    if (parser.isSet("list")) {
-        for (const QString &name : std::as_const(names))
-            QTextStream(stdout) << name << Qt::endl;
-        return 0;
-    }
-    const QString theme = parser.value("theme").isEmpty() ? QStringLiteral("light") : parser.value("theme");
-    if (!kThemes.contains(theme)) {
-        err() << "qvn-shot: unknown theme " << theme << " (known: " << kThemes.join(", ") << ")" << Qt::endl;
-        return 2;
-    }
-    for (const QString &name : parser.values("state")) {
-        if (!names.contains(name)) {
-            err() << "qvn-shot: unknown state " << name << " (known: " << names.join(", ") << ")" << Qt::endl;
-            return 2;
-        }
-    }
-    QList<ShotJob> jobs;
-    if (parser.isSet("all")) {
-        const QDir dir(parser.value("all"));
-        if (!QDir().mkpath(dir.path())) {
-            err() << "qvn-shot: cannot make " << dir.path() << Qt::endl;
-            return 1;
-        }
-        // --theme with --all: every state in that look only.
-        const QStringList themes = parser.isSet("theme") ? QStringList { theme } : kThemes;
-        for (const QJsonValue &state : states)
-            for (const QString &t : themes)
-                jobs.append({ state.toObject(), t,
-                    dir.filePath(QStringLiteral("navigate-%1-%2.png")
-                                     .arg(state.toObject().value("name").toString(), t)) });
-    } else {
-        if (parser.value("out").isEmpty() || parser.values("state").size() != 1) {
-            err() << "qvn-shot: the navigate screen wants --state NAME and --out PNG (or DIR), or --all DIR"
-                  << Qt::endl;
-            return 2;
-        }
-        const QString name = parser.values("state").constFirst();
-        // --out names the picture, or a folder it goes into under the name --all gives it.
-        QString path = parser.value("out");
-        if (QFileInfo(path).isDir() || !path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {
-            if (!QDir().mkpath(path)) {
-                err() << "qvn-shot: cannot make " << path << Qt::endl;
-                return 1;
-            }
-            path = QDir(path).filePath(QStringLiteral("navigate-%1-%2.png").arg(name, theme));
-        }
-        jobs.append({ states.at(int(names.indexOf(name))).toObject(), theme, path });
-    }
+    const auto planned = shot::planShots(parser, QStringLiteral("navigate"), loadStates());
+    if (const int *exitCode = std::get_if<int>(&planned))
+        return *exitCode;
+    const QList<shot::ShotJob> &jobs = std::get<QList<shot::ShotJob>>(planned);
     if (const QString missing = shot::missingCampus(); !missing.isEmpty()) {
         err() << "qvn-shot: " << missing << Qt::endl;
         return 1;
@@ -698,11 +641,11 @@ int runNavigateShots(const QCommandLineParser &parser)
 
 namespace {
 
-int shootJobs(const QList<ShotJob> &jobs)
+int shootJobs(const QList<shot::ShotJob> &jobs)
 {
     NavigateShots shots;
     int failed = 0;
-    for (const ShotJob &job : std::as_const(jobs)) {
+    for (const shot::ShotJob &job : jobs) {
         switch (shots.shoot(job.state, job.theme, job.path)) {
         case 2:
             err() << "qvn-shot: the software renderer draws no map; run under a display with OpenGL "

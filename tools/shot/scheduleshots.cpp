@@ -13,6 +13,7 @@
 #include "tools/devserver/devserverthread.h"
 #include "tools/devserver/devtimetable.h"
 #include "tools/screentest/screentestenv.h"
+#include "tools/shot/shotjobs.h"
 #include "tools/shot/shotwait.h"
 #include "ui/kitfeedback.h"
 #include "ui/systemprefs.h"
@@ -36,8 +37,6 @@
 namespace qvn {
 
 namespace {
-
-const QStringList kThemes { QStringLiteral("light"), QStringLiteral("dark"), QStringLiteral("parchment") };
 
 // Every week of the year, so any "now" has lectures: a Wednesday of three (one running at
 // 10:15, one without a place), a long title on Thursday, a right-to-left one on Friday.
@@ -68,14 +67,6 @@ QTextStream &err()
 {
     static QTextStream stream(stderr);
     return stream;
-}
-
-QJsonArray loadStates()
-{
-    QFile file(QStringLiteral(":/qvn/shot/schedule.states.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).object().value("states").toArray();
 }
 
 void shownItems(QQuickItem *item, QList<QQuickItem *> &out)
@@ -305,64 +296,13 @@ private:
 
 int runScheduleShots(const QCommandLineParser &parser)
 {
-    const QJsonArray states = loadStates();
-    QStringList names;
-    for (const QJsonValue &state : states)
-        names.append(state.toObject().value("name").toString());
-    if (parser.isSet("list")) {
-        for (const QString &name : std::as_const(names))
-            QTextStream(stdout) << name << Qt::endl;
-        return 0;
-    }
-    const QString theme = parser.value("theme").isEmpty() ? QStringLiteral("light") : parser.value("theme");
-    if (!kThemes.contains(theme)) {
-        err() << "qvn-shot: unknown theme " << theme << " (known: " << kThemes.join(", ") << ")" << Qt::endl;
-        return 2;
-    }
-    for (const QString &name : parser.values("state")) {
-        if (!names.contains(name)) {
-            err() << "qvn-shot: unknown state " << name << " (known: " << names.join(", ") << ")" << Qt::endl;
-            return 2;
-        }
-    }
-    struct Job
-    {
-        QJsonObject state;
-        QString theme;
-        QString path;
-    };
-    QList<Job> jobs;
-    if (parser.isSet("all")) {
-        const QDir dir(parser.value("all"));
-        if (!QDir().mkpath(dir.path())) {
-            err() << "qvn-shot: cannot make " << dir.path() << Qt::endl;
-            return 1;
-        }
-        for (const QJsonValue &state : states)
-            for (const QString &t : kThemes)
-                jobs.append({ state.toObject(), t,
-                    dir.filePath(QStringLiteral("schedule-%1-%2.png")
-                                     .arg(state.toObject().value("name").toString(), t)) });
-    } else {
-        if (parser.value("out").isEmpty() || parser.values("state").size() != 1) {
-            err() << "qvn-shot: the schedule screen wants --state NAME and --out PNG, or --all DIR"
-                  << Qt::endl;
-            return 2;
-        }
-        const QString name = parser.values("state").constFirst();
-        jobs.append({ states.at(int(names.indexOf(name))).toObject(), theme, parser.value("out") });
-    }
+    const auto planned
+        = shot::planShots(parser, QStringLiteral("schedule"), shot::loadStates(QStringLiteral("schedule")));
+    if (const int *exitCode = std::get_if<int>(&planned))
+        return *exitCode;
     ScheduleShots shots;
-    int failed = 0;
-    for (const Job &job : std::as_const(jobs)) {
-        if (shots.shoot(job.state, job.theme, job.path) == 0) {
-            QTextStream(stdout) << job.path << Qt::endl;
-        } else {
-            err() << "qvn-shot: " << job.path << " was not drawn" << Qt::endl;
-            ++failed;
-        }
-    }
-    return failed == 0 ? 0 : 1;
+    return shot::runShots(std::get<QList<shot::ShotJob>>(planned),
+        [&shots](const shot::ShotJob &job) { return shots.shoot(job.state, job.theme, job.path) == 0; });
 }
 
 } // namespace qvn

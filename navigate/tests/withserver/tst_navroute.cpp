@@ -396,8 +396,11 @@ private slots:
         QTest::newRow("404 not JSON") << 404 << QByteArray("<html>nope</html>") << false << "No route found.";
         QTest::newRow("404 unexplained, step-free")
             << 404 << QByteArray("{}") << true << "No step-free route found.";
-        QTest::newRow("500") << 500 << QByteArray(R"({"detail":"boom"})") << false << "";
-        QTest::newRow("answer not a route") << 200 << QByteArray(R"({"legs":"x"})") << false << "";
+        // A failure that is no "no route" reads as the service's problem, never its raw text.
+        QTest::newRow("500") << 500 << QByteArray(R"({"detail":"boom"})") << false
+                             << "The route service had a problem. Try again in a moment.";
+        QTest::newRow("answer not a route") << 200 << QByteArray(R"({"legs":"x"})") << false
+                                            << "The route service had a problem. Try again in a moment.";
     }
     void serverTexts()
     {
@@ -414,12 +417,7 @@ private slots:
         faults.errorBody = body;
         env.server.server().setFaults(faults);
         QCOMPARE(env.route(hg304()), RouteOutcome::failed);
-        if (error.isEmpty()) // the client's own description follows the prefix
-            QVERIFY2(env.model->routeErrorText().startsWith(QLatin1String(NavRouting::kNoRoutePrefix))
-                    && env.model->routeErrorText().size() > int(qstrlen(NavRouting::kNoRoutePrefix)),
-                qPrintable(env.model->routeErrorText()));
-        else
-            QCOMPARE(env.model->routeErrorText(), error);
+        QCOMPARE(env.model->routeErrorText(), error);
     }
 
     void hostileRoutes_data()

@@ -5,31 +5,16 @@
 #include "contribute/api/urlsessioncontributeapi.h"
 #include "contribute/records/contributesummary.h"
 #include "core/waitfortask.h"
+#include "positioning/gzip.h"
 #include "tools/devserver/devserverthread.h"
 
 #include <QJsonDocument>
 #include <QtTest>
-#include <zlib.h>
 
 using namespace qvn;
 using namespace qvn::dev;
 
 namespace {
-
-QByteArray gzip(const QByteArray &bytes)
-{
-    z_stream stream {};
-    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(int(deflateBound(&stream, uLong(bytes.size()))) + 32, '\0');
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
-    stream.avail_in = uInt(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef *>(out.data());
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(qsizetype(stream.total_out));
-    deflateEnd(&stream);
-    return out;
-}
 
 QByteArray chunkJson(const QString &session, qint64 seq, int taps)
 {
@@ -128,13 +113,13 @@ private slots:
     {
         QCOMPARE(waitForTask(m_api->putSession("s-1", "walk-1", "QHV.HG.E", {})), std::set<qint64> {});
         QCOMPARE(statusOf(m_api->putChunk("s-1", 0, "not gzip")), 400);
-        QCOMPARE(statusOf(m_api->putChunk("s-1", 0, gzip("[1]"))), 400);
-        QCOMPARE(statusOf(m_api->putChunk("s-1", 0, gzip(chunkJson("other", 0, 1)))), 400);
-        QCOMPARE(statusOf(m_api->putChunk("s-1", 1, gzip(chunkJson("s-1", 0, 1)))), 400);
+        QCOMPARE(statusOf(m_api->putChunk("s-1", 0, Gzip::compress("[1]"))), 400);
+        QCOMPARE(statusOf(m_api->putChunk("s-1", 0, Gzip::compress(chunkJson("other", 0, 1)))), 400);
+        QCOMPARE(statusOf(m_api->putChunk("s-1", 1, Gzip::compress(chunkJson("s-1", 0, 1)))), 400);
         QCOMPARE(statusOf(m_api->putChunk("s-1", 2, QByteArray(8 * 1024 * 1024 + 1, 'x'))), 413);
-        waitForTask(m_api->putChunk("s-1", 0, gzip(chunkJson("s-1", 0, 3))));
-        waitForTask(m_api->putChunk("s-1", 0, gzip(chunkJson("s-1", 0, 3)))); // 409: held already
-        waitForTask(m_api->putChunk("s-1", 1, gzip(chunkJson("s-1", 1, 2))));
+        waitForTask(m_api->putChunk("s-1", 0, Gzip::compress(chunkJson("s-1", 0, 3))));
+        waitForTask(m_api->putChunk("s-1", 0, Gzip::compress(chunkJson("s-1", 0, 3)))); // 409: held already
+        waitForTask(m_api->putChunk("s-1", 1, Gzip::compress(chunkJson("s-1", 1, 2))));
         QCOMPARE(waitForTask(m_api->putSession("s-1", {}, {}, {})), (std::set<qint64> { 0, 1 }));
         const CJSON answer = waitForTask(m_api->finishSession("s-1", QJsonObject { { "status", "done" } }));
         QCOMPARE(ContributeSummary::fromJson(answer).headline(),

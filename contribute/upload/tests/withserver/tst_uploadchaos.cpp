@@ -5,6 +5,7 @@
 #include "contribute/api/urlsessioncontributeapi.h"
 #include "contribute/upload/chunkuploader.h"
 #include "platform/clock/manualclock.h"
+#include "positioning/gzip.h"
 #include "tools/devserver/devserverthread.h"
 
 #include <QJsonArray>
@@ -13,27 +14,11 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <zlib.h>
 
 using namespace qvn;
 using namespace qvn::dev;
 
 namespace {
-
-QByteArray gzip(const QByteArray &bytes)
-{
-    z_stream stream {};
-    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(int(deflateBound(&stream, uLong(bytes.size()))) + 32, '\0');
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
-    stream.avail_in = uInt(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef *>(out.data());
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(qsizetype(stream.total_out));
-    deflateEnd(&stream);
-    return out;
-}
 
 QJsonObject chunkObject(const QString &session, qint64 seq, QRandomGenerator &random)
 {
@@ -109,7 +94,8 @@ private slots:
                     }
                     server.server().setFaults(faults);
                     const QJsonObject chunk = chunkObject(id, n, random);
-                    uploader->append(id, n, gzip(QJsonDocument(chunk).toJson(QJsonDocument::Compact)));
+                    uploader->append(
+                        id, n, Gzip::compress(QJsonDocument(chunk).toJson(QJsonDocument::Compact)));
                     appended[id].insert(n, chunk);
                     // Then the app runs on a little, rests, or is ended and started again.
                     switch (random.bounded(4)) {

@@ -200,7 +200,8 @@ Item {
             verify(hasName("Estimate (no live data)"), names())
             verify(hasName("20 seats"))
             verify(hasName("61 m²"))
-            verify(nameMatching(/^\d+ m · \d+ min walk$/) !== "", names())
+            // The walk there, or "Right here" when the position is at the room already.
+            verify(hasName("Right here") || nameMatching(/^\d+ m · \d+ min walk$/) !== "", names())
             verify(hasName("Guide me there"))
             verify(hasName("Look Around"))
             // A study room has no photo in the room-information service.

@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: MIT
+#include "tools/shot/shotjobs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QTextStream>
+
+namespace qvn::shot {
+namespace {
+
+const QStringList kThemes { QStringLiteral("light"), QStringLiteral("dark"), QStringLiteral("parchment") };
+
+QTextStream &err()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+QString fileName(const QString &screen, const QString &state, const QString &theme)
+{
+    return QStringLiteral("%1-%2-%3.png").arg(screen, state, theme);
+}
+
+bool makeFolder(const QString &path)
+{
+    if (QDir().mkpath(path))
+        return true;
+    err() << "qvn-shot: cannot make " << path << Qt::endl;
+    return false;
+}
+
+} // namespace
+
+QJsonArray loadStates(const QString &screen)
+{
+    QFile file(QStringLiteral(":/qvn/shot/%1.states.json").arg(screen));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object().value("states").toArray();
+}
+
+std::variant<QList<ShotJob>, int> planShots(
+    const QCommandLineParser &parser, const QString &screen, const QJsonArray &states)
+{
+    QStringList names;
+    for (const QJsonValue &state : states)
+        names.append(state.toObject().value("name").toString());
+    if (parser.isSet("list")) {
+        for (const QString &name : std::as_const(names))
+            QTextStream(stdout) << name << Qt::endl;
+        return 0;
+    }
+    const QString theme = parser.value("theme").isEmpty() ? QStringLiteral("light") : parser.value("theme");
+    if (!kThemes.contains(theme)) {
+        err() << "qvn-shot: unknown theme " << theme << " (known: " << kThemes.join(", ") << ")" << Qt::endl;
+        return 2;
+    }
+    const QStringList wanted = parser.values("state");
+    for (const QString &name : wanted) {
+        if (!names.contains(name)) {
+            err() << "qvn-shot: unknown state " << name << " (known: " << names.join(", ") << ")" << Qt::endl;
+            return 2;
+        }
+    }
+    QList<ShotJob> jobs;
+    if (parser.isSet("all")) {
+        const QDir dir(parser.value("all"));
+        if (!makeFolder(dir.path()))
+            return 1;
+        // --theme with --all: every state in that look only.
+        const QStringList themes = parser.isSet("theme") ? QStringList { theme } : kThemes;
+        for (const QJsonValue &state : states)
+            for (const QString &look : themes)
+                jobs.append({ state.toObject(), look,
+                    dir.filePath(fileName(screen, state.toObject().value("name").toString(), look)) });
+        return jobs;
+    }
+    const QString out = parser.value("out");
+    if (out.isEmpty() || wanted.isEmpty()) {
+        err() << "qvn-shot: the " << screen << " screen wants --state NAME and --out PNG (or a folder), "
+              << "or --all DIR" << Qt::endl;
+        return 2;
+    }
+    const bool oneFile = wanted.size() == 1 && out.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)
+        && !QFileInfo(out).isDir();
+    if (!oneFile && !makeFolder(out))
+        return 1;
+    for (const QString &name : wanted)
+        jobs.append({ states.at(int(names.indexOf(name))).toObject(), theme,
+            oneFile ? out : QDir(out).filePath(fileName(screen, name, theme)) });
+    return jobs;
+}
+
+int runShots(const QList<ShotJob> &jobs, const std::function<bool(const ShotJob &)> &shoot)
+{
+    int failed = 0;
+    for (const ShotJob &job : jobs) {
+        if (shoot(job)) {
+            QTextStream(stdout) << job.path << Qt::endl;
+        } else {
+            err() << "qvn-shot: " << job.path << " was not drawn" << Qt::endl;
+            ++failed;
+        }
+    }
+    return failed == 0 ? 0 : 1;
+}
+
+} // namespace qvn::shot

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QCommandLineParser>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <variant>
+
+namespace qvn::shot {
+
+/// One picture: a state of a screen in a look, and the PNG file it goes to.
+struct ShotJob
+{
+    QJsonObject state;
+    QString theme;
+    QString path;
+};
+
+/// The states of `screen` from the tool's resources (":/qvn/shot/<screen>.states.json"), empty
+/// when the file is missing or unreadable.
+QJsonArray loadStates(const QString &screen);
+
+/// The pictures a screen's command line asks for, in the looks "light", "dark" and
+/// "parchment":
+///   --list                  prints the state names; nothing to draw (exit 0)
+///   --all DIR [--theme T]   every state in every look (or only T) as DIR/<screen>-<state>-<look>.png
+///   --state NAME… --out P   each state in --theme (default light): P itself when one state is
+///                           asked and P ends in ".png", else P is a folder as for --all
+/// Returns the jobs, or the exit code when there is nothing to draw: 0 after --list, 1 when a
+/// folder cannot be made, 2 for usage (unknown look or state, no output). Errors go to stderr.
+std::variant<QList<ShotJob>, int> planShots(
+    const QCommandLineParser &parser, const QString &screen, const QJsonArray &states);
+
+/// Draws each job with `shoot` (true when written), printing each file written to stdout and
+/// each failure to stderr. 0 when every picture was written, else 1.
+int runShots(const QList<ShotJob> &jobs, const std::function<bool(const ShotJob &)> &shoot);
+
+} // namespace qvn::shot
