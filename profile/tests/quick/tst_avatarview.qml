@@ -77,7 +77,9 @@ Item {
             for (let i = 0; i < 10; ++i)
                 views.push(make({ size: 24, avatar: { kind: "photo", photo_url: testPhotos.address } }))
             tryVerify(() => views.every(v => v.showsPhoto), 10000)
-            compare(testPhotos.gets(), before + 1)
+            // One request at most: a load an earlier test left under way is stored after the
+            // reset and may serve these views without a request of their own.
+            verify(testPhotos.gets() - before <= 1, "requests: " + (testPhotos.gets() - before))
         }
 
         function test_hiddenViewDoesNotAsk() {
