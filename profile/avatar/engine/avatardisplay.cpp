@@ -13,7 +13,7 @@ AvatarDisplay AvatarDisplay::choose(const std::optional<AvatarDTO> &record, cons
     if (!record)
         return display;
     if (record->kind == u"builder") {
-        // A spec that cannot be read counts as none: one bad value must not cost the friend
+        // A figure description that cannot be read counts as none: one bad value must not cost the friend
         // their figure, let alone the record it came in.
         const auto spec = record->spec ? AvatarSpec::fromJson(*record->spec) : std::nullopt;
         display.figure = spec.value_or(AvatarSpec::fallback);

@@ -20,8 +20,8 @@ struct AvatarDisplay
     /// The choice for an avatar record and a caller's extra photo address:
     /// - photo address: `extraPhotoUrl` when not empty; else the record's `photoUrl` when its
     ///   kind is "photo" (none when the record has no address); else none;
-    /// - fallback: kind "builder" draws its spec, "preset" the named preset, each the fallback
-    ///   figure when the spec cannot be read or the preset is unknown; no record, kind "photo"
+    /// - fallback: kind "builder" draws its figure description, "preset" the named preset, each the fallback
+    ///   figure when the description cannot be read or the preset is unknown; no record, kind "photo"
     ///   and every other kind (kinds compare exactly, case included) show the initials.
     static AvatarDisplay choose(const std::optional<AvatarDTO> &record, const QString &extraPhotoUrl = {});
 

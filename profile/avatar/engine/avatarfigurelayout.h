@@ -77,7 +77,7 @@ public:
     /// (size + 6) / 2 + 9.5 below the plate's centre.
     [[nodiscard]] static AvatarPinLayout pinLayout(qreal size, std::optional<qreal> labelWidth);
 
-    /// The pin cache's key: kind ("-" without a record), preset id, photo address, the spec as
+    /// The pin cache's key: kind ("-" without a record), preset id, photo address, the figure description as
     /// compact JSON (empty without one), name, pose, size, label, live and dark, joined with
     /// "|". The ring colour is left out: every pin has the same one.
     [[nodiscard]] static QString pinKey(const std::optional<AvatarDTO> &record, const QString &name,

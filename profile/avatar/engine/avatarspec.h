@@ -24,12 +24,12 @@ struct AvatarSpec
 
     friend bool operator==(const AvatarSpec &, const AvatarSpec &) = default;
 
-    /// Drawn for a "builder" record without a spec and a "preset" record naming no preset.
+    /// Drawn for a "builder" record without a figure description and a "preset" record naming no preset.
     static const AvatarSpec fallback;
 
     /// The six presets, in the preset grid's order.
     static const QList<struct AvatarPreset> &presets();
-    /// The spec of the first preset whose id equals `id` exactly (case-sensitive), else none.
+    /// The figure of the first preset whose id equals `id` exactly (case-sensitive), else none.
     static std::optional<AvatarSpec> preset(const QString &id);
 
     /// Every field uniform over the values the builder offers (skin, hair and the three colours
@@ -44,7 +44,7 @@ struct AvatarSpec
     /// All six keys, the compound ones in snake_case ("hair_color"), as requests carry them:
     /// the API client does not convert keys inside nested objects.
     [[nodiscard]] QJsonObject toWireJson() const;
-    /// "skin,hair,hairColor,outfit,outfitColor,accessory" in decimal: one text per spec.
+    /// "skin,hair,hairColor,outfit,outfitColor,accessory" in decimal: one text per figure description.
     [[nodiscard]] QString keyText() const;
 };
 

@@ -16,7 +16,7 @@ namespace {
 constexpr quint32 kOpaque = 0xFF000000;
 using Kind = AvatarShape::Kind;
 
-// The spec with one field changed; the rest draw nothing optional (no hair, no accessory).
+// A figure with one field changed; the rest draw nothing optional (no hair, no accessory).
 AvatarSpec bare()
 {
     return AvatarSpec { 0, 0, 0, 0, 0, 0 };
