@@ -6,6 +6,7 @@
 
 #include "core/apiclient.h"
 #include "core/appmodel.h"
+#include "core/failuretext.h"
 #include "food/foodscreenservices.h"
 #include "platform/clock/systemclock.h"
 #include "platform/feedback/feedback.h"
@@ -100,7 +101,14 @@ void FoodSessionModel::setLoading(bool loading)
 
 void FoodSessionModel::setError(const std::optional<QString> &error)
 {
+    m_errorIsLostSwipe = false;
     assign(m_error, error, &FoodSessionModel::errorChanged);
+}
+
+void FoodSessionModel::clearErrorAfterFetch()
+{
+    if (!m_errorIsLostSwipe)
+        setError(std::nullopt);
 }
 
 void FoodSessionModel::setNoCanteensOpen(bool none)
@@ -144,9 +152,9 @@ void FoodSessionModel::failWith(const std::exception_ptr &failure)
     try {
         std::rethrow_exception(failure);
     } catch (const std::exception &error) {
-        setError(userText(error));
+        setError(failureText(error, tr("The lunch service did not answer. Try again in a moment.")));
     } catch (...) {
-        setError(userText(std::runtime_error("unknown failure")));
+        setError(failureText(std::runtime_error("unknown failure"), QString()));
     }
 }
 
@@ -389,7 +397,7 @@ QCoro::Task<void> FoodSessionModel::fetchAndApply()
         setPhase(Phase::recommendation);
         startLive();
     }
-    setError(std::nullopt);
+    clearErrorAfterFetch();
 }
 
 // ---- rounds ----

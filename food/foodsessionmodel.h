@@ -301,6 +301,8 @@ private:
     /// One save with its retries.
     QCoro::Task<SwipeOutcome> saveSwipe(PendingSwipe swipe);
     void swipeFailed(const PendingSwipe &swipe, const std::exception_ptr &failure);
+    /// Clears the error unless it tells of a lost swipe (a fetch that worked says nothing of it).
+    void clearErrorAfterFetch();
     QCoro::Task<void> pollLoop(CancelToken token);
 
     Services m_services;
@@ -320,6 +322,9 @@ private:
     LunchFilters m_filters;
     bool m_isLoading = false;
     std::optional<QString> m_error;
+    /// The error shown tells of a swipe that was not saved: a refresh does not clear it (the
+    /// card is back on top, to be cast again); a later saved swipe or the user does.
+    bool m_errorIsLostSwipe = false;
     bool m_noCanteensOpen = false;
     bool m_celebrate = false;
     qint64 m_swipedVisible = 0;

@@ -2,6 +2,7 @@
 // The deck of FoodSessionModel: eligibility, rebuild, filters, swipes saved in order, finish.
 #include "core/apiclient.h"
 #include "core/appmodel.h"
+#include "core/failuretext.h"
 #include "core/qvnapierror.h"
 #include "food/foodsessionmodel.h"
 
@@ -113,6 +114,8 @@ QCoro::Task<void> FoodSessionModel::runSwipeChain()
         m_swipeQueue.removeFirst();
         if (outcome.failure)
             swipeFailed(next, outcome.failure);
+        else if (m_errorIsLostSwipe)
+            setError(std::nullopt); // the connection is back: the card on top saves again
     }
     m_swipeChainRunning = false;
     m_swipesDrained.wakeAll();
@@ -181,13 +184,17 @@ void FoodSessionModel::swipeFailed(const PendingSwipe &swipe, const std::excepti
         setSwipedVisible(std::max<qint64>(0, m_swipedVisible - 1));
     }
     // A cancellation counts like any other failure here.
+    const QString tryAgain = tr("Swipe it again in a moment.");
+    QString reason;
     try {
         std::rethrow_exception(failure);
     } catch (const std::exception &error) {
-        setError(QStringLiteral("Swipe not saved: ") + userText(error));
+        reason = failureText(error, tryAgain);
     } catch (...) {
-        setError(QStringLiteral("Swipe not saved: ") + userText(std::runtime_error("unknown failure")));
+        reason = tryAgain;
     }
+    setError(tr("Swipe not saved. %1").arg(reason));
+    m_errorIsLostSwipe = true;
 }
 
 QCoro::Task<void> FoodSessionModel::advanceToRecommendation()

@@ -4,11 +4,11 @@
 #include "core/apiclient.h"
 #include "core/apifailure.h"
 #include "core/appmodel.h"
+#include "core/failuretext.h"
 #include "core/types/itemsorarray.h"
 #include "core/types/serverdate.h"
 #include "map/mapscene.h"
 #include "navigate/canteenorder.h"
-#include "navigate/navfailuretext.h"
 #include "navigate/navigatemodel.h"
 
 #include <QPointer>
@@ -40,7 +40,7 @@ QCoro::Task<> NavCanteens::load()
     try {
         canteens = (co_await std::move(canteenRequest)).items;
     } catch (const std::exception &error) {
-        failure = navFailureText(error, QStringLiteral("Couldn't load the canteens. Try again in a moment."));
+        failure = failureText(error, QStringLiteral("Couldn't load the canteens. Try again in a moment."));
     }
     QList<DishDTO> dishes;
     try {

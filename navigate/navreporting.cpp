@@ -5,10 +5,10 @@
 #include "core/apifailure.h"
 #include "core/appmodel.h"
 #include "core/async.h"
+#include "core/failuretext.h"
 #include "core/qvnapierror.h"
 #include "core/types/routerecords.h"
 #include "navigate/guidesession.h"
-#include "navigate/navfailuretext.h"
 #include "navigate/navigatemodel.h"
 #include "navigate/routereportrules.h"
 #include "platform/clock/clock.h"
@@ -164,9 +164,9 @@ QCoro::Task<bool> NavReporting::send()
     } catch (const QVNAPIError &error) {
         failure = error.isHttp(429)
             ? QStringLiteral("Too many reports today.")
-            : QStringLiteral("Couldn't send the report. ") + navFailureText(error, kTryAgain);
+            : QStringLiteral("Couldn't send the report. ") + failureText(error, kTryAgain);
     } catch (const std::exception &error) {
-        failure = QStringLiteral("Couldn't send the report. ") + navFailureText(error, kTryAgain);
+        failure = QStringLiteral("Couldn't send the report. ") + failureText(error, kTryAgain);
     }
     if (!self)
         co_return false;

@@ -185,32 +185,6 @@ QString trimmedSpacesAndTabs(const QString &text)
     return text.mid(begin, end - begin);
 }
 
-/// True when brackets outside strings nest no deeper than `limit`.
-bool shallow(const QByteArray &json, int limit)
-{
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : json) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"')
-            inString = true;
-        else if ((c == '[' || c == '{') && ++depth > limit)
-            return false;
-        else if (c == ']' || c == '}')
-            --depth;
-    }
-    return true;
-}
-
 } // namespace
 
 QList<NavRouteTransition> transitions(const QList<RouteLegDTO> &legs, const LevelOrder &levelOrder)
@@ -299,25 +273,6 @@ QString buildingCode(const QString &levelId, const std::optional<VenueIndex> &in
 QString buildingCode(const QString &levelId, const VenueStore &venue)
 {
     return buildingCode(levelId, venue.index());
-}
-
-std::optional<QString> serverDetail(const QByteArray &body)
-{
-    if (body.size() > kMaxDetailBody || !shallow(body, kMaxDetailDepth))
-        return std::nullopt;
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString text = utf8(body);
-    if (utf8.hasError())
-        return std::nullopt;
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
-    if (!document.isObject())
-        return std::nullopt;
-    for (const QString &key : { QStringLiteral("detail"), QStringLiteral("reason") }) {
-        const QJsonValue value = document.object().value(key);
-        if (value.isString() && !trimmedSpacesAndTabs(value.toString()).isEmpty())
-            return value.toString();
-    }
-    return std::nullopt;
 }
 
 QString noRouteMessage(const std::optional<QString> &detail)

@@ -62,18 +62,10 @@ using LevelOrder = std::function<std::optional<int>(const QString &levelId)>;
 [[nodiscard]] QString buildingCode(const QString &levelId, const std::optional<VenueIndex> &index);
 [[nodiscard]] QString buildingCode(const QString &levelId, const VenueStore &venue);
 
-/// The server's explanation in the body of a refused route request: the JSON object's text
-/// "detail", else its "reason", when it has characters besides spaces and tabs. Nothing for
-/// anything else, and for bodies that are not UTF-8, larger than `kMaxDetailBody` or nested
-/// deeper than `kMaxDetailDepth`.
-[[nodiscard]] std::optional<QString> serverDetail(const QByteArray &body);
-/// The error text for a refused route request from `serverDetail`'s answer: "No route found."
+/// The error text for a refused route request from `qvn::serverDetail`'s answer: "No route found."
 /// without a detail; a detail beginning with "no route" (any case) capitalised; else "No route
 /// found: " and the detail; always ending with a full stop.
 [[nodiscard]] QString noRouteMessage(const std::optional<QString> &detail);
-
-constexpr qsizetype kMaxDetailBody = 64 * 1024;
-constexpr int kMaxDetailDepth = 32;
 
 // ---- helpers, exposed for tests ----
 

@@ -4,10 +4,10 @@
 #include "core/apiclient.h"
 #include "core/appmodel.h"
 #include "core/appsettings.h"
+#include "core/failuretext.h"
 #include "core/qvnapierror.h"
 #include "guidance/routing/routeplanner.h"
 #include "map/mapscene.h"
-#include "navigate/navfailuretext.h"
 #include "navigate/navigatemodel.h"
 #include "navigate/navroutedisplay.h"
 #include "platform/clock/clock.h"
@@ -252,15 +252,15 @@ QCoro::Task<NavRouting::Answer> NavRouting::routeOnServer(RouteRequestBody body)
     } catch (const QVNAPIError &error) {
         if (!error.isHttp(404)) {
             // A status or a server's JSON is no text for the user: its sentence, else ours.
-            answer.serverText = navFailureText(error, kRouteServiceTrouble);
-        } else if (const auto detail = NavRouteDisplay::serverDetail(error.body().toUtf8())) {
+            answer.serverText = failureText(error, kRouteServiceTrouble);
+        } else if (const auto detail = serverDetail(error.body().toUtf8())) {
             answer.serverText = NavRouteDisplay::noRouteMessage(detail);
         }
         // A refusal without an explanation leaves the wording to the request: "No step-free
         // route found." when step-free was asked, else "No route found.".
 
     } catch (const std::exception &error) {
-        answer.serverText = navFailureText(error, kRouteServiceTrouble);
+        answer.serverText = failureText(error, kRouteServiceTrouble);
     }
     co_return answer;
 }

@@ -2,6 +2,7 @@
 // The route display rules: stairs and lift markers, the units under them, outdoor segments,
 // building codes and the texts of a refused route request; tables for the edge cases and
 // properties on random routes and random simple polygons.
+#include "core/failuretext.h"
 #include "navigate/navroutedisplay.h"
 
 #include <QRandomGenerator>
@@ -550,7 +551,7 @@ private slots:
     {
         QFETCH(QByteArray, body);
         QFETCH(std::optional<QString>, detail);
-        QCOMPARE(NavRouteDisplay::serverDetail(body), detail);
+        QCOMPARE(qvn::serverDetail(body), detail);
     }
 
     void noRouteMessage_data()

@@ -434,7 +434,6 @@ private slots:
         QFETCH(FoodSessionModel::Phase, phase);
         f->startLunch();
         FoodSessionModel &m = *f->model;
-        m.stopLive(); // no poll: a refresh would clear the error before it is read
         const QString id = m.session()->id;
         f->fault("swipes", { { "status", status }, { "count", failures } });
         const QList<DishDTO> cards = wholeDeck ? m.deck() : m.deck().mid(0, 1);
@@ -455,7 +454,9 @@ private slots:
         QCOMPARE(reached, saved ? swiped : QStringList {});
         QCOMPARE(mine.done, wholeDeck && saved);
         const bool lost = !saved && status != 409;
-        const bool lostShown = m.errorText().startsWith(u"Swipe not saved: ") && m.errorText().size() > 17;
+        // A sentence after the heading, never the status or the body.
+        const bool lostShown = m.errorText().startsWith(u"Swipe not saved. ") && m.errorText().size() > 17
+            && !m.errorText().contains(QString::number(status));
         QVERIFY2(lostShown == lost, qPrintable(m.errorText()));
         if (lost) {
             // Every card is back, the last one lost on top, and none counts as swiped.
@@ -464,6 +465,15 @@ private slots:
             shown.sort();
             QVERIFY(std::includes(shown.begin(), shown.end(), swiped.begin(), swiped.end()));
             QCOMPARE(m.swipedVisible(), 0);
+            // A refresh that works says nothing of the lost vote: the message stays...
+            const QString message = m.errorText();
+            run(m.refresh());
+            QCOMPARE(m.errorText(), message);
+            // ...until the card on top is cast again and saved.
+            f->fault("swipes", {});
+            m.swipe(m.deck().first(), true);
+            QVERIFY(processUntil([&] { return !m.isSavingSwipes(); }));
+            QCOMPARE(m.errorText(), QString());
         } else if (!wholeDeck) {
             QVERIFY(!ids(m.pending()).contains(cards.first().id));
         }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// What a failed server call tells the user on the navigate screen: sentences only.
+// What a failed server call tells the user on any screen: sentences only.
+#include "core/failuretext.h"
 #include "core/qvnapierror.h"
 #include "core/transporterror.h"
-#include "navigate/navfailuretext.h"
 
 #include <QtTest>
 
@@ -12,7 +12,7 @@ namespace {
 const QString kFallback = QStringLiteral("Couldn't load the canteens. Try again in a moment.");
 }
 
-class TestNavFailureText : public QObject
+class TestFailureText : public QObject
 {
     Q_OBJECT
 
@@ -41,7 +41,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QString, body);
         QFETCH(QString, text);
-        const QString shown = navFailureText(QVNAPIError::http(status, body), kFallback);
+        const QString shown = failureText(QVNAPIError::http(status, body), kFallback);
         QCOMPARE(shown, text);
         QVERIFY(!shown.contains(QString::number(status)));
     }
@@ -49,16 +49,15 @@ private slots:
     void otherFailures()
     {
         // An answer that could not be read says the fallback, not the decoder's message.
-        QCOMPARE(
-            navFailureText(QVNAPIError::decoding(QStringLiteral("key 'legs' is not an array")), kFallback),
+        QCOMPARE(failureText(QVNAPIError::decoding(QStringLiteral("key 'legs' is not an array")), kFallback),
             kFallback);
         // A failure already written for the user keeps its words.
         const TransportError offline(QNetworkReply::ConnectionRefusedError, QStringLiteral("refused"));
-        QCOMPARE(navFailureText(offline, kFallback), offline.userText());
-        QCOMPARE(navFailureText(std::runtime_error("std::bad_alloc"), kFallback),
+        QCOMPARE(failureText(offline, kFallback), offline.userText());
+        QCOMPARE(failureText(std::runtime_error("std::bad_alloc"), kFallback),
             QStringLiteral("Something went wrong."));
     }
 };
 
-QTEST_GUILESS_MAIN(TestNavFailureText)
-#include "tst_navfailuretext.moc"
+QTEST_GUILESS_MAIN(TestFailureText)
+#include "tst_failuretext.moc"
