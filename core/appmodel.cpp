@@ -5,6 +5,7 @@
 #include "core/apifailure.h"
 #include "core/appsettings.h"
 #include "core/async.h"
+#include "core/failuretext.h"
 #include "core/logging.h"
 #include "core/notificationcenter.h"
 #include "core/pendinginvite.h"
@@ -391,7 +392,8 @@ QCoro::Task<void> AppModel::refreshSocial()
         try {
             std::rethrow_exception(failure);
         } catch (const std::exception &error) {
-            setSocialError(userText(error));
+            setSocialError(
+                failureText(error, tr("Couldn't load your friends and groups. Try again in a moment.")));
         }
     }
     setLoadingSocial(false);
@@ -404,16 +406,16 @@ QCoro::Task<void> AppModel::acceptInvite(QString code)
         co_return;
     }
     QPointer<AppModel> self(this);
-    std::optional<QString> failureText;
+    std::optional<QString> failure;
     try {
         co_await m_api.acceptInvite(code);
     } catch (const std::exception &error) {
-        failureText = userText(error);
+        failure = failureText(error, tr("Try again in a moment."));
     }
     if (!self)
         co_return;
-    if (failureText) {
-        setSocialError(QStringLiteral("Couldn't accept invite: ") + *failureText);
+    if (failure) {
+        setSocialError(tr("Couldn't accept the invite. %1").arg(*failure));
         co_return;
     }
     m_feedback.notify(NotificationType::Success);

@@ -4,6 +4,7 @@
 #include "core/apiclient.h"
 #include "core/apifailure.h"
 #include "core/appmodel.h"
+#include "core/failuretext.h"
 #include "platform/feedback/feedback.h"
 #include "timetable/schedulescreen.h"
 #include "timetable/scheduleweekmodel.h"
@@ -103,7 +104,7 @@ QCoro::Task<> CourseSearchModel::search(QString text)
     try {
         courses = co_await m_api->searchCourses(text);
     } catch (const std::exception &error) {
-        failure = userText(error);
+        failure = failureText(error, tr("Couldn't search the courses. Try again in a moment."));
         cancelled = isCancellationError(error);
     }
     if (!self)

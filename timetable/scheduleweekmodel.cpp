@@ -2,6 +2,7 @@
 #include "timetable/scheduleweekmodel.h"
 
 #include "core/apifailure.h"
+#include "core/failuretext.h"
 #include "timetable/engine/demoweek.h"
 #include "timetable/engine/timetablecalendar.h"
 #include "timetable/engine/weekevents.h"
@@ -22,9 +23,10 @@ struct Failure
     bool cancelled = false;
 };
 
-Failure failureOf(const std::exception &error)
+/// `fallback` is the screen's own sentence for a failure the server did not explain.
+Failure failureOf(const std::exception &error, const QString &fallback)
 {
-    return { userText(error), isCancellationError(error) };
+    return { failureText(error, fallback), isCancellationError(error) };
 }
 
 } // namespace
@@ -138,7 +140,7 @@ QCoro::Task<> ScheduleWeekModel::loadWeek(QDateTime weekStart, bool force)
     try {
         events = co_await m_api.schedule(w, addingDays(6, w));
     } catch (const std::exception &error) {
-        failure = failureOf(error);
+        failure = failureOf(error, tr("Couldn't load this week. Try again in a moment."));
     }
     if (!self)
         co_return;
@@ -261,7 +263,7 @@ QCoro::Task<> ScheduleWeekModel::loadMyCourses()
     try {
         courses = co_await m_api.myCourses();
     } catch (const std::exception &error) {
-        failure = failureOf(error);
+        failure = failureOf(error, tr("Couldn't load your courses. Try again in a moment."));
     }
     if (!self)
         co_return;
@@ -283,13 +285,13 @@ QCoro::Task<bool> ScheduleWeekModel::addCourses(QStringList numbers)
             const CourseNumberBody body { number };
             co_await m_api.sendJSON(QByteArrayLiteral("POST"), QStringLiteral("/api/me/courses"), body);
         } catch (const std::exception &error) {
-            failure = failureOf(error);
+            failure = failureOf(error, tr("Try again in a moment."));
         }
         if (!self)
             co_return false;
         if (failure) {
             ok = false;
-            lastFailure = QStringLiteral("Couldn't add %1: %2").arg(number, failure->text);
+            lastFailure = tr("Couldn't add %1. %2").arg(number, failure->text);
             setError(lastFailure);
         }
     }
@@ -311,7 +313,7 @@ QCoro::Task<> ScheduleWeekModel::removeCourse(QString number)
     try {
         co_await m_api.removeCourse(number);
     } catch (const std::exception &error) {
-        failure = failureOf(error);
+        failure = failureOf(error, tr("Couldn't remove the course. Try again in a moment."));
     }
     if (!self)
         co_return;
@@ -333,12 +335,12 @@ QCoro::Task<bool> ScheduleWeekModel::importICS(QByteArray data, QString fileName
         co_await m_api.uploadMultipart(QStringLiteral("/api/me/courses/ics"), QStringLiteral("file"),
             fileName, QStringLiteral("text/calendar"), data);
     } catch (const std::exception &error) {
-        failure = failureOf(error);
+        failure = failureOf(error, tr("Check the file and try again."));
     }
     if (!self)
         co_return false;
     if (failure) {
-        setError(QStringLiteral("Import failed: ") + failure->text);
+        setError(tr("Import failed. %1").arg(failure->text));
         co_return false;
     }
     co_await loadMyCourses();

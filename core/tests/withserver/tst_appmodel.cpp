@@ -379,7 +379,9 @@ private slots:
         Fixture f;
         runToEnd(f.app->acceptInvite(QStringLiteral("NOSUCHCODE")));
         QVERIFY(f.app->socialError());
-        QVERIFY(f.app->socialError()->startsWith(QStringLiteral("Couldn't accept invite: ")));
+        QVERIFY2(f.app->socialError()->startsWith(QStringLiteral("Couldn't accept the invite. "))
+                && !f.app->socialError()->contains(u"404") && !f.app->socialError()->contains(u'{'),
+            qPrintable(*f.app->socialError()));
         QVERIFY(f.feedback.calls().isEmpty());
     }
 

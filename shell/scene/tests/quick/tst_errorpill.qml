@@ -42,7 +42,8 @@ Item {
         function test_onSocialsOnlyWithRetry() {
             harness.failFriends(true);
             ShellApp.refreshSocial();
-            tryVerify(() => ShellApp.socialError.indexOf("500") >= 0, 10000, "the friends list fails");
+            tryVerify(() => ShellApp.socialError !== "", 10000, "the friends list fails");
+            verify(ShellApp.socialError.indexOf("500") < 0, "a sentence, not a status: " + ShellApp.socialError);
             const pill = findChild(shell, "errorPill");
             verify(!pill.active, "not on the navigate tab");
             tap("socials");
