@@ -631,6 +631,10 @@ int runNavigateShots(const QCommandLineParser &parser)
         err() << "qvn-shot: " << missing << Qt::endl;
         return 1;
     }
+    // The states share one app on one replayed walk, which ends after a few minutes of the
+    // states' time: more than one state, each in a run of its own.
+    if (shot::severalStates(jobs))
+        return shot::runStatesApart(parser, QStringLiteral("navigate"), jobs);
     try {
         return shootJobs(jobs);
     } catch (const std::exception &e) {

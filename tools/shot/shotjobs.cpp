@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "tools/shot/shotjobs.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QTextStream>
+#include <algorithm>
 
 namespace qvn::shot {
 namespace {
@@ -71,10 +74,13 @@ std::variant<QList<ShotJob>, int> planShots(
             return 1;
         // --theme with --all: every state in that look only.
         const QStringList themes = parser.isSet("theme") ? QStringList { theme } : kThemes;
-        for (const QJsonValue &state : states)
+        for (const QJsonValue &state : states) {
+            if (!wanted.isEmpty() && !wanted.contains(state.toObject().value("name").toString()))
+                continue;
             for (const QString &look : themes)
                 jobs.append({ state.toObject(), look,
                     dir.filePath(fileName(screen, state.toObject().value("name").toString(), look)) });
+        }
         return jobs;
     }
     const QString out = parser.value("out");
@@ -103,6 +109,45 @@ int runShots(const QList<ShotJob> &jobs, const std::function<bool(const ShotJob 
             err() << "qvn-shot: " << job.path << " was not drawn" << Qt::endl;
             ++failed;
         }
+    }
+    return failed == 0 ? 0 : 1;
+}
+
+bool severalStates(const QList<ShotJob> &jobs)
+{
+    return std::any_of(jobs.cbegin(), jobs.cend(),
+        [&jobs](const ShotJob &job) { return job.state.value("name") != jobs.first().state.value("name"); });
+}
+
+int runStatesApart(const QCommandLineParser &parser, const QString &screen, const QList<ShotJob> &jobs)
+{
+    QStringList order;
+    for (const ShotJob &job : jobs)
+        if (const QString name = job.state.value("name").toString(); !order.contains(name))
+            order.append(name);
+    QStringList common { QStringLiteral("--screen"), screen };
+    if (parser.isSet("all"))
+        common << QStringLiteral("--all") << parser.value("all");
+    else
+        common << QStringLiteral("--out") << parser.value("out");
+    if (parser.isSet("theme"))
+        common << QStringLiteral("--theme") << parser.value("theme");
+    int failed = 0;
+    for (const QString &name : std::as_const(order)) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+            common + QStringList { QStringLiteral("--state"), name });
+        if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit) {
+            err() << "qvn-shot: the run for " << name << " did not finish: " << child.errorString()
+                  << Qt::endl;
+            ++failed;
+            continue;
+        }
+        if (child.exitCode() == 2)
+            return 2;
+        if (child.exitCode() != 0)
+            ++failed;
     }
     return failed == 0 ? 0 : 1;
 }

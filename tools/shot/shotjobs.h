@@ -26,7 +26,8 @@ QJsonArray loadStates(const QString &screen);
 /// The pictures a screen's command line asks for, in the looks "light", "dark" and
 /// "parchment":
 ///   --list                  prints the state names; nothing to draw (exit 0)
-///   --all DIR [--theme T]   every state in every look (or only T) as DIR/<screen>-<state>-<look>.png
+///   --all DIR [--theme T]   every state in every look (or only T) as DIR/<screen>-<state>-<look>.png;
+///                           with --state NAME…, only those states
 ///   --state NAME… --out P   each state in --theme (default light): P itself when one state is
 ///                           asked and P ends in ".png", else P is a folder as for --all
 /// Returns the jobs, or the exit code when there is nothing to draw: 0 after --list, 1 when a
@@ -37,5 +38,16 @@ std::variant<QList<ShotJob>, int> planShots(
 /// Draws each job with `shoot` (true when written), printing each file written to stdout and
 /// each failure to stderr. 0 when every picture was written, else 1.
 int runShots(const QList<ShotJob> &jobs, const std::function<bool(const ShotJob &)> &shoot);
+
+/// Whether `jobs` draw more than one state.
+bool severalStates(const QList<ShotJob> &jobs);
+
+/// Draws `jobs` state by state, each state in a run of this program of its own (the same
+/// command line with that one state), its output passed through. For a screen whose states
+/// share something that runs out or piles up in one process — a replayed walk that ends, the
+/// server's stored reports — so that the hundredth state draws as it does alone. 0 when every
+/// child wrote its pictures, 2 when one said the display cannot draw the screen (the rest are
+/// not started), else 1.
+int runStatesApart(const QCommandLineParser &parser, const QString &screen, const QList<ShotJob> &jobs);
 
 } // namespace qvn::shot
