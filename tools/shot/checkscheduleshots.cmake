@@ -15,3 +15,10 @@ foreach(state ${STATES})
     message(FATAL_ERROR "schedule-${state}.png: ${says}${why}")
   endif()
 endforeach()
+# --all with --state draws only the states named.
+execute_process(COMMAND ${TOOL} --screen schedule --all ${OUT}/one --state today-live --theme dark
+                RESULT_VARIABLE result ERROR_VARIABLE err)
+file(GLOB drawn RELATIVE ${OUT}/one ${OUT}/one/*.png)
+if(NOT result EQUAL 0 OR NOT drawn STREQUAL "schedule-today-live-dark.png")
+  message(FATAL_ERROR "--all --state today-live drew '${drawn}' (${result}): ${err}")
+endif()
