@@ -195,7 +195,6 @@ private slots:
         QCOMPARE(reasons, QList<int>({ 1, 2, 0, 0, 0, 9, 0 }));
         QCOMPARE(segments, QList<int>({ 0, 0, 0, 1, 1, 1, 3 }));
         // The limited state keeps the reason that entered it; the failure shows until frames resume.
-        QStringList seen;
         QCOMPARE(tracker.state(), QStringLiteral("normal"));
         QCOMPARE(states.count(), 6); // starting→initializing→normal→lost→relocalizing→error→normal
         QCOMPARE(tracker.pose()->segment, 3);
@@ -225,7 +224,9 @@ private slots:
         session.push(frameAt(1.5625, 2.5f));
         session.push(frameAt(1.625, 2.5f));
         settle(tracker);
-        QCOMPARE(stream(buffer, "arkit_pose").size(), 1);
+        const QList<nlohmann::json> poses = stream(buffer, "arkit_pose");
+        QCOMPARE(poses.size(), 1);
+        QCOMPARE(poses.front()[0].get<double>(), 1025.625); // 0.1 s after the last pose before the stop
         tracker.resetMark();
         QCOMPARE(tracker.distanceSinceMark(), 0.0);
     }
