@@ -49,6 +49,7 @@ void ARAssistTracker::start(ChunkBuffer &buffer, bool depth, bool overlay)
         m_useDepth = m_lidarRequested;
         m_segment = 0;
         m_lastState = -1;
+        m_lastFrameT = 0;
         m_walked.reset();
     });
     m_session.run(configuration, true);
@@ -122,6 +123,7 @@ bool ARAssistTracker::plateReadingBusy()
 void ARAssistTracker::frameUpdated(const ArFrame &frame)
 {
     const double t = m_bootOffset + frame.timestamp;
+    m_lastFrameT = t;
     const TrackingClass tracking = classifyTracking(frame.tracking, frame.reason);
     if (!tracking.available() && m_lastState >= 1)
         ++m_segment;
@@ -226,9 +228,9 @@ void ARAssistTracker::appendEvent(ChunkBuffer *buffer, const char *kind, const Q
 
 double ARAssistTracker::queueNow() const
 {
-    // The clock belongs to the main thread; the session's uptime is readable anywhere and
-    // runs in step with it.
-    return m_bootOffset + m_session.uptime();
+    // The clock belongs to the main thread. The newest frame's time is at most a frame
+    // behind, and the same when a recorded session is replayed.
+    return m_lastFrameT > 0 ? m_lastFrameT : m_bootOffset + m_session.uptime();
 }
 
 void ARAssistTracker::setRunning(bool running)

@@ -158,6 +158,7 @@ private:
     double m_lastPoseT = 0;
     double m_lastWallT = 0;
     double m_lastPublishT = 0;
+    double m_lastFrameT = 0; // time of the newest frame since start
     bool m_useDepth = false;
     WalkedDistance m_walked;
 

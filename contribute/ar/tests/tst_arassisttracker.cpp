@@ -2,6 +2,8 @@
 // The camera assistant over a session the test drives frame by frame, and over synthetic
 // scenes: start and stop, overlay, segments, states, gates, walls, plates, teardown.
 #include "contribute/ar/arassisttracker.h"
+#include "platform/ar/recordingarsession.h"
+#include "platform/ar/replayarsession.h"
 #include "platform/ar/syntheticarsession.h"
 #include "platform/clock/manualclock.h"
 #include "platform/textrecognition/fixturetextrecognizer.h"
@@ -10,6 +12,7 @@
 
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
 
@@ -303,6 +306,56 @@ private slots:
         QVERIFY(tracker.wallRight() && std::abs(*tracker.wallRight() - 1.1) < 0.05);
         QVERIFY(!stream(buffer, "walls").isEmpty());
         QVERIFY(tracker.distanceSinceMark() > 0.5);
+    }
+
+    void replayGivesTheSameRecords()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("walk.ndjson");
+        nlohmann::json recorded;
+        {
+            ManualClock clock(1024);
+            SyntheticArScene scene = SyntheticArScene::corridorWalk();
+            scene.tracking = { { 0, 0.25, ArTrackingState::Limited, ArTrackingReason::Initializing },
+                { 0.8, 1.0, ArTrackingState::NotAvailable, ArTrackingReason::None } };
+            scene.failures = { { 1.3, QStringLiteral("The camera's sensor failed.") } };
+            scene.interruptions = { { 1.6, 1.8 } };
+            SyntheticArSession synthetic(clock, scene);
+            // Failures and interruptions come between frames, while the main thread runs ahead.
+            RecordingArSession recording(synthetic, path, 1e9);
+            QVERIFY(recording.isRecording());
+            ChunkBuffer buffer;
+            ARAssistTracker tracker(recording, clock, nullptr);
+            tracker.start(buffer, true, false);
+            for (int i = 0; i < 8; ++i) {
+                clock.advance(0.3);
+                synthetic.drain();
+            }
+            QCoreApplication::sendPostedEvents();
+            tracker.stop();
+            recorded = nlohmann::json(buffer.drainAll());
+        }
+        const auto log = ArFrameLog::read(path);
+        QVERIFY(log);
+        QVERIFY(log->errors.isEmpty());
+        ManualClock clock(1024);
+        ReplayArSession replay(clock, *log);
+        ChunkBuffer buffer;
+        ARAssistTracker tracker(replay, clock, nullptr);
+        tracker.start(buffer, true, false);
+        for (int i = 0; i < 8; ++i) {
+            clock.advance(0.3);
+            replay.drain();
+        }
+        QCoreApplication::sendPostedEvents();
+        tracker.stop();
+        const nlohmann::json replayed = nlohmann::json(buffer.drainAll());
+        QVERIFY(recorded.contains("walls") && recorded.contains("arkit_pose"));
+        QCOMPARE(recorded["events"].size(), size_t(4)); // start, error, interruption, stop
+        const std::string a = replayed.dump(), b = recorded.dump();
+        const size_t at = std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin();
+        QCOMPARE(QString::fromStdString(a.substr(at > 80 ? at - 80 : 0, 160)),
+            QString::fromStdString(b.substr(at > 80 ? at - 80 : 0, 160)));
     }
 
     void destroyedWhileReading()
