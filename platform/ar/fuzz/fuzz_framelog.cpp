@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 if (!std::isfinite(v))
                     std::abort();
             if (frame->depth) {
-                const size_t pixels = size_t(frame->depth->size.width()) * size_t(frame->depth->size.height());
+                const size_t pixels
+                    = size_t(frame->depth->size.width()) * size_t(frame->depth->size.height());
                 if (frame->depth->depth.size() != pixels
                     || (!frame->depth->confidence.empty() && frame->depth->confidence.size() != pixels))
                     std::abort();
