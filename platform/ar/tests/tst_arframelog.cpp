@@ -74,6 +74,9 @@ private slots:
         QTest::newRow("depth size disagrees")
             << QByteArray(kGood).replace("}", R"(,"depth":{"size":[2,2],"depth":"AAAAAA=="}})")
             << "disagree with its size";
+        QTest::newRow("depth bytes beyond its size")
+            << QByteArray(kGood).replace("}", R"(,"depth":{"size":[1,1],"depth":"AAAAAAAAAAA="}})")
+            << "disagree with its size";
         QTest::newRow("confidence size disagrees") << QByteArray(kGood).replace(
             "}", R"(,"depth":{"size":[1,1],"depth":"AACAPw==","confidence":"AAA="}})")
                                                    << "confidence map's bytes";
