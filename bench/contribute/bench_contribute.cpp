@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The camera assistant at camera rates: a frame through the tracker without walls (with the
-// heap allocations it makes per frame counted), wall measurement on a 256×192 depth map, the
+// heap allocations per frame counted: the records written every 0.1 s allocate, a frame that
+// writes nothing does not), wall measurement on a 256×192 depth map, the
 // twenty lines of a busy picture parsed, and a synthetic frame made with depth (which must
 // stay well inside 33 ms to hold 30 Hz).
 #include "contribute/ar/arassisttracker.h"
@@ -102,6 +103,35 @@ void BM_TrackerFrameWithoutWalls(benchmark::State &state)
     tracker.stop();
 }
 BENCHMARK(BM_TrackerFrameWithoutWalls);
+
+/// Frames inside all the gates (no pose record, no publishing due): these must not allocate.
+void BM_TrackerFrameWritingNothing(benchmark::State &state)
+{
+    int argc = 1;
+    char name[] = "bench";
+    char *argv[] = { name };
+    QCoreApplication app(argc, argv);
+    ManualClock clock(1024);
+    CapturingSession session;
+    ChunkBuffer buffer;
+    ARAssistTracker tracker(session, clock, nullptr);
+    tracker.start(buffer, false, false);
+    tracker.drainQueue();
+    ArFrame frame = corridorFrame(false);
+    frame.timestamp = 64;
+    session.delegate->frameUpdated(frame); // opens the gates' clocks at this time
+    QCoreApplication::sendPostedEvents();
+    long frames = 0;
+    const long before = g_allocations.load();
+    for (auto _ : state) {
+        frame.transform[14] = -0.001f * float(frames % 100);
+        session.delegate->frameUpdated(frame);
+        ++frames;
+    }
+    state.counters["allocations/frame"] = double(g_allocations.load() - before) / double(frames);
+    tracker.stop();
+}
+BENCHMARK(BM_TrackerFrameWritingNothing);
 
 void BM_MeasureWalls256x192(benchmark::State &state)
 {
