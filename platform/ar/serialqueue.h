@@ -10,7 +10,7 @@ class QThread;
 
 namespace qvn {
 
-/// One worker thread that runs submitted work in order, one piece at a time. Submit from any
+/// One worker thread that runs submitted work in order, one task at a time. Submit from any
 /// thread. `sync` blocks until its work has run (and runs it at once when called on the queue
 /// itself); `drain` returns once everything submitted before it has run. The destructor runs
 /// what is queued and stops the thread.
