@@ -415,6 +415,10 @@ int main(int argc, char **argv)
     // Files come through the desktop's chooser; screenshots are read here with Tesseract.
     QPointer<QQuickWindow> appWindow;
     QuickFilePicker filePicker([&appWindow] { return appWindow.data(); });
+    // Against the sample campus the chooser opens beside its calendars and screenshots.
+    if (const QString campus = qEnvironmentVariable("QVN_CAMPUS_DIR");
+        !campus.isEmpty() && QDir(campus + QStringLiteral("/timetable")).exists())
+        filePicker.setStartFolder(QUrl::fromLocalFile(campus + QStringLiteral("/timetable")));
     schedule.imports.filePicker = &filePicker;
     schedule.imports.recognizer = std::make_shared<TesseractTextRecognizer>();
     schedule.imports.venueStore = [&api, &settings] { return std::make_unique<VenueStore>(api, settings); };

@@ -46,7 +46,9 @@ PickedFile readPickedFile(const QString &path, qint64 maxBytes)
 
 QCoro::Task<PickedFile> readPickedFileInBackground(QString path, qint64 maxBytes)
 {
-    co_return co_await QtConcurrent::run([path, maxBytes] { return readPickedFile(path, maxBytes); });
+    // Named, not a temporary inside the co_await: GCC 12 would destroy that temporary twice.
+    QFuture<PickedFile> work = QtConcurrent::run([path, maxBytes] { return readPickedFile(path, maxBytes); });
+    co_return co_await work;
 }
 
 } // namespace qvn::timetable

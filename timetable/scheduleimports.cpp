@@ -106,8 +106,10 @@ QCoro::Task<> ScheduleImports::runCalendarImport()
         co_return;
     }
     QPointer<ScheduleWeekModel> model(&m_model);
-    const bool imported
-        = co_await m_model.importICS(std::get<QByteArray>(file), QFileInfo(picked.path).fileName());
+    // Named first: GCC 12 destroys temporaries made inside a co_await expression twice.
+    const QByteArray bytes = std::get<QByteArray>(file);
+    const QString fileName = QFileInfo(picked.path).fileName();
+    const bool imported = co_await m_model.importICS(bytes, fileName);
     if (!self || !model || !imported)
         co_return;
     if (m_feedback)

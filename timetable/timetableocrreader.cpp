@@ -87,7 +87,9 @@ std::optional<DecodedScreenshot> loadScreenshotFile(const QString &path)
 
 QCoro::Task<std::optional<DecodedScreenshot>> loadScreenshotFileInBackground(QString path)
 {
-    co_return co_await QtConcurrent::run([path] { return loadScreenshotFile(path); });
+    QFuture<std::optional<DecodedScreenshot>> work
+        = QtConcurrent::run([path] { return loadScreenshotFile(path); });
+    co_return co_await work;
 }
 
 QCoro::Task<std::optional<TimetableOCR::Reading>> readScreenshot(

@@ -10,7 +10,9 @@ QCoro::Task<FilePick> ScriptedFilePicker::pick(FileKind kind)
 {
     m_asked.append(kind);
     // Taken now, so picks asked for together get their answers in order.
-    FilePick answer = m_answers.isEmpty() ? FilePick::cancelled() : m_answers.takeFirst();
+    FilePick answer;
+    if (!m_answers.isEmpty())
+        answer = m_answers.takeFirst();
     QTimer turn;
     turn.setSingleShot(true);
     turn.start(0);

@@ -137,6 +137,7 @@ public:
         m_timetable->setFaults(
             qvn::dev::DevTimetableFaults::fromJson(QJsonDocument::fromJson(json.toUtf8()).object()));
     }
+    Q_INVOKABLE int held() const { return m_env.server().server().heldCount(); }
     Q_INVOKABLE int release() { return m_env.server().server().releaseHeld(); }
     /// Answers under the path wait until released; "" stops holding (held ones stay held).
     Q_INVOKABLE void hold(const QString &path)
@@ -182,6 +183,17 @@ public:
             QJsonObject { { QStringLiteral("all"),
                 QJsonObject { { QStringLiteral("first_week"), 1 }, { QStringLiteral("last_week"), 53 } } } });
         return m_timetable->setCatalogue(QJsonDocument(catalogue).toJson());
+    }
+    /// The rooms of a sample screenshot's expected entries ("shots/light-de.expected.json").
+    Q_INVOKABLE QStringList expectedRooms(const QString &expected) const
+    {
+        QFile file(sample(expected));
+        QStringList rooms;
+        if (file.open(QIODevice::ReadOnly))
+            for (const QJsonValue &entry :
+                QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("entries")).toArray())
+                rooms.append(entry.toObject().value(QStringLiteral("room")).toString());
+        return rooms;
     }
     /// The screen's week model has no week load in flight.
     Q_INVOKABLE bool weeksSettled(QObject *screen) const

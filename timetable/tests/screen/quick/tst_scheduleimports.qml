@@ -136,10 +136,87 @@ Item {
             const r = review()
             verify(!imports().ocrRunning)
             verify(!find("readingMark").visible)
-            const items = r.items
-            verify(items.length > 0)
             verify(find("reviewSheet").open)
-            console.log(JSON.stringify(items.map(i => [i.title, i.numberLine, i.matched, i.checked])))
+            // Every lecture the sample shows is on a row, with its room.
+            const slots = r.items.map(i => i.slots.join(" | ")).join(" | ")
+            for (const room of tab.expectedRooms("shots/light-de.expected.json"))
+                verify(slots.indexOf(room) >= 0, room + " in " + slots)
+            verify(r.items.every(i => i.matched === i.checked))
+
+            // Two ticked rows only, then "Add 2": two additions, the sheet closes, the week shows them.
+            const keep = r.items.filter(i => i.matched).slice(0, 2)
+            const kept = keep.map(i => i.id)
+            for (const item of r.items)
+                if (item.checked && kept.indexOf(item.id) < 0)
+                    r.toggleRow(item.id)
+            compare(find("reviewAdd").contentItem.text, "Add 2")
+            find("reviewAdd").clicked()
+            tryVerify(() => imports().review === null, 10000)
+            // The server follows exactly those two; the week shows their lectures.
+            compare(tab.followed().sort(), keep.map(i => i.numberLine).sort())
+            tryVerify(() => tab.weeksSettled(view.screen), 5000)
+            compare(tab.feedbackLog().filter(e => e === "notify success").length, 1)
+        }
+
+        function test_theSheetsButtons() {
+            open("shots/light-de.lines.json")
+            scan(tab.sample("shots/light-de.png"))
+            const r = review()
+            const add = find("reviewAdd")
+            for (const item of r.items)
+                if (item.checked)
+                    r.toggleRow(item.id)
+            compare(add.contentItem.text, "Add 0")
+            verify(!add.enabled)
+            r.toggleRow(r.items[0].id)
+            verify(add.enabled)
+
+            // Refused: the sheet stays with its ticks.
+            tab.failPath("/api/me/courses", 500)
+            add.clicked()
+            tryVerify(() => tab.requests("/api/me/courses") > 0, 5000)
+            tryCompare(r, "adding", false, 5000)
+            verify(imports().review === r)
+            compare(add.contentItem.text, "Add 1")
+            verify(add.enabled)
+
+            // Held: "Adding…" and no second press; answered: the sheet closes.
+            tab.failPath("", 0)
+            tab.hold("/api/me/courses")
+            add.clicked()
+            compare(add.contentItem.text, "Adding…")
+            verify(!add.enabled)
+            tryVerify(() => tab.held() > 0, 5000)
+            tab.hold("")
+            tab.release()
+            tryVerify(() => imports().review === null, 10000)
+        }
+
+        function test_cancelEndsTheLookups() {
+            open("shots/light-de.lines.json")
+            tab.hold("/api/courses/search")
+            scan(tab.sample("shots/light-de.png"))
+            tryVerify(() => imports().review !== null, 10000)
+            tryVerify(() => tab.held() > 0, 5000)
+            verify(find("reviewLoading").visible)
+            const searches = tab.requests(searchPath)
+            find("reviewCancel").clicked()
+            verify(imports().review === null)
+            tab.hold("")
+            tab.release()
+            tab.advance(1)
+            compare(tab.requests(searchPath), searches)
+        }
+
+        function test_theErrorPillsRetryReadsNothing() {
+            open("shots/light-de.lines.json")
+            scan(tab.writeFile("week.png", "BEGIN:VCALENDAR"))
+            tryCompare(view.screen, "errorText", "Couldn't load the screenshot.", 5000)
+            const weeks = tab.weekRequests().length
+            view.screen.retry()
+            tryVerify(() => tab.weekRequests().length > weeks, 5000)
+            verify(!imports().ocrRunning)
+            verify(imports().review === null)
         }
 
         function test_theSamePictureTwiceReadsTwice() {
