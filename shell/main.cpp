@@ -50,12 +50,14 @@
 #include "platform/announcements/atspifeedback.h"
 #include "platform/appentry/singleinstance.h"
 #include "platform/clock/systemclock.h"
+#include "platform/filepicker/quickfilepicker.h"
 #include "platform/keychain/keychainstore.h"
 #include "platform/keychain/secretservicekeychainstore.h"
 #include "platform/location/locationmanager.h"
 #include "platform/notifications/dbusnotifications.h"
 #include "platform/replay/replayclock.h"
 #include "platform/speech/unavailablespeechrecognition.h"
+#include "platform/textrecognition/tesseracttextrecognizer.h"
 #include "positioning/localframe.h"
 #include "positioning/service/positionprovider.h"
 #include "profile/avatarpins.h"
@@ -89,6 +91,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -409,6 +412,16 @@ int main(int argc, char **argv)
     schedule.clock = &presenceClock;
     schedule.feedback = &feedback;
     schedule.applicationState = &location->applicationState();
+    // Files come through the desktop's chooser; screenshots are read here with Tesseract.
+    QPointer<QQuickWindow> appWindow;
+    QuickFilePicker filePicker([&appWindow] { return appWindow.data(); });
+    // Against the sample campus the chooser opens beside its calendars and screenshots.
+    if (const QString campus = qEnvironmentVariable("QVN_CAMPUS_DIR");
+        !campus.isEmpty() && QDir(campus + QStringLiteral("/timetable")).exists())
+        filePicker.setStartFolder(QUrl::fromLocalFile(campus + QStringLiteral("/timetable")));
+    schedule.imports.filePicker = &filePicker;
+    schedule.imports.recognizer = std::make_shared<TesseractTextRecognizer>();
+    schedule.imports.venueStore = [&api, &settings] { return std::make_unique<VenueStore>(api, settings); };
     ScheduleScreen::install(&schedule);
 
     // ---- What the lunch screens work with: the kit's feedback, the wall clock, the position.
@@ -430,6 +443,7 @@ int main(int argc, char **argv)
         : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
     if (!window)
         return fail(QStringLiteral("the window could not be loaded"));
+    appWindow = window;
     QObject::connect(
         window, &QQuickWindow::frameSwapped, window, [] { qCInfo(lcFrames) << "first frame"; },
         Qt::SingleShotConnection);

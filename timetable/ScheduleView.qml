@@ -19,6 +19,10 @@ Item {
     readonly property alias picker: pickerPopup
     readonly property alias addMenu: addMenu
     readonly property bool reduceMotion: SystemPrefs.reduceMotion
+    // The imports exist only with the screen's services.
+    readonly property var imports: screen.imports
+    readonly property bool reading: imports !== null && imports.ocrRunning
+    readonly property var review: imports !== null ? imports.review : null
 
     ScheduleScreen {
         id: screen
@@ -62,6 +66,19 @@ Item {
             }
         }
 
+        SkeletonBlock {
+            objectName: "readingMark"
+            visible: view.reading
+            anchors.right: addButton.left
+            anchors.rightMargin: 6
+            anchors.verticalCenter: titleButton.verticalCenter
+            blockWidth: 78
+            blockHeight: 14
+            radius: 7
+            Accessible.role: Accessible.StaticText
+            Accessible.name: qsTr("Reading your timetable screenshot")
+        }
+
         PressableButton {
             id: addButton
             objectName: "addButton"
@@ -93,6 +110,19 @@ Item {
                     objectName: "menuAddCourses"
                     text: qsTr("Add courses")
                     onTriggered: screen.showCourseSearch = true
+                }
+                C.MenuItem {
+                    objectName: "menuImportCalendar"
+                    text: qsTr("Import calendar (.ics)")
+                    enabled: view.imports !== null
+                    onTriggered: view.imports.importCalendar()
+                }
+                C.MenuItem {
+                    objectName: "menuScanScreenshot"
+                    text: qsTr("Scan timetable screenshot")
+                    // One reading at a time: a second would race the first for the mark and the sheet.
+                    enabled: view.imports !== null && !view.imports.ocrRunning && !view.imports.picking
+                    onTriggered: view.imports.scanScreenshot()
                 }
                 C.MenuSeparator {}
                 C.MenuItem {
@@ -135,6 +165,19 @@ Item {
                     visible: screen.errorText !== ""
                     message: screen.errorText
                     retry: function() { screen.retry() }
+                }
+            }
+            Item {
+                width: parent.width
+                height: toastPill.visible ? toastPill.height + 8 : 0
+                StatusPill {
+                    id: toastPill
+                    objectName: "toastPill"
+                    y: 8
+                    visible: text !== ""
+                    text: view.imports !== null ? view.imports.toast : ""
+                    kind: StatusPill.Green
+                    systemImage: "checkmark"
                 }
             }
             Item {
@@ -346,6 +389,26 @@ Item {
                 width: parent.width
                 lecture: screen.sheet
                 onGuide: screen.guideSheet()
+            }
+        }
+    }
+
+    PresentedSheet {
+        id: reviewSheet
+        objectName: "reviewSheet"
+        anchors.fill: parent
+        open: view.review !== null
+        detents: [1.0]
+        cornerRadius: 20
+        onDismissRequested: view.imports.closeReview()
+        // A new reading is a new model: the sheet's content is made afresh for it.
+        Loader {
+            objectName: "reviewContent"
+            anchors.fill: parent
+            active: view.review !== null
+            sourceComponent: ScheduleOCRReviewSheet {
+                review: view.review
+                onCancel: view.imports.closeReview()
             }
         }
     }

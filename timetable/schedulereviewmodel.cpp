@@ -3,6 +3,7 @@
 
 #include "platform/feedback/feedback.h"
 #include "timetable/engine/coursenumbers.h"
+#include "timetable/engine/reviewrowtexts.h"
 #include "timetable/engine/timetablereadingtexts.h"
 
 #include <QPointer>
@@ -122,6 +123,35 @@ QCoro::Task<> ScheduleReviewModel::loadRows()
     emit rowsChanged();
     emit addButtonTitleChanged();
     setLoading(false);
+}
+
+QVariantList ScheduleReviewModel::items() const
+{
+    QVariantList items;
+    for (const ScheduleReviewRow &row : m_rows) {
+        const ReviewRowTexts texts = reviewRowTexts(row);
+        items.append(QVariantMap {
+            { QStringLiteral("id"), row.id },
+            { QStringLiteral("title"), texts.title },
+            { QStringLiteral("numberLine"), texts.numberLine },
+            { QStringLiteral("numberIsNote"), texts.numberIsNote },
+            { QStringLiteral("slots"), row.slotTexts },
+            { QStringLiteral("lecturer"), row.lecturer.value_or(QString()) },
+            { QStringLiteral("matched"), row.isMatched() },
+            { QStringLiteral("checked"), row.checked },
+        });
+    }
+    return items;
+}
+
+void ScheduleReviewModel::start()
+{
+    detach(loadRows(), "timetable: the review sheet's lookups");
+}
+
+void ScheduleReviewModel::add()
+{
+    detach(addSelected(), "timetable: adding the reviewed courses");
 }
 
 void ScheduleReviewModel::toggleRow(const QString &id)

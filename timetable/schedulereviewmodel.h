@@ -11,6 +11,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QVariantList>
 #include <functional>
 
 namespace qvn {
@@ -30,6 +31,7 @@ class ScheduleReviewModel : public QObject
     Q_PROPERTY(QString footerText READ footerText CONSTANT)
     Q_PROPERTY(QString emptyHint READ emptyHint CONSTANT)
     Q_PROPERTY(int placeholderCount READ placeholderCount CONSTANT)
+    Q_PROPERTY(QVariantList items READ items NOTIFY rowsChanged)
 
 public:
     /// The catalogue search (GET "/api/courses/search", "q" = the text); raises on failure.
@@ -54,6 +56,14 @@ public:
     [[nodiscard]] QString footerText() const;
     [[nodiscard]] QString emptyHint() const;
     [[nodiscard]] int placeholderCount() const;
+
+    /// The rows for the sheet, as maps: "id", "title", "numberLine", "numberIsNote", "slots"
+    /// (texts), "lecturer" (empty without one), "matched", "checked".
+    [[nodiscard]] QVariantList items() const;
+    /// `loadRows`, left running; the sheet calls it once when shown.
+    Q_INVOKABLE void start();
+    /// `addSelected`, left running: the sheet's "Add" button.
+    Q_INVOKABLE void add();
 
     /// Looks every course up, one request at a time, then shows the merged rows. Once per sheet;
     /// `close` ends it: no more requests, nothing more shown.

@@ -41,6 +41,7 @@ ScheduleScreen::ScheduleScreen(QObject *parent)
     m_s = *installed();
     m_model = new ScheduleWeekModel(m_s.app->api(), m_s.app->settings(), *m_s.clock, this);
     m_rows = new ScheduleDayRows(this);
+    m_imports = new ScheduleImports(*m_model, m_s.app->api(), *m_s.clock, m_s.feedback, m_s.imports, this);
     m_now = clockNow();
     m_background = m_s.applicationState && m_s.applicationState->isBackground();
 

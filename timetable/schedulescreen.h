@@ -3,6 +3,7 @@
 
 #include "core/types/timetablerecords.h"
 #include "platform/clock/clock.h"
+#include "timetable/scheduleimports.h"
 #include "timetable/scheduleweekmodel.h"
 
 #include <QCoroTask>
@@ -72,6 +73,7 @@ class ScheduleScreen : public QObject
         bool showCourseSearch READ showCourseSearch WRITE setShowCourseSearch NOTIFY showCourseSearchChanged)
     Q_PROPERTY(bool sheetOpen READ sheetOpen NOTIFY sheetChanged)
     Q_PROPERTY(QVariantMap sheet READ sheet NOTIFY sheetChanged)
+    Q_PROPERTY(qvn::ScheduleImports *imports READ imports CONSTANT)
 
 public:
     /// What the screen works with; none of it owned. `app` and `clock` are required.
@@ -82,6 +84,8 @@ public:
         Feedback *feedback = nullptr;
         /// Absent: always in the foreground.
         ApplicationState *applicationState = nullptr;
+        /// The calendar and screenshot imports' chooser, reader and venue data.
+        ScheduleImportServices imports;
     };
 
     /// The services every later screen uses (copied); null removes them. Call before the
@@ -100,6 +104,8 @@ public:
     [[nodiscard]] const Services &services() const { return m_s; }
     [[nodiscard]] ScheduleWeekModel *model() const { return m_model; }
     [[nodiscard]] ScheduleDayRows *rows() const { return m_rows; }
+    /// The calendar and screenshot imports; null without a model.
+    [[nodiscard]] ScheduleImports *imports() const { return m_imports; }
     [[nodiscard]] QAbstractItemModel *rowsModel() const;
 
     [[nodiscard]] bool showing() const { return m_showing; }
@@ -207,6 +213,7 @@ private:
     Services m_s;
     ScheduleWeekModel *m_model = nullptr;
     ScheduleDayRows *m_rows = nullptr;
+    ScheduleImports *m_imports = nullptr;
     bool m_showing = false;
     bool m_background = false;
     bool m_coursesAsked = false;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "timetable/timetableocrreader.h"
 
+#include "timetable/pickedfile.h"
+
 #include <QBuffer>
 #include <QCoroFuture>
 #include <QImageReader>
@@ -55,24 +57,49 @@ int orientationCode(QImageIOHandler::Transformations transformation)
     }
 }
 
-QCoro::Task<std::optional<TimetableOCR::Reading>> readScreenshot(
-    std::shared_ptr<const TextRecognizer> recognizer, QByteArray bytes, QStringList words)
+std::optional<DecodedScreenshot> decodeScreenshot(const QByteArray &bytes)
 {
-    QBuffer buffer(&bytes);
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(false);
     // The header's size first: a small file may announce a picture far too big to decode.
     const QSize size = reader.size();
     if (!size.isValid() || qint64(size.width()) * size.height() > kMaxScreenshotPixels)
-        co_return std::nullopt;
+        return std::nullopt;
     // Qt's own limit (128 MB) would refuse a picture below ours: allow 4 bytes a pixel up to it.
     reader.setAllocationLimit(int(kMaxScreenshotPixels * 4 / (1024 * 1024)) + 1);
     const int orientation = orientationCode(reader.transformation());
     QImage image = reader.read();
     if (image.isNull())
+        return std::nullopt;
+    return DecodedScreenshot { std::move(image), orientation };
+}
+
+std::optional<DecodedScreenshot> loadScreenshotFile(const QString &path)
+{
+    const PickedFile file = readPickedFile(path, kMaxScreenshotFileBytes);
+    if (const auto *bytes = std::get_if<QByteArray>(&file))
+        return decodeScreenshot(*bytes);
+    return std::nullopt;
+}
+
+QCoro::Task<std::optional<DecodedScreenshot>> loadScreenshotFileInBackground(QString path)
+{
+    QFuture<std::optional<DecodedScreenshot>> work
+        = QtConcurrent::run([path] { return loadScreenshotFile(path); });
+    co_return co_await work;
+}
+
+QCoro::Task<std::optional<TimetableOCR::Reading>> readScreenshot(
+    std::shared_ptr<const TextRecognizer> recognizer, QByteArray bytes, QStringList words)
+{
+    std::optional<DecodedScreenshot> decoded = decodeScreenshot(bytes);
+    if (!decoded)
         co_return std::nullopt;
-    co_return co_await readScreenshot(std::move(recognizer), std::move(image), orientation, std::move(words));
+    co_return co_await readScreenshot(
+        std::move(recognizer), std::move(decoded->image), decoded->orientation, std::move(words));
 }
 
 QCoro::Task<std::optional<TimetableOCR::Reading>> readScreenshot(

@@ -38,6 +38,24 @@ namespace TimetableOCR {
 /// Largest screenshot read, in pixels: a bigger one is refused from its header, before decoding.
 inline constexpr qint64 kMaxScreenshotPixels = 40'000'000;
 
+/// A decoded screenshot and the orientation code its file states.
+struct DecodedScreenshot
+{
+    QImage image;
+    int orientation = 1;
+};
+
+/// Decodes a screenshot file's bytes; nothing when they are no image or the header announces
+/// more than `kMaxScreenshotPixels` (checked before anything is decoded). Any thread.
+[[nodiscard]] std::optional<DecodedScreenshot> decodeScreenshot(const QByteArray &bytes);
+
+/// The screenshot file the user picked, read (a regular file of at most 64 MB) and decoded;
+/// nothing when either fails. Blocks: any thread but the GUI thread.
+[[nodiscard]] std::optional<DecodedScreenshot> loadScreenshotFile(const QString &path);
+
+/// `loadScreenshotFile` on a worker thread; resumes on the caller's thread.
+[[nodiscard]] QCoro::Task<std::optional<DecodedScreenshot>> loadScreenshotFileInBackground(QString path);
+
 /// The reading of a screenshot file's bytes, in the orientation the file states; nothing when
 /// the bytes are no image, the image is larger than `kMaxScreenshotPixels`, or it cannot be
 /// decoded.

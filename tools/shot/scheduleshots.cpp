@@ -6,7 +6,11 @@
 #include "core/appsettings.h"
 #include "platform/appstate/manualapplicationstate.h"
 #include "platform/clock/manualclock.h"
+#include "platform/filepicker/scriptedfilepicker.h"
+#include "platform/textrecognition/fixturetextrecognizer.h"
 #include "timetable/engine/timetablecalendar.h"
+#include "timetable/scheduleimports.h"
+#include "timetable/schedulereviewmodel.h"
 #include "timetable/schedulescreen.h"
 #include "timetable/scheduleweekmodel.h"
 #include "tools/devserver/devserver.h"
@@ -18,6 +22,7 @@
 #include "ui/kitfeedback.h"
 #include "ui/systemprefs.h"
 #include "ui/themestore.h"
+#include "venue/store/venuestore.h"
 
 #include <QAccessible>
 #include <QCommandLineParser>
@@ -159,6 +164,16 @@ public:
         services.clock = &clock;
         services.feedback = &m_env.feedback();
         services.applicationState = &appState;
+        // Files come from the scripted chooser; a picked screenshot is "read" as the state's
+        // line fixture of the sample campus says (nothing without one).
+        ScriptedFilePicker picker;
+        services.imports.filePicker = &picker;
+        services.imports.recognizer = recognizerOf(state.value("lines").toString());
+        services.imports.venueStore
+            = [this] { return std::make_unique<VenueStore>(m_env.api(), m_env.settings()); };
+        m_picker = &picker;
+        if (state.value("sampleCatalogue").toBool())
+            useSampleCatalogue();
         ScheduleScreen::install(&services);
         // The leading switches (faults, held answers, text size) are in place before the screen
         // sends its first requests; the other steps run on the drawn screen.
@@ -196,6 +211,8 @@ public:
             result = ok && !image.isNull() && image.save(path, "PNG") ? 0 : 1;
         }
         m_timetable->reset();
+        m_timetable->setCatalogue(kCatalogue);
+        m_picker = nullptr;
         m_env.server().server().stopHolding();
         m_env.server().server().releaseHeld();
         SystemPrefs::shared()->setTextScale(1);
@@ -224,6 +241,33 @@ private:
         if (step.contains("advance")) {
             clock.advance(step.value("advance").toDouble());
             shot::runFor(300);
+            return true;
+        }
+        if (step.value("pick").isObject()) {
+            // A file from the chooser: "calendar" or "screenshot", relative to the sample
+            // campus's timetable folder.
+            const QJsonObject pick = step.value("pick").toObject();
+            const bool calendar = pick.contains("calendar");
+            m_picker->enqueue(
+                FilePick::picked(sampleFile(pick.value(calendar ? "calendar" : "screenshot").toString())));
+            if (calendar)
+                screen.imports()->importCalendar();
+            else
+                screen.imports()->scanScreenshot();
+            shot::runFor(400);
+            return true;
+        }
+        if (step.contains("whenReviewed")) {
+            // The review sheet's lookups have ended.
+            return shot::runUntil(
+                [&screen] { return screen.imports()->review() && !screen.imports()->review()->loading(); },
+                8000);
+        }
+        if (step.contains("whenError")) {
+            return shot::runUntil([&screen] { return !screen.errorText().isEmpty(); }, 5000);
+        }
+        if (step.contains("toast")) {
+            screen.imports()->showToast(step.value("toast").toString());
             return true;
         }
         if (step.contains("pick")) {
@@ -288,8 +332,42 @@ private:
             SystemPrefs::shared()->setTextScale(step.value("textScale").toDouble(1));
     }
 
+    static QString sampleFile(const QString &relative)
+    {
+        return testing::ScreenTestEnv::campusDir() + QStringLiteral("/timetable/") + relative;
+    }
+
+    static std::shared_ptr<const TextRecognizer> recognizerOf(const QString &fixture)
+    {
+        if (!fixture.isEmpty())
+            if (auto lines = FixtureTextRecognizer::fromFile(sampleFile(fixture)))
+                return std::make_shared<FixtureTextRecognizer>(std::move(*lines));
+        return std::make_shared<FixtureTextRecognizer>(QList<RecognizedLine> {});
+    }
+
+    /// The sample campus's catalogue, every course in every week.
+    void useSampleCatalogue()
+    {
+        QFile file(sampleFile(QStringLiteral("courses.json")));
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        QJsonObject catalogue = QJsonDocument::fromJson(file.readAll()).object();
+        QJsonArray courses;
+        for (const QJsonValue &course : catalogue.value("courses").toArray()) {
+            QJsonObject c = course.toObject();
+            c.insert(QStringLiteral("semester"), QStringLiteral("all"));
+            courses.append(c);
+        }
+        catalogue.insert(QStringLiteral("courses"), courses);
+        catalogue.insert(QStringLiteral("semesters"),
+            QJsonObject { { QStringLiteral("all"),
+                QJsonObject { { QStringLiteral("first_week"), 1 }, { QStringLiteral("last_week"), 53 } } } });
+        m_timetable->setCatalogue(QJsonDocument(catalogue).toJson());
+    }
+
     testing::ScreenTestEnv m_env;
     dev::DevTimetable *m_timetable = nullptr;
+    ScriptedFilePicker *m_picker = nullptr;
 };
 
 } // namespace

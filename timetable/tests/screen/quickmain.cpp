@@ -5,20 +5,30 @@
 #include "core/appmodel.h"
 #include "platform/appstate/manualapplicationstate.h"
 #include "platform/clock/manualclock.h"
+#include "platform/filepicker/scriptedfilepicker.h"
+#include "platform/textrecognition/fixturetextrecognizer.h"
 #include "timetable/engine/timetablecalendar.h"
 #include "timetable/schedulescreen.h"
+#include "timetable/scheduleweekmodel.h"
 #include "tools/devserver/devserver.h"
 #include "tools/devserver/devtimetable.h"
 #include "tools/screentest/screenquicktest.h"
 #include "tools/screentest/screentestenv.h"
+#include "tools/screentest/serverfault.h"
 #include "ui/kitfeedback.h"
+#include "venue/store/venuestore.h"
 
+#include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 #include <memory>
+#include <sys/stat.h>
+#include <zlib.h>
 
 Q_IMPORT_QML_PLUGIN(Quorvane_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Quorvane_TimetablePlugin)
@@ -82,6 +92,11 @@ public:
         m_services.clock = m_clock.get();
         m_services.feedback = &m_env.feedback();
         m_services.applicationState = m_state.get();
+        m_picker = std::make_unique<qvn::ScriptedFilePicker>();
+        m_services.imports.filePicker = m_picker.get();
+        m_services.imports.recognizer = m_recognizer;
+        m_services.imports.venueStore
+            = [this] { return std::make_unique<qvn::VenueStore>(m_env.api(), m_env.settings()); };
         qvn::ScheduleScreen::install(&m_services);
         m_env.feedback().clear();
     }
@@ -122,6 +137,7 @@ public:
         m_timetable->setFaults(
             qvn::dev::DevTimetableFaults::fromJson(QJsonDocument::fromJson(json.toUtf8()).object()));
     }
+    Q_INVOKABLE int held() const { return m_env.server().server().heldCount(); }
     Q_INVOKABLE int release() { return m_env.server().server().releaseHeld(); }
     /// Answers under the path wait until released; "" stops holding (held ones stay held).
     Q_INVOKABLE void hold(const QString &path)
@@ -131,6 +147,117 @@ public:
         else
             m_env.server().server().holdAnswers(path);
     }
+    /// The recogniser plays this line fixture of the sample campus ("shots/light-de.lines.json");
+    /// "" plays nothing. Call before `begin`.
+    Q_INVOKABLE bool readLines(const QString &fixture)
+    {
+        if (fixture.isEmpty()) {
+            m_recognizer = std::make_shared<qvn::FixtureTextRecognizer>(QList<qvn::RecognizedLine> {});
+            return true;
+        }
+        auto lines = qvn::FixtureTextRecognizer::fromFile(sample(fixture));
+        if (lines)
+            m_recognizer = std::make_shared<qvn::FixtureTextRecognizer>(std::move(*lines));
+        return lines.has_value();
+    }
+    /// The sample campus's timetable file at `relative` ("calendars/utc.ics").
+    Q_INVOKABLE QString sample(const QString &relative) const
+    {
+        return qvn::testing::ScreenTestEnv::campusDir() + QStringLiteral("/timetable/") + relative;
+    }
+    /// The sample campus's catalogue in place of the small one, every course in every week.
+    Q_INVOKABLE bool useSampleCatalogue()
+    {
+        QFile file(sample(QStringLiteral("courses.json")));
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        QJsonObject catalogue = QJsonDocument::fromJson(file.readAll()).object();
+        QJsonArray courses;
+        for (const QJsonValue &course : catalogue.value(QStringLiteral("courses")).toArray()) {
+            QJsonObject c = course.toObject();
+            c.insert(QStringLiteral("semester"), QStringLiteral("all"));
+            courses.append(c);
+        }
+        catalogue.insert(QStringLiteral("courses"), courses);
+        catalogue.insert(QStringLiteral("semesters"),
+            QJsonObject { { QStringLiteral("all"),
+                QJsonObject { { QStringLiteral("first_week"), 1 }, { QStringLiteral("last_week"), 53 } } } });
+        return m_timetable->setCatalogue(QJsonDocument(catalogue).toJson());
+    }
+    /// The rooms of a sample screenshot's expected entries ("shots/light-de.expected.json").
+    Q_INVOKABLE QStringList expectedRooms(const QString &expected) const
+    {
+        QFile file(sample(expected));
+        QStringList rooms;
+        if (file.open(QIODevice::ReadOnly))
+            for (const QJsonValue &entry :
+                QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("entries")).toArray())
+                rooms.append(entry.toObject().value(QStringLiteral("room")).toString());
+        return rooms;
+    }
+    /// The screen's week model has no week load in flight.
+    Q_INVOKABLE bool weeksSettled(QObject *screen) const
+    {
+        auto *s = qobject_cast<qvn::ScheduleScreen *>(screen);
+        return s && s->model() && s->model()->loadingWeeks().isEmpty();
+    }
+    /// The next pick answers this path; "" cancels.
+    Q_INVOKABLE void pick(const QString &path)
+    {
+        m_picker->enqueue(path.isEmpty() ? qvn::FilePick::cancelled() : qvn::FilePick::picked(path));
+    }
+    Q_INVOKABLE void pickFails(const QString &text) { m_picker->enqueue(qvn::FilePick::failed(text)); }
+    /// Writes a file of `text` (repeated to `size` bytes when given) into a private folder.
+    Q_INVOKABLE QString writeFile(const QString &name, const QString &text, int size = 0)
+    {
+        QByteArray bytes = text.toUtf8();
+        if (size > 0)
+            bytes = bytes.repeated(size / qMax<qsizetype>(1, bytes.size()) + 1).left(size);
+        QFile file(filePath(name));
+        if (!file.open(QIODevice::WriteOnly))
+            return {};
+        file.write(bytes);
+        return file.fileName();
+    }
+    /// A PNG whose header announces `width` × `height` pixels and nothing more.
+    Q_INVOKABLE QString writePngHeader(const QString &name, int width, int height)
+    {
+        QByteArray ihdr("IHDR", 4);
+        for (quint32 v : { quint32(width), quint32(height) })
+            for (int shift = 24; shift >= 0; shift -= 8)
+                ihdr.append(char((v >> shift) & 0xff));
+        ihdr.append("\x08\x06\x00\x00\x00", 5);
+        const quint32 crc
+            = quint32(crc32(0, reinterpret_cast<const Bytef *>(ihdr.constData()), uInt(ihdr.size())));
+        QByteArray bytes("\x89PNG\r\n\x1a\n\x00\x00\x00\x0d", 12);
+        bytes += ihdr;
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes.append(char((crc >> shift) & 0xff));
+        QFile file(filePath(name));
+        if (!file.open(QIODevice::WriteOnly))
+            return {};
+        file.write(bytes);
+        return file.fileName();
+    }
+    Q_INVOKABLE QString makeFifo(const QString &name)
+    {
+        const QString path = filePath(name);
+        QFile::remove(path);
+        return mkfifo(qPrintable(path), 0600) == 0 ? path : QString();
+    }
+    Q_INVOKABLE QString folder() const { return m_filesPath; }
+    QString filePath(const QString &name) const { return m_filesPath + QLatin1Char('/') + name; }
+    /// Requests so far to exactly this path.
+    Q_INVOKABLE int requests(const QString &path) const
+    {
+        return m_env.server().server().requestCountsByPath().value(path);
+    }
+    /// Answers under `prefix` fail with `status` (0 clears).
+    Q_INVOKABLE void failPath(const QString &prefix, int status)
+    {
+        qvn::testing::setServerFault(m_env.server(), status, {}, -1, prefix);
+    }
+    Q_INVOKABLE QStringList feedbackLog() const { return m_env.feedback().log(); }
     Q_INVOKABLE QStringList followed() const { return m_timetable->followedNumbers(QStringLiteral("u-ada")); }
 
 private:
@@ -139,6 +266,11 @@ private:
     std::unique_ptr<qvn::ManualClock> m_clock;
     std::unique_ptr<qvn::ManualApplicationState> m_state;
     qvn::ScheduleScreen::Services m_services;
+    std::unique_ptr<qvn::ScriptedFilePicker> m_picker;
+    std::shared_ptr<const qvn::TextRecognizer> m_recognizer
+        = std::make_shared<qvn::FixtureTextRecognizer>(QList<qvn::RecognizedLine> {});
+    QTemporaryDir m_files;
+    const QString m_filesPath = m_files.path();
 };
 
 } // namespace
