@@ -415,7 +415,7 @@ QCoro::Task<void> AppModel::acceptInvite(QString code)
     if (!self)
         co_return;
     if (failure) {
-        setSocialError(tr("Couldn't accept the invite. %1").arg(*failure));
+        setSocialError(tr("Couldn't accept invite: %1").arg(*failure));
         co_return;
     }
     m_feedback.notify(NotificationType::Success);

@@ -193,7 +193,7 @@ void FoodSessionModel::swipeFailed(const PendingSwipe &swipe, const std::excepti
     } catch (...) {
         reason = tryAgain;
     }
-    setError(tr("Swipe not saved. %1").arg(reason));
+    setError(tr("Swipe not saved: %1").arg(reason));
     m_errorIsLostSwipe = true;
 }
 

@@ -291,7 +291,7 @@ QCoro::Task<bool> ScheduleWeekModel::addCourses(QStringList numbers)
             co_return false;
         if (failure) {
             ok = false;
-            lastFailure = tr("Couldn't add %1. %2").arg(number, failure->text);
+            lastFailure = tr("Couldn't add %1: %2").arg(number, failure->text);
             setError(lastFailure);
         }
     }
@@ -340,7 +340,7 @@ QCoro::Task<bool> ScheduleWeekModel::importICS(QByteArray data, QString fileName
     if (!self)
         co_return false;
     if (failure) {
-        setError(tr("Import failed. %1").arg(failure->text));
+        setError(tr("Import failed: %1").arg(failure->text));
         co_return false;
     }
     co_await loadMyCourses();

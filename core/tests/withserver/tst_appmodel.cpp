@@ -379,7 +379,7 @@ private slots:
         Fixture f;
         runToEnd(f.app->acceptInvite(QStringLiteral("NOSUCHCODE")));
         QVERIFY(f.app->socialError());
-        QVERIFY2(f.app->socialError()->startsWith(QStringLiteral("Couldn't accept the invite. "))
+        QVERIFY2(f.app->socialError()->startsWith(QStringLiteral("Couldn't accept invite: "))
                 && !f.app->socialError()->contains(u"404") && !f.app->socialError()->contains(u'{'),
             qPrintable(*f.app->socialError()));
         QVERIFY(f.feedback.calls().isEmpty());

@@ -455,7 +455,7 @@ private slots:
         QCOMPARE(mine.done, wholeDeck && saved);
         const bool lost = !saved && status != 409;
         // A sentence after the heading, never the status or the body.
-        const bool lostShown = m.errorText().startsWith(u"Swipe not saved. ") && m.errorText().size() > 17
+        const bool lostShown = m.errorText().startsWith(u"Swipe not saved: ") && m.errorText().size() > 17
             && !m.errorText().contains(QString::number(status));
         QVERIFY2(lostShown == lost, qPrintable(m.errorText()));
         if (lost) {

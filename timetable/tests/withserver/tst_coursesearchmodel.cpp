@@ -185,7 +185,7 @@ private slots:
         QTRY_COMPARE(f.feedback.log().count(QStringLiteral("notify success")), 2);
 
         f.search->addCourse(QStringLiteral("999-0000-00L"));
-        QTRY_VERIFY(f.search->error().startsWith(QStringLiteral("Couldn't add 999-0000-00L. ")));
+        QTRY_VERIFY(f.search->error().startsWith(QStringLiteral("Couldn't add 999-0000-00L: ")));
     }
 
     void removalsOneAfterTheOtherInRowOrder()

@@ -189,7 +189,7 @@ private slots:
         QVERIFY(!ok);
         QCOMPARE(f.timetable->followedNumbers(QStringLiteral("u-ada")), QStringList { "252-0027-00L" });
         QVERIFY(
-            f.model->error().value_or(QString()).startsWith(QStringLiteral("Couldn't add 999-9999-99L. ")));
+            f.model->error().value_or(QString()).startsWith(QStringLiteral("Couldn't add 999-9999-99L: ")));
         // The week reloads after the additions succeeded, and the failure text survived them.
         QCOMPARE(titles(f.model->eventsOn(kWednesday)), QStringList { "Programming" });
         QCOMPARE(f.model->eventsByWeek().size(), 2);
@@ -227,7 +227,7 @@ private slots:
         QCOMPARE(f.model->myCourses().size(), accepted ? 1 : 0);
         QCOMPARE(f.model->error().has_value(), !accepted);
         if (!accepted)
-            QVERIFY(f.model->error()->startsWith(QStringLiteral("Import failed. "))
+            QVERIFY(f.model->error()->startsWith(QStringLiteral("Import failed: "))
                 && !f.model->error()->contains(u"400"));
     }
 
