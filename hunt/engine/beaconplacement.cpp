@@ -23,11 +23,6 @@ double sentQuality(double quality)
     return roundToDecimals(std::min(quality, 1.0), 2);
 }
 
-bool finiteOrAbsent(const std::optional<double> &value)
-{
-    return !value || std::isfinite(*value);
-}
-
 constexpr std::array kMethods { BeaconPlacement::Method::arkitLidar, BeaconPlacement::Method::arkitPlane,
     BeaconPlacement::Method::manual };
 
@@ -78,14 +73,6 @@ QJsonObject BeaconPlacement::jsonObject() const
     if (sessionId)
         object.insert(QStringLiteral("session_id"), *sessionId);
     return object;
-}
-
-bool BeaconPlacement::isFinite() const
-{
-    // The quality is never sent as it is (NaN goes as 0), so it cannot spoil the body.
-    return std::isfinite(lon) && std::isfinite(lat) && finiteOrAbsent(x) && finiteOrAbsent(y)
-        && finiteOrAbsent(z) && finiteOrAbsent(peakRssi) && finiteOrAbsent(distanceToPeakM)
-        && finiteOrAbsent(alignmentRmsM);
 }
 
 } // namespace qvn

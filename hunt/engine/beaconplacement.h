@@ -39,10 +39,6 @@ struct BeaconPlacement
     /// only when present, "x", "y", "z" (2 decimals), "building", "ar_anchor_count",
     /// "alignment_rms_m" (2 decimals), "session_id".
     [[nodiscard]] QJsonObject jsonObject() const;
-
-    /// Whether every number the body carries is finite; a body with NaN or infinity cannot
-    /// be sent.
-    [[nodiscard]] bool isFinite() const;
 };
 
 [[nodiscard]] QString beaconPlacementMethodText(BeaconPlacement::Method method);
