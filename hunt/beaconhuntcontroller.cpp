@@ -182,9 +182,6 @@ void BeaconHuntController::ingest(const QList<BeaconReading> &window)
         if (!(reading.rssi < 0))
             continue;
         heard.insert(reading.key, reading.rssi);
-        const auto held = m_pending.constFind(reading.key);
-        if (held != m_pending.cend() && held->rssi >= reading.rssi)
-            continue;
         BeaconSighting sighting;
         sighting.key = reading.key;
         sighting.rssi = reading.rssi;
@@ -196,7 +193,7 @@ void BeaconHuntController::ingest(const QList<BeaconReading> &window)
             sighting.building = levelBuildingCode(pos->levelId);
             sighting.spreadM = pos->spreadM;
         }
-        m_pending.insert(reading.key, sighting);
+        m_pending.add(sighting);
     }
     if (heard != m_heardNow) {
         m_heardNow = heard;
@@ -292,16 +289,8 @@ QCoro::Task<bool> BeaconHuntController::flushSightings()
 {
     if (m_pending.isEmpty())
         co_return true;
-    QList<BeaconSighting> batch = m_pending.values();
-    std::sort(batch.begin(), batch.end(),
-        [](const BeaconSighting &a, const BeaconSighting &b) { return a.rssi > b.rssi; });
-    // One upload carries the strongest 500; the rest wait for the next one rather than vanish.
-    m_pending.clear();
-    if (batch.size() > kBatchLimit) {
-        for (qsizetype i = kBatchLimit; i < batch.size(); ++i)
-            m_pending.insert(batch.at(i).key, batch.at(i));
-        batch.resize(kBatchLimit);
-    }
+    // Taken before the first suspension, so overlapping uploads never send a sighting twice.
+    const QList<BeaconSighting> batch = m_pending.takeBatch(kBatchLimit);
     QPointer<BeaconHuntController> self(this);
     std::optional<BeaconSightingsResponseDTO> answer;
     try {
@@ -313,11 +302,7 @@ QCoro::Task<bool> BeaconHuntController::flushSightings()
     if (!self)
         co_return false;
     if (!answer) {
-        for (const BeaconSighting &sighting : std::as_const(batch)) {
-            const auto now = m_pending.constFind(sighting.key);
-            if (sighting.rssi > (now == m_pending.cend() ? -999.0 : now->rssi))
-                m_pending.insert(sighting.key, sighting);
-        }
+        m_pending.putBack(batch);
         co_return false;
     }
     m_sightingsSent += answer->accepted.value_or(batch.size());

@@ -8,6 +8,7 @@
 #include "hunt/engine/beaconplacement.h"
 #include "hunt/engine/beaconsighting.h"
 #include "hunt/engine/beaconstatus.h"
+#include "hunt/engine/pendingsightings.h"
 #include "platform/location/locationmanager.h"
 #include "platform/motion/motionsensors.h"
 #include "positioning/beaconreading.h"
@@ -123,7 +124,7 @@ public:
 
     [[nodiscard]] QString sessionId() const { return m_sessionId; }
     [[nodiscard]] bool running() const { return m_running; }
-    [[nodiscard]] const QHash<QString, BeaconSighting> &pending() const { return m_pending; }
+    [[nodiscard]] const QHash<QString, BeaconSighting> &pending() const { return m_pending.byKey(); }
     [[nodiscard]] std::optional<double> peakRssi() const { return m_peakRssi; }
     [[nodiscard]] const std::optional<PositionSnapshot> &peakSnapshot() const { return m_peakSnapshot; }
 
@@ -187,7 +188,7 @@ private:
 
     std::optional<double> m_peakRssi;
     std::optional<PositionSnapshot> m_peakSnapshot;
-    QHash<QString, BeaconSighting> m_pending;
+    PendingSightings m_pending;
     std::optional<double> m_lastHuntAt;
     std::optional<PositionSnapshot> m_lastHuntPosition;
     bool m_running = false;
