@@ -20,7 +20,7 @@ public:
     /// The screen reader's flag is followed on `bus` (the session bus in the program).
     explicit AtSpiFeedback(QDBusConnection bus = QDBusConnection::sessionBus());
 
-    void impact(ImpactStyle style) override { m_desktop.impact(style); }
+    void impact(ImpactStyle style, double intensity = 1.0) override { m_desktop.impact(style, intensity); }
     void notify(NotificationType type) override { m_desktop.notify(type); }
     void selection() override { m_desktop.selection(); }
     bool isScreenReaderRunning() const override { return m_status.isRunning(); }

@@ -10,10 +10,13 @@ DesktopFeedback::DesktopFeedback()
 {
 }
 
-void DesktopFeedback::impact(ImpactStyle style)
+void DesktopFeedback::impact(ImpactStyle style, double intensity)
 {
     static const char *const names[] = { "light", "medium", "rigid" };
-    qCDebug(lcFeedback) << "haptic impact" << names[static_cast<int>(style)];
+    if (intensity == 1.0)
+        qCDebug(lcFeedback) << "haptic impact" << names[static_cast<int>(style)];
+    else
+        qCDebug(lcFeedback) << "haptic impact" << names[static_cast<int>(style)] << intensity;
 }
 
 void DesktopFeedback::notify(NotificationType type)

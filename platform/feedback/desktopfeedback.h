@@ -15,7 +15,7 @@ class DesktopFeedback final : public Feedback
 public:
     DesktopFeedback();
 
-    void impact(ImpactStyle style) override;
+    void impact(ImpactStyle style, double intensity = 1.0) override;
     void notify(NotificationType type) override;
     void selection() override;
     bool isScreenReaderRunning() const override { return m_screenReaderRunning; }

@@ -29,8 +29,9 @@ class Feedback
 public:
     virtual ~Feedback() = default;
 
-    /// One short haptic tap of the given strength.
-    virtual void impact(ImpactStyle style) = 0;
+    /// One short haptic tap of the given style; `intensity` 0…1 scales it (a tap that grows
+    /// as the user nears something).
+    virtual void impact(ImpactStyle style, double intensity = 1.0) = 0;
     /// The platform's success or error haptic pattern.
     virtual void notify(NotificationType type) = 0;
     /// A light selection tick (a picker moved, a mode switched).

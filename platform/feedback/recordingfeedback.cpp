@@ -6,16 +6,11 @@ namespace qvn {
 QString FeedbackCall::toString() const
 {
     switch (kind) {
-    case Kind::Impact:
-        switch (impact) {
-        case ImpactStyle::Light:
-            return QStringLiteral("impact light");
-        case ImpactStyle::Medium:
-            return QStringLiteral("impact medium");
-        case ImpactStyle::Rigid:
-            return QStringLiteral("impact rigid");
-        }
-        break;
+    case Kind::Impact: {
+        static const char *const names[] = { "impact light", "impact medium", "impact rigid" };
+        const QString name = QString::fromLatin1(names[static_cast<int>(impact)]);
+        return intensity == 1.0 ? name : name + u' ' + QString::number(intensity, 'f', 2);
+    }
     case Kind::Notification:
         return notification == NotificationType::Success ? QStringLiteral("notify success")
                                                          : QStringLiteral("notify error");
@@ -29,11 +24,12 @@ QString FeedbackCall::toString() const
     return QStringLiteral("unknown");
 }
 
-void RecordingFeedback::impact(ImpactStyle style)
+void RecordingFeedback::impact(ImpactStyle style, double intensity)
 {
     FeedbackCall call;
     call.kind = FeedbackCall::Kind::Impact;
     call.impact = style;
+    call.intensity = intensity;
     m_calls.append(call);
 }
 

@@ -15,11 +15,13 @@ struct FeedbackCall
 
     Kind kind = Kind::Selection;
     ImpactStyle impact = ImpactStyle::Light; ///< for Impact
+    double intensity = 1.0; ///< for Impact, 0…1
     NotificationType notification = NotificationType::Success; ///< for Notification
     QString text; ///< for Announcement
     bool idleTimerDisabled = false; ///< for IdleTimer
 
-    /// Short stable text for assertions: "impact light", "impact medium", "impact rigid",
+    /// Short stable text for assertions: "impact light", "impact medium", "impact rigid"
+    /// (a tap below full intensity adds it with two decimals: "impact light 0.64"),
     /// "notify success", "notify error", "selection", "announce <text>", "idle off"
     /// (idle timer disabled, screen stays on), "idle on".
     QString toString() const;
@@ -38,7 +40,7 @@ struct FeedbackCall
 class RecordingFeedback final : public Feedback
 {
 public:
-    void impact(ImpactStyle style) override;
+    void impact(ImpactStyle style, double intensity = 1.0) override;
     void notify(NotificationType type) override;
     void selection() override;
     bool isScreenReaderRunning() const override { return m_screenReaderRunning; }

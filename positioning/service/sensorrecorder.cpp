@@ -2,6 +2,7 @@
 #include "positioning/service/sensorrecorder.h"
 
 #include "core/types/campusdefaults.h"
+#include "core/types/decimalrounding.h"
 
 #include <cmath>
 #include <cstring>
@@ -29,10 +30,7 @@ std::string utf8(const QString &text)
 
 double SensorRecorder::roundTo(double value, int decimals)
 {
-    if (!std::isfinite(value))
-        return value;
-    const double scale = std::pow(10.0, decimals);
-    return std::round(value * scale) / scale;
+    return roundToDecimals(value, decimals);
 }
 
 SensorRecorder::SensorRecorder(const LocationManagerFactory &locations, const MotionSensorsFactory &motion,

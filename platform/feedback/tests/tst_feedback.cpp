@@ -21,14 +21,16 @@ private slots:
         api.selection();
         api.impact(ImpactStyle::Light);
         api.impact(ImpactStyle::Rigid);
+        api.impact(ImpactStyle::Light, 0.64);
         QVERIFY(api.announce(QStringLiteral("New route")));
         api.notify(NotificationType::Error);
         api.notify(NotificationType::Success);
         api.setIdleTimerDisabled(false);
         QCOMPARE(feedback.log(),
             (QStringList { "impact medium", "idle off", "selection", "impact light", "impact rigid",
-                "announce New route", "notify error", "notify success", "idle on" }));
-        QCOMPARE(feedback.calls().at(5).text, QStringLiteral("New route"));
+                "impact light 0.64", "announce New route", "notify error", "notify success", "idle on" }));
+        QCOMPARE(feedback.calls().at(5).intensity, 0.64);
+        QCOMPARE(feedback.calls().at(6).text, QStringLiteral("New route"));
         feedback.clear();
         QVERIFY(feedback.calls().isEmpty());
     }

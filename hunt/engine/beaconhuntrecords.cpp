@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: MIT
+#include "hunt/engine/beaconhuntrecords.h"
+
+namespace qvn {
+
+template struct JsonCodec<BeaconHuntDTO>;
+template struct JsonCodec<BeaconSightingsResponseDTO>;
+template struct JsonCodec<BeaconPlacementResponseDTO>;
+template struct JsonCodec<BeaconLeaderboardDTO>;
+
+namespace {
+
+QString capitalisedWords(const QString &text)
+{
+    QStringList words = text.split(u' ');
+    for (QString &word : words) {
+        if (!word.isEmpty())
+            word = word.left(1).toUpper() + word.mid(1).toLower();
+    }
+    return words.join(u' ');
+}
+
+bool containsAny(const QString &text, std::initializer_list<const char *> needles)
+{
+    for (const char *needle : needles) {
+        if (text.contains(QLatin1String(needle)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+qint64 BeaconHuntItemDTO::pointsOnOffer() const
+{
+    const bool confirm = goal && *goal == QLatin1String("confirm");
+    qint64 base = confirm ? 10 : 5;
+    if (points) {
+        const auto &offered = confirm ? points->confirm : points->place;
+        base = offered.value_or(base);
+        base += points->buildingBonus.value_or(0);
+    }
+    return base;
+}
+
+QString BeaconPointAwardDTO::label() const
+{
+    const QString beacon = key.value_or(QStringLiteral("a beacon"));
+    if (kind == QLatin1String("first_sighting"))
+        return QStringLiteral("First to hear ") + beacon;
+    if (kind == QLatin1String("placement"))
+        return QStringLiteral("Placed ") + beacon;
+    if (kind == QLatin1String("confirmation"))
+        return QStringLiteral("Confirmed ") + beacon;
+    if (kind == QLatin1String("first_in_building"))
+        return QStringLiteral("First beacon in this building");
+    return capitalisedWords(QString(kind).replace(u'_', u' '));
+}
+
+QString BeaconLeaderRowDTO::id() const
+{
+    if (userId)
+        return *userId;
+    return QString::number(rank) + u'-' + alias.value_or(username.value_or(QString()));
+}
+
+QString beaconPlacementReasonText(const std::optional<QString> &reason)
+{
+    if (!reason || reason->isEmpty())
+        return QStringLiteral("The placement didn't pass the signal check.");
+    const QString lower = reason->toLower();
+    if (containsAny(lower, { "no_sightings", "no sightings", "not heard" }))
+        return QStringLiteral(
+            "Your phone hasn't heard this beacon in the last hour. Walk close to it with the "
+            "hunt screen open, then place it.");
+    if (lower.contains(QLatin1String("weak")))
+        return QStringLiteral(
+            "The signal you heard was too weak (needs at least \u221280 dBm). Get closer first.");
+    if (containsAny(lower, { "peak_far", "far" }))
+        return QStringLiteral(
+            "The spot you tapped is far from where your phone heard the beacon loudest. Aim "
+            "at the beacon near the peak.");
+    if (lower.contains(QLatin1String("distance_to_peak")))
+        return QStringLiteral("You placed it too far from where the signal peaked (max 8 m).");
+    if (containsAny(lower, { "peak_rssi", "stronger" }))
+        return QStringLiteral("The reported signal doesn't match what your phone uploaded.");
+    return QString(*reason).replace(u'_', u' ');
+}
+
+std::optional<QString> levelBuildingCode(const std::optional<QString> &levelId)
+{
+    if (!levelId)
+        return std::nullopt;
+    const QStringList parts = levelId->split(u'.', Qt::SkipEmptyParts);
+    if (parts.size() < 3)
+        return std::nullopt;
+    return parts.at(1);
+}
+
+} // namespace qvn

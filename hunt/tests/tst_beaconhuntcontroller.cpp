@@ -1,0 +1,378 @@
+// SPDX-License-Identifier: MIT
+// The hunt controller on a replayed sensor rig, a replay clock and a scripted server: pending
+// sightings and their uploads, the session, selection, awards, staleness, placements and
+// positions that are not numbers.
+#include "contribute/api/contributeapierror.h"
+#include "core/waitfortask.h"
+#include "hunt/beaconhuntcontroller.h"
+#include "platform/feedback/recordingfeedback.h"
+#include "platform/replay/sensorreplay.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QtTest>
+#include <limits>
+
+using namespace qvn;
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+/// Records requests and answers by path; with a delay, answers only after that much clock time.
+class ScriptedAPI : public ContributeAPI
+{
+public:
+    explicit ScriptedAPI(Clock &clock)
+        : m_clock(clock)
+    {
+    }
+    struct Sent
+    {
+        QString path;
+        QJsonObject body;
+    };
+    QList<Sent> sent;
+    QHash<QString, Answer> answers; ///< by path without query; 200 {"items":[]} otherwise
+    double delayS = 0;
+
+    QCoro::Task<Answer> rawRequest(
+        QByteArray method, QString path, std::optional<QByteArray> body, Headers headers) override
+    {
+        sent.append({ path, QJsonDocument::fromJson(body.value_or(QByteArray())).object() });
+        if (delayS > 0)
+            co_await sleep(m_clock, delayS);
+        Answer answer = answers.value(path.section(u'?', 0, 0), Answer { R"({"items":[]})", 200 });
+        co_return answer;
+    }
+    [[nodiscard]] QList<Sent> to(const QString &path) const
+    {
+        QList<Sent> out;
+        for (const Sent &s : sent) {
+            if (s.path.startsWith(path))
+                out.append(s);
+        }
+        return out;
+    }
+
+private:
+    Clock &m_clock;
+};
+
+struct Rig
+{
+    ReplayClock clock { 1000 };
+    SensorReplay replay { *SensorTrace::parse("{\"type\":\"header\",\"t0\":1000}\n"), &clock };
+    RecordingFeedback feedback;
+    std::shared_ptr<ScriptedAPI> api = std::make_shared<ScriptedAPI>(clock);
+    std::optional<PositionSnapshot> position;
+    QPointer<BeaconHuntController> hunt;
+
+    Rig()
+    {
+        replay.setAuthorization(AuthorizationStatus::AuthorizedWhenInUse);
+        BeaconHuntController::Services services { api, replay.locationManagerFactory(),
+            replay.motionSensorsFactory(), &clock, &feedback, QStringLiteral("HG"),
+            [this] { return position; } };
+        hunt = new BeaconHuntController(std::move(services));
+    }
+    ~Rig() { delete hunt; }
+
+    void window(QList<BeaconReading> readings)
+    {
+        hunt->ingest(readings);
+        clock.advance(1);
+    }
+};
+
+BeaconHuntItemDTO item(const QString &key)
+{
+    BeaconHuntItemDTO i;
+    i.key = key;
+    return i;
+}
+
+QByteArray awardsAnswer(int count, int points)
+{
+    QJsonArray awards;
+    for (int i = 0; i < count; ++i)
+        awards.append(
+            QJsonObject { { "kind", "placement" }, { "key", QString::number(i) }, { "points", points } });
+    return QJsonDocument(QJsonObject { { "points", awards } }).toJson();
+}
+
+} // namespace
+
+class TestBeaconHuntController : public QObject
+{
+    Q_OBJECT
+private slots:
+    void pendingKeepsTheStrongestFirstSighting()
+    {
+        Rig rig;
+        rig.window({ { "1:1", -70 }, { "1:2", 0 }, { "1:3", -80 } });
+        rig.window({ { "1:1", -75 }, { "1:3", -80 } });
+        rig.window({ { "1:1", -70 } });
+        QVERIFY(!rig.hunt->heardNow().contains("1:2"));
+        QVERIFY(!rig.hunt->pending().contains("1:2"));
+        QCOMPARE(rig.hunt->pending().value("1:1").rssi, -70.0);
+        QCOMPARE(rig.hunt->pending().value("1:1").ts, 1000.0);
+        QCOMPARE(rig.hunt->pending().value("1:3").ts, 1000.0);
+        rig.window({ { "1:3", -60 } });
+        QCOMPARE(rig.hunt->pending().value("1:3").ts, 1003.0);
+    }
+
+    void uploadsTheStrongest500AndKeepsTheRest()
+    {
+        Rig rig;
+        QList<BeaconReading> window;
+        for (int i = 0; i < 600; ++i)
+            window.append({ QStringLiteral("7:%1").arg(i), -40.0 - i * 0.1 });
+        rig.window(window);
+        QVERIFY(waitForTask(rig.hunt->flushSightings()));
+        const auto uploads = rig.api->to("/api/beacons/sightings");
+        QCOMPARE(uploads.size(), 1);
+        const QJsonArray items = uploads[0].body.value("items").toArray();
+        QCOMPARE(items.size(), 500);
+        QCOMPARE(items.first()["key"].toString(), QStringLiteral("7:0"));
+        QCOMPARE(items.last()["key"].toString(), QStringLiteral("7:499"));
+        QCOMPARE(uploads[0].body.value("session_id").toString(), rig.hunt->sessionId());
+        QCOMPARE(rig.hunt->sightingsSent(), 500);
+        // The weakest hundred wait for the next upload instead of vanishing.
+        QCOMPARE(rig.hunt->pending().size(), 100);
+        QVERIFY(waitForTask(rig.hunt->flushSightings()));
+        QCOMPARE(rig.hunt->sightingsSent(), 600);
+        QVERIFY(rig.hunt->pending().isEmpty());
+    }
+
+    void failedUploadMergesBack()
+    {
+        Rig rig;
+        rig.api->answers.insert("/api/beacons/sightings", { "down", 503 });
+        rig.api->delayS = 1;
+        rig.window({ { "1:1", -65 }, { "1:2", -65 } });
+        auto flush = rig.hunt->flushSightings();
+        QVERIFY(rig.hunt->pending().isEmpty()); // taken whole before the request
+        rig.hunt->ingest({ { "1:1", -60 }, { "1:2", -80 } });
+        rig.clock.advance(1);
+        QVERIFY(!waitForTask(std::move(flush)));
+        QCOMPARE(rig.hunt->pending().value("1:1").rssi, -60.0);
+        QCOMPARE(rig.hunt->pending().value("1:2").rssi, -65.0);
+        QCOMPARE(rig.hunt->sightingsSent(), 0);
+    }
+
+    void sessionStartsOnceAndStopFlushes()
+    {
+        Rig rig;
+        rig.hunt->stop();
+        QVERIFY(rig.api->sent.isEmpty());
+        const QString session = rig.hunt->sessionId();
+        rig.hunt->start();
+        rig.hunt->start();
+        QCOMPARE(rig.api->to("/api/beacons/hunt").size(), 1);
+        QCOMPARE(rig.api->to("/api/beacons/hunt")[0].path,
+            QStringLiteral("/api/beacons/hunt?building=HG&limit=12"));
+        QCOMPARE(rig.feedback.log(), QStringList { "idle off" });
+        rig.window({ { "1:1", -70 } });
+        rig.hunt->stop();
+        QCOMPARE(rig.api->to("/api/beacons/sightings").size(), 1);
+        QCOMPARE(rig.feedback.log(), (QStringList { "idle off", "idle on" }));
+        rig.hunt->start();
+        QCOMPARE(rig.hunt->sessionId(), session);
+    }
+
+    void loopUploadsEveryTenSecondsAndReloadsWhenStale()
+    {
+        Rig rig;
+        rig.position = PositionSnapshot { "Q.HG.E", 0, 0, 7.1, 51.1, 3 };
+        rig.hunt->start();
+        QCOMPARE(rig.api->to("/api/beacons/hunt").size(), 1);
+        for (int s = 0; s < 20; ++s)
+            rig.window({ { "1:1", -70.0 - s } });
+        QCOMPARE(rig.hunt->scannerState(), QStringLiteral("ranging"));
+        QCOMPARE(rig.api->to("/api/beacons/sightings").size(), 2);
+        QCOMPARE(rig.api->to("/api/beacons/hunt").size(), 1); // 20 s, same place
+        rig.clock.advance(12); // 32 s
+        QCOMPARE(rig.api->to("/api/beacons/hunt").size(), 2);
+        rig.position->x = 16; // moved more than 15 m
+        rig.clock.advance(2);
+        QCOMPARE(rig.api->to("/api/beacons/hunt").size(), 3);
+        rig.hunt->stop();
+    }
+
+    void windowsArriveThroughTheScanner()
+    {
+        Rig rig;
+        rig.hunt->start();
+        for (int s = 0; s < 3; ++s) {
+            RangedBeacon beacon;
+            beacon.major = 4;
+            beacon.minor = 1021;
+            beacon.rssi = -70 - s;
+            rig.replay.injectRanging({ rig.clock.now(), { beacon } });
+            rig.clock.advance(1);
+        }
+        QVERIFY(rig.hunt->heardNow().contains(QStringLiteral("4:1021")));
+        QCOMPARE(rig.hunt->pending().value(QStringLiteral("4:1021")).rssi, -70.0);
+        rig.hunt->stop();
+    }
+
+    void deniedStillLoadsTheList()
+    {
+        Rig rig;
+        rig.replay.setAutoGrant(false);
+        rig.replay.setAuthorization(AuthorizationStatus::Denied);
+        rig.hunt->start();
+        QCOMPARE(rig.hunt->scannerState(), QStringLiteral("idle"));
+        rig.clock.advance(2);
+        QCOMPARE(rig.hunt->scannerState(), QStringLiteral("denied"));
+        QCOMPARE(rig.api->to("/api/beacons/hunt").size(), 1);
+        rig.hunt->stop();
+    }
+
+    void selection()
+    {
+        Rig rig;
+        rig.hunt->select(std::nullopt);
+        QVERIFY(rig.feedback.log().isEmpty());
+        rig.hunt->select(item("1:1"));
+        QCOMPARE(rig.feedback.log(), QStringList { "selection" });
+        rig.window({ { "1:1", -80 } }); // heat 0 → 0.375
+        QCOMPARE(rig.feedback.calls().size(), 2);
+        QCOMPARE(rig.feedback.calls().last().intensity, 0.4 + 0.6 * 0.375);
+        rig.hunt->select(item("1:1"));
+        QCOMPARE(rig.hunt->hotCold().samples.size(), 1);
+        QCOMPARE(rig.hunt->peakRssi(), -80.0);
+        QCOMPARE(rig.feedback.calls().size(), 2);
+        rig.window({ { "1:1", -79 } }); // a rise of 0.3 dB is no approach
+        QCOMPARE(rig.feedback.calls().size(), 2);
+        rig.window({ { "1:1", -60 } });
+        QCOMPARE(rig.feedback.calls().size(), 3);
+        QCOMPARE(rig.hunt->peakRssi(), -60.0);
+        rig.hunt->select(item("1:2"));
+        QVERIFY(rig.hunt->hotCold().samples.isEmpty());
+        QCOMPARE(rig.hunt->peakRssi(), std::nullopt);
+    }
+
+    void awards_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<int>("kept");
+        QTest::addColumn<QStringList>("haptics");
+        QTest::newRow("seven keep six") << 7 << 5 << 6 << QStringList { "notify success" };
+        QTest::newRow("zero points") << 2 << 0 << 0 << QStringList {};
+    }
+    void awards()
+    {
+        QFETCH(int, count);
+        QFETCH(int, points);
+        QFETCH(int, kept);
+        QFETCH(QStringList, haptics);
+        Rig rig;
+        rig.api->answers.insert("/api/beacons/sightings", { awardsAnswer(count, points), 200 });
+        rig.window({ { "1:1", -70 } });
+        waitForTask(rig.hunt->flushSightings());
+        QCOMPARE(rig.hunt->awards().size(), kept);
+        if (kept)
+            QCOMPARE(rig.hunt->awards().first().key, QStringLiteral("1"));
+        QCOMPARE(rig.feedback.log(), haptics);
+    }
+
+    void distanceFallsBackWithoutHint()
+    {
+        Rig rig;
+        rig.position = PositionSnapshot { "Q.HG.E", 0, 0, 7.0, 51.0, 3 };
+        rig.window({});
+        BeaconHuntItemDTO far = item("1:1");
+        far.distanceM = 42;
+        far.bearingDeg = 10;
+        QCOMPARE(rig.hunt->distanceM(far), 42.0);
+        far.hint = BeaconHintDTO { 7.0, 51.0 + 10.0 / 111132, std::nullopt, std::nullopt };
+        QVERIFY(std::abs(*rig.hunt->distanceM(far) - 10.0) < 1e-6);
+        QVERIFY(std::abs(*rig.hunt->bearingDeg(far)) < 1e-6);
+    }
+
+    void positionThatIsNotANumber()
+    {
+        Rig rig;
+        rig.position = PositionSnapshot { "Q.HG.E", kNaN, 0, 7.0, 51.0, 3 };
+        rig.window({ { "1:1", -70 } });
+        QCOMPARE(rig.hunt->position(), std::nullopt);
+        QCOMPARE(rig.hunt->pending().value("1:1").lon, std::nullopt);
+        QVERIFY(waitForTask(rig.hunt->flushSightings()));
+        rig.window({ { "1:2", -70 } });
+        QVERIFY(waitForTask(rig.hunt->flushSightings()));
+        QCOMPARE(rig.hunt->sightingsSent(), 2);
+
+        BeaconPlacement placement;
+        placement.key = QStringLiteral("1:1");
+        placement.lon = kNaN;
+        const auto result = waitForTask(rig.hunt->submitPlacement(placement));
+        QVERIFY(!result.valid);
+        QVERIFY(!result.message.isEmpty());
+        QVERIFY(rig.api->to("/api/beacons/placements").isEmpty());
+    }
+
+    void placementVerdicts_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<std::optional<BeaconStatus>>("status");
+        QTest::addColumn<QString>("message");
+        const QString placed = QStringLiteral(
+            "Placed. Once someone else agrees within 1 m, it's confirmed (+10 for both of you).");
+        QTest::newRow("placed") << QByteArray(R"({"valid":true,"beacon":{"key":"1:1","status":"placed"}})")
+                                << true << std::optional(BeaconStatus::placed) << placed;
+        QTest::newRow("no beacon") << QByteArray(R"({"valid":true})") << true << std::optional<BeaconStatus>()
+                                   << placed;
+        QTest::newRow("confirmed") << QByteArray(
+            R"({"valid":true,"beacon":{"key":"1:1","status":"confirmed"}})")
+                                   << true << std::optional(BeaconStatus::confirmed)
+                                   << "Confirmed! This beacon's position is now trusted.";
+        QTest::newRow("valid absent")
+            << QByteArray(R"({"reason":"too_far"})") << false << std::optional<BeaconStatus>()
+            << "The spot you tapped is far from where your phone heard the beacon "
+               "loudest. Aim at the beacon near the peak.";
+    }
+    void placementVerdicts()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, valid);
+        QFETCH(std::optional<BeaconStatus>, status);
+        QFETCH(QString, message);
+        Rig rig;
+        rig.api->answers.insert("/api/beacons/placements", { answer, 200 });
+        rig.window({ { "1:1", -70 } });
+        BeaconPlacement placement;
+        placement.key = QStringLiteral("1:1");
+        const auto result = waitForTask(rig.hunt->submitPlacement(placement));
+        QCOMPARE(result.valid, valid);
+        QCOMPARE(result.status, status);
+        QCOMPARE(result.message, message);
+        // The sightings went first, and the list reloads after the verdict.
+        QCOMPARE(rig.api->sent.size(), 3);
+        QCOMPARE(rig.api->sent[0].path, QStringLiteral("/api/beacons/sightings"));
+        QVERIFY(rig.api->sent[2].path.startsWith(QStringLiteral("/api/beacons/hunt")));
+    }
+
+    void releasedControllerFinishesItsLastUpload()
+    {
+        Rig rig;
+        rig.api->delayS = 5;
+        rig.hunt->start();
+        rig.clock.advance(5);
+        rig.window({ { "1:1", -70 } });
+        rig.hunt->stop();
+        rig.hunt->release();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(rig.hunt);
+        rig.clock.advance(5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!rig.hunt);
+        QCOMPARE(rig.api->to("/api/beacons/sightings").size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBeaconHuntController)
+#include "tst_beaconhuntcontroller.moc"
