@@ -85,6 +85,9 @@ struct Segment
     QString levelA, levelB;
     double duration = 0;
     Activity activity = Activity::Stand;
+    // Elevations at the ends where they differ from the levels' floors (a stair landing).
+    double elevationA = std::numeric_limits<double>::quiet_NaN();
+    double elevationB = std::numeric_limits<double>::quiet_NaN();
 };
 
 /// Where the walker is at one moment.
@@ -212,6 +215,19 @@ public:
     {
         m_segments.append({ p, p, from, to, seconds, a });
     }
+    /// Like climb, between explicit elevations (a flight ending or starting on a landing).
+    void climbBetween(
+        CampusXY p, const QString &from, const QString &to, double fromM, double toM, double seconds)
+    {
+        m_segments.append({ p, p, from, to, seconds, Activity::Stairs, fromM, toM });
+    }
+    /// Walks across a landing at a fixed elevation.
+    void walkLanding(CampusXY a, CampusXY b, const QString &level, double elevationM)
+    {
+        const double d = std::hypot(b.x - a.x, b.y - a.y);
+        if (d > 0.01)
+            m_segments.append({ a, b, level, level, d / m_speed, Activity::Stairs, elevationM, elevationM });
+    }
     [[nodiscard]] const QList<Segment> &segments() const { return m_segments; }
 
 private:
@@ -278,7 +294,8 @@ QStringList ScenarioSimulator::harderScenarioNames()
     return { QStringLiteral("hard-corridor"), QStringLiteral("slow-walk"), QStringLiteral("fast-walk"),
         QStringLiteral("pocket-walk"), QStringLiteral("stand-then-walk"), QStringLiteral("hard-stairs"),
         QStringLiteral("lift-stop"), QStringLiteral("exit-walk"), QStringLiteral("return-walk"),
-        QStringLiteral("hard-moved-beacon") };
+        QStringLiteral("hard-moved-beacon"), QStringLiteral("slow-stroll"), QStringLiteral("long-stand"),
+        QStringLiteral("landing-stairs"), QStringLiteral("facade-exit") };
 }
 
 std::optional<ScenarioTrace> ScenarioSimulator::simulate(
@@ -294,7 +311,7 @@ std::optional<ScenarioTrace> ScenarioSimulator::simulate(
     else if (scenario == QLatin1String("hard-moved-beacon"))
         path = QStringLiteral("moved-beacon");
     else if (scenario == QLatin1String("slow-walk") || scenario == QLatin1String("fast-walk")
-        || scenario == QLatin1String("pocket-walk"))
+        || scenario == QLatin1String("pocket-walk") || scenario == QLatin1String("slow-stroll"))
         path = QStringLiteral("hard-corridor");
 
     // Who walks and how the world differs from the survey: drawn from a stream of its own, so
@@ -315,6 +332,11 @@ std::optional<ScenarioTrace> ScenarioSimulator::simulate(
             walker.speed = 0.7;
             walker.cadenceHz = 1.4;
             walker.swing = 1.2;
+        } else if (scenario == QLatin1String("slow-stroll")) {
+            // Short steps with weak peaks: the phone held loosely by someone in no hurry.
+            walker.speed = worldRng.uniform(0.6, 0.8);
+            walker.cadenceHz = worldRng.uniform(1.25, 1.5);
+            walker.swing = worldRng.uniform(0.8, 1.0);
         } else if (scenario == QLatin1String("fast-walk")) {
             walker.speed = 1.8;
             walker.cadenceHz = 2.1;
@@ -376,6 +398,41 @@ std::optional<ScenarioTrace> ScenarioSimulator::simulate(
         script.stand(start, ground->id, 30);
         script.walk(start, east, ground->id);
         script.stand(east, ground->id, 3);
+    } else if (path == QLatin1String("long-stand")) {
+        description = QStringLiteral(
+            "Stand still for 60 s in the ground-floor corridor, then walk to its east end and back 15 m.");
+        const CampusXY start = along(west, east, 12);
+        script.stand(start, ground->id, 60);
+        script.walk(start, east, ground->id);
+        script.walk(east, along(east, west, 15), ground->id);
+        script.stand(along(east, west, 15), ground->id, 3);
+    } else if (path == QLatin1String("landing-stairs")) {
+        const CampusLevel *up = script.above(ground, 1);
+        const auto unitA = script.unit(ShaftKind::Stairs, ground->id);
+        const auto unitB = up ? script.unit(ShaftKind::Stairs, up->id) : std::nullopt;
+        const auto upper = up ? script.corridor(up->id) : std::nullopt;
+        if (!up || !unitA || !unitB || !upper)
+            return std::nullopt;
+        description = QStringLiteral(
+            "Walk along the ground-floor corridor to the west stairs, climb half a storey, "
+            "turn on the landing, climb the second flight, walk on along the corridor above.");
+        const CampusXY doorA = onCorridor(*groundCorridor, unitA->second);
+        const CampusXY start = along(doorA, east, 30);
+        const double landingM = (ground->elevationM + up->elevationM) / 2;
+        const CampusXY turn = along(unitA->first, unitA->second, 1.5);
+        script.stand(start, ground->id, 6);
+        script.walk(start, doorA, ground->id);
+        script.walk(doorA, unitA->second, ground->id);
+        script.walk(unitA->second, unitA->first, ground->id);
+        script.climbBetween(unitA->first, ground->id, ground->id, ground->elevationM, landingM, 7);
+        script.walkLanding(unitA->first, turn, ground->id, landingM);
+        script.walkLanding(turn, unitA->first, up->id, landingM);
+        script.climbBetween(unitA->first, up->id, up->id, landingM, up->elevationM, 7);
+        const CampusXY doorB = onCorridor(*upper, unitB->second);
+        script.walk(unitB->first, unitB->second, up->id);
+        script.walk(unitB->second, doorB, up->id);
+        script.walk(doorB, along(doorB, upper->second, 35), up->id);
+        script.stand(along(doorB, upper->second, 35), up->id, 4);
     } else if (path == QLatin1String("lift-stop")) {
         const CampusLevel *mid = script.above(ground, 1);
         const CampusLevel *up = script.above(ground, 2);
@@ -407,6 +464,28 @@ std::optional<ScenarioTrace> ScenarioSimulator::simulate(
         script.walk(unitB->second, doorB, up->id);
         script.walk(doorB, along(doorB, upper->second, 25), up->id);
         script.stand(along(doorB, upper->second, 25), up->id, 4);
+    } else if (path == QLatin1String("facade-exit")) {
+        const std::optional<EntrancePoints> entrance = firstEntrance(m_model, building);
+        if (!entrance)
+            return std::nullopt;
+        const auto [in, door, out] = *entrance;
+        description = QStringLiteral("Walk along the ground-floor corridor out of the entrance, 20 m along "
+                                     "the facade, then 60 m away from the building, and stand.");
+        const double ox = out.x - door.x, oy = out.y - door.y;
+        const double len = std::max(std::hypot(ox, oy), 1e-6);
+        const CampusXY front { door.x + 3 * ox / len, door.y + 3 * oy / len }; // 3 m before the wall
+        const CampusXY alongFacade { front.x - 20 * oy / len, front.y + 20 * ox / len };
+        const CampusXY far { alongFacade.x + 60 * ox / len, alongFacade.y + 60 * oy / len };
+        const CampusXY corridorIn = onCorridor(*groundCorridor, in);
+        const CampusXY start = along(corridorIn, east, 20);
+        script.stand(start, ground->id, 6);
+        script.walk(start, corridorIn, ground->id);
+        script.walk(corridorIn, in, ground->id);
+        script.walk(in, door, ground->id);
+        script.walk(door, front, ground->id, Activity::OutdoorWalk);
+        script.walk(front, alongFacade, ground->id, Activity::OutdoorWalk);
+        script.walk(alongFacade, far, ground->id, Activity::OutdoorWalk);
+        script.stand(far, ground->id, 10, Activity::OutdoorStand);
     } else if (path == QLatin1String("exit-walk") || path == QLatin1String("return-walk")) {
         const std::optional<EntrancePoints> entrance = firstEntrance(m_model, building);
         if (!entrance)
@@ -631,8 +710,8 @@ std::optional<ScenarioTrace> ScenarioSimulator::simulate(
         Pose pose;
         pose.p = { s.a.x + f * (s.b.x - s.a.x), s.a.y + f * (s.b.y - s.a.y) };
         pose.activity = s.activity;
-        const double ea = elevationOf(s.levelA);
-        const double eb = elevationOf(s.levelB);
+        const double ea = std::isnan(s.elevationA) ? elevationOf(s.levelA) : s.elevationA;
+        const double eb = std::isnan(s.elevationB) ? elevationOf(s.levelB) : s.elevationB;
         pose.elevationM = ea + f * (eb - ea);
         pose.levelId = f < 0.5 ? s.levelA : s.levelB;
         if (std::hypot(s.b.x - s.a.x, s.b.y - s.a.y) > 0.1)

@@ -47,7 +47,13 @@ namespace qvn::campus {
 ///  - "lift-stop": into the lift, one storey up, 8 s with the doors open, one more storey, out;
 ///  - "exit-walk": out of the west entrance and 100 m straight away, then stand;
 ///  - "return-walk": from 60 m in front of the west entrance in and along the corridor;
-///  - "hard-moved-beacon": the moved-beacon walk.
+///  - "hard-moved-beacon": the moved-beacon walk;
+///  - "slow-stroll": the hard-corridor path at 0.6–0.8 m/s, 1.25–1.5 steps/s and a weak swing
+///    of 0.8–1.0 m/s² (drawn per seed);
+///  - "long-stand": 60 s still in the corridor, then to its east end and 15 m back;
+///  - "landing-stairs": the stair climb in two flights with a turn on the landing between;
+///  - "facade-exit": out of the west entrance, 20 m along the facade 3 m before its wall,
+///    then 60 m away, and stand.
 /// Deterministic for a given model, building, scenario and seed. The model must outlive it.
 class ScenarioSimulator
 {
