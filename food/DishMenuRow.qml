@@ -67,7 +67,6 @@ Rectangle {
                 font.family: AppFonts.footnote.family
                 font.pixelSize: AppFonts.footnote.pixelSize
                 font.weight: Font.DemiBold
-                font.features: { "tnum": 1 }
                 color: AppPalette.textPrimary
             }
             StatusPill {

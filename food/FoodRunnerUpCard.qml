@@ -60,7 +60,6 @@ CardSurface {
                         font.family: AppFonts.footnote.family
                         font.pixelSize: AppFonts.footnote.pixelSize
                         font.weight: Font.DemiBold
-                        font.features: { "tnum": 1 }
                         color: AppPalette.textPrimary
                     }
                     Text {

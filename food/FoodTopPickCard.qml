@@ -84,7 +84,6 @@ CardSurface {
                     font.family: AppFonts.body.family
                     font.pixelSize: AppFonts.body.pixelSize
                     font.weight: Font.DemiBold
-                    font.features: { "tnum": 1 }
                     color: AppPalette.textPrimary
                 }
             }

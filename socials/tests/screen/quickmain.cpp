@@ -4,11 +4,11 @@
 // recorded feedback, and the manual clock the deck's fly-outs and the stamps' haptics wait on.
 // QML sees `lunchServer` (the server's lunch switches) besides the harness.
 #include "core/appmodel.h"
+#include "core/apptab.h"
 #include "core/async.h"
 #include "food/foodscreenservices.h"
 #include "tools/devserver/devroutes.h"
 #include "tools/devserver/devserver.h"
-#include "core/apptab.h"
 #include "tools/devserver/devstate.h"
 #include "tools/screentest/screenquicktest.h"
 #include "tools/screentest/screentestenv.h"
@@ -117,8 +117,20 @@ public:
         const auto *lunch = qobject_cast<qvn::FoodSessionModel *>(model);
         return lunch && lunch->realtimeChannel() && lunch->isPolling();
     }
-    /// Loads the signed-in user's groups into the app model.
-    Q_INVOKABLE void loadGroups() { qvn::detach(env->app().refreshSocial(), "test groups"); }
+    /// No snapshot request or swipe save of the lunch model is on its way.
+    Q_INVOKABLE bool isQuiet(QObject *model) const
+    {
+        const auto *lunch = qobject_cast<qvn::FoodSessionModel *>(model);
+        return lunch && !lunch->isRefreshing() && !lunch->isSavingSwipes();
+    }
+    /// Loads the signed-in user's groups and profile into the app model.
+    Q_INVOKABLE void loadGroups()
+    {
+        qvn::detach(env->app().refreshSocial(), "test groups");
+        if (!env->app().me())
+            qvn::detach(env->app().refreshMe(), "test profile");
+    }
+    Q_INVOKABLE bool hasMe() const { return env->app().me().has_value(); }
     Q_INVOKABLE int groupCount() const { return int(env->app().groups().size()); }
 };
 

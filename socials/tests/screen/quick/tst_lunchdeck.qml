@@ -221,9 +221,12 @@ Item {
             lunchServer.clearFault("done")
             lunchServer.release()
             tryVerify(function () { return lunchServer.requestsEndingWith("/done") === 1 }, 10000)
-            tryVerify(function () {
+            const leading = function () {
                 return ["Mensa Forum", "Café Linde", "Bistro am See"].includes(item("topPickCanteen").text)
-            }, 10000)
+            }
+            for (let i = 0; i < 100 && !leading(); ++i)
+                wait(100)
+            verify(leading(), item("topPickCanteen").text + " / " + item("foodRecommendation").screen.view.mainBlock)
             tap("changeGroupButton")
             tryVerify(function () { return item("lunchStart").visible })
         }

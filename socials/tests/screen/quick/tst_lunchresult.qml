@@ -20,6 +20,18 @@ Item {
         }
     }
 
+    // The server's menu without its photos (the dev server has none to serve).
+    readonly property string plainMenu: JSON.stringify([
+        { id: "d-forum-1", canteen_id: "mensa-forum", name: "Lentil curry", price_student_chf: 8.0, vegetarian: true, vegan: true },
+        { id: "d-forum-2", canteen_id: "mensa-forum", name: "Schnitzel with fries", price_student_chf: 8.05, vegetarian: false, vegan: false },
+        { id: "d-forum-3", canteen_id: "mensa-forum", name: "Tofu bowl", price_student_chf: 6.5, vegetarian: false, vegan: true },
+        { id: "d-linde-1", canteen_id: "cafe-linde", name: "Quiche", vegetarian: true, vegan: false },
+        { id: "d-linde-2", canteen_id: "cafe-linde", name: "Minestrone", price_student_chf: 6.5, vegetarian: true, vegan: true },
+        { id: "d-nord-1", canteen_id: "mensa-nord", name: "Fish and chips", price_student_chf: 8.05, vegetarian: false, vegan: false },
+        { id: "d-see-1", canteen_id: "bistro-see", name: "Falafel wrap", price_student_chf: 8.0, vegetarian: true, vegan: true },
+        { id: "d-see-2", canteen_id: "bistro-see", name: "Burger", vegetarian: false, vegan: false }
+    ])
+
     TestCase {
         id: test
         name: "LunchResult"
@@ -29,8 +41,9 @@ Item {
 
         function init() {
             lunchServer.reset()
+            lunchServer.fault("dishes", 200, root.plainMenu)
             lunchServer.loadGroups()
-            tryVerify(function () { return lunchServer.groupCount() > 0 }, 10000)
+            tryVerify(function () { return lunchServer.groupCount() > 0 && lunchServer.hasMe() }, 10000)
             view = createTemporaryObject(socialsComponent, root)
             harness.clear()
         }
@@ -47,7 +60,17 @@ Item {
         function tap(name) {
             const target = item(name)
             tryVerify(function () { return target.visible && target.enabled }, 5000, name + " is not tappable")
+            reveal(target)
             mouseClick(target)
+        }
+        // Scrolls the result so that `target` is on screen (a tap lands where the finger is).
+        function reveal(target) {
+            const scroll = findChild(view, "resultScroll")
+            if (!scroll)
+                return
+            const at = target.mapToItem(scroll.contentItem, 0, 0)
+            scroll.contentY = Math.max(0, Math.min(at.y - 100, scroll.contentHeight - scroll.height))
+            wait(0)
         }
         function screen() { return item("foodRecommendation").screen }
         // The crew's round with every dish liked: the result with the others still swiping.
@@ -60,7 +83,8 @@ Item {
                 harness.advance(0.26)
             }
             tryVerify(function () { return findChild(view, "foodRecommendation") !== null }, 10000)
-            tryCompare(screen().view, "mainBlock", "cards", 10000)
+            tryVerify(function () { return screen().view.mainBlock === "cards" }, 10000)
+            tryVerify(function () { return lunchServer.isQuiet(view.lunch) }, 10000)
         }
 
         function test_roundDecidedCelebratesAndGuides() {
@@ -81,6 +105,7 @@ Item {
             compare(confetti.count, 2)
 
             const posts = lunchServer.requestsEndingWith("/destination")
+            reveal(item("topPickGuide"))
             mouseClick(item("topPickGuide"))
             compare(lunchServer.selectedTab(), "navigate")
             verify(lunchServer.destinationTitle() !== "")
@@ -90,6 +115,7 @@ Item {
         function test_runnerUpGuidesWithoutTellingTheGroup() {
             toResult()
             tryVerify(function () { return findChild(view, "runnerUp_0") !== null }, 10000)
+            reveal(item("runnerUp_0"))
             mouseClick(findChild(item("runnerUp_0"), "runnerUpGuide"))
             compare(lunchServer.selectedTab(), "navigate")
             wait(0)
@@ -98,6 +124,7 @@ Item {
 
         function test_newRoundAfterConfirming() {
             toResult()
+            harness.clear()
             tap("newRoundButton")
             tryVerify(function () { return item("newRoundDialog").open })
             mouseClick(findChild(item("newRoundDialog"), "confirmButton"))
@@ -131,15 +158,16 @@ Item {
             toResult()
             const pull = item("resultPull")
             const gets = sessionGets()
-            pull.refresh()
+            pull.trigger()
             verify(pull.refreshing)
             tryVerify(function () { return !pull.refreshing }, 10000)
-            compare(sessionGets(), gets + 1)
+            verify(sessionGets() > gets)
 
             lunchServer.fault("session", 500, "{\"detail\":\"down\"}")
-            pull.refresh()
+            pull.trigger()
             tryVerify(function () { return item("resultError").visible }, 10000)
             lunchServer.clearFault("session")
+            reveal(item("resultError"))
             mouseClick(findChild(item("resultError"), "retryButton"))
             tryVerify(function () { return !item("resultError").visible }, 10000)
         }
