@@ -70,7 +70,7 @@ QVariantMap option(const FoodSessionModel &model, const RecommendationOptionDTO 
     const QString hours = model.hoursText(option).value_or(QString());
     card.insert(QStringLiteral("hours"), hours);
     card.insert(QStringLiteral("hoursKind"),
-        hours.isEmpty()                           ? QString()
+        hours.isEmpty()                            ? QString()
             : canteen && canteen->openNow == false ? QStringLiteral("red")
                                                    : QStringLiteral("green"));
     card.insert(QStringLiteral("guidable"), model.destination(option).has_value());
@@ -111,7 +111,8 @@ QVariantMap liked(const FoodSessionModel &model, const FoodSessionExtras::Liked 
     return row;
 }
 
-QVariantMap member(const FoodSessionModel &model, const FoodSessionExtras::Member &member, const QString &myId)
+QVariantMap member(
+    const FoodSessionModel &model, const FoodSessionExtras::Member &member, const QString &myId)
 {
     const QString shown = member.user.shownName();
     return { { QStringLiteral("userId"), member.user.id },

@@ -166,9 +166,9 @@ void FoodResultScreen::rebuild()
     }
     view.insert(QStringLiteral("leadingLine"), leading);
     const std::optional<QString> decider = m && m->extras() ? m->extras()->decidedBy : std::nullopt;
-    const std::optional<QString> decidedBy = lunchDecidedByLine(isFinal, decider,
-        myId.isEmpty() ? std::nullopt : std::optional(myId),
-        decider && m ? m->user(*decider) : std::nullopt, members);
+    const std::optional<QString> decidedBy
+        = lunchDecidedByLine(isFinal, decider, myId.isEmpty() ? std::nullopt : std::optional(myId),
+            decider && m ? m->user(*decider) : std::nullopt, members);
     view.insert(QStringLiteral("decidedByLine"), decidedBy.value_or(QString()));
     view.insert(QStringLiteral("showsDecideNow"), m && m->isHost() && !isFinal);
     // A second tap while the group's round is being changed would change it twice.
@@ -179,7 +179,7 @@ void FoodResultScreen::rebuild()
 
     const std::optional<QString> reason = m ? m->emptyReason() : std::nullopt;
     view.insert(QStringLiteral("mainBlock"),
-        top                              ? QStringLiteral("cards")
+        top                                ? QStringLiteral("cards")
             : session || (m && m->error()) ? QStringLiteral("empty")
                                            : QStringLiteral("loading"));
     view.insert(QStringLiteral("emptyMessage"), lunchEmptyMessage(reason, isFinal));
@@ -273,7 +273,8 @@ void FoodResultScreen::guide(int index)
     const std::optional<RecommendationOptionDTO> option = optionAt(index);
     if (!option || !m_model)
         return;
-    if (const std::optional<Destination> destination = m_model->destination(*option); destination && m_model->app())
+    if (const std::optional<Destination> destination = m_model->destination(*option);
+        destination && m_model->app())
         m_model->app()->navigate(*destination);
     // Only the top pick tells the group where it goes.
     if (index < 0) {

@@ -176,21 +176,24 @@ private:
         if (step.contains("botsAct")) {
             dev::actLunchBots(m_env.server().server());
             return shot::runUntil(
-                [this] { return m_model->session() && FoodSessionModel::isClosed(*m_model->session()); }, 10000);
+                [this] { return m_model->session() && FoodSessionModel::isClosed(*m_model->session()); },
+                10000);
         }
         if (step.contains("refresh")) {
             detach(m_model->refresh(), "shot refresh");
             return shot::runUntil([this] { return !m_model->isRefreshing(); }, 10000);
         }
         if (step.contains("newRoundDialog")) {
-            QObject *result = m_window ? m_window->findChild<QObject *>(QStringLiteral("foodRecommendation")) : nullptr;
+            QObject *result
+                = m_window ? m_window->findChild<QObject *>(QStringLiteral("foodRecommendation")) : nullptr;
             return result && result->setProperty("confirmNewRound", true);
         }
         if (step.contains("menu")) {
             QObject *menu = m_window ? m_window->findChild<QObject *>(QStringLiteral("shotMenu")) : nullptr;
             const QString id = step.value("menu").toString();
             return menu
-                && menu->setProperty("canteen", QVariantMap { { QStringLiteral("id"), id }, { QStringLiteral("name"), id } });
+                && menu->setProperty(
+                    "canteen", QVariantMap { { QStringLiteral("id"), id }, { QStringLiteral("name"), id } });
         }
         if (step.contains("fault")) {
             const QJsonObject f = step.value("fault").toObject();
