@@ -226,7 +226,10 @@ Item {
             }
             for (let i = 0; i < 100 && !leading(); ++i)
                 wait(100)
-            verify(leading(), item("topPickCanteen").text + " / " + item("foodRecommendation").screen.view.mainBlock)
+            verify(leading(), item("topPickCanteen").text)
+            // The actions end the result's scrolling column.
+            const scroll = item("resultScroll")
+            scroll.contentY = Math.max(0, scroll.contentHeight - scroll.height)
             tap("changeGroupButton")
             tryVerify(function () { return item("lunchStart").visible })
         }
