@@ -133,14 +133,16 @@ Item {
             compare(harness.count("impact medium"), 1)
         }
 
-        function test_swipeAgainAndChangeGroup_data() {
-            return [{ tag: "swipe again", button: "swipeAgainButton", shown: "foodSwipeDeck" },
-                    { tag: "change group", button: "changeGroupButton", shown: "lunchStart" }]
-        }
-        function test_swipeAgainAndChangeGroup(data) {
+        function test_swipeAgainAsksTheServer() {
             toResult()
-            tap(data.button)
-            tryVerify(function () { const i = findChild(view, data.shown); return i !== null && i.visible }, 10000)
+            tap("swipeAgainButton")
+            tryVerify(function () { return lunchServer.requestsEndingWith("/restart") === 1 }, 10000)
+        }
+
+        function test_changeGroupShowsTheStartList() {
+            toResult()
+            tap("changeGroupButton")
+            tryVerify(function () { return item("lunchStart").visible }, 10000)
         }
 
         function test_heldDecideDisablesDecideNow() {
