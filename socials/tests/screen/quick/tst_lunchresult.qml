@@ -63,6 +63,19 @@ Item {
             reveal(target)
             mouseClick(target)
         }
+        // A button of the scrolling result: brought on screen, then tapped where it is.
+        function press(name) {
+            const target = item(name)
+            tryVerify(function () { return target.visible && target.enabled }, 5000, name + " is not tappable")
+            const scroll = findChild(view, "resultScroll")
+            tryVerify(function () {
+                reveal(target)
+                const at = target.mapToItem(root, target.width / 2, target.height / 2)
+                return !scroll.moving && at.y > 0 && at.y < root.height
+            }, 5000, name + " is not on screen")
+            const at = target.mapToItem(root, target.width / 2, target.height / 2)
+            mouseClick(root, at.x, at.y)
+        }
         // Scrolls the result so that `target` is on screen (a tap lands where the finger is).
         function reveal(target) {
             const scroll = findChild(view, "resultScroll")
@@ -125,7 +138,7 @@ Item {
         function test_newRoundAfterConfirming() {
             toResult()
             harness.clear()
-            tap("newRoundButton")
+            press("newRoundButton")
             tryVerify(function () { return item("newRoundDialog").open })
             mouseClick(findChild(item("newRoundDialog"), "confirmButton"))
             tryVerify(function () { return findChild(view, "foodSwipeDeck") !== null }, 10000)
@@ -135,20 +148,20 @@ Item {
 
         function test_swipeAgainAsksTheServer() {
             toResult()
-            tap("swipeAgainButton")
+            press("swipeAgainButton")
             tryVerify(function () { return lunchServer.requestsEndingWith("/restart") === 1 }, 10000)
         }
 
         function test_changeGroupShowsTheStartList() {
             toResult()
-            tap("changeGroupButton")
+            press("changeGroupButton")
             tryVerify(function () { return item("lunchStart").visible }, 10000)
         }
 
         function test_heldDecideDisablesDecideNow() {
             toResult()
             lunchServer.fault("decide", 0, "hold")
-            tap("decideNowButton")
+            press("decideNowButton")
             tryVerify(function () { return !item("decideNowButton").enabled }, 5000)
             lunchServer.clearFault("decide")
             lunchServer.release()
