@@ -64,7 +64,9 @@ CardSurface {
             }
             Item {
                 width: parent.width
-                height: Math.max(dishName.implicitHeight, price.implicitHeight)
+                // Without a dish there is neither name nor price: no empty line.
+                visible: dishName.text !== "" || price.text !== ""
+                height: visible ? Math.max(dishName.implicitHeight, price.implicitHeight) : 0
                 Text {
                     id: dishName
                     width: parent.width - price.implicitWidth - 8
