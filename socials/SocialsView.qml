@@ -4,11 +4,12 @@ import Quorvane.Ui
 import Quorvane.Food
 
 // The socials tab until its screens exist: one lunch session model, shown by its phase: the
-// start list ("Just me", then the user's groups), the swipe deck, or a stand-in for the result
-// (the leading canteen, "Counting the votes…" until the server named one, and "Change group").
+// start list ("Just me", then the user's groups), the swipe deck, or the round's result.
+// `avatarView` draws the people on the result (the kit's initials circle when none is given).
 Item {
     id: socials
     objectName: "socialsView"
+    property Component avatarView: null
 
     FoodSessionModel {
         id: lunch
@@ -63,35 +64,13 @@ Item {
         }
     }
 
-    Column {
-        objectName: "lunchResult"
-        visible: choices.phase === "recommendation"
-        anchors.centerIn: parent
-        width: parent.width - 40
-        spacing: 14
-
-        AppIcon {
-            anchors.horizontalCenter: parent.horizontalCenter
-            name: choices.leadingCanteen !== "" ? "fork.knife" : "hourglass"
-            size: 34
-            color: AppPalette.accent
-        }
-        Text {
-            objectName: "leadingCanteen"
-            width: parent.width
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            textFormat: Text.PlainText
-            text: choices.leadingCanteen !== "" ? choices.leadingCanteen : qsTr("Counting the votes…")
-            font: AppFonts.screenTitle
-            color: AppPalette.textPrimary
-        }
-        SecondaryButton {
-            objectName: "changeGroupButton"
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: qsTr("Change group")
-            Accessible.name: text
-            onClicked: lunch.reset()
+    Loader {
+        objectName: "lunchResultLoader"
+        anchors.fill: parent
+        active: choices.phase === "recommendation"
+        sourceComponent: FoodRecommendationView {
+            model: lunch
+            avatarView: socials.avatarView
         }
     }
 }

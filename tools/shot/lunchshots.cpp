@@ -6,6 +6,7 @@
 #include "food/fooddeckscreen.h"
 #include "food/foodscreenservices.h"
 #include "food/foodsessionmodel.h"
+#include "tools/devserver/devroutes.h"
 #include "tools/devserver/devserver.h"
 #include "tools/devserver/devstate.h"
 #include "tools/screentest/screentestenv.h"
@@ -23,6 +24,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutexLocker>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -70,13 +72,20 @@ public:
             "PhoneWindow { visible: true; content: Component { Item {\n"
             "  AppBackground { anchors.fill: parent }\n"
             "  FoodSessionModel { id: lunch }\n"
-            "  FoodSwipeDeckView { anchors.fill: parent; anchors.topMargin: 12; model: lunch } } } }\n"));
+            "  LunchGroupChoices { id: choices; model: lunch }\n"
+            "  Loader { anchors.fill: parent; anchors.topMargin: 12; active: menuCard.canteen === null\n"
+            "    sourceComponent: choices.phase === \"recommendation\" ? result : deck }\n"
+            "  Component { id: deck; FoodSwipeDeckView { model: lunch } }\n"
+            "  Component { id: result; FoodRecommendationView { model: lunch } }\n"
+            "  CardSurface { anchors.fill: parent; anchors.margins: 16; visible: menuCard.canteen !== null\n"
+            "    CanteenMenuView { id: menuCard; objectName: \"shotMenu\"; width: parent.width } } } } }\n"));
         auto *window = engine.rootObjects().isEmpty()
             ? nullptr
             : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
         if (!window)
             return false;
         shot::runFor(200);
+        m_window = window;
         m_screen = window->findChild<FoodDeckScreen *>();
         m_model = window->findChild<FoodSessionModel *>();
         if (!m_screen || !m_model)
@@ -100,6 +109,7 @@ public:
         m_env.server().server().releaseHeld();
         m_screen = nullptr;
         m_model = nullptr;
+        m_window = nullptr;
         return drawn;
     }
 
@@ -154,9 +164,37 @@ private:
             return true;
         }
         if (step.contains("finish")) {
+            if (!m_screen)
+                return false;
             m_screen->finish();
             shot::runFor(100);
             return true;
+        }
+        if (step.contains("phase")) {
+            m_model->setPhase(FoodSessionModel::Phase::recommendation);
+            return true;
+        }
+        if (step.contains("botsAct")) {
+            dev::actLunchBots(m_env.server().server());
+            return shot::runUntil(
+                [this] { return m_model->session() && FoodSessionModel::isClosed(*m_model->session()); },
+                10000);
+        }
+        if (step.contains("refresh")) {
+            detach(m_model->refresh(), "shot refresh");
+            return shot::runUntil([this] { return !m_model->isRefreshing(); }, 10000);
+        }
+        if (step.contains("newRoundDialog")) {
+            QObject *result
+                = m_window ? m_window->findChild<QObject *>(QStringLiteral("foodRecommendation")) : nullptr;
+            return result && result->setProperty("confirmNewRound", true);
+        }
+        if (step.contains("menu")) {
+            QObject *menu = m_window ? m_window->findChild<QObject *>(QStringLiteral("shotMenu")) : nullptr;
+            const QString id = step.value("menu").toString();
+            return menu
+                && menu->setProperty(
+                    "canteen", QVariantMap { { QStringLiteral("id"), id }, { QStringLiteral("name"), id } });
         }
         if (step.contains("fault")) {
             const QJsonObject f = step.value("fault").toObject();
@@ -207,7 +245,8 @@ private:
 
     testing::ScreenTestEnv m_env;
     FoodScreenServices m_services;
-    FoodDeckScreen *m_screen = nullptr;
+    QPointer<FoodDeckScreen> m_screen; ///< gone once the result replaces the deck
+    QQuickWindow *m_window = nullptr;
     FoodSessionModel *m_model = nullptr;
 };
 

@@ -5,7 +5,8 @@ class QCommandLineParser;
 
 namespace qvn {
 
-/// qvn-shot's lunch deck: the real session model and swipe deck on a whole app
+/// qvn-shot's lunch: the real session model with its swipe deck and result, and a canteen's
+/// menu card, on a whole app
 /// (tools/screentest) against the in-process dev server, one state of
 /// tools/shot/lunch.states.json per picture:
 ///   qvn-shot --screen lunch --state NAME [--theme light|dark|parchment] --out PNG
@@ -17,6 +18,11 @@ namespace qvn {
 ///   {"drag": 110}                    the top card dragged that far sideways, held there
 ///   {"filter": "vegan"}              toggles a chip ("vegetarian", "vegan", "price")
 ///   {"finish": true}                 "I'm done"
+///   {"phase": "recommendation"}      the result shows (without a session: loading)
+///   {"botsAct": true}                the other members swipe and finish; waits for the decision
+///   {"refresh": true}                the model fetches its session again and waits for it
+///   {"newRoundDialog": true}         the result's new-round confirmation opens
+///   {"menu": "mensa-forum"}          the menu card of that canteen replaces the lunch
 ///   {"fault": {"route", "status", "body"}}  the lunch route answers that from now on
 ///   {"holdAnswers": "route"}         the lunch route's answers wait until the picture is taken
 ///   {"reduceMotion": true}           the system's Reduce Motion

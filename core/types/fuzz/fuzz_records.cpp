@@ -73,6 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     readAs<qvn::ItemsOrArray<qvn::FoodGroupEntry>>(json);
     readAs<qvn::ItemsOrArray<qvn::FoodLunchDTO>>(json);
     readAs<qvn::FoodDestinationDTO>(json);
+    // A canteen's menu of one day: every canteen's dishes.
+    readAs<qvn::ItemsOrArray<qvn::DishDTO>>(json);
     readAnswer(qvn::decodeFoodSessionSnapshot, json);
     readAnswer(qvn::decodeFoodCanteens, json);
     readAnswer(qvn::decodeFoodDishes, json);

@@ -4,6 +4,7 @@ import Quorvane.Ui
 import Quorvane.Shell
 import Quorvane.Navigate
 import Quorvane.Socials
+import Quorvane.Food
 import Quorvane.Timetable
 import Quorvane.Profile
 
@@ -80,16 +81,24 @@ Item {
 
     Component {
         id: socialsScreen
-        SocialsView {}
+        SocialsView { avatarView: avatarComponent }
     }
     Component {
         id: navigateScreen
-        NavigateView { avatarView: avatarComponent }
+        NavigateView {
+            avatarView: avatarComponent
+            canteenMenuView: canteenMenuComponent
+        }
     }
     // The drawn avatar for the screens' avatar slots; each slot sets what it knows.
     Component {
         id: avatarComponent
         AvatarView {}
+    }
+    // A canteen's menu with its day chips, in the canteen's detail card.
+    Component {
+        id: canteenMenuComponent
+        CanteenMenuView {}
     }
     Component {
         id: scheduleScreen

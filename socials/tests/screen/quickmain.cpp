@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
-// Qt Quick tests of the socials tab's group lunch (start list, swipe deck, result stand-in) on
+// Qt Quick tests of the socials tab's group lunch (start list, swipe deck, result) on
 // a whole app against the in-process dev server: the demo user with the "Lunch crew" group,
 // recorded feedback, and the manual clock the deck's fly-outs and the stamps' haptics wait on.
 // QML sees `lunchServer` (the server's lunch switches) besides the harness.
 #include "core/appmodel.h"
+#include "core/apptab.h"
 #include "core/async.h"
 #include "food/foodscreenservices.h"
+#include "tools/devserver/devroutes.h"
 #include "tools/devserver/devserver.h"
 #include "tools/devserver/devstate.h"
 #include "tools/screentest/screenquicktest.h"
@@ -65,6 +67,18 @@ public:
         }
         return total;
     }
+    /// Requests to "/api/food/sessions/<id>" (the snapshot reads).
+    Q_INVOKABLE int sessionGets() const
+    {
+        int total = 0;
+        const QHash<QString, int> counts = env->server().server().requestCountsByPath();
+        for (auto it = counts.begin(); it != counts.end(); ++it) {
+            const QString &path = it.key();
+            if (path.startsWith(QLatin1String("/api/food/sessions/")) && path.count(QLatin1Char('/')) == 4)
+                total += it.value();
+        }
+        return total;
+    }
     /// The demo user's saved votes in the group's newest session: dish id → like.
     Q_INVOKABLE QVariantMap votes() const
     {
@@ -88,8 +102,35 @@ public:
         }
         env->server().server().resetRequestCounts();
     }
-    /// Loads the signed-in user's groups into the app model.
-    Q_INVOKABLE void loadGroups() { qvn::detach(env->app().refreshSocial(), "test groups"); }
+    /// The other members of every open session swipe and finish now; answers how many sessions.
+    Q_INVOKABLE int botsAct() { return qvn::dev::actLunchBots(env->server().server()); }
+    /// The app model's tab ("socials", "navigate", "schedule") and the route target's title.
+    Q_INVOKABLE QString selectedTab() const { return qvn::appTabText(env->app().selectedTab()); }
+    Q_INVOKABLE QString destinationTitle() const
+    {
+        const auto &destination = env->app().pendingDestination();
+        return destination ? destination->title : QString();
+    }
+    /// The lunch model listens on its session's channel and polls it.
+    Q_INVOKABLE bool isLive(QObject *model) const
+    {
+        const auto *lunch = qobject_cast<qvn::FoodSessionModel *>(model);
+        return lunch && lunch->realtimeChannel() && lunch->isPolling();
+    }
+    /// No snapshot request or swipe save of the lunch model is on its way.
+    Q_INVOKABLE bool isQuiet(QObject *model) const
+    {
+        const auto *lunch = qobject_cast<qvn::FoodSessionModel *>(model);
+        return lunch && !lunch->isRefreshing() && !lunch->isSavingSwipes();
+    }
+    /// Loads the signed-in user's groups and profile into the app model.
+    Q_INVOKABLE void loadGroups()
+    {
+        qvn::detach(env->app().refreshSocial(), "test groups");
+        if (!env->app().me())
+            qvn::detach(env->app().refreshMe(), "test profile");
+    }
+    Q_INVOKABLE bool hasMe() const { return env->app().me().has_value(); }
     Q_INVOKABLE int groupCount() const { return int(env->app().groups().size()); }
 };
 

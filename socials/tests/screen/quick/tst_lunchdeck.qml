@@ -216,14 +216,20 @@ Item {
                 flyOut()
             }
             // The model leaves the deck at once, while its done answer is held at the server.
-            tryVerify(function () { return item("lunchResult").visible }, 5000)
+            tryVerify(function () { return item("foodRecommendation").visible }, 5000)
             tryVerify(function () { return lunchServer.held() === 1 }, 5000)
             lunchServer.clearFault("done")
             lunchServer.release()
             tryVerify(function () { return lunchServer.requestsEndingWith("/done") === 1 }, 10000)
-            tryVerify(function () {
-                return ["Mensa Forum", "Café Linde", "Bistro am See"].includes(item("leadingCanteen").text)
-            }, 10000)
+            const leading = function () {
+                return ["Mensa Forum", "Café Linde", "Bistro am See"].includes(item("topPickCanteen").text)
+            }
+            for (let i = 0; i < 100 && !leading(); ++i)
+                wait(100)
+            verify(leading(), item("topPickCanteen").text)
+            // The actions end the result's scrolling column.
+            const scroll = item("resultScroll")
+            scroll.contentY = Math.max(0, scroll.contentHeight - scroll.height)
             tap("changeGroupButton")
             tryVerify(function () { return item("lunchStart").visible })
         }
@@ -289,7 +295,7 @@ Item {
             const votes = lunchServer.votes()
             compare(votes[liked], true)
             compare(Object.keys(votes).length, 7)
-            tryVerify(function () { return item("lunchResult").visible }, 10000)
+            tryVerify(function () { return item("foodRecommendation").visible }, 10000)
         }
 
         function test_feedbackOfSwipesDoneAndSlam() {
