@@ -68,9 +68,9 @@ void MapKitMapView::setDark(bool dark)
     emit darkChanged();
 }
 
-void MapKitMapView::setAppModel(AppModel *model)
+void MapKitMapView::setAppModel(AppModel *model, FriendLocationSource *friends)
 {
-    m_updates->setAppModel(model);
+    m_updates->setAppModel(model, friends);
 }
 
 void MapKitMapView::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)

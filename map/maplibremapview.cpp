@@ -64,9 +64,9 @@ int MapLibreMapView::markerCount() const
     return int(m_coordinator->markerAnnotations().size());
 }
 
-void MapLibreMapView::setAppModel(AppModel *model)
+void MapLibreMapView::setAppModel(AppModel *model, FriendLocationSource *friends)
 {
-    m_updates->setAppModel(model);
+    m_updates->setAppModel(model, friends);
 }
 
 void MapLibreMapView::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)

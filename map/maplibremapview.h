@@ -12,6 +12,7 @@
 namespace qvn {
 
 class AppModel;
+class FriendLocationSource;
 class MapUpdateQueue;
 
 namespace map {
@@ -46,8 +47,9 @@ public:
 
     [[nodiscard]] bool dark() const { return m_dark; }
     void setDark(bool dark);
-    /// Friend markers' names, avatars, poses and live state; none: "Friend".
-    void setAppModel(AppModel *model);
+    /// Friend markers' names, avatars, poses and live state: the names and avatars from
+    /// `model` (none: "Friend"), the poses and live state from `friends` (null: the model's).
+    void setAppModel(AppModel *model, FriendLocationSource *friends = nullptr);
 
     /// Loads the base map behind `descriptorURL` into the view; caches under `cacheDir` (empty:
     /// the loader's default). Ends when the map is drawn or known to be missing.

@@ -53,18 +53,22 @@ void MapUpdateQueue::run()
     });
 }
 
-void MapUpdateQueue::setAppModel(AppModel *model)
+void MapUpdateQueue::setAppModel(AppModel *model, FriendLocationSource *friends)
 {
     m_appModel = model;
+    m_friends = friends;
 }
 
 NavFriendInfo MapUpdateQueue::friendInfo(const QString &userId) const
 {
-    if (!m_appModel)
+    FriendLocationSource *source = m_friends ? m_friends.get()
+        : m_appModel                         ? &m_appModel->friendLocations()
+                                             : nullptr;
+    if (!source)
         return NavFriendDetails::unknown();
-    const QHash<QString, FriendLocation> fixes = m_appModel->friendLocations().friendLocations();
+    const QHash<QString, FriendLocation> fixes = source->friendLocations();
     const auto fix = fixes.constFind(userId);
-    return NavFriendDetails::details(m_appModel->user(userId),
+    return NavFriendDetails::details(m_appModel ? m_appModel->user(userId) : std::nullopt,
         fix == fixes.constEnd() ? std::nullopt : std::optional(*fix),
         QDateTime::fromMSecsSinceEpoch(qint64(m_clock.now() * 1000), Qt::UTC));
 }

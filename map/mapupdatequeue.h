@@ -10,13 +10,15 @@
 namespace qvn {
 
 class AppModel;
+class FriendLocationSource;
 class Clock;
 class MapScene;
 
 /// The update pass of a map back end's hosting item: however many changes ask for it in one
 /// event-loop turn (`schedule`), the pass runs once, on the next turn; `flush` runs a pending one
 /// now (tests, screenshots). The pass is given the friend lookup: a friend's name, avatar, pose
-/// and live state from the app model (when set) and its friend locations, read on `clock`
+/// and live state from the app model (when set) and the friend locations given with it (else
+/// the model's own), read on `clock`
 /// ("Friend" without a model). Main thread; `clock` must outlive this.
 class MapUpdateQueue : public QObject
 {
@@ -33,7 +35,9 @@ public:
     void watch(const MapScene &scene);
     void schedule();
     void flush();
-    void setAppModel(AppModel *model);
+    /// Names and avatars from `model`; fixes (pose, live) from `friends`, or from the model's
+    /// friend locations when null, so the markers agree with the screen that shares them.
+    void setAppModel(AppModel *model, FriendLocationSource *friends = nullptr);
     [[nodiscard]] NavFriendInfo friendInfo(const QString &userId) const;
 
 private:
@@ -42,6 +46,7 @@ private:
     Clock &m_clock;
     Pass m_pass;
     QPointer<AppModel> m_appModel;
+    QPointer<FriendLocationSource> m_friends;
     bool m_queued = false;
 };
 

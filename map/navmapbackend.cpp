@@ -25,7 +25,7 @@ public:
     HostedMapBackEnd(const NavMapBackEndInputs &inputs, QQuickItem *parent)
         : m_view(new View(*inputs.scene, *inputs.clock, *inputs.ticker, inputs.applicationState, parent))
     {
-        m_view->setAppModel(inputs.app);
+        m_view->setAppModel(inputs.app, inputs.friends);
         if (inputs.tileBaseURL.isValid() && !inputs.tileBaseURL.isEmpty())
             detach(m_view->loadBaseMap(MapKitMapView::planetURL(inputs.tileBaseURL)), "base map");
     }

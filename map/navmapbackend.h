@@ -15,6 +15,7 @@ class QQuickItem;
 namespace qvn {
 
 class AppModel;
+class FriendLocationSource;
 class ApplicationState;
 class Clock;
 class FrameTicker;
@@ -29,6 +30,7 @@ struct NavMapBackEndInputs
     FrameTicker *ticker = nullptr;
     ApplicationState *applicationState = nullptr; ///< null: always in the foreground
     AppModel *app = nullptr; ///< friend details; may be null
+    FriendLocationSource *friends = nullptr; ///< friends' fixes; null: the app model's
     QUrl tileBaseURL; ///< empty: the campus on a plain ground
 };
 

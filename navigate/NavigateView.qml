@@ -332,10 +332,26 @@ Item {
                 }
             }
 
-            // 4. The browse panel; it unfolds when it appears in the parchment theme.
+            // 4. The browse panel; it unfolds when it appears in the parchment theme. A panel
+            // that a change of browse mode brings rises from the bottom edge on the mode spring
+            // (`modeSpring.value`: 1 below the screen, 0 in place); one that comes back when a
+            // search ends is simply there again.
+            SpringAnimator {
+                id: modeSpring
+                objectName: "modeSpring"
+                response: 0.38
+                dampingFraction: 0.86
+                reduceMotion: SystemPrefs.reduceMotion
+            }
+            Connections {
+                target: screen
+                function onPanelRisesWithMode() { modeSpring.animate(1, 0) }
+            }
             Loader {
+                id: panelLoader
                 anchors.fill: parent
                 active: screen.browseListMode !== ""
+                transform: Translate { y: modeSpring.value * panelLoader.height }
                 sourceComponent: FoldOut {
                     objectName: "browseFold"
                     DraggablePanel {

@@ -3,11 +3,17 @@
 
 #include "guidance/guidetext.h"
 
+#include <QCoreApplication>
 #include <cmath>
 
 namespace qvn::guiderules {
 
 namespace {
+
+QString text(const char *english)
+{
+    return QCoreApplication::translate("GuideRules", english);
+}
 
 // Unknown or non-finite accuracy counts as vague.
 bool vague(double accuracyM)
@@ -51,7 +57,7 @@ std::optional<GuideInstruction> instruction(
     GuideInstruction out;
     if (progress.arrived) {
         out.icon = QStringLiteral("arrive");
-        out.text = QStringLiteral("Arrived at ") + destinationTitle;
+        out.text = text("Arrived at %1").arg(destinationTitle);
         return out;
     }
     const int i = std::max(progress.stepIndex, 0);
@@ -77,8 +83,7 @@ std::optional<GuideInstruction> instruction(
 QString spokenInstruction(const GuideInstruction &instruction)
 {
     if (instruction.distanceM && *instruction.distanceM >= 3)
-        return QStringLiteral("In ") + GuideText::distance(*instruction.distanceM) + QStringLiteral(", ")
-            + instruction.text;
+        return text("In %1, %2").arg(GuideText::distance(*instruction.distanceM), instruction.text);
     return instruction.text;
 }
 
@@ -107,24 +112,25 @@ bool needsManualSteps(const GuideState &state, const std::optional<MyLocation> &
 QString positionNotice(const std::optional<MyLocation> &position, bool frozen, double now)
 {
     if (!position)
-        return QStringLiteral("No position yet. Tap Next step after each instruction.");
+        return text("No position yet. Tap Next step after each instruction.");
     if (positionOutOfDate(*position, now))
-        return QStringLiteral(
+        return text(
             "Your position is out of date, so tracking is paused. Tap Next step after each instruction.");
     if (frozen)
-        return QStringLiteral(
+        return text(
             "Your position is too imprecise to follow you right now. Tap Next step after each instruction.");
-    return QStringLiteral("Your position is rough here. Tap Next step after each instruction.");
+    return text("Your position is rough here. Tap Next step after each instruction.");
 }
 
 QString levelChangePhrase(
     const GuideLevelChange &change, const std::function<QString(const QString &)> &levelName)
 {
-    const QString how = change.kind == QLatin1String("lift") ? QStringLiteral("Take the lift")
-                                                             : QStringLiteral("Take the stairs");
-    const QString where = change.toLevelId ? QStringLiteral("floor ") + levelName(*change.toLevelId)
-                                           : QStringLiteral("the exit");
-    return how + QStringLiteral(" to ") + where;
+    // Whole sentences, so a translation can order them as its language needs.
+    const bool lift = change.kind == QLatin1String("lift");
+    if (!change.toLevelId)
+        return lift ? text("Take the lift to the exit") : text("Take the stairs to the exit");
+    const QString level = levelName(*change.toLevelId);
+    return (lift ? text("Take the lift to floor %1") : text("Take the stairs to floor %1")).arg(level);
 }
 
 double followBearing(bool northUp, std::optional<double> smoothedHeading, double bearingAhead)

@@ -305,10 +305,15 @@ void NavigateScreen::refreshLayers()
     next.browseListMode = list ? navModeName(*list) : QString();
     next.modeLayer = navModeLayerName(navModeLayer(in));
     next.screenState = navScreenStateName(navScreenState(in));
+    const bool modeChanged = in.mode != m_layersMode;
+    m_layersMode = in.mode;
     if (next == m_layers)
         return;
+    const bool rises = modeChanged && m_layers.browseListMode.isEmpty() && !next.browseListMode.isEmpty();
     m_layers = next;
     emit layersChanged();
+    if (rises)
+        emit panelRisesWithMode();
 }
 
 void NavigateScreen::refreshBrowseHeader()

@@ -247,6 +247,9 @@ signals:
     void venueErrorChanged();
     /// The list detent should move to half with the screen's mode animation.
     void listDetentAnimated();
+    /// The browse panel just appeared because the browse mode changed (not because a search
+    /// ended or a route closed), so it rises with the mode animation. Follows `layersChanged`.
+    void panelRisesWithMode();
 
 private:
     struct Layers
@@ -298,6 +301,7 @@ private:
     bool m_inviteRunning = false;
     bool m_micAvailable = false;
     Layers m_layers;
+    std::optional<NavMode> m_layersMode; ///< the model's mode at the last layer refresh
     QString m_browseTitle;
     QString m_browseTrailing;
     bool m_activelyGuiding = false;

@@ -149,6 +149,7 @@ void NavMapCanvas::rebuild()
     inputs.ticker = m_ticker.get();
     inputs.applicationState = services.applicationState;
     inputs.app = services.app;
+    inputs.friends = services.friends;
     inputs.tileBaseURL = services.tileBaseURL;
     QString kind;
     m_backEnd = makeNavMapBackEnd(style, inputs, this, &kind);

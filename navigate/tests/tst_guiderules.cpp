@@ -4,6 +4,7 @@
 // the guidance camera's bearing.
 #include "navigate/guiderules.h"
 
+#include <QTranslator>
 #include <QtTest>
 #include <cmath>
 
@@ -38,6 +39,20 @@ const QString kOld = QStringLiteral(
 const QString kFrozen = QStringLiteral(
     "Your position is too imprecise to follow you right now. Tap Next step after each instruction.");
 const QString kRough = QStringLiteral("Your position is rough here. Tap Next step after each instruction.");
+
+// Stands in for a translation of the guidance texts: each one comes back in brackets, so a
+// text that reached the screen without asking the translator shows plainly.
+class BracketingTranslator final : public QTranslator
+{
+public:
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        if (qstrcmp(context, "GuideRules") != 0)
+            return {};
+        return QLatin1Char('[') + QString::fromUtf8(source) + QLatin1Char(']');
+    }
+    bool isEmpty() const override { return false; }
+};
 
 } // namespace
 
@@ -194,6 +209,42 @@ private slots:
         QCOMPARE(
             levelChangePhrase(GuideLevelChange(QStringLiteral("escalator"), QStringLiteral("L3"), 0), name),
             QStringLiteral("Take the stairs to floor 3"));
+    }
+
+    void textsAskTheTranslator_data()
+    {
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("translated");
+        BracketingTranslator translator;
+        QCoreApplication::installTranslator(&translator);
+        RouteProgress arrived;
+        arrived.arrived = true;
+        GuideInstruction turn;
+        turn.text = QStringLiteral("Turn left");
+        turn.distanceM = 30;
+        const auto level = [](const QString &id) { return id; };
+        const MyLocation rough = at(MyLocation::Source::Ble, 5, 1000);
+        QTest::newRow("arrived") << instruction(steps({ std::nullopt }), arrived, QStringLiteral("HG"))->text
+                                 << "[Arrived at HG]";
+        QTest::newRow("spoken") << spokenInstruction(turn) << "[In 30 m, Turn left]";
+        QTest::newRow("no position") << positionNotice(std::nullopt, false, 1000) << '[' + kNoPosition + ']';
+        QTest::newRow("out of date") << positionNotice(at(MyLocation::Source::Ble, 5, 0), false, 1000)
+                                     << '[' + kOld + ']';
+        QTest::newRow("frozen") << positionNotice(rough, true, 1000) << '[' + kFrozen + ']';
+        QTest::newRow("rough") << positionNotice(rough, false, 1000) << '[' + kRough + ']';
+        QTest::newRow("lift to a floor")
+            << levelChangePhrase(GuideLevelChange(QStringLiteral("lift"), QStringLiteral("3"), 4), level)
+            << "[Take the lift to floor 3]";
+        QTest::newRow("stairs to the exit")
+            << levelChangePhrase(GuideLevelChange(QStringLiteral("stairs"), std::nullopt, 4), level)
+            << "[Take the stairs to the exit]";
+        QCoreApplication::removeTranslator(&translator);
+    }
+
+    void textsAskTheTranslator()
+    {
+        QFETCH(QString, shown);
+        QTEST(shown, "translated");
     }
 
     void cameraBearing_data()

@@ -3,6 +3,8 @@
 
 #include "timetable/engine/timetablecalendar.h"
 
+#include <QCoreApplication>
+
 namespace qvn::timetable {
 
 namespace {
@@ -13,6 +15,11 @@ const QString kAccent = QStringLiteral("accentDeep");
 const QString kPrimary = QStringLiteral("textPrimary");
 const QString kSecondary = QStringLiteral("textSecondary");
 const QString kTertiary = QStringLiteral("textTertiary");
+
+QString text(const char *english)
+{
+    return QCoreApplication::translate("ScheduleDayRules", english);
+}
 
 QLocale british()
 {
@@ -30,17 +37,15 @@ RowStatus rowStatus(const ScheduleTimeState &state, const QString &durationText)
 {
     switch (state.kind) {
     case Kind::inProgress:
-        return { shortDurationText(state.minutesLeft) + QStringLiteral(" left"), kAccent,
-            QStringLiteral("happening now, ") + spokenDurationText(state.minutesLeft)
-                + QStringLiteral(" left"),
-            state.minutesLeft };
+        return { text("%1 left").arg(shortDurationText(state.minutesLeft)), kAccent,
+            text("happening now, %1 left").arg(spokenDurationText(state.minutesLeft)), state.minutesLeft };
     case Kind::next:
         if (state.minutesUntil)
-            return { QStringLiteral("in ") + shortDurationText(*state.minutesUntil), kAccent,
-                QStringLiteral("starts in ") + spokenDurationText(*state.minutesUntil), *state.minutesUntil };
+            return { text("in %1").arg(shortDurationText(*state.minutesUntil)), kAccent,
+                text("starts in %1").arg(spokenDurationText(*state.minutesUntil)), *state.minutesUntil };
         break;
     case Kind::past:
-        return { QStringLiteral("Finished"), kTertiary, QStringLiteral("finished"), 0 };
+        return { text("Finished"), kTertiary, text("finished"), 0 };
     case Kind::later:
         break;
     }
@@ -77,25 +82,23 @@ RowCard rowCard(const ScheduleTimeState &state)
 
 QString rowHint(const ScheduleTimeState &state)
 {
-    return state.kind == Kind::next ? QStringLiteral("Your next lecture. Opens details.")
-                                    : QStringLiteral("Opens details.");
+    return state.kind == Kind::next ? text("Your next lecture. Opens details.") : text("Opens details.");
 }
 
 QString tileLabel(const QDateTime &day, bool isToday, bool hasEvents)
 {
     QString label = formatDate(day, QStringLiteral("EEEE d MMMM"), british());
     if (isToday)
-        label += QStringLiteral(", today");
+        label = text("%1, today").arg(label);
     if (hasEvents)
-        label += QStringLiteral(", has lectures");
+        label = text("%1, has lectures").arg(label);
     return label;
 }
 
 DayHeading dayHeading(const QDateTime &selectedDay, const QDateTime &now)
 {
     if (isSameDay(selectedDay, now))
-        return { QStringLiteral("Today"),
-            formatDate(selectedDay, QStringLiteral("EEEE, d MMMM yyyy"), british()) };
+        return { text("Today"), formatDate(selectedDay, QStringLiteral("EEEE, d MMMM yyyy"), british()) };
     return { formatDate(selectedDay, QStringLiteral("EEEE"), british()),
         formatDate(selectedDay, QStringLiteral("d MMMM yyyy"), british()) };
 }
@@ -103,15 +106,16 @@ DayHeading dayHeading(const QDateTime &selectedDay, const QDateTime &now)
 EmptyDay emptyDay(const std::optional<QDateTime> &next, bool demoActive)
 {
     if (next)
-        return { QStringLiteral("No lectures today.\nNext: ")
-                + formatDate(*next, QStringLiteral("EEEE d MMMM"), british()) + QLatin1Char('.'),
-            QStringLiteral("Show next lecture day"), EmptyDayAction::showNextDay };
+        return { text("No lectures today.\nNext: %1.")
+                     .arg(formatDate(*next, QStringLiteral("EEEE d MMMM"), british())),
+            text("Show next lecture day"), EmptyDayAction::showNextDay };
     if (demoActive)
-        return { QStringLiteral("No lectures today."), QStringLiteral("Add courses"),
-            EmptyDayAction::addCourses };
-    return { QStringLiteral("Nothing in your schedule yet.\nAdd your courses from ➕ — or fill a week with "
-                            "example lectures to try it out."),
-        QStringLiteral("Use a demo timetable"), EmptyDayAction::useDemo };
+        return { text("No lectures today."), text("Add courses"), EmptyDayAction::addCourses };
+    // The add button's plus as plain text: an emoji form would draw as a box where no emoji
+    // font is installed.
+    return { text("Nothing in your schedule yet.\nAdd your courses from + — or fill a week with "
+                  "example lectures to try it out."),
+        text("Use a demo timetable"), EmptyDayAction::useDemo };
 }
 
 QDateTime todayTarget(const QDateTime &now)
@@ -127,8 +131,7 @@ QString monthTitle(const QDateTime &selectedDay)
 
 QString chooseDateLabel(const QDateTime &selectedDay)
 {
-    return QStringLiteral("Choose date, ")
-        + formatDate(selectedDay, QStringLiteral("EEEE d MMMM"), british());
+    return text("Choose date, %1").arg(formatDate(selectedDay, QStringLiteral("EEEE d MMMM"), british()));
 }
 
 QString clockText(const QDateTime &time)

@@ -291,6 +291,17 @@ private:
             advance(step.value("advance").toDouble());
             return true;
         }
+        if (step.contains("inkReveal")) {
+            // {"inkReveal": p}: the map's ink reveal replayed and held at progress p (0.02..1),
+            // where its own 1.6 s sweep would pass on the window's time.
+            QQuickItem *reveal
+                = findShown(window, [](QQuickItem *item) { return item->objectName() == u"mapInkReveal"; });
+            QObject *sweep = reveal ? reveal->findChild<QObject *>(QStringLiteral("inkSweep")) : nullptr;
+            if (!sweep || !QMetaObject::invokeMethod(reveal, "replay")
+                || !QMetaObject::invokeMethod(sweep, "stop"))
+                return false;
+            return reveal->setProperty("progress", step.value("inkReveal").toDouble());
+        }
         if (step.contains("search")) {
             advance(0.5);
             return shot::runUntil([&model] { return !model.searching(); }, 20000);

@@ -45,6 +45,7 @@ Item {
 
     NumberAnimation {
         id: sweep
+        objectName: "inkSweep"
         target: reveal
         property: "progress"
         to: 1

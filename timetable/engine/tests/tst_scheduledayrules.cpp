@@ -3,6 +3,7 @@
 #include "timetable/engine/scheduledayrules.h"
 #include "timetable/engine/timetablecalendar.h"
 
+#include <QTranslator>
 #include <QtTest>
 
 using namespace qvn;
@@ -21,6 +22,20 @@ QDateTime zurich(int y, int m, int d, int h = 0, int min = 0)
 {
     return QDateTime(QDate(y, m, d), QTime(h, min), timetableTimeZone());
 }
+
+// Stands in for a translation of the schedule's texts: each one comes back in brackets, so a
+// text that reached the screen without asking the translator shows plainly.
+class BracketingTranslator final : public QTranslator
+{
+public:
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        if (qstrcmp(context, "ScheduleDayRules") != 0)
+            return {};
+        return QLatin1Char('[') + QString::fromUtf8(source) + QLatin1Char(']');
+    }
+    bool isEmpty() const override { return false; }
+};
 
 } // namespace
 
@@ -161,7 +176,7 @@ private slots:
                                              << "Add courses" << EmptyDayAction::addCourses;
         QTest::newRow("nothing at all")
             << std::optional<QDateTime>() << false
-            << "Nothing in your schedule yet.\nAdd your courses from ➕ — or fill a "
+            << "Nothing in your schedule yet.\nAdd your courses from + — or fill a "
                "week with example lectures to try it out."
             << "Use a demo timetable" << EmptyDayAction::useDemo;
     }
@@ -188,6 +203,28 @@ private slots:
         QFETCH(QDateTime, now);
         QFETCH(QDateTime, target);
         QCOMPARE(todayTarget(now), target);
+    }
+
+    void textsAskTheTranslator_data()
+    {
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("translated");
+        BracketingTranslator translator;
+        QCoreApplication::installTranslator(&translator);
+        const QDateTime tuesday = zurich(2025, 10, 14, 9);
+        QTest::newRow("status") << rowStatus(State::pastState(), {}).text << "[Finished]";
+        QTest::newRow("spoken") << rowStatus(State::nextState(5), {}).spoken << "[starts in 5 minutes]";
+        QTest::newRow("hint") << rowHint(State::laterState()) << "[Opens details.]";
+        QTest::newRow("tile") << tileLabel(tuesday, true, false) << "[Tuesday 14 October, today]";
+        QTest::newRow("heading") << dayHeading(tuesday, tuesday).title << "[Today]";
+        QTest::newRow("empty day") << emptyDay(std::nullopt, true).actionTitle << "[Add courses]";
+        QTest::newRow("picker") << chooseDateLabel(tuesday) << "[Choose date, Tuesday 14 October]";
+        QCoreApplication::removeTranslator(&translator);
+    }
+    void textsAskTheTranslator()
+    {
+        QFETCH(QString, shown);
+        QTEST(shown, "translated");
     }
 
     void sheetTimeAndTitleLabel()

@@ -18,12 +18,15 @@
 #include "ui/kitfeedback.h"
 #include "venue/store/venuestore.h"
 
+#include <QAccessible>
 #include <QFile>
+#include <QFont>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QRawFont>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 #include <memory>
@@ -259,6 +262,29 @@ public:
     }
     Q_INVOKABLE QStringList feedbackLog() const { return m_env.feedback().log(); }
     Q_INVOKABLE QStringList followed() const { return m_timetable->followedNumbers(QStringLiteral("u-ada")); }
+    /// Does what a screen reader's "activate" does on `item`; false when it offers no press.
+    Q_INVOKABLE bool accessiblePress(QObject *item) const
+    {
+        QAccessibleInterface *face = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+        QAccessibleActionInterface *actions = face ? face->actionInterface() : nullptr;
+        const QString press = QAccessibleActionInterface::pressAction();
+        if (!actions || !actions->actionNames().contains(press))
+            return false;
+        actions->doAction(press);
+        return true;
+    }
+    /// The characters of `text` (white space aside) that `font`'s own face lacks, which the
+    /// system would draw from another font or as a box.
+    Q_INVOKABLE QString missingGlyphs(const QString &text, const QFont &font) const
+    {
+        const QRawFont face = QRawFont::fromFont(font);
+        QString missing;
+        for (const char32_t c : text.toUcs4()) {
+            if (!QChar::isSpace(c) && !face.supportsCharacter(c))
+                missing += QString::fromUcs4(&c, 1);
+        }
+        return missing;
+    }
 
 private:
     qvn::testing::ScreenTestEnv &m_env;

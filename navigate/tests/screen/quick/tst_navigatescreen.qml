@@ -190,6 +190,29 @@ Item {
             compare(byName("Food").Accessible.selected, false)
         }
 
+        function test_aModeBringsItsPanelUpOnTheModeSpring() {
+            var spring = findChild(view, "modeSpring")
+            compare(spring.response, 0.38)
+            compare(spring.dampingFraction, 0.86)
+            spring.manualClock = true
+            mouseClick(byName("Food"))
+            var fold = byObjectName("browseFold")
+            var top = function () { return fold.mapToItem(view, 0, 0).y }
+            compare(top(), view.height)
+            spring.advance(0.1)
+            verify(top() > 0 && top() < view.height, "after 0.1 s at " + top())
+            spring.advance(2)
+            compare(top(), 0)
+            // A search hides it; when the search ends it is there again at once.
+            mouseClick(byName("Search rooms, buildings, food…"))
+            tryCompare(view.screen, "searchEngaged", true)
+            verify(!isShown("browsePanel"))
+            mouseClick(byName("Cancel"))
+            tryCompare(view.screen, "searchEngaged", false)
+            verify(!spring.running)
+            compare(byObjectName("browseFold").mapToItem(view, 0, 0).y, 0)
+        }
+
         function test_foodPanelCountsOpenCanteens() {
             mouseClick(byName("Food"))
             tryCompare(view.screen.model, "foodLoading", false, 5000)

@@ -262,8 +262,11 @@ Item {
             open("2025-03-05T10:00", [])
             tryCompare(view.screen, "dayContent", "empty", 5000)
             compare(view.screen.emptyMessage,
-                    "Nothing in your schedule yet.\nAdd your courses from ➕ — or fill a week with example lectures to try it out.")
+                    "Nothing in your schedule yet.\nAdd your courses from + — or fill a week with example lectures to try it out.")
             compare(view.screen.emptyActionTitle, "Use a demo timetable")
+            // Every character is in the text face, none left to a font the machine may lack.
+            const message = find("message", find("emptyDay"))
+            compare(tab.missingGlyphs(message.text, message.font), "")
             verify(!find("demoBanner").visible)
             compare(find("menuDemo").text, "Use a demo timetable")
             mouseClick(find("actionButton", find("emptyDay")))
@@ -323,6 +326,65 @@ Item {
             verify(find("sheetGuideButton").visible)
             // An event that ends before it starts is drawn all the same.
             verify(row(1).height > 0)
+        }
+
+        function test_fortyLecturesScrollToTheLast() {
+            tab.begin("2025-03-05T10:00", [])
+            const day = []
+            for (let i = 0; i < 40; ++i) {
+                const start = new Date(Date.UTC(2025, 2, 5, 6, 0) + i * 15 * 60000)
+                day.push({ title: "Lecture " + i, start: start.toISOString().replace(".000", ""),
+                           end: new Date(start.getTime() + 15 * 60000).toISOString().replace(".000", "") })
+            }
+            harness.answerPath("/api/me/schedule", 200, JSON.stringify(day))
+            view = createTemporaryObject(viewComponent, root)
+            rowsReady(40)
+            harness.failPath("")
+            const list = find("dayList")
+            const last = row(39)
+            verify(last.mapToItem(list, 0, 0).y > list.height)
+            for (let i = 0; i < 20 && !list.atYEnd; ++i) {
+                list.flick(0, -6000)
+                tryCompare(list, "moving", false, 5000)
+            }
+            verify(list.atYEnd)
+            const bottom = last.mapToItem(list, 0, last.height).y
+            verify(bottom > 0 && bottom <= list.height, "the last row's bottom at " + bottom)
+        }
+
+        function test_myCoursesGoBySwipeAndByRemove() {
+            open("2025-03-05T10:00")
+            mouseClick(find("addButton"))
+            tryCompare(view.addMenu, "opened", true)
+            mouseClick(find("menuAddCourses"))
+            const sheet = find("courseSearchSheet")
+            tryVerify(() => findChild(sheet, "mine-402-0043-00L") !== null, 5000) // the list loads
+            const programming = find("mine-252-0027-00L", sheet)
+            // The sheet has come to rest.
+            let last = -1
+            tryVerify(() => {
+                const y = programming.mapToItem(view, 0, 0).y
+                const still = y === last
+                last = y
+                return still
+            }, 3000)
+            // A finger swipes it to the left, past its "Remove", and it goes.
+            const middle = programming.height / 2
+            mousePress(programming, programming.width - 20, middle)
+            for (let i = 1; i <= 10; ++i)
+                mouseMove(programming, programming.width - 20 - i * 25, middle, 10)
+            mouseRelease(programming, programming.width - 270, middle)
+            tryVerify(() => tab.followed().indexOf("252-0027-00L") < 0, 5000)
+            tryVerify(() => findChild(sheet, "mine-252-0027-00L") === null, 5000)
+            compare(tab.followed().length, 3)
+            // A screen reader removes through the row's "Remove" action.
+            const physics = find("mine-402-0043-00L", sheet)
+            const remove = find("removeAction", physics)
+            compare(remove.Accessible.name, "Remove Physics")
+            verify(tab.accessiblePress(remove))
+            tryVerify(() => tab.followed().indexOf("402-0043-00L") < 0, 5000)
+            tryVerify(() => findChild(sheet, "mine-402-0043-00L") === null, 5000)
+            compare(tab.followed().length, 2)
         }
 
         function test_largeTextPutsTheStatusFirst() {
