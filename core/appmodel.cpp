@@ -397,27 +397,28 @@ QCoro::Task<void> AppModel::refreshSocial()
     setLoadingSocial(false);
 }
 
-QCoro::Task<void> AppModel::acceptInvite(QString code)
+QCoro::Task<std::optional<QString>> AppModel::acceptInvite(QString code)
 {
     if (!m_isOnboarded) {
         setPendingInviteCode(code);
-        co_return;
+        co_return std::nullopt;
     }
     QPointer<AppModel> self(this);
     std::optional<QString> failureText;
     try {
         co_await m_api.acceptInvite(code);
     } catch (const std::exception &error) {
-        failureText = userText(error);
+        failureText = QStringLiteral("Couldn't accept invite: ") + userText(error);
     }
     if (!self)
-        co_return;
+        co_return failureText;
     if (failureText) {
-        setSocialError(QStringLiteral("Couldn't accept invite: ") + *failureText);
-        co_return;
+        setSocialError(*failureText);
+        co_return failureText;
     }
     m_feedback.notify(NotificationType::Success);
     co_await refreshSocial();
+    co_return std::nullopt;
 }
 
 void AppModel::handleDeepLink(const QUrl &url)
