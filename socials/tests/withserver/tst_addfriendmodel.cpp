@@ -229,6 +229,22 @@ private slots:
         QCOMPARE(f.page->results().value(0).toMap().value("handle").toString(), QStringLiteral("@<b>x</b>"));
     }
 
+    void tenThousandHitsArePlainRows()
+    {
+        Fixture f;
+        f.show();
+        QByteArray body = "{\"results\":[";
+        for (int i = 0; i < 10000; ++i) {
+            const QByteArray n = QByteArray::number(i);
+            body += (i ? "," : "") + QByteArray("{\"id\":\"u") + n + "\",\"username\":\"em" + n + "\"}";
+        }
+        f.fail(QStringLiteral("/api/users/search"), 200, body + "]}");
+        f.search(QStringLiteral("em"));
+        QVERIFY(processUntil([&] { return !f.page->searching(); }));
+        QCOMPARE(f.page->results().size(), 10000);
+        QCOMPARE(f.page->searchState(), QStringLiteral("results"));
+    }
+
     void addShowsThePillAtOnce_data()
     {
         QTest::addColumn<bool>("refused");
