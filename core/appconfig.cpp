@@ -170,6 +170,13 @@ AppConfig AppConfig::make(const QString &apiBaseOverride, const QHash<QString, Q
         config.dishPhotoCredit = text->trimmed();
     if (const auto text = given(kSampleRoomCodeKey); text && !text->trimmed().isEmpty())
         config.sampleRoomCode = text->trimmed();
+    if (const auto text = given(kCampusEmailDomainKey)) {
+        QString domain = text->trimmed().toLower();
+        while (domain.startsWith(u'@') || domain.startsWith(u'.'))
+            domain.remove(0, 1);
+        if (!domain.isEmpty() && !domain.contains(u'@'))
+            config.campusEmailDomain = domain;
+    }
     if (const auto text = given(kInviteLinkURLKey)) {
         config.inviteLinkURL = parseServerBaseURL(*text);
         if (!config.inviteLinkURL)
@@ -215,11 +222,12 @@ QHash<QString, QString> AppConfig::readConfigKeys(
     const QString &configFilePath, const QProcessEnvironment &environment)
 {
     QHash<QString, QString> keys;
-    const char *names[] = { kApiBaseURLKey, kGatewayUserKey, kGatewayPasswordKey, kTileBaseURLKey,
-        kDefaultBuildingKey, kCampusCentreKey, kCampusBoundingBoxKey, kCampusBuildingCodesKey,
-        kStudentPortalNameKey, kRoomInfoBaseURLKey, kRoomPhotoCreditKey, kSampleRoomCodeKey,
-        kDefaultBuildingPointKey, kInviteLinkURLKey, kDirectRouteHostsKey, kPortalProviderOriginsKey,
-        kDishPhotoCreditKey, kCampusOriginKey, kFreeScanLevelsKey, kDefaultFreeLevelKey };
+    const char *names[]
+        = { kApiBaseURLKey, kGatewayUserKey, kGatewayPasswordKey, kTileBaseURLKey, kDefaultBuildingKey,
+              kCampusCentreKey, kCampusBoundingBoxKey, kCampusBuildingCodesKey, kStudentPortalNameKey,
+              kRoomInfoBaseURLKey, kRoomPhotoCreditKey, kSampleRoomCodeKey, kDefaultBuildingPointKey,
+              kInviteLinkURLKey, kDirectRouteHostsKey, kPortalProviderOriginsKey, kDishPhotoCreditKey,
+              kCampusOriginKey, kFreeScanLevelsKey, kDefaultFreeLevelKey, kCampusEmailDomainKey };
     std::optional<QSettings> file;
     if (QFileInfo::exists(configFilePath))
         file.emplace(configFilePath, QSettings::IniFormat);

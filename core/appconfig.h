@@ -48,6 +48,9 @@ class AppSettings;
 /// default the base URL + "/invite"); a value that is not an http(s) URL is passed over with
 /// one warning.
 ///
+/// "QVNCampusEmailDomain" is the university's e-mail domain that invites by e-mail go to
+/// (lower-cased; a leading "@" or "." dropped; default `kDefaultCampusEmailDomain`).
+///
 /// A direct route past the university portal carries the session token, so the app takes one
 /// only on a host it was configured to trust: the base URL's host and the sibling hosts of the
 /// same deployment listed in "QVNDirectRouteHosts" (comma-separated host names; an entry that
@@ -85,6 +88,8 @@ struct AppConfig
     static constexpr const char *kCampusOriginKey = "QVNCampusOrigin";
     static constexpr const char *kFreeScanLevelsKey = "QVNFreeScanLevels";
     static constexpr const char *kDefaultFreeLevelKey = "QVNDefaultFreeLevel";
+    static constexpr const char *kCampusEmailDomainKey = "QVNCampusEmailDomain";
+    static constexpr const char *kDefaultCampusEmailDomain = "qhv.example";
     /// A room of the sample campus, in the campus's room-code form.
     static constexpr const char *kDefaultSampleRoomCode = "HG 3.04";
     /// At most this many campus building codes are read.
@@ -116,6 +121,8 @@ struct AppConfig
     QString dishPhotoCredit = QLatin1String(kDefaultDishPhotoCredit);
     /// The example room code the search suggests when nothing matched ("QVNSampleRoomCode").
     QString sampleRoomCode = QLatin1String(kDefaultSampleRoomCode);
+    /// The university's e-mail domain: lower case, without "@" or leading dot, never empty.
+    QString campusEmailDomain = QLatin1String(kDefaultCampusEmailDomain);
     /// The web address invites are shared under ("QVNInviteLinkURL"); none: the base URL +
     /// "/invite".
     std::optional<QUrl> inviteLinkURL;

@@ -399,27 +399,28 @@ QCoro::Task<void> AppModel::refreshSocial()
     setLoadingSocial(false);
 }
 
-QCoro::Task<void> AppModel::acceptInvite(QString code)
+QCoro::Task<std::optional<QString>> AppModel::acceptInvite(QString code)
 {
     if (!m_isOnboarded) {
         setPendingInviteCode(code);
-        co_return;
+        co_return std::nullopt;
     }
     QPointer<AppModel> self(this);
     std::optional<QString> failure;
     try {
         co_await m_api.acceptInvite(code);
     } catch (const std::exception &error) {
-        failure = failureText(error, tr("Try again in a moment."));
+        failure = tr("Couldn't accept invite: %1").arg(failureText(error, tr("Try again in a moment.")));
     }
     if (!self)
-        co_return;
+        co_return failure;
     if (failure) {
-        setSocialError(tr("Couldn't accept invite: %1").arg(*failure));
-        co_return;
+        setSocialError(*failure);
+        co_return failure;
     }
     m_feedback.notify(NotificationType::Success);
     co_await refreshSocial();
+    co_return std::nullopt;
 }
 
 void AppModel::handleDeepLink(const QUrl &url)

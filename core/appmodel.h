@@ -127,8 +127,11 @@ public:
     void retrySession();
     /// Friends and groups at once; both or neither are replaced. Never throws.
     QCoro::Task<void> refreshSocial();
-    /// Accepts an invite after onboarding; before it only keeps the code. Never throws.
-    QCoro::Task<void> acceptInvite(QString code);
+    /// Accepts an invite after onboarding; before it only keeps the code. Never throws. Answers
+    /// the acceptance's own outcome: its failure text ("Couldn't accept invite: …", also written
+    /// to `socialError`), or none when it was accepted (or kept). The reload that follows a
+    /// success may still fail and set `socialError`: that is no failure of the acceptance.
+    QCoro::Task<std::optional<QString>> acceptInvite(QString code);
     /// An invite link (the app's scheme or the configured invite address, see
     /// `AppConfig::inviteLinkSources`) becomes the pending invite, which the user must confirm
     /// before anything is accepted; every other URL is ignored.

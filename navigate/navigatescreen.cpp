@@ -7,6 +7,7 @@
 #include "core/appsettings.h"
 #include "core/async.h"
 #include "core/friendlocationsource.h"
+#include "core/invitelinkurl.h"
 #include "core/types/jsoncodec.h"
 #include "navigate/browselistheader.h"
 #include "navigate/navhitlistmodel.h"
@@ -259,7 +260,7 @@ void NavigateScreen::openLookAround(double lon, double lat)
 QString NavigateScreen::inviteURLText() const
 {
     const AppConfig config = m_s.app ? m_s.app->api().config() : AppConfig::current();
-    const auto url = navInviteURL(m_invite, config);
+    const auto url = inviteLinkURL(m_invite, config);
     return url ? url->toString(QUrl::FullyEncoded) : QString();
 }
 

@@ -4,7 +4,6 @@
 #include "core/appconfig.h"
 #include "core/geo/metresperdegree.h"
 
-#include <QUrlQuery>
 #include <algorithm>
 #include <cmath>
 
@@ -81,31 +80,6 @@ QString navModeLayerName(NavModeLayer layer)
         break;
     }
     return QStringLiteral("browse");
-}
-
-QUrl navAppInviteLink(const QString &code)
-{
-    QUrl url(QStringLiteral("quorvane://invite"));
-    QUrlQuery query;
-    // Every character that is not plain in a query value travels encoded, so a code can never
-    // add parameters of its own.
-    query.addQueryItem(QStringLiteral("code"), QString::fromLatin1(QUrl::toPercentEncoding(code)));
-    url.setQuery(query);
-    return url;
-}
-
-std::optional<QUrl> navInviteURL(const std::optional<InviteDTO> &invite, const AppConfig &config)
-{
-    if (!invite)
-        return std::nullopt;
-    if (!invite->url)
-        return navAppInviteLink(invite->code);
-    const QUrl direct(*invite->url, QUrl::StrictMode);
-    if (direct.isValid() && !direct.scheme().isEmpty())
-        return direct;
-    if (auto resolved = config.resolveURL(*invite->url))
-        return resolved;
-    return navAppInviteLink(invite->code);
 }
 
 double navDetailSheetHeight(double current, double contentHeight)

@@ -53,13 +53,6 @@ enum class NavScreenState { guiding, route, search, browseWithList, browse };
 [[nodiscard]] QString navScreenStateName(NavScreenState state);
 [[nodiscard]] QString navModeLayerName(NavModeLayer layer);
 
-/// The link the invite QR code shows: none without an invite; the invite's link when it has a
-/// scheme; a server path resolved against `config`'s server; else the app's own invite link.
-[[nodiscard]] std::optional<QUrl> navInviteURL(
-    const std::optional<InviteDTO> &invite, const AppConfig &config);
-/// "quorvane://invite?code=" and the code, percent-encoded as a query value.
-[[nodiscard]] QUrl navAppInviteLink(const QString &code);
-
 /// The detail sheet's upper detent for a measured content height (points): height + 28 kept
 /// within 190...330; `current` stays when the target is within 1 point of it (no feedback
 /// loop between the sheet and its content). Non-finite heights keep `current`.

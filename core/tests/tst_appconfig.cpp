@@ -234,6 +234,30 @@ private slots:
             QStringLiteral("Dish photos: QHV kitchens"));
     }
 
+    void campusEmailDomain_data()
+    {
+        QTest::addColumn<QString>("given"); // null: not configured
+        QTest::addColumn<QString>("domain");
+        QTest::newRow("default") << QString() << "qhv.example";
+        QTest::newRow("trimmed, lower case, no @") << " @Students.QHV.example "
+                                                   << "students.qhv.example";
+        QTest::newRow("leading dot") << ".qhv.example"
+                                     << "qhv.example";
+        QTest::newRow("nothing left keeps the default") << " @. "
+                                                        << "qhv.example";
+        QTest::newRow("an address is no domain") << "a@b.example"
+                                                 << "qhv.example";
+    }
+    void campusEmailDomain()
+    {
+        QFETCH(QString, given);
+        QFETCH(QString, domain);
+        QHash<QString, QString> keys;
+        if (!given.isNull())
+            keys.insert(QLatin1String(AppConfig::kCampusEmailDomainKey), given);
+        QCOMPARE(AppConfig::make({}, keys).campusEmailDomain, domain);
+    }
+
     void keysComeFromTheFileAndTheEnvironment()
     {
         QTemporaryDir dir;

@@ -2,11 +2,23 @@
 // Which links that open the app carry an invite: only the app's own scheme and the configured
 // invite address do; everything else, however much it looks like an invite, is no invite.
 #include "core/appconfig.h"
+#include "core/invitelinkurl.h"
 #include "core/types/invitecode.h"
 
 #include <QtTest>
 
 using namespace qvn;
+
+Q_DECLARE_METATYPE(std::optional<InviteDTO>)
+
+namespace {
+
+InviteDTO invite(const QString &code, std::optional<QString> url)
+{
+    return InviteDTO { code, std::move(url), std::nullopt };
+}
+
+} // namespace
 
 class TestInviteLinks : public QObject
 {
@@ -110,6 +122,35 @@ private slots:
             keys.insert(AppConfig::kInviteLinkURLKey, configured);
         const AppConfig config = AppConfig::make(QStringLiteral("https://api.example/v1"), keys);
         QCOMPARE(inviteCodeFromLink(QUrl(link), config.inviteLinkSources()).has_value(), invite);
+    }
+
+    // An invite's own link wins; a server path is resolved; else the app's link for the code.
+    void inviteURL_data()
+    {
+        QTest::addColumn<std::optional<InviteDTO>>("invite");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("none") << std::optional<InviteDTO>() << "";
+        QTest::newRow("full link") << std::optional(invite("K1", "https://qhv.example/i/K1?x=1"))
+                                   << "https://qhv.example/i/K1?x=1";
+        QTest::newRow("app link") << std::optional(invite("K1", "quorvane://invite?code=K1"))
+                                  << "quorvane://invite?code=K1";
+        QTest::newRow("server path") << std::optional(invite("K1", "/i/K1")) << "http://127.0.0.1:9/api/i/K1";
+        QTest::newRow("path without slash")
+            << std::optional(invite("K1", "i/K1")) << "http://127.0.0.1:9/api/i/K1";
+        QTest::newRow("no url") << std::optional(invite("AB12", std::nullopt))
+                                << "quorvane://invite?code=AB12";
+        // A code cannot add query parameters of its own.
+        QTest::newRow("code with &") << std::optional(invite("a&b=c d", std::nullopt))
+                                     << "quorvane://invite?code=a%26b%3Dc%20d";
+    }
+    void inviteURL()
+    {
+        QFETCH(std::optional<InviteDTO>, invite);
+        QFETCH(QString, url);
+        AppConfig config;
+        config.baseURL = QUrl(QStringLiteral("http://127.0.0.1:9/api"));
+        const auto got = inviteLinkURL(invite, config);
+        QCOMPARE(got ? got->toString(QUrl::FullyEncoded) : QString(), url);
     }
 };
 

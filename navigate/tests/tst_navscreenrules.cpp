@@ -13,7 +13,6 @@
 using namespace qvn;
 
 Q_DECLARE_METATYPE(qvn::NavScreenInputs)
-Q_DECLARE_METATYPE(std::optional<qvn::InviteDTO>)
 Q_DECLARE_METATYPE(QList<qvn::CanteenDTO>)
 
 namespace {
@@ -36,11 +35,6 @@ CanteenDTO canteen(std::optional<bool> openNow)
     c.name = QStringLiteral("Canteen");
     c.openNow = openNow;
     return c;
-}
-
-InviteDTO invite(const QString &code, std::optional<QString> url)
-{
-    return InviteDTO { code, std::move(url), std::nullopt };
 }
 
 } // namespace
@@ -136,34 +130,6 @@ private slots:
         const auto list = navBrowseListMode(in);
         QCOMPARE(list ? navModeName(*list) : QString(), panel);
         QCOMPARE(navSearchEngaged(in), engaged);
-    }
-
-    void inviteURL_data()
-    {
-        QTest::addColumn<std::optional<InviteDTO>>("invite");
-        QTest::addColumn<QString>("url");
-        QTest::newRow("none") << std::optional<InviteDTO>() << "";
-        QTest::newRow("full link") << std::optional(invite("K1", "https://qhv.example/i/K1?x=1"))
-                                   << "https://qhv.example/i/K1?x=1";
-        QTest::newRow("app link") << std::optional(invite("K1", "quorvane://invite?code=K1"))
-                                  << "quorvane://invite?code=K1";
-        QTest::newRow("server path") << std::optional(invite("K1", "/i/K1")) << "http://127.0.0.1:9/api/i/K1";
-        QTest::newRow("path without slash")
-            << std::optional(invite("K1", "i/K1")) << "http://127.0.0.1:9/api/i/K1";
-        QTest::newRow("no url") << std::optional(invite("AB12", std::nullopt))
-                                << "quorvane://invite?code=AB12";
-        // A code cannot add query parameters of its own.
-        QTest::newRow("code with &") << std::optional(invite("a&b=c d", std::nullopt))
-                                     << "quorvane://invite?code=a%26b%3Dc%20d";
-    }
-    void inviteURL()
-    {
-        QFETCH(std::optional<InviteDTO>, invite);
-        QFETCH(QString, url);
-        AppConfig config;
-        config.baseURL = QUrl(QStringLiteral("http://127.0.0.1:9/api"));
-        const auto got = navInviteURL(invite, config);
-        QCOMPARE(got ? got->toString(QUrl::FullyEncoded) : QString(), url);
     }
 
     void detailHeight_data()

@@ -18,6 +18,7 @@ void DevState::reset()
     friends.clear();
     groups.clear();
     invites.clear();
+    inviteURLForm = QStringLiteral("app");
     accountKeys.clear();
     deviceKeys.clear();
     accountKeyRace.clear();

@@ -108,6 +108,11 @@ public:
     QHash<QString, QSet<QString>> friends; ///< user id → friend ids (kept symmetric)
     QMap<QString, DevGroup> groups;
     QHash<QString, QString> invites; ///< code → inviting user id
+    /// The link new invites carry: "app" (the app's own link), "web" (an absolute web link),
+    /// "path" (a server path) or "none" (no link, the code alone). Set by "/__dev/invites".
+    QString inviteURLForm = QStringLiteral("app");
+    /// Makes an invite of `userId` and answers it as the API does; the lock is held.
+    [[nodiscard]] QJsonObject makeInvite(const QString &userId);
     /// Group lunch: menu, sessions, past lunches and their hooks.
     DevLunch lunch;
     /// Location sharing: targets and inboxes.

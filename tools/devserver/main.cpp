@@ -7,6 +7,8 @@
 //   --lunch-bots S  every S s the other members of today's open lunch sessions swipe and finish
 //   --occupancy-every S  every S s one room's occupancy changes and its building's channel hears it
 //   --auth-mode M   what "/api/auth/mode" answers: password (default) or both (password and portal)
+//   --invite-for U  makes an invite of user U (a username) at the start and prints its link as
+//                   "QVN_DEVSERVER_INVITE=<link>" (the demo shows it to the camera)
 // Prints "QVN_DEVSERVER_PORT=<port>" on stdout once it listens, with --admin the admin secret
 // (new at each start) as "QVN_DEVSERVER_ADMIN_SECRET=<hex>", then the portal's provider and
 // direct-route ports as "QVN_DEVSERVER_PROVIDER_PORT=" and "QVN_DEVSERVER_DIRECT_PORT=".
@@ -49,6 +51,10 @@ int main(int argc, char **argv)
         QStringLiteral("The sign-in ways offered: password or both (password and the portal)."),
         QStringLiteral("mode"), QStringLiteral("password"));
     parser.addOption(authModeOption);
+    const QCommandLineOption inviteOption(QStringLiteral("invite-for"),
+        QStringLiteral("Make an invite of this user at the start and print its link."),
+        QStringLiteral("username"));
+    parser.addOption(inviteOption);
     parser.process(app);
     const QString authMode = parser.value(authModeOption);
     if (authMode != u"password" && authMode != u"both") {
@@ -70,6 +76,19 @@ int main(int argc, char **argv)
             server.state().reset(); // seeded again: past lunches at the campus's canteens
         if (authMode == u"both")
             server.state().authMode = qvn::dev::DevAuthMode::both;
+    }
+    QString inviteLink;
+    if (parser.isSet(inviteOption)) {
+        QMutexLocker lock(&server.state().mutex);
+        const std::optional<QString> userId = server.state().userIdByName(parser.value(inviteOption));
+        if (!userId) {
+            std::fprintf(stderr, "quorvane-devserver: --invite-for names no user\n");
+            return 2;
+        }
+        const QJsonObject invite = server.state().makeInvite(*userId);
+        inviteLink = invite.value(QStringLiteral("url"))
+                         .toString(QStringLiteral("quorvane://invite?code=")
+                             + invite.value(QStringLiteral("code")).toString());
     }
     const quint16 listening = server.listenLocal(quint16(port));
     if (listening == 0) {
@@ -113,6 +132,8 @@ int main(int argc, char **argv)
         occupancy.start(seconds * 1000);
     }
     std::printf("QVN_DEVSERVER_PORT=%u\n", unsigned(listening));
+    if (!inviteLink.isEmpty())
+        std::printf("QVN_DEVSERVER_INVITE=%s\n", inviteLink.toUtf8().constData());
     if (!server.adminSecret().isEmpty())
         std::printf("%s=%s\n", qvn::dev::kAdminSecretVariable, server.adminSecret().constData());
     // The university portal's other two origins: the identity provider and the direct route.

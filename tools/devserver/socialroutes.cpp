@@ -19,6 +19,21 @@ QString inviteCode()
 
 } // namespace
 
+QJsonObject DevState::makeInvite(const QString &userId)
+{
+    const QString code = inviteCode();
+    invites.insert(code, userId);
+    QJsonObject invite { { QStringLiteral("code"), code },
+        { QStringLiteral("expires_at"), QDateTime::currentDateTimeUtc().addDays(7).toString(Qt::ISODate) } };
+    if (inviteURLForm == u"app")
+        invite.insert(QStringLiteral("url"), QStringLiteral("quorvane://invite?code=") + code);
+    else if (inviteURLForm == u"web")
+        invite.insert(QStringLiteral("url"), QStringLiteral("https://quorvane.example/invite/") + code);
+    else if (inviteURLForm == u"path")
+        invite.insert(QStringLiteral("url"), QStringLiteral("/invite/") + code);
+    return invite;
+}
+
 void addSocialRoutes(DevRouter &router, DevState &state)
 {
     using Access = DevRouter::Access;
@@ -55,13 +70,30 @@ void addSocialRoutes(DevRouter &router, DevState &state)
     router.add(
         "POST", QStringLiteral("/api/friends/invites"), Access::SignedIn, [&state](DevRequest &request) {
             QMutexLocker lock(&state.mutex);
-            const QString code = inviteCode();
-            state.invites.insert(code, request.userId);
-            return DevResponse::json(QJsonObject { { QStringLiteral("code"), code },
-                { QStringLiteral("url"), QStringLiteral("quorvane://invite?code=") + code },
-                { QStringLiteral("expires_at"),
-                    QDateTime::currentDateTimeUtc().addDays(7).toString(Qt::ISODate) } });
+            return DevResponse::json(state.makeInvite(request.userId));
         });
+
+    // The link form of new invites ("url_form": app, web, path or none), and an invite made for
+    // another user ("for": a username), answered as the API answers its own.
+    router.add("POST", QStringLiteral("/__dev/invites"), Access::Public, [&state](DevRequest &request) {
+        const QJsonObject body = request.jsonBody();
+        QMutexLocker lock(&state.mutex);
+        const QString form = body.value(QStringLiteral("url_form")).toString();
+        if (!form.isEmpty()) {
+            static const QStringList forms = { "app", "web", "path", "none" };
+            if (!forms.contains(form))
+                return DevResponse::error(400, QStringLiteral("url_form is one of app, web, path, none"));
+            state.inviteURLForm = form;
+        }
+        QJsonObject answer { { QStringLiteral("url_form"), state.inviteURLForm } };
+        if (const QString name = body.value(QStringLiteral("for")).toString(); !name.isEmpty()) {
+            const std::optional<QString> userId = state.userIdByName(name);
+            if (!userId)
+                return DevResponse::error(404, QStringLiteral("No such user"));
+            answer.insert(QStringLiteral("invite"), state.makeInvite(*userId));
+        }
+        return DevResponse::json(answer);
+    });
 
     // Who sent an invite, so the app can name the inviter before the user accepts.
     router.add("GET", QStringLiteral("/api/friends/invites/{code}"), Access::SignedIn,

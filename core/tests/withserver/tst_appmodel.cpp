@@ -148,6 +148,19 @@ void runToEnd(QCoro::Task<void> task)
     QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
 }
 
+QCoro::Task<void> keepOutcome(QCoro::Task<std::optional<QString>> task, std::optional<QString> *outcome)
+{
+    *outcome = co_await std::move(task);
+}
+
+/// Runs an acceptance to its end and answers its outcome.
+std::optional<QString> accept(AppModel &app, const QString &code)
+{
+    std::optional<QString> outcome = QStringLiteral("(not finished)");
+    runToEnd(keepOutcome(app.acceptInvite(code), &outcome));
+    return outcome;
+}
+
 /// A signed-in app model wired to a private dev server, settings file and keychain; the
 /// client's time-outs and the model's waits run on a manual clock.
 struct Fixture
@@ -354,7 +367,7 @@ private slots:
     {
         Fixture f(true, false);
         const int before = f.server.server().requestCount();
-        runToEnd(f.app->acceptInvite(QStringLiteral("ABCD2345")));
+        QCOMPARE(accept(*f.app, QStringLiteral("ABCD2345")), std::nullopt);
         QCOMPARE(f.app->pendingInviteCode(), std::optional<QString>(QStringLiteral("ABCD2345")));
         QCOMPARE(f.server.server().requestCount(), before);
         QVERIFY(f.feedback.calls().isEmpty());
@@ -368,7 +381,7 @@ private slots:
             QMutexLocker lock(&state.mutex);
             state.invites.insert(QStringLiteral("EMMY2345"), QStringLiteral("u-emmy"));
         }
-        runToEnd(f.app->acceptInvite(QStringLiteral("EMMY2345")));
+        QCOMPARE(accept(*f.app, QStringLiteral("EMMY2345")), std::nullopt);
         QVERIFY(ids(f.app->friends()).contains(QStringLiteral("u-emmy")));
         QCOMPARE(f.feedback.log(), QStringList { QStringLiteral("notify success") });
         QVERIFY(!f.app->socialError());
@@ -377,12 +390,27 @@ private slots:
     void failedInviteSetsTheSocialError()
     {
         Fixture f;
-        runToEnd(f.app->acceptInvite(QStringLiteral("NOSUCHCODE")));
+        const std::optional<QString> outcome = accept(*f.app, QStringLiteral("NOSUCHCODE"));
         QVERIFY(f.app->socialError());
         QVERIFY2(f.app->socialError()->startsWith(QStringLiteral("Couldn't accept invite: "))
                 && !f.app->socialError()->contains(u"404") && !f.app->socialError()->contains(u'{'),
             qPrintable(*f.app->socialError()));
+        QCOMPARE(outcome, f.app->socialError());
         QVERIFY(f.feedback.calls().isEmpty());
+    }
+
+    // The outcome is the acceptance's own: a reload failing after it leaves its text in the
+    // social error, yet the invite was accepted.
+    void anAcceptedInviteIsNoFailureWhenTheReloadFails()
+    {
+        Fixture f;
+        f.addInvite(QStringLiteral("EMMY2345"), QStringLiteral("u-emmy"));
+        dev::DevFaults faults;
+        faults.errorStatus = 500;
+        faults.pathPrefix = QStringLiteral("/api/groups");
+        f.server.server().setFaults(faults);
+        QCOMPARE(accept(*f.app, QStringLiteral("EMMY2345")), std::nullopt);
+        QVERIFY(f.app->socialError());
     }
 
     // A link never accepts by itself: the user is asked, naming the inviter, and only the

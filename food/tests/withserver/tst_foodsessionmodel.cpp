@@ -653,6 +653,27 @@ private slots:
         QCOMPARE(f->feedback.log(), QStringList { "notify success" });
     }
 
+    void restartWinsOverARefreshAnsweredFirst()
+    {
+        f->startLunch();
+        FoodSessionModel &m = *f->model;
+        const QString id = m.session()->id;
+        f->hooks({ { "bots_act", QJsonObject { { "session_id", id } } } });
+        run(m.finishSwiping());
+        QCOMPARE(m.phase(), FoodSessionModel::Phase::recommendation);
+        // The restart is done on the server but its answer held back, while a later refresh
+        // (the restart's own message, say) already shows the open round.
+        f->fault("restart", { { "hold_ms", 0 }, { "count", 1 } });
+        bool restarted = false;
+        auto restart = flagWhenDone(m.restart(), &restarted);
+        QVERIFY(processUntil([&] { return f->server.server().heldCount() == 1; }));
+        run(m.refresh());
+        f->server.server().releaseHeld();
+        QVERIFY(processUntil([&] { return restarted; }));
+        QCOMPARE(m.phase(), FoodSessionModel::Phase::swiping);
+        QVERIFY(!m.deck().isEmpty());
+    }
+
     void burstOfMessagesCostsTwoRequests()
     {
         f->startLunch();

@@ -88,6 +88,8 @@ bool writeAppConfig(const CampusModel &model, const QString &outDir, QString *er
     bytes += "QVNCampusBuildingCodes=\"" + codes.mid(0, 13).join(u',').toUtf8() + "\"\n";
     if (const QString room = sampleRoomCode(model, building); !room.isEmpty())
         bytes += "QVNSampleRoomCode=\"" + room.toUtf8() + "\"\n";
+    // Invites by e-mail go to the made-up university's addresses.
+    bytes += "QVNCampusEmailDomain=\"students.qhv.example\"\n";
     // The campus frame's origin (the sample campus lies far from the built-in one) and the
     // default building's levels for free scans, lowest first, starting on the ground floor.
     bytes += "QVNCampusOrigin=\"" + QByteArray::number(origin.lon, 'f', 7) + ','
