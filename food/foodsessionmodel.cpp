@@ -451,7 +451,6 @@ QCoro::Task<void> FoodSessionModel::replaceRound(Busy action)
     QPointer<FoodSessionModel> self(this);
     stopLive();
     const QString id = m_session->id;
-    const quint64 seq = nextSnapshotSeq();
     std::optional<FoodSessionSnapshot> snapshot;
     std::exception_ptr failure;
     try {
@@ -470,8 +469,10 @@ QCoro::Task<void> FoodSessionModel::replaceRound(Busy action)
             startLive(); // back on the current session; a failed restart stays stopped
         co_return;
     }
-    if (!applyAnswer(seq, *snapshot))
-        co_return;
+    // The server made the new round before it answered: an answer to a refresh sent meanwhile
+    // may have come first, maybe from before the change. Either way this one shows the round
+    // the user asked for, and answers still on their way are older than it.
+    applyAnswer(nextSnapshotSeq(), *snapshot);
     setCelebrate(false);
     rebuildDeck();
     setPhase(Phase::swiping);
