@@ -51,7 +51,9 @@ FriendPinRequest pin(const QString &name)
 
 void BM_NewPin(benchmark::State &state)
 {
-    int n = 0;
+    // Across every run of this function (the iteration estimate, each repetition): a name
+    // counted per run would come again and be served from the cache.
+    static int n = 0;
     for (auto _ : state) {
         const QImage image = AvatarPins::render(pin(QStringLiteral("Grace %1").arg(++n)));
         benchmark::DoNotOptimize(image.constBits());

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
+#include <string_view>
+#include <unordered_map>
 
 namespace qvn {
 
@@ -13,7 +15,20 @@ namespace {
 // 2^63: the first double beyond the signed 64-bit range in either direction (−2^63 itself fits).
 constexpr double kTwo63 = 9223372036854775808.0;
 
-std::optional<CJSON> fromRapid(const rapidjson::Value &value, int depth)
+/// Member names met so far in one document (views into it): an answer repeats a few names
+/// thousands of times, and a shared copy saves an allocation per member and per teardown.
+using KeyCache = std::unordered_map<std::string_view, QString>;
+
+const QString &keyOf(const rapidjson::Value &name, KeyCache &keys)
+{
+    const std::string_view text(name.GetString(), name.GetStringLength());
+    auto found = keys.find(text);
+    if (found == keys.end())
+        found = keys.emplace(text, QString::fromUtf8(text.data(), qsizetype(text.size()))).first;
+    return found->second;
+}
+
+std::optional<CJSON> fromRapid(const rapidjson::Value &value, int depth, KeyCache &keys)
 {
     if (depth > CJSON::kMaxDepth)
         return std::nullopt;
@@ -32,7 +47,7 @@ std::optional<CJSON> fromRapid(const rapidjson::Value &value, int depth)
         CJSON::Array items;
         items.reserve(value.Size());
         for (const auto &element : value.GetArray()) {
-            auto item = fromRapid(element, depth + 1);
+            auto item = fromRapid(element, depth + 1, keys);
             if (!item)
                 return std::nullopt;
             items.push_back(std::move(*item));
@@ -42,12 +57,10 @@ std::optional<CJSON> fromRapid(const rapidjson::Value &value, int depth)
     case rapidjson::kObjectType: {
         CJSON::Object members;
         for (const auto &member : value.GetObject()) {
-            auto item = fromRapid(member.value, depth + 1);
+            auto item = fromRapid(member.value, depth + 1, keys);
             if (!item)
                 return std::nullopt;
-            members.insert_or_assign(
-                QString::fromUtf8(member.name.GetString(), qsizetype(member.name.GetStringLength())),
-                std::move(*item));
+            members.insert_or_assign(keyOf(member.name, keys), std::move(*item));
         }
         return CJSON::object(std::move(members));
     }
@@ -67,7 +80,8 @@ std::optional<CJSON> CJSON::parse(const QByteArray &text)
     document.Parse<kFlags>(text.constData(), size_t(text.size()));
     if (document.HasParseError())
         return std::nullopt;
-    return fromRapid(document, 0);
+    KeyCache keys;
+    return fromRapid(document, 0, keys);
 }
 
 CJSON::Kind CJSON::kind() const

@@ -78,10 +78,13 @@ RoutePolyline::Projection RoutePolyline::project(double x, double y, double minS
         return { 0, distance(m_points.front(), { x, y }) };
     bool found = false;
     Projection best { minS, 0 };
+    // Distances are compared squared against the best one so far less the tie margin; the
+    // root is taken only for a new best. A walk's stops measure a route thousands of times.
     double bestDistance = INFINITY;
-    for (size_t i = 0; i + 1 < n; ++i) {
-        if (m_cumulative[i + 1] < minS - kTie)
-            continue;
+    double limitSquared = INFINITY;
+    // Segments that end before minS cannot hold the answer: start at the first that reaches it.
+    const auto reaching = std::lower_bound(m_cumulative.begin() + 1, m_cumulative.end(), minS - kTie);
+    for (size_t i = size_t(reaching - m_cumulative.begin()) - 1; i + 1 < n; ++i) {
         const RoutePoint &a = m_points[i];
         const RoutePoint &b = m_points[i + 1];
         const double dx = b.x - a.x;
@@ -89,15 +92,23 @@ RoutePolyline::Projection RoutePolyline::project(double x, double y, double minS
         const double lengthSquared = dx * dx + dy * dy;
         double t = lengthSquared > 0 ? ((x - a.x) * dx + (y - a.y) * dy) / lengthSquared : 0;
         t = std::clamp(t, 0.0, 1.0);
-        const double footX = a.x + t * dx;
-        const double footY = a.y + t * dy;
-        const double d = std::hypot(x - footX, y - footY);
+        const double ex = x - (a.x + t * dx);
+        const double ey = y - (a.y + t * dy);
+        const double dSquared = ex * ex + ey * ey;
+        if (!(dSquared < limitSquared))
+            continue;
         const double s = m_cumulative[i] + t * (m_cumulative[i + 1] - m_cumulative[i]);
-        if (d < bestDistance - kTie && s >= minS - kTie) {
-            best = { s, d };
-            bestDistance = d;
-            found = true;
-        }
+        if (!(s >= minS - kTie))
+            continue;
+        const double d = std::sqrt(dSquared);
+        if (!(d < bestDistance - kTie))
+            continue;
+        best = { s, d };
+        bestDistance = d;
+        const double limit = d - kTie;
+        // A hair wider than the square, so rounding never turns away what the exact test takes.
+        limitSquared = limit > 0 ? limit * limit * (1 + 1e-12) : -1;
+        found = true;
     }
     return found ? best : Projection { minS, 0 };
 }

@@ -61,6 +61,11 @@ ChunkUploader::~ChunkUploader()
         m_listing.waitForFinished();
         applyLoaded(m_listing.result());
     }
+    // Changes still waiting for a manifest write of their own go to disk as well.
+    for (const auto &[id, session] : m_sessions) {
+        if (session.manifestStale)
+            (void)m_disk.write(manifestPath(id), session.manifest.encode());
+    }
     if (!m_loaded)
         m_loadedPromise.finish();
 }
@@ -84,6 +89,11 @@ QString ChunkUploader::defaultRoot()
 QString ChunkUploader::folder(const QString &sessionId) const
 {
     return m_root + u'/' + sessionId;
+}
+
+QString ChunkUploader::manifestPath(const QString &sessionId) const
+{
+    return folder(sessionId) + QStringLiteral("/manifest.json");
 }
 
 QString ChunkUploader::chunkPath(const QString &sessionId, qint64 seq) const
@@ -120,10 +130,25 @@ void ChunkUploader::save(const QString &sessionId)
     const auto found = m_sessions.find(sessionId);
     if (found == m_sessions.end())
         return;
+    // One manifest write per session at a time: changes made meanwhile go out together in the
+    // next one, queued when it lands. Writing each change (every chunk sent) made every disk
+    // read of a pass wait behind a synced manifest write. Whatever the next write counts was
+    // queued on the serial disk before it, so chunk bytes still land first.
+    if (found->second.manifestWriting) {
+        found->second.manifestStale = true;
+        return;
+    }
+    found->second.manifestWriting = true;
     // A failed save is left alone: memory keeps the state, the file its previous content.
-    track<std::optional<QString>>(
-        m_disk.write(folder(sessionId) + QStringLiteral("/manifest.json"), found->second.manifest.encode()),
-        [](const std::optional<QString> &) {});
+    track<std::optional<QString>>(m_disk.write(manifestPath(sessionId), found->second.manifest.encode()),
+        [this, sessionId](const std::optional<QString> &) {
+            const auto session = m_sessions.find(sessionId);
+            if (session == m_sessions.end())
+                return;
+            session->second.manifestWriting = false;
+            if (std::exchange(session->second.manifestStale, false))
+                save(sessionId);
+        });
 }
 
 void ChunkUploader::writeChunk(const QString &sessionId, qint64 seq, const QByteArray &data)
@@ -424,6 +449,7 @@ QCoro::Task<ChunkUploader::Turn> ChunkUploader::uploadSession(QString id, std::s
         }
         const SessionState *before = current();
         const qint64 count = before ? before->manifest.chunkCount : 0;
+        int unsaved = 0; // chunks sent since the manifest was last saved
         for (qint64 n = 0; n < count; ++n) {
             SessionState *session = current();
             if (!session)
@@ -468,9 +494,14 @@ QCoro::Task<ChunkUploader::Turn> ChunkUploader::uploadSession(QString id, std::s
             if (SessionState *now = current()) {
                 now->manifest.uploaded.insert(n);
                 now->manifest.lastError.reset();
-                save(id);
+                if (++unsaved == kSentPerSave) {
+                    save(id);
+                    unsaved = 0;
+                }
             }
         }
+        if (unsaved > 0)
+            save(id);
         SessionState *session = current();
         if (!session)
             co_return Turn::next;

@@ -57,6 +57,10 @@ public:
     static constexpr double kMaxBackoff = 60; ///< seconds
     static constexpr double kFinishRound = 1.5; ///< seconds between a finish's passes
     static constexpr double kKeepFinished = 604800; ///< seconds a finished session stays on disk
+    /// Chunks sent between two manifest saves within a pass (the turn's end saves as well). A
+    /// write per chunk would make each chunk's disk read wait behind it; after a crash at most
+    /// this many chunks go out again, which the server takes as held already.
+    static constexpr int kSentPerSave = 50;
 
     /// `root` empty: defaultRoot(). Creates no folder.
     explicit ChunkUploader(Clock &clock, QString root = {}, QObject *parent = nullptr);
@@ -116,6 +120,8 @@ private:
         /// pass and sent from here meanwhile.
         std::map<qint64, QByteArray> unwritten;
         std::set<qint64> writing; ///< chunk writes asked for and not yet answered
+        bool manifestWriting = false; ///< a manifest write is queued and not yet answered
+        bool manifestStale = false; ///< changed since that write was queued
     };
 
     void whenLoaded(std::function<void()> op);
@@ -130,6 +136,7 @@ private:
     void diskJobDone();
     [[nodiscard]] QString folder(const QString &sessionId) const;
     [[nodiscard]] QString chunkPath(const QString &sessionId, qint64 seq) const;
+    [[nodiscard]] QString manifestPath(const QString &sessionId) const;
     [[nodiscard]] UploadFinishResult pendingResult(const QString &sessionId) const;
 
     enum class Turn { next, stop };

@@ -107,11 +107,21 @@ QString MotionLineWriter::openPath() const
 
 void MotionLineWriter::push(Item item)
 {
+    bool wake = true;
     {
         std::lock_guard lock(m_mutex);
+        if (item.kind == Item::Kind::Line) {
+            // A line alone changes nothing on disk until the buffer would be written, so the
+            // thread sleeps until then: waking it per line cost a futex call and two thread
+            // switches at sensor rate.
+            m_unwrittenBytes += item.line.size() + 1;
+            wake = m_unwrittenBytes > kChunkBytes;
+        }
         m_queue.push_back(std::move(item));
+        m_due = m_due || wake;
     }
-    m_wake.notify_one();
+    if (wake)
+        m_wake.notify_one();
 }
 
 void MotionLineWriter::runAndWait(std::function<void()> call)
@@ -127,29 +137,38 @@ void MotionLineWriter::runAndWait(std::function<void()> call)
 
 void MotionLineWriter::run()
 {
+    std::deque<Item> batch;
     for (;;) {
-        Item item;
         {
             std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+            // Whatever is queued is taken along, in order, once something makes it due.
+            m_wake.wait(lock, [this] { return m_due || m_stopping; });
             if (m_queue.empty())
                 return;
-            item = std::move(m_queue.front());
-            m_queue.pop_front();
+            batch.swap(m_queue);
+            m_due = false;
         }
-        switch (item.kind) {
-        case Item::Kind::Line:
-            appendLine(item.line);
-            if (m_buffer.size() > kChunkBytes)
+        for (Item &item : batch) {
+            switch (item.kind) {
+            case Item::Kind::Line:
+                appendLine(item.line);
+                if (m_buffer.size() > kChunkBytes)
+                    writeBuffer();
+                break;
+            case Item::Kind::Flush:
                 writeBuffer();
-            break;
-        case Item::Kind::Flush:
-            writeBuffer();
-            break;
-        case Item::Kind::Call:
-            item.call();
-            break;
+                break;
+            case Item::Kind::Call:
+                item.call();
+                break;
+            }
         }
+        batch.clear();
+        std::lock_guard lock(m_mutex);
+        // Lines queued meanwhile are counted already; what stays buffered counts as well.
+        m_unwrittenBytes = m_buffer.size();
+        for (const Item &item : m_queue)
+            m_unwrittenBytes += item.line.size() + 1;
     }
 }
 

@@ -20,12 +20,13 @@ namespace qvn {
 /// Puts the lines of one recording at a time on disk without making the sensor callbacks wait.
 ///
 /// A thread of its own runs one serial queue; every buffer and file access happens there, in
-/// the order the calls were made. The file is created only when it does not exist yet and held
-/// under an exclusive `flock` while open, so an upload pass (even another process's) can tell a
-/// recording still running from a finished one. Lines collect in a buffer that is written
-/// whole: when it grows past `kChunkBytes`, on `flush()` (the owner's background notice), every
-/// `kFlushIntervalS` on the clock while a file is open, and at close. The header is written at
-/// open, so a recording cut short by a crash still leaves a readable file.
+/// the order the calls were made. Lines wait in the queue without waking the thread until
+/// enough of them would be written; every other call wakes it at once. The file is created only when it does
+/// not exist yet and held under an exclusive `flock` while open, so an upload pass (even another process's)
+/// can tell a recording still running from a finished one. Lines collect in a buffer that is written whole:
+/// when it grows past `kChunkBytes`, on `flush()` (the owner's background notice), every `kFlushIntervalS` on
+/// the clock while a file is open, and at close. The header is written at open, so a recording cut short by a
+/// crash still leaves a readable file.
 ///
 /// Threads: `open`, `close` and the constructor/destructor on the thread of `clock` (the main
 /// thread); they wait for the queue. `append` and `flush` from any thread; they only queue.
@@ -100,6 +101,9 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<Item> m_queue;
+    /// Bytes of lines buffered or queued but not written yet; an estimate between batches.
+    qsizetype m_unwrittenBytes = 0;
+    bool m_due = false; ///< the queue holds something that must not wait: wake the thread
     bool m_stopping = false;
     QString m_openPath; ///< guarded by m_mutex
     ErrorHandler m_onError; ///< guarded by m_mutex
