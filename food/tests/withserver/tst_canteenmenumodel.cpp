@@ -3,6 +3,7 @@
 // in answer order; answers kept per day (an empty one too); loads per day, so switching days
 // while one is held neither fails nor blocks; a failed day retried by choosing it again.
 #include "core/apiclient.h"
+#include "core/processuntil.h"
 #include "core/waitfortask.h"
 #include "food/canteenmenumodel.h"
 #include "platform/clock/manualclock.h"
@@ -18,17 +19,6 @@ using namespace qvn;
 using namespace qvn::dev;
 
 namespace {
-
-template <typename Predicate> bool processUntil(Predicate done)
-{
-    QDeadlineTimer guard(20'000);
-    while (!done()) {
-        if (guard.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
-}
 
 // Thursday 2026-12-17, 10:00 in the test's zone: the chips are Thu 17, Fri 18, Mon 21…Wed 23.
 const double kThursday = QDateTime(QDate(2026, 12, 17), QTime(10, 0)).toSecsSinceEpoch();

@@ -5,6 +5,7 @@
 #include "core/apiclient.h"
 #include "core/appmodel.h"
 #include "core/appsettings.h"
+#include "core/processuntil.h"
 #include "core/realtime/realtimeclient.h"
 #include "core/realtimehooks.h"
 #include "core/waitfortask.h"
@@ -30,19 +31,6 @@ namespace {
 template <typename T> T run(QCoro::Task<T> task)
 {
     return waitForTask(std::move(task));
-}
-
-/// Runs the event loop until `done` holds, woken by events only; the deadline only bounds a
-/// failing test.
-template <typename Predicate> bool processUntil(Predicate done)
-{
-    QDeadlineTimer guard(20'000);
-    while (!done()) {
-        if (guard.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
 }
 
 QCoro::Task<void> flagWhenDone(QCoro::Task<void> task, bool *done)

@@ -5,6 +5,7 @@
 // page from another host that must not ask for sign-in again.
 #include "core/apiclient.h"
 #include "core/notificationcenter.h"
+#include "core/processuntil.h"
 #include "core/waitfortask.h"
 #include "platform/clock/manualclock.h"
 #include "platform/keychain/keychainstore.h"
@@ -24,19 +25,6 @@ using namespace qvn;
 using namespace qvn::dev;
 
 namespace {
-
-/// Runs the event loop until `done` holds, woken by events only; the deadline only bounds a
-/// failing test.
-template <typename Predicate> bool processUntil(Predicate done)
-{
-    QDeadlineTimer guard(20'000);
-    while (!done()) {
-        if (guard.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
-}
 
 QByteArray png(int width, int height)
 {

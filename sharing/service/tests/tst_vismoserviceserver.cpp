@@ -5,6 +5,7 @@
 #include "core/apifailure.h"
 #include "core/appmodel.h"
 #include "core/appsettings.h"
+#include "core/processuntil.h"
 #include "core/realtime/realtimeclient.h"
 #include "core/realtimehooks.h"
 #include "core/waitfortask.h"
@@ -35,19 +36,6 @@ namespace {
 template <typename T> T run(QCoro::Task<T> task)
 {
     return waitForTask(std::move(task));
-}
-
-/// Runs the event loop until `done` holds, woken by events only; the deadline only bounds a
-/// failing test.
-template <typename Predicate> bool processUntil(Predicate done)
-{
-    QDeadlineTimer guard(20'000);
-    while (!done()) {
-        if (guard.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-    }
-    return true;
 }
 
 MyLocation here(double at, double north = 0)

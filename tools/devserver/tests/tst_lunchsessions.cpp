@@ -3,6 +3,7 @@
 // relay client watches the session's channel; outsiders are refused the session and its
 // channel.
 #include "core/apiclient.h"
+#include "core/processuntil.h"
 #include "core/realtimehooks.h"
 #include "core/waitfortask.h"
 #include "tools/devserver/devserverthread.h"
@@ -19,19 +20,6 @@ namespace {
 template <typename T> T run(QCoro::Task<T> task)
 {
     return waitForTask(std::move(task));
-}
-
-/// Runs the event loop until `done` holds, woken by events only; the deadline only bounds a
-/// failing test.
-template <typename Predicate> bool processUntil(Predicate done)
-{
-    QDeadlineTimer guard(20'000);
-    while (!done()) {
-        if (guard.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-    }
-    return true;
 }
 
 int statusOf(const std::function<void()> &call)

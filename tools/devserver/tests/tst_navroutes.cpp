@@ -3,6 +3,7 @@
 // answers that let a test choose the order in which overlapping requests finish, and the
 // per-path request counts.
 #include "core/apiclient.h"
+#include "core/processuntil.h"
 #include "core/types/placerecords.h"
 #include "core/waitfortask.h"
 #include "tools/devserver/devserverthread.h"
@@ -22,19 +23,6 @@ using namespace qvn;
 using namespace qvn::dev;
 
 namespace {
-
-/// Runs the event loop until `done` holds, woken by events only; the deadline only bounds a
-/// failing test.
-template <typename Predicate> bool processUntil(Predicate done)
-{
-    QDeadlineTimer guard(20'000);
-    while (!done()) {
-        if (guard.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-    }
-    return true;
-}
 
 /// A request body as the app sends it, from a room to a room.
 QByteArray roomsBody(

@@ -3,6 +3,7 @@
 // to exactly the users the sender shares with, the inbox and its expiry, and the control
 // messages a sharing change or a key upload publishes.
 #include "core/apiclient.h"
+#include "core/processuntil.h"
 #include "core/realtimehooks.h"
 #include "core/waitfortask.h"
 #include "tools/devserver/devserverthread.h"
@@ -20,19 +21,6 @@ namespace {
 template <typename T> T run(QCoro::Task<T> task)
 {
     return waitForTask(std::move(task));
-}
-
-/// Runs the event loop until `done` holds, woken by events only; the deadline only bounds a
-/// failing test.
-template <typename Predicate> bool processUntil(Predicate done)
-{
-    QDeadlineTimer guard(20'000);
-    while (!done()) {
-        if (guard.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-    }
-    return true;
 }
 
 SharingTarget user(const QString &id)
