@@ -317,7 +317,10 @@ bool FoodSessionModel::applyAnswer(quint64 seq, const FoodSessionSnapshot &snaps
     const bool wasClosed = m_session && isClosed(*m_session);
     setSession(snapshot.dto);
     setExtras(snapshot.extras);
-    if (isClosed(snapshot.dto) && !wasClosed && m_phase == Phase::recommendation) {
+    // A round that ended with no dish anyone liked is decided too, but there is nothing to
+    // celebrate: its answer carries a recommendation without a top pick.
+    const bool endedEmpty = snapshot.dto.recommendation && !snapshot.dto.recommendation->top;
+    if (isClosed(snapshot.dto) && !wasClosed && m_phase == Phase::recommendation && !endedEmpty) {
         setCelebrate(true);
         if (m_services.feedback)
             m_services.feedback->notify(NotificationType::Success);

@@ -303,12 +303,16 @@ private slots:
         QTest::addColumn<FoodSessionModel::Phase>("phase");
         QTest::addColumn<QString>("after");
         QTest::addColumn<bool>("celebrates");
+        QTest::addColumn<bool>("noTopPick"); // the answer's recommendation names no top pick
         using P = FoodSessionModel::Phase;
-        QTest::newRow("open to decided on the result") << "open" << P::recommendation << "decided" << true;
-        QTest::newRow("none to final on the result") << "" << P::recommendation << "final" << true;
-        QTest::newRow("open to decided on the deck") << "open" << P::swiping << "decided" << false;
-        QTest::newRow("closed again") << "decided" << P::recommendation << "closed" << false;
-        QTest::newRow("case counts") << "open" << P::recommendation << "Decided" << false;
+        QTest::newRow("open to decided on the result")
+            << "open" << P::recommendation << "decided" << true << false;
+        QTest::newRow("none to final on the result") << "" << P::recommendation << "final" << true << false;
+        QTest::newRow("open to decided on the deck") << "open" << P::swiping << "decided" << false << false;
+        QTest::newRow("closed again") << "decided" << P::recommendation << "closed" << false << false;
+        QTest::newRow("case counts") << "open" << P::recommendation << "Decided" << false << false;
+        QTest::newRow("decided with no dish liked")
+            << "open" << P::recommendation << "decided" << false << true;
     }
     void celebrateRule()
     {
@@ -316,6 +320,7 @@ private slots:
         QFETCH(FoodSessionModel::Phase, phase);
         QFETCH(QString, after);
         QFETCH(bool, celebrates);
+        QFETCH(bool, noTopPick);
         FoodSessionModel &m = *f->model;
         FoodSessionSnapshot snapshot;
         snapshot.dto.id = QStringLiteral("s");
@@ -325,6 +330,8 @@ private slots:
         }
         m.setPhase(phase);
         snapshot.dto.status = after;
+        if (noTopPick)
+            snapshot.dto.recommendation = RecommendationDTO {};
         m.apply(snapshot);
         QCOMPARE(m.celebrate(), celebrates);
         QCOMPARE(f->feedback.log(), celebrates ? QStringList { "notify success" } : QStringList {});
