@@ -436,10 +436,14 @@ private slots:
             m.swipe(card, true);
         // The retries wait on the manual clock: step it until every save is settled and, when
         // the result shows, its live updates run (the last step of a finish or an advance).
+        // The result shows before a finish has sent its "done" (the poll of the deck runs on
+        // all along), so a finish is settled only once the model has the server's answer to it.
+        const bool finishes = wholeDeck && saved;
         QVERIFY(processUntil([&] {
             f->clock.advance(FoodSessionModel::kSwipeRetrySeconds.back());
+            const bool markedDone = m.extras() && m.extras()->me && m.extras()->me->done;
             return !m.isSavingSwipes() && m.phase() == phase
-                && (phase == FoodSessionModel::Phase::swiping || m.isPolling());
+                && (phase == FoodSessionModel::Phase::swiping || m.isPolling()) && markedDone == finishes;
         }));
         QStringList swiped = ids(cards);
         swiped.sort();
