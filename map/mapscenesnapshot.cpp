@@ -1,111 +1,146 @@
 // SPDX-License-Identifier: MIT
 #include "map/mapscenesnapshot.h"
 
+#include "core/types/jsoncodec.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <array>
 #include <cmath>
+#include <utility>
+
+// The snapshot's records are described once, by field tables, and written and read by one walker
+// over them. The walker is stricter than the REST codec: every key must be present (an absent
+// optional is written as null), numbers must be finite, and an error names the field by its own
+// name ("markers[2].kind.heading: expected a number or null").
 
 namespace qvn {
 
+template <> struct JsonRecord<NavUnitShape>
+{
+    static constexpr auto fields = std::tuple { jsonField("id", &NavUnitShape::id),
+        jsonField("polygons", &NavUnitShape::polygons), jsonField("fill", &NavUnitShape::fill),
+        jsonField("stroke", &NavUnitShape::stroke), jsonField("label", &NavUnitShape::label),
+        jsonField("typeKey", &NavUnitShape::typeKey), jsonField("ghost", &NavUnitShape::ghost) };
+};
+
+template <> struct JsonRecord<NavMarker>
+{
+    static constexpr auto fields
+        = std::tuple { jsonField("id", &NavMarker::id), jsonField("kind", &NavMarker::kind),
+              jsonField("coordinate", &NavMarker::coordinate), jsonField("title", &NavMarker::title) };
+};
+
+template <> struct JsonRecord<NavMarker::Me>
+{
+    static constexpr auto fields = std::tuple { jsonField("heading", &NavMarker::Me::heading) };
+};
+
+template <> struct JsonRecord<NavMarker::Friend>
+{
+    static constexpr auto fields = std::tuple { jsonField("userId", &NavMarker::Friend::userId) };
+};
+
+template <> struct JsonRecord<NavMarker::Pin>
+{
+    static constexpr auto fields = std::tuple { jsonField("symbol", &NavMarker::Pin::symbol) };
+};
+
+template <> struct JsonRecord<NavMarker::Selected>
+{
+    static constexpr auto fields = std::tuple<> {};
+};
+
+template <> struct JsonRecord<NavMarker::RouteEnd>
+{
+    static constexpr auto fields = std::tuple<> {};
+};
+
+template <> struct JsonRecord<NavMarker::Footstep>
+{
+    static constexpr auto fields = std::tuple { jsonField("left", &NavMarker::Footstep::left),
+        jsonField("bearing", &NavMarker::Footstep::bearing) };
+};
+
+template <> struct JsonRecord<NavMarker::Transition>
+{
+    static constexpr auto fields = std::tuple { jsonField("lift", &NavMarker::Transition::lift),
+        jsonField("up", &NavMarker::Transition::up), jsonField("label", &NavMarker::Transition::label) };
+};
+
+template <> struct JsonRecord<NavMe>
+{
+    static constexpr auto fields
+        = std::tuple { jsonField("coordinate", &NavMe::coordinate), jsonField("heading", &NavMe::heading),
+              jsonField("accuracyM", &NavMe::accuracyM), jsonField("levelId", &NavMe::levelId),
+              jsonField("fixTime", &NavMe::fixTime), jsonField("stale", &NavMe::stale) };
+};
+
+template <> struct JsonRecord<NavFollow>
+{
+    static constexpr auto fields = std::tuple { jsonField("bearing", &NavFollow::bearing),
+        jsonField("zoom", &NavFollow::zoom), jsonField("topInsetFraction", &NavFollow::topInsetFraction),
+        jsonField("recenterId", &NavFollow::recenterId) };
+};
+
+template <> struct JsonRecord<NavCameraCommand>
+{
+    static constexpr auto fields
+        = std::tuple { jsonField("id", &NavCameraCommand::id), jsonField("center", &NavCameraCommand::center),
+              jsonField("zoom", &NavCameraCommand::zoom), jsonField("animated", &NavCameraCommand::animated),
+              jsonField("fit", &NavCameraCommand::fit), jsonField("bearing", &NavCameraCommand::bearing),
+              jsonField("topInsetFraction", &NavCameraCommand::topInsetFraction) };
+};
+
+template <> struct JsonRecord<NavFloorSlab>
+{
+    static constexpr auto fields = std::tuple { jsonField("levelId", &NavFloorSlab::levelId),
+        jsonField("name", &NavFloorSlab::name), jsonField("base", &NavFloorSlab::base),
+        jsonField("top", &NavFloorSlab::top), jsonField("current", &NavFloorSlab::current) };
+};
+
+template <> struct JsonRecord<NavBuildingShape>
+{
+    static constexpr auto fields = std::tuple { jsonField("code", &NavBuildingShape::code),
+        jsonField("name", &NavBuildingShape::name), jsonField("polygons", &NavBuildingShape::polygons),
+        jsonField("center", &NavBuildingShape::center), jsonField("labelAt", &NavBuildingShape::labelAt),
+        jsonField("areaM2", &NavBuildingShape::areaM2) };
+};
+
+template <> struct JsonEnum<NavBuildingsMode>
+{
+    static constexpr std::array values = { std::pair { NavBuildingsMode::full, "full" },
+        std::pair { NavBuildingsMode::outlineOnly, "outlineOnly" },
+        std::pair { NavBuildingsMode::off, "off" } };
+};
+
+/// The scene's fields as the snapshot holds them; "version" is written and checked apart.
+template <> struct JsonRecord<MapSceneState>
+{
+    using S = MapSceneState;
+    static constexpr auto fields = std::tuple { jsonField("units", &S::units),
+        jsonField("unitsRevision", &S::unitsRevision), jsonField("routeLines", &S::routeLines),
+        jsonField("routeDimmedLines", &S::routeDimmedLines), jsonField("routeRevision", &S::routeRevision),
+        jsonField("markers", &S::markers), jsonField("markersRevision", &S::markersRevision),
+        jsonField("me", &S::me), jsonField("guiding", &S::guiding), jsonField("follow", &S::follow),
+        jsonField("camera", &S::camera), jsonField("floorStack", &S::floorStack),
+        jsonField("floorStackFootprint", &S::floorStackFootprint),
+        jsonField("floorStackSlabColor", &S::floorStackSlabColor),
+        jsonField("floorStackGlowColor", &S::floorStackGlowColor),
+        jsonField("floorStackBottomInset", &S::floorStackBottomInset),
+        jsonField("floorStackTarget", &S::floorStackTarget),
+        jsonField("floorStackRevision", &S::floorStackRevision),
+        jsonField("buildingShapes", &S::buildingShapes),
+        jsonField("buildingShapesRevision", &S::buildingShapesRevision),
+        jsonField("buildingsMode", &S::buildingsMode), jsonField("marauder", &S::marauder),
+        jsonField("dark", &S::dark), jsonField("visibleCenter", &S::visibleCenter),
+        jsonField("visibleZoom", &S::visibleZoom) };
+};
+
 namespace {
 
-// ---- writing ----
-
-QJsonValue number(double value)
-{
-    return std::isfinite(value) ? QJsonValue(value) : QJsonValue(QJsonValue::Null);
-}
-
-QJsonValue optionalNumber(const std::optional<double> &value)
-{
-    return value ? number(*value) : QJsonValue(QJsonValue::Null);
-}
-
-QJsonValue optionalText(const std::optional<QString> &value)
-{
-    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
-}
-
-QJsonArray point(const NavLonLat &p)
-{
-    return { number(p.lon), number(p.lat) };
-}
-
-QJsonArray ring(const QList<NavLonLat> &points)
-{
-    QJsonArray out;
-    for (const NavLonLat &p : points)
-        out.append(point(p));
-    return out;
-}
-
-QJsonArray polygons(const QList<NavPolygon> &list)
-{
-    QJsonArray out;
-    for (const NavPolygon &polygon : list) {
-        QJsonArray rings;
-        for (const NavRing &r : polygon)
-            rings.append(ring(r));
-        out.append(rings);
-    }
-    return out;
-}
-
-QJsonArray lines(const QList<NavLine> &list)
-{
-    QJsonArray out;
-    for (const NavLine &line : list)
-        out.append(ring(line));
-    return out;
-}
-
-QJsonObject markerKind(const NavMarker::Kind &kind)
-{
-    struct Visitor
-    {
-        QJsonObject operator()(const NavMarker::Me &k) const
-        {
-            return { { "type", "me" }, { "heading", optionalNumber(k.heading) } };
-        }
-        QJsonObject operator()(const NavMarker::Friend &k) const
-        {
-            return { { "type", "friend" }, { "userId", k.userId } };
-        }
-        QJsonObject operator()(const NavMarker::Pin &k) const
-        {
-            return { { "type", "pin" }, { "symbol", k.symbol } };
-        }
-        QJsonObject operator()(const NavMarker::Selected &) const { return { { "type", "selected" } }; }
-        QJsonObject operator()(const NavMarker::RouteEnd &) const { return { { "type", "routeEnd" } }; }
-        QJsonObject operator()(const NavMarker::Footstep &k) const
-        {
-            return { { "type", "footstep" }, { "left", k.left }, { "bearing", number(k.bearing) } };
-        }
-        QJsonObject operator()(const NavMarker::Transition &k) const
-        {
-            return { { "type", "transition" }, { "lift", k.lift },
-                { "up", k.up ? QJsonValue(*k.up) : QJsonValue(QJsonValue::Null) }, { "label", k.label } };
-        }
-    };
-    return std::visit(Visitor {}, kind);
-}
-
-QString modeText(NavBuildingsMode mode)
-{
-    switch (mode) {
-    case NavBuildingsMode::full:
-        return QStringLiteral("full");
-    case NavBuildingsMode::outlineOnly:
-        return QStringLiteral("outlineOnly");
-    case NavBuildingsMode::off:
-        return QStringLiteral("off");
-    }
-    return QStringLiteral("full");
-}
-
-// ---- reading: every helper throws a BadField naming the path of the value at fault ----
-
+/// A value that does not read, with the path of the value at fault.
 struct BadField
 {
     QString message;
@@ -114,15 +149,6 @@ struct BadField
 [[noreturn]] void fail(const QString &path, const char *expected)
 {
     throw BadField { path + QStringLiteral(": expected ") + QLatin1String(expected) };
-}
-
-QJsonValue member(const QJsonObject &object, const QString &path, const char *key)
-{
-    const auto it = object.constFind(QLatin1String(key));
-    if (it == object.constEnd())
-        throw BadField { (path.isEmpty() ? QString() : path + u'.') + QLatin1String(key)
-            + QStringLiteral(": missing") };
-    return *it;
 }
 
 QString join(const QString &path, const char *key)
@@ -135,52 +161,210 @@ QString index(const QString &path, qsizetype i)
     return path + u'[' + QString::number(i) + u']';
 }
 
-double readNumber(const QJsonValue &value, const QString &path)
+// One writer and one reader per value type; records go through their field tables.
+template <typename T> struct Snap;
+
+template <typename T> QJsonValue write(const T &value)
 {
-    if (!value.isDouble() || !std::isfinite(value.toDouble()))
-        fail(path, "a number");
-    return value.toDouble();
+    return Snap<T>::write(value);
 }
 
-std::optional<double> readOptionalNumber(const QJsonValue &value, const QString &path)
+template <typename T> T read(const QJsonValue &value, const QString &path)
 {
-    if (value.isNull())
-        return std::nullopt;
-    if (!value.isDouble() || !std::isfinite(value.toDouble()))
-        fail(path, "a number or null");
-    return value.toDouble();
+    return Snap<T>::read(value, path);
 }
 
-qint64 readInteger(const QJsonValue &value, const QString &path)
+QJsonValue number(double value)
 {
-    constexpr double kExact = 9007199254740992.0; // 2^53: every integer up to it is exact
-    const double d = value.isDouble() ? value.toDouble() : std::nan("");
-    if (!std::isfinite(d) || d != std::floor(d) || std::abs(d) > kExact)
-        fail(path, "an integer");
-    return qint64(d);
+    return std::isfinite(value) ? QJsonValue(value) : QJsonValue(QJsonValue::Null);
 }
 
-bool readBool(const QJsonValue &value, const QString &path)
+template <> struct Snap<double>
 {
-    if (!value.isBool())
-        fail(path, "true or false");
-    return value.toBool();
+    static QJsonValue write(double value) { return number(value); }
+    static double read(const QJsonValue &value, const QString &path)
+    {
+        if (!value.isDouble() || !std::isfinite(value.toDouble()))
+            fail(path, "a number");
+        return value.toDouble();
+    }
+};
+
+template <> struct Snap<qint64>
+{
+    static QJsonValue write(qint64 value) { return double(value); }
+    static qint64 read(const QJsonValue &value, const QString &path)
+    {
+        constexpr double kExact = 9007199254740992.0; // 2^53: every integer up to it is exact
+        const double d = value.isDouble() ? value.toDouble() : std::nan("");
+        if (!std::isfinite(d) || d != std::floor(d) || std::abs(d) > kExact)
+            fail(path, "an integer");
+        return qint64(d);
+    }
+};
+
+template <> struct Snap<bool>
+{
+    static QJsonValue write(bool value) { return value; }
+    static bool read(const QJsonValue &value, const QString &path)
+    {
+        if (!value.isBool())
+            fail(path, "true or false");
+        return value.toBool();
+    }
+};
+
+template <> struct Snap<QString>
+{
+    static QJsonValue write(const QString &value) { return value; }
+    static QString read(const QJsonValue &value, const QString &path)
+    {
+        if (!value.isString())
+            fail(path, "a text");
+        return value.toString();
+    }
+};
+
+template <> struct Snap<QColor>
+{
+    static QJsonValue write(const QColor &value) { return MapSceneSnapshot::colorText(value); }
+    static QColor read(const QJsonValue &value, const QString &path)
+    {
+        const auto color = value.isString() ? MapSceneSnapshot::parseColor(value.toString()) : std::nullopt;
+        if (!color)
+            fail(path, "a colour \"#RRGGBBAA\"");
+        return *color;
+    }
+};
+
+template <> struct Snap<QUuid>
+{
+    static QJsonValue write(const QUuid &value) { return value.toString(QUuid::WithoutBraces); }
+    static QUuid read(const QJsonValue &value, const QString &path)
+    {
+        const QUuid id(value.toString());
+        if (!value.isString() || (id.isNull() && value.toString() != QUuid().toString(QUuid::WithoutBraces)))
+            fail(path, "a UUID");
+        return id;
+    }
+};
+
+template <> struct Snap<NavLonLat>
+{
+    static QJsonValue write(const NavLonLat &p) { return QJsonArray { number(p.lon), number(p.lat) }; }
+    static NavLonLat read(const QJsonValue &value, const QString &path)
+    {
+        const QJsonArray pair = value.toArray();
+        if (!value.isArray() || pair.size() != 2)
+            fail(path, "[lon, lat]");
+        return { Snap<double>::read(pair[0], index(path, 0)), Snap<double>::read(pair[1], index(path, 1)) };
+    }
+};
+
+template <typename T> struct Snap<QList<T>>
+{
+    static QJsonValue write(const QList<T> &list)
+    {
+        QJsonArray out;
+        for (const T &item : list)
+            out.append(Snap<T>::write(item));
+        return out;
+    }
+    static QList<T> read(const QJsonValue &value, const QString &path)
+    {
+        if (!value.isArray())
+            fail(path, "a list");
+        const QJsonArray array = value.toArray();
+        QList<T> out;
+        out.reserve(array.size());
+        for (qsizetype i = 0; i < array.size(); ++i)
+            out.append(Snap<T>::read(array[i], index(path, i)));
+        return out;
+    }
+};
+
+/// Absent is null. The null is named in the error only where the writer can produce it as a
+/// scalar (a number or a text); a record or list that does not read says what it expected.
+template <typename T> struct Snap<std::optional<T>>
+{
+    static QJsonValue write(const std::optional<T> &value)
+    {
+        return value ? Snap<T>::write(*value) : QJsonValue(QJsonValue::Null);
+    }
+    static std::optional<T> read(const QJsonValue &value, const QString &path)
+    {
+        if (value.isNull())
+            return std::nullopt;
+        if constexpr (std::is_same_v<T, double>) {
+            if (!value.isDouble() || !std::isfinite(value.toDouble()))
+                fail(path, "a number or null");
+        } else if constexpr (std::is_same_v<T, QString>) {
+            if (!value.isString())
+                fail(path, "a text or null");
+        }
+        return Snap<T>::read(value, path);
+    }
+};
+
+template <JsonEnumType T> struct Snap<T>
+{
+    static QJsonValue write(T value)
+    {
+        for (const auto &[v, text] : JsonEnum<T>::values) {
+            if (v == value)
+                return QString::fromLatin1(text);
+        }
+        return QString::fromLatin1(JsonEnum<T>::values.front().second);
+    }
+    static T read(const QJsonValue &value, const QString &path)
+    {
+        for (const auto &[v, text] : JsonEnum<T>::values) {
+            if (value.isString() && value.toString() == QLatin1String(text))
+                return v;
+        }
+        fail(path, choices().constData());
+    }
+    /// "full, outlineOnly or off"
+    static QByteArray choices()
+    {
+        QByteArray out;
+        const auto &values = JsonEnum<T>::values;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (i > 0)
+                out += i + 1 == values.size() ? " or " : ", ";
+            out += values[i].second;
+        }
+        return out;
+    }
+};
+
+/// The object's value under `key`; a missing key fails, a null stays null.
+QJsonValue member(const QJsonObject &object, const QString &path, const char *key)
+{
+    const auto it = object.constFind(QLatin1String(key));
+    if (it == object.constEnd())
+        throw BadField { join(path, key) + QStringLiteral(": missing") };
+    return *it;
 }
 
-QString readText(const QJsonValue &value, const QString &path)
+template <typename T> void writeFields(QJsonObject &object, const T &record)
 {
-    if (!value.isString())
-        fail(path, "a text");
-    return value.toString();
+    std::apply(
+        [&](const auto &...field) {
+            ((object.insert(QLatin1String(field.name), write(record.*(field.member)))), ...);
+        },
+        JsonRecord<T>::fields);
 }
 
-std::optional<QString> readOptionalText(const QJsonValue &value, const QString &path)
+template <typename T> void readFields(T &record, const QJsonObject &object, const QString &path)
 {
-    if (value.isNull())
-        return std::nullopt;
-    if (!value.isString())
-        fail(path, "a text or null");
-    return value.toString();
+    std::apply(
+        [&](const auto &...field) {
+            ((record.*(field.member) = read<std::remove_cvref_t<decltype(record.*(field.member))>>(
+                  member(object, path, field.name), join(path, field.name))),
+                ...);
+        },
+        JsonRecord<T>::fields);
 }
 
 QJsonObject readObject(const QJsonValue &value, const QString &path)
@@ -190,227 +374,73 @@ QJsonObject readObject(const QJsonValue &value, const QString &path)
     return value.toObject();
 }
 
-QJsonArray readArray(const QJsonValue &value, const QString &path)
+template <JsonRecordType T> struct Snap<T>
 {
-    if (!value.isArray())
-        fail(path, "a list");
-    return value.toArray();
-}
-
-NavLonLat readPoint(const QJsonValue &value, const QString &path)
-{
-    const QJsonArray pair = value.toArray();
-    if (!value.isArray() || pair.size() != 2)
-        fail(path, "[lon, lat]");
-    return { readNumber(pair[0], index(path, 0)), readNumber(pair[1], index(path, 1)) };
-}
-
-QList<NavLonLat> readRing(const QJsonValue &value, const QString &path)
-{
-    const QJsonArray array = readArray(value, path);
-    QList<NavLonLat> out;
-    out.reserve(array.size());
-    for (qsizetype i = 0; i < array.size(); ++i)
-        out.append(readPoint(array[i], index(path, i)));
-    return out;
-}
-
-QList<NavPolygon> readPolygons(const QJsonValue &value, const QString &path)
-{
-    const QJsonArray array = readArray(value, path);
-    QList<NavPolygon> out;
-    for (qsizetype i = 0; i < array.size(); ++i) {
-        const QString at = index(path, i);
-        const QJsonArray rings = readArray(array[i], at);
-        NavPolygon polygon;
-        for (qsizetype r = 0; r < rings.size(); ++r)
-            polygon.append(readRing(rings[r], index(at, r)));
-        out.append(polygon);
+    static QJsonValue write(const T &record)
+    {
+        QJsonObject object;
+        writeFields(object, record);
+        return object;
     }
-    return out;
-}
-
-QList<NavLine> readLines(const QJsonValue &value, const QString &path)
-{
-    const QJsonArray array = readArray(value, path);
-    QList<NavLine> out;
-    for (qsizetype i = 0; i < array.size(); ++i)
-        out.append(readRing(array[i], index(path, i)));
-    return out;
-}
-
-QColor readColor(const QJsonValue &value, const QString &path)
-{
-    const auto color = value.isString() ? MapSceneSnapshot::parseColor(value.toString()) : std::nullopt;
-    if (!color)
-        fail(path, "a colour \"#RRGGBBAA\"");
-    return *color;
-}
-
-QUuid readUuid(const QJsonValue &value, const QString &path)
-{
-    const QUuid id(value.toString());
-    if (!value.isString() || (id.isNull() && value.toString() != QUuid().toString(QUuid::WithoutBraces)))
-        fail(path, "a UUID");
-    return id;
-}
-
-NavMarker::Kind readKind(const QJsonValue &value, const QString &path)
-{
-    const QJsonObject o = readObject(value, path);
-    const QString type = readText(member(o, path, "type"), join(path, "type"));
-    if (type == u"me")
-        return NavMarker::Me { readOptionalNumber(member(o, path, "heading"), join(path, "heading")) };
-    if (type == u"friend")
-        return NavMarker::Friend { readText(member(o, path, "userId"), join(path, "userId")) };
-    if (type == u"pin")
-        return NavMarker::Pin { readText(member(o, path, "symbol"), join(path, "symbol")) };
-    if (type == u"selected")
-        return NavMarker::Selected {};
-    if (type == u"routeEnd")
-        return NavMarker::RouteEnd {};
-    if (type == u"footstep")
-        return NavMarker::Footstep { readBool(member(o, path, "left"), join(path, "left")),
-            readNumber(member(o, path, "bearing"), join(path, "bearing")) };
-    if (type == u"transition") {
-        NavMarker::Transition t;
-        t.lift = readBool(member(o, path, "lift"), join(path, "lift"));
-        const QJsonValue up = member(o, path, "up");
-        if (!up.isNull())
-            t.up = readBool(up, join(path, "up"));
-        t.label = readText(member(o, path, "label"), join(path, "label"));
-        return t;
+    static T read(const QJsonValue &value, const QString &path)
+    {
+        T record {};
+        readFields(record, readObject(value, path), path);
+        return record;
     }
-    fail(join(path, "type"), "one of me, friend, pin, selected, routeEnd, footstep, transition");
-}
+};
+
+/// A marker's kind: the alternative's fields with a "type" naming it.
+template <> struct Snap<NavMarker::Kind>
+{
+    static constexpr std::array<const char *, std::variant_size_v<NavMarker::Kind>> kTypes
+        = { "me", "friend", "pin", "selected", "routeEnd", "footstep", "transition" };
+
+    static QJsonValue write(const NavMarker::Kind &kind)
+    {
+        QJsonObject object
+            = std::visit([](const auto &k) { return Snap<std::decay_t<decltype(k)>>::write(k); }, kind)
+                  .toObject();
+        object.insert(QStringLiteral("type"), QLatin1String(kTypes[kind.index()]));
+        return object;
+    }
+    static NavMarker::Kind read(const QJsonValue &value, const QString &path)
+    {
+        const QJsonObject object = readObject(value, path);
+        const QString type = Snap<QString>::read(member(object, path, "type"), join(path, "type"));
+        for (std::size_t i = 0; i < kTypes.size(); ++i) {
+            if (type == QLatin1String(kTypes[i]))
+                return readAlternative(i, object, path, std::make_index_sequence<kTypes.size()> {});
+        }
+        fail(join(path, "type"), "one of me, friend, pin, selected, routeEnd, footstep, transition");
+    }
+
+private:
+    template <std::size_t... I>
+    static NavMarker::Kind readAlternative(
+        std::size_t index, const QJsonObject &object, const QString &path, std::index_sequence<I...>)
+    {
+        NavMarker::Kind kind;
+        ((index == I ? (void)(kind = readOne<I>(object, path)) : void()), ...);
+        return kind;
+    }
+    template <std::size_t I> static NavMarker::Kind readOne(const QJsonObject &object, const QString &path)
+    {
+        std::variant_alternative_t<I, NavMarker::Kind> alternative {};
+        readFields(alternative, object, path);
+        return alternative;
+    }
+};
 
 MapSceneState readState(const QJsonObject &root)
 {
     const QString top;
-    const auto field = [&](const char *key) { return member(root, top, key); };
-    const auto name = [](const char *key) { return QString::fromLatin1(key); };
-    if (readInteger(field("version"), name("version")) != MapSceneSnapshot::kVersion)
-        fail(name("version"), "1");
-
-    MapSceneState s;
-    const QJsonArray units = readArray(field("units"), name("units"));
-    for (qsizetype i = 0; i < units.size(); ++i) {
-        const QString at = index(name("units"), i);
-        const QJsonObject o = readObject(units[i], at);
-        NavUnitShape u;
-        u.id = readText(member(o, at, "id"), join(at, "id"));
-        u.polygons = readPolygons(member(o, at, "polygons"), join(at, "polygons"));
-        u.fill = readColor(member(o, at, "fill"), join(at, "fill"));
-        u.stroke = readColor(member(o, at, "stroke"), join(at, "stroke"));
-        u.label = readOptionalText(member(o, at, "label"), join(at, "label"));
-        u.typeKey = readText(member(o, at, "typeKey"), join(at, "typeKey"));
-        u.ghost = readBool(member(o, at, "ghost"), join(at, "ghost"));
-        s.units.append(u);
-    }
-    s.unitsRevision = readInteger(field("unitsRevision"), name("unitsRevision"));
-    s.routeLines = readLines(field("routeLines"), name("routeLines"));
-    s.routeDimmedLines = readLines(field("routeDimmedLines"), name("routeDimmedLines"));
-    s.routeRevision = readInteger(field("routeRevision"), name("routeRevision"));
-
-    const QJsonArray markers = readArray(field("markers"), name("markers"));
-    for (qsizetype i = 0; i < markers.size(); ++i) {
-        const QString at = index(name("markers"), i);
-        const QJsonObject o = readObject(markers[i], at);
-        NavMarker marker;
-        marker.id = readText(member(o, at, "id"), join(at, "id"));
-        marker.kind = readKind(member(o, at, "kind"), join(at, "kind"));
-        marker.coordinate = readPoint(member(o, at, "coordinate"), join(at, "coordinate"));
-        marker.title = readText(member(o, at, "title"), join(at, "title"));
-        s.markers.append(marker);
-    }
-    s.markersRevision = readInteger(field("markersRevision"), name("markersRevision"));
-
-    if (const QJsonValue me = field("me"); !me.isNull()) {
-        const QString at = name("me");
-        const QJsonObject o = readObject(me, at);
-        NavMe v;
-        v.coordinate = readPoint(member(o, at, "coordinate"), join(at, "coordinate"));
-        v.heading = readOptionalNumber(member(o, at, "heading"), join(at, "heading"));
-        v.accuracyM = readNumber(member(o, at, "accuracyM"), join(at, "accuracyM"));
-        v.levelId = readOptionalText(member(o, at, "levelId"), join(at, "levelId"));
-        v.fixTime = readNumber(member(o, at, "fixTime"), join(at, "fixTime"));
-        v.stale = readBool(member(o, at, "stale"), join(at, "stale"));
-        s.me = v;
-    }
-    s.guiding = readBool(field("guiding"), name("guiding"));
-    if (const QJsonValue follow = field("follow"); !follow.isNull()) {
-        const QString at = name("follow");
-        const QJsonObject o = readObject(follow, at);
-        NavFollow f;
-        f.bearing = readNumber(member(o, at, "bearing"), join(at, "bearing"));
-        f.zoom = readNumber(member(o, at, "zoom"), join(at, "zoom"));
-        f.topInsetFraction = readNumber(member(o, at, "topInsetFraction"), join(at, "topInsetFraction"));
-        f.recenterId = readUuid(member(o, at, "recenterId"), join(at, "recenterId"));
-        s.follow = f;
-    }
-    if (const QJsonValue camera = field("camera"); !camera.isNull()) {
-        const QString at = name("camera");
-        const QJsonObject o = readObject(camera, at);
-        NavCameraCommand c;
-        c.id = readUuid(member(o, at, "id"), join(at, "id"));
-        c.center = readPoint(member(o, at, "center"), join(at, "center"));
-        c.zoom = readNumber(member(o, at, "zoom"), join(at, "zoom"));
-        c.animated = readBool(member(o, at, "animated"), join(at, "animated"));
-        if (const QJsonValue fit = member(o, at, "fit"); !fit.isNull())
-            c.fit = readRing(fit, join(at, "fit"));
-        c.bearing = readOptionalNumber(member(o, at, "bearing"), join(at, "bearing"));
-        c.topInsetFraction
-            = readOptionalNumber(member(o, at, "topInsetFraction"), join(at, "topInsetFraction"));
-        s.camera = c;
-    }
-
-    const QJsonArray slabs = readArray(field("floorStack"), name("floorStack"));
-    for (qsizetype i = 0; i < slabs.size(); ++i) {
-        const QString at = index(name("floorStack"), i);
-        const QJsonObject o = readObject(slabs[i], at);
-        NavFloorSlab slab;
-        slab.levelId = readText(member(o, at, "levelId"), join(at, "levelId"));
-        slab.name = readText(member(o, at, "name"), join(at, "name"));
-        slab.base = readNumber(member(o, at, "base"), join(at, "base"));
-        slab.top = readNumber(member(o, at, "top"), join(at, "top"));
-        slab.current = readBool(member(o, at, "current"), join(at, "current"));
-        s.floorStack.append(slab);
-    }
-    s.floorStackFootprint = readRing(field("floorStackFootprint"), name("floorStackFootprint"));
-    s.floorStackSlabColor = readColor(field("floorStackSlabColor"), name("floorStackSlabColor"));
-    s.floorStackGlowColor = readColor(field("floorStackGlowColor"), name("floorStackGlowColor"));
-    s.floorStackBottomInset = readNumber(field("floorStackBottomInset"), name("floorStackBottomInset"));
-    s.floorStackTarget = readPolygons(field("floorStackTarget"), name("floorStackTarget"));
-    s.floorStackRevision = readInteger(field("floorStackRevision"), name("floorStackRevision"));
-
-    const QJsonArray buildings = readArray(field("buildingShapes"), name("buildingShapes"));
-    for (qsizetype i = 0; i < buildings.size(); ++i) {
-        const QString at = index(name("buildingShapes"), i);
-        const QJsonObject o = readObject(buildings[i], at);
-        NavBuildingShape b;
-        b.code = readText(member(o, at, "code"), join(at, "code"));
-        b.name = readOptionalText(member(o, at, "name"), join(at, "name"));
-        b.polygons = readPolygons(member(o, at, "polygons"), join(at, "polygons"));
-        b.center = readPoint(member(o, at, "center"), join(at, "center"));
-        b.labelAt = readPoint(member(o, at, "labelAt"), join(at, "labelAt"));
-        b.areaM2 = readNumber(member(o, at, "areaM2"), join(at, "areaM2"));
-        s.buildingShapes.append(b);
-    }
-    s.buildingShapesRevision = readInteger(field("buildingShapesRevision"), name("buildingShapesRevision"));
-    const QString mode = readText(field("buildingsMode"), name("buildingsMode"));
-    if (mode == u"full")
-        s.buildingsMode = NavBuildingsMode::full;
-    else if (mode == u"outlineOnly")
-        s.buildingsMode = NavBuildingsMode::outlineOnly;
-    else if (mode == u"off")
-        s.buildingsMode = NavBuildingsMode::off;
-    else
-        fail(name("buildingsMode"), "full, outlineOnly or off");
-    s.marauder = readBool(field("marauder"), name("marauder"));
-    s.dark = readBool(field("dark"), name("dark"));
-    s.visibleCenter = readPoint(field("visibleCenter"), name("visibleCenter"));
-    s.visibleZoom = readNumber(field("visibleZoom"), name("visibleZoom"));
-    return s;
+    if (Snap<qint64>::read(member(root, top, "version"), QStringLiteral("version"))
+        != MapSceneSnapshot::kVersion)
+        fail(QStringLiteral("version"), "1");
+    MapSceneState state;
+    readFields(state, root, top);
+    return state;
 }
 
 } // namespace
@@ -444,82 +474,11 @@ std::optional<QColor> MapSceneSnapshot::parseColor(const QString &text)
         qRgba(int(value >> 24) & 0xFF, int(value >> 16) & 0xFF, int(value >> 8) & 0xFF, int(value) & 0xFF));
 }
 
-QByteArray MapSceneSnapshot::write(const MapSceneState &s)
+QByteArray MapSceneSnapshot::write(const MapSceneState &state)
 {
     QJsonObject root;
-    root.insert("version", kVersion);
-    QJsonArray units;
-    for (const NavUnitShape &u : s.units) {
-        units.append(QJsonObject { { "id", u.id }, { "polygons", polygons(u.polygons) },
-            { "fill", colorText(u.fill) }, { "stroke", colorText(u.stroke) },
-            { "label", optionalText(u.label) }, { "typeKey", u.typeKey }, { "ghost", u.ghost } });
-    }
-    root.insert("units", units);
-    root.insert("unitsRevision", double(s.unitsRevision));
-    root.insert("routeLines", lines(s.routeLines));
-    root.insert("routeDimmedLines", lines(s.routeDimmedLines));
-    root.insert("routeRevision", double(s.routeRevision));
-    QJsonArray markers;
-    for (const NavMarker &marker : s.markers) {
-        markers.append(QJsonObject { { "id", marker.id }, { "kind", markerKind(marker.kind) },
-            { "coordinate", point(marker.coordinate) }, { "title", marker.title } });
-    }
-    root.insert("markers", markers);
-    root.insert("markersRevision", double(s.markersRevision));
-    if (s.me) {
-        root.insert("me",
-            QJsonObject { { "coordinate", point(s.me->coordinate) },
-                { "heading", optionalNumber(s.me->heading) }, { "accuracyM", number(s.me->accuracyM) },
-                { "levelId", optionalText(s.me->levelId) }, { "fixTime", number(s.me->fixTime) },
-                { "stale", s.me->stale } });
-    } else {
-        root.insert("me", QJsonValue::Null);
-    }
-    root.insert("guiding", s.guiding);
-    if (s.follow) {
-        root.insert("follow",
-            QJsonObject { { "bearing", number(s.follow->bearing) }, { "zoom", number(s.follow->zoom) },
-                { "topInsetFraction", number(s.follow->topInsetFraction) },
-                { "recenterId", s.follow->recenterId.toString(QUuid::WithoutBraces) } });
-    } else {
-        root.insert("follow", QJsonValue::Null);
-    }
-    if (s.camera) {
-        const NavCameraCommand &c = *s.camera;
-        root.insert("camera",
-            QJsonObject { { "id", c.id.toString(QUuid::WithoutBraces) }, { "center", point(c.center) },
-                { "zoom", number(c.zoom) }, { "animated", c.animated },
-                { "fit", c.fit ? QJsonValue(ring(*c.fit)) : QJsonValue(QJsonValue::Null) },
-                { "bearing", optionalNumber(c.bearing) },
-                { "topInsetFraction", optionalNumber(c.topInsetFraction) } });
-    } else {
-        root.insert("camera", QJsonValue::Null);
-    }
-    QJsonArray slabs;
-    for (const NavFloorSlab &slab : s.floorStack) {
-        slabs.append(QJsonObject { { "levelId", slab.levelId }, { "name", slab.name },
-            { "base", number(slab.base) }, { "top", number(slab.top) }, { "current", slab.current } });
-    }
-    root.insert("floorStack", slabs);
-    root.insert("floorStackFootprint", ring(s.floorStackFootprint));
-    root.insert("floorStackSlabColor", colorText(s.floorStackSlabColor));
-    root.insert("floorStackGlowColor", colorText(s.floorStackGlowColor));
-    root.insert("floorStackBottomInset", number(s.floorStackBottomInset));
-    root.insert("floorStackTarget", polygons(s.floorStackTarget));
-    root.insert("floorStackRevision", double(s.floorStackRevision));
-    QJsonArray buildings;
-    for (const NavBuildingShape &b : s.buildingShapes) {
-        buildings.append(QJsonObject { { "code", b.code }, { "name", optionalText(b.name) },
-            { "polygons", polygons(b.polygons) }, { "center", point(b.center) },
-            { "labelAt", point(b.labelAt) }, { "areaM2", number(b.areaM2) } });
-    }
-    root.insert("buildingShapes", buildings);
-    root.insert("buildingShapesRevision", double(s.buildingShapesRevision));
-    root.insert("buildingsMode", modeText(s.buildingsMode));
-    root.insert("marauder", s.marauder);
-    root.insert("dark", s.dark);
-    root.insert("visibleCenter", point(s.visibleCenter));
-    root.insert("visibleZoom", number(s.visibleZoom));
+    root.insert(QStringLiteral("version"), kVersion);
+    writeFields(root, state);
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
