@@ -1,52 +1,48 @@
 // SPDX-License-Identifier: MIT
 #include "platform/map/basemapreader.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include "platform/mapstyle/geojsonsource.h"
 
 namespace qvn::map {
 
 namespace {
 
+using mapstyle::StyleFeature;
+using mapstyle::StyleLine;
+using mapstyle::StylePoint;
 using Ring = QList<MapCoordinate>;
 
-/// [lon, lat] (extra members such as an altitude are ignored); nothing when unusable.
-std::optional<MapCoordinate> position(const QJsonValue &value)
+/// Nothing when the position lies outside the web-mercator band the view can draw.
+std::optional<MapCoordinate> coordinate(const StylePoint &p)
 {
-    const QJsonArray pair = value.toArray();
-    if (pair.size() < 2 || !pair.at(0).isDouble() || !pair.at(1).isDouble())
-        return std::nullopt;
-    const MapCoordinate c { pair.at(1).toDouble(), pair.at(0).toDouble() };
+    const MapCoordinate c { p.y, p.x };
     return c.isValid() ? std::optional(c) : std::nullopt;
 }
 
-std::optional<Ring> positions(const QJsonValue &value, qsizetype minimum)
+/// The line's coordinates; nothing when one of them cannot be drawn or fewer than `minimum` are left.
+std::optional<Ring> ring(const StyleLine &line, std::size_t minimum)
 {
-    const QJsonArray array = value.toArray();
-    if (array.size() < minimum)
+    if (line.size() < minimum)
         return std::nullopt;
-    Ring ring;
-    ring.reserve(array.size());
-    for (const QJsonValue &v : array) {
-        const auto c = position(v);
+    Ring out;
+    out.reserve(qsizetype(line.size()));
+    for (const StylePoint &p : line) {
+        const auto c = coordinate(p);
         if (!c)
             return std::nullopt;
-        ring.append(*c);
+        out.append(*c);
     }
-    return ring;
+    return out;
 }
 
-/// Outer ring then the usable holes; nothing when the outer ring is unusable.
-std::optional<QList<Ring>> polygon(const QJsonValue &value)
+/// Outer ring then the usable holes, each closed; nothing when the outer ring is unusable.
+std::optional<QList<Ring>> polygon(const mapstyle::StylePolygon &rings)
 {
-    const QJsonArray rings = value.toArray();
     QList<Ring> parts;
-    for (qsizetype i = 0; i < rings.size(); ++i) {
-        auto ring = positions(rings.at(i), 4);
-        const bool closed = ring && ring->first() == ring->last();
-        if (closed)
-            parts.append(*ring);
+    for (std::size_t i = 0; i < rings.size(); ++i) {
+        const auto r = ring(rings[i], 4);
+        if (r && r->first() == r->last())
+            parts.append(*r);
         else if (i == 0)
             return std::nullopt;
     }
@@ -56,49 +52,35 @@ std::optional<QList<Ring>> polygon(const QJsonValue &value)
 }
 
 /// Appends the drawable pieces of one feature; returns false when it gives none.
-bool appendFeature(const QJsonObject &feature, BaseMap &map)
+bool appendFeature(const StyleFeature &feature, BaseMap &map)
 {
-    const QJsonObject properties = feature.value(QStringLiteral("properties")).toObject();
-    const QJsonObject geometry = feature.value(QStringLiteral("geometry")).toObject();
     BaseMapFeature base;
-    base.layer = properties.value(QStringLiteral("layer")).toString();
+    base.layer = feature.properties.value(u"layer").toString();
     if (base.layer.isEmpty())
         return false;
-    base.featureClass = properties.value(QStringLiteral("class")).toString();
-    base.name = properties.value(QStringLiteral("name:de")).toString();
+    base.featureClass = feature.properties.value(u"class").toString();
+    base.name = feature.properties.value(u"name:de").toString();
     if (base.name.isEmpty())
-        base.name = properties.value(QStringLiteral("name")).toString();
+        base.name = feature.properties.value(u"name").toString();
 
-    const QString type = geometry.value(QStringLiteral("type")).toString();
-    const QJsonValue coordinates = geometry.value(QStringLiteral("coordinates"));
-    const bool multi = type.startsWith(QStringLiteral("Multi"));
-    const QString single = multi ? type.mid(5) : type;
-    const QJsonArray pieces = multi ? coordinates.toArray() : QJsonArray { coordinates };
     const qsizetype before = map.features.size();
-    for (const QJsonValue &piece : pieces) {
-        BaseMapFeature f = base;
-        if (single == u"Point") {
-            const auto c = position(piece);
-            if (!c)
-                continue;
-            f.geometry = BaseMapFeature::Geometry::Point;
-            f.parts = { { *c } };
-        } else if (single == u"LineString") {
-            const auto line = positions(piece, 2);
-            if (!line)
-                continue;
-            f.geometry = BaseMapFeature::Geometry::Line;
-            f.parts = { *line };
-        } else if (single == u"Polygon") {
-            const auto rings = polygon(piece);
-            if (!rings)
-                continue;
-            f.geometry = BaseMapFeature::Geometry::Polygon;
-            f.parts = *rings;
-        } else {
-            return false;
-        }
-        map.features.append(std::move(f));
+    const auto add = [&](BaseMapFeature::Geometry geometry, QList<Ring> parts) {
+        BaseMapFeature piece = base;
+        piece.geometry = geometry;
+        piece.parts = std::move(parts);
+        map.features.append(std::move(piece));
+    };
+    for (const StylePoint &p : feature.geometry.points) {
+        if (const auto c = coordinate(p))
+            add(BaseMapFeature::Geometry::Point, { { *c } });
+    }
+    for (const StyleLine &line : feature.geometry.lines) {
+        if (auto r = ring(line, 2))
+            add(BaseMapFeature::Geometry::Line, { std::move(*r) });
+    }
+    for (const mapstyle::StylePolygon &rings : feature.geometry.polygons) {
+        if (auto parts = polygon(rings))
+            add(BaseMapFeature::Geometry::Polygon, std::move(*parts));
     }
     return map.features.size() > before;
 }
@@ -107,20 +89,15 @@ bool appendFeature(const QJsonObject &feature, BaseMap &map)
 
 std::optional<BaseMap> BaseMapReader::read(const QByteArray &bytes)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    const mapstyle::GeoJsonSource source = mapstyle::GeoJsonSource::read(bytes);
+    if (!source.featureCollection)
         return std::nullopt;
-    const QJsonObject collection = document.object();
-    const QJsonValue features = collection.value(QStringLiteral("features"));
-    if (collection.value(QStringLiteral("type")).toString() != u"FeatureCollection" || !features.isArray())
-        return std::nullopt;
-    const QJsonArray array = features.toArray();
-    if (array.size() > kMaxFeatures)
+    if (source.features.size() + std::size_t(source.skippedFeatures) > std::size_t(kMaxFeatures))
         return std::nullopt;
     BaseMap map;
-    for (const QJsonValue &feature : array) {
-        if (!appendFeature(feature.toObject(), map))
+    map.skipped = source.skippedFeatures;
+    for (const StyleFeature &feature : source.features) {
+        if (!appendFeature(feature, map))
             ++map.skipped;
     }
     return map;

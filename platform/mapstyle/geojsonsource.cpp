@@ -165,6 +165,7 @@ public:
                 return;
             }
             m_out.readable = true;
+            m_out.featureCollection = true;
             m_out.features.reserve(features->Size());
             rapidjson::SizeType i = 0;
             for (const Json &feature : features->GetArray())

@@ -30,6 +30,7 @@ struct GeoJsonSource
     int skippedFeatures = 0;
     int droppedPositions = 0;
     bool readable = false;
+    bool featureCollection = false; ///< the document is a FeatureCollection (not a Feature or a geometry)
 
     [[nodiscard]] static GeoJsonSource read(const QByteArray &json);
     [[nodiscard]] static GeoJsonSource fromJson(const QJsonValue &json);

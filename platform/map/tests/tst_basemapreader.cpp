@@ -60,8 +60,14 @@ private slots:
             feature(R"({"type":"Point","coordinates":[7.4,46.9]})", R"({"class":"cafe"})"))
                                   << true << 0 << 1 << -1;
         QTest::newRow("unknown geometry")
-            << collection(feature(R"({"type":"GeometryCollection","geometries":[]})")) << true << 0 << 1
-            << -1;
+            << collection(feature(R"({"type":"Circle","coordinates":[7.4,46.9]})")) << true << 0 << 1 << -1;
+        QTest::newRow("geometry collection by member") << collection(
+            feature(R"({"type":"GeometryCollection","geometries":[{"type":"Point","coordinates":[7.4,46.9]},)"
+                    R"({"type":"Polygon","coordinates":[)"
+                + kSquare + "]}]}")) << true << 2 << 0 << 1;
+        QTest::newRow("a position off the map drops its line")
+            << collection(feature(R"({"type":"LineString","coordinates":[[7.4,46.9],[7.5,88],[7.6,46.9]]})"))
+            << true << 0 << 1 << -1;
         QTest::newRow("not a feature") << collection("17") << true << 0 << 1 << -1;
         QTest::newRow("empty collection") << collection({}) << true << 0 << 0 << -1;
         QTest::newRow("truncated")
