@@ -469,6 +469,48 @@ private slots:
         QCOMPARE(manifest.venue->index, QStringLiteral("/venue/index.json"));
     }
 
+    // A profile patch the server cannot store is refused whole, with a reason, and stores nothing.
+    void refusedProfilePatches_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::newRow("food preferences") << QByteArray(R"({"diet":{"vegetarian":true,"vegan":false},)"
+                                                        R"("allergens":["nuts"],"price_cap_chf":12.5})")
+                                          << 200;
+        QTest::newRow("diet not an object") << QByteArray(R"({"diet":true})") << 422;
+        QTest::newRow("diet flag not a boolean") << QByteArray(R"({"diet":{"vegan":"yes"}})") << 422;
+        QTest::newRow("allergens not a list") << QByteArray(R"({"allergens":"nuts"})") << 422;
+        QTest::newRow("an allergen not a text") << QByteArray(R"({"allergens":["nuts",7]})") << 422;
+        QTest::newRow("cap a text") << QByteArray(R"({"price_cap_chf":"12"})") << 422;
+        QTest::newRow("cap below 0") << QByteArray(R"({"price_cap_chf":-0.5})") << 422;
+        QTest::newRow("cap null") << QByteArray(R"({"price_cap_chf":null})") << 422;
+        QTest::newRow("a good field beside a bad one")
+            << QByteArray(R"({"display_name":"Countess","allergens":[1]})") << 422;
+        QTest::newRow("unknown lift rule beside a good field")
+            << QByteArray(R"({"display_name":"Countess","route_vertical":"rope"})") << 422;
+    }
+    void refusedProfilePatches()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        APIClient client(configFor(m_server->baseURL()));
+        client.setToken(signIn(client));
+        const QByteArray before = run(client.getData(QStringLiteral("/api/me"), {}));
+        const auto answer = run(client.rawRequest(
+            "PATCH", QStringLiteral("/api/me"), body, { { "Content-Type", "application/json" } }));
+        QCOMPARE(answer.status, status);
+        const QByteArray after = run(client.getData(QStringLiteral("/api/me"), {}));
+        if (status == 422) {
+            QVERIFY(!parseJsonBytes(answer.body).toObject().value("detail").toString().isEmpty());
+            QCOMPARE(after, before);
+        } else {
+            const MeDTO me = decodeJsonBytes<MeDTO>(after);
+            QCOMPARE(me.diet, std::optional(DietDTO { true, false }));
+            QCOMPARE(me.allergens, std::optional(QList<QString> { "nuts" }));
+            QCOMPARE(me.priceCapChf, std::optional(12.5));
+        }
+    }
+
     void portalCookieHooks_data()
     {
         QTest::addColumn<bool>("ssoActive");
