@@ -100,7 +100,7 @@ QString ContributeSummary::headline() const
             text = text.arg(*metres);
     }
     if (!rejected.isEmpty()) {
-        const QString skipped = EnglishTexts::counted("ContributeRecords", "%Ln stretch(es) skipped: %1",
+        const QString skipped = EnglishTexts::counted("ContributeRecords", "%Ln stretch(|es) skipped: %1",
             int(std::min<qsizetype>(rejected.size(), std::numeric_limits<int>::max())))
                                     .arg(rejected.mid(0, 2).join(QStringLiteral("; ")));
         text = text.isEmpty() ? skipped : text + u' ' + skipped;

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QtTest>
+#include <cmath>
 
 using namespace qvn;
 
@@ -53,15 +54,17 @@ private slots:
     {
         QTest::addColumn<double>("t");
         QTest::addColumn<int>("seed");
-        QTest::newRow("bunched at the start") << 0.01 << 0;
-        QTest::newRow("spreading") << 0.2 << 7;
-        QTest::newRow("half way") << 0.5 << 99;
-        QTest::newRow("small and faint") << 0.95 << 3;
+        QTest::addColumn<bool>("apart"); // no two shapes overlap
+        QTest::newRow("bunched at the start") << 0.01 << 0 << false;
+        QTest::newRow("spreading") << 0.2 << 7 << true;
+        QTest::newRow("half way") << 0.5 << 99 << true;
+        QTest::newRow("small and faint") << 0.95 << 3 << true;
     }
     void matchesQPaintersEllipses()
     {
         QFETCH(double, t);
         QFETCH(int, seed);
+        QFETCH(bool, apart);
         const InkSpeckFrame frame = inkSpecks(240, 150, t, seed);
         const QImage expected = referenceDrawing(frame);
         QImage drawn = canvas();
@@ -75,7 +78,6 @@ private slots:
         int worst = 0;
         qint64 differences = 0;
         qint64 inked = 0;
-        qint64 inkExpected = 0;
         qint64 inkDrawn = 0;
         for (int y = 0; y < drawn.height(); ++y) {
             const auto *want = reinterpret_cast<const QRgb *>(expected.constScanLine(y));
@@ -88,7 +90,6 @@ private slots:
                     continue;
                 worst = std::max(worst, channelDifference(want[x], got[x]));
                 differences += channelDifference(want[x], got[x]);
-                inkExpected += qAlpha(want[x]);
                 inkDrawn += qAlpha(got[x]);
                 ++inked;
             }
@@ -99,8 +100,16 @@ private slots:
         QVERIFY2(worst <= 48, qPrintable(QStringLiteral("worst %1").arg(worst)));
         QVERIFY2(double(differences) / double(inked) <= 2.5,
             qPrintable(QStringLiteral("mean %1").arg(double(differences) / double(inked))));
-        QVERIFY2(std::abs(inkDrawn - inkExpected) <= inkExpected / 50,
-            qPrintable(QStringLiteral("ink %1 against %2").arg(inkDrawn).arg(inkExpected)));
+        // In all, as much ink as the ellipses' true areas hold (QPainter's polygons hold up to
+        // 7 % less on the smallest specks).
+        double area = 0;
+        for (int i = 0; i < frame.count; ++i)
+            area += M_PI / 4 * frame.shapes[i].width() * frame.shapes[i].height() * kScale * kScale;
+        const double inkExpected = area * frame.opacity * 255;
+        if (apart) {
+            QVERIFY2(std::abs(double(inkDrawn) - inkExpected) <= inkExpected * 0.03,
+                qPrintable(QStringLiteral("ink %1 against %2").arg(inkDrawn).arg(inkExpected)));
+        }
     }
 
     void drawsNothingOutsideItsLife()

@@ -344,5 +344,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestBeaconRecords)
+QTEST_GUILESS_MAIN(TestBeaconRecords)
 #include "tst_beaconrecords.moc"
