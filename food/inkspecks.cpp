@@ -20,7 +20,8 @@ void InkSpecks::setColor(const QColor &color)
         return;
     m_color = color;
     Q_EMIT colorChanged();
-    update();
+    if (!m_drawn.isEmpty())
+        update(m_drawn.toAlignedRect());
 }
 
 void InkSpecks::setProgress(double progress)
@@ -29,7 +30,7 @@ void InkSpecks::setProgress(double progress)
         return;
     m_progress = progress;
     Q_EMIT progressChanged();
-    update();
+    updateFrame();
 }
 
 void InkSpecks::setSeed(int seed)
@@ -38,25 +39,32 @@ void InkSpecks::setSeed(int seed)
         return;
     m_seed = seed;
     Q_EMIT seedChanged();
+    updateFrame();
+}
+
+void InkSpecks::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() == oldGeometry.size())
+        return;
+    // The burst is centred on the canvas: a new size moves all of it.
+    m_drawn = InkSpeckPainter::bounds(inkSpecks(width(), height(), m_progress, m_seed));
     update();
+}
+
+void InkSpecks::updateFrame()
+{
+    const QRectF next = InkSpeckPainter::bounds(inkSpecks(width(), height(), m_progress, m_seed));
+    const QRectF dirty = m_drawn | next;
+    m_drawn = next;
+    // An empty rectangle would ask for the whole canvas.
+    if (!dirty.isEmpty())
+        update(dirty.toAlignedRect());
 }
 
 void InkSpecks::paint(QPainter *painter)
 {
-    draw(*painter, size(), m_color, m_progress, m_seed);
-}
-
-void InkSpecks::draw(QPainter &painter, const QSizeF &size, const QColor &color, double progress, int seed)
-{
-    const InkSpeckFrame frame = inkSpecks(size.width(), size.height(), progress, seed);
-    if (frame.count == 0)
-        return;
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(frame.opacity);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color);
-    for (int i = 0; i < frame.count; ++i)
-        painter.drawEllipse(frame.shapes[i]);
+    m_painter.paint(*painter, inkSpecks(width(), height(), m_progress, m_seed), m_color);
 }
 
 } // namespace qvn

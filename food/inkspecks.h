@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "food/inkspeckpainter.h"
+
 #include <QColor>
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
@@ -8,9 +10,10 @@
 namespace qvn {
 
 /// The burst of ink specks behind a slammed stamp (`inkSpecks`), painted in `color` at
-/// `progress` (0…1; 0 and 1 draw nothing) for `seed`. Draws only fills of the frame it
-/// computes: nothing is allocated or kept between frames. Takes no touches and is hidden
-/// from accessibility. Main thread only.
+/// `progress` (0…1; 0 and 1 draw nothing) for `seed` by an `InkSpeckPainter`. A change asks
+/// to repaint only where the last frame and the next one draw, so a frame clears and uploads
+/// the specks' box rather than the whole canvas. After the first frames nothing is allocated
+/// per frame. Takes no touches and is hidden from accessibility. Main thread only.
 class InkSpecks : public QQuickPaintedItem
 {
     Q_OBJECT
@@ -30,15 +33,21 @@ public:
     void setSeed(int seed);
 
     void paint(QPainter *painter) override;
-    /// Fills the burst for a canvas of `size` points with `painter` (what `paint` draws).
-    static void draw(QPainter &painter, const QSizeF &size, const QColor &color, double progress, int seed);
 
 Q_SIGNALS:
     void colorChanged();
     void progressChanged();
     void seedChanged();
 
+protected:
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+
 private:
+    /// Asks for a repaint of what the last frame drew and what the next one will draw.
+    void updateFrame();
+
+    InkSpeckPainter m_painter;
+    QRectF m_drawn; ///< the box the last requested frame draws in, in points
     QColor m_color = Qt::black;
     double m_progress = 1;
     int m_seed = 0;

@@ -3,6 +3,7 @@
 
 #include "contribute/api/contributeapierror.h"
 #include "hunt/engine/beaconquery.h"
+#include "hunt/engine/hunttext.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -37,8 +38,7 @@ QCoro::Task<Answer> beaconRequest(
         // JSON has no NaN or infinity; sending null in their place would pass a made-up
         // value off as the user's.
         if (jsonHoldsNonFinite(*body))
-            throw APIFailure(
-                QStringLiteral("The request holds a number that is not finite, so it was not sent."));
+            throw APIFailure(huntText("The request holds a number that is not finite, so it was not sent."));
         bytes = QJsonDocument(*body).toJson(QJsonDocument::Compact);
         headers.insert("Content-Type", "application/json");
     }

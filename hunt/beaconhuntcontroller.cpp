@@ -364,10 +364,10 @@ QCoro::Task<BeaconHuntController::PlacementResult> BeaconHuntController::submitP
     if (answer->beacon)
         result.status = beaconStatusOf(answer->beacon->status);
     if (result.valid && result.status == BeaconStatus::confirmed)
-        result.message = QStringLiteral("Confirmed! This beacon's position is now trusted.");
+        result.message = tr("Confirmed! This beacon's position is now trusted.");
     else if (result.valid)
-        result.message = QStringLiteral(
-            "Placed. Once someone else agrees within 1 m, it's confirmed (+10 for both of you).");
+        result.message
+            = tr("Placed. Once someone else agrees within 1 m, it's confirmed (+10 for both of you).");
     else
         result.message = beaconPlacementReasonText(answer->reason);
     result.points = answer->points.value_or(QList<BeaconPointAwardDTO>());

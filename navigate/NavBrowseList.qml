@@ -16,7 +16,7 @@ Item {
     objectName: "browseList"
 
     property var navScreen: null
-    readonly property string mode: navScreen ? navScreen.browseListMode : ""
+    readonly property string mode: navScreen ? navScreen.panelMode : ""
 
     implicitWidth: 358
     implicitHeight: body.item ? body.item.implicitHeight : 0

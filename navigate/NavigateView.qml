@@ -334,8 +334,9 @@ Item {
 
             // 4. The browse panel; it unfolds when it appears in the parchment theme. A panel
             // that a change of browse mode brings rises from the bottom edge on the mode spring
-            // (`modeSpring.value`: 1 below the screen, 0 in place); one that comes back when a
-            // search ends is simply there again.
+            // (`modeSpring.value`: 1 below the screen, 0 in place), and one that a change of
+            // mode takes away slides out on it, showing what it showed; one that comes back
+            // when a search ends is simply there again.
             SpringAnimator {
                 id: modeSpring
                 objectName: "modeSpring"
@@ -345,12 +346,26 @@ Item {
             }
             Connections {
                 target: screen
-                function onPanelRisesWithMode() { modeSpring.animate(1, 0) }
+                // A panel that comes back while it slides out turns round where it is.
+                function onPanelRisesWithMode() { modeSpring.animate(modeSpring.running ? modeSpring.value : 1, 0) }
+                function onPanelSinksWithMode() { modeSpring.animate(modeSpring.value, 1) }
+            }
+            Connections {
+                target: modeSpring
+                function onSettled() {
+                    if (modeSpring.to !== 1)
+                        return
+                    screen.panelSank()
+                    // Ready for a panel that comes back without a mode change (after a search).
+                    modeSpring.jumpTo(0)
+                }
             }
             Loader {
                 id: panelLoader
                 anchors.fill: parent
-                active: screen.browseListMode !== ""
+                active: screen.panelMode !== ""
+                // A panel on its way out takes no touches.
+                enabled: screen.browseListMode !== ""
                 transform: Translate { y: modeSpring.value * panelLoader.height }
                 sourceComponent: FoldOut {
                     objectName: "browseFold"
@@ -361,7 +376,7 @@ Item {
                         trailing: screen.browseListTrailing
                         detent: screen.listDetent
                         onDetentChanged: screen.listDetent = detent
-                        scrollKey: screen.browseListMode
+                        scrollKey: screen.panelMode
                         bumpTrigger: screen.listBump
                         Loader { width: parent.width; sourceComponent: view.browsePanelContent }
                     }

@@ -311,17 +311,39 @@ void NavigateScreen::refreshLayers()
     if (next == m_layers)
         return;
     const bool rises = modeChanged && m_layers.browseListMode.isEmpty() && !next.browseListMode.isEmpty();
+    const bool sinks = modeChanged && !m_layers.browseListMode.isEmpty() && next.browseListMode.isEmpty();
     m_layers = next;
+    if (!sinks)
+        setPanelMode(next.browseListMode);
     emit layersChanged();
     if (rises)
         emit panelRisesWithMode();
+    if (sinks)
+        emit panelSinksWithMode();
+}
+
+void NavigateScreen::panelSank()
+{
+    // A mode that came back while the panel slid out owns the panel already.
+    if (m_layers.browseListMode.isEmpty() && !m_panelMode.isEmpty()) {
+        setPanelMode(QString());
+        refreshBrowseHeader();
+    }
+}
+
+void NavigateScreen::setPanelMode(const QString &mode)
+{
+    if (m_panelMode == mode)
+        return;
+    m_panelMode = mode;
+    emit panelModeChanged();
 }
 
 void NavigateScreen::refreshBrowseHeader()
 {
     QString title;
     QString trailing;
-    if (const std::optional<NavMode> mode = navModeFromName(m_layers.browseListMode)) {
+    if (const std::optional<NavMode> mode = navModeFromName(m_panelMode)) {
         const QString &code = m_model->focusedBuilding();
         const auto building = m_model->venue().building(code);
         title = qvn::browseListTitle(*mode, code, building ? std::optional(building->name) : std::nullopt);

@@ -73,6 +73,10 @@ class NavigateScreen : public QObject
     Q_PROPERTY(bool micAvailable READ micAvailable NOTIFY micAvailableChanged)
     Q_PROPERTY(bool searchEngaged READ searchEngaged NOTIFY layersChanged)
     Q_PROPERTY(QString browseListMode READ browseListMode NOTIFY layersChanged)
+    /// The browse mode the browse panel shows: `browseListMode`, except while the panel slides
+    /// out after a mode change took it away (`panelSinksWithMode`), when it keeps the mode it
+    /// showed until `panelSank`. The panel's title and trailing text follow it.
+    Q_PROPERTY(QString panelMode READ panelMode NOTIFY panelModeChanged)
     Q_PROPERTY(QString browseListTitle READ browseListTitle NOTIFY browseHeaderChanged)
     Q_PROPERTY(QString browseListTrailing READ browseListTrailing NOTIFY browseHeaderChanged)
     Q_PROPERTY(QString modeLayer READ modeLayer NOTIFY layersChanged)
@@ -174,6 +178,9 @@ public:
     [[nodiscard]] bool micAvailable() const { return m_micAvailable; }
     [[nodiscard]] bool searchEngaged() const { return m_layers.searchEngaged; }
     [[nodiscard]] QString browseListMode() const { return m_layers.browseListMode; }
+    [[nodiscard]] QString panelMode() const { return m_panelMode; }
+    /// The panel that a mode change took away has slid out of sight.
+    Q_INVOKABLE void panelSank();
     /// The browse panel's title and trailing text for its mode; empty without a panel.
     [[nodiscard]] QString browseListTitle() const { return m_browseTitle; }
     [[nodiscard]] QString browseListTrailing() const { return m_browseTrailing; }
@@ -250,6 +257,10 @@ signals:
     /// The browse panel just appeared because the browse mode changed (not because a search
     /// ended or a route closed), so it rises with the mode animation. Follows `layersChanged`.
     void panelRisesWithMode();
+    /// The browse panel just went away because the browse mode changed, so it slides out with
+    /// the mode animation; `panelMode` keeps its mode until then. Follows `layersChanged`.
+    void panelSinksWithMode();
+    void panelModeChanged();
 
 private:
     struct Layers
@@ -266,6 +277,7 @@ private:
     [[nodiscard]] NavScreenInputs inputs() const;
     void refreshLayers();
     void refreshBrowseHeader();
+    void setPanelMode(const QString &mode);
     void refreshGuidanceState();
     void refreshEmptyState();
     void refreshMicAvailable();
@@ -302,6 +314,7 @@ private:
     bool m_micAvailable = false;
     Layers m_layers;
     std::optional<NavMode> m_layersMode; ///< the model's mode at the last layer refresh
+    QString m_panelMode;
     QString m_browseTitle;
     QString m_browseTrailing;
     bool m_activelyGuiding = false;

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The swipe deck's drawing:
 //  - BM_InkSpeckFrame: one frame of the ink-speck burst, 240×150 points at 3 device pixels per
-//    point, painted as the stamp's canvas paints it. Target 0.1 ms.
+//    point, cleared and painted as the stamp's canvas does it. Target 0.1 ms.
 //  - BM_DeckDragFrames: 600 frames of the deck's two cards (OpenGL on Mesa's llvmpipe under
 //    xvfb-run, 390×844 at scale 1, the basic render loop, no vsync) while the top card is
 //    dragged to and fro past both thresholds, so its brightness, saturation, washes and stamps
 //    change every frame. Counters p50/p95/max in ms. Target: p95 at most 16 ms.
 #include "bench/glframes.h"
-#include "food/inkspecks.h"
+#include "food/inkspeckframe.h"
+#include "food/inkspeckpainter.h"
 
 #include <QImage>
 #include <QPainter>
@@ -28,12 +29,23 @@ void BM_InkSpeckFrame(benchmark::State &state)
     constexpr double kScale = 3;
     QImage canvas(int(240 * kScale), int(150 * kScale), QImage::Format_ARGB32_Premultiplied);
     canvas.setDevicePixelRatio(kScale);
+    canvas.fill(Qt::transparent);
+    qvn::InkSpeckPainter specks;
+    QRectF drawn;
     int i = 0;
     for (auto _ : state) {
-        canvas.fill(Qt::transparent);
+        // As the item's paint node does with the item's repaint request: clear what the last
+        // frame and this one draw, then paint this one.
+        const qvn::InkSpeckFrame frame = qvn::inkSpecks(240, 150, 0.05 + 0.9 * ((i++ % 90) / 90.0), 7);
+        const QRectF next = qvn::InkSpeckPainter::bounds(frame);
+        const QRect dirty = (drawn | next).toAlignedRect();
+        drawn = next;
         QPainter painter(&canvas);
-        qvn::InkSpecks::draw(
-            painter, QSizeF(240, 150), QColor(23, 118, 63), 0.05 + 0.9 * ((i++ % 90) / 90.0), 7);
+        painter.setClipRect(dirty);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(dirty, Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        specks.paint(painter, frame, QColor(23, 118, 63));
         benchmark::DoNotOptimize(canvas.constBits());
     }
 }

@@ -4,6 +4,7 @@
 #include "contribute/api/contributeapierror.h"
 #include "core/apiclient.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 
 namespace qvn {
@@ -134,8 +135,10 @@ QCoro::Task<ContributeAPI::Plan> ContributeAPI::planMission(PlanRequest request)
         co_return Plan { std::move(mission), std::nullopt };
     const auto message = textOf(answer.member("message"));
     co_return Plan { std::nullopt,
-        message ? message
-                : textOf(answer.member("detail")).value_or(QStringLiteral("No walk available right now.")) };
+        message
+            ? message
+            : textOf(answer.member("detail"))
+                  .value_or(QCoreApplication::translate("ContributeAPI", "No walk available right now.")) };
 }
 
 QCoro::Task<CJSON> ContributeAPI::reportBlocked(QJsonObject report)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "contribute/api/contributeapierror.h"
 
+#include <QCoreApplication>
 #include <QStringDecoder>
 
 namespace qvn {
@@ -29,21 +30,23 @@ ContributeAPIError::ContributeAPIError(Kind kind, int status, QString detail, co
 ContributeAPIError ContributeAPIError::http(int status, const QByteArray &body)
 {
     const QString text = utf8OrEmpty(body);
-    QString shown = QStringLiteral("Server error ") + QString::number(status);
-    if (!text.isEmpty()) {
-        qsizetype cut = std::min(text.size(), kShownBodyChars);
-        // Never split a surrogate pair: a lone half is not text.
-        if (cut < text.size() && text.at(cut - 1).isHighSurrogate())
-            --cut;
-        shown += QStringLiteral(": ") + text.left(cut);
+    if (text.isEmpty()) {
+        return ContributeAPIError(Kind::http, status, text,
+            QCoreApplication::translate("ContributeAPI", "Server error %1").arg(status));
     }
-    return ContributeAPIError(Kind::http, status, text, shown);
+    qsizetype cut = std::min(text.size(), kShownBodyChars);
+    // Never split a surrogate pair: a lone half is not text.
+    if (cut < text.size() && text.at(cut - 1).isHighSurrogate())
+        --cut;
+    return ContributeAPIError(Kind::http, status, text,
+        QCoreApplication::translate("ContributeAPI", "Server error %1: %2")
+            .arg(QString::number(status), text.left(cut)));
 }
 
 ContributeAPIError ContributeAPIError::decoding(const QString &message)
 {
-    return ContributeAPIError(
-        Kind::decoding, 0, message, QStringLiteral("Unexpected server answer (") + message + u')');
+    return ContributeAPIError(Kind::decoding, 0, message,
+        QCoreApplication::translate("ContributeAPI", "Unexpected server answer (%1)").arg(message));
 }
 
 bool ContributeAPIError::isClientError() const

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "contribute/records/contributemission.h"
 
+#include <QCoreApplication>
 #include <array>
 
 namespace qvn {
@@ -94,8 +95,10 @@ std::optional<MissionFloorChange> MissionFloorChange::fromJson(const CJSON &json
 
 QString MissionFloorChange::instruction() const
 {
-    return QStringLiteral("Take the ") + kind + u' ' + (up ? QStringLiteral("up") : QStringLiteral("down"))
-        + QStringLiteral(" to floor ") + toName;
+    // The kind is the server's word for the way ("stairs", "lift").
+    return (up ? QCoreApplication::translate("ContributeRecords", "Take the %1 up to floor %2")
+               : QCoreApplication::translate("ContributeRecords", "Take the %1 down to floor %2"))
+        .arg(kind, toName);
 }
 
 std::optional<ContributeCheckpoint> ContributeCheckpoint::fromJson(const CJSON &json, qint64 index)
@@ -112,8 +115,9 @@ std::optional<ContributeCheckpoint> ContributeCheckpoint::fromJson(const CJSON &
     stop.y = *y;
     stop.i = wholeOf(json.member("i")).value_or(index);
     stop.levelId = textOf(json.firstMember({ "level_id", "level" }));
-    stop.label = textOf(json.firstMember({ "label", "name", "room" }))
-                     .value_or(QStringLiteral("Checkpoint ") + QString::number(stop.i));
+    stop.label
+        = textOf(json.firstMember({ "label", "name", "room" }))
+              .value_or(QCoreApplication::translate("ContributeRecords", "Checkpoint %L1").arg(stop.i));
     stop.instruction = textOf(json.firstMember({ "instruction", "text" })).value_or(QString());
     stop.leftRooms = rooms(json.firstMember({ "left_rooms", "left" }));
     stop.rightRooms = rooms(json.firstMember({ "right_rooms", "right" }));

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "contribute/records/contributesummary.h"
 
+#include "core/types/englishtexts.h"
+
+#include <QCoreApplication>
 #include <cmath>
+#include <limits>
 
 namespace qvn {
 
@@ -54,37 +58,58 @@ QString ContributeSummary::headline() const
 {
     if (message && !usablePct && !newM)
         return *message;
-    QStringList parts;
+    // Whole sentences for every pairing of the walk's grade with what it added, so that a
+    // translation can order and inflect each one freely. Rows: great, good, thanks, no grade;
+    // columns: nothing added, new corridor, labelled corridor.
+    static constexpr const char *kSentences[4][3] = {
+        { QT_TRANSLATE_NOOP("ContributeRecords", "Great walk: %L1 % usable."),
+            QT_TRANSLATE_NOOP("ContributeRecords", "Great walk: %L1 % usable, %L2 m of new corridor."),
+            QT_TRANSLATE_NOOP("ContributeRecords", "Great walk: %L1 % usable, %L2 m labelled.") },
+        { QT_TRANSLATE_NOOP("ContributeRecords", "Good walk: %L1 % usable."),
+            QT_TRANSLATE_NOOP("ContributeRecords", "Good walk: %L1 % usable, %L2 m of new corridor."),
+            QT_TRANSLATE_NOOP("ContributeRecords", "Good walk: %L1 % usable, %L2 m labelled.") },
+        { QT_TRANSLATE_NOOP("ContributeRecords", "Thanks: %L1 % usable."),
+            QT_TRANSLATE_NOOP("ContributeRecords", "Thanks: %L1 % usable, %L2 m of new corridor."),
+            QT_TRANSLATE_NOOP("ContributeRecords", "Thanks: %L1 % usable, %L2 m labelled.") },
+        { nullptr, QT_TRANSLATE_NOOP("ContributeRecords", "%L1 m of new corridor."),
+            QT_TRANSLATE_NOOP("ContributeRecords", "%L1 m labelled.") },
+    };
+    int grade = 3;
+    std::optional<qint64> percent;
     if (usablePct) {
         const double p = *usablePct <= 1 ? *usablePct * 100 : *usablePct;
-        if (const auto shown = roundedWhole(p)) {
-            const char *word = p >= 80 ? "Great walk" : p >= 50 ? "Good walk" : "Thanks";
-            parts.append(QLatin1StringView(word) + QStringLiteral(": ") + QString::number(*shown)
-                + QStringLiteral(" % usable"));
-        }
+        percent = roundedWhole(p);
+        if (percent)
+            grade = p >= 80 ? 0 : p >= 50 ? 1 : 2;
     }
-    const std::optional<qint64> newShown = newM && *newM > 0 ? roundedWhole(*newM) : std::nullopt;
+    int added = 0;
+    std::optional<qint64> metres;
     if (newM && *newM > 0) {
-        if (newShown)
-            parts.append(QString::number(*newShown) + QStringLiteral(" m of new corridor"));
+        metres = roundedWhole(*newM);
+        added = metres ? 1 : 0;
     } else if (labelledM && *labelledM > 0) {
-        if (const auto shown = roundedWhole(*labelledM))
-            parts.append(QString::number(*shown) + QStringLiteral(" m labelled"));
+        metres = roundedWhole(*labelledM);
+        added = metres ? 2 : 0;
     }
-    QString text = parts.join(QStringLiteral(", "));
-    if (!text.isEmpty())
-        text += u'.';
+    QString text;
+    if (const char *sentence = kSentences[grade][added]) {
+        text = QCoreApplication::translate("ContributeRecords", sentence);
+        if (percent)
+            text = text.arg(*percent);
+        if (added != 0)
+            text = text.arg(*metres);
+    }
     if (!rejected.isEmpty()) {
-        const qsizetype count = rejected.size();
-        text += u' ' + QString::number(count) + QStringLiteral(" stretch")
-            + (count == 1 ? QString() : QStringLiteral("es")) + QStringLiteral(" skipped: ")
-            + rejected.mid(0, 2).join(QStringLiteral("; "));
+        const QString skipped = EnglishTexts::counted("ContributeRecords", "%Ln stretch(|es) skipped: %1",
+            int(std::min<qsizetype>(rejected.size(), std::numeric_limits<int>::max())))
+                                    .arg(rejected.mid(0, 2).join(QStringLiteral("; ")));
+        text = text.isEmpty() ? skipped : text + u' ' + skipped;
     }
     if (!text.isEmpty())
         return text;
     if (message)
         return *message;
-    return QStringLiteral("Thanks! Your walk is being processed.");
+    return QCoreApplication::translate("ContributeRecords", "Thanks! Your walk is being processed.");
 }
 
 } // namespace qvn

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "hunt/engine/beaconhotcold.h"
 
+#include "hunt/engine/hunttext.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -192,25 +194,24 @@ QString BeaconHotCold::Advice::text() const
 {
     switch (kind) {
     case Kind::walk:
-        return QStringLiteral("Walk slowly a few steps to get a direction.");
+        return huntText("Walk slowly a few steps to get a direction.");
     case Kind::warmer:
-        return QStringLiteral("Warmer \u2014 keep going this way.");
+        return huntText("Warmer \u2014 keep going this way.");
     case Kind::colder:
-        return QStringLiteral("Colder \u2014 turn around.");
+        return huntText("Colder \u2014 turn around.");
     case Kind::noChange:
-        return QStringLiteral("No change \u2014 try a side corridor, left or right.");
+        return huntText("No change \u2014 try a side corridor, left or right.");
     case Kind::veryClose:
-        return QStringLiteral(
-            "You're very close. Look up at the ceiling and along the walls: a small white box "
-            "(\u2248 5 \u00d7 5 cm), often above doors or near the ceiling.");
+        return huntText("You're very close. Look up at the ceiling and along the walls: a small white box "
+                        "(\u2248 5 \u00d7 5 cm), often above doors or near the ceiling.");
     case Kind::lost:
-        return QStringLiteral("Signal lost \u2014 go back to where it was warmer.");
+        return huntText("Signal lost \u2014 go back to where it was warmer.");
     case Kind::turn:
         if (std::abs(turnDeg) > 135)
-            return QStringLiteral("It was warmer behind you \u2014 turn around.");
+            return huntText("It was warmer behind you \u2014 turn around.");
         if (turnDeg > 0)
-            return QStringLiteral("It got warmer towards your right \u2014 turn right.");
-        return QStringLiteral("It got warmer towards your left \u2014 turn left.");
+            return huntText("It got warmer towards your right \u2014 turn right.");
+        return huntText("It got warmer towards your left \u2014 turn left.");
     }
     return {};
 }
@@ -219,23 +220,23 @@ QString BeaconHotCold::Advice::symbol() const
 {
     switch (kind) {
     case Kind::walk:
-        return QStringLiteral("figure.walk");
+        return huntText("figure.walk");
     case Kind::warmer:
-        return QStringLiteral("arrow.up");
+        return huntText("arrow.up");
     case Kind::colder:
-        return QStringLiteral("arrow.uturn.down");
+        return huntText("arrow.uturn.down");
     case Kind::noChange:
-        return QStringLiteral("arrow.left.and.right");
+        return huntText("arrow.left.and.right");
     case Kind::veryClose:
-        return QStringLiteral("eye");
+        return huntText("eye");
     case Kind::lost:
-        return QStringLiteral("antenna.radiowaves.left.and.right.slash");
+        return huntText("antenna.radiowaves.left.and.right.slash");
     case Kind::turn:
         if (std::abs(turnDeg) > 135)
-            return QStringLiteral("arrow.uturn.down");
+            return huntText("arrow.uturn.down");
         if (turnDeg > 0)
-            return QStringLiteral("arrow.turn.up.right");
-        return QStringLiteral("arrow.turn.up.left");
+            return huntText("arrow.turn.up.right");
+        return huntText("arrow.turn.up.left");
     }
     return {};
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "hunt/engine/beaconhuntrecords.h"
 
+#include "hunt/engine/hunttext.h"
+
 namespace qvn {
 
 template struct JsonCodec<BeaconHuntDTO>;
@@ -45,15 +47,16 @@ qint64 BeaconHuntItemDTO::pointsOnOffer() const
 
 QString BeaconPointAwardDTO::label() const
 {
-    const QString beacon = key.value_or(QStringLiteral("a beacon"));
+    // A sentence for each award with and without the beacon's name, so a translation never
+    // has to fit "a beacon" into another sentence.
     if (kind == QLatin1String("first_sighting"))
-        return QStringLiteral("First to hear ") + beacon;
+        return key ? huntText("First to hear %1").arg(*key) : huntText("First to hear a beacon");
     if (kind == QLatin1String("placement"))
-        return QStringLiteral("Placed ") + beacon;
+        return key ? huntText("Placed %1").arg(*key) : huntText("Placed a beacon");
     if (kind == QLatin1String("confirmation"))
-        return QStringLiteral("Confirmed ") + beacon;
+        return key ? huntText("Confirmed %1").arg(*key) : huntText("Confirmed a beacon");
     if (kind == QLatin1String("first_in_building"))
-        return QStringLiteral("First beacon in this building");
+        return huntText("First beacon in this building");
     return capitalisedWords(QString(kind).replace(u'_', u' '));
 }
 
@@ -67,23 +70,20 @@ QString BeaconLeaderRowDTO::id() const
 QString beaconPlacementReasonText(const std::optional<QString> &reason)
 {
     if (!reason || reason->isEmpty())
-        return QStringLiteral("The placement didn't pass the signal check.");
+        return huntText("The placement didn't pass the signal check.");
     const QString lower = reason->toLower();
     if (containsAny(lower, { "no_sightings", "no sightings", "not heard" }))
-        return QStringLiteral(
-            "Your phone hasn't heard this beacon in the last hour. Walk close to it with the "
-            "hunt screen open, then place it.");
+        return huntText("Your phone hasn't heard this beacon in the last hour. Walk close to it with the "
+                        "hunt screen open, then place it.");
     if (lower.contains(QLatin1String("weak")))
-        return QStringLiteral(
-            "The signal you heard was too weak (needs at least \u221280 dBm). Get closer first.");
+        return huntText("The signal you heard was too weak (needs at least \u221280 dBm). Get closer first.");
     if (containsAny(lower, { "peak_far", "far" }))
-        return QStringLiteral(
-            "The spot you tapped is far from where your phone heard the beacon loudest. Aim "
-            "at the beacon near the peak.");
+        return huntText("The spot you tapped is far from where your phone heard the beacon loudest. Aim "
+                        "at the beacon near the peak.");
     if (lower.contains(QLatin1String("distance_to_peak")))
-        return QStringLiteral("You placed it too far from where the signal peaked (max 8 m).");
+        return huntText("You placed it too far from where the signal peaked (max 8 m).");
     if (containsAny(lower, { "peak_rssi", "stronger" }))
-        return QStringLiteral("The reported signal doesn't match what your phone uploaded.");
+        return huntText("The reported signal doesn't match what your phone uploaded.");
     return QString(*reason).replace(u'_', u' ');
 }
 

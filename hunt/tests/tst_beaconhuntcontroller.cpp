@@ -3,6 +3,7 @@
 // sightings and their uploads, the session, selection, awards, staleness, placements and
 // positions that are not numbers.
 #include "contribute/api/contributeapierror.h"
+#include "core/bracketingtranslator.h"
 #include "core/waitfortask.h"
 #include "hunt/beaconhuntcontroller.h"
 #include "platform/feedback/recordingfeedback.h"
@@ -354,6 +355,40 @@ private slots:
         QCOMPARE(rig.api->sent.size(), 3);
         QCOMPARE(rig.api->sent[0].path, QStringLiteral("/api/beacons/sightings"));
         QVERIFY(rig.api->sent[2].path.startsWith(QStringLiteral("/api/beacons/hunt")));
+    }
+
+    void textsAskTheTranslator_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<double>("lon");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("placed")
+            << QByteArray(R"({"valid":true})") << 7.0
+            << "[Placed. Once someone else agrees within 1 m, it's confirmed (+10 for both of "
+               "you).]";
+        QTest::newRow("confirmed") << QByteArray(
+            R"({"valid":true,"beacon":{"key":"1:1","status":"confirmed"}})")
+                                   << 7.0 << "[Confirmed! This beacon's position is now trusted.]";
+        QTest::newRow("not a number")
+            << QByteArray() << kNaN << "[The request holds a number that is not finite, so it was not sent.]";
+    }
+    void textsAskTheTranslator()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(double, lon);
+        BracketingTranslator controllerTexts("qvn::BeaconHuntController");
+        BracketingTranslator huntTexts("BeaconHunt");
+        QCoreApplication::installTranslator(&controllerTexts);
+        QCoreApplication::installTranslator(&huntTexts);
+        Rig rig;
+        rig.api->answers.insert("/api/beacons/placements", { answer, 200 });
+        BeaconPlacement placement;
+        placement.key = QStringLiteral("1:1");
+        placement.lon = lon;
+        const auto result = waitForTask(rig.hunt->submitPlacement(placement));
+        QCoreApplication::removeTranslator(&huntTexts);
+        QCoreApplication::removeTranslator(&controllerTexts);
+        QTEST(result.message, "message");
     }
 
     void releasedControllerFinishesItsLastUpload()

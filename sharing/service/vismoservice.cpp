@@ -474,10 +474,9 @@ QCoro::Task<> VismoService::publishDeviceKeyIfNeeded()
         m_keysUploaded = true;
         co_return;
     }
-    const QString prefix = QStringLiteral("Couldn't publish device key: ");
     const std::optional<DeviceKeyBody> body = m_deps.keys.deviceKeyBody();
     if (!body) {
-        setLastError(prefix + QStringLiteral("the key could not be signed"));
+        setLastError(tr("Couldn't publish device key: the key could not be signed."));
         co_return;
     }
     QPointer<AppModel> app = m_app;
@@ -492,7 +491,7 @@ QCoro::Task<> VismoService::publishDeviceKeyIfNeeded()
     if (!self || m_startedFor != startedFor)
         co_return;
     if (failure)
-        setLastError(prefix + *failure);
+        setLastError(tr("Couldn't publish device key: %1").arg(*failure));
     else
         m_keysUploaded = true;
 }

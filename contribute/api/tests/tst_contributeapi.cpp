@@ -4,6 +4,7 @@
 #include "contribute/api/contributeapierror.h"
 #include "contribute/api/contributejson.h"
 #include "contribute/api/fallbackcontributeheaders.h"
+#include "core/bracketingtranslator.h"
 #include "core/qvnapierror.h"
 #include "core/waitfortask.h"
 #include "platform/keychain/memorykeychainstore.h"
@@ -217,6 +218,28 @@ private slots:
         QCOMPARE(plan.mission ? QStringLiteral("mission ") + plan.mission->id : plan.message.value_or("?"),
             expected);
         QCOMPARE(api->sent.first().path, QStringLiteral("/api/v2/missions/plan"));
+    }
+
+    void textsAskTheTranslator_data()
+    {
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("translated");
+        BracketingTranslator translator("ContributeAPI");
+        QCoreApplication::installTranslator(&translator);
+        QTest::newRow("status") << ContributeAPIError::http(503, {}).userText() << "[Server error 503]";
+        QTest::newRow("status and body")
+            << ContributeAPIError::http(500, "boom %1").userText() << "[Server error 500: boom %1]";
+        QTest::newRow("unreadable") << ContributeAPIError::decoding(QStringLiteral("/x")).userText()
+                                    << "[Unexpected server answer (/x)]";
+        auto api = std::make_shared<RecordingAPI>();
+        QTest::newRow("no walk") << run(api->planMission({})).message.value_or(QString())
+                                 << "[No walk available right now.]";
+        QCoreApplication::removeTranslator(&translator);
+    }
+    void textsAskTheTranslator()
+    {
+        QFETCH(QString, shown);
+        QTEST(shown, "translated");
     }
 
     void coverageAndFeedback()

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Walk summary headlines and leaderboard rows.
+#include "contribute/records/contributemission.h"
 #include "contribute/records/contributesummary.h"
 #include "contribute/records/leaderboardentry.h"
+#include "core/bracketingtranslator.h"
 
 #include <QtTest>
 
@@ -62,13 +64,13 @@ private slots:
         QTest::newRow("message only") << QByteArray(R"({"message": "Queued"})") << "Queued";
         QTest::newRow("nothing") << QByteArray("{}") << "Thanks! Your walk is being processed.";
         QTest::newRow("one reason") << QByteArray(R"({"warnings": [{"reason": "dark"}]})")
-                                    << " 1 stretch skipped: dark";
+                                    << "1 stretch skipped: dark";
         QTest::newRow("message beats labelled")
             << QByteArray(R"({"message": "M", "labelled_m": 5, "rejected": ["x"]})") << "M";
         QTest::newRow("top-level message") << QByteArray(R"({"summary": {}, "message": "Top"})") << "Top";
         QTest::newRow("rejected shapes") << QByteArray(R"({"rejected": [{"reason": "t"}, {"text": 4},
             {"reason": true, "text": "no"}, ["n"], null]})")
-                                         << " 2 stretches skipped: t; 4";
+                                         << "2 stretches skipped: t; 4";
         // Not finite or beyond the 64-bit range: the part is left out.
         QTest::newRow("huge usable") << QByteArray(R"({"usable": 1e300, "new_m": 4})")
                                      << "4 m of new corridor.";
@@ -80,6 +82,36 @@ private slots:
         QFETCH(QByteArray, answer);
         QFETCH(QString, expected);
         QCOMPARE(ContributeSummary::fromJson(parsed(answer)).headline(), expected);
+    }
+
+    void textsAskTheTranslator_data()
+    {
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("translated");
+        BracketingTranslator translator("ContributeRecords");
+        QCoreApplication::installTranslator(&translator);
+        const auto headline
+            = [](const QByteArray &json) { return ContributeSummary::fromJson(parsed(json)).headline(); };
+        QTest::newRow("grade and corridor") << headline(R"({"usable_pct": 0.87, "new_m": 42.4})")
+                                            << "[Great walk: 87 % usable, 42 m of new corridor.]";
+        QTest::newRow("labelled") << headline(R"({"labelled_m": 12.6})") << "[13 m labelled.]";
+        QTest::newRow("skipped") << headline(R"({"usable": 30, "rejected": ["a", "b", "c"]})")
+                                 << "[Thanks: 30 % usable.] [3 stretches skipped: a; b]";
+        QTest::newRow("nothing") << headline("{}") << "[Thanks! Your walk is being processed.]";
+        MissionFloorChange change;
+        change.kind = QStringLiteral("lift");
+        change.toName = QStringLiteral("2");
+        change.up = false;
+        QTest::newRow("floor change") << change.instruction() << "[Take the lift down to floor 2]";
+        const auto walk
+            = ContributeMission::fromJson(parsed(R"({"id": "m", "checkpoints": [{"x": 0, "y": 0}]})"));
+        QTest::newRow("checkpoint") << (walk ? walk->checkpoints.at(0).label : QString()) << "[Checkpoint 0]";
+        QCoreApplication::removeTranslator(&translator);
+    }
+    void textsAskTheTranslator()
+    {
+        QFETCH(QString, shown);
+        QTEST(shown, "translated");
     }
 
     void nonFiniteValues()

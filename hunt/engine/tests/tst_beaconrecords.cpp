@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The hunt's records: the two bodies the phone sends (keys and rounding), the answers read
 // strictly, and the values derived from them.
+#include "core/bracketingtranslator.h"
+#include "hunt/engine/beaconhotcold.h"
 #include "hunt/engine/beaconhuntrecords.h"
 #include "hunt/engine/beaconplacement.h"
 #include "hunt/engine/beaconsighting.h"
@@ -241,6 +243,38 @@ private slots:
         QCOMPARE(award.label(), label);
     }
 
+    void textsAskTheTranslator_data()
+    {
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("translated");
+        BracketingTranslator translator("BeaconHunt");
+        QCoreApplication::installTranslator(&translator);
+        const auto label = [](const char *kind, std::optional<QString> key) {
+            BeaconPointAwardDTO award;
+            award.kind = QString::fromLatin1(kind);
+            award.key = std::move(key);
+            return award.label();
+        };
+        using Kind = BeaconHotCold::Advice::Kind;
+        QTest::newRow("award") << label("first_sighting", QStringLiteral("4:1021"))
+                               << "[First to hear 4:1021]";
+        QTest::newRow("award, no key") << label("confirmation", std::nullopt) << "[Confirmed a beacon]";
+        QTest::newRow("building") << label("first_in_building", std::nullopt)
+                                  << "[First beacon in this building]";
+        QTest::newRow("refused") << beaconPlacementReasonText(QStringLiteral("distance_to_peak"))
+                                 << "[You placed it too far from where the signal peaked (max 8 m).]";
+        QTest::newRow("advice") << BeaconHotCold::Advice { Kind::lost }.text()
+                                << "[Signal lost \u2014 go back to where it was warmer.]";
+        QTest::newRow("turn") << BeaconHotCold::Advice { Kind::turn, 40 }.text()
+                              << "[It got warmer towards your right \u2014 turn right.]";
+        QCoreApplication::removeTranslator(&translator);
+    }
+    void textsAskTheTranslator()
+    {
+        QFETCH(QString, shown);
+        QTEST(shown, "translated");
+    }
+
     void leaderRowIdentity_data()
     {
         QTest::addColumn<QByteArray>("row");
@@ -310,5 +344,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestBeaconRecords)
+QTEST_GUILESS_MAIN(TestBeaconRecords)
 #include "tst_beaconrecords.moc"

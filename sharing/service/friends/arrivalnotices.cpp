@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "sharing/service/friends/arrivalnotices.h"
 
+#include <QCoreApplication>
+
 namespace qvn {
 
 bool ArrivalNotices::admit(const QString &userId, const QDateTime &time, bool stamped, const QDateTime &now)
@@ -17,9 +19,10 @@ bool ArrivalNotices::admit(const QString &userId, const QDateTime &time, bool st
 ArrivalNotice ArrivalNotices::notice(
     const std::optional<UserDTO> &sender, const std::optional<QString> &building)
 {
-    const QString name = sender ? sender->shownName() : QStringLiteral("A friend");
-    return { name + QStringLiteral(" arrived on campus"),
-        building ? QStringLiteral("Now at ") + *building : QString() };
+    return { sender
+            ? QCoreApplication::translate("ArrivalNotices", "%1 arrived on campus").arg(sender->shownName())
+            : QCoreApplication::translate("ArrivalNotices", "A friend arrived on campus"),
+        building ? QCoreApplication::translate("ArrivalNotices", "Now at %1").arg(*building) : QString() };
 }
 
 } // namespace qvn

@@ -5,6 +5,7 @@
 #include "core/apifailure.h"
 #include "core/appmodel.h"
 #include "core/appsettings.h"
+#include "core/bracketingtranslator.h"
 #include "core/processuntil.h"
 #include "core/realtime/realtimeclient.h"
 #include "core/realtimehooks.h"
@@ -600,6 +601,25 @@ private slots:
         const QList<QJsonObject> opened = openAll(server, "u-grace", grace.keys);
         QCOMPARE(opened[1]["lat"].toDouble(), 52.5);
         QCOMPARE(opened[2]["lat"].toDouble(), 52.501);
+    }
+
+    void deviceKeyFailureAsksTheTranslator()
+    {
+        dev::DevServerThread server;
+        Phone ada(server, QStringLiteral("u-ada"));
+        dev::DevFaults faults;
+        faults.errorStatus = 503;
+        faults.pathPrefix = QStringLiteral("/api/keys/devices");
+        server.server().setFaults(faults);
+        BracketingTranslator translator("qvn::VismoService");
+        QCoreApplication::installTranslator(&translator);
+        ada.service->start(ada.app);
+        const bool failed = processUntil([&] { return !ada.service->lastError().isEmpty(); });
+        QCoreApplication::removeTranslator(&translator);
+        QVERIFY(failed);
+        const QString shown = ada.service->lastError();
+        QVERIFY2(shown.startsWith(QStringLiteral("[Couldn't publish device key: ")) && shown.endsWith(u']'),
+            qPrintable(shown));
     }
 
     void keyFetchFailureWithNothingCachedIsAFailedSend()

@@ -214,6 +214,8 @@ Item {
             mouseClick(byName("Show map"))
             compare(view.screen.model.mode, "")
             tryCompare(view.screen, "browseListMode", "")
+            // The panel slides out on the mode spring, then it is gone.
+            tryCompare(view.screen, "panelMode", "", 5000)
             compare(shown("browsePanel"), null)
         }
 

@@ -213,6 +213,30 @@ Item {
             compare(byObjectName("browseFold").mapToItem(view, 0, 0).y, 0)
         }
 
+        function test_aModeThatTakesThePanelAwayLetsItSlideOut() {
+            var spring = findChild(view, "modeSpring")
+            spring.manualClock = true
+            mouseClick(byName("Food"))
+            spring.advance(2)
+            var top = function () { return byObjectName("browseFold").mapToItem(view, 0, 0).y }
+            mouseClick(byName("Food"))
+            compare(view.screen.browseListMode, "")
+            // Still there, as it was, and on its way down.
+            verify(isShown("browsePanel"))
+            compare(byObjectName("browsePanel").title, "Food nearby")
+            compare(top(), 0)
+            spring.advance(0.1)
+            verify(top() > 0 && top() < view.height, "after 0.1 s at " + top())
+            spring.advance(2)
+            verify(!isShown("browsePanel"))
+            compare(view.screen.panelMode, "")
+            // The next mode's panel rises from the bottom edge again.
+            mouseClick(byName("Study places"))
+            compare(top(), view.height)
+            spring.advance(2)
+            compare(top(), 0)
+        }
+
         function test_foodPanelCountsOpenCanteens() {
             mouseClick(byName("Food"))
             tryCompare(view.screen.model, "foodLoading", false, 5000)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Which arrivals are announced, and what the notice says.
+#include "core/bracketingtranslator.h"
 #include "sharing/service/friends/arrivalnotices.h"
 
 #include <QtTest>
@@ -91,6 +92,20 @@ private slots:
         const ArrivalNotice notice
             = ArrivalNotices::notice(sender, building.isNull() ? std::nullopt : std::optional(building));
         QCOMPARE(notice, (ArrivalNotice { title, body }));
+    }
+
+    void textsAskTheTranslator()
+    {
+        BracketingTranslator translator("ArrivalNotices");
+        QCoreApplication::installTranslator(&translator);
+        const UserDTO grace { QStringLiteral("u-grace"), QStringLiteral("grace"), QStringLiteral("Grace"), {},
+            {} };
+        const ArrivalNotice named = ArrivalNotices::notice(grace, QStringLiteral("HB"));
+        const ArrivalNotice unknown = ArrivalNotices::notice(std::nullopt, std::nullopt);
+        QCoreApplication::removeTranslator(&translator);
+        QCOMPARE(named,
+            (ArrivalNotice { QStringLiteral("[Grace arrived on campus]"), QStringLiteral("[Now at HB]") }));
+        QCOMPARE(unknown.title, QStringLiteral("[A friend arrived on campus]"));
     }
 };
 
