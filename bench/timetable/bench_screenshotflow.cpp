@@ -2,7 +2,9 @@
 // The GUI thread while one picked screenshot goes its whole way: the file read, the venue's
 // building codes, Tesseract, and the review sheet's catalogue lookups against the in-process
 // dev server. Target: the longest stall of the GUI thread (the largest gap between two turns
-// of its event loop) ≤ 50 ms; an error when over.
+// of its event loop) ≤ 50 ms; an error when over. Beside it, the GUI thread's own processor
+// time in its busiest gap: on a loaded machine a gap also holds the time the thread waited for
+// a processor, which the second figure leaves out.
 #include "core/apiclient.h"
 #include "core/appconfig.h"
 #include "core/appsettings.h"
@@ -26,10 +28,19 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <ctime>
 
 using namespace qvn;
 
 namespace {
+
+/// The calling thread's processor time in milliseconds.
+double threadCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 QString campusDir()
 {
@@ -62,15 +73,21 @@ void BM_ScreenshotFlowStall(benchmark::State &state)
     ScheduleImports imports(model, api, clock, nullptr, services);
 
     double worstMs = 0;
+    double worstBusyMs = 0;
     for (auto _ : state) {
         picker.enqueue(FilePick::picked(picture));
         QElapsedTimer sinceTurn;
         double longest = 0;
+        double busiest = 0;
+        double cpuAtTurn = threadCpuMs();
         QTimer beat;
         beat.setInterval(1);
         QObject::connect(&beat, &QTimer::timeout, [&] {
             longest = std::max(longest, sinceTurn.nsecsElapsed() / 1e6);
             sinceTurn.restart();
+            const double cpu = threadCpuMs();
+            busiest = std::max(busiest, cpu - cpuAtTurn);
+            cpuAtTurn = cpu;
         });
         bool done = false;
         QObject::connect(&imports, &ScheduleImports::reviewChanged, [&] {
@@ -95,11 +112,15 @@ void BM_ScreenshotFlowStall(benchmark::State &state)
             return;
         }
         worstMs = std::max(worstMs, longest);
+        worstBusyMs = std::max(worstBusyMs, busiest);
     }
     state.counters["longest_stall_ms"] = worstMs;
+    state.counters["busiest_gap_cpu_ms"] = worstBusyMs;
     state.counters["budget_ms"] = 50;
     if (worstMs > 50) {
-        std::fprintf(stderr, "longest GUI stall %.1f ms\n", worstMs);
+        std::fprintf(stderr,
+            "longest GUI stall %.1f ms (its own processor time in its busiest gap %.1f ms)\n", worstMs,
+            worstBusyMs);
         state.SkipWithError("GUI thread stalled over 50 ms");
     }
 }

@@ -143,7 +143,9 @@ void ARAssistTracker::frameUpdated(const ArFrame &frame)
         m_pose = Pose { position.x(), position.y(), position.z(), m_segment, tracking.normal(), t };
         reading = m_ocrEnabled;
     }
-    if (reading && !m_ocrBusy && t - m_lastOcrT >= 1.0 && tracking.available()) {
+    // A frame without a picture (a replayed log keeps only some) leaves the once-a-second
+    // reading to the next frame that has one.
+    if (reading && !m_ocrBusy && frame.image && t - m_lastOcrT >= 1.0 && tracking.available()) {
         m_lastOcrT = t;
         readPlate(frame, t);
     }

@@ -2,10 +2,12 @@
 // qvn-ar-scene: a synthetic camera walk written as a frame log.
 //
 //   qvn-ar-scene --scene corridor|plates|dropouts --seconds S --out DIR [--no-depth]
+//                [--image-every S]
 //
 // Writes DIR/<scene>.ndjson (30 frames a second of virtual time, with depth maps unless
-// --no-depth) and one camera picture a second beside it. Prints the log's path. Usage errors
-// exit 2, a folder that cannot be written exits 1.
+// --no-depth) and a camera picture beside it every S seconds (1 unless given; 0 keeps none),
+// so a log small enough to keep with the sources can still carry a few pictures. Prints the
+// log's path. Usage errors exit 2, a folder that cannot be written exits 1.
 #include "platform/ar/recordingarsession.h"
 #include "platform/ar/serialqueue.h"
 #include "platform/ar/syntheticarsession.h"
@@ -15,6 +17,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <cstdio>
+#include <limits>
 
 using namespace qvn;
 
@@ -38,13 +41,17 @@ int main(int argc, char *argv[])
     parser.addOption({ "seconds", "length of the walk", "S", "10" });
     parser.addOption({ "out", "folder of the log", "DIR" });
     parser.addOption({ "no-depth", "leave the depth maps out" });
+    parser.addOption({ "image-every", "seconds between kept pictures (0: none)", "S", "1" });
     parser.process(app);
     const std::optional<SyntheticArScene> scene = SyntheticArScene::named(parser.value("scene"));
     bool ok = false;
     const double seconds = parser.value("seconds").toDouble(&ok);
-    if (!scene || !ok || !(seconds > 0 && seconds <= 600) || !parser.isSet("out")) {
-        std::fputs(
-            "usage: qvn-ar-scene --scene corridor|plates|dropouts --seconds S --out DIR [--no-depth]\n",
+    bool imageOk = false;
+    const double imageEvery = parser.value("image-every").toDouble(&imageOk);
+    if (!scene || !ok || !(seconds > 0 && seconds <= 600) || !imageOk
+        || !(imageEvery >= 0 && imageEvery <= 600) || !parser.isSet("out")) {
+        std::fputs("usage: qvn-ar-scene --scene corridor|plates|dropouts --seconds S --out DIR [--no-depth]"
+                   " [--image-every S]\n",
             stderr);
         return 2;
     }
@@ -59,7 +66,8 @@ int main(int argc, char *argv[])
     SerialQueue queue(QStringLiteral("qvn.ar-scene"));
     Discard discard;
     {
-        RecordingArSession recording(synthetic, path, 1.0);
+        RecordingArSession recording(
+            synthetic, path, imageEvery > 0 ? imageEvery : std::numeric_limits<double>::infinity());
         if (!recording.isRecording()) {
             std::fprintf(stderr, "qvn-ar-scene: cannot write %s\n", qPrintable(path));
             return 1;

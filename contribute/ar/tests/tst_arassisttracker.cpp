@@ -358,6 +358,80 @@ private slots:
             QString::fromStdString(b.substr(at > 80 ? at - 80 : 0, 160)));
     }
 
+    // The synthetic walks kept beside the frame log's tests (a few seconds each, pictures only
+    // now and then), replayed through the tracker as a walk runs it, plates read by Tesseract.
+    void committedReplays_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<QList<int>>("states"); // the poses' state codes, repeats folded
+        QTest::addColumn<QList<int>>("segments"); // the poses' segments, repeats folded
+        QTest::addColumn<double>("walkedMin"); // metres
+        QTest::addColumn<double>("walkedMax");
+        QTest::addColumn<QStringList>("rooms"); // plates read
+        // 6.6 m straight up to the plate, the last picture 1.4 m before it.
+        QTest::newRow("plates") << "plates" << QStringList { "arkit_start:vio", "arkit_stop:" }
+                                << QList<int> { 2 } << QList<int> { 0 } << 6.5 << 6.6
+                                << QStringList { "HG E 04" };
+        // 10.8 m in 9 s, of which 7.2 m with normal tracking; the walked distance is published
+        // every half second. Limited, normal, fast motion, normal, lost, normal; a segment
+        // each for the loss, the failure and the interruption.
+        QTest::newRow("dropouts") << "dropouts"
+                                  << QStringList { "arkit_start:vio",
+                                         "arkit_error:The camera's sensor failed.",
+                                         "arkit_interrupted:", "arkit_stop:" }
+                                  << QList<int> { 1, 2, 1, 2, 0, 2 } << QList<int> { 0, 1, 2, 3 } << 6.0
+                                  << 7.2 << QStringList {};
+    }
+    void committedReplays()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, events);
+        QFETCH(QList<int>, states);
+        QFETCH(QList<int>, segments);
+        QFETCH(double, walkedMin);
+        QFETCH(double, walkedMax);
+        QFETCH(QStringList, rooms);
+        const QString path = qEnvironmentVariable("QVN_SOURCE_DIR")
+            + QStringLiteral("/platform/ar/tests/data/") + name + QStringLiteral(".ndjson");
+        const auto log = ArFrameLog::read(path);
+        QVERIFY2(log, qPrintable(path));
+        QVERIFY(log->errors.isEmpty());
+        ReplayArSession replay(m_clock, *log);
+        ChunkBuffer buffer;
+        ARAssistTracker tracker(replay, m_clock, std::make_shared<TesseractTextRecognizer>());
+        QStringList read;
+        tracker.onPlate = [&](const PlateOCR::Reading &reading, double) { read.append(*reading.room); };
+        tracker.ocrCodes = { "HG", "NW" };
+        tracker.start(buffer, false, false);
+        tracker.setOcrEnabled(true);
+        while (!replay.finished()) {
+            m_clock.advance(0.1);
+            replay.drain();
+            QThreadPool::globalInstance()->waitForDone();
+            QCoreApplication::sendPostedEvents();
+        }
+        tracker.stop();
+        auto streams = buffer.drain();
+        QStringList seenEvents;
+        for (const auto &event : streams["events"])
+            seenEvents.append(
+                QString::fromStdString(event[1].get<std::string>() + ":" + event[2].get<std::string>()));
+        QList<int> seenStates, seenSegments;
+        for (const auto &pose : streams["arkit_pose"]) {
+            if (seenStates.isEmpty() || seenStates.last() != pose[8].get<int>())
+                seenStates.append(pose[8].get<int>());
+            if (seenSegments.isEmpty() || seenSegments.last() != pose[10].get<int>())
+                seenSegments.append(pose[10].get<int>());
+        }
+        QCOMPARE(seenEvents, events);
+        QCOMPARE(seenStates, states);
+        QCOMPARE(seenSegments, segments);
+        QVERIFY2(tracker.distanceSinceMark() >= walkedMin && tracker.distanceSinceMark() <= walkedMax,
+            qPrintable(QString::number(tracker.distanceSinceMark())));
+        QCOMPARE(read, rooms);
+    }
+
     void destroyedWhileReading()
     {
         DrivenSession session;

@@ -13,6 +13,8 @@
 #include "tools/screentest/screenquicktest.h"
 #include "tools/screentest/screentestenv.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMutexLocker>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -102,10 +104,46 @@ public:
         }
         env->server().server().resetRequestCounts();
     }
+    /// `userId` starts today's round of `groupId` before the app joins it.
+    Q_INVOKABLE void startRoundAs(const QString &groupId, const QString &userId)
+    {
+        qvn::dev::DevState &state = env->server().server().state();
+        QMutexLocker lock(&state.mutex);
+        state.lunch.startOrJoin(state, groupId, userId);
+    }
+    /// From now on a round's answer names as its top pick a canteen no list of the app holds
+    /// (an id without a canteen record); false without a round that has a top pick.
+    Q_INVOKABLE bool recommendUnknownCanteen()
+    {
+        qvn::dev::DevState &state = env->server().server().state();
+        QMutexLocker lock(&state.mutex);
+        for (const qvn::dev::DevLunchSession &session : std::as_const(state.lunch.sessions)) {
+            QJsonObject answer = state.lunch.sessionJson(state, session, QStringLiteral("u-ada"));
+            QJsonObject recommendation = answer.value(QStringLiteral("recommendation")).toObject();
+            QJsonObject top = recommendation.value(QStringLiteral("top")).toObject();
+            if (top.isEmpty())
+                continue;
+            top.remove(QStringLiteral("canteen"));
+            top.insert(QStringLiteral("canteen_id"), QStringLiteral("no-such-canteen"));
+            recommendation.insert(QStringLiteral("top"), top);
+            answer.insert(QStringLiteral("recommendation"), recommendation);
+            qvn::dev::DevLunchHooks::RouteFault fault;
+            fault.status = 200;
+            fault.body = QJsonDocument(answer).toJson(QJsonDocument::Compact);
+            state.lunch.hooks.faults.insert(QStringLiteral("session"), fault);
+            return true;
+        }
+        return false;
+    }
     /// The other members of every open session swipe and finish now; answers how many sessions.
     Q_INVOKABLE int botsAct() { return qvn::dev::actLunchBots(env->server().server()); }
     /// The app model's tab ("socials", "navigate", "schedule") and the route target's title.
     Q_INVOKABLE QString selectedTab() const { return qvn::appTabText(env->app().selectedTab()); }
+    Q_INVOKABLE void selectTab(const QString &tab)
+    {
+        if (const auto chosen = qvn::appTabFromText(tab))
+            env->app().setSelectedTab(*chosen);
+    }
     Q_INVOKABLE QString destinationTitle() const
     {
         const auto &destination = env->app().pendingDestination();

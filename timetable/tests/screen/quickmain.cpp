@@ -168,8 +168,9 @@ public:
     {
         return qvn::testing::ScreenTestEnv::campusDir() + QStringLiteral("/timetable/") + relative;
     }
-    /// The sample campus's catalogue in place of the small one, every course in every week.
-    Q_INVOKABLE bool useSampleCatalogue()
+    /// The sample campus's catalogue in place of the small one, every course in every week;
+    /// without the courses whose title starts with `leaveOut`, when given.
+    Q_INVOKABLE bool useSampleCatalogue(const QString &leaveOut = {})
     {
         QFile file(sample(QStringLiteral("courses.json")));
         if (!file.open(QIODevice::ReadOnly))
@@ -178,6 +179,8 @@ public:
         QJsonArray courses;
         for (const QJsonValue &course : catalogue.value(QStringLiteral("courses")).toArray()) {
             QJsonObject c = course.toObject();
+            if (!leaveOut.isEmpty() && c.value(QStringLiteral("title")).toString().startsWith(leaveOut))
+                continue;
             c.insert(QStringLiteral("semester"), QStringLiteral("all"));
             courses.append(c);
         }

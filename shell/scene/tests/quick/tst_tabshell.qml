@@ -189,6 +189,27 @@ Item {
             compare(avatar.Accessible.name, ShellApp.headerName + "'s avatar");
         }
 
+        // A canteen's detail in the navigate tab carries its menu: the canteen's own dishes of
+        // the day in the server's order; another day is asked for once, a shown one not again.
+        function test_canteenDetailShowsItsMenu() {
+            const navigate = shell.screen("navigate");
+            navigate.screen.chipAction("food");
+            tryVerify(() => /^[0-9]+ open now$/.test(navigate.screen.browseListTrailing), 10000);
+            navigate.screen.model.handleMarkerTap("canteen-mensa-forum");
+            tryVerify(() => findChild(shell, "canteenMenuView") !== null, 10000);
+            const view = findChild(shell, "canteenMenuView");
+            compare(view.canteen.id, "mensa-forum");
+            tryCompare(view.menu, "state", "dishes", 10000);
+            compare(view.menu.dishes.map(d => d.id), ["d-forum-1", "d-forum-2", "d-forum-3"]);
+            verify(findChild(view, "menuDish_d-forum-1").visible);
+            const asked = signin.requestCount("/api/food/dishes");
+            view.menu.select(1);
+            tryVerify(() => view.menu.state !== "loading", 10000);
+            view.menu.select(0);
+            compare(view.menu.state, "dishes");
+            compare(signin.requestCount("/api/food/dishes"), asked + 1);
+        }
+
         function test_routeTargetFromTheProfileShowsNavigate() {
             tap("schedule");
             mouseClick(findChild(shell, "profileButton"));

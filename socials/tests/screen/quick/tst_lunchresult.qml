@@ -135,6 +135,35 @@ Item {
             compare(lunchServer.requestsEndingWith("/destination"), 0)
         }
 
+        // A member who joined the round someone else started cannot decide it for the group.
+        function test_noDecideNowForAMemberWhoDidNotStart() {
+            lunchServer.startRoundAs("g-lunch", "u-grace")
+            toResult()
+            compare(item("resultTitle").text, "Group favourite")
+            verify(!screen().view.showsDecideNow)
+            verify(!item("decideNowButton").visible)
+        }
+
+        // The answer's top pick names a canteen the app does not know: guiding there does
+        // nothing (no tab change, no destination, no POST).
+        function test_guidingToAnUnknownCanteenDoesNothing() {
+            toResult()
+            verify(lunchServer.recommendUnknownCanteen())
+            const pull = item("resultPull")
+            pull.trigger()
+            tryVerify(function () { return !pull.refreshing }, 10000)
+            verify(!screen().view.top.guidable)
+            lunchServer.selectTab("socials")
+            reveal(item("topPickGuide"))
+            mouseClick(item("topPickGuide"))
+            compare(lunchServer.selectedTab(), "socials")
+            compare(lunchServer.destinationTitle(), "")
+            // A refresh sent after the tap has its answer: a POST sent before it would be counted.
+            pull.trigger()
+            tryVerify(function () { return !pull.refreshing }, 10000)
+            compare(lunchServer.requestsEndingWith("/destination"), 0)
+        }
+
         function test_newRoundAfterConfirming() {
             toResult()
             harness.clear()

@@ -192,6 +192,38 @@ Item {
             tryVerify(() => imports().review === null, 10000)
         }
 
+        // A course the catalogue does not know stays unticked whatever the sheet is asked: a
+        // tap (which shows no press either) or a screen reader's press; it does not offer
+        // itself as a check box.
+        function test_anUnmatchedRowCannotBeTicked() {
+            open("shots/light-de.lines.json")
+            verify(tab.useSampleCatalogue("Machine Learning"))
+            scan(tab.sample("shots/light-de.png"))
+            const r = review()
+            const at = r.items.findIndex(i => !i.matched)
+            verify(at >= 0, "the sample reads a course the catalogue lacks")
+            // The row on screen (rows replaced on a change linger a moment outside the list).
+            const rows = find("reviewRows").parent.children
+            let row = null
+            for (let i = 0; i < rows.length; ++i)
+                if (rows[i].row !== undefined && rows[i].row.id === r.items[at].id)
+                    row = rows[i]
+            verify(row !== null)
+            const list = find("reviewList")
+            waitForRendering(list) // the rows laid out
+            list.contentY = Math.max(0, Math.min(row.mapToItem(list.contentItem, 0, 0).y, list.contentHeight - list.height))
+            tryVerify(() => find("reviewSheet").open && !list.moving)
+            const title = find("reviewAdd").contentItem.text
+            mousePress(row)
+            verify(!row.down, "an unmatched row shows no press")
+            mouseRelease(row)
+            tab.accessiblePress(row)
+            verify(!r.items[at].checked)
+            compare(find("reviewAdd").contentItem.text, title)
+            compare(tab.feedbackLog().filter(e => e === "selection").length, 0)
+            verify(!row.Accessible.checkable)
+        }
+
         function test_cancelEndsTheLookups() {
             open("shots/light-de.lines.json")
             tab.hold("/api/courses/search")
