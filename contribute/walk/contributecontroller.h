@@ -31,6 +31,7 @@ class Clock;
 class Feedback;
 class SensorRecorder;
 class TextRecognizer;
+struct UploadFinishResult;
 
 /// Runs every contribution walk: plans a guided walk with the server, records the sensors
 /// (and the camera when wished) into the recorder's chunk buffer, writes the ground truth of
@@ -149,6 +150,9 @@ public:
     [[nodiscard]] static std::optional<BlockReason> blockReasonFromRaw(const QString &raw);
     /// The application version and build number: "1.2 (34)", "0" for a missing part.
     [[nodiscard]] static QString appVersionText();
+    /// The note shown when no summary came back in time: the parts still uploading and the
+    /// last upload error, or that the walk is saved.
+    [[nodiscard]] static QString summaryNoteFor(const UploadFinishResult &result);
 
     void setAPI(std::shared_ptr<ContributeAPI> api);
     [[nodiscard]] const std::shared_ptr<ContributeAPI> &api() const { return m_deps.api; }

@@ -22,7 +22,9 @@ std::string utf8(const QString &text)
     return text.toStdString();
 }
 
-QString noteFor(const UploadFinishResult &result)
+} // namespace
+
+QString ContributeController::summaryNoteFor(const UploadFinishResult &result)
 {
     const qint64 n = result.pendingChunks;
     if (n <= 0)
@@ -33,8 +35,6 @@ QString noteFor(const UploadFinishResult &result)
         .arg(n == 1 ? QString() : QStringLiteral("s"))
         .arg(result.lastError ? QStringLiteral(" (") + *result.lastError + u')' : QString());
 }
-
-} // namespace
 
 // ---- blocked passages ----
 
@@ -245,7 +245,7 @@ QCoro::Task<> ContributeController::uploadFinishedSession(ClosedSession closed, 
     if (result.summary)
         setSummary(ContributeSummary::fromJson(*result.summary));
     else
-        setSummaryNote(noteFor(result));
+        setSummaryNote(summaryNoteFor(result));
     setPhase(Phase::finished);
 
     const std::shared_ptr<ContributeAPI> api = m_deps.api;
