@@ -852,6 +852,10 @@ private slots:
         c.startFreeScan(kLevel);
         QCOMPARE(c.phase(), Phase::recording);
         QVERIFY(rig.settle([&] { return !stored(walk).finishes.isEmpty() && !rig.uploader.busy(); }));
+        for (int k = 0; k < 60; ++k) { // past the summary's 25 s
+            rig.clock.advance(0.5);
+            processUntil([&] { return !rig.uploader.busy(); }, 1000);
+        }
         rig.turn();
         QCOMPARE(c.phase(), Phase::recording);
         QCOMPARE(stored(walk).finishes.first().value("status").toString(), QStringLiteral("aborted"));
