@@ -251,6 +251,8 @@ public:
     [[nodiscard]] bool seemsLost() const;
     [[nodiscard]] std::optional<ARMapAlignment> alignment() const;
     [[nodiscard]] std::optional<RoutePoint> arMapPosition() const;
+    /// Pairs the current camera fit was made from; 0 without one.
+    [[nodiscard]] int alignmentAnchors() const;
     /// The camera runs and its tracking is normal.
     [[nodiscard]] bool cameraTracks() const;
 
@@ -349,7 +351,6 @@ private:
     QVariantMap currentCheckpointValue() const;
     QPointF positionEstimateValue() const;
     QVariantList pathToNextValue() const;
-    int alignmentAnchors() const;
     QVariant arMapPositionValue() const;
 
     Deps m_deps;
