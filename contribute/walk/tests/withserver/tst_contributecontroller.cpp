@@ -95,7 +95,7 @@ private:
 
 struct Rig
 {
-    explicit Rig(DevServerThread &server, bool camera = false)
+    explicit Rig(DevServerThread &server, bool camera = false, double cameraStartsAfter = 0)
         : api(std::make_shared<ScriptedAPI>(server.baseURL()))
         , settings(dir.filePath(QStringLiteral("settings.ini")))
         , uploader(clock, dir.filePath(QStringLiteral("upload")))
@@ -115,12 +115,15 @@ struct Rig
             };
             return std::make_unique<SensorRecorder>(locations, sensors);
         };
-        deps.makeArSession = [this, camera]() -> std::unique_ptr<ArSession> {
+        deps.makeArSession = [this, camera, cameraStartsAfter]() -> std::unique_ptr<ArSession> {
             if (!camera)
                 return std::make_unique<UnsupportedArSession>();
             // The camera walks north in its own frame as the pedometer walks east on the map.
             SyntheticArScene scene = SyntheticArScene::corridorWalk();
             scene.walls = { { { -1.4, 5 }, { -1.4, -80 } }, { { 1.4, 5 }, { 1.4, -80 } } };
+            if (cameraStartsAfter > 0)
+                scene.tracking
+                    = { { 0, cameraStartsAfter, ArTrackingState::Limited, ArTrackingReason::Initializing } };
             scene.track = [walked = walked](double) {
                 return SyntheticCameraPose { { 0, 1.4f, float(-walked->load()) }, 0, -0.12f };
             };
@@ -536,11 +539,38 @@ private slots:
         QVERIFY(c.aligner().anchors().empty());
         QVERIFY(!c.arViewOn());
         QVERIFY(rig.settle());
+        const QJsonArray taps = records(session, "taps");
+        QCOMPARE(taps[1].toArray(), (QJsonArray { taps[1][0], 1, "cp", "sugg", "ar" }));
         QVERIFY(!records(session, "arkit_pose").isEmpty());
         QVERIFY(!records(session, "walls").isEmpty());
         const QJsonObject meta = stored(session).chunks.first().value("meta").toObject();
         QCOMPARE(meta.value("carry").toString(), QStringLiteral("hand-tilted"));
         QVERIFY(meta.value("arkit").toBool() && meta.value("lidar").toBool());
+    }
+
+    void pendingPair_data()
+    {
+        QTest::addColumn<double>("startsAfter");
+        QTest::addColumn<int>("pairs");
+        QTest::newRow("tracking after 19 s: paired") << 19.0 << 1;
+        QTest::newRow("tracking after 21 s: dropped") << 21.0 << 0;
+    }
+
+    void pendingPair()
+    {
+        QFETCH(double, startsAfter);
+        Rig rig(*m_server, true, startsAfter);
+        ContributeController &c = *rig.controller;
+        c.setArEnabled(true);
+        rig.api->plans.push_back({ { "mission", corridorMission("m1", { 0, 10, 20 }) } });
+        QVERIFY(rig.await(rig.plan()));
+        c.startWalk(); // stop 0 confirmed while the camera starts up
+        QVERIFY(c.hasPendingAnchor());
+        for (double t = 0; t < startsAfter + 0.5; t += 0.5)
+            rig.walk(0.0, 0.5);
+        QVERIFY(c.cameraTracks());
+        QVERIFY(!c.hasPendingAnchor());
+        QTEST(int(c.aligner().anchors().size()), "pairs");
     }
 
     void cameraConfirms_data()
