@@ -387,6 +387,8 @@ private slots:
         QVERIFY(rig.await(rig.plan()));
         c.startWalk();
         const QString session = *c.sessionId();
+        c.undoLastCheckpoint(); // the start's stop cannot be taken back
+        QCOMPARE(c.nextIndex(), qint64(1));
 
         rig.walk(4); // 6 m before stop 1: a hand tap without the arrival suggestion
         QVERIFY(!c.suggestsArrival());
