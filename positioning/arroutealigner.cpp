@@ -25,6 +25,16 @@ void ARRouteAligner::addAnchor(
         m_anchors.erase(m_anchors.begin(), m_anchors.end() - ptrdiff_t(keep));
 }
 
+bool ARRouteAligner::removeAnchor(double t)
+{
+    const auto newest
+        = std::find_if(m_anchors.rbegin(), m_anchors.rend(), [t](const Pair &p) { return p.t == t; });
+    if (newest == m_anchors.rend())
+        return false;
+    m_anchors.erase(std::next(newest).base());
+    return true;
+}
+
 std::optional<ARMapAlignment> ARRouteAligner::fit(const std::vector<Pair> &pairs, double minBaseline)
 {
     if (pairs.empty())

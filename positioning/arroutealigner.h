@@ -32,6 +32,9 @@ public:
     /// Records an anchor. An anchor of another segment starts the set afresh; only the
     /// newest `maxAnchors` are kept.
     void addAnchor(const PlanarPoint &ar, const PlanarPoint &map, double t, int segment, double weight = 1);
+    /// Forgets the newest held anchor recorded at time `t` (a confirmation taken back); false
+    /// when none is held, e.g. after it aged out or its segment ended.
+    bool removeAnchor(double t);
     /// Fits the held anchors of `segment` (plus `soft` when fewer than two are held). One
     /// outlier is dropped when the fit's RMS exceeds half of `outlierM` and the worst
     /// residual exceeds `outlierM`. Nothing when fewer than two pairs, no positive weight or

@@ -112,6 +112,21 @@ private slots:
             { { { 0, 0 }, { 0, 0 }, 0, 0 }, { { 5, 0 }, { 5, 0 }, 0, 0 } }, 2.5)); // no weight
         QCOMPARE(PlanarPoint::fromAR(1, 2), (PlanarPoint { 1, -2 }));
     }
+
+    void removeAnchorTakesBackOneConfirmation()
+    {
+        ARRouteAligner aligner;
+        aligner.addAnchor({ 0, 0 }, { 0, 0 }, 10, 1);
+        aligner.addAnchor({ 3, 0 }, { 3, 0 }, 20, 1);
+        aligner.addAnchor({ 5, 0 }, { 9, 9 }, 30, 1);
+        QVERIFY(aligner.removeAnchor(30));
+        QCOMPARE(aligner.anchors().size(), size_t(2));
+        QCOMPARE(aligner.anchors().back().t, 20.0);
+        QCOMPARE(aligner.solve(1)->rmsM, 0.0); // the wrong pair no longer bends the fit
+        QVERIFY(!aligner.removeAnchor(30));
+        QVERIFY(!aligner.removeAnchor(99));
+        QCOMPARE(aligner.anchors().size(), size_t(2));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestARRouteAligner)
