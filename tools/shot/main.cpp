@@ -58,6 +58,7 @@
 #include "tools/shot/scheduleshots.h"
 #include "tools/shot/shotcampus.h"
 #include "tools/shot/shotwait.h"
+#include "tools/shot/socialsshots.h"
 #include "ui/kitfeedback.h"
 #include "ui/systemprefs.h"
 #include "ui/themestore.h"
@@ -270,7 +271,7 @@ int main(int argc, char **argv)
             scale = QByteArray(argv[i + 1]);
         if (qstrcmp(argv[i], "--screen") == 0
             && (qstrcmp(argv[i + 1], "map") == 0 || qstrcmp(argv[i + 1], "navigate") == 0
-                || qstrcmp(argv[i + 1], "lunch") == 0)
+                || qstrcmp(argv[i + 1], "lunch") == 0 || qstrcmp(argv[i + 1], "socials") == 0)
             && !scale)
             scale = QByteArray("2");
     }
@@ -290,8 +291,8 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addOptions(
-        { { "screen", "The screen whose states are drawn (shell, onboarding, map, navigate, lunch).", "name",
-              "shell" },
+        { { "screen", "The screen whose states are drawn (shell, onboarding, map, navigate, lunch, socials).",
+              "name", "shell" },
             { "state", "A state to draw (default: all).", "name" },
             { "out", "Folder for the PNG files (map: the PNG file).", "dir" },
             { "list", "Lists the screen's states." },
@@ -299,7 +300,7 @@ int main(int argc, char **argv)
                 "theme" },
             { "size", "map: the window's size in points (390x844).", "WxH" },
             { "scale", "Device pixels per point (2).", "N" },
-            { "all", "map, navigate, lunch: every state in every theme into DIR.", "dir" },
+            { "all", "map, navigate, lunch, socials: every state in every theme into DIR.", "dir" },
             { "backend", "map: the map back end (system, vector).", "name" },
             { "scene", "map: a scene snapshot to draw instead of a state.", "file" } });
     parser.process(application);
@@ -311,6 +312,8 @@ int main(int argc, char **argv)
         return runScheduleShots(parser);
     if (parser.value("screen") == u"lunch")
         return runLunchShots(parser);
+    if (parser.value("screen") == u"socials")
+        return runSocialsShots(parser);
 
     QFile file(QStringLiteral(":/qvn/shot/%1.states.json").arg(parser.value("screen")));
     if (!file.open(QIODevice::ReadOnly)) {
