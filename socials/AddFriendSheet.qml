@@ -20,13 +20,17 @@ Item {
     parent: coverParent
     anchors.fill: parent
     z: 200
-    visible: sheet.shown && active
+    // The panel also slides when the window first sizes the sheet: only a sheet that was open
+    // shows while it slides.
+    property bool _wasOpen: false
+    visible: active && (sheet.open || (_wasOpen && sheet.shown))
     enabled: active
 
     PresentedSheet {
         id: sheet
         open: host.screen !== null && host.screen.showAddFriend
         detents: [1.0]
+        onOpenChanged: if (open) host._wasOpen = true
         onDismissRequested: host.screen.showAddFriend = false
         AddFriendView {
             anchors.fill: parent

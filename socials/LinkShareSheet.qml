@@ -20,6 +20,7 @@ C.Popup {
     width: parent ? Math.min(parent.width, 520) : 390
     modal: true
     padding: 20
+    bottomPadding: 34
     readonly property bool wanted: sheet !== null && sheet.open && active
     onWantedChanged: wanted ? open() : close()
     closePolicy: C.Popup.CloseOnEscape | C.Popup.CloseOnPressOutside
@@ -35,15 +36,42 @@ C.Popup {
     contentItem: Column {
         spacing: 12
 
-        Text {
+        Item {
             width: parent.width
-            text: popup.sheet && popup.sheet.subject !== "" ? popup.sheet.subject : qsTr("Share link")
-            textFormat: Text.PlainText
-            wrapMode: Text.WordWrap
-            font.family: AppFonts.body.family
-            font.pixelSize: AppFonts.body.pixelSize
-            font.weight: Font.DemiBold
-            color: AppPalette.textPrimary
+            height: Math.max(title.implicitHeight, done.implicitHeight)
+            Text {
+                id: title
+                anchors.left: parent.left
+                anchors.right: done.left
+                anchors.rightMargin: 8
+                anchors.verticalCenter: parent.verticalCenter
+                text: popup.sheet && popup.sheet.subject !== "" ? popup.sheet.subject : qsTr("Share link")
+                textFormat: Text.PlainText
+                wrapMode: Text.WordWrap
+                font.family: AppFonts.body.family
+                font.pixelSize: AppFonts.body.pixelSize
+                font.weight: Font.DemiBold
+                color: AppPalette.textPrimary
+            }
+            Text {
+                id: done
+                objectName: "closeShareSheet"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                text: qsTr("Done")
+                textFormat: Text.PlainText
+                font.family: AppFonts.body.family
+                font.pixelSize: AppFonts.body.pixelSize
+                font.weight: Font.DemiBold
+                color: AppPalette.accent
+                Accessible.role: Accessible.Button
+                Accessible.name: text
+                MouseArea {
+                    anchors.fill: parent
+                    anchors.margins: -10
+                    onClicked: popup.sheet.close()
+                }
+            }
         }
         Text {
             width: parent.width
@@ -87,11 +115,6 @@ C.Popup {
                 text: qsTr("Send by email")
                 symbol: "envelope"
                 onClicked: popup.sheet.sendByEmail()
-            }
-            SecondaryButton {
-                objectName: "closeShareSheet"
-                text: qsTr("Done")
-                onClicked: popup.sheet.close()
             }
         }
         Text {

@@ -6,7 +6,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPointer>
-#include <QUrlQuery>
 
 namespace qvn {
 
@@ -37,12 +36,14 @@ QUrl DesktopLinkSharing::mailDraftURL() const
     if (!body.isEmpty())
         body += QStringLiteral("\n\n");
     body += linkText();
-    QUrlQuery query;
+    // Every character but the unreserved ones escaped: a "+" or "&" of the link must reach the
+    // mail as itself, whatever the mail app makes of a bare "+".
+    QByteArray query;
     if (!m_subject.isEmpty())
-        query.addQueryItem(QStringLiteral("subject"), m_subject);
-    query.addQueryItem(QStringLiteral("body"), body);
+        query += "subject=" + QUrl::toPercentEncoding(m_subject) + '&';
+    query += "body=" + QUrl::toPercentEncoding(body);
     QUrl url(QStringLiteral("mailto:"));
-    url.setQuery(query);
+    url.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
     return url;
 }
 

@@ -51,7 +51,7 @@ private slots:
         // Inside the code's square every pixel is black or white.
         const int module = side / item.modules();
         const int drawn = module * item.modules();
-        const int left = (side - drawn) / 2;
+        const int left = qRound((side - drawn) / 2.0); // centred on whole pixels
         QVERIFY(module >= 1);
         for (int y = left; y < left + drawn; ++y) {
             for (int x = left; x < left + drawn; ++x) {

@@ -56,6 +56,22 @@ std::optional<CameraAccess::Status> cameraStatus(const QString &name)
     return std::nullopt;
 }
 
+/// The item named `name` under `root` in the visual tree (a repeater's rows hang only there).
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    if (auto *found = root->findChild<QQuickItem *>(name))
+        return found;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
 class SocialsShots
 {
 public:
@@ -65,23 +81,18 @@ public:
         detach(m_env.app().refreshMe(), "shot profile");
         detach(m_env.app().refreshSocial(), "shot friends");
         shot::runUntil([this] { return m_env.app().me().has_value(); }, 10000);
-        // Emmy's invite before the camera, turned a little as a hand holds a phone.
-        QString code;
-        {
-            dev::DevState &state = m_env.server().server().state();
-            QMutexLocker lock(&state.mutex);
-            code = state.makeInvite(QStringLiteral("u-emmy")).value(QStringLiteral("code")).toString();
-        }
-        const QImage invite = qrCodeImage(QStringLiteral("quorvane://invite?code=") + code, 9);
+        // A code before the camera that is no invite (a Wi-Fi code), turned a little as a hand
+        // holds a phone: the scanner reads it and stays open.
+        const QImage code = qrCodeImage(QStringLiteral("WIFI:T:WPA;S:campus-guest;P:welcome;;"), 9);
         QImage frame(1280, 720, QImage::Format_RGB32);
         frame.fill(QColor(0x5a, 0x63, 0x6e));
         {
             QPainter painter(&frame);
             painter.translate(640, 360);
             painter.rotate(8);
-            painter.drawImage(-invite.width() / 2, -invite.height() / 2, invite);
+            painter.drawImage(-code.width() / 2, -code.height() / 2, code);
         }
-        frame.save(m_folder.filePath(QStringLiteral("emmy.png")));
+        frame.save(m_folder.filePath(QStringLiteral("wifi.png")));
     }
     ~SocialsShots() { SocialsScreen::install(nullptr); }
 
@@ -230,7 +241,7 @@ private:
             const QString name = step.value("shows").toString();
             return shot::runUntil(
                 [&window, &name] {
-                    auto *item = window.findChild<QQuickItem *>(name);
+                    QQuickItem *item = findItem(window.contentItem(), name);
                     return item && item->isVisible();
                 },
                 10000);

@@ -22,7 +22,7 @@ namespace qvn {
 ///   {"failPath": "/api/..."}    the server fails requests under that path from now on
 ///   {"scanned": "code"}         a scanned invite code goes to the page; waits for its outcome
 ///   {"scan": true}              "Scan a code"
-///   {"frames": 2}               the camera's frames for that many seconds (Emmy's invite)
+///   {"frames": 2}               the camera's frames for that many seconds (a Wi-Fi code)
 ///   {"share": true}             "Share link": the app's own share sheet
 ///   {"advance": 1}              virtual seconds pass
 ///   {"shows": "objectName"}     a check: that item is visible

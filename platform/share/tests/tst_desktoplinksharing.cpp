@@ -40,8 +40,8 @@ private slots:
         QTRY_COMPARE(sheet.status(), status);
         QCOMPARE(urls.opened().size(), 1);
         QCOMPARE(urls.opened().first().toString(QUrl::FullyEncoded),
-            QStringLiteral(
-                "mailto:?subject=Join%20me&body=Add%20me%20%26%20meet:%0A%0Aquorvane://invite?code%3Da%2Bb"));
+            QStringLiteral("mailto:?subject=Join%20me&body=Add%20me%20%26%20meet%3A%0A%0Aquorvane%3A%2F%"
+                           "2Finvite%3Fcode%3Da%2Bb"));
         // A new offer starts without the old outcome.
         sheet.shareLink(QUrl(QStringLiteral("https://example.org/i/x")), {}, {});
         QCOMPARE(sheet.status(), QString());
