@@ -34,9 +34,12 @@
 #include "food/foodscreenservices.h"
 #include "navigate/navigatescreen.h"
 #include "platform/appstate/manualapplicationstate.h"
+#include "platform/camera/cameraaccess.h"
 #include "platform/clock/manualclock.h"
 #include "platform/frameticker/manualframeticker.h"
 #include "platform/location/locationmanager.h"
+#include "platform/share/desktoplinksharing.h"
+#include "platform/share/recordingurlopener.h"
 #include "profile/profilephotostore.h"
 #include "shell/launch/splashtimeline.h"
 #include "shell/onboarding/onboardingscreens.h"
@@ -44,6 +47,7 @@
 #include "shell/scene/shellqmlmodules.h"
 #include "shell/signin/portalscreens.h"
 #include "shell/signin/portalsession.h"
+#include "socials/socialsscreen.h"
 #include "timetable/schedulescreen.h"
 #include "tools/devserver/devfaults.h"
 #include "tools/devserver/devserver.h"
@@ -411,6 +415,20 @@ int shootStates(
     food.model.clock = &env.clock();
     if (!signInScreens)
         FoodScreenServices::install(&food);
+    ScriptedCameraAccess cameraAccess(CameraAccess::Status::Authorized);
+    RecordingUrlOpener urls;
+    DesktopLinkSharing sharing(&urls);
+    SocialsScreen::Services socials;
+    socials.app = &env.app();
+    socials.clock = &env.clock();
+    socials.feedback = &env.feedback();
+    socials.cameraAccess = &cameraAccess;
+    socials.urls = &urls;
+    socials.sharing = &sharing;
+    socials.shareSheet = &sharing;
+    socials.campusEmailDomain = QStringLiteral("qhv.example");
+    if (!signInScreens)
+        SocialsScreen::install(&socials);
     int failed = 0;
     for (const QJsonValue &value : states) {
         const QJsonObject state = value.toObject();
@@ -430,6 +448,7 @@ int shootStates(
     NavigateScreen::install(nullptr);
     ScheduleScreen::install(nullptr);
     FoodScreenServices::install(nullptr);
+    SocialsScreen::install(nullptr);
     return failed == 0 ? 0 : 1;
 }
 
