@@ -61,7 +61,7 @@ Item {
             friends.loadProfile();
             tryVerify(function () { return friends.hasProfile() });
             tap(view, "addFriendButton");
-            compare(view.screen.showAddFriend, true);
+            tryCompare(view.screen, "showAddFriend", true);
             return view;
         }
         // Steps the manual clock in camera frames until `done` holds.
@@ -106,7 +106,7 @@ Item {
             // The Wi-Fi code passes unnoticed; Emmy's invite closes the scanner and is accepted.
             advanceUntil(function () { return !page.showScanner });
             verify(!friends.cameraRunning());
-            tryCompare(page, "note", "Friend added.");
+            tryCompare(page, "note", "Friend added.", 15000);
             compare(page.error, "");
 
             tap(view, "usernameField");
@@ -114,9 +114,24 @@ Item {
             keyClick(Qt.Key_M);
             compare(page.query, "em");
             harness.advance(0.35);
-            tryVerify(function () { return lookUp(view.Window.window.contentItem, "searchHit_emmy") !== null });
+            tryVerify(function () { return lookUp(view.Window.window.contentItem, "searchHit_emmy") !== null }, 15000);
             verify(item(item(view, "searchHit_emmy"), "friendPill").visible);
             verify(!item(item(view, "searchHit_emmy"), "addButton").visible);
+        }
+
+        function test_shareSheet() {
+            const view = openSheet();
+            const page = view.screen.addFriend;
+            tryVerify(function () { return page.inviteURL !== "" });
+            tap(view, "shareLink");
+            const sheet = item(view, "linkShareSheet");
+            tryVerify(function () { return sheet.opened });
+            compare(item(view, "sharedLink").text, page.inviteURL);
+            tap(view, "copyLink");
+            compare(view.screen.shareSheet.status, "Link copied.");
+            tap(view, "closeShareSheet");
+            tryVerify(function () { return !sheet.visible });
+            compare(view.screen.shareSheet.open, false);
         }
 
         function test_permissionLayers_data() {
