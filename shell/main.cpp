@@ -49,6 +49,8 @@
 #include "navigate/navigatescreen.h"
 #include "platform/announcements/atspifeedback.h"
 #include "platform/appentry/singleinstance.h"
+#include "platform/camera/cameraaccess.h"
+#include "platform/camera/replaycameraframes.h"
 #include "platform/clock/systemclock.h"
 #include "platform/filepicker/quickfilepicker.h"
 #include "platform/keychain/keychainstore.h"
@@ -56,6 +58,8 @@
 #include "platform/location/locationmanager.h"
 #include "platform/notifications/dbusnotifications.h"
 #include "platform/replay/replayclock.h"
+#include "platform/share/desktoplinksharing.h"
+#include "platform/share/desktopurlopener.h"
 #include "platform/speech/unavailablespeechrecognition.h"
 #include "platform/textrecognition/tesseracttextrecognizer.h"
 #include "positioning/localframe.h"
@@ -79,6 +83,7 @@
 #include "shell/signin/portalbrowserpath.h"
 #include "shell/signin/portalscreens.h"
 #include "shell/signin/portalsession.h"
+#include "socials/socialsscreen.h"
 #include "timetable/schedulescreen.h"
 #include "ui/kitfeedback.h"
 #include "ui/themestore.h"
@@ -147,6 +152,9 @@ void addOptions(QCommandLineParser &parser)
         { QStringLiteral("share-presence"), QStringLiteral("Share presence on campus.") },
         { QStringLiteral("demo-friends"),
             QStringLiteral("Friends walk the sample campus (a server on this machine only).") },
+        { QStringLiteral("camera-replay"),
+            QStringLiteral("The scanner's camera replays the PNG pictures of a folder."),
+            QStringLiteral("dir") },
         { QStringLiteral("portal-sign-in"),
             QStringLiteral(
                 "A signed-out start opens the portal's sign-in sheet when the server offers it.") },
@@ -431,6 +439,29 @@ int main(int argc, char **argv)
     food.model.clock = &presenceClock;
     food.model.currentLocation = [service = location->service()] { return service->current(); };
     FoodScreenServices::install(&food);
+
+    // ---- What the socials tab works with: no camera permission to ask for on a desktop, the
+    // camera replayed from a folder when asked (else none), the desktop's mail hand-off and the
+    // app's own share sheet.
+    DesktopCameraAccess cameraAccess;
+    std::unique_ptr<ReplayCameraFrames> cameraFrames;
+    if (parser.isSet(QStringLiteral("camera-replay")))
+        cameraFrames = std::make_unique<ReplayCameraFrames>(
+            parser.value(QStringLiteral("camera-replay")), presenceClock);
+    DesktopUrlOpener urlOpener;
+    DesktopLinkSharing linkSharing(&urlOpener);
+    SocialsScreen::Services socials;
+    socials.app = &app;
+    socials.feedback = &feedback;
+    socials.clock = &presenceClock;
+    socials.campusBox = AppConfig::current().campusBoundingBox();
+    socials.cameraAccess = &cameraAccess;
+    socials.cameraFrames = cameraFrames.get();
+    socials.urls = &urlOpener;
+    socials.sharing = &linkSharing;
+    socials.shareSheet = &linkSharing;
+    socials.campusEmailDomain = AppConfig::current().campusEmailDomain;
+    SocialsScreen::install(&socials);
 
     // ---- The window.
     qCInfo(lcStartup) << "window";

@@ -2,75 +2,76 @@
 import QtQuick
 import Quorvane.Ui
 import Quorvane.Food
+import Quorvane.Socials
 
-// The socials tab until its screens exist: one lunch session model, shown by its phase: the
-// start list ("Just me", then the user's groups), the swipe deck, or the round's result.
-// `avatarView` draws the people on the result (the kit's initials circle when none is given).
+// The socials tab: one lunch session model for the tab's life, shown by its phase: the socials
+// list (a fresh one each time the phase returns to the start), the swipe deck or the round's
+// result. Over the whole window, the add-a-friend sheet with its scanner, and the app's own
+// share sheet where the system has none. `avatarView` draws the people (the kit's initials
+// circle when none is given).
 Item {
     id: socials
     objectName: "socialsView"
     property Component avatarView: null
 
+    SocialsScreen {
+        id: socialsScreen
+        objectName: "socialsScreen"
+    }
+    readonly property alias screen: socialsScreen
+
     FoodSessionModel {
-        id: lunch
+        id: lunchSession
         objectName: "lunchModel"
     }
     LunchGroupChoices {
-        id: choices
+        id: lunchChoices
         objectName: "lunchChoices"
-        model: lunch
+        model: lunchSession
     }
-    readonly property alias lunch: lunch
+    readonly property alias lunch: lunchSession
 
-    Column {
-        objectName: "lunchStart"
-        visible: choices.phase === "groups"
+    Loader {
+        objectName: "socialsListLoader"
         anchors.fill: parent
-        anchors.margins: 20
-        spacing: 12
-
-        ScreenTitle {
-            width: parent.width
-            text: qsTr("Socials")
+        active: lunchChoices.phase === "groups"
+        sourceComponent: SocialsGroupListView {
+            screen: socialsScreen
+            lunch: lunchSession
+            choices: lunchChoices
         }
-        Text {
-            width: parent.width
-            wrapMode: Text.WordWrap
-            textFormat: Text.PlainText
-            text: qsTr("Group lunch: who are you eating with today?")
-            color: AppPalette.textSecondary
-            font: AppFonts.body
-        }
-        Repeater {
-            model: choices.choices
-            SecondaryButton {
-                required property var modelData
-                objectName: "lunchChoice_" + modelData.id
-                fullWidth: true
-                width: parent.width
-                text: modelData.name
-                Accessible.name: modelData.name
-                onClicked: lunch.startWith(modelData.id)
-            }
-        }
+        // Each new list starts without a sheet.
+        onActiveChanged: if (active) socialsScreen.showAddFriend = false
     }
 
     Loader {
         objectName: "lunchDeckLoader"
         anchors.fill: parent
-        active: choices.phase === "swiping"
+        active: lunchChoices.phase === "swiping"
         sourceComponent: FoodSwipeDeckView {
-            model: lunch
+            model: lunchSession
         }
     }
 
     Loader {
         objectName: "lunchResultLoader"
         anchors.fill: parent
-        active: choices.phase === "recommendation"
+        active: lunchChoices.phase === "recommendation"
         sourceComponent: FoodRecommendationView {
-            model: lunch
+            model: lunchSession
             avatarView: socials.avatarView
         }
+    }
+
+    AddFriendSheet {
+        screen: socialsScreen
+        avatarView: socials.avatarView
+        coverParent: socials.Window.window ? socials.Window.window.contentItem : socials
+        active: socials.visible
+    }
+
+    LinkShareSheet {
+        sheet: socialsScreen.shareSheet
+        active: socials.visible
     }
 }

@@ -71,12 +71,14 @@ constexpr Entry kEntries[] = {
     { "crown.fill", 0xE7AF }, // workspace_premium
     { "cup.and.saucer.fill", 0xE541 }, // local_cafe
     { "dice.fill", 0xEB40 }, // casino
+    { "doc.on.doc", 0xE14D }, // content_copy
     { "door.left.hand.closed", 0xEFFD }, // door_front
     { "door.left.hand.open", 0xEB4F }, // meeting_room
     { "dot.radiowaves.left.and.right", 0xE1E2 }, // wifi_tethering
     { "elevator.fill", 0xF1A0 }, // elevator
     { "ellipsis", 0xE5D3 }, // more_horiz
     { "ellipsis.circle.fill", 0xE5D3 }, // more_horiz
+    { "envelope", 0xE158 }, // mail
     { "exclamationmark.bubble", 0xE85A }, // announcement
     { "exclamationmark.bubble.fill", 0xE87F }, // feedback
     { "exclamationmark.circle.fill", 0xE000 }, // error
@@ -156,6 +158,7 @@ constexpr Entry kEntries[] = {
     { "plus", 0xE145 }, // add
     { "plus.magnifyingglass", 0xE8FF }, // zoom_in
     { "point.topleft.down.to.point.bottomright.curvepath", 0xEACD }, // route
+    { "qrcode", 0xEF6B }, // qr_code
     { "qrcode.viewfinder", 0xF206 }, // qr_code_scanner
     { "questionmark.circle", 0xE8FD }, // help_outline
     { "questionmark.circle.fill", 0xE887 }, // help

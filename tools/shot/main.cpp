@@ -34,9 +34,12 @@
 #include "food/foodscreenservices.h"
 #include "navigate/navigatescreen.h"
 #include "platform/appstate/manualapplicationstate.h"
+#include "platform/camera/cameraaccess.h"
 #include "platform/clock/manualclock.h"
 #include "platform/frameticker/manualframeticker.h"
 #include "platform/location/locationmanager.h"
+#include "platform/share/desktoplinksharing.h"
+#include "platform/share/recordingurlopener.h"
 #include "profile/profilephotostore.h"
 #include "shell/launch/splashtimeline.h"
 #include "shell/onboarding/onboardingscreens.h"
@@ -44,6 +47,7 @@
 #include "shell/scene/shellqmlmodules.h"
 #include "shell/signin/portalscreens.h"
 #include "shell/signin/portalsession.h"
+#include "socials/socialsscreen.h"
 #include "timetable/schedulescreen.h"
 #include "tools/devserver/devfaults.h"
 #include "tools/devserver/devserver.h"
@@ -58,6 +62,7 @@
 #include "tools/shot/scheduleshots.h"
 #include "tools/shot/shotcampus.h"
 #include "tools/shot/shotwait.h"
+#include "tools/shot/socialsshots.h"
 #include "ui/kitfeedback.h"
 #include "ui/systemprefs.h"
 #include "ui/themestore.h"
@@ -270,7 +275,7 @@ int main(int argc, char **argv)
             scale = QByteArray(argv[i + 1]);
         if (qstrcmp(argv[i], "--screen") == 0
             && (qstrcmp(argv[i + 1], "map") == 0 || qstrcmp(argv[i + 1], "navigate") == 0
-                || qstrcmp(argv[i + 1], "lunch") == 0)
+                || qstrcmp(argv[i + 1], "lunch") == 0 || qstrcmp(argv[i + 1], "socials") == 0)
             && !scale)
             scale = QByteArray("2");
     }
@@ -290,8 +295,8 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addOptions(
-        { { "screen", "The screen whose states are drawn (shell, onboarding, map, navigate, lunch).", "name",
-              "shell" },
+        { { "screen", "The screen whose states are drawn (shell, onboarding, map, navigate, lunch, socials).",
+              "name", "shell" },
             { "state", "A state to draw (default: all).", "name" },
             { "out", "Folder for the PNG files (map: the PNG file).", "dir" },
             { "list", "Lists the screen's states." },
@@ -299,7 +304,7 @@ int main(int argc, char **argv)
                 "theme" },
             { "size", "map: the window's size in points (390x844).", "WxH" },
             { "scale", "Device pixels per point (2).", "N" },
-            { "all", "map, navigate, lunch: every state in every theme into DIR.", "dir" },
+            { "all", "map, navigate, lunch, socials: every state in every theme into DIR.", "dir" },
             { "backend", "map: the map back end (system, vector).", "name" },
             { "scene", "map: a scene snapshot to draw instead of a state.", "file" } });
     parser.process(application);
@@ -311,6 +316,8 @@ int main(int argc, char **argv)
         return runScheduleShots(parser);
     if (parser.value("screen") == u"lunch")
         return runLunchShots(parser);
+    if (parser.value("screen") == u"socials")
+        return runSocialsShots(parser);
 
     QFile file(QStringLiteral(":/qvn/shot/%1.states.json").arg(parser.value("screen")));
     if (!file.open(QIODevice::ReadOnly)) {
@@ -408,6 +415,20 @@ int shootStates(
     food.model.clock = &env.clock();
     if (!signInScreens)
         FoodScreenServices::install(&food);
+    ScriptedCameraAccess cameraAccess(CameraAccess::Status::Authorized);
+    RecordingUrlOpener urls;
+    DesktopLinkSharing sharing(&urls);
+    SocialsScreen::Services socials;
+    socials.app = &env.app();
+    socials.clock = &env.clock();
+    socials.feedback = &env.feedback();
+    socials.cameraAccess = &cameraAccess;
+    socials.urls = &urls;
+    socials.sharing = &sharing;
+    socials.shareSheet = &sharing;
+    socials.campusEmailDomain = QStringLiteral("qhv.example");
+    if (!signInScreens)
+        SocialsScreen::install(&socials);
     int failed = 0;
     for (const QJsonValue &value : states) {
         const QJsonObject state = value.toObject();
@@ -427,6 +448,7 @@ int shootStates(
     NavigateScreen::install(nullptr);
     ScheduleScreen::install(nullptr);
     FoodScreenServices::install(nullptr);
+    SocialsScreen::install(nullptr);
     return failed == 0 ? 0 : 1;
 }
 

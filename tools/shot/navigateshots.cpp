@@ -166,9 +166,10 @@ public:
         NavigateScreen::install(&m_services);
         QQmlApplicationEngine engine;
         ProfilePhotoStore::attach(engine, &m_env.photos());
-        engine.loadData(
-            QByteArrayLiteral("import QtQuick\nimport Quorvane.Ui\nimport Quorvane.Navigate\n"
-                              "PhoneWindow { visible: true; content: Component { NavigateView {} } }\n"));
+        engine.loadData(QByteArrayLiteral(
+            "import QtQuick\nimport Quorvane.Ui\nimport Quorvane.Navigate\nimport Quorvane.Socials\n"
+            "PhoneWindow { visible: true; content: Component { NavigateView {\n"
+            "    friendQRSheet: Component { FriendQRSheet {} } } } }\n"));
         auto *window = engine.rootObjects().isEmpty()
             ? nullptr
             : qobject_cast<QQuickWindow *>(engine.rootObjects().first());

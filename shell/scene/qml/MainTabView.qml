@@ -88,7 +88,13 @@ Item {
         NavigateView {
             avatarView: avatarComponent
             canteenMenuView: canteenMenuComponent
+            friendQRSheet: friendQRComponent
         }
+    }
+    // The invite sheet's content: the own invite as a QR code.
+    Component {
+        id: friendQRComponent
+        FriendQRSheet {}
     }
     // The drawn avatar for the screens' avatar slots; each slot sets what it knows.
     Component {

@@ -7,9 +7,13 @@
 #include "core/appmodel.h"
 #include "food/foodscreenservices.h"
 #include "navigate/tests/screen/navigatetestservices.h"
+#include "platform/camera/cameraaccess.h"
+#include "platform/share/desktoplinksharing.h"
+#include "platform/share/recordingurlopener.h"
 #include "shell/onboarding/tests/testscreens.h"
 #include "shell/scene/shellapp.h"
 #include "shell/scene/shellqmlmodules.h"
+#include "socials/socialsscreen.h"
 #include "timetable/schedulescreen.h"
 #include "tools/devserver/devserver.h"
 #include "tools/screentest/screenquicktest.h"
@@ -97,6 +101,20 @@ int main(int argc, char **argv)
             food.model.feedback = &env.feedback();
             food.model.clock = &env.clock();
             qvn::FoodScreenServices::install(&food);
+            // The socials tab: a camera that may be used but has none, mail and sharing recorded.
+            qvn::SocialsScreen::Services socials;
+            socials.app = &env.app();
+            socials.clock = &env.clock();
+            socials.feedback = &env.feedback();
+            socials.cameraAccess
+                = new qvn::ScriptedCameraAccess(qvn::CameraAccess::Status::Authorized, &engine);
+            auto *urls = new qvn::RecordingUrlOpener(&engine);
+            auto *sharing = new qvn::DesktopLinkSharing(urls, &engine);
+            socials.urls = urls;
+            socials.sharing = sharing;
+            socials.shareSheet = sharing;
+            socials.campusEmailDomain = QStringLiteral("qhv.example");
+            qvn::SocialsScreen::install(&socials);
             engine.rootContext()->setContextProperty(
                 QStringLiteral("invites"), new InviteHarness(env, &engine));
         });

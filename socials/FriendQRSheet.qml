@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: MIT
+import QtQuick
+import Quorvane.Ui
+import Quorvane.Socials
+
+// The sheet with the user's own invite as a QR code (the navigate tab's invite sheet): "Add me",
+// the code on white, "@username", where friends scan it, and "Share link instead"; a loading
+// placeholder until the presenter has the link.
+Column {
+    id: qrSheet
+    objectName: "friendQRSheet"
+
+    property string inviteURL
+    property string username
+
+    spacing: 18
+    topPadding: 24
+    bottomPadding: 24
+
+    // Only for the share sheet; its add-a-friend page never shows here.
+    SocialsScreen { id: screen }
+
+    ScreenTitle {
+        anchors.horizontalCenter: parent.horizontalCenter
+        text: qsTr("Add me")
+    }
+    Rectangle {
+        objectName: "qrCard"
+        visible: qrSheet.inviteURL !== ""
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(260, qrSheet.width - 32)
+        height: width
+        radius: 16
+        color: "white"
+        FriendQRCodeView {
+            anchors.fill: parent
+            anchors.margins: 18
+            content: qrSheet.inviteURL
+        }
+    }
+    Text {
+        visible: qrSheet.inviteURL !== ""
+        anchors.horizontalCenter: parent.horizontalCenter
+        text: "@" + qrSheet.username
+        textFormat: Text.PlainText
+        font.family: AppFonts.body.family
+        font.pixelSize: AppFonts.body.pixelSize
+        font.weight: Font.DemiBold
+        color: AppPalette.textPrimary
+    }
+    Text {
+        visible: qrSheet.inviteURL !== ""
+        width: qrSheet.width - 32
+        anchors.horizontalCenter: parent.horizontalCenter
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.WordWrap
+        text: qsTr("Friends scan this in Quorvane \u2192 Socials \u2192 group \u2192 Scan.")
+        textFormat: Text.PlainText
+        font: AppFonts.footnote
+        color: AppPalette.textSecondary
+    }
+    SymbolSecondaryButton {
+        objectName: "shareLinkInstead"
+        visible: qrSheet.inviteURL !== ""
+        anchors.horizontalCenter: parent.horizontalCenter
+        text: qsTr("Share link instead")
+        symbol: "square.and.arrow.up"
+        onClicked: screen.shareLink(qrSheet.inviteURL)
+    }
+    LoadingPlaceholder {
+        objectName: "inviteLoading"
+        visible: qrSheet.inviteURL === ""
+        width: qrSheet.width - 32
+        anchors.horizontalCenter: parent.horizontalCenter
+        count: 1
+        imageHeight: 0
+    }
+    LinkShareSheet {
+        sheet: screen.shareSheet
+        active: qrSheet.visible
+    }
+}

@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: MIT
+#include "socials/socialsscreen.h"
+
+#include "core/appmodel.h"
+#include "core/async.h"
+#include "platform/feedback/feedback.h"
+#include "platform/share/linksharing.h"
+#include "socials/addfriendmodel.h"
+#include "socials/qrscancontroller.h"
+
+#include <QPointer>
+#include <QUrl>
+
+namespace qvn {
+
+namespace {
+
+std::optional<SocialsScreen::Services> &installedServices()
+{
+    static std::optional<SocialsScreen::Services> services;
+    return services;
+}
+
+QCoro::Task<void> refreshThen(AppModel *app, std::function<void()> done)
+{
+    co_await app->refreshSocial();
+    done();
+}
+
+} // namespace
+
+void SocialsScreen::install(const Services *services)
+{
+    installedServices() = services ? std::optional(*services) : std::nullopt;
+}
+
+const SocialsScreen::Services *SocialsScreen::installed()
+{
+    return installedServices() ? &*installedServices() : nullptr;
+}
+
+SocialsScreen::SocialsScreen(QObject *parent)
+    : QObject(parent)
+{
+    if (!installedServices() || !installedServices()->app || !installedServices()->clock)
+        return;
+    m_s = *installedServices();
+
+    AddFriendModel::Services page;
+    page.app = m_s.app;
+    page.clock = m_s.clock;
+    page.feedback = m_s.feedback;
+    page.urls = m_s.urls;
+    page.sharing = m_s.sharing;
+    page.campusEmailDomain = m_s.campusEmailDomain;
+    m_addFriend = new AddFriendModel(page, this);
+
+    QrScanController::Services scan;
+    scan.access = m_s.cameraAccess;
+    scan.frames = m_s.cameraFrames;
+    scan.feedback = m_s.feedback;
+    scan.urls = m_s.urls;
+    m_scanner = new QrScanController(scan, this);
+
+    // The page decides when the scanner covers it; the scanner hands the page its codes.
+    connect(m_addFriend, &AddFriendModel::showScannerChanged, this,
+        [this] { m_scanner->setShowing(m_addFriend->showScanner()); });
+    connect(m_scanner, &QrScanController::codeScanned, m_addFriend, &AddFriendModel::handleScannedCode);
+}
+
+SocialsScreen::~SocialsScreen() = default;
+
+void SocialsScreen::setShowAddFriend(bool shown)
+{
+    if (m_showAddFriend == shown)
+        return;
+    m_showAddFriend = shown;
+    if (m_addFriend)
+        m_addFriend->setShowing(shown);
+    emit showAddFriendChanged();
+}
+
+void SocialsScreen::presentAddFriend()
+{
+    if (!ready())
+        return;
+    if (m_s.feedback)
+        m_s.feedback->impact(ImpactStyle::Light);
+    setShowAddFriend(true);
+}
+
+void SocialsScreen::refresh()
+{
+    if (!ready() || m_refreshing)
+        return;
+    setRefreshing(true);
+    QPointer<SocialsScreen> self(this);
+    detach(refreshThen(m_s.app,
+               [self] {
+                   if (self)
+                       self->setRefreshing(false);
+               }),
+        "refreshing the socials list");
+}
+
+void SocialsScreen::shareLink(const QString &link)
+{
+    const QUrl url(link);
+    if (m_s.sharing && url.isValid() && !link.isEmpty())
+        m_s.sharing->shareLink(url, {}, {});
+}
+
+void SocialsScreen::setRefreshing(bool refreshing)
+{
+    if (m_refreshing == refreshing)
+        return;
+    m_refreshing = refreshing;
+    emit refreshingChanged();
+}
+
+} // namespace qvn

@@ -1,0 +1,141 @@
+// SPDX-License-Identifier: MIT
+// Qt Quick tests of the socials tab's add-a-friend sheet on a whole app against the in-process
+// dev server: the demo user, recorded feedback, a manual clock, a scripted camera permission
+// and a camera replaying pictures on that clock. QML sees `friends` (the server's invite and
+// friend side, the camera) besides the harness.
+#include "core/appmodel.h"
+#include "core/async.h"
+#include "platform/camera/cameraaccess.h"
+#include "platform/camera/replaycameraframes.h"
+#include "platform/qrcode/qrencoder.h"
+#include "platform/share/desktoplinksharing.h"
+#include "platform/share/recordingurlopener.h"
+#include "socials/socialsscreen.h"
+#include "tools/devserver/devserver.h"
+#include "tools/devserver/devstate.h"
+#include "tools/screentest/screenquicktest.h"
+#include "tools/screentest/screentestenv.h"
+
+#include <QJsonObject>
+#include <QMutexLocker>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QTemporaryDir>
+#include <QTransform>
+#include <QtQml/qqmlextensionplugin.h>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(Quorvane_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Quorvane_FoodPlugin)
+Q_IMPORT_QML_PLUGIN(Quorvane_SocialsPlugin)
+
+namespace {
+
+/// The server's friend side and the camera as the tests set them (QML: `friends`).
+class FriendSide : public QObject
+{
+    Q_OBJECT
+
+public:
+    qvn::testing::ScreenTestEnv *env = nullptr;
+
+    /// The next views see a camera whose permission is `status` ("notDetermined", "denied",
+    /// "restricted", "authorized") and that replays the pictures made by `showEmmysInvite`.
+    Q_INVOKABLE void useCamera(const QString &status)
+    {
+        using S = qvn::CameraAccess::Status;
+        const S value = status == u"notDetermined" ? S::NotDetermined
+            : status == u"denied"                  ? S::Denied
+            : status == u"restricted"              ? S::Restricted
+                                                   : S::Authorized;
+        m_access = std::make_unique<qvn::ScriptedCameraAccess>(value);
+        install();
+    }
+    /// The user answers the permission question.
+    Q_INVOKABLE void answerCamera(bool granted) { m_access->answer(granted); }
+    Q_INVOKABLE bool cameraRunning() const { return m_frames && m_frames->running(); }
+
+    /// Emmy's invite link as pictures the camera replays: turned and shrunk, with a Wi-Fi code
+    /// before it; answers the link.
+    Q_INVOKABLE QString showEmmysInvite()
+    {
+        QString code;
+        {
+            qvn::dev::DevState &state = env->server().server().state();
+            QMutexLocker lock(&state.mutex);
+            code = state.makeInvite(QStringLiteral("u-emmy")).value(QStringLiteral("code")).toString();
+        }
+        const QString link = QStringLiteral("quorvane://invite?code=") + code;
+        m_folder = std::make_unique<QTemporaryDir>();
+        const QImage wifi = qvn::qrCodeImage(QStringLiteral("WIFI:T:WPA;S:campus;P:secret;;"), 8);
+        wifi.save(m_folder->filePath(QStringLiteral("0-wifi.png")));
+        QImage invite
+            = qvn::qrCodeImage(link, 6).transformed(QTransform().rotate(12), Qt::SmoothTransformation);
+        invite.save(m_folder->filePath(QStringLiteral("1-invite.png")));
+        m_frames = std::make_unique<qvn::ReplayCameraFrames>(m_folder->path(), env->clock());
+        install();
+        return link;
+    }
+    /// Ada and Emmy are no friends (the seed's state).
+    Q_INVOKABLE void unfriendEmmy()
+    {
+        qvn::dev::DevState &state = env->server().server().state();
+        QMutexLocker lock(&state.mutex);
+        state.friends[QStringLiteral("u-ada")].remove(QStringLiteral("u-emmy"));
+        state.friends[QStringLiteral("u-emmy")].remove(QStringLiteral("u-ada"));
+    }
+    /// New invites wait for `releaseInvites`.
+    Q_INVOKABLE void holdInvites()
+    {
+        env->server().server().holdAnswers(QStringLiteral("/api/friends/invites"));
+    }
+    Q_INVOKABLE int releaseInvites()
+    {
+        env->server().server().stopHolding();
+        return env->server().server().releaseHeld();
+    }
+    Q_INVOKABLE int held() const { return env->server().server().heldCount(); }
+    Q_INVOKABLE void loadProfile()
+    {
+        if (!env->app().me())
+            qvn::detach(env->app().refreshMe(), "test profile");
+    }
+    Q_INVOKABLE bool hasProfile() const { return env->app().me().has_value(); }
+
+private:
+    void install()
+    {
+        m_services.app = &env->app();
+        m_services.feedback = &env->feedback();
+        m_services.clock = &env->clock();
+        m_services.cameraAccess = m_access.get();
+        m_services.cameraFrames = m_frames.get();
+        m_services.urls = &m_urls;
+        m_services.sharing = &m_sharing;
+        m_services.shareSheet = &m_sharing;
+        m_services.campusEmailDomain = QStringLiteral("qhv.example");
+        qvn::SocialsScreen::install(&m_services);
+    }
+
+    qvn::SocialsScreen::Services m_services;
+    qvn::RecordingUrlOpener m_urls;
+    qvn::DesktopLinkSharing m_sharing { &m_urls };
+    std::unique_ptr<qvn::ScriptedCameraAccess> m_access;
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<qvn::ReplayCameraFrames> m_frames;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    FriendSide friends;
+    return qvn::testing::runScreenQuickTests(
+        argc, argv, "socials_addfriend", [&](qvn::testing::ScreenTestEnv &env, QQmlEngine &engine) {
+            friends.env = &env;
+            friends.useCamera(QStringLiteral("authorized"));
+            engine.rootContext()->setContextProperty(QStringLiteral("friends"), &friends);
+        });
+}
+
+#include "quickmain.moc"

@@ -1,0 +1,275 @@
+// SPDX-License-Identifier: MIT
+#include "tools/shot/socialsshots.h"
+
+#include "core/appmodel.h"
+#include "core/async.h"
+#include "platform/camera/cameraaccess.h"
+#include "platform/camera/replaycameraframes.h"
+#include "platform/qrcode/qrencoder.h"
+#include "platform/share/desktoplinksharing.h"
+#include "platform/share/recordingurlopener.h"
+#include "socials/addfriendmodel.h"
+#include "socials/socialsscreen.h"
+#include "tools/devserver/devfaults.h"
+#include "tools/devserver/devserver.h"
+#include "tools/devserver/devstate.h"
+#include "tools/screentest/screentestenv.h"
+#include "tools/shot/shotjobs.h"
+#include "tools/shot/shotwait.h"
+#include "ui/kitfeedback.h"
+#include "ui/systemprefs.h"
+#include "ui/themestore.h"
+
+#include <QCommandLineParser>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutexLocker>
+#include <QPainter>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <memory>
+
+namespace qvn {
+namespace {
+
+QTextStream &err()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+std::optional<CameraAccess::Status> cameraStatus(const QString &name)
+{
+    using S = CameraAccess::Status;
+    if (name == u"notDetermined")
+        return S::NotDetermined;
+    if (name == u"denied")
+        return S::Denied;
+    if (name == u"restricted")
+        return S::Restricted;
+    if (name == u"authorized" || name == u"none")
+        return S::Authorized;
+    return std::nullopt;
+}
+
+/// The item named `name` under `root` in the visual tree (a repeater's rows hang only there).
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    if (auto *found = root->findChild<QQuickItem *>(name))
+        return found;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+class SocialsShots
+{
+public:
+    SocialsShots()
+    {
+        KitFeedback::install(&m_env.feedback());
+        detach(m_env.app().refreshMe(), "shot profile");
+        detach(m_env.app().refreshSocial(), "shot friends");
+        shot::runUntil([this] { return m_env.app().me().has_value(); }, 10000);
+        // A code before the camera that is no invite (a Wi-Fi code), turned a little as a hand
+        // holds a phone: the scanner reads it and stays open.
+        const QImage code = qrCodeImage(QStringLiteral("WIFI:T:WPA;S:campus-guest;P:welcome;;"), 9);
+        QImage frame(1280, 720, QImage::Format_RGB32);
+        frame.fill(QColor(0x5a, 0x63, 0x6e));
+        {
+            QPainter painter(&frame);
+            painter.translate(640, 360);
+            painter.rotate(8);
+            painter.drawImage(-code.width() / 2, -code.height() / 2, code);
+        }
+        frame.save(m_folder.filePath(QStringLiteral("wifi.png")));
+    }
+    ~SocialsShots() { SocialsScreen::install(nullptr); }
+
+    bool shoot(const QJsonObject &state, const QString &theme, const QString &path)
+    {
+        ThemeStore::shared()->setAppearance(
+            theme == u"dark" ? ThemeStore::Appearance::Dark : ThemeStore::Appearance::Light);
+        ThemeStore::shared()->setMarauder(theme == u"parchment");
+        SystemPrefs::shared()->setReduceMotion(true);
+        m_env.server().server().setFaults({});
+        const QJsonArray steps = state.value("steps").toArray();
+        QString camera = QStringLiteral("authorized");
+        for (const QJsonValue &step : steps) {
+            if (step.toObject().contains("camera"))
+                camera = step.toObject().value("camera").toString();
+        }
+        if (!install(camera))
+            return false;
+        QQmlApplicationEngine engine;
+        engine.loadData(
+            QByteArrayLiteral("import QtQuick\nimport Quorvane.Ui\nimport Quorvane.Socials\n"
+                              "PhoneWindow { visible: true; content: Component { SocialsView {} } }\n"));
+        auto *window = engine.rootObjects().isEmpty()
+            ? nullptr
+            : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+        if (!window)
+            return false;
+        shot::runFor(200);
+        m_screen = window->findChild<SocialsScreen *>();
+        if (!m_screen || !m_screen->ready())
+            return false;
+        bool ok = true;
+        for (const QJsonValue &step : steps) {
+            if (!run(step.toObject(), *window)) {
+                err() << "qvn-shot: step " << QJsonDocument(step.toObject()).toJson(QJsonDocument::Compact)
+                      << " did not run" << Qt::endl;
+                ok = false;
+                break;
+            }
+        }
+        bool drawn = false;
+        if (ok) {
+            shot::runFor(400);
+            const QImage image = window->grabWindow();
+            drawn = !image.isNull() && image.save(path, "PNG");
+        }
+        m_env.server().server().stopHolding();
+        m_env.server().server().releaseHeld();
+        m_screen->setShowAddFriend(false);
+        m_screen = nullptr;
+        return drawn;
+    }
+
+private:
+    bool install(const QString &camera)
+    {
+        const auto status = cameraStatus(camera);
+        if (!status)
+            return false;
+        m_access = std::make_unique<ScriptedCameraAccess>(*status);
+        m_frames = camera == u"none" ? nullptr
+                                     : std::make_unique<ReplayCameraFrames>(m_folder.path(), m_env.clock());
+        m_services.app = &m_env.app();
+        m_services.feedback = &m_env.feedback();
+        m_services.clock = &m_env.clock();
+        m_services.cameraAccess = m_access.get();
+        m_services.cameraFrames = m_frames.get();
+        m_services.urls = &m_urls;
+        m_services.sharing = &m_sharing;
+        m_services.shareSheet = &m_sharing;
+        m_services.campusEmailDomain = QStringLiteral("qhv.example");
+        SocialsScreen::install(&m_services);
+        return true;
+    }
+    void advance(double seconds)
+    {
+        m_env.advance(seconds);
+        shot::runFor(50);
+    }
+
+    bool run(const QJsonObject &step, QQuickWindow &window)
+    {
+        AddFriendModel *page = m_screen->addFriend();
+        auto &server = m_env.server().server();
+        if (step.contains("camera"))
+            return true; // taken before the tab was made
+        if (step.contains("holdInvites")) {
+            server.holdAnswers(QStringLiteral("/api/friends/invites"));
+            return true;
+        }
+        if (step.contains("holdSearch")) {
+            server.holdAnswers(QStringLiteral("/api/users/search"));
+            return true;
+        }
+        if (step.contains("failPath")) {
+            dev::DevFaults faults;
+            faults.errorStatus = 500;
+            faults.pathPrefix = step.value("failPath").toString();
+            server.setFaults(faults);
+            return true;
+        }
+        if (step.contains("addFriend")) {
+            m_screen->presentAddFriend();
+            return shot::runUntil(
+                [page, &server] { return !page->inviteURL().isEmpty() || server.heldCount() > 0; }, 10000);
+        }
+        if (step.contains("query")) {
+            page->setQuery(step.value("query").toString());
+            advance(AddFriendModel::kSearchDelayS);
+            return shot::runUntil(
+                [page, &server] { return !page->searching() || server.heldCount() > 0; }, 10000);
+        }
+        if (step.contains("email")) {
+            page->setEmail(step.value("email").toString());
+            return true;
+        }
+        if (step.contains("sendEmail")) {
+            page->emailInvite();
+            return shot::runUntil(
+                [page] { return !page->note().isEmpty() || !page->error().isEmpty(); }, 10000);
+        }
+        if (step.contains("scanned")) {
+            page->handleScannedCode(step.value("scanned").toString());
+            return shot::runUntil(
+                [page] { return !page->note().isEmpty() || !page->error().isEmpty(); }, 10000);
+        }
+        if (step.contains("scan")) {
+            page->startScan();
+            return true;
+        }
+        if (step.contains("frames")) {
+            const int count = int(step.value("frames").toDouble() / ReplayCameraFrames::kDefaultIntervalS);
+            for (int i = 0; i < count; ++i)
+                advance(ReplayCameraFrames::kDefaultIntervalS);
+            return true;
+        }
+        if (step.contains("share")) {
+            page->shareLink();
+            return true;
+        }
+        if (step.contains("advance")) {
+            advance(step.value("advance").toDouble());
+            return true;
+        }
+        if (step.contains("shows")) {
+            const QString name = step.value("shows").toString();
+            return shot::runUntil(
+                [&window, &name] {
+                    QQuickItem *item = findItem(window.contentItem(), name);
+                    return item && item->isVisible();
+                },
+                10000);
+        }
+        return false;
+    }
+
+    testing::ScreenTestEnv m_env;
+    QTemporaryDir m_folder;
+    SocialsScreen::Services m_services;
+    RecordingUrlOpener m_urls;
+    DesktopLinkSharing m_sharing { &m_urls };
+    std::unique_ptr<ScriptedCameraAccess> m_access;
+    std::unique_ptr<ReplayCameraFrames> m_frames;
+    SocialsScreen *m_screen = nullptr;
+};
+
+} // namespace
+
+int runSocialsShots(const QCommandLineParser &parser)
+{
+    const auto planned
+        = shot::planShots(parser, QStringLiteral("socials"), shot::loadStates(QStringLiteral("socials")));
+    if (const int *exitCode = std::get_if<int>(&planned))
+        return *exitCode;
+    SocialsShots shots;
+    return shot::runShots(std::get<QList<shot::ShotJob>>(planned),
+        [&shots](const shot::ShotJob &job) { return shots.shoot(job.state, job.theme, job.path); });
+}
+
+} // namespace qvn
