@@ -6,12 +6,13 @@
 //                   "hint": {"lon", "lat", "radius_m"}, "placed_by"}],
 //      "points": [{"user_id", "kind", "points"}]}
 //
-// A beacon's lon/lat are its true place, which only the server knows. Beacons take the forms
-// below in turn, so most are confirmed and every building has some left to find: "heard" and
-// "unknown" ones carry a hint circle of 6–10 m that holds the true place; "placed" ones were
-// placed by grace at their true place, so another user's goal there is to confirm. "points"
-// are the demo users' earlier points.
+// A beacon's lon/lat are its true place, which only the server knows. Its status follows
+// huntBeaconStatus, so most are confirmed and every building has some left to find: "heard"
+// and "unknown" ones carry a hint circle of 6–10 m that holds the true place; "placed" ones
+// were placed by grace at their true place, so another user's goal there is to confirm.
+// "points" are the demo users' earlier points.
 #include "tools/campusgen/campuswriter.h"
+#include "tools/campusgen/huntbeaconforms.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -24,9 +25,7 @@ using namespace qvn::campus;
 
 QJsonObject huntBeacon(const CampusBeacon &beacon, int form)
 {
-    static const char *const kStatus[] = { "confirmed", "heard", "confirmed", "placed", "confirmed",
-        "unknown", "confirmed", "heard", "confirmed", "placed" };
-    const QString status = QLatin1String(kStatus[form % 10]);
+    const QString status = huntBeaconStatus(form);
     QJsonObject out { { QStringLiteral("key"), beacon.key() },
         { QStringLiteral("building"), beacon.building }, { QStringLiteral("level_id"), beacon.levelId },
         { QStringLiteral("lon"), beacon.pos.lon }, { QStringLiteral("lat"), beacon.pos.lat },

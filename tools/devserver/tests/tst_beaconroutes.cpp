@@ -7,6 +7,7 @@
 #include "hunt/beaconcalls.h"
 #include "hunt/engine/beaconquery.h"
 #include "tools/devserver/devserverthread.h"
+#include "tools/devserver/devvenuefiles.h"
 
 #include <QJsonArray>
 #include <QtTest>
@@ -310,6 +311,34 @@ private slots:
         QCOMPARE(answer.status, status);
         QVERIFY(!beaconErrorDetail(answer.body).isEmpty());
         QVERIFY(QJsonDocument::fromJson(answer.body).object().value("detail").isString());
+    }
+
+    // The sample campus's beacons as the server reads them: each building has some to hunt,
+    // and every hint circle holds the beacon's true place.
+    void theSampleCampusHasBeaconsToHunt()
+    {
+        DevBeacons beacons;
+        QVERIFY(beacons.loadFrom(DevVenueFiles::defaultRoot()));
+        QHash<QString, QJsonObject> truth;
+        for (const QJsonValue &b : beacons.dump().value("beacons").toArray())
+            truth.insert(b["key"].toString(), b.toObject());
+        for (const QString building : { "HG", "NW", "FO" }) {
+            const QJsonArray items
+                = beacons.hunt("u-ada", {}, {}, {}, building, 50).answer.value("items").toArray();
+            QVERIFY2(items.size() >= 5, qPrintable(building));
+            QSet<QString> goals;
+            for (const QJsonValue &item : items) {
+                goals.insert(item["goal"].toString());
+                const QJsonObject hint = item["hint"].toObject();
+                const QJsonObject place = truth.value(item["key"].toString());
+                const double north = (place["true_lat"].toDouble() - hint["lat"].toDouble()) * 111132;
+                const double east = (place["true_lon"].toDouble() - hint["lon"].toDouble()) * 111320
+                    * std::cos(hint["lat"].toDouble() * M_PI / 180);
+                QVERIFY2(std::hypot(north, east) <= hint["radius_m"].toDouble(),
+                    qPrintable(item["key"].toString()));
+            }
+            QCOMPARE(goals, (QSet<QString> { "place", "confirm" }));
+        }
     }
 
     void resetStartsAgainFromTheSeed()
