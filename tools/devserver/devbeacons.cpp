@@ -322,6 +322,11 @@ DevBeacons::Outcome DevBeacons::hunt(const QString &userId, std::optional<double
     for (const Beacon &beacon : m_beacons) {
         if (beacon.status == QStringLiteral("confirmed"))
             continue;
+        // A user cannot confirm their own placement: it waits for someone else.
+        if (!beacon.placements.isEmpty()
+            && std::all_of(beacon.placements.cbegin(), beacon.placements.cend(),
+                [&](const Placement &p) { return p.userId == userId; }))
+            continue;
         if (!building.isEmpty() && beacon.building != building)
             continue;
         double distance = std::numeric_limits<double>::infinity();

@@ -105,7 +105,8 @@ public:
     /// Replaces the beacons and seed points with a "hunt.json"-shaped object (tests, admin).
     void seed(const QJsonObject &hunt);
 
-    /// GET "/api/beacons/hunt" for the user with the query's values.
+    /// GET "/api/beacons/hunt" for the user with the query's values; a beacon placed only by
+    /// this user is left out (someone else has to confirm it).
     [[nodiscard]] Outcome hunt(const QString &userId, std::optional<double> lon, std::optional<double> lat,
         const QString &level, const QString &building, int limit) const;
     /// POST "/api/beacons/sightings" with the body's JSON.

@@ -140,7 +140,9 @@ private slots:
         QCOMPARE(m_hunt->awards().size(), 2);
         QVERIFY(processUntil(
             [&] { return m_server.requests("/api/beacons/hunt") > listsBefore && !m_hunt->loading(); }));
-        QCOMPARE(m_hunt->items()[0].status, std::optional<QString>("placed"));
+        // The beacon waits for someone else to confirm it: gone from this user's list, still selected.
+        QVERIFY(!keysOf(m_hunt->items()).contains("4:1"));
+        QCOMPARE(m_hunt->selected()->key, QStringLiteral("4:1"));
     }
 
     void stopSendsTheLastSightingsAndAStartKeepsTheSession()

@@ -207,6 +207,13 @@ private slots:
         waitForTask(postBeaconSightings(ada, "s1", { sighting("4:1", -60), sighting("4:3", -60) }));
         const auto placed = waitForTask(postBeaconPlacement(ada, placementAt("4:1", 10.5)));
         QCOMPARE(awardsOf(placed.points), (QStringList { "placement 5" }));
+        // Only someone else can confirm it.
+        QVERIFY(!keysOf(waitForTask(beaconHunt(ada, kLon, kLat, std::nullopt, QStringLiteral("HG"), 12)))
+                     .contains("4:1"));
+        const auto forGrace
+            = waitForTask(beaconHunt(grace, kLon, kLat, std::nullopt, QStringLiteral("HG"), 12));
+        QCOMPARE(forGrace.items.first().key, QStringLiteral("4:1"));
+        QCOMPARE(forGrace.items.first().goal, std::optional<QString>("confirm"));
         // grace's placement of 4:3 sits at its true place; 0.8 m off agrees with it.
         const auto confirmed = waitForTask(postBeaconPlacement(ada, placementAt("4:3", 20.8)));
         QCOMPARE(confirmed.beacon->status, std::optional<QString>("confirmed"));
