@@ -3,6 +3,7 @@
 
 #include "tools/campusgen/beaconsignalmodel.h"
 #include "tools/campusgen/campusrandom.h"
+#include "tools/campusgen/huntbeaconforms.h"
 
 #include <QHash>
 #include <algorithm>
@@ -298,11 +299,39 @@ QStringList ScenarioSimulator::harderScenarioNames()
         QStringLiteral("landing-stairs"), QStringLiteral("facade-exit") };
 }
 
+std::optional<CampusBeacon> ScenarioSimulator::huntTarget(const QString &building) const
+{
+    const Script script(m_model, building);
+    const CampusLevel *ground = script.ground();
+    const auto corridor = ground ? script.corridor(ground->id) : std::nullopt;
+    if (!corridor)
+        return std::nullopt;
+    const CampusXY west = corridor->first;
+    std::optional<CampusBeacon> target;
+    double best = std::numeric_limits<double>::infinity();
+    const QList<CampusBeacon> &all = m_model.beacons();
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const CampusBeacon &b = all[i];
+        const CampusRoom *room = m_model.room(b.roomId);
+        const QString status = huntBeaconStatus(i);
+        if (b.building != building || b.levelId != ground->id || !room || room->kind != RoomKind::Corridor
+            || (status != QLatin1String("heard") && status != QLatin1String("unknown")))
+            continue;
+        const CampusXY p = m_model.frame().toXY(b.pos);
+        const double score = std::abs(std::hypot(p.x - west.x, p.y - west.y) - 30);
+        if (score < best) {
+            best = score;
+            target = b;
+        }
+    }
+    return target;
+}
+
 std::optional<ScenarioTrace> ScenarioSimulator::simulate(
     const QString &scenario, const QString &building, quint64 seed, double t0) const
 {
     const bool harder = harderScenarioNames().contains(scenario);
-    if (!harder && !scenarioNames().contains(scenario))
+    if (!harder && !scenarioNames().contains(scenario) && scenario != QLatin1String("hunt-walk"))
         return std::nullopt;
     // The harder walks reuse the classic scripts where they share the path.
     QString path = scenario;
@@ -588,6 +617,29 @@ std::optional<ScenarioTrace> ScenarioSimulator::simulate(
         script.walk(in, corridorIn, ground->id);
         script.walk(corridorIn, start, ground->id);
         script.stand(start, ground->id, 5);
+    } else if (path == QLatin1String("hunt-walk")) {
+        const std::optional<CampusBeacon> target = huntTarget(building);
+        const auto wrongRoom = script.room(ground->id, along(west, east, 3));
+        if (!target || !wrongRoom)
+            return std::nullopt;
+        description = QStringLiteral("Stand at the west end of the ground-floor corridor, walk 12 m east, "
+                                     "turn back by mistake into the room nearest the start and out again, "
+                                     "walk along the corridor to beacon %1 and stand under it for 10 s.")
+                          .arg(target->key());
+        const CampusXY under = m_model.frame().toXY(target->pos);
+        const CampusXY doorOnCorridor = onCorridor(*groundCorridor, wrongRoom->second);
+        const CampusXY belowOnCorridor = onCorridor(*groundCorridor, under);
+        const CampusXY turn = along(west, east, 12);
+        script.stand(west, ground->id, 5);
+        script.walk(west, turn, ground->id);
+        script.walk(turn, doorOnCorridor, ground->id);
+        script.walk(doorOnCorridor, wrongRoom->second, ground->id);
+        script.walk(wrongRoom->second, wrongRoom->first, ground->id);
+        script.walk(wrongRoom->first, wrongRoom->second, ground->id);
+        script.walk(wrongRoom->second, doorOnCorridor, ground->id);
+        script.walk(doorOnCorridor, belowOnCorridor, ground->id);
+        script.walk(belowOnCorridor, under, ground->id);
+        script.stand(under, ground->id, 10);
     } else if (path == QLatin1String("moved-beacon")) {
         // The corridor beacon nearest the corridor's west end now hangs 40 m further east.
         const CampusXY mid = west;

@@ -54,6 +54,10 @@ namespace qvn::campus {
 ///  - "landing-stairs": the stair climb in two flights with a turn on the landing between;
 ///  - "facade-exit": out of the west entrance, 20 m along the facade 3 m before its wall,
 ///    then 60 m away, and stand.
+/// One more walk, for the beacon hunt, is named in neither list:
+///  - "hunt-walk": stand at the west end of the ground-floor corridor, walk 12 m east, turn
+///    back by mistake into the room nearest the start and out again, walk along the corridor
+///    to the beacon of `huntTarget` and stand under it for 10 s (classic world).
 /// Deterministic for a given model, building, scenario and seed. The model must outlive it.
 class ScenarioSimulator
 {
@@ -64,6 +68,10 @@ public:
     [[nodiscard]] static QStringList scenarioNames();
     /// The harder scenarios.
     [[nodiscard]] static QStringList harderScenarioNames();
+    /// The beacon the walk "hunt-walk" heads for: of the ground-floor corridor's beacons that the
+    /// hunt's server has neither placed nor confirmed (huntBeaconStatus), the one whose distance
+    /// from the corridor's west end is nearest 30 m. Nothing when there is none.
+    [[nodiscard]] std::optional<CampusBeacon> huntTarget(const QString &building) const;
     /// Nothing when the building lacks what the scenario needs (corridor, stairs, lift,
     /// entrance, a level above the ground floor).
     [[nodiscard]] std::optional<ScenarioTrace> simulate(

@@ -106,6 +106,14 @@ void addMotionRoutes(DevRouter &router, bool admin);
 /// notes; POST: "plan" "walk"/"none"/"message", "message", "detour", "think_polls",
 /// "verdict", "reset").
 void addContributeRoutes(DevRouter &router, DevServer &server, bool admin);
+/// The beacon hunt (see DevBeacons): GET "/api/beacons/hunt?lat&lon&level&building&limit"
+/// (beacons not yet confirmed, those of the building only when one is named, the level's
+/// first, nearest first, `limit` clamped to 1…50, with "tips"), POST "/api/beacons/sightings"
+/// and "/api/beacons/placements" (400 with "detail" for a body that is not a JSON object,
+/// is over 1 MB or has a field of the wrong kind; 404 for a placement of an unknown beacon),
+/// GET "/api/beacons/leaderboard?period=day|week|all" (rows, "me", "rules"). With admin also
+/// "/__dev/beacons" (GET: what arrived; POST {"reset": true} or {"hunt": seed}).
+void addBeaconRoutes(DevRouter &router, DevServer &server, bool admin);
 /// "/__dev/faults", "/__dev/reset", "/__dev/echo", "/__dev/hold" (held answers: POST {"hold":
 /// prefix}, {"stop": prefix} ("" for all), {"release": id}; POST and GET answer {"held": [{id,
 /// method, path, query, body, client_gone}]}), GET "/__dev/counts" (requests per path so far).

@@ -78,6 +78,7 @@ DevServer::DevServer(Options options, QObject *parent)
 #ifdef QVN_DEVSERVER_CONTRIBUTE
     addContributeRoutes(m_router, *this, options.admin);
 #endif
+    addBeaconRoutes(m_router, *this, options.admin);
     m_portal = new DevPortal(*this);
     m_portal->addRoutes(m_router, options.admin);
     // A lunch session's channel is for its members only.

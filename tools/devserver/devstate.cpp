@@ -35,6 +35,7 @@ void DevState::reset()
     vismo.reset();
     routeReports.reset();
     occupancy.reset();
+    beacons.reset();
     fixedNow.reset();
     fixedSessionNow.reset();
     m_nextId = 1;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "tools/devserver/devauthkey.h"
+#include "tools/devserver/devbeacons.h"
 #include "tools/devserver/devbundlecatalog.h"
 #include "tools/devserver/devcontribute.h"
 #include "tools/devserver/devdemoaccount.h"
@@ -123,6 +124,8 @@ public:
     DevOccupancy occupancy;
     /// Map contribution: walk sessions, plans, reports, feedback and their switches.
     DevContribute contribute;
+    /// The beacon hunt: beacons, sightings, placements and points.
+    DevBeacons beacons;
     /// The server's clock for what depends on the time of day (occupancy windows, the daily
     /// report limit); tests set it, else the machine's clock.
     std::optional<QDateTime> fixedNow;
