@@ -312,12 +312,14 @@ QCoro::Task<> MotionCaptureScreen::reloadBuilding()
     if (!ready())
         co_return;
     QPointer<MotionCaptureScreen> self(this);
+    ++m_reloads;
     co_await m_venue->load();
     if (!self)
         co_return;
     const auto building = m_venue->building(m_building);
     if (!building) {
         setLevels({});
+        --m_reloads;
         co_return;
     }
     const auto floors = MotionFloorChoice::chooseFloors(*building, fused(), m_fromLevel, m_toLevel);
@@ -325,6 +327,8 @@ QCoro::Task<> MotionCaptureScreen::reloadBuilding()
     setFromLevel(floors.fromLevel);
     setToLevel(floors.toLevel);
     co_await loadUnits();
+    if (self)
+        --m_reloads;
 }
 
 QCoro::Task<> MotionCaptureScreen::loadUnits()
@@ -337,13 +341,12 @@ QCoro::Task<> MotionCaptureScreen::loadUnits()
     const QList<NavFeature> features = co_await m_venue->features(level);
     if (!self)
         co_return;
-    if (m_fromLevel != level) {
-        setLoadingUnits(false);
-        co_return;
+    if (m_fromLevel == level) {
+        setUnits(MotionFloorChoice::unitsOf(features, level));
+        preselectUnit();
     }
-    setUnits(MotionFloorChoice::unitsOf(features, level));
-    preselectUnit();
     setLoadingUnits(false);
+    emit unitsLoadEnded();
 }
 
 void MotionCaptureScreen::preselectUnit()

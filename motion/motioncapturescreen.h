@@ -133,6 +133,8 @@ public:
     [[nodiscard]] QString note() const { return m_note; }
     void setNote(const QString &note);
     [[nodiscard]] bool loadingUnits() const { return m_loadingUnits; }
+    /// True while a building reload runs.
+    [[nodiscard]] bool venueLoading() const { return m_reloads > 0; }
     [[nodiscard]] bool canStart() const { return !m_fromLevel.isEmpty() && !m_toLevel.isEmpty(); }
     [[nodiscard]] bool canLeave() const { return !m_recorder || !m_recorder->isRecording(); }
     [[nodiscard]] QString setupError() const { return m_setupError; }
@@ -184,6 +186,8 @@ signals:
     void lastSavedChanged();
     void lastSavedStatusChanged();
     void deleteErrorChanged();
+    /// A unit load ended, applied or dropped as overtaken.
+    void unitsLoadEnded();
 
 private:
     void connectRecorder();
@@ -215,6 +219,7 @@ private:
     QString m_unitId;
     QString m_note;
     bool m_loadingUnits = false;
+    int m_reloads = 0;
     QString m_setupError;
     QString m_lastSaved;
     QString m_deleteError;
