@@ -17,6 +17,26 @@ TestCase {
         MotionCaptureView { width: 390; height: 844 }
     }
 
+    Component {
+        id: entryComponent
+        MotionCaptureEntry { width: 390 }
+    }
+
+    function test_theEntryOpensTheScreenAndHidesTheWayBackWhileRecording() {
+        const entry = createTemporaryObject(entryComponent, testCase.parent)
+        mouseClick(findChild(entry, "liftsAndStairsRow"))
+        tryVerify(() => findChild(entry, "measureBack") !== null)
+        const back = findChild(entry, "measureBack")
+        verify(back.visible)
+        tryVerify(() => findChild(entry, "startButton").enabled, 10000)
+        mouseClick(findChild(entry, "startButton"))
+        verify(!back.visible)
+        mouseClick(findChild(entry, "stopButton"))
+        verify(back.visible)
+        mouseClick(back)
+        verify(!entry.measuring)
+    }
+
     function liveValue(view, label) {
         return findChild(view, "live-" + label).text
     }
@@ -31,7 +51,8 @@ TestCase {
         compare(screen.fromLevel, "QHV.HG.E")
         tryVerify(() => screen.unitOptions.length >= 2, 10000)
         compare(screen.unitOptions[0].label, "— none —")
-        verify(findChild(view, "noneYet").visible)
+        const before = screen.recordings.count
+        compare(findChild(view, "noneYet").visible, before === 0)
 
         mouseClick(findChild(view, "startButton"))
         verify(view.recording)
@@ -51,9 +72,9 @@ TestCase {
         mouseClick(findChild(view, "shareSaved"))
         compare(ride.shared(), [screen.lastSaved])
         verify(!findChild(view, "noneYet").visible)
-        compare(screen.recordings.count, 1)
+        compare(screen.recordings.count, before + 1)
         screen.deleteRecording(0)
-        compare(screen.recordings.count, 0)
-        verify(findChild(view, "noneYet").visible)
+        compare(screen.recordings.count, before)
+        compare(findChild(view, "noneYet").visible, before === 0)
     }
 }
