@@ -7,6 +7,8 @@ export CCACHE_BASEDIR ?= $(CURDIR)
 FUZZ_SECONDS ?= 60
 # `make run SIGNIN=portal` starts the app at the university portal's sign-in (the dev portal).
 SIGNIN ?= password
+# `make run MOTION=1` opens the lift and stairs measuring with the sensors replaying a lift ride.
+MOTION ?=
 
 .PHONY: deps run test bench fuzz shots clean format
 
@@ -29,7 +31,7 @@ TEST_LOG = build/asan/make-test-ctest.txt
 run: deps
 	cmake --preset $(RUN_PRESET)
 	cmake --build --preset $(RUN_PRESET) -j $(JOBS) --target demo
-	QVN_DEMO_SIGNIN=$(SIGNIN) ./scripts/run-demo build/$(RUN_PRESET)
+	QVN_DEMO_SIGNIN=$(SIGNIN) QVN_DEMO_MOTION=$(MOTION) ./scripts/run-demo build/$(RUN_PRESET)
 
 test: deps
 	./scripts/check-format

@@ -37,14 +37,6 @@ QString flag(bool on)
 
 } // namespace
 
-void NavFloors::sortLevelsTopFirst(QList<VenueIndex::Level> &levels)
-{
-    std::stable_sort(
-        levels.begin(), levels.end(), [](const VenueIndex::Level &a, const VenueIndex::Level &b) {
-            return a.verticalOrder > b.verticalOrder;
-        });
-}
-
 // ---- floor and building ----------------------------------------------------------------------
 
 QCoro::Task<> NavFloors::selectLevel(QString levelId)

@@ -66,9 +66,6 @@ public:
     static const QString kThemeOnToast;
     static const QString kThemeOffToast;
 
-    /// `levels` sorted by vertical order, highest first; equal orders keep their order.
-    static void sortLevelsTopFirst(QList<VenueIndex::Level> &levels);
-
 private:
     QCoro::Task<> loadFadedFloors(QStringList levelIds, QString key, bool dark);
     void clearFloorStack();

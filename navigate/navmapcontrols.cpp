@@ -108,7 +108,7 @@ void NavMapControls::refreshLevels()
     if (model && !model->focusedBuilding().isEmpty()) {
         if (const auto building = model->venue().building(model->focusedBuilding())) {
             QList<VenueIndex::Level> sorted = building->levels;
-            NavFloors::sortLevelsTopFirst(sorted);
+            sortLevelsTopFirst(sorted);
             for (const VenueIndex::Level &level : std::as_const(sorted))
                 levels.append(QVariantMap {
                     { QStringLiteral("id"), level.id }, { QStringLiteral("name"), level.name } });

@@ -45,6 +45,7 @@
 #include "core/waitfortask.h"
 #include "food/foodscreenservices.h"
 #include "motion/motioncaptures.h"
+#include "motion/motioncapturescreen.h"
 #include "motion/motionuploader.h"
 #include "navigate/navigatescreen.h"
 #include "platform/announcements/atspifeedback.h"
@@ -58,6 +59,7 @@
 #include "platform/location/locationmanager.h"
 #include "platform/notifications/dbusnotifications.h"
 #include "platform/replay/replayclock.h"
+#include "platform/share/desktopfilesharing.h"
 #include "platform/share/desktoplinksharing.h"
 #include "platform/share/desktopurlopener.h"
 #include "platform/speech/unavailablespeechrecognition.h"
@@ -155,6 +157,9 @@ void addOptions(QCommandLineParser &parser)
         { QStringLiteral("camera-replay"),
             QStringLiteral("The scanner's camera replays the PNG pictures of a folder."),
             QStringLiteral("dir") },
+        { QStringLiteral("open"),
+            QStringLiteral("Open one screen alone: motion (the lift and stairs measuring)."),
+            QStringLiteral("screen") },
         { QStringLiteral("portal-sign-in"),
             QStringLiteral(
                 "A signed-out start opens the portal's sign-in sheet when the server offers it.") },
@@ -341,8 +346,9 @@ int main(int argc, char **argv)
     services.presence = presence;
     services.portal = portal;
     // Lift and stairs recordings left from earlier runs go up once the user is signed in.
-    services.motionUploads
+    const auto motionUploader
         = std::make_shared<MotionUploader>(api, settings, presenceClock, MotionCaptures::capturesFolder());
+    services.motionUploads = motionUploader;
     // Friends' photos for every avatar view, and the drawn friend pins of the map.
     const auto photos = std::make_shared<ProfilePhotoStore>(api, presenceClock);
     services.photos = photos;
@@ -462,13 +468,35 @@ int main(int argc, char **argv)
     socials.shareSheet = &linkSharing;
     socials.campusEmailDomain = AppConfig::current().campusEmailDomain;
     SocialsScreen::install(&socials);
+    // ---- What the lift and stairs measuring works with: the stack's sensors (a replay's when
+    // one runs, whose clock then times the ride), the fused position, the upload queue.
+    DesktopFileSharing fileSharing;
+    MotionCaptureScreen::Services motion;
+    motion.recorder.motionSensors = location->motionSensorsFactory();
+    motion.recorder.locationManagers = location->locationManagerFactory();
+    motion.recorder.clock = navigate.clock;
+    motion.recorder.feedback = &feedback;
+    motion.recorder.settings = &settings;
+    motion.recorder.folder = MotionCaptures::capturesFolder();
+    motion.fused = [provider = &location->provider()] { return provider->fused(); };
+    motion.uploader = motionUploader.get();
+    motion.venue = [&api, &settings] { return std::make_unique<VenueStore>(api, settings); };
+    motion.applicationState = &location->applicationState();
+    motion.sharing = &fileSharing;
+    motion.defaultBuildingCode = AppConfig::current().defaultBuildingCode;
+    MotionCaptureScreen::install(&motion);
 
     // ---- The window.
     qCInfo(lcStartup) << "window";
     QQmlApplicationEngine engine;
     addPortalBrowserImportPath(engine);
     ProfilePhotoStore::attach(engine, photos.get());
-    engine.loadData(QByteArrayLiteral("import Quorvane.Shell\nAppWindow {}\n"));
+    if (parser.value(QStringLiteral("open")) == u"motion")
+        engine.loadData(QByteArrayLiteral("import QtQuick\nimport Quorvane.Motion\n"
+                                          "Window { width: 390; height: 844; visible: true\n"
+                                          "    MotionCaptureView { anchors.fill: parent } }\n"));
+    else
+        engine.loadData(QByteArrayLiteral("import Quorvane.Shell\nAppWindow {}\n"));
     auto *window = engine.rootObjects().isEmpty()
         ? nullptr
         : qobject_cast<QQuickWindow *>(engine.rootObjects().first());

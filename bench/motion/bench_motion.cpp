@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
 // Motion capture at sensor rates: one motion line built and appended; ten minutes of 50 Hz
 // motion and 5 Hz other lines appended from three threads (the append's own p99); an 8 MB
-// recording read and gzip-compressed on the thread pool, as an upload pass does.
+// recording read and gzip-compressed on the thread pool, as an upload pass does; the
+// measuring screen's live panel texts for one tick, and the lift and stair units of a floor
+// of 3,000 features.
 #include "motion/engine/motionlines.h"
 #include "motion/engine/motionlinewriter.h"
 #include "motion/engine/motionrecordingheader.h"
+#include "motion/motionfloorchoice.h"
+#include "motion/motionscreentexts.h"
 #include "positioning/gzip.h"
 
 #include <QFile>
@@ -105,6 +109,53 @@ void BM_ReadAndGzipEightMegabytes(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ReadAndGzipEightMegabytes)->Unit(benchmark::kMillisecond);
+
+void BM_LivePanelTexts(benchmark::State &state)
+{
+    MotionLiveValues values;
+    values.relAltM = -3.25;
+    values.steps = 42;
+    values.fusedLevel = QStringLiteral("QHV.HG.2");
+    values.inLift = true;
+    values.fusedMode = QStringLiteral("fused");
+    values.beacons = 7;
+    values.marks = 3;
+    values.lastMark = QStringLiteral("doors_closed");
+    double t = 0;
+    for (auto _ : state) {
+        values.elapsedS = t += 0.5;
+        benchmark::DoNotOptimize(MotionScreenTexts::live(values));
+    }
+}
+BENCHMARK(BM_LivePanelTexts)->Unit(benchmark::kMicrosecond);
+
+/// A big floor: rooms with ten-point outlines, one in twenty a lift or a stair core.
+QList<NavFeature> bigFloor()
+{
+    QList<NavFeature> features;
+    for (int i = 0; i < 3000; ++i) {
+        NavFeature f;
+        f.id = QStringLiteral("QHV.HG.2.%1").arg(i);
+        f.typeKey = i % 20 == 0 ? QStringLiteral("lift")
+            : i % 20 == 1       ? QStringLiteral("Stairwell")
+                                : QStringLiteral("office");
+        f.code = QStringLiteral("H %1").arg(3000 - i);
+        NavRing ring;
+        for (int k = 0; k < 10; ++k)
+            ring.append({ 7.43 + i * 1e-5 + k * 1e-6, 46.95 + (k % 3) * 1e-6 });
+        f.polygons = { { ring } };
+        features.append(f);
+    }
+    return features;
+}
+
+void BM_LoadUnitsOfABigFloor(benchmark::State &state)
+{
+    const QList<NavFeature> floor = bigFloor();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MotionFloorChoice::unitsOf(floor, QStringLiteral("QHV.HG.2")));
+}
+BENCHMARK(BM_LoadUnitsOfABigFloor)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <algorithm>
 #include <cmath>
 
 namespace qvn {
@@ -300,6 +301,14 @@ size_t qHash(const VenueIndex::Building &b, size_t seed) noexcept
         seed = combine(seed, qHash(level, 0));
     seed = hashOptional(b.address, seed);
     return b.indoor ? ::qHash(int(*b.indoor), seed) : ::qHash(-1, seed);
+}
+
+void sortLevelsTopFirst(QList<VenueIndex::Level> &levels)
+{
+    std::stable_sort(
+        levels.begin(), levels.end(), [](const VenueIndex::Level &a, const VenueIndex::Level &b) {
+            return a.verticalOrder > b.verticalOrder;
+        });
 }
 
 } // namespace qvn

@@ -75,4 +75,7 @@ size_t qHash(const VenueIndex::Building &building, size_t seed = 0) noexcept;
 /// match their camelCase fields. Pure; run it off the main thread for large files.
 std::optional<VenueIndex> decodeVenueIndex(const QByteArray &bytes);
 
+/// `levels` sorted by vertical order, highest first; equal orders keep their order.
+void sortLevelsTopFirst(QList<VenueIndex::Level> &levels);
+
 } // namespace qvn

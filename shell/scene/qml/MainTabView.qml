@@ -7,6 +7,7 @@ import Quorvane.Socials
 import Quorvane.Food
 import Quorvane.Timetable
 import Quorvane.Profile
+import Quorvane.Motion
 
 // The signed-in app's frame: the header, the three tabs' screens and the tab bar, the
 // guidance pill over the other tabs, the offline notice over every tab while the server cannot
@@ -89,7 +90,13 @@ Item {
             avatarView: avatarComponent
             canteenMenuView: canteenMenuComponent
             friendQRSheet: friendQRComponent
+            improveAccuracyEntryView: improveAccuracyComponent
         }
+    }
+    // "Improve accuracy" with its lifts-and-stairs row and the measuring screen behind it.
+    Component {
+        id: improveAccuracyComponent
+        MotionCaptureEntry {}
     }
     // The invite sheet's content: the own invite as a QR code.
     Component {
