@@ -167,4 +167,23 @@ NavFollow nextFollow(
     return f;
 }
 
+QList<NavLonLat> routeAhead(const GuidePath &path, double s, double aheadM)
+{
+    QList<NavLonLat> points;
+    if (!std::isfinite(s) || !std::isfinite(aheadM) || path.length() <= 0)
+        return points;
+    const double from = std::clamp(s, 0.0, path.length());
+    const std::vector<GuidePath::Slice> pieces = path.slice(from, from + std::max(aheadM, 0.0));
+    if (pieces.empty())
+        return points;
+    const std::optional<QString> level = pieces.front().levelId;
+    for (const GuidePath::Slice &piece : pieces) {
+        if (piece.levelId != level || GuideLeg::isVerticalKind(piece.kind))
+            break;
+        for (const GuideCoord &c : piece.coords)
+            points.append(NavLonLat { c.lon, c.lat });
+    }
+    return points;
+}
+
 } // namespace qvn::guiderules

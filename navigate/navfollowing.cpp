@@ -91,6 +91,16 @@ void NavFollowing::stopFollowing()
         m.m_scene->setFollow(std::nullopt);
 }
 
+QList<NavLonLat> NavFollowing::buildingFill(const MyLocation &here) const
+{
+    if (!here.building)
+        return {};
+    for (const NavBuildingShape &shape : m.m_scene->buildingShapes())
+        if (shape.code == *here.building)
+            return browsefollow::fillAround({ here.lon, here.lat }, shape.polygons);
+    return {};
+}
+
 void NavFollowing::updateBrowseFollow(bool recenter)
 {
     if (m.m_guide || m.m_routeSession || m.m_pickingStart || !m.m_liveTrack.isLive())
@@ -107,7 +117,9 @@ void NavFollowing::updateBrowseFollow(bool recenter)
             bearing = *heading;
     }
     const std::optional<NavFollow> &current = m.m_scene->follow();
-    const NavFollow next = browsefollow::next(current, bearing, m.m_zoom, recenter, QUuid::createUuid());
+    NavFollow next = browsefollow::next(current, bearing, m.m_zoom, recenter, QUuid::createUuid());
+    if (recenter || !current)
+        next.keepInView = buildingFill(*m.currentPosition());
     if (current && *current == next)
         return;
     m.m_scene->setFollow(next);

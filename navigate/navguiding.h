@@ -89,6 +89,7 @@ private:
     [[nodiscard]] bool inLift() const;
 
     NavigateModel &m;
+    int m_followStep = -1; ///< the step whose route ahead the follow camera keeps in view
     LatestOnly m_replans; ///< taken by every re-plan; the latest one ends `rerouting`
 };
 
