@@ -21,7 +21,7 @@ struct MapFraming
     /// Room between a framed point and the free area's edge. A pin stands up to 56 points above
     /// its point, so the top keeps more.
     static constexpr double kMarginTop = 64;
-    static constexpr double kMarginSide = 28;
+    static constexpr double kMarginSide = 40;
     static constexpr double kMarginBottom = 28;
     /// The zooms a follow that keeps points in view stays within.
     static constexpr double kMinKeepZoom = 17;

@@ -4,6 +4,7 @@
 #include "guidance/guidetext.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cmath>
 
 namespace qvn::guiderules {
@@ -176,8 +177,16 @@ QList<NavLonLat> routeAhead(const GuidePath &path, double s, double aheadM)
     const std::vector<GuidePath::Slice> pieces = path.slice(from, from + std::max(aheadM, 0.0));
     if (pieces.empty())
         return points;
-    const std::optional<QString> level = pieces.front().levelId;
-    for (const GuidePath::Slice &piece : pieces) {
+    // A piece of no length (the user stands on a leg's end) names no floor of its own.
+    auto first = std::find_if(pieces.begin(), pieces.end(), [](const GuidePath::Slice &piece) {
+        return GuideLeg::isVerticalKind(piece.kind)
+            || (piece.coords.size() >= 2 && !(piece.coords.front() == piece.coords.back()));
+    });
+    if (first == pieces.end())
+        first = pieces.begin();
+    const std::optional<QString> level = first->levelId;
+    for (auto it = first; it != pieces.end(); ++it) {
+        const GuidePath::Slice &piece = *it;
         if (piece.levelId != level || GuideLeg::isVerticalKind(piece.kind))
             break;
         for (const GuideCoord &c : piece.coords)
