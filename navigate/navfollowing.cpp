@@ -93,10 +93,12 @@ void NavFollowing::stopFollowing()
 
 QList<NavLonLat> NavFollowing::buildingFill(const MyLocation &here) const
 {
-    if (!here.building)
+    // A position on a floor without a building code of its own is in the building shown.
+    if (!here.building && !here.levelId)
         return {};
+    const QString code = here.building.value_or(m.m_focusedBuilding);
     for (const NavBuildingShape &shape : m.m_scene->buildingShapes())
-        if (shape.code == *here.building)
+        if (shape.code == code)
             return browsefollow::fillAround({ here.lon, here.lat }, shape.polygons);
     return {};
 }

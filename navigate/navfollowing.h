@@ -33,7 +33,8 @@ public:
 
 private:
     /// What the browse camera keeps in view around a position inside a building: a box the
-    /// building's size (`browsefollow::fillAround`); empty outside or for an unknown building.
+    /// building's size (`browsefollow::fillAround`), the shown building's for a position on a
+    /// floor without a building code; empty outdoors or for an unknown building.
     [[nodiscard]] QList<NavLonLat> buildingFill(const MyLocation &here) const;
 
     NavigateModel &m;
