@@ -59,8 +59,12 @@ void FollowCamera::update(const MapScene &scene)
         m_backEnd.followGuidanceEnded();
     m_wasGuiding = guiding;
     const std::optional<NavFollow> &follow = scene.follow();
-    if (follow && (!m_lastRecenter || *m_lastRecenter != follow->recenterId)) {
+    // A new list of points to keep in view asks for a new zoom, which only a recentre sets.
+    if (follow
+        && (!m_lastRecenter || *m_lastRecenter != follow->recenterId
+            || (!follow->keepInView.isEmpty() && m_lastKeepInView != follow->keepInView))) {
         m_lastRecenter = follow->recenterId;
+        m_lastKeepInView = follow->keepInView;
         m_pendingRecenter = true;
     }
     if (!follow)

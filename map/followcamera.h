@@ -23,7 +23,8 @@ class SmoothedPosition;
 /// follow bearing. What differs between the back ends — the own-position view, how a camera is
 /// set, what guidance's end does — is the `BackEnd`'s.
 ///
-/// - A follow with a new `recenterId` is a recentre: the next step moves the camera animated to
+/// - A follow with a new `recenterId`, or with a new non-empty `keepInView`, is a recentre: the next step
+/// moves the camera animated to
 ///   the follow zoom and holds the plain steps for `kHoldSeconds` on `clock`, so they do not cut
 ///   that animation short. A plain step also waits while the view still animates (a slow frame
 ///   rate makes an animation outlast the hold, and a step would stop its zoom half way).
@@ -113,6 +114,7 @@ private:
     SmoothedPosition *m_smoothed = nullptr; ///< owned; a child of the owner
     std::optional<NavFollow> m_follow;
     std::optional<QUuid> m_lastRecenter;
+    QList<NavLonLat> m_lastKeepInView;
     bool m_pendingRecenter = false;
     std::optional<std::pair<NavLonLat, double>> m_lastStep;
     std::optional<double> m_followBearing;

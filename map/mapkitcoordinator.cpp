@@ -2,11 +2,13 @@
 #include "map/mapkitcoordinator.h"
 
 #include "map/logging.h"
+#include "map/mapframing.h"
 #include "map/navmapoverlays.h"
 #include "map/navmarkerview.h"
 #include "map/navmemkview.h"
 #include "platform/map/mapcamera.h"
 #include "platform/map/maphittest.h"
+#include "platform/map/mapregionfit.h"
 #include "platform/map/systemmapview.h"
 #include "platform/map/webmercator.h"
 #include "ui/themecolor.h"
@@ -226,6 +228,11 @@ void MapKitCoordinator::followMeStale(bool stale)
 void MapKitCoordinator::followMoveCamera(
     NavLonLat at, double bearing, const NavFollow &follow, bool recenter, bool animated)
 {
+    const NavEdgeInsets &insets = m_scene.edgeInsets();
+    if (!insets.isNull() || !follow.keepInView.isEmpty()) {
+        followInFreeArea(at, bearing, follow, recenter, animated);
+        return;
+    }
     const QSizeF size = m_map->viewSize();
     const double height = size.height();
     double metresPerPoint = 0;
@@ -253,6 +260,23 @@ void MapKitCoordinator::followMoveCamera(
     camera.pitch = 0;
     camera.bearing = bearing;
     m_map->setCamera(camera, animated);
+}
+
+void MapKitCoordinator::followInFreeArea(
+    NavLonLat at, double bearing, const NavFollow &follow, bool recenter, bool animated)
+{
+    const NavEdgeInsets &insets = m_scene.edgeInsets();
+    MapCamera camera = m_map->camera();
+    camera.bearing = bearing;
+    if (recenter) {
+        const std::optional<double> keep = MapFraming::keepZoom(
+            at, follow.keepInView, bearing, camera.viewSize, insets, follow.topInsetFraction);
+        if (keep)
+            camera.zoom = *keep;
+        else if (std::isfinite(follow.zoom))
+            camera.zoom = follow.zoom;
+    }
+    m_map->setCamera(MapFraming::following(camera, at, insets, follow.topInsetFraction), animated);
 }
 
 // ---- groups ----
@@ -404,7 +428,11 @@ void MapKitCoordinator::applyCameraCommand(const NavCameraCommand &command)
         const map::MercatorPoint low { std::min(pa.x, pb.x), std::min(pa.y, pb.y) };
         const map::MercatorPoint high { low.x + std::max(std::abs(pa.x - pb.x), kMinFitMercator),
             low.y + std::max(std::abs(pa.y - pb.y), kMinFitMercator) };
-        m_map->showMercatorRect(low, high, QMarginsF(50, 120, 70, 260), command.animated);
+        // Until the screen has measured its chrome, room for a top bar and a panel is guessed.
+        const NavEdgeInsets &insets = m_scene.edgeInsets();
+        const QMarginsF padding
+            = insets.isNull() ? QMarginsF(50, 120, 70, 260) : MapFraming::fitPadding(insets);
+        m_map->showMercatorRect(low, high, padding, command.animated);
         return;
     }
     if (!finite(command.center) || !std::isfinite(command.zoom)
@@ -417,7 +445,14 @@ void MapKitCoordinator::applyCameraCommand(const NavCameraCommand &command)
         = std::max(size.width(), 320.0) * map::WebMercator::metresPerPoint(command.center.lat, command.zoom);
     const MapCoordinate centre = NavMapOverlays::coordinate(command.center);
     if (!command.bearing) {
-        m_map->setRegion(centre, span, span, command.animated);
+        const NavEdgeInsets &insets = m_scene.edgeInsets();
+        if (insets.isNull()) {
+            m_map->setRegion(centre, span, span, command.animated);
+            return;
+        }
+        // The place shows in the middle of what the chrome leaves free, not under a sheet.
+        const MapCamera region = map::MapRegionFit::region(m_map->camera(), centre, span, span);
+        m_map->setCamera(MapFraming::centredInFreeArea(region, command.center, insets), command.animated);
         return;
     }
     MapCamera camera = m_map->camera();

@@ -122,6 +122,10 @@ private:
     void syncUnits();
     void syncRoute();
     void syncMarkers(bool appearanceChanged);
+    /// The follow camera's move once the screen measured its chrome or the follow keeps points
+    /// in view: the own position at `MapFraming::followPoint`.
+    void followInFreeArea(
+        NavLonLat at, double bearing, const NavFollow &follow, bool recenter, bool animated);
     void syncCamera();
     void applyBuildingVisibility();
     void applyCameraCommand(const NavCameraCommand &command);

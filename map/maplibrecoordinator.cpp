@@ -3,6 +3,7 @@
 
 #include "core/appconfig.h"
 #include "map/logging.h"
+#include "map/mapframing.h"
 #include "map/maplibresources.h"
 #include "map/mebranddotview.h"
 #include "map/navmapoverlays.h"
@@ -21,8 +22,17 @@ using vectormap::VectorInsets;
 
 namespace {
 
-/// Room for the top bar above and the route panel below a fitted box.
+/// Room for the top bar above and the route panel below a fitted box, until the screen has
+/// measured its chrome.
 constexpr VectorInsets kFitPadding { 140, 50, 280, 70 };
+
+VectorInsets fitPadding(const NavEdgeInsets &insets)
+{
+    if (insets.isNull())
+        return kFitPadding;
+    const QMarginsF padding = MapFraming::fitPadding(insets);
+    return { padding.top(), padding.left(), padding.bottom(), padding.right() };
+}
 
 const QString kUnitsFill = QStringLiteral("units-fill");
 const QString kUnits3d = QStringLiteral("units-3d");
@@ -306,7 +316,8 @@ void MapLibreCoordinator::applyCameraCommand(const NavCameraCommand &command)
         // Corners given the wrong way round still name the same box.
         const MapCoordinate southWest { std::min(a.lat, b.lat), std::min(a.lon, b.lon) };
         const MapCoordinate northEast { std::max(a.lat, b.lat), std::max(a.lon, b.lon) };
-        m_map->setVisibleCoordinateBounds(southWest, northEast, kFitPadding, command.animated);
+        m_map->setVisibleCoordinateBounds(
+            southWest, northEast, fitPadding(m_scene.edgeInsets()), command.animated);
         return;
     }
     if (!finite(command.center) || !std::isfinite(command.zoom)
@@ -315,6 +326,10 @@ void MapLibreCoordinator::applyCameraCommand(const NavCameraCommand &command)
         return;
     }
     const MapCoordinate centre = NavMapOverlays::coordinate(command.center);
+    // The place shows in the middle of what the chrome leaves free, not under a sheet.
+    const NavEdgeInsets &insets = m_scene.edgeInsets();
+    if (!insets.isNull() && !command.topInsetFraction)
+        m_map->setContentInset({ insets.top, insets.left, insets.bottom, insets.right });
     if (!command.bearing || command.fit)
         m_map->setCenterCoordinate(centre, command.zoom, command.animated);
     else
@@ -425,10 +440,25 @@ void MapLibreCoordinator::followMoveCamera(
     NavLonLat at, double bearing, const NavFollow &follow, bool recenter, bool animated)
 {
     const double fraction = std::isfinite(follow.topInsetFraction) ? follow.topInsetFraction : 0;
-    const VectorInsets inset { m_map->viewSize().height() * fraction, 0, 0, 0 };
+    const QSizeF size = m_map->viewSize();
+    const NavEdgeInsets &insets = m_scene.edgeInsets();
+    // The camera centres in the area below the top inset and above the bottom one, so the own
+    // position shows at `MapFraming::followPoint`.
+    const double freeHeight = insets.freeArea(size).height();
+    const VectorInsets inset = insets.isNull()
+        ? VectorInsets { size.height() * fraction, 0, 0, 0 }
+        : VectorInsets { insets.top + freeHeight * fraction, 0, insets.bottom, 0 };
     if (m_map->contentInset() != inset)
         m_map->setContentInset(inset);
-    const double zoom = recenter && std::isfinite(follow.zoom) ? follow.zoom : m_map->zoomLevel();
+    double zoom = m_map->zoomLevel();
+    if (recenter) {
+        const std::optional<double> keep
+            = MapFraming::keepZoom(at, follow.keepInView, bearing, size, insets, fraction);
+        if (keep)
+            zoom = *keep;
+        else if (std::isfinite(follow.zoom))
+            zoom = follow.zoom;
+    }
     m_map->setCenterCoordinate(NavMapOverlays::coordinate(at), zoom, bearing, animated);
 }
 

@@ -78,6 +78,7 @@ void MapScene::applyState(const MapSceneState &s)
     setBuildingShapesRevision(s.buildingShapesRevision);
     setMarauder(s.marauder);
     setDark(s.dark);
+    setEdgeInsets(s.edgeInsets);
     setVisibleRegion(s.visibleCenter, s.visibleZoom);
 }
 
@@ -184,6 +185,13 @@ void MapScene::setFloorStackBottomInset(double points)
     assertMainThread();
     if (store(m.floorStackBottomInset, points))
         emit floorStackBottomInsetChanged();
+}
+
+void MapScene::setEdgeInsets(const NavEdgeInsets &insets)
+{
+    assertMainThread();
+    if (store(m.edgeInsets, insets))
+        emit edgeInsetsChanged();
 }
 
 void MapScene::setFloorStackTarget(const QList<NavPolygon> &polygons)

@@ -96,6 +96,10 @@ public:
     void setMarauder(bool marauder);
     [[nodiscard]] bool dark() const { return m.dark; }
     void setDark(bool dark);
+    /// What the screen's chrome covers of the map; the back ends frame cameras inside the rest.
+    /// Read when a camera is set, so a change moves nothing by itself.
+    [[nodiscard]] const NavEdgeInsets &edgeInsets() const { return m.edgeInsets; }
+    void setEdgeInsets(const NavEdgeInsets &insets);
 
     // ---- mutators ----
     /// Writes `units` (always notifies), then raises `unitsRevision` by 1.
@@ -151,6 +155,7 @@ Q_SIGNALS:
     void buildingsModeChanged();
     void marauderChanged();
     void darkChanged();
+    void edgeInsetsChanged();
 
 private:
     void assertMainThread() const;

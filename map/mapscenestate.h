@@ -5,6 +5,7 @@
 #include "core/types/navme.h"
 #include "map/navbuildingshape.h"
 #include "map/navcameracommand.h"
+#include "map/navedgeinsets.h"
 #include "map/navfloorslab.h"
 #include "map/navfollow.h"
 #include "map/navmarker.h"
@@ -49,6 +50,7 @@ struct MapSceneState
     NavBuildingsMode buildingsMode = NavBuildingsMode::full;
     bool marauder = false;
     bool dark = false;
+    NavEdgeInsets edgeInsets;
     NavLonLat visibleCenter;
     double visibleZoom = 17;
 };

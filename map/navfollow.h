@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "core/types/navlonlat.h"
+
+#include <QList>
 #include <QUuid>
 
 namespace qvn {
@@ -15,6 +18,10 @@ struct NavFollow
     /// height (0 centres it).
     double topInsetFraction = 0;
     QUuid recenterId;
+    /// Points to keep in view: when not empty, a recentre zooms to where they all fit in the
+    /// free area around the followed position (`MapFraming::keepZoom`) instead of `zoom`, and a
+    /// new list counts as a recentre.
+    QList<NavLonLat> keepInView;
 
     friend bool operator==(const NavFollow &, const NavFollow &) = default;
 };

@@ -21,6 +21,24 @@ Item {
         model: layer.screen.model
     }
 
+    // The banner and cards across the top, the controls at the right, the bar at the bottom:
+    // the route ahead is framed between them.
+    NavMapCover {
+        screen: layer.screen
+        part: "guidance-top"
+        area: Qt.rect(0, 0, layer.width, top.y + Math.max(0, controls.y - top.spacing))
+    }
+    NavMapCover {
+        screen: layer.screen
+        part: "guidance-controls"
+        area: Qt.rect(top.x + controls.x, top.y + controls.y, controls.width, Math.min(controls.height, controls.limit))
+    }
+    NavMapCover {
+        screen: layer.screen
+        part: "guidance-bottom"
+        area: Qt.rect(0, bottom.y, layer.width, bottom.height)
+    }
+
     Column {
         id: top
         objectName: "guidanceTop"

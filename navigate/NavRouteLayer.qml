@@ -22,6 +22,27 @@ Item {
     property real routePanelHeight: 0
     readonly property real panelTop: panelLoader.active ? height - routePanelHeight : height
 
+    // The top bar, the controls at the right and the route panel: the route is framed in what
+    // they leave free.
+    NavMapCover {
+        screen: layer.screen
+        part: "route-top"
+        area: Qt.rect(0, 0, layer.width, routeTopColumn.y + Math.max(0, routeControlsRow.y - routeTopColumn.spacing))
+    }
+    NavMapCover {
+        screen: layer.screen
+        part: "route-controls"
+        active: routeControlsRow.visible
+        area: Qt.rect(routeTopColumn.x + routeControlsRow.x + controlColumn.x, routeTopColumn.y + routeControlsRow.y,
+                      controlColumn.width, Math.max(0, Math.min(controlColumn.height, controlColumn.limit)))
+    }
+    NavMapCover {
+        screen: layer.screen
+        part: "route-panel"
+        active: panelLoader.active
+        area: Qt.rect(0, layer.panelTop, layer.width, layer.height - layer.panelTop)
+    }
+
     NavRouteLayerModel {
         id: layerModel
         model: layer.navModel

@@ -120,6 +120,10 @@ Item {
             readonly property var navModel: screen.model
             readonly property var voice: screen.voice
 
+            onWidthChanged: screen.reportMapSize(width, height)
+            onHeightChanged: screen.reportMapSize(width, height)
+            Component.onCompleted: screen.reportMapSize(width, height)
+
             // 1. The map; in a parchment theme it is inked in from the centre each time the
             // theme changes.
             InkReveal {
@@ -204,7 +208,23 @@ Item {
             Component {
                 id: browseTop
                 Item {
+                    id: browseLayer
+                    // The search bar, chips and pills across the top, and the map controls at
+                    // the right while they show.
+                    NavMapCover {
+                        screen: view.screen
+                        part: "browse-top"
+                        area: Qt.rect(0, 0, browseLayer.width, browseColumn.y + controlsRow.y - browseColumn.spacing)
+                    }
+                    NavMapCover {
+                        screen: view.screen
+                        part: "browse-controls"
+                        active: controlsRow.visible && !controlsRow.hiddenByPanel && controlsLoader.item !== null
+                        area: Qt.rect(browseColumn.x + controlsRow.x + controlsLoader.x, browseColumn.y + controlsRow.y,
+                                      controlsLoader.width, controlsLoader.height)
+                    }
                     Column {
+                        id: browseColumn
                         objectName: "browseColumn"
                         x: 16
                         y: 6
@@ -318,6 +338,7 @@ Item {
 
                         // At the full panel the controls are hidden but keep their place.
                         Row {
+                            id: controlsRow
                             objectName: "mapControlsRow"
                             readonly property bool hiddenByPanel: screen.browseListMode !== "" && screen.listDetent === 2
                             visible: !screen.searchEngaged
@@ -326,7 +347,7 @@ Item {
                             Accessible.ignored: hiddenByPanel
                             layoutDirection: Qt.RightToLeft
                             width: parent.width
-                            Loader { sourceComponent: view.mapControls }
+                            Loader { id: controlsLoader; sourceComponent: view.mapControls }
                         }
                     }
                 }
@@ -370,8 +391,16 @@ Item {
                 sourceComponent: FoldOut {
                     objectName: "browseFold"
                     DraggablePanel {
+                        id: browsePanel
                         objectName: "browsePanel"
                         anchors.fill: parent
+                        // Where the panel rests at its detent.
+                        readonly property real restHeight: [collapsedHeight, halfHeight, fullHeight][Math.max(0, Math.min(2, detent))]
+                        property NavMapCover cover: NavMapCover {
+                            screen: view.screen
+                            part: "panel"
+                            area: Qt.rect(0, browsePanel.height - browsePanel.restHeight, browsePanel.width, browsePanel.restHeight)
+                        }
                         title: screen.browseListTitle
                         trailing: screen.browseListTrailing
                         detent: screen.listDetent
@@ -394,7 +423,14 @@ Item {
             }
 
             // The sheets, in their order.
+            NavMapCover {
+                screen: view.screen
+                part: "detail"
+                active: detailSheet.open
+                area: Qt.rect(0, detailSheet.panel.restY, detailSheet.width, detailSheet.panel.height)
+            }
             PresentedSheet {
+                id: detailSheet
                 objectName: "detailSheet"
                 anchors.fill: parent
                 open: stack.navModel.selectionId !== ""

@@ -16,6 +16,25 @@ double difference(double bearing, double followBearing)
     return d;
 }
 
+QList<NavLonLat> fillAround(NavLonLat at, const QList<NavPolygon> &polygons)
+{
+    double minLon = INFINITY, maxLon = -INFINITY, minLat = INFINITY, maxLat = -INFINITY;
+    for (const NavPolygon &polygon : polygons)
+        for (const NavRing &ring : polygon)
+            for (const NavLonLat &p : ring) {
+                if (!std::isfinite(p.lon) || !std::isfinite(p.lat))
+                    continue;
+                minLon = std::min(minLon, p.lon);
+                maxLon = std::max(maxLon, p.lon);
+                minLat = std::min(minLat, p.lat);
+                maxLat = std::max(maxLat, p.lat);
+            }
+    if (!(minLon <= maxLon) || !std::isfinite(at.lon) || !std::isfinite(at.lat))
+        return {};
+    const double halfLon = (maxLon - minLon) / 2, halfLat = (maxLat - minLat) / 2;
+    return { { at.lon - halfLon, at.lat - halfLat }, { at.lon + halfLon, at.lat + halfLat } };
+}
+
 NavFollow next(
     const std::optional<NavFollow> &current, double bearing, double modelZoom, bool recenter, QUuid freshId)
 {

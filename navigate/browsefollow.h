@@ -2,6 +2,7 @@
 #pragma once
 
 #include "map/navfollow.h"
+#include "venue/store/navfeature.h"
 
 #include <QString>
 #include <QUuid>
@@ -27,6 +28,11 @@ inline constexpr double kBearingStep = 6;
 /// 6°. `freshId` is used only where a new recenter id is due.
 [[nodiscard]] NavFollow next(
     const std::optional<NavFollow> &current, double bearing, double modelZoom, bool recenter, QUuid freshId);
+
+/// Two corners of a box centred on `at` as large as the bounding box of `polygons`: a follow
+/// that keeps them in view (`NavFollow::keepInView`) shows the building the user is in filling
+/// the free area. Empty without a finite point.
+[[nodiscard]] QList<NavLonLat> fillAround(NavLonLat at, const QList<NavPolygon> &polygons);
 
 /// 0 not following, 1 following north up, 2 following with the heading.
 [[nodiscard]] int followState(bool guidanceActive, bool live, bool hasFollow, bool headingUp);

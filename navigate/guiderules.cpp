@@ -4,6 +4,7 @@
 #include "guidance/guidetext.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cmath>
 
 namespace qvn::guiderules {
@@ -165,6 +166,33 @@ NavFollow nextFollow(
     if (recenter)
         f.recenterId = freshId;
     return f;
+}
+
+QList<NavLonLat> routeAhead(const GuidePath &path, double s, double aheadM)
+{
+    QList<NavLonLat> points;
+    if (!std::isfinite(s) || !std::isfinite(aheadM) || path.length() <= 0)
+        return points;
+    const double from = std::clamp(s, 0.0, path.length());
+    const std::vector<GuidePath::Slice> pieces = path.slice(from, from + std::max(aheadM, 0.0));
+    if (pieces.empty())
+        return points;
+    // A piece of no length (the user stands on a leg's end) names no floor of its own.
+    auto first = std::find_if(pieces.begin(), pieces.end(), [](const GuidePath::Slice &piece) {
+        return GuideLeg::isVerticalKind(piece.kind)
+            || (piece.coords.size() >= 2 && !(piece.coords.front() == piece.coords.back()));
+    });
+    if (first == pieces.end())
+        first = pieces.begin();
+    const std::optional<QString> level = first->levelId;
+    for (auto it = first; it != pieces.end(); ++it) {
+        const GuidePath::Slice &piece = *it;
+        if (piece.levelId != level || GuideLeg::isVerticalKind(piece.kind))
+            break;
+        for (const GuideCoord &c : piece.coords)
+            points.append(NavLonLat { c.lon, c.lat });
+    }
+    return points;
 }
 
 } // namespace qvn::guiderules

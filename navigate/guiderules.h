@@ -76,6 +76,14 @@ inline constexpr const char *kYourDestination = "your destination";
 /// Signed turn from `current` to `wanted` in [−180, 180): 359° to 3° is +4°, not −356°.
 [[nodiscard]] double bearingDifference(double wanted, double current);
 
+/// How much of the route ahead the guidance camera keeps in view (metres).
+inline constexpr double kAheadInViewM = 40;
+
+/// The route ahead of `s` that the guidance camera keeps in view: the path's points from `s` to
+/// `s` + `aheadM`, ending where the route leaves the floor of the leg at `s` (a stairs or lift
+/// leg, or a leg on another level). Empty for an empty path or a non-finite `s`.
+[[nodiscard]] QList<NavLonLat> routeAhead(const GuidePath &path, double s, double aheadM = kAheadInViewM);
+
 /// The follow camera after one update: a new follow at zoom 18.8 and inset 0.38 when there
 /// was none; the bearing moves only by more than 6° (or when the follow is new); `recenter`
 /// or a new follow takes `freshId` as the recentre id. Zoom and inset of a follow stay.

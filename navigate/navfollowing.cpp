@@ -91,6 +91,18 @@ void NavFollowing::stopFollowing()
         m.m_scene->setFollow(std::nullopt);
 }
 
+QList<NavLonLat> NavFollowing::buildingFill(const MyLocation &here) const
+{
+    // A position on a floor without a building code of its own is in the building shown.
+    if (!here.building && !here.levelId)
+        return {};
+    const QString code = here.building.value_or(m.m_focusedBuilding);
+    for (const NavBuildingShape &shape : m.m_scene->buildingShapes())
+        if (shape.code == code)
+            return browsefollow::fillAround({ here.lon, here.lat }, shape.polygons);
+    return {};
+}
+
 void NavFollowing::updateBrowseFollow(bool recenter)
 {
     if (m.m_guide || m.m_routeSession || m.m_pickingStart || !m.m_liveTrack.isLive())
@@ -107,7 +119,9 @@ void NavFollowing::updateBrowseFollow(bool recenter)
             bearing = *heading;
     }
     const std::optional<NavFollow> &current = m.m_scene->follow();
-    const NavFollow next = browsefollow::next(current, bearing, m.m_zoom, recenter, QUuid::createUuid());
+    NavFollow next = browsefollow::next(current, bearing, m.m_zoom, recenter, QUuid::createUuid());
+    if (recenter || !current)
+        next.keepInView = buildingFill(*m.currentPosition());
     if (current && *current == next)
         return;
     m.m_scene->setFollow(next);

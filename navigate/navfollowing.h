@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "core/types/navlonlat.h"
+
+#include <QList>
+
 namespace qvn {
 
 class NavigateModel;
+struct MyLocation;
 
 /// The own position outside guidance: each new position goes to the dot, the browse camera,
 /// guidance, the building focus and live tracking, in that order; each compass heading to the
@@ -27,6 +32,11 @@ public:
     static const char *const kNoLocation;
 
 private:
+    /// What the browse camera keeps in view around a position inside a building: a box the
+    /// building's size (`browsefollow::fillAround`), the shown building's for a position on a
+    /// floor without a building code; empty outdoors or for an unknown building.
+    [[nodiscard]] QList<NavLonLat> buildingFill(const MyLocation &here) const;
+
     NavigateModel &m;
 };
 

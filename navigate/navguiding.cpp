@@ -376,7 +376,16 @@ void NavGuiding::updateGuideFollow(bool recenter)
     const double bearing = guiderules::followBearing(
         northUp(), m.m_headingEMA.value, m.m_guide->tracker.progress().bearingAhead);
     const std::optional<NavFollow> &current = m.m_scene->follow();
-    const NavFollow next = guiderules::nextFollow(current, bearing, recenter, QUuid::createUuid());
+    NavFollow next = guiderules::nextFollow(current, bearing, recenter, QUuid::createUuid());
+    // The camera keeps the route ahead in view; renewed with each step and every quarter of
+    // the distance it looks ahead (not each fix, which would zoom on every step the user takes).
+    const RouteProgress &progress = m.m_guide->tracker.progress();
+    if (recenter || !current || progress.stepIndex != m_followStep
+        || std::abs(progress.s - m_followS) >= guiderules::kAheadInViewM / 4) {
+        m_followStep = progress.stepIndex;
+        m_followS = progress.s;
+        next.keepInView = guiderules::routeAhead(m.m_guide->tracker.path(), progress.s);
+    }
     if (current != next)
         m.m_scene->setFollow(next);
 }

@@ -89,6 +89,8 @@ private:
     [[nodiscard]] bool inLift() const;
 
     NavigateModel &m;
+    int m_followStep = -1; ///< the step whose route ahead the follow camera keeps in view
+    double m_followS = 0; ///< where along the route that route ahead begins (metres)
     LatestOnly m_replans; ///< taken by every re-plan; the latest one ends `rerouting`
 };
 

@@ -938,4 +938,9 @@ QCoro::Task<> NavigateModel::focusStudyRoom(NavStudyRoom room)
     return m_study->focus(std::move(room));
 }
 
+void NavigateModel::setMapEdgeInsets(const NavEdgeInsets &insets)
+{
+    m_scene->setEdgeInsets(insets);
+}
+
 } // namespace qvn

@@ -12,6 +12,7 @@
 #include "guidance/livefloorfollower.h"
 #include "guidance/livetrackevent.h"
 #include "guidance/livetrackstate.h"
+#include "map/navedgeinsets.h"
 #include "map/navunitshape.h"
 #include "navigate/guideinstruction.h"
 #include "navigate/guidesession.h"
@@ -375,6 +376,9 @@ public:
     [[nodiscard]] int followState() const;
     [[nodiscard]] QString locateIcon() const;
     Q_INVOKABLE void locateMe();
+    /// What the screen's chrome covers of the map (the scene's `edgeInsets`): the cameras frame
+    /// inside the rest from their next move on.
+    void setMapEdgeInsets(const NavEdgeInsets &insets);
     Q_INVOKABLE void stopFollowing();
     void updateBrowseFollow(bool recenter);
     [[nodiscard]] NavLonLat referencePoint() const;

@@ -9,6 +9,7 @@
 #include "core/friendlocationsource.h"
 #include "core/invitelinkurl.h"
 #include "core/types/jsoncodec.h"
+#include "map/navedgeinsets.h"
 #include "navigate/browselistheader.h"
 #include "navigate/navhitlistmodel.h"
 #include "navigate/navigatemodel.h"
@@ -76,6 +77,7 @@ NavigateScreen::NavigateScreen(QObject *parent)
 
     wireModel();
     wireApp();
+    updateEdgeInsets();
     refreshMicAvailable();
     refreshLayers();
     refreshBrowseHeader();
@@ -643,6 +645,30 @@ void NavigateScreen::reportSearchBarHeight(double height)
         return;
     m_searchBarH = height;
     emit searchBarHChanged();
+}
+
+void NavigateScreen::reportMapCover(const QString &part, double x, double y, double width, double height)
+{
+    const QRectF rect(x, y, width, height);
+    if (m_mapCovers.value(part) == rect)
+        return;
+    m_mapCovers.insert(part, rect);
+    updateEdgeInsets();
+}
+
+void NavigateScreen::reportMapSize(double width, double height)
+{
+    const QSizeF size(width, height);
+    if (m_mapSize == size)
+        return;
+    m_mapSize = size;
+    updateEdgeInsets();
+}
+
+void NavigateScreen::updateEdgeInsets()
+{
+    if (m_model)
+        m_model->setMapEdgeInsets(NavEdgeInsets::fromChrome(m_mapSize, m_mapCovers.values()));
 }
 
 void NavigateScreen::selectHitAt(int row)

@@ -8,8 +8,11 @@
 #include "platform/clock/clock.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QRectF>
+#include <QSizeF>
 #include <QUrl>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -204,6 +207,12 @@ public:
     Q_INVOKABLE void submitAction();
     /// The search bar's measured height; moves under half a point are ignored.
     Q_INVOKABLE void reportSearchBarHeight(double height);
+    /// A part of the screen that covers the map, named by `part` ("top", "controls", "panel"…),
+    /// at `x`, `y`, `width`, `height` in the map's points; an empty one covers nothing. With the
+    /// map's size they give the scene's edge insets: the free area the cameras frame in.
+    Q_INVOKABLE void reportMapCover(const QString &part, double x, double y, double width, double height);
+    /// The map's size in points.
+    Q_INVOKABLE void reportMapSize(double width, double height);
     /// A tapped row of the result list.
     Q_INVOKABLE void selectHitAt(int row);
     /// The start-picking row: the visible map centre is the route's start.
@@ -263,6 +272,7 @@ signals:
     void panelModeChanged();
 
 private:
+    void updateEdgeInsets();
     struct Layers
     {
         bool searchEngaged = false;
@@ -304,6 +314,8 @@ private:
     int m_listDetent = 1; // half
     int m_listBump = 0;
     double m_searchBarH = 50;
+    QHash<QString, QRectF> m_mapCovers;
+    QSizeF m_mapSize;
     double m_detailSheetH = kNavDetailSheetDefaultH;
     bool m_searchFocused = false;
     bool m_showContribute = false;

@@ -75,13 +75,13 @@ private slots:
         MapScene scene;
         const QUuid recenter = QUuid::createUuid();
         scene.setMe(NavMe { kStart, std::nullopt, 3, std::nullopt, 1000, false });
-        scene.setFollow(NavFollow { bearing, 19, 0, recenter });
+        scene.setFollow(NavFollow { bearing, 19, 0, recenter, {} });
         camera.update(scene);
         QCOMPARE(steps.bearings.size(), 1); // the recentre
         clock.advance(1);
         scene.setMe(NavMe { north(movedM), std::nullopt, 3, std::nullopt, 1001, false });
         const double turnedTo = std::fmod(bearing + turnedDeg + 360, 360);
-        scene.setFollow(NavFollow { turnedTo, 19, 0, recenter });
+        scene.setFollow(NavFollow { turnedTo, 19, 0, recenter, {} });
         camera.update(scene);
         QCOMPARE(steps.bearings.size(), stepped ? 2 : 1);
     }

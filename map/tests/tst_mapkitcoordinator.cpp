@@ -3,6 +3,7 @@
 // markers moved in place, camera commands applied once, taps, the follow camera with its hold
 // on a manual clock, building visibility by zoom, and the faults it must not have (holes are
 // outside, footprints turn with the map).
+#include "map/mapframing.h"
 #include "map/mapkitcoordinator.h"
 #include "map/navmapoverlays.h"
 #include "map/navmarkerview.h"
@@ -226,6 +227,42 @@ private slots:
         QCOMPARE(view->annotationIds().size(), scene->markers().size());
     }
 
+    /// Once the screen measured its chrome: a picked place shows in the middle of the free
+    /// area, a fitted box inside it, and the guidance follow keeps the user at the follow point
+    /// with the route ahead between the banner and the bottom bar.
+    void camerasFrameInTheFreeArea()
+    {
+        view->setViewSize({ 390, 844 });
+        const NavEdgeInsets sheet { 106, 0, 400, 0 };
+        scene->setEdgeInsets(sheet);
+        NavCameraCommand place;
+        place.id = QUuid::createUuid();
+        place.center = offset(80, -40);
+        place.zoom = 19.2;
+        scene->setCamera(place);
+        pass();
+        QVERIFY(QLineF(pointAt(place.center), sheet.freeArea(view->viewSize()).center()).length() < 0.5);
+
+        const NavEdgeInsets browse { 106, 0, 344, 90 };
+        scene->setEdgeInsets(browse);
+        scene->fitCamera({ offset(-150, -90), offset(140, 100) });
+        pass();
+        for (const NavLonLat &p : { offset(-150, -90), offset(140, 100) })
+            QVERIFY(browse.freeArea(view->viewSize()).contains(pointAt(p)));
+
+        const NavEdgeInsets guidance { 134, 0, 74, 84 };
+        scene->setEdgeInsets(guidance);
+        scene->setMe(NavMe { kCentre, std::nullopt, 3, std::nullopt, 1000, false });
+        NavFollow follow { 0, 19, 0.38, QUuid::createUuid(), {} };
+        follow.keepInView = { offset(0, 6), offset(-40, 60) };
+        scene->setFollow(follow);
+        pass();
+        QVERIFY(QLineF(pointAt(kCentre), MapFraming::followPoint(view->viewSize(), guidance, 0.38)).length()
+            < 0.5);
+        for (const NavLonLat &p : follow.keepInView)
+            QVERIFY(guidance.freeArea(view->viewSize()).adjusted(20, 20, -20, -20).contains(pointAt(p)));
+    }
+
     void cameraCommands_data()
     {
         QTest::addColumn<NavCameraCommand>("command");
@@ -396,7 +433,7 @@ private slots:
     {
         lookAtCentre(15);
         scene->setMe(NavMe { kCentre, std::nullopt, 3, std::nullopt, 1000, false });
-        scene->setFollow(NavFollow { 0, 19, 0, QUuid::createUuid() });
+        scene->setFollow(NavFollow { 0, 19, 0, QUuid::createUuid(), {} });
         view->calls.clear();
         pass();
         QCOMPARE(count(view->calls, "setCamera animated"), 1);
@@ -433,7 +470,7 @@ private slots:
     {
         lookAtCentre(18);
         scene->setMe(NavMe { kCentre, 90.0, 3, std::nullopt, 1000, false });
-        scene->setFollow(NavFollow { 90, 18, 0.5, QUuid::createUuid() });
+        scene->setFollow(NavFollow { 90, 18, 0.5, QUuid::createUuid(), {} });
         pass();
         QCOMPARE(view->camera().bearing, 90.0);
         // Heading up the view: the dot sits a quarter of the view height below the centre.
@@ -446,7 +483,7 @@ private slots:
     {
         view->setViewSize({ 390, 1 });
         scene->setMe(NavMe { kCentre, std::nullopt, 3, std::nullopt, 1000, false });
-        scene->setFollow(NavFollow { 0, 19, 0, QUuid::createUuid() });
+        scene->setFollow(NavFollow { 0, 19, 0, QUuid::createUuid(), {} });
         pass();
         QCOMPARE(count(view->calls, "setCamera"), 0);
         view->setViewSize({ 390, 844 });

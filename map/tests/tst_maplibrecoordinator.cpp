@@ -4,6 +4,7 @@
 // feature query, camera commands applied once, the follow camera with its hold on a manual
 // clock, the own position, and the faults it must not have (footprints turn with the map, ghost
 // rooms written as JSON Booleans cannot be tapped).
+#include "map/mapframing.h"
 #include "map/maplibrecoordinator.h"
 #include "map/maplibresources.h"
 #include "map/mebranddotview.h"
@@ -441,7 +442,7 @@ private slots:
         view->setCenterCoordinate(view->centerCoordinate(), 15, false);
         const QUuid recenter = QUuid::createUuid();
         scene->setMe(NavMe { kCentre, std::nullopt, 3, std::nullopt, 1000, false });
-        scene->setFollow(NavFollow { 0, 19, 0.25, recenter });
+        scene->setFollow(NavFollow { 0, 19, 0.25, recenter, {} });
         view->calls.clear();
         pass();
         QCOMPARE(cameraCalls(),
@@ -452,7 +453,7 @@ private slots:
         view->setCenterCoordinate(view->centerCoordinate(), 17, 0, false);
         view->calls.clear();
         scene->setMe(NavMe { offset(0, 3), std::nullopt, 3, std::nullopt, 1001, false });
-        scene->setFollow(NavFollow { 0, 19, 0.25, recenter });
+        scene->setFollow(NavFollow { 0, 19, 0.25, recenter, {} });
         pass();
         clock->advance(0.2);
         QVERIFY(ticker->fire(1000.2, 1000.216));
@@ -483,17 +484,61 @@ private slots:
         QCOMPARE(count(cameraCalls(), "setCenterCoordinate 19"), 0);
     }
 
+    /// Once the screen measured its chrome, the follow shows the user and the route ahead
+    /// between the banner and the bottom bar (zooming out as far as that needs), a new route
+    /// ahead reframes, and a fitted box lands in the free area.
+    void camerasFrameInTheFreeArea()
+    {
+        attach();
+        const NavEdgeInsets guidance { 134, 0, 74, 84 };
+        scene->setEdgeInsets(guidance);
+        scene->setMe(NavMe { kCentre, std::nullopt, 3, std::nullopt, 1000, false });
+        NavFollow follow { 0, 19, 0.38, QUuid::createUuid(), {} };
+        follow.keepInView = { offset(0, 6), offset(-40, 60) };
+        scene->setFollow(follow);
+        pass();
+        const QRectF free = guidance.freeArea(view->viewSize());
+        const auto inFree = [&](NavLonLat p, double margin) {
+            const std::optional<QPointF> at = view->pointForCoordinate(NavMapOverlays::coordinate(p));
+            return at && free.adjusted(margin, margin, -margin, -margin).contains(*at);
+        };
+        for (const NavLonLat &p : follow.keepInView)
+            QVERIFY(inFree(p, 20));
+        const QPointF me = *view->pointForCoordinate(NavMapOverlays::coordinate(kCentre));
+        QVERIFY(QLineF(me, MapFraming::followPoint(view->viewSize(), guidance, 0.38)).length() < 0.5);
+        // The same route ahead again moves nothing; the next step's does, with the same id.
+        clock->advance(1);
+        view->calls.clear();
+        pass();
+        QCOMPARE(cameraCalls(), QStringList {});
+        follow.keepInView = { offset(0, 3) };
+        scene->setFollow(follow);
+        pass();
+        QCOMPARE(count(cameraCalls(), QStringLiteral("setCenterCoordinate")), 1);
+        QCOMPARE(view->zoomLevel(), MapFraming::kMaxKeepZoom);
+
+        const NavEdgeInsets browse { 106, 0, 344, 90 };
+        scene->setEdgeInsets(browse);
+        scene->setFollow(std::nullopt);
+        scene->fitCamera({ offset(-150, -90), offset(140, 100) });
+        pass();
+        for (const NavLonLat &p : { offset(-150, -90), offset(140, 100) }) {
+            const std::optional<QPointF> at = view->pointForCoordinate(NavMapOverlays::coordinate(p));
+            QVERIFY(at && browse.freeArea(view->viewSize()).contains(*at));
+        }
+    }
+
     void aRecenterIgnoresTheSkipTest()
     {
         attach();
         scene->setMe(NavMe { kCentre, std::nullopt, 3, std::nullopt, 1000, false });
-        scene->setFollow(NavFollow { 0, 18, 0, QUuid::createUuid() });
+        scene->setFollow(NavFollow { 0, 18, 0, QUuid::createUuid(), {} });
         pass();
         clock->advance(1);
         view->calls.clear();
         pass(); // nothing moved: skipped
         QCOMPARE(cameraCalls(), QStringList {});
-        scene->setFollow(NavFollow { 0, 18, 0, QUuid::createUuid() });
+        scene->setFollow(NavFollow { 0, 18, 0, QUuid::createUuid(), {} });
         pass(); // nothing moved, but a new recentre
         QCOMPARE(cameraCalls(), QStringList { "setCenterCoordinate 18 direction 0 animated" });
     }
@@ -501,7 +546,7 @@ private slots:
     void withoutAnOwnPositionFollowingDoesNotMoveTheCamera()
     {
         attach();
-        scene->setFollow(NavFollow { 0, 18, 0, QUuid::createUuid() });
+        scene->setFollow(NavFollow { 0, 18, 0, QUuid::createUuid(), {} });
         view->calls.clear();
         pass();
         QCOMPARE(cameraCalls(), QStringList {});
@@ -574,7 +619,7 @@ private slots:
     {
         scene->setUnits({ unit("room") });
         scene->setMe(NavMe { kCentre, std::nullopt, 3, std::nullopt, 1000, false });
-        scene->setFollow(NavFollow { 0, 18, 0, QUuid::createUuid() });
+        scene->setFollow(NavFollow { 0, 18, 0, QUuid::createUuid(), {} });
         pass(true);
         coordinator->didTap({ 10, 10 });
         coordinator->regionDidChange(false);

@@ -75,7 +75,7 @@ private slots:
         const NavLine line { { 7.0, 46.0 }, { 7.1, 46.1 } };
         const NavMarker pin { QStringLiteral("canteen-1"), NavMarker::Pin { QStringLiteral("fork.knife") },
             { 7, 46 }, QStringLiteral("Mensa") };
-        const NavFollow follow { 0, 18, 0.2, QUuid::createUuid() };
+        const NavFollow follow { 0, 18, 0.2, QUuid::createUuid(), {} };
         const NavCameraCommand command { QUuid::createUuid(), { 7, 46 }, 18, true, std::nullopt, 30.0,
             std::nullopt };
         const NavFloorSlab slab { QStringLiteral("QHV.HG.0"), QStringLiteral("Ground"), 0, 3.2, true };
@@ -213,7 +213,7 @@ private slots:
     void newRecenterIdNotifies()
     {
         MapScene scene(kCentre);
-        NavFollow follow { 0, 18, 0, QUuid::createUuid() };
+        NavFollow follow { 0, 18, 0, QUuid::createUuid(), {} };
         scene.setFollow(follow);
         QSignalSpy spy(&scene, &MapScene::followChanged);
         follow.recenterId = QUuid::createUuid();
@@ -224,7 +224,7 @@ private slots:
     void stopFollowingWaitsForGuidanceToEnd()
     {
         MapScene scene(kCentre);
-        scene.setFollow(NavFollow { 0, 18, 0, QUuid::createUuid() });
+        scene.setFollow(NavFollow { 0, 18, 0, QUuid::createUuid(), {} });
         scene.setGuiding(true);
         scene.stopFollowing();
         QVERIFY(scene.follow());
@@ -236,7 +236,7 @@ private slots:
     void fitCameraWithNoPointsOnlyStopsFollowing()
     {
         MapScene scene(kCentre);
-        scene.setFollow(NavFollow { 0, 18, 0, QUuid::createUuid() });
+        scene.setFollow(NavFollow { 0, 18, 0, QUuid::createUuid(), {} });
         QSignalSpy camera(&scene, &MapScene::cameraChanged);
         scene.fitCamera({});
         QVERIFY(!scene.follow());

@@ -39,7 +39,7 @@ MapSceneState fullState()
     s.markersRevision = 3;
     s.me = NavMe { { 7.4386, 46.9511 }, 358.0, 4.5, "QHV.HG.1", 786000000.125, true };
     s.guiding = true;
-    s.follow = NavFollow { 12.5, 18.25, 0.3, QUuid("7d444840-9dc0-11d1-b245-5ffdce74fad2") };
+    s.follow = NavFollow { 12.5, 18.25, 0.3, QUuid("7d444840-9dc0-11d1-b245-5ffdce74fad2"), {} };
     s.camera = NavCameraCommand { QUuid("1f0e1c2a-3b4d-4e5f-8a9b-0c1d2e3f4a5b"), { 7.5, 47 }, 16.5, false,
         QList<NavLonLat> { { 7, 46 }, { 8, 47 } }, std::nullopt, 0.25 };
     s.floorStack = { { "QHV.HG.0", "Ground", 0, 3.2, false }, { "QHV.HG.1", "First", 11, 14.84, true } };

@@ -278,6 +278,45 @@ private slots:
         QCOMPARE(nextFollow(current, shown, true, fresh).recenterId, fresh);
     }
 
+    void routeAheadInView_data()
+    {
+        QTest::addColumn<double>("s");
+        QTest::addColumn<double>("ahead");
+        QTest::addColumn<double>("lastNorthM"); // NaN: nothing kept in view
+        const double none = std::nan("");
+        QTest::newRow("up to the stairs") << 0.0 << 40.0 << 30.0;
+        QTest::newRow("as far as the camera looks") << 5.0 << 10.0 << 15.0;
+        QTest::newRow("on the stairs: nothing") << 31.0 << 40.0 << none;
+        QTest::newRow("the next floor") << 34.0 << 40.0 << 50.0;
+        QTest::newRow("beyond the end") << 500.0 << 40.0 << 50.0;
+        QTest::newRow("no distance") << none << 40.0 << none;
+    }
+
+    /// The guidance camera keeps the route ahead on the current floor in view: from the user's
+    /// place on, no farther than it looks, never past a stairs or lift.
+    void routeAheadInView()
+    {
+        QFETCH(double, s);
+        QFETCH(double, ahead);
+        QFETCH(double, lastNorthM);
+        const auto north = [](double m) { return GuideCoord { 7.0, 46.0 + m / 111132.0 }; };
+        const GuidePath path(
+            { GuideLeg(QStringLiteral("1"), QStringLiteral("walk"), { north(0), north(30) }),
+                GuideLeg(QStringLiteral("1"), QStringLiteral("stairs"), { north(30), north(30) }),
+                GuideLeg(QStringLiteral("3"), QStringLiteral("walk"), { north(30), north(50) }) },
+            {});
+        const QList<NavLonLat> kept = routeAhead(path, s, ahead);
+        if (std::isnan(lastNorthM)) {
+            QVERIFY2(kept.isEmpty(), qPrintable(QString::number(kept.size())));
+            return;
+        }
+        QVERIFY(!kept.isEmpty());
+        QVERIFY2(std::abs((kept.last().lat - 46.0) * 111132.0 - lastNorthM) < 0.05,
+            qPrintable(QString::number((kept.last().lat - 46.0) * 111132.0)));
+        QVERIFY2(
+            std::abs((kept.first().lat - 46.0) * 111132.0 - path.point(s).y) < 0.05, "starts at the user");
+    }
+
     void cameraStarts()
     {
         const QUuid fresh = QUuid::createUuid();

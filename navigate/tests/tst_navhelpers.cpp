@@ -166,7 +166,7 @@ private slots:
         QFETCH(bool, newRecenterId);
         const QUuid old = QUuid::createUuid();
         const QUuid fresh = QUuid::createUuid();
-        const NavFollow current { followBearing, 19, 0.3, old };
+        const NavFollow current { followBearing, 19, 0.3, old, {} };
         const NavFollow next = browsefollow::next(current, heading, 16, recenter, fresh);
         QCOMPARE(next.bearing, bearing);
         QCOMPARE(next.recenterId, newRecenterId ? fresh : old);
@@ -190,6 +190,22 @@ private slots:
         QCOMPARE(started.zoom, zoom);
         QCOMPARE(started.bearing, 30.0);
         QCOMPARE(started.recenterId, fresh);
+    }
+
+    /// Indoors the browse camera keeps a box the building's size around the user in view, so
+    /// the floor plan fills the free area wherever in it the user stands.
+    void fillAroundTheUser()
+    {
+        const NavRing ring { { 8.0, 47.0 }, { 8.002, 47.0 }, { 8.002, 47.001 }, { 8.0, 47.001 } };
+        const NavLonLat user { 8.0015, 47.0002 };
+        const QList<NavLonLat> box = browsefollow::fillAround(user, { NavPolygon { ring } });
+        QCOMPARE(box.size(), 2);
+        QVERIFY(std::abs(box[0].lon - (user.lon - 0.001)) < 1e-12
+            && std::abs(box[1].lon - (user.lon + 0.001)) < 1e-12);
+        QVERIFY(std::abs(box[0].lat - (user.lat - 0.0005)) < 1e-12
+            && std::abs(box[1].lat - (user.lat + 0.0005)) < 1e-12);
+        QVERIFY(browsefollow::fillAround(user, {}).isEmpty());
+        QVERIFY(browsefollow::fillAround({ NAN, 47 }, { NavPolygon { ring } }).isEmpty());
     }
 
     void difference_data()

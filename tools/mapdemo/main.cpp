@@ -73,7 +73,7 @@ int main(int argc, char **argv)
         scene.updateMe(
             NavMe { at, bearing, 4, QString::fromLatin1(SampleMapScene::kLevel), clock.now(), false });
         if (step == 1)
-            scene.setFollow(NavFollow { 0, 19.5, 0.3, QUuid::createUuid() });
+            scene.setFollow(NavFollow { 0, 19.5, 0.3, QUuid::createUuid(), {} });
         ++step;
     });
     walker.start(1000);

@@ -269,7 +269,7 @@ MapSceneState SampleMapScene::state(const QString &name, bool dark, bool parchme
             360);
         s.me = NavMe { at, bearing, 4, QString::fromLatin1(kLevel), 0, false };
         s.guiding = true;
-        s.follow = NavFollow { bearing, 20, 0.4, fixedId(2) };
+        s.follow = NavFollow { bearing, 20, 0.4, fixedId(2), {} };
         s.camera.reset();
     }
     s.unitsRevision = s.routeRevision = s.markersRevision = 1;

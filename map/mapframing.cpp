@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: MIT
+#include "map/mapframing.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qvn {
+
+using map::MapCamera;
+using map::MapCoordinate;
+
+namespace {
+
+MapCoordinate coordinate(NavLonLat p)
+{
+    return { p.lat, p.lon };
+}
+
+bool finite(NavLonLat p)
+{
+    return std::isfinite(p.lon) && std::isfinite(p.lat);
+}
+
+/// How far an offset of `offset` points may grow before it leaves `room` points of space on its
+/// side (`roomBefore` for negative offsets); infinity for no offset.
+double growth(double offset, double roomBefore, double roomAfter)
+{
+    if (std::abs(offset) < 1e-9)
+        return INFINITY;
+    return offset > 0 ? roomAfter / offset : roomBefore / -offset;
+}
+
+} // namespace
+
+QMarginsF MapFraming::fitPadding(const NavEdgeInsets &insets)
+{
+    return insets.margins() + QMarginsF(kMarginSide, kMarginTop, kMarginSide, kMarginBottom);
+}
+
+QPointF MapFraming::followPoint(QSizeF view, const NavEdgeInsets &insets, double topInsetFraction)
+{
+    const double fraction = std::isfinite(topInsetFraction) ? topInsetFraction : 0;
+    const QRectF free = insets.freeArea(view);
+    return { view.width() / 2, free.center().y() + fraction * free.height() / 2 };
+}
+
+std::optional<double> MapFraming::keepZoom(NavLonLat at, const QList<NavLonLat> &keep, double bearing,
+    QSizeF view, const NavEdgeInsets &insets, double topInsetFraction)
+{
+    if (!finite(at) || !std::isfinite(bearing) || !(view.width() > 0) || !(view.height() > 0))
+        return std::nullopt;
+    const QPointF focus = followPoint(view, insets, topInsetFraction);
+    const QRectF free = insets.freeArea(view);
+    const double left = focus.x() - (free.left() + kMarginSide);
+    const double right = free.right() - kMarginSide - focus.x();
+    const double up = focus.y() - (free.top() + kMarginTop);
+    const double down = free.bottom() - kMarginBottom - focus.y();
+    if (left <= 0 || right <= 0 || up <= 0 || down <= 0)
+        return std::nullopt;
+    // Offsets measured at one zoom scale by 2^(zoom difference) at any other.
+    constexpr double kProbeZoom = 18;
+    MapCamera probe;
+    probe.zoom = kProbeZoom;
+    probe.bearing = bearing;
+    probe.viewSize = view;
+    probe = following(probe, at, insets, topInsetFraction);
+    double scale = INFINITY;
+    bool any = false;
+    for (const NavLonLat &p : keep) {
+        if (!finite(p))
+            continue;
+        const std::optional<QPointF> shown = probe.pointForCoordinate(coordinate(p));
+        if (!shown)
+            continue;
+        any = true;
+        const QPointF offset = *shown - focus;
+        scale = std::min({ scale, growth(offset.x(), left, right), growth(offset.y(), up, down) });
+    }
+    if (!any)
+        return std::nullopt;
+    const double zoom = std::isfinite(scale) ? kProbeZoom + std::log2(scale) : kMaxKeepZoom;
+    return std::clamp(zoom, kMinKeepZoom, kMaxKeepZoom);
+}
+
+MapCamera MapFraming::following(
+    MapCamera camera, NavLonLat at, const NavEdgeInsets &insets, double topInsetFraction)
+{
+    camera.pitch = 0;
+    camera.centre = coordinate(at);
+    return camera.movedSoThat(coordinate(at), followPoint(camera.viewSize, insets, topInsetFraction));
+}
+
+MapCamera MapFraming::centredInFreeArea(MapCamera camera, NavLonLat at, const NavEdgeInsets &insets)
+{
+    camera.pitch = 0;
+    camera.centre = coordinate(at);
+    return camera.movedSoThat(coordinate(at), insets.freeArea(camera.viewSize).center());
+}
+
+} // namespace qvn
