@@ -38,6 +38,7 @@
 #include "core/appconfig.h"
 #include "core/appmodel.h"
 #include "core/appsettings.h"
+#include "core/appversion.h"
 #include "core/async.h"
 #include "core/realtimehooks.h"
 #include "core/types/bundleidentifier.h"
@@ -223,6 +224,7 @@ int main(int argc, char **argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QGuiApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quorvane"));
+    QCoreApplication::setApplicationVersion(AppVersion::shortVersion());
     // Counted texts of the screens pick their English plural form ("1 seat", "2 seats").
     EnglishTexts englishTexts;
     QCoreApplication::installTranslator(&englishTexts);
