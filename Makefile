@@ -7,6 +7,8 @@ export CCACHE_BASEDIR ?= $(CURDIR)
 FUZZ_SECONDS ?= 60
 # `make run SIGNIN=portal` starts the app at the university portal's sign-in (the dev portal).
 SIGNIN ?= password
+# `make run SHOW=profile` opens the profile sheet at start (also in the headless picture).
+SHOW ?=
 
 .PHONY: deps run test bench fuzz shots clean format
 
@@ -29,7 +31,7 @@ TEST_LOG = build/asan/make-test-ctest.txt
 run: deps
 	cmake --preset $(RUN_PRESET)
 	cmake --build --preset $(RUN_PRESET) -j $(JOBS) --target demo
-	QVN_DEMO_SIGNIN=$(SIGNIN) ./scripts/run-demo build/$(RUN_PRESET)
+	QVN_DEMO_SIGNIN=$(SIGNIN) QVN_DEMO_SHOW=$(SHOW) ./scripts/run-demo build/$(RUN_PRESET)
 
 test: deps
 	./scripts/check-format

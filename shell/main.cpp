@@ -63,6 +63,7 @@
 #include "positioning/service/positionprovider.h"
 #include "profile/avatarpins.h"
 #include "profile/profilephotostore.h"
+#include "profile/profilescreen.h"
 #include "sharing/demofriendlocations.h"
 #include "sharing/presence/log/presencelog.h"
 #include "sharing/service/vismoservice.h"
@@ -148,6 +149,8 @@ void addOptions(QCommandLineParser &parser)
         { QStringLiteral("share-presence"), QStringLiteral("Share presence on campus.") },
         { QStringLiteral("demo-friends"),
             QStringLiteral("Friends walk the sample campus (a server on this machine only).") },
+        { QStringLiteral("show"), QStringLiteral("A sheet to open at start: profile."),
+            QStringLiteral("sheet") },
         { QStringLiteral("portal-sign-in"),
             QStringLiteral(
                 "A signed-out start opens the portal's sign-in sheet when the server offers it.") },
@@ -313,6 +316,7 @@ int main(int argc, char **argv)
     ConsoleNotifications notices(out());
     std::shared_ptr<DemoFriendLocations> demoFriends;
     const auto keys = VismoKeys::shared();
+    VismoService *vismoService = nullptr;
     if (keys) {
         const auto vismo = std::make_shared<VismoService>(VismoServiceDeps {
             presenceClock, *keys.value(), *keychainStore(), notices, settings, ownPosition });
@@ -320,6 +324,7 @@ int main(int argc, char **argv)
             vismo->setSharingEnabled(true);
         services.sharing = vismo;
         services.friendLocations = vismo;
+        vismoService = vismo.get();
     } else {
         QTextStream(stderr) << "quorvane: location sharing is off: " << keys.error() << Qt::endl;
     }
@@ -433,6 +438,23 @@ int main(int argc, char **argv)
     food.model.clock = &presenceClock;
     food.model.currentLocation = [service = location->service()] { return service->current(); };
     FoodScreenServices::install(&food);
+
+    // ---- What the profile sheet works with: the sharing service (absent when its keys are),
+    // the location service for the background permission, the wall clock.
+    ProfileScreen::Services profileServices;
+    profileServices.app = &app;
+    profileServices.vismo = vismoService;
+    profileServices.location = location->service().get();
+    profileServices.presence = presence.get();
+    profileServices.feedback = &feedback;
+    profileServices.clock = &presenceClock;
+    profileServices.requestNotificationPermission
+        = [&delegate] { detach(delegate.requestNotificationPermission(), "notification permission"); };
+    ProfileScreen::install(&profileServices);
+
+    // Opened before the window loads, so its first frame (and a headless picture) shows it.
+    if (parser.value(QStringLiteral("show")) == u"profile")
+        app.setShowProfile(true);
 
     // ---- The window.
     qCInfo(lcStartup) << "window";

@@ -38,6 +38,7 @@
 #include "platform/frameticker/manualframeticker.h"
 #include "platform/location/locationmanager.h"
 #include "profile/profilephotostore.h"
+#include "profile/profilescreen.h"
 #include "shell/launch/splashtimeline.h"
 #include "shell/onboarding/onboardingscreens.h"
 #include "shell/scene/shellapp.h"
@@ -408,6 +409,13 @@ int shootStates(
     food.model.clock = &env.clock();
     if (!signInScreens)
         FoodScreenServices::install(&food);
+    ProfileScreen::Services profile;
+    profile.app = &env.app();
+    profile.location = env.location().service().get();
+    profile.feedback = &env.feedback();
+    profile.clock = &env.clock();
+    if (!signInScreens)
+        ProfileScreen::install(&profile);
     int failed = 0;
     for (const QJsonValue &value : states) {
         const QJsonObject state = value.toObject();
@@ -427,6 +435,7 @@ int shootStates(
     NavigateScreen::install(nullptr);
     ScheduleScreen::install(nullptr);
     FoodScreenServices::install(nullptr);
+    ProfileScreen::install(nullptr);
     return failed == 0 ? 0 : 1;
 }
 

@@ -7,6 +7,7 @@
 #include "core/appmodel.h"
 #include "food/foodscreenservices.h"
 #include "navigate/tests/screen/navigatetestservices.h"
+#include "profile/profilescreen.h"
 #include "shell/onboarding/tests/testscreens.h"
 #include "shell/scene/shellapp.h"
 #include "shell/scene/shellqmlmodules.h"
@@ -15,6 +16,7 @@
 #include "tools/screentest/screenquicktest.h"
 #include "tools/screentest/screentestenv.h"
 #include "ui/kitfeedback.h"
+#include "venue/location/locationstack.h"
 
 #include <QMutexLocker>
 #include <QNetworkReply>
@@ -97,6 +99,12 @@ int main(int argc, char **argv)
             food.model.feedback = &env.feedback();
             food.model.clock = &env.clock();
             qvn::FoodScreenServices::install(&food);
+            qvn::ProfileScreen::Services profile;
+            profile.app = &env.app();
+            profile.location = env.location().service().get();
+            profile.feedback = &env.feedback();
+            profile.clock = &env.clock();
+            qvn::ProfileScreen::install(&profile);
             engine.rootContext()->setContextProperty(
                 QStringLiteral("invites"), new InviteHarness(env, &engine));
         });
