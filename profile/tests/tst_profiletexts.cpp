@@ -33,6 +33,9 @@ private slots:
         QTest::newRow("empty department")
             << "Ada"
             << "ada" << QVariant("") << none << QStringList({ "Ada", "Ada", "@ada", "" });
+        QTest::newRow("empty department, a semester")
+            << "Ada"
+            << "ada" << QVariant("") << QVariant("2") << QStringList({ "Ada", "Ada", "@ada", "Semester 2" });
         QTest::newRow("empty username") << "Ada"
                                         << "" << none << none << QStringList({ "Ada", "Ada", "", "" });
     }
