@@ -100,8 +100,12 @@ CopyrightFile CopyrightFile::parse(const QByteArray &text)
         return file;
     }
     // A free-form file: its copyright lines name the holders; the licence is prose.
+    // Only lines that name a year or a copyright sign: "Copyright notice and this permission…"
+    // or a heading "COPYRIGHT STATEMENTS…" name nobody.
     static const QRegularExpression copyrightLine(
-        QStringLiteral(R"(^\s*(?:copyright\b|\(c\)\s|©))"), QRegularExpression::CaseInsensitiveOption);
+        QStringLiteral(
+            R"(^\s*(?:copyright\b\s*:?\s*(?:\(c\)|©)?\s*[0-9]{4}|copyright\s*(?:\(c\)|©)|(?:\(c\)|©)\s*[0-9]{4}))"),
+        QRegularExpression::CaseInsensitiveOption);
     QStringList lines;
     for (const QString &line : QString::fromUtf8(text).split(u'\n')) {
         if (copyrightLine.match(line).hasMatch())

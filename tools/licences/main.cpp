@@ -6,14 +6,16 @@
 // (/usr/share/doc/<package>/copyright) give the row: one per package, named by it, with the
 // licence of its "Files: *" paragraph and its first holders. A file no package owns (off
 // Debian, a library built here) gets a row of its own whose licence is unknown; nothing fails
-// the build except a program that cannot be read. The rows are sorted by name; each lists the
-// file names it covers ("files"), so a check can find every library in it.
+// the build (a program whose libraries cannot be listed is left out, with a warning). The rows
+// are sorted by name; each lists the file names it covers ("files"), so a check can find every
+// library in it.
 #include "tools/licences/copyrightfile.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -61,20 +63,34 @@ std::optional<QMap<QString, QString>> linkClosure(const QString &program)
     return libraries;
 }
 
-/// The package owning a path ("libqt6core6" of "libqt6core6:amd64: /usr/lib/…"), trying the
-/// path as given and then with its links resolved.
-std::optional<QString> owningPackage(const QString &path)
+/// The packages owning the paths, asked in one call (each query reads every package's file
+/// list, so one per file would take minutes): path to package ("libqt6core6" of
+/// "libqt6core6:amd64: /usr/lib/…"). Each path is asked as given and with its links resolved.
+QHash<QString, QString> owningPackages(const QStringList &paths)
 {
-    for (const QString &candidate : { path, QFileInfo(path).canonicalFilePath() }) {
-        if (candidate.isEmpty())
+    QStringList asked;
+    for (const QString &path : paths)
+        asked << path << QFileInfo(path).canonicalFilePath();
+    asked.removeAll(QString());
+    asked.removeDuplicates();
+    QProcess process;
+    process.start(QStringLiteral("dpkg-query"), QStringList { QStringLiteral("-S") } + asked);
+    process.waitForFinished(600'000); // a path no package owns makes the status 1: read anyway
+    QHash<QString, QString> owners;
+    for (const QString &line : QString::fromUtf8(process.readAllStandardOutput()).split(u'\n')) {
+        const qsizetype split = line.indexOf(QStringLiteral(": /"));
+        const QString packages = line.left(split);
+        if (split <= 0 || packages.contains(u','))
             continue;
-        if (const auto answer = run(QStringLiteral("dpkg-query"), { QStringLiteral("-S"), candidate })) {
-            const QString package = answer->section(u'\n', 0, 0).section(QStringLiteral(": "), 0, 0);
-            if (!package.isEmpty() && !package.contains(u','))
-                return package.section(u':', 0, 0);
-        }
+        owners.insert(line.mid(split + 2).trimmed(), packages.section(u':', 0, 0));
     }
-    return std::nullopt;
+    QHash<QString, QString> result;
+    for (const QString &path : paths) {
+        const QString owner = owners.value(path, owners.value(QFileInfo(path).canonicalFilePath()));
+        if (!owner.isEmpty())
+            result.insert(path, owner);
+    }
+    return result;
 }
 
 Row packageRow(const QString &package)
@@ -112,23 +128,25 @@ int main(int argc, char **argv)
 
     QMap<QString, QString> files; // file name -> path
     for (const QString &program : parser.values(QStringLiteral("program"))) {
+        // Without `ldd` (or with a program it cannot read) the list is shorter, never the build
+        // broken: the screen shows what could be found.
         const auto closure = linkClosure(program);
-        if (!closure) {
-            err << "qvn-licences: cannot list the libraries of " << program << "\n";
-            return 1;
-        }
-        files.insert(*closure);
+        if (closure)
+            files.insert(*closure);
+        else
+            err << "qvn-licences: cannot list the libraries of " << program << "; they are left out\n";
     }
     for (const QString &path : parser.values(QStringLiteral("file")))
         files.insert(QFileInfo(path).fileName(), path);
 
+    const QHash<QString, QString> owners = owningPackages(files.values());
     QMap<QString, Row> rows; // by name
     for (auto it = files.cbegin(); it != files.cend(); ++it) {
-        const std::optional<QString> package = owningPackage(*it);
-        const QString name = package.value_or(it.key());
+        const QString package = owners.value(*it);
+        const QString name = package.isEmpty() ? it.key() : package;
         if (!rows.contains(name))
-            rows.insert(
-                name, package ? packageRow(*package) : Row { {}, QStringLiteral("Unknown licence."), {} });
+            rows.insert(name,
+                package.isEmpty() ? Row { {}, QStringLiteral("Unknown licence."), {} } : packageRow(package));
         rows[name].files.append(it.key());
     }
 

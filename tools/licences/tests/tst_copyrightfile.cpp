@@ -34,7 +34,8 @@ private slots:
                    "LGPL-3 or GPL-2 \u2014 \u00A9 The Qt Company Ltd, \u00A9 Nokia Corporation, "
                    "\u00A9 Klar\u00E4lvdalens Datakonsult AB.");
         QTest::newRow("free-form: holders only")
-            << QByteArray("This package was debianized by someone.\n\n"
+            << QByteArray("COPYRIGHT STATEMENTS AND LICENSING TERMS\n\n"
+                          "Copyright notice and this permission notice appear in all copies.\n"
                           "Copyright (c) 1998-2004 Daniel Veillard.\n\n"
                           "Permission is hereby granted, free of charge, ...\n")
             << false << QStringLiteral("Unknown licence \u2014 \u00A9 Daniel Veillard.");
