@@ -2,6 +2,7 @@
 import QtQuick
 import QtQuick.Controls.Basic as C
 import Quorvane.Ui
+import Quorvane.Profile
 
 // The signed-in user's profile, shown in the header's sheet: who the user is, the sharing
 // switchboard, the route and app settings, the way into improving accuracy, and about with

@@ -59,8 +59,10 @@ Item {
             mouseClick(stepFree, stepFree.width - 40, stepFree.height / 2);
             compare(picker.opacity, 0.5);
             verify(!picker.enabled);
-            mouseClick(findChild(view, "segment_stairs"));
-            compare(findChild(view, "stairsOrLiftsPicker").value, "any");
+            const chosen = findChild(view, "stairsOrLiftsPicker").value;
+            verify(chosen !== "lift");
+            mouseClick(findChild(view, "segment_lift"));
+            compare(findChild(view, "stairsOrLiftsPicker").value, chosen, "the dimmed picker takes no input");
             mouseClick(stepFree, stepFree.width - 40, stepFree.height / 2);
             compare(picker.opacity, 1.0);
             compare(harness.requests("/api/me"), before, "step-free sends nothing");
