@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QUrl>
+#include <utility>
 
 namespace qvn {
 
@@ -288,6 +289,13 @@ QCoro::Task<void> AppModel::refreshMe()
     cancelSessionCheck();
     m_sessionBackoff.reset();
     setOffline(false);
+    if (m_settings.routeVerticalUnsent()) {
+        // The account holds an older choice than this phone: the phone's wins and is sent.
+        answer->routeVertical = m_settings.routeVerticalText();
+        setMe(*answer);
+        detach(saveRouteVertical(m_settings.routeVertical()), "unsent stairs-or-lift choice");
+        co_return;
+    }
     setMe(*answer);
     const auto vertical = routeVerticalFromText(answer->routeVertical.value_or(QString()));
     if (vertical && *vertical != m_settings.routeVertical())
@@ -437,13 +445,29 @@ void AppModel::handleDeepLink(const QUrl &url)
 
 QCoro::Task<void> AppModel::saveRouteVertical(RouteVertical vertical)
 {
-    MePatch patch;
-    patch.routeVertical = routeVerticalText(vertical);
-    try {
-        co_await m_api.updateMe(patch);
-    } catch (const std::exception &) {
-        // The choice is stored locally already; the server copy catches up next time.
+    m_settings.setRouteVerticalUnsent(true);
+    m_routeVerticalToSave = vertical;
+    if (m_savingRouteVertical)
+        co_return; // the save on its way sends this choice after its own answer
+    m_savingRouteVertical = true;
+    QPointer<AppModel> self(this);
+    bool saved = false;
+    while (m_routeVerticalToSave) {
+        MePatch patch;
+        patch.routeVertical = routeVerticalText(*std::exchange(m_routeVerticalToSave, std::nullopt));
+        saved = false;
+        try {
+            co_await m_api.updateMe(patch);
+            saved = true;
+        } catch (const std::exception &) {
+            // Nothing to tell the user: the choice is stored here and stays unsent.
+        }
+        if (!self)
+            co_return;
     }
+    m_savingRouteVertical = false;
+    if (saved)
+        m_settings.setRouteVerticalUnsent(false);
 }
 
 QCoro::Task<void> AppModel::startServices()
@@ -520,6 +544,8 @@ void AppModel::signOut(bool full)
     setOffline(false);
     m_settings.remove(QLatin1String(AppSettings::kOnboarded));
     m_settings.remove(QLatin1String(AppSettings::kMeCache));
+    m_settings.setRouteVerticalUnsent(false); // the next account starts from its own choice
+    m_routeVerticalToSave.reset();
     m_sessionServicesStarted = false;
     m_services.photos->reset();
     m_services.sharing->stop();

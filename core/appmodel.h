@@ -119,8 +119,9 @@ public:
     /// Like `navigate`, for a place to show rather than route to.
     void focus(const Destination &destination);
 
-    /// GET "/api/me": stores the answer and adopts its stairs-or-lift choice; the outcome is
-    /// the session check of the class comment. Never throws.
+    /// GET "/api/me": stores the answer and adopts its stairs-or-lift choice, unless the local
+    /// choice is still unsent: then that one is sent (see `saveRouteVertical`) and kept. The
+    /// outcome is the session check of the class comment. Never throws.
     QCoro::Task<void> refreshMe();
     /// While offline: checks the session now (the notice's "Retry") instead of at the next
     /// back-off step, which starts again from the first wait. Does nothing otherwise.
@@ -138,7 +139,12 @@ public:
     void handleDeepLink(const QUrl &url);
     /// The invite a link brought, waiting for the user's answer; lives as long as the model.
     [[nodiscard]] PendingInvite &pendingInvite() const { return *m_pendingInvite; }
-    /// PATCH "/api/me" with only the stairs-or-lift choice. Failures are ignored.
+    /// PATCH "/api/me" with only the stairs-or-lift choice. Saves go one at a time: a choice
+    /// made while one is on its way follows it (only the newest of several), so the account
+    /// ends on the last choice whatever order answers would come in. Until the newest choice
+    /// is saved it counts as unsent (`AppSettings::routeVerticalUnsent`, kept across runs);
+    /// a failure leaves it so, silently, and `refreshMe` sends it again. Never throws; the
+    /// task ends with this call's own part (a later choice may still be on its way).
     QCoro::Task<void> saveRouteVertical(RouteVertical vertical);
     /// Starts the services after sign-in (the first call after launch or sign-out also starts
     /// the long-lived ones and then sends the stored push token, "qvn.apnsToken"), then
@@ -209,6 +215,9 @@ private:
     Clock *m_clock;
     ReconnectBackoff m_sessionBackoff { kFirstSessionRetryMs, kLongestSessionRetryMs };
     Clock::Token m_sessionCheck = 0; ///< the scheduled check, 0 when none
+
+    bool m_savingRouteVertical = false; ///< a stairs-or-lift save is on its way
+    std::optional<RouteVertical> m_routeVerticalToSave; ///< the choice to send after it
 
     bool m_sessionServicesStarted = false; ///< cleared by sign-out
     bool m_motionUploadsStarted = false; ///< once per process

@@ -177,6 +177,19 @@ void AppSettings::setApiBaseOverride(const QString &url)
     setValue(QLatin1String(kApiBaseOverride), url);
 }
 
+bool AppSettings::routeVerticalUnsent() const
+{
+    return boolValue(QLatin1String(kRouteVerticalUnsent), false);
+}
+
+void AppSettings::setRouteVerticalUnsent(bool unsent)
+{
+    if (unsent)
+        setValue(QLatin1String(kRouteVerticalUnsent), true);
+    else
+        remove(QLatin1String(kRouteVerticalUnsent));
+}
+
 bool AppSettings::demoTimetable() const
 {
     return boolValue(QLatin1String(kDemoTimetable), false);

@@ -53,6 +53,7 @@ public:
     static constexpr const char *kApnsToken = "qvn.apnsToken";
     static constexpr const char *kApiBaseOverride = "qvn.apiBaseOverride";
     static constexpr const char *kDemoTimetable = "qvn.demoTimetable";
+    static constexpr const char *kRouteVerticalUnsent = "qvn.routeVertical.unsent";
 
     /// A settings file is a few kilobytes; a larger one is not ours.
     static constexpr qint64 kMaxFileBytes = qint64(4) * 1024 * 1024;
@@ -82,6 +83,11 @@ public:
     void setNotificationsEnabled(bool enabled);
 
     // Plain settings of the session, read and written directly.
+
+    /// "qvn.routeVertical.unsent": the stairs-or-lift choice has not reached the account yet
+    /// (a save failed or was cut short), so the server's copy must not replace it.
+    [[nodiscard]] bool routeVerticalUnsent() const;
+    void setRouteVerticalUnsent(bool unsent);
 
     /// "qvn.onboarded": the user finished onboarding.
     [[nodiscard]] bool onboarded() const;

@@ -38,6 +38,7 @@
 #include "core/appconfig.h"
 #include "core/appmodel.h"
 #include "core/appsettings.h"
+#include "core/appversion.h"
 #include "core/async.h"
 #include "core/realtimehooks.h"
 #include "core/types/bundleidentifier.h"
@@ -68,6 +69,7 @@
 #include "positioning/service/positionprovider.h"
 #include "profile/avatarpins.h"
 #include "profile/profilephotostore.h"
+#include "profile/profilescreen.h"
 #include "sharing/demofriendlocations.h"
 #include "sharing/presence/log/presencelog.h"
 #include "sharing/service/vismoservice.h"
@@ -160,6 +162,8 @@ void addOptions(QCommandLineParser &parser)
         { QStringLiteral("open"),
             QStringLiteral("Open one screen alone: motion (the lift and stairs measuring)."),
             QStringLiteral("screen") },
+        { QStringLiteral("show"), QStringLiteral("A sheet to open at start: profile."),
+            QStringLiteral("sheet") },
         { QStringLiteral("portal-sign-in"),
             QStringLiteral(
                 "A signed-out start opens the portal's sign-in sheet when the server offers it.") },
@@ -236,6 +240,7 @@ int main(int argc, char **argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QGuiApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quorvane"));
+    QCoreApplication::setApplicationVersion(AppVersion::shortVersion());
     // Counted texts of the screens pick their English plural form ("1 seat", "2 seats").
     EnglishTexts englishTexts;
     QCoreApplication::installTranslator(&englishTexts);
@@ -324,6 +329,7 @@ int main(int argc, char **argv)
     ConsoleNotifications notices(out());
     std::shared_ptr<DemoFriendLocations> demoFriends;
     const auto keys = VismoKeys::shared();
+    VismoService *vismoService = nullptr;
     if (keys) {
         const auto vismo = std::make_shared<VismoService>(VismoServiceDeps {
             presenceClock, *keys.value(), *keychainStore(), notices, settings, ownPosition });
@@ -331,6 +337,7 @@ int main(int argc, char **argv)
             vismo->setSharingEnabled(true);
         services.sharing = vismo;
         services.friendLocations = vismo;
+        vismoService = vismo.get();
     } else {
         QTextStream(stderr) << "quorvane: location sharing is off: " << keys.error() << Qt::endl;
     }
@@ -485,6 +492,22 @@ int main(int argc, char **argv)
     motion.sharing = &fileSharing;
     motion.defaultBuildingCode = AppConfig::current().defaultBuildingCode;
     MotionCaptureScreen::install(&motion);
+    // ---- What the profile sheet works with: the sharing service (absent when its keys are),
+    // the location service for the background permission, the wall clock.
+    ProfileScreen::Services profileServices;
+    profileServices.app = &app;
+    profileServices.vismo = vismoService;
+    profileServices.location = location->service().get();
+    profileServices.presence = presence.get();
+    profileServices.feedback = &feedback;
+    profileServices.clock = &presenceClock;
+    profileServices.requestNotificationPermission
+        = [&delegate] { detach(delegate.requestNotificationPermission(), "notification permission"); };
+    ProfileScreen::install(&profileServices);
+
+    // Opened before the window loads, so its first frame (and a headless picture) shows it.
+    if (parser.value(QStringLiteral("show")) == u"profile")
+        app.setShowProfile(true);
 
     // ---- The window.
     qCInfo(lcStartup) << "window";

@@ -35,6 +35,7 @@ constexpr Entry kEntries[] = {
     { "arrow.up.to.line", 0xE25A }, // vertical_align_top
     { "arrow.uturn.down", 0xEBA1 }, // u_turn_left
     { "banknote", 0xEF63 }, // payments
+    { "bell", 0xE7F5 }, // notifications_none
     { "bell.fill", 0xE7F4 }, // notifications
     { "binoculars", 0xE2DB }, // travel_explore
     { "binoculars.fill", 0xE2DB }, // travel_explore

@@ -24,6 +24,8 @@ namespace qvn {
 /// Contract for every implementation:
 /// - `requestWhenInUseAuthorization` does something only while the status is not determined;
 ///   `authorizationChanged` reports every later change (also the user's answer).
+/// - `requestAlwaysAuthorization` asks for use also while the program is in the background; a
+///   platform may ask only once, or answer without asking; the answer arrives the same way.
 /// - Ranging delivers `rangedBeacons` about once a second per ranged UUID, possibly with an
 ///   empty list; `rangingFailed` carries the platform's text and ranging goes on after it.
 /// - `locationsUpdated` delivers one or more fixes; `locationFailed` carries the text.
@@ -38,6 +40,7 @@ public:
     [[nodiscard]] virtual AuthorizationStatus authorizationStatus() const = 0;
     [[nodiscard]] virtual AccuracyAuthorization accuracyAuthorization() const = 0;
     virtual void requestWhenInUseAuthorization() = 0;
+    virtual void requestAlwaysAuthorization() = 0;
     /// Temporary full accuracy for the use named by `purposeKey` ("Positioning").
     virtual void requestTemporaryFullAccuracy(const QString &purposeKey) = 0;
 

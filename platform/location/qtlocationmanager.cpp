@@ -31,6 +31,14 @@ void QtLocationManager::requestWhenInUseAuthorization()
     // Nothing to ask on this platform; the fixed status stands.
 }
 
+void QtLocationManager::requestAlwaysAuthorization()
+{
+    if (isRefused(m_options.status) || m_options.status == AuthorizationStatus::AuthorizedAlways)
+        return;
+    m_options.status = AuthorizationStatus::AuthorizedAlways;
+    emit authorizationChanged(m_options.status);
+}
+
 void QtLocationManager::startRangingBeacons(const QUuid &uuid)
 {
     if (isRefused(m_options.status))

@@ -19,8 +19,10 @@ class BleBeaconRanger;
 ///
 /// Linux asks no per-application location permission, so the status is fixed at construction
 /// (authorised when in use unless the options say otherwise) and the full-accuracy request
-/// has nothing to ask. A missing source (no adapter, no positioning plug-in, no compass)
-/// shows as a failure report or as `headingAvailable` false, never as a crash.
+/// has nothing to ask. A request for background use is answered "authorised always" at once
+/// (unless the options refused location): a desktop program runs in the background anyway. A missing source
+/// (no adapter, no positioning plug-in, no compass) shows as a failure report or as `headingAvailable` false,
+/// never as a crash.
 class QtLocationManager : public LocationManager
 {
     Q_OBJECT
@@ -47,6 +49,7 @@ public:
         return AccuracyAuthorization::Full;
     }
     void requestWhenInUseAuthorization() override;
+    void requestAlwaysAuthorization() override;
     void requestTemporaryFullAccuracy(const QString &) override { }
 
     void startRangingBeacons(const QUuid &uuid) override;

@@ -40,6 +40,8 @@ AuthorizationStatus ReplayLocationManager::authorizationStatus() const
 
 void ReplayLocationManager::requestWhenInUseAuthorization()
 {
+    if (m_replay)
+        m_replay->noteAuthorizationRequest(QStringLiteral("whenInUse"));
     if (!m_replay || m_replay->authorization() != AuthorizationStatus::NotDetermined
         || !m_replay->autoGrant())
         return;
@@ -47,6 +49,23 @@ void ReplayLocationManager::requestWhenInUseAuthorization()
     QTimer::singleShot(0, m_replay, [replay = m_replay] {
         if (replay && replay->authorization() == AuthorizationStatus::NotDetermined)
             replay->setAuthorization(AuthorizationStatus::AuthorizedWhenInUse);
+    });
+}
+
+void ReplayLocationManager::requestAlwaysAuthorization()
+{
+    if (!m_replay)
+        return;
+    m_replay->noteAuthorizationRequest(QStringLiteral("always"));
+    if (!m_replay->autoGrant())
+        return;
+    QTimer::singleShot(0, m_replay, [replay = m_replay] {
+        if (!replay)
+            return;
+        const AuthorizationStatus status = replay->authorization();
+        if (status == AuthorizationStatus::NotDetermined
+            || status == AuthorizationStatus::AuthorizedWhenInUse)
+            replay->setAuthorization(AuthorizationStatus::AuthorizedAlways);
     });
 }
 

@@ -21,6 +21,7 @@ public:
     [[nodiscard]] AuthorizationStatus authorizationStatus() const override;
     [[nodiscard]] AccuracyAuthorization accuracyAuthorization() const override { return m_accuracy; }
     void requestWhenInUseAuthorization() override;
+    void requestAlwaysAuthorization() override;
     void requestTemporaryFullAccuracy(const QString &purposeKey) override;
 
     void startRangingBeacons(const QUuid &uuid) override { m_ranged.insert(uuid); }

@@ -20,7 +20,9 @@ namespace qvn {
 /// down, the vertical acceleration as user acceleration), altimeter records altitude samples.
 ///
 /// The permission is scripted: `setAuthorization` reports a change to every manager; with
-/// `autoGrant` (the default) a request while not determined is granted when-in-use. Tests can
+/// `autoGrant` (the default) a when-in-use request while not determined is granted when-in-use,
+/// and a background request while not determined or when-in-use is granted always; the
+/// requests made are kept in order (`authorizationRequests`). Tests can
 /// also inject batches and failures directly. The replay must outlive the objects it made.
 /// Main thread; every signal is emitted synchronously while the clock moves.
 class SensorReplay : public QObject
@@ -39,6 +41,9 @@ public:
     void setAuthorization(AuthorizationStatus status);
     void setAutoGrant(bool autoGrant) { m_autoGrant = autoGrant; }
     [[nodiscard]] bool autoGrant() const { return m_autoGrant; }
+    /// The permission requests the managers received, oldest first: "whenInUse", "always".
+    [[nodiscard]] const QStringList &authorizationRequests() const { return m_requests; }
+    void noteAuthorizationRequest(const QString &kind) { m_requests << kind; }
 
     /// Overrides what the trace implies (e.g. a trace without motion records offers none).
     void setDeviceMotionAvailable(bool available) { m_motionAvailable = available; }
@@ -74,6 +79,7 @@ private:
     ReplayClock *m_clock;
     AuthorizationStatus m_status = AuthorizationStatus::NotDetermined;
     bool m_autoGrant = true;
+    QStringList m_requests;
     bool m_motionAvailable;
     bool m_altimeterAvailable;
     bool m_pedometerAvailable;

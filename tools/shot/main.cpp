@@ -41,6 +41,7 @@
 #include "platform/share/desktoplinksharing.h"
 #include "platform/share/recordingurlopener.h"
 #include "profile/profilephotostore.h"
+#include "profile/profilescreen.h"
 #include "shell/launch/splashtimeline.h"
 #include "shell/onboarding/onboardingscreens.h"
 #include "shell/scene/shellapp.h"
@@ -429,6 +430,13 @@ int shootStates(
     socials.campusEmailDomain = QStringLiteral("qhv.example");
     if (!signInScreens)
         SocialsScreen::install(&socials);
+    ProfileScreen::Services profile;
+    profile.app = &env.app();
+    profile.location = env.location().service().get();
+    profile.feedback = &env.feedback();
+    profile.clock = &env.clock();
+    if (!signInScreens)
+        ProfileScreen::install(&profile);
     int failed = 0;
     for (const QJsonValue &value : states) {
         const QJsonObject state = value.toObject();
@@ -449,6 +457,7 @@ int shootStates(
     ScheduleScreen::install(nullptr);
     FoodScreenServices::install(nullptr);
     SocialsScreen::install(nullptr);
+    ProfileScreen::install(nullptr);
     return failed == 0 ? 0 : 1;
 }
 

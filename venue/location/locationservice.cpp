@@ -285,6 +285,12 @@ void LocationService::handleHeading(const HeadingReading &reading)
         m_s.provider->addHeading(value, reading.accuracy, reading.t);
 }
 
+void LocationService::requestAlwaysAuthorization()
+{
+    if (m_s.manager)
+        m_s.manager->requestAlwaysAuthorization();
+}
+
 void LocationService::requestWhenInUseAuthorization()
 {
     m_s.manager->requestWhenInUseAuthorization();

@@ -104,6 +104,9 @@ public:
     /// Asks for location permission while the app is in use, through the foreground location
     /// manager (the platform shows its prompt only while the permission is undetermined).
     void requestWhenInUseAuthorization();
+    /// Asks for location permission also in the background (campus sharing with the app
+    /// closed), through the same manager; the answer arrives as `authorization`.
+    void requestAlwaysAuthorization();
     [[nodiscard]] std::optional<double> heading() const { return m_heading; }
     [[nodiscard]] std::optional<double> needleHeading() const { return m_needleHeading; }
     /// The headings for QML: a number, or null when there is none.

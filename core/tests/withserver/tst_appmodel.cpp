@@ -15,6 +15,7 @@
 #include "tools/devserver/devserver.h"
 #include "tools/devserver/devserverthread.h"
 
+#include <QJsonDocument>
 #include <QNetworkReply>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -217,6 +218,22 @@ struct Fixture
         auto &state = server.server().state();
         QMutexLocker lock(&state.mutex);
         return state.friends.value(a).contains(b);
+    }
+
+    void setServerRouteVertical(const QString &vertical)
+    {
+        auto &state = server.server().state();
+        QMutexLocker lock(&state.mutex);
+        state.users[QStringLiteral("u-ada")].profile.insert(QStringLiteral("route_vertical"), vertical);
+    }
+
+    QString serverRouteVertical()
+    {
+        auto &state = server.server().state();
+        QMutexLocker lock(&state.mutex);
+        return state.users[QStringLiteral("u-ada")]
+            .profile.value(QStringLiteral("route_vertical"))
+            .toString();
     }
 
     void addStudyGroup()
@@ -606,6 +623,54 @@ private slots:
         f.api->setToken(f.server.server().state().issueToken(QStringLiteral("u-ada")));
         runToEnd(f.app->startServices());
         QCOMPARE(serverToken(), QStringLiteral("000aff"));
+    }
+
+    void aFailedRouteChoiceIsSentAtTheNextRefresh()
+    {
+        Fixture f;
+        f.setServerRouteVertical(QStringLiteral("lift"));
+        f.server.server().setFaults(dev::DevFaults::unavailable());
+        f.settings->setRouteVertical(RouteVertical::stairs);
+        runToEnd(f.app->saveRouteVertical(RouteVertical::stairs));
+        QCOMPARE(f.settings->routeVertical(), RouteVertical::stairs);
+        QVERIFY(f.settings->routeVerticalUnsent());
+
+        f.server.server().setFaults({});
+        runToEnd(f.app->refreshMe());
+        QCOMPARE(f.settings->routeVertical(), RouteVertical::stairs);
+        QTRY_COMPARE(f.serverRouteVertical(), QStringLiteral("stairs"));
+        QTRY_VERIFY(!f.settings->routeVerticalUnsent());
+        runToEnd(f.app->refreshMe()); // saved now: the account's choice is adopted again
+        QCOMPARE(f.settings->routeVertical(), RouteVertical::stairs);
+    }
+
+    void quickRouteChoicesGoOneAtATimeEndingOnTheNewest()
+    {
+        Fixture f;
+        f.server.holdAnswers(QStringLiteral("/api/me"));
+        bool done = false;
+        auto first = awaitThenFlag(f.app->saveRouteVertical(RouteVertical::stairs), &done);
+        QTRY_VERIFY(!f.server.heldAnswers().isEmpty());
+        runToEnd(f.app->saveRouteVertical(RouteVertical::any));
+        runToEnd(f.app->saveRouteVertical(RouteVertical::lift));
+        QStringList sent;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (const dev::DevHeldAnswer &held : f.server.heldAnswers()) {
+                    sent << QString::fromUtf8(
+                        QJsonDocument::fromJson(held.requestBody).toJson(QJsonDocument::Compact));
+                    f.server.releaseAnswer(held.id);
+                }
+                return done;
+            }(),
+            20000);
+        // Each body holds the choice alone; the one overtaken while the first was on its way
+        // is never sent.
+        QCOMPARE(sent,
+            QStringList({ QStringLiteral(R"({"route_vertical":"stairs"})"),
+                QStringLiteral(R"({"route_vertical":"lift"})") }));
+        QCOMPARE(f.serverRouteVertical(), QStringLiteral("lift"));
+        QVERIFY(!f.settings->routeVerticalUnsent());
     }
 
     void sessionCheckAtStart_data()

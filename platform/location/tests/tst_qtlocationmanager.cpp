@@ -52,6 +52,28 @@ private slots:
         QCOMPARE(fixes.count(), 0);
         QCOMPARE(failures.count(), 0);
     }
+
+    // A desktop asks nobody: background use is granted at once, unless location was refused.
+    void backgroundRequestAnswersAtOnce_data()
+    {
+        QTest::addColumn<AuthorizationStatus>("before");
+        QTest::addColumn<AuthorizationStatus>("after");
+        QTest::newRow("when in use") << AuthorizationStatus::AuthorizedWhenInUse
+                                     << AuthorizationStatus::AuthorizedAlways;
+        QTest::newRow("denied") << AuthorizationStatus::Denied << AuthorizationStatus::Denied;
+        QTest::newRow("restricted") << AuthorizationStatus::Restricted << AuthorizationStatus::Restricted;
+    }
+
+    void backgroundRequestAnswersAtOnce()
+    {
+        QFETCH(AuthorizationStatus, before);
+        QFETCH(AuthorizationStatus, after);
+        QtLocationManager manager({ QString(), before, false });
+        QSignalSpy changes(&manager, &LocationManager::authorizationChanged);
+        manager.requestAlwaysAuthorization();
+        QCOMPARE(manager.authorizationStatus(), after);
+        QCOMPARE(changes.isEmpty(), before == after);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestQtLocationManager)

@@ -120,6 +120,33 @@ private slots:
                 QStringLiteral("call@1001.2"), QStringLiteral("gps"), QStringLiteral("nested@1001.7"),
                 QStringLiteral("beacons") }));
     }
+
+    // The scripted user grants background use from "not determined" and "when in use" only,
+    // and the requests are kept in the order made.
+    void backgroundRequestIsScripted_data()
+    {
+        QTest::addColumn<AuthorizationStatus>("before");
+        QTest::addColumn<AuthorizationStatus>("after");
+        QTest::newRow("not determined")
+            << AuthorizationStatus::NotDetermined << AuthorizationStatus::AuthorizedAlways;
+        QTest::newRow("when in use") << AuthorizationStatus::AuthorizedWhenInUse
+                                     << AuthorizationStatus::AuthorizedAlways;
+        QTest::newRow("denied") << AuthorizationStatus::Denied << AuthorizationStatus::Denied;
+    }
+
+    void backgroundRequestIsScripted()
+    {
+        QFETCH(AuthorizationStatus, before);
+        QFETCH(AuthorizationStatus, after);
+        ReplayClock clock(1000);
+        SensorReplay replay(*SensorTrace::parse(kTrace), &clock);
+        replay.setAuthorization(before);
+        auto manager = replay.locationManagerFactory()();
+        manager->requestWhenInUseAuthorization();
+        manager->requestAlwaysAuthorization();
+        QTRY_COMPARE(manager->authorizationStatus(), after);
+        QCOMPARE(replay.authorizationRequests(), QStringList({ "whenInUse", "always" }));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSensorReplay)

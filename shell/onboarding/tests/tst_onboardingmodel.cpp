@@ -56,6 +56,7 @@ public:
     AuthorizationStatus authorizationStatus() const override { return status; }
     AccuracyAuthorization accuracyAuthorization() const override { return AccuracyAuthorization::Full; }
     void requestWhenInUseAuthorization() override { ++requests; }
+    void requestAlwaysAuthorization() override { }
     void requestTemporaryFullAccuracy(const QString &) override { }
     void startRangingBeacons(const QUuid &) override { }
     void stopRangingBeacons(const QUuid &) override { }

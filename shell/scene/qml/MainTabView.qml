@@ -216,9 +216,8 @@ Item {
         onDismissRequested: ShellApp.showProfile = false
         ProfileView {
             anchors.fill: parent
-            name: ShellApp.headerName
-            avatar: ShellApp.avatar
-            onLogOutRequested: ShellApp.signOut(true)
+            shown: ShellApp.showProfile
+            onDismissRequested: ShellApp.showProfile = false
         }
     }
 }

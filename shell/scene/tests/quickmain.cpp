@@ -10,6 +10,7 @@
 #include "platform/camera/cameraaccess.h"
 #include "platform/share/desktoplinksharing.h"
 #include "platform/share/recordingurlopener.h"
+#include "profile/profilescreen.h"
 #include "shell/onboarding/tests/testscreens.h"
 #include "shell/scene/shellapp.h"
 #include "shell/scene/shellqmlmodules.h"
@@ -19,6 +20,7 @@
 #include "tools/screentest/screenquicktest.h"
 #include "tools/screentest/screentestenv.h"
 #include "ui/kitfeedback.h"
+#include "venue/location/locationstack.h"
 
 #include <QMutexLocker>
 #include <QNetworkReply>
@@ -115,6 +117,12 @@ int main(int argc, char **argv)
             socials.shareSheet = sharing;
             socials.campusEmailDomain = QStringLiteral("qhv.example");
             qvn::SocialsScreen::install(&socials);
+            qvn::ProfileScreen::Services profile;
+            profile.app = &env.app();
+            profile.location = env.location().service().get();
+            profile.feedback = &env.feedback();
+            profile.clock = &env.clock();
+            qvn::ProfileScreen::install(&profile);
             engine.rootContext()->setContextProperty(
                 QStringLiteral("invites"), new InviteHarness(env, &engine));
         });

@@ -14,10 +14,17 @@ public:
     bool updating = false;
     bool headingOn = false;
     int whenInUseRequests = 0;
+    /// The permission requests in the order made: "whenInUse", "always".
+    QStringList requests;
 
     AuthorizationStatus authorizationStatus() const override { return status; }
     AccuracyAuthorization accuracyAuthorization() const override { return AccuracyAuthorization::Full; }
-    void requestWhenInUseAuthorization() override { ++whenInUseRequests; }
+    void requestWhenInUseAuthorization() override
+    {
+        ++whenInUseRequests;
+        requests << QStringLiteral("whenInUse");
+    }
+    void requestAlwaysAuthorization() override { requests << QStringLiteral("always"); }
     void requestTemporaryFullAccuracy(const QString &) override { }
     void startRangingBeacons(const QUuid &) override { }
     void stopRangingBeacons(const QUuid &) override { }

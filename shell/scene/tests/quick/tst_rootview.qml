@@ -62,9 +62,20 @@ Item {
             const runs = ShellApp.servicesRuns;
             const view = createTemporaryObject(rootComponent, root);
             ShellApp.showProfile = true;
+            const list = findChild(view, "profileList");
+            tryVerify(() => list.contentHeight > list.height);
+            list.contentY = list.contentHeight - list.height; // log-out is the last row
             const logOut = findChild(view, "logOut");
             verify(logOut);
             mouseClick(logOut);
+            // Nothing happens before the question is answered.
+            verify(ShellApp.isOnboarded);
+            const dialog = findChild(view, "logOutDialog");
+            tryVerify(() => dialog.open);
+            const confirm = findChild(dialog, "confirmButton");
+            tryVerify(() => confirm.visible && confirm.width > 0);
+            mouseClick(confirm);
+            verify(!ShellApp.showProfile);
             verify(!ShellApp.isOnboarded);
             compare(view.branch, "onboarding");
             compare(view.branchItem.objectName, "onboarding");
