@@ -254,13 +254,7 @@ private:
 
 int runLunchShots(const QCommandLineParser &parser)
 {
-    const auto planned
-        = shot::planShots(parser, QStringLiteral("lunch"), shot::loadStates(QStringLiteral("lunch")));
-    if (const int *exitCode = std::get_if<int>(&planned))
-        return *exitCode;
-    LunchShots shots;
-    return shot::runShots(std::get<QList<shot::ShotJob>>(planned),
-        [&shots](const shot::ShotJob &job) { return shots.shoot(job.state, job.theme, job.path); });
+    return shot::runScreenShots<LunchShots>(parser, QStringLiteral("lunch"));
 }
 
 } // namespace qvn

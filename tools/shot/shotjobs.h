@@ -39,6 +39,19 @@ std::variant<QList<ShotJob>, int> planShots(
 /// each failure to stderr. 0 when every picture was written, else 1.
 int runShots(const QList<ShotJob> &jobs, const std::function<bool(const ShotJob &)> &shoot);
 
+/// The whole command of a screen whose states all draw in one process: plans the jobs from the
+/// screen's states file, makes one `Shots` (anything with `bool shoot(state, theme, path)`,
+/// true when the picture was written) and draws every job with it.
+template <typename Shots> int runScreenShots(const QCommandLineParser &parser, const QString &screen)
+{
+    const auto planned = planShots(parser, screen, loadStates(screen));
+    if (const int *exitCode = std::get_if<int>(&planned))
+        return *exitCode;
+    Shots shots;
+    return runShots(std::get<QList<ShotJob>>(planned),
+        [&shots](const ShotJob &job) { return shots.shoot(job.state, job.theme, job.path); });
+}
+
 /// Whether `jobs` draw more than one state.
 bool severalStates(const QList<ShotJob> &jobs);
 

@@ -263,13 +263,7 @@ private:
 
 int runSocialsShots(const QCommandLineParser &parser)
 {
-    const auto planned
-        = shot::planShots(parser, QStringLiteral("socials"), shot::loadStates(QStringLiteral("socials")));
-    if (const int *exitCode = std::get_if<int>(&planned))
-        return *exitCode;
-    SocialsShots shots;
-    return shot::runShots(std::get<QList<shot::ShotJob>>(planned),
-        [&shots](const shot::ShotJob &job) { return shots.shoot(job.state, job.theme, job.path); });
+    return shot::runScreenShots<SocialsShots>(parser, QStringLiteral("socials"));
 }
 
 } // namespace qvn
