@@ -185,10 +185,11 @@ void NavigateModel::announce(const QString &text) const
 QCoro::Task<> NavigateModel::start()
 {
     QPointer<NavigateModel> self(this);
-    // Again after a start that reached the venue: only what may have failed since. A start
-    // that found no venue (the server down, nothing cached) runs again in full, so a retry
-    // brings the floors.
-    if (m_started && m_startReachedVenue && m_venue->hasIndex()) {
+    // Again after a start that reached the venue and chose a floor: only what may have failed
+    // since. A start that found no venue (the server down, nothing cached), or that looked for
+    // its building while a retry was fetching the index again and so chose no floor, runs again
+    // in full, so a retry brings the floors.
+    if (m_started && m_startReachedVenue && m_venue->hasIndex() && m_levelId) {
         if (m_scene->buildingShapes().isEmpty()) {
             co_await m_venue->loadFootprints();
             if (!self)
