@@ -208,10 +208,10 @@ void MapLibreCoordinator::syncSources()
     m_floorStack.syncIfChanged();
 }
 
-void MapLibreCoordinator::writeSource(const QString &id, const QByteArray &json)
+void MapLibreCoordinator::writeSource(const QString &id, MapLibreSources::Features features)
 {
-    // A style without that source has nothing to show it with; the view logs a text it rejects.
-    m_map->setSourceGeoJson(id, json);
+    // A style without that source has nothing to show it with.
+    m_map->setSourceFeatures(id, std::move(features));
 }
 
 void MapLibreCoordinator::applyBuildingsMode()

@@ -3,6 +3,7 @@
 
 #include "map/followcamera.h"
 #include "map/maplibrefloorstack.h"
+#include "map/maplibresources.h"
 #include "map/mapscene.h"
 #include "map/navfriendinfo.h"
 #include "map/navmarker.h"
@@ -31,8 +32,8 @@ class VectorMapView;
 }
 
 /// The vector map back end's coordinator: mirrors a `MapScene` into a `VectorMapView` (the
-/// style's GeoJSON sources, layer switches and annotations) and turns the view's taps, gestures
-/// and region changes into the scene's callbacks. It is the view's delegate.
+/// style's campus sources, as feature values, layer switches and annotations) and turns the view's taps,
+/// gestures and region changes into the scene's callbacks. It is the view's delegate.
 ///
 /// - Style: one document per look (light, dark, parchment, parchmentNight, from the scene's
 ///   parchment flag and the appearance). A change of look reloads the style; until the view
@@ -139,7 +140,7 @@ private:
     void ownPositionAndFollow();
     void syncGroups();
     void syncSources();
-    void writeSource(const QString &id, const QByteArray &json);
+    void writeSource(const QString &id, MapLibreSources::Features features);
     void applyBuildingsMode();
     void applyPitchRule();
     void syncMarkers(bool rebuild);

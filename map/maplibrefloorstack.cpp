@@ -128,8 +128,8 @@ qint64 MapLibreFloorStack::footprintKeyOf(const NavRing &footprint)
 void MapLibreFloorStack::sync()
 {
     const MapLibreSources::FloorStack stack = stackOf(m_scene);
-    m_view->setSourceGeoJson(kStackSource, MapLibreSources::floorStack(stack));
-    m_view->setSourceGeoJson(kFootSource, MapLibreSources::floorStackFoot(stack));
+    m_view->setSourceFeatures(kStackSource, MapLibreSources::floorStack(stack));
+    m_view->setSourceFeatures(kFootSource, MapLibreSources::floorStackFoot(stack));
     qint64 key = 0;
     if (MapLibreSources::isStackOn(stack)) {
         key = footprintKeyOf(stack.footprint);

@@ -4,13 +4,98 @@
 #include "map/mapgeometry.h"
 #include "ui/themecolor.h"
 
-#include <QJsonObject>
-
 namespace qvn {
+
+using mapstyle::StyleFeature;
+using mapstyle::StyleGeometryType;
+using mapstyle::StyleLine;
+using mapstyle::StylePolygon;
+using mapstyle::StyleProperties;
+using mapstyle::StyleValue;
+namespace ShapeRules = mapstyle::StyleShapeRules;
 
 namespace {
 
 const QString kCorridor = QStringLiteral("corridor");
+
+StyleValue text(const QString &value)
+{
+    return StyleValue::fromString(value);
+}
+
+StyleValue number(double value)
+{
+    return StyleValue::fromNumber(value);
+}
+
+/// The positions of `points` that lie on the globe; empty when fewer than `minimum` do.
+StyleLine lineOf(const QList<NavLonLat> &points, std::size_t minimum)
+{
+    StyleLine line;
+    line.reserve(std::size_t(points.size()));
+    for (const NavLonLat &p : points) {
+        if (ShapeRules::isOnGlobe(p.lon, p.lat))
+            line.push_back({ p.lon, p.lat });
+    }
+    if (line.size() < minimum)
+        line.clear();
+    return line;
+}
+
+/// Appends `polygon` when its outer ring holds; holes too short are left out.
+void appendPolygon(std::vector<StylePolygon> &polygons, const NavPolygon &polygon)
+{
+    StylePolygon rings;
+    for (qsizetype i = 0; i < polygon.size(); ++i) {
+        StyleLine ring = lineOf(polygon[i], ShapeRules::minRingPositions);
+        if (ring.empty()) {
+            if (i == 0)
+                return; // without its outer ring, the holes mean nothing
+            continue;
+        }
+        rings.push_back(std::move(ring));
+    }
+    if (!rings.empty())
+        polygons.push_back(std::move(rings));
+}
+
+/// Appends a feature of `geometry` and `properties` unless the geometry kept no part.
+void append(MapLibreSources::Features &features, mapstyle::StyleGeometry geometry, StyleProperties properties)
+{
+    if (geometry.isEmpty())
+        return;
+    StyleFeature feature;
+    feature.properties = std::move(properties);
+    feature.geometry = std::move(geometry);
+    features.push_back(std::move(feature));
+}
+
+mapstyle::StyleGeometry polygonsOf(const QList<NavPolygon> &polygons)
+{
+    mapstyle::StyleGeometry geometry;
+    geometry.type = StyleGeometryType::polygon;
+    for (const NavPolygon &polygon : polygons)
+        appendPolygon(geometry.polygons, polygon);
+    return geometry;
+}
+
+mapstyle::StyleGeometry pointOf(const NavLonLat &point)
+{
+    mapstyle::StyleGeometry geometry;
+    geometry.type = StyleGeometryType::point;
+    if (ShapeRules::isOnGlobe(point.lon, point.lat))
+        geometry.points.push_back({ point.lon, point.lat });
+    return geometry;
+}
+
+mapstyle::StyleGeometry lineGeometryOf(const NavLine &line)
+{
+    mapstyle::StyleGeometry geometry;
+    geometry.type = StyleGeometryType::lineString;
+    if (StyleLine kept = lineOf(line, ShapeRules::minLinePositions); !kept.empty())
+        geometry.lines.push_back(std::move(kept));
+    return geometry;
+}
 
 } // namespace
 
@@ -21,43 +106,45 @@ double MapLibreSources::unitHeight(const NavUnitShape &unit)
     return unit.typeKey == kCorridor ? 0.3 : 3.0;
 }
 
-QByteArray MapLibreSources::units(const QList<NavUnitShape> &units)
+MapLibreSources::Features MapLibreSources::units(const QList<NavUnitShape> &units)
 {
-    QList<QJsonObject> features;
-    features.reserve(units.size());
+    Features features;
+    features.reserve(std::size_t(units.size()));
     for (const NavUnitShape &unit : units) {
-        QJsonObject properties { { "id", unit.id }, { "fill", ThemeColor::hexString(unit.fill) },
-            { "stroke", ThemeColor::hexString(unit.stroke) }, { "type_key", unit.typeKey },
-            { "ghost", unit.ghost }, { "h", unitHeight(unit) }, { "b", 0 } };
+        std::vector<StyleProperties::Entry> properties { { QStringLiteral("id"), text(unit.id) },
+            { QStringLiteral("fill"), text(ThemeColor::hexString(unit.fill)) },
+            { QStringLiteral("stroke"), text(ThemeColor::hexString(unit.stroke)) },
+            { QStringLiteral("type_key"), text(unit.typeKey) },
+            { QStringLiteral("ghost"), StyleValue::fromBool(unit.ghost) },
+            { QStringLiteral("h"), number(unitHeight(unit)) }, { QStringLiteral("b"), number(0) } };
         if (unit.label && unit.typeKey != kCorridor)
-            properties.insert(QStringLiteral("label"), *unit.label);
-        features.append(geoJSONPolygonFeature(unit.polygons, properties));
+            properties.push_back({ QStringLiteral("label"), text(*unit.label) });
+        append(features, polygonsOf(unit.polygons), StyleProperties(std::move(properties)));
     }
-    return geoJSONFeatureCollectionData(features);
+    return features;
 }
 
-QByteArray MapLibreSources::route(const QList<NavLine> &lines)
+MapLibreSources::Features MapLibreSources::route(const QList<NavLine> &lines)
 {
-    QList<QJsonObject> features;
-    for (const NavLine &line : lines) {
-        if (line.size() >= 2)
-            features.append(geoJSONLineFeature(line, {}));
-    }
-    return geoJSONFeatureCollectionData(features);
+    Features features;
+    for (const NavLine &line : lines)
+        append(features, lineGeometryOf(line), {});
+    return features;
 }
 
-QByteArray MapLibreSources::buildings(const QList<NavBuildingShape> &buildings)
+MapLibreSources::Features MapLibreSources::buildings(const QList<NavBuildingShape> &buildings)
 {
-    QList<QJsonObject> features;
+    Features features;
     for (const NavBuildingShape &b : buildings) {
-        QJsonObject properties { { "code", b.code }, { "area", b.areaM2 }, { "sort", -b.areaM2 } };
+        std::vector<StyleProperties::Entry> entries { { QStringLiteral("code"), text(b.code) },
+            { QStringLiteral("area"), number(b.areaM2) }, { QStringLiteral("sort"), number(-b.areaM2) } };
         if (b.name)
-            properties.insert(QStringLiteral("name"), *b.name);
-        if (!b.polygons.isEmpty())
-            features.append(geoJSONPolygonFeature(b.polygons, properties));
-        features.append(geoJSONPointFeature(b.labelAt, properties));
+            entries.push_back({ QStringLiteral("name"), text(*b.name) });
+        const StyleProperties properties(std::move(entries));
+        append(features, polygonsOf(b.polygons), properties);
+        append(features, pointOf(b.labelAt), properties);
     }
-    return geoJSONFeatureCollectionData(features);
+    return features;
 }
 
 bool MapLibreSources::isStackOn(const FloorStack &stack)
@@ -65,25 +152,25 @@ bool MapLibreSources::isStackOn(const FloorStack &stack)
     return stack.slabs.size() >= 2 && stack.footprint.size() >= 3;
 }
 
-QByteArray MapLibreSources::floorStack(const FloorStack &stack)
+MapLibreSources::Features MapLibreSources::floorStack(const FloorStack &stack)
 {
-    QList<QJsonObject> features;
+    Features features;
     if (!isStackOn(stack))
-        return geoJSONFeatureCollectionData(features);
+        return features;
     const QString glow = ThemeColor::hexString(stack.glowColor);
     const QString slab = ThemeColor::hexString(stack.slabColor);
     const QList<NavPolygon> footprint { NavPolygon { stack.footprint } };
     auto block = [&features](const QList<NavPolygon> &polygons, const char *kind, const QString &color,
-                     double base, double top, QJsonObject extra = {}) {
-        extra.insert(QStringLiteral("kind"), QString::fromLatin1(kind));
-        extra.insert(QStringLiteral("color"), color);
-        extra.insert(QStringLiteral("base"), base);
-        extra.insert(QStringLiteral("top"), top);
-        features.append(geoJSONPolygonFeature(polygons, extra));
+                     double base, double top, std::vector<StyleProperties::Entry> extra = {}) {
+        extra.push_back({ QStringLiteral("kind"), text(QString::fromLatin1(kind)) });
+        extra.push_back({ QStringLiteral("color"), text(color) });
+        extra.push_back({ QStringLiteral("base"), number(base) });
+        extra.push_back({ QStringLiteral("top"), number(top) });
+        append(features, polygonsOf(polygons), StyleProperties(std::move(extra)));
     };
     for (const NavFloorSlab &s : stack.slabs) {
         block(footprint, s.current ? "current" : "slab", s.current ? glow : slab, s.base, s.top,
-            { { "level_id", s.levelId }, { "name", s.name } });
+            { { QStringLiteral("level_id"), text(s.levelId) }, { QStringLiteral("name"), text(s.name) } });
         if (!s.current)
             continue;
         if (s.base - 0.6 > 0.1)
@@ -102,17 +189,19 @@ QByteArray MapLibreSources::floorStack(const FloorStack &stack)
         if (!stack.target.isEmpty())
             block(stack.target, "room", glow, s.top, s.top + 7);
     }
-    return geoJSONFeatureCollectionData(features);
+    return features;
 }
 
-QByteArray MapLibreSources::floorStackFoot(const FloorStack &stack)
+MapLibreSources::Features MapLibreSources::floorStackFoot(const FloorStack &stack)
 {
+    Features features;
     if (!isStackOn(stack))
-        return geoJSONFeatureCollectionData({});
+        return features;
     NavRing ring = stack.footprint;
     if (!(ring.back() == ring.front()))
         ring.append(ring.front());
-    return geoJSONFeatureCollectionData({ geoJSONPolygonFeature({ NavPolygon { ring } }, {}) });
+    append(features, polygonsOf({ NavPolygon { ring } }), {});
+    return features;
 }
 
 } // namespace qvn

@@ -22,6 +22,12 @@
 //    triangles drawn in one frame.
 //  - BM_VectorUnitsFirstFrame: the "units" source rewritten (another colour each time) until
 //    the next frame is on screen. Target 50 ms.
+//  - BM_VectorUnitsRewrite/<path>: the main thread's time to turn the 2,000 rooms into the
+//    "units" source and hand it to the view (its layers rebuilt, no frame): as feature values
+//    (what the back end does) and, as the yardstick on the same run, as GeoJSON text written and
+//    read again. Target: values at least twice as fast as text.
+//  - BM_VectorRouteUpdate: a route of 500 points written into the "route" source the same way.
+//    Target 0.2 ms.
 //  - BM_VectorFeatureQuery: one point query in "units-fill" and "units-3d". Target 1 ms.
 #include "bench/glframes.h"
 #include "map/maplibresources.h"
@@ -30,6 +36,8 @@
 #include "platform/map/mapviewcontent.h"
 #include "platform/vectormap/vectorextrusionitem.h"
 #include "platform/vectormap/vectormapitem.h"
+#include "ui/themecolor.h"
+#include "venue/store/geojsonwriter.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -222,8 +230,8 @@ void BM_Frames(benchmark::State &state)
 BENCHMARK(BM_Frames)->Arg(Pan)->Arg(Pinch)->Arg(Rotate)->Arg(Markers)->Iterations(600)->UseManualTime()->Unit(
     benchmark::kMillisecond);
 
-/// The 2,000 rooms as the vector back end writes its "units" source; `tint` changes every fill.
-QByteArray unitsText(int tint)
+/// The 2,000 rooms as the vector back end holds them; `tint` changes every fill.
+QList<qvn::NavUnitShape> unitShapes(int tint)
 {
     QList<qvn::NavUnitShape> units;
     auto ring = [](const QList<MapCoordinate> &points) {
@@ -250,7 +258,27 @@ QByteArray unitsText(int tint)
             units.append(unit);
         }
     }
-    return qvn::MapLibreSources::units(units);
+    return units;
+}
+
+/// The rooms as GeoJSON text with the properties the back end gives them (the yardstick).
+QByteArray unitsText(const QList<qvn::NavUnitShape> &units)
+{
+    qvn::GeoJSONWriter writer;
+    for (const qvn::NavUnitShape &unit : units) {
+        writer.beginPolygonFeature(unit.polygons);
+        writer.textProperty("id", unit.id);
+        writer.textProperty("fill", qvn::ThemeColor::hexString(unit.fill));
+        writer.textProperty("stroke", qvn::ThemeColor::hexString(unit.stroke));
+        writer.textProperty("type_key", unit.typeKey);
+        writer.boolProperty("ghost", unit.ghost);
+        writer.numberProperty("h", qvn::MapLibreSources::unitHeight(unit));
+        writer.numberProperty("b", 0);
+        if (unit.label)
+            writer.textProperty("label", *unit.label);
+        writer.endFeature();
+    }
+    return writer.finish();
 }
 
 struct VectorScene
@@ -272,7 +300,7 @@ std::unique_ptr<VectorScene> makeVectorScene(bool show)
         qvn::StyleDocument::Variant::light, QUrl(QStringLiteral("http://127.0.0.1:9")), scene->cache.path()));
     while (!scene->map->hasStyle())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    scene->map->setSourceGeoJson(QStringLiteral("units"), unitsText(0));
+    scene->map->setSourceFeatures(QStringLiteral("units"), qvn::MapLibreSources::units(unitShapes(0)));
     MapCamera camera = scene->map->mapCamera();
     camera.centre = campus;
     camera.zoom = 18;
@@ -309,8 +337,9 @@ void BM_VectorFrames(benchmark::State &state)
         for (const MapCoordinate &c : rectangle(-5, -5, 8, 6))
             room.append({ c.longitude, c.latitude });
         stack.target = { { room } };
-        map->setSourceGeoJson(QStringLiteral("floorstack"), qvn::MapLibreSources::floorStack(stack));
-        map->setSourceGeoJson(QStringLiteral("floorstack-foot"), qvn::MapLibreSources::floorStackFoot(stack));
+        map->setSourceFeatures(QStringLiteral("floorstack"), qvn::MapLibreSources::floorStack(stack));
+        map->setSourceFeatures(
+            QStringLiteral("floorstack-foot"), qvn::MapLibreSources::floorStackFoot(stack));
         for (const char *layer : { "units-fill", "units-line", "units-3d", "units-label" })
             map->setLayerVisible(QString::fromLatin1(layer), false);
         start.pitch = 55;
@@ -351,7 +380,7 @@ BENCHMARK(BM_VectorFrames)
 void BM_VectorUnitsFirstFrame(benchmark::State &state)
 {
     auto scene = makeVectorScene(true);
-    const QByteArray texts[2] = { unitsText(1), unitsText(2) };
+    const QList<qvn::NavUnitShape> shapes[2] = { unitShapes(1), unitShapes(2) };
     QQuickWindow *window = scene->window.get();
     int swapped = 0;
     QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { ++swapped; });
@@ -366,7 +395,7 @@ void BM_VectorUnitsFirstFrame(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        scene->map->setSourceGeoJson(QStringLiteral("units"), texts[i++ % 2]);
+        scene->map->setSourceFeatures(QStringLiteral("units"), qvn::MapLibreSources::units(shapes[i++ % 2]));
         awaitFrame(*window, swapped);
         times.push_back(double(clock.nsecsElapsed()) / 1e9);
         state.SetIterationTime(times.back());
@@ -377,6 +406,52 @@ void BM_VectorUnitsFirstFrame(benchmark::State &state)
     state.counters["p95_ms"] = times[std::min(times.size() - 1, std::size_t(0.95 * times.size()))] * 1e3;
 }
 BENCHMARK(BM_VectorUnitsFirstFrame)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+enum SourcePath { AsFeatures, AsText };
+
+void BM_VectorUnitsRewrite(benchmark::State &state)
+{
+    const auto path = SourcePath(state.range(0));
+    auto scene = makeVectorScene(false);
+    const QList<qvn::NavUnitShape> shapes[2] = { unitShapes(1), unitShapes(2) };
+    int i = 0;
+    for (auto _ : state) {
+        const QList<qvn::NavUnitShape> &units = shapes[i++ % 2];
+        const bool written = path == AsFeatures
+            ? scene->map->setSourceFeatures(QStringLiteral("units"), qvn::MapLibreSources::units(units))
+            : scene->map->setSourceGeoJson(QStringLiteral("units"), unitsText(units));
+        if (!written) {
+            state.SkipWithError("the style has no units source");
+            return;
+        }
+    }
+    state.SetLabel(path == AsFeatures ? "feature values" : "GeoJSON text (yardstick)");
+}
+BENCHMARK(BM_VectorUnitsRewrite)->Arg(AsFeatures)->Arg(AsText)->Unit(benchmark::kMillisecond);
+
+void BM_VectorRouteUpdate(benchmark::State &state)
+{
+    auto scene = makeVectorScene(false);
+    // 500 points winding across the floor, moved a metre between the two routes.
+    QList<qvn::NavLine> routes[2];
+    for (int r = 0; r < 2; ++r) {
+        qvn::NavLine line;
+        for (int k = 0; k < 500; ++k) {
+            const MapCoordinate c = at(-100 + k * 0.4 + r, 30 * std::sin(k / 25.0));
+            line.append({ c.longitude, c.latitude });
+        }
+        routes[r] = { line };
+    }
+    int i = 0;
+    for (auto _ : state) {
+        if (!scene->map->setSourceFeatures(
+                QStringLiteral("route"), qvn::MapLibreSources::route(routes[i++ % 2]))) {
+            state.SkipWithError("the style has no route source");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_VectorRouteUpdate)->Unit(benchmark::kMicrosecond);
 
 void BM_VectorFeatureQuery(benchmark::State &state)
 {

@@ -166,16 +166,16 @@ private slots:
         QVERIFY(coordinator->styleLoaded());
         QCOMPARE(coordinator->drawnRevisions().value("units"), QVariant(qint64(0)));
         // The floor stack writes its two sources too (empty while the stack is down).
-        QStringList written = only(view->calls, "setSourceGeoJson");
+        QStringList written = only(view->calls, "setSourceFeatures");
         written.sort();
         QCOMPARE(written,
-            (QStringList { "setSourceGeoJson buildings", "setSourceGeoJson floorstack",
-                "setSourceGeoJson floorstack-foot", "setSourceGeoJson route", "setSourceGeoJson route-dim",
-                "setSourceGeoJson units" }));
+            (QStringList { "setSourceFeatures buildings", "setSourceFeatures floorstack",
+                "setSourceFeatures floorstack-foot", "setSourceFeatures route", "setSourceFeatures route-dim",
+                "setSourceFeatures units" }));
         QCOMPARE(count(view->calls, "addAnnotations"), 0); // annotations are not the style's
-        QCOMPARE(view->sourceText("units"), MapLibreSources::units(scene->units()));
+        QCOMPARE(view->sourceFeatures("units"), MapLibreSources::units(scene->units()));
         // The one-point line is left out.
-        QCOMPARE(view->sourceText("route"), MapLibreSources::route({ scene->routeLines().front() }));
+        QCOMPARE(view->sourceFeatures("route"), MapLibreSources::route({ scene->routeLines().front() }));
         view->calls.clear();
         pass();
         QVERIFY(view->calls.isEmpty());
@@ -212,12 +212,14 @@ private slots:
         // Units that arrive before the new style has loaded are written with the load.
         scene->setUnits({ unit("a") });
         pass(dark);
-        QCOMPARE(count(view->calls, "setSourceGeoJson"), 0);
+        QCOMPARE(count(view->calls, "setSourceFeatures"), 0);
         view->finishLoadingStyle();
-        QCOMPARE(view->sourceText("units"), MapLibreSources::units(scene->units()));
+        QCOMPARE(view->sourceFeatures("units"), MapLibreSources::units(scene->units()));
         // The route is drawn in every look, the parchment ones included.
-        QCOMPARE(view->sourceText("route"), MapLibreSources::route(scene->routeLines()));
-        QVERIFY(view->sourceText("route").contains("LineString"));
+        QCOMPARE(view->sourceFeatures("route"), MapLibreSources::route(scene->routeLines()));
+        QCOMPARE(view->sourceFeatures("route").size(), std::size_t(1));
+        QCOMPARE(
+            view->sourceFeatures("route").front().geometryType(), mapstyle::StyleGeometryType::lineString);
     }
 
     void markerUpdates_data()

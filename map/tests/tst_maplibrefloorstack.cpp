@@ -44,9 +44,19 @@ QList<NavFloorSlab> floors(int count, int current)
     return slabs;
 }
 
-QByteArray emptyCollection()
+MapLibreSources::Features emptyCollection()
 {
-    return MapLibreSources::floorStack({});
+    return {};
+}
+
+/// Whether a feature of `features` has `key` set to the text `value`, for every pair of `wanted`.
+bool hasFeatureWith(
+    const MapLibreSources::Features &features, const QList<std::pair<QString, QString>> &wanted)
+{
+    return std::any_of(features.begin(), features.end(), [&wanted](const mapstyle::StyleFeature &f) {
+        return std::all_of(wanted.begin(), wanted.end(),
+            [&f](const auto &pair) { return f.properties.value(pair.first).toString() == pair.second; });
+    });
 }
 
 } // namespace
@@ -122,8 +132,8 @@ private slots:
         QFETCH(int, slabs);
         QFETCH(int, points);
         show(floors(slabs, 0), building().mid(0, points));
-        QCOMPARE(m_view->sourceText("floorstack"), emptyCollection());
-        QCOMPARE(m_view->sourceText("floorstack-foot"), emptyCollection());
+        QCOMPARE(m_view->sourceFeatures("floorstack"), emptyCollection());
+        QCOMPARE(m_view->sourceFeatures("floorstack-foot"), emptyCollection());
         QVERIFY(callsStartingWith("setLayerVisible").isEmpty());
         QVERIFY(callsStartingWith("setCamera").isEmpty());
         QVERIFY(!m_stack->isUp());
@@ -138,10 +148,10 @@ private slots:
         QVERIFY(m_stack->raisedPitch());
         MapLibreSources::FloorStack drawn { floors(3, 1), building(), m_scene->floorStackSlabColor(),
             m_scene->floorStackGlowColor(), {} };
-        QCOMPARE(m_view->sourceText("floorstack"), MapLibreSources::floorStack(drawn));
-        QCOMPARE(m_view->sourceText("floorstack-foot"), MapLibreSources::floorStackFoot(drawn));
+        QCOMPARE(m_view->sourceFeatures("floorstack"), MapLibreSources::floorStack(drawn));
+        QCOMPARE(m_view->sourceFeatures("floorstack-foot"), MapLibreSources::floorStackFoot(drawn));
         QCOMPARE(m_view->calls,
-            (QStringList { "setSourceGeoJson floorstack", "setSourceGeoJson floorstack-foot",
+            (QStringList { "setSourceFeatures floorstack", "setSourceFeatures floorstack-foot",
                 "setLayerVisible units-fill false", "setLayerVisible units-line false",
                 "setLayerVisible units-3d false", "setLayerVisible units-label false",
                 "setContentInset 150 56 240 76", "setCamera 2.2" }));
@@ -166,11 +176,12 @@ private slots:
         show(floors(3, 1));
         m_view->calls.clear();
         show(floors(3, 2), anotherBuilding ? building(offset(kCentre, 200, 0)) : building());
-        QCOMPARE(callsStartingWith("setSourceGeoJson").size(), 2);
+        QCOMPARE(callsStartingWith("setSourceFeatures").size(), 2);
         QCOMPARE(callsStartingWith("setCamera"),
             anotherBuilding ? QStringList { "setCamera 2.2" } : QStringList {});
         QVERIFY(callsStartingWith("setLayerVisible").isEmpty());
-        QVERIFY(m_view->sourceText("floorstack").contains("\"level_id\":\"L2\",\"name\":\"Floor 2\""));
+        QVERIFY(hasFeatureWith(
+            m_view->sourceFeatures("floorstack"), { { "level_id", "L2" }, { "name", "Floor 2" } }));
     }
 
     void loweringEasesBackToNorthUp()
@@ -180,7 +191,7 @@ private slots:
         m_view->calls.clear();
         show(floors(1, 0));
         QCOMPARE(m_view->calls,
-            (QStringList { "setSourceGeoJson floorstack", "setSourceGeoJson floorstack-foot",
+            (QStringList { "setSourceFeatures floorstack", "setSourceFeatures floorstack-foot",
                 "setLayerVisible units-fill true", "setLayerVisible units-line true",
                 "setLayerVisible units-3d true", "setLayerVisible units-label true", "pitch rule",
                 "setContentInset 0 0 0 0", "setCamera 0.6" }));
@@ -189,7 +200,7 @@ private slots:
         QVERIFY(!m_stack->isUp());
         QVERIFY(!m_stack->raisedPitch());
         QVERIFY(!m_stack->pills());
-        QCOMPARE(m_view->sourceText("floorstack"), emptyCollection());
+        QCOMPARE(m_view->sourceFeatures("floorstack"), emptyCollection());
     }
 
     void aSmallViewGetsTheSourcesButNoFit_data()
@@ -205,7 +216,7 @@ private slots:
         show(floors(3, 1));
         QVERIFY(m_stack->isUp());
         QVERIFY(!m_stack->raisedPitch());
-        QCOMPARE(callsStartingWith("setSourceGeoJson").size(), 2);
+        QCOMPARE(callsStartingWith("setSourceFeatures").size(), 2);
         QVERIFY(callsStartingWith("setContentInset").isEmpty());
         QVERIFY(callsStartingWith("setCamera").isEmpty());
         // Lowered without a tilt: the camera stays.
@@ -383,7 +394,7 @@ private slots:
         QVERIFY(m_stack->isUp());
         QCOMPARE(callsStartingWith("setLayerVisible").size(), 4);
         QCOMPARE(callsStartingWith("setCamera"), QStringList { "setCamera 2.2" });
-        QVERIFY(!m_view->sourceText("floorstack").isEmpty());
+        QVERIFY(!m_view->sourceFeatures("floorstack").empty());
     }
 
     /// The reload counts the stack as down; when the scene has dropped it meanwhile, the

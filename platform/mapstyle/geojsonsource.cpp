@@ -252,10 +252,10 @@ private:
                     geometry.points.push_back(*p);
             }
         } else if (isType(*type, "LineString")) {
-            addLine(c, geometry.lines, 2);
+            addLine(c, geometry.lines, StyleShapeRules::minLinePositions);
         } else if (isType(*type, "MultiLineString")) {
             for (const Json &v : c.GetArray())
-                addLine(v, geometry.lines, 2);
+                addLine(v, geometry.lines, StyleShapeRules::minLinePositions);
         } else if (isType(*type, "Polygon")) {
             addPolygon(c, geometry.polygons);
         } else { // MultiPolygon
@@ -266,7 +266,7 @@ private:
             return skip(where,
                 QStringLiteral("the source holds more than %1 positions.")
                     .arg(StyleLimits::maxSourcePositions));
-        if (geometry.points.empty() && geometry.lines.empty() && geometry.polygons.empty())
+        if (geometry.isEmpty())
             return skip(where, QStringLiteral("no usable positions."));
         StyleFeature added = feature;
         added.geometry = std::move(geometry);
@@ -284,7 +284,7 @@ private:
         const bool numbers = json.IsArray() && json.Size() >= 2 && json[0].IsNumber() && json[1].IsNumber();
         const double x = numbers ? json[0].GetDouble() : std::nan("");
         const double y = numbers ? json[1].GetDouble() : std::nan("");
-        if (!(std::fabs(x) <= 180 && std::fabs(y) <= 90)) { // also false for NaN
+        if (!StyleShapeRules::isOnGlobe(x, y)) {
             ++m_out.droppedPositions;
             return std::nullopt;
         }
@@ -313,7 +313,7 @@ private:
             return;
         StylePolygon polygon;
         for (rapidjson::SizeType i = 0; i < rings.Size(); ++i) {
-            const bool kept = addLine(rings[i], polygon, 4);
+            const bool kept = addLine(rings[i], polygon, StyleShapeRules::minRingPositions);
             if (i == 0 && !kept)
                 return; // without its outer ring, the holes mean nothing
         }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringView>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace qvn::mapstyle {
@@ -32,6 +33,19 @@ using StyleLine = std::vector<StylePoint>;
 /// Ring 0 is the outer boundary, further rings are holes; rings are kept as the file gives them.
 using StylePolygon = std::vector<StyleLine>;
 
+/// What a source keeps of a shape, whether read from GeoJSON or built from values: a position
+/// that is not two finite numbers on the globe (|longitude| ≤ 180, |latitude| ≤ 90) is dropped,
+/// a line keeps at least `minLinePositions` positions and a ring `minRingPositions`, a polygon
+/// needs its outer ring, and a feature needs at least one part.
+namespace StyleShapeRules {
+constexpr std::size_t minLinePositions = 2;
+constexpr std::size_t minRingPositions = 4;
+[[nodiscard]] inline bool isOnGlobe(double longitude, double latitude)
+{
+    return std::fabs(longitude) <= 180 && std::fabs(latitude) <= 90; // false for NaN too
+}
+} // namespace StyleShapeRules
+
 /// The shape of one feature. Exactly one of the lists is filled, as `type` says; multi-part
 /// geometries hold several entries.
 struct StyleGeometry
@@ -40,6 +54,9 @@ struct StyleGeometry
     std::vector<StylePoint> points;
     std::vector<StyleLine> lines;
     std::vector<StylePolygon> polygons;
+
+    [[nodiscard]] bool isEmpty() const { return points.empty() && lines.empty() && polygons.empty(); }
+    friend bool operator==(const StyleGeometry &, const StyleGeometry &) = default;
 };
 
 /// Feature properties by name, as JSON gave them: one name once (a later value replaces an
@@ -53,6 +70,7 @@ public:
     {
         QString key;
         StyleValue value;
+        friend bool operator==(const Entry &, const Entry &) = default;
     };
 
     class const_iterator
@@ -97,6 +115,8 @@ public:
     [[nodiscard]] const_iterator constEnd() const { return const_iterator(m_entries.cend()); }
     [[nodiscard]] const_iterator constFind(QStringView key) const;
 
+    friend bool operator==(const StyleProperties &, const StyleProperties &) = default;
+
 private:
     [[nodiscard]] std::vector<Entry>::const_iterator lowerBound(QStringView key) const;
     std::vector<Entry> m_entries; ///< sorted by key, keys unique
@@ -110,6 +130,7 @@ struct StyleFeature
     StyleGeometry geometry;
 
     [[nodiscard]] StyleGeometryType geometryType() const { return geometry.type; }
+    friend bool operator==(const StyleFeature &, const StyleFeature &) = default;
 };
 
 } // namespace qvn::mapstyle

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/vectormap/recordingvectormapview.h"
 
+#include "platform/mapstyle/geojsonsource.h"
 #include "platform/vectormap/vectorcameramath.h"
 
 #include <QFileInfo>
@@ -43,6 +44,7 @@ void RecordingVectorMapView::setStyleUrl(const QUrl &url, const QByteArray &)
     m_styleLoaded = false;
     m_layers.clear();
     m_sourceTexts.clear();
+    m_sourceFeatures.clear();
 }
 
 bool RecordingVectorMapView::hasLayer(const QString &layerId) const
@@ -56,6 +58,18 @@ bool RecordingVectorMapView::setSourceGeoJson(const QString &sourceId, const QBy
     if (!m_styleLoaded || !styleSources.contains(sourceId))
         return false;
     m_sourceTexts.insert(sourceId, json);
+    m_sourceFeatures.insert(sourceId, mapstyle::GeoJsonSource::read(json).features);
+    return true;
+}
+
+bool RecordingVectorMapView::setSourceFeatures(
+    const QString &sourceId, std::vector<mapstyle::StyleFeature> features)
+{
+    record(QStringLiteral("setSourceFeatures ") + sourceId);
+    if (!m_styleLoaded || !styleSources.contains(sourceId))
+        return false;
+    m_sourceTexts.remove(sourceId);
+    m_sourceFeatures.insert(sourceId, std::move(features));
     return true;
 }
 
@@ -245,6 +259,7 @@ void RecordingVectorMapView::finishLoadingStyle()
     m_styleLoaded = true;
     m_layers = styleLayers;
     m_sourceTexts.clear();
+    m_sourceFeatures.clear();
     if (m_delegate)
         m_delegate->didFinishLoadingStyle();
 }

@@ -14,6 +14,7 @@ namespace qvn::vectormap {
 /// A VectorMapView for unit tests: keeps the camera, annotations, layer switches and source
 /// texts as a view would (animations end at once) and writes every call that changes something
 /// into `calls`, e.g. "setStyleUrl qvn-style-dark-v4.json", "setSourceGeoJson units",
+/// "setSourceFeatures route",
 /// "setLayerVisible units-3d false", "addAnnotations 3", "removeAnnotations 2",
 /// "updateAnnotation 4", "moveAnnotation 4", "placeItem", "releaseItem", "setZoomLimits 12 21",
 /// "setCenterCoordinate 16.6", "setCenterCoordinate 18 direction 90 animated", "setDirection 0
@@ -34,6 +35,7 @@ public:
     [[nodiscard]] bool hasStyle() const override { return m_styleLoaded; }
     [[nodiscard]] bool hasLayer(const QString &layerId) const override;
     bool setSourceGeoJson(const QString &sourceId, const QByteArray &json) override;
+    bool setSourceFeatures(const QString &sourceId, std::vector<mapstyle::StyleFeature> features) override;
     void setLayerVisible(const QString &layerId, bool visible) override;
     [[nodiscard]] std::optional<bool> isLayerVisible(const QString &layerId) const override;
     [[nodiscard]] QList<VectorFeature> visibleFeaturesAtPoint(
@@ -83,10 +85,16 @@ public:
     [[nodiscard]] map::MapCamera mapCamera() const;
     [[nodiscard]] VectorMapDelegate *delegate() const { return m_delegate; }
     [[nodiscard]] QUrl styleUrl() const { return m_styleUrl; }
-    /// The source texts written since the style loaded.
+    /// The source texts written since the style loaded (`setSourceGeoJson` only).
     [[nodiscard]] QByteArray sourceText(const QString &sourceId) const
     {
         return m_sourceTexts.value(sourceId);
+    }
+    /// A source's features since the style loaded, as last given (as values or as text);
+    /// nothing for a source never written.
+    [[nodiscard]] std::vector<mapstyle::StyleFeature> sourceFeatures(const QString &sourceId) const
+    {
+        return m_sourceFeatures.value(sourceId);
     }
     /// Where a placed item is kept; nothing once released or never placed.
     [[nodiscard]] std::optional<MapCoordinate> itemCoordinate(const QQuickItem *item) const;
@@ -111,6 +119,7 @@ private:
     bool m_styleLoaded = false;
     QMap<QString, bool> m_layers;
     QMap<QString, QByteArray> m_sourceTexts;
+    QMap<QString, std::vector<mapstyle::StyleFeature>> m_sourceFeatures;
     map::MapCamera m_camera;
     VectorInsets m_inset;
     double m_minZoom = 12;

@@ -397,6 +397,20 @@ bool VectorMapItem::setSourceGeoJson(const QString &sourceId, const QByteArray &
 {
     if (!m_styleLoaded || !m_sources.setGeoJson(sourceId, json))
         return false;
+    refreshSource(sourceId);
+    return true;
+}
+
+bool VectorMapItem::setSourceFeatures(const QString &sourceId, std::vector<mapstyle::StyleFeature> features)
+{
+    if (!m_styleLoaded || !m_sources.setFeatures(sourceId, std::move(features)))
+        return false;
+    refreshSource(sourceId);
+    return true;
+}
+
+void VectorMapItem::refreshSource(const QString &sourceId)
+{
     const double zoom = m_ground->zoom();
     bool labels = false;
     for (std::size_t i = 0; i < m_layers.size(); ++i) {
@@ -407,7 +421,6 @@ bool VectorMapItem::setSourceGeoJson(const QString &sourceId, const QByteArray &
     }
     if (labels)
         placeLabels();
-    return true;
 }
 
 void VectorMapItem::setLayerVisible(const QString &layerId, bool visible)

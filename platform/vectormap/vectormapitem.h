@@ -62,6 +62,7 @@ public:
     [[nodiscard]] bool hasStyle() const override { return m_styleLoaded; }
     [[nodiscard]] bool hasLayer(const QString &layerId) const override;
     bool setSourceGeoJson(const QString &sourceId, const QByteArray &json) override;
+    bool setSourceFeatures(const QString &sourceId, std::vector<mapstyle::StyleFeature> features) override;
     void setLayerVisible(const QString &layerId, bool visible) override;
     [[nodiscard]] std::optional<bool> isLayerVisible(const QString &layerId) const override;
     [[nodiscard]] QList<VectorFeature> visibleFeaturesAtPoint(
@@ -154,6 +155,8 @@ private:
     void clearLayers();
     void refreshLayers(bool placeLabels);
     void refreshLayer(std::size_t index, double zoom);
+    /// Rebuilds the layers that draw from `sourceId`, and the labels when one of them is a symbol layer.
+    void refreshSource(const QString &sourceId);
     void placeLabels();
     /// The pictures over the map other than labels, in view points for `camera`.
     [[nodiscard]] std::vector<QRectF> markerBoxes(const map::MapCamera &camera) const;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/map/mapannotation.h"
+#include "platform/mapstyle/stylefeature.h"
 #include "platform/vectormap/vectormapdelegate.h"
 #include "platform/vectormap/vectormaptypes.h"
 
@@ -12,6 +13,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <optional>
+#include <vector>
 
 class QQuickItem;
 
@@ -49,6 +51,9 @@ public:
     /// id. A text the reader rejects leaves the source empty (logged once per source) and still
     /// answers true: the source was given a shape, an empty one.
     virtual bool setSourceGeoJson(const QString &sourceId, const QByteArray &json) = 0;
+    /// The same with features as values: what the app's own sources use, so nothing is written
+    /// as text only to be read back. The features follow `mapstyle::StyleShapeRules`.
+    virtual bool setSourceFeatures(const QString &sourceId, std::vector<mapstyle::StyleFeature> features) = 0;
     /// Shows or hides a layer; a layer the style lacks is skipped.
     virtual void setLayerVisible(const QString &layerId, bool visible) = 0;
     /// Nothing for a layer the style lacks.

@@ -68,6 +68,17 @@ bool VectorSources::setGeoJson(const QString &sourceId, const QByteArray &json)
     return true;
 }
 
+bool VectorSources::setFeatures(const QString &sourceId, std::vector<StyleFeature> features)
+{
+    if (!isGeoJson(sourceId))
+        return false;
+    Source &source = m_sources[sourceId];
+    source.unreadableLogged = false;
+    source.features = std::move(features);
+    ++source.revision;
+    return true;
+}
+
 void VectorSources::setBaseMap(const std::optional<map::BaseMap> &baseMap)
 {
     m_tileLayers.clear();

@@ -27,6 +27,10 @@ public:
     /// the style has no GeoJSON source `sourceId`. A text the reader rejects empties the source
     /// and is logged, once per source until a text is read again.
     bool setGeoJson(const QString &sourceId, const QByteArray &json);
+    /// Replaces a GeoJSON source's features with `features`, taken as they are (the caller
+    /// keeps to `mapstyle::StyleShapeRules`). False (nothing changes) when the style has no
+    /// GeoJSON source `sourceId`.
+    bool setFeatures(const QString &sourceId, std::vector<mapstyle::StyleFeature> features);
     [[nodiscard]] bool isGeoJson(const QString &sourceId) const;
 
     /// The base map behind every tiled ("vector") source; nothing empties them.

@@ -94,9 +94,9 @@ private slots:
         QCOMPARE(window.rendererInterface()->graphicsApi(), QSGRendererInterface::OpenGL);
         QCoreApplication::processEvents();
         QVERIFY(map.hasStyle());
-        QVERIFY(map.setSourceGeoJson(QStringLiteral("units"), MapLibreSources::units(state.units)));
-        QVERIFY(map.setSourceGeoJson(QStringLiteral("route"), MapLibreSources::route(state.routeLines)));
-        QVERIFY(map.setSourceGeoJson(
+        QVERIFY(map.setSourceFeatures(QStringLiteral("units"), MapLibreSources::units(state.units)));
+        QVERIFY(map.setSourceFeatures(QStringLiteral("route"), MapLibreSources::route(state.routeLines)));
+        QVERIFY(map.setSourceFeatures(
             QStringLiteral("route-dim"), MapLibreSources::route(state.routeDimmedLines)));
         map::MapCamera camera = map.mapCamera();
         camera.centre = { state.visibleCenter.lat, state.visibleCenter.lon };
