@@ -29,6 +29,8 @@ QVN_DEVSERVER_ADMIN_SECRET="$secret" "$walk" --api "http://127.0.0.1:$port" --us
   --trace "$campus/traces/hunt-HG.ndjson" script "$script" >"$work/trace.out"
 # Three metres on the trace's pedometer before the first tap, at least.
 grep '"cmd":"walk"' "$work/trace.out" | head -1 | grep -q '"walked":[3-9]'
+# The trace's steps, and the camera following them, bring the walker to the first stop.
+grep '"cmd":"walk"' "$work/trace.out" | sed -n 2p | grep -q '"suggestsArrival":true'
 grep -q '"beacon_scans":[1-9]' "$work/trace.out"
 grep -q '"pedometer":[1-9]' "$work/trace.out"
 grep -q '"cmd":"finish".*"phase":"finished".*"summary":"' "$work/trace.out"

@@ -65,6 +65,9 @@ constexpr const char *kUsage
     = "usage: qvn-walk --api URL --user NAME [--password PW] [--trace TRACE] [--ar synthetic] script FILE\n";
 constexpr double kPace = 1.2; // metres a second
 constexpr double kSlice = 0.25; // seconds of clock per step of the script
+// A trace's pedometer counts in bursts of a metre or so, which the camera would take for a
+// tracking jump; the camera catches up with the counted steps at most this fast (m/s).
+constexpr double kCameraPace = 2.0;
 
 int usage(const QString &why)
 {
@@ -218,7 +221,7 @@ private:
     {
         if (m_trace) {
             m_trace->clock().advance(seconds);
-            m_walked = m_controller->recorder().stats().distanceM;
+            m_walked = std::min(m_controller->recorder().stats().distanceM, m_walked + kCameraPace * seconds);
         } else {
             m_walked += metres;
             if (m_motion && metres != 0)
