@@ -4,6 +4,7 @@
 #include "contribute/ar/arassisttracker.h"
 #include "contribute/upload/chunkuploader.h"
 #include "contribute/walk/contributecontroller.h"
+#include "contribute/walk/detouranswer.h"
 #include "core/failuretext.h"
 #include "platform/feedback/feedback.h"
 #include "positioning/localframe.h"
@@ -84,12 +85,7 @@ QCoro::Task<> ContributeController::reportBlocked(BlockReason reason, QString no
     };
     std::optional<ContributeMission> detour;
     try {
-        const CJSON answer = co_await api->reportBlocked(report);
-        const CJSON *route = answer.firstMember({ "reroute", "mission" });
-        if (route) {
-            const CJSON *inner = route->member("mission");
-            detour = ContributeMission::fromJson(inner ? *inner : *route);
-        }
+        detour = detourMission(co_await api->reportBlocked(report));
     } catch (const std::exception &error) {
         if (alive.isCancelled() || !self)
             co_return;

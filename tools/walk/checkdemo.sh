@@ -1,7 +1,10 @@
 #!/bin/sh
 # The demo walk against a dev server of its own: the detour closes the first session as
 # "rerouted", the second finishes "completed" with the server's summary, both with camera
-# records; then a script with a bad third line stops there with exit 2 and the line's number.
+# records; the same script on the sample campus's hunt walk trace records the trace's
+# pedometer and beacon windows through the location stack's sensors, its stops counted by the
+# trace's steps; then a script with a bad third line stops there with exit 2 and the line's
+# number, and an unreadable trace is a usage error.
 set -eu
 walk=$1 server=$2 campus=$3 script=$4 work=$5
 mkdir -p "$work"
@@ -22,9 +25,23 @@ grep -q '"status":"completed"' "$work/walk.out"
 grep -q '"cmd":"finish".*"phase":"finished".*"summary":"' "$work/walk.out"
 grep -q '"arkit_pose":[1-9]' "$work/walk.out"
 grep -q '"ocr_anchors":1' "$work/walk.out"
+QVN_DEVSERVER_ADMIN_SECRET="$secret" "$walk" --api "http://127.0.0.1:$port" --user ada --ar synthetic \
+  --trace "$campus/traces/hunt-HG.ndjson" script "$script" >"$work/trace.out"
+# Three metres on the trace's pedometer before the first tap, at least.
+grep '"cmd":"walk"' "$work/trace.out" | head -1 | grep -q '"walked":[3-9]'
+# The trace's steps, and the camera following them, bring the walker to the first stop.
+grep '"cmd":"walk"' "$work/trace.out" | sed -n 2p | grep -q '"suggestsArrival":true'
+grep -q '"beacon_scans":[1-9]' "$work/trace.out"
+grep -q '"pedometer":[1-9]' "$work/trace.out"
+grep -q '"cmd":"finish".*"phase":"finished".*"summary":"' "$work/trace.out"
 printf '["plan", {"level": "QHV.HG.E"}]\n# a comment\n["walk", "far"]\n' >"$work/bad.jsonl"
 status=0
 "$walk" --api "http://127.0.0.1:$port" --user ada script "$work/bad.jsonl" >/dev/null 2>"$work/bad.err" || status=$?
 [ "$status" -eq 2 ]
 grep -q 'line 3: walk needs a number' "$work/bad.err"
+status=0
+"$walk" --api "http://127.0.0.1:$port" --user ada --trace "$work/bad.jsonl" script "$script" >/dev/null \
+  2>"$work/badtrace.err" || status=$?
+[ "$status" -eq 2 ]
+grep -q 'cannot replay' "$work/badtrace.err"
 echo "demo walk checked"

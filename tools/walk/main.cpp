@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // qvn-walk: a contribution walk without the screen, driven by a script.
 //
-//   qvn-walk --api URL --user NAME [--password PW] [--ar synthetic] script FILE
+//   qvn-walk --api URL --user NAME [--password PW] [--trace TRACE] [--ar synthetic] script FILE
 //
 // FILE holds one JSON array per line (blank lines and lines starting with "#" are skipped):
 //   ["plan", {"level", "minutes", "ar", "stepFree", "floor", "to"}]   plan a guided walk
@@ -13,10 +13,14 @@
 //   ["free", LEVEL]  ["tapAt", LON, LAT]  ["undoFree"]                the free scan
 //   ["finish", STATUS]  ["reset"]  ["wait", S]
 // The walk runs on a clock of its own that the script moves, so a script runs as fast as the
-// server answers. After each line one JSON line tells the controller's state; at the end the
-// dev server's view of every session (its admin route; the secret from
-// QVN_DEVSERVER_ADMIN_SECRET): the streams of each chunk with their record counts and the
-// finish body. A bad line: its number on stderr, exit 2. Exit 1 when signing in fails.
+// server answers. With --trace the sensors are a replay of that sensor trace (a campus
+// generator walk), made by the location stack as the app makes them, and the clock is the
+// replay's: "walk" M then plays the trace until its pedometer has counted M metres more (or
+// the trace ends), and the camera follows the counted steps. After each line one JSON line
+// tells the controller's state; at the end the dev server's view of every session (its admin
+// route; the secret from QVN_DEVSERVER_ADMIN_SECRET): the streams of each chunk with their
+// record counts and the finish body. A bad line: its number on stderr, exit 2 (also for a
+// trace that cannot be read). Exit 1 when signing in fails.
 #include "contribute/api/apiclientcontributeapi.h"
 #include "contribute/ar/arassisttracker.h"
 #include "contribute/upload/chunkuploader.h"
@@ -26,17 +30,20 @@
 #include "core/apifailure.h"
 #include "core/appsettings.h"
 #include "core/processuntil.h"
+#include "core/realtime/realtimeclient.h"
 #include "core/waitfortask.h"
 #include "platform/ar/syntheticarsession.h"
 #include "platform/ar/unsupportedarsession.h"
 #include "platform/clock/manualclock.h"
 #include "platform/feedback/recordingfeedback.h"
 #include "platform/keychain/memorykeychainstore.h"
+#include "platform/replay/replayclock.h"
 #include "platform/textrecognition/fixturetextrecognizer.h"
 #include "positioning/service/sensorrecorder.h"
 #include "sharing/passwordsignin.h"
 #include "tools/devserver/devadminsecret.h"
 #include "tools/devserver/devdemoaccount.h"
+#include "venue/location/locationstack.h"
 #include "venue/location/testsupport/fakelocationmanager.h"
 #include "venue/location/testsupport/scriptedmotionsensors.h"
 
@@ -55,9 +62,12 @@ using namespace qvn;
 namespace {
 
 constexpr const char *kUsage
-    = "usage: qvn-walk --api URL --user NAME [--password PW] [--ar synthetic] script FILE\n";
+    = "usage: qvn-walk --api URL --user NAME [--password PW] [--trace TRACE] [--ar synthetic] script FILE\n";
 constexpr double kPace = 1.2; // metres a second
 constexpr double kSlice = 0.25; // seconds of clock per step of the script
+// A trace's pedometer counts in bursts of a metre or so, which the camera would take for a
+// tracking jump; the camera catches up with the counted steps at most this fast (m/s).
+constexpr double kCameraPace = 2.0;
 
 int usage(const QString &why)
 {
@@ -76,27 +86,71 @@ QString phaseName(ContributeController::Phase phase)
     return QString::fromLatin1(QMetaEnum::fromType<ContributeController::Phase>().valueToKey(int(phase)));
 }
 
-/// Everything a walk needs, on a clock the script moves.
+/// The location stack over a trace, with a real-time client that never connects (the walk
+/// needs only its sensors and clock). Throws std::runtime_error for a trace it cannot read.
+class TraceSensors
+{
+public:
+    TraceSensors(APIClient &api, const QString &traceFile)
+        : m_settings(m_dir.filePath(QStringLiteral("settings.ini")))
+        , m_realtime(noRelay())
+        , m_stack(api, m_settings, m_realtime, options(traceFile))
+    {
+    }
+
+    LocationStack &stack() { return m_stack; }
+    ReplayClock &clock() { return *m_stack.replayClock(); }
+
+private:
+    static LocationStack::Options options(const QString &traceFile)
+    {
+        LocationStack::Options options;
+        options.traceFile = traceFile;
+        return options;
+    }
+
+    static RealtimeClient::Hooks noRelay()
+    {
+        RealtimeClient::Hooks hooks;
+        hooks.hasSessionToken = [] { return false; };
+        hooks.fetchConnectionToken = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
+        hooks.webSocketUrl = [] { return QUrl(); };
+        return hooks;
+    }
+
+    QTemporaryDir m_dir;
+    AppSettings m_settings;
+    RealtimeClient m_realtime;
+    LocationStack m_stack;
+};
+
+/// Everything a walk needs, on a clock the script moves: a manual one with a scripted
+/// pedometer, or a trace's replay clock and sensors.
 class WalkRig
 {
 public:
-    WalkRig(std::shared_ptr<ContributeAPI> api, bool camera)
-        : m_settings(m_dir.filePath(QStringLiteral("settings.ini")))
+    WalkRig(std::shared_ptr<ContributeAPI> api, bool camera, TraceSensors *trace)
+        : m_trace(trace)
+        , m_clock(trace ? static_cast<Clock &>(trace->clock()) : m_manual)
+        , m_settings(m_dir.filePath(QStringLiteral("settings.ini")))
         , m_uploader(m_clock, m_dir.filePath(QStringLiteral("upload")))
         , m_scene(m_clock)
     {
         ContributeController::Deps deps;
         deps.api = std::move(api);
-        deps.makeRecorder = [this] {
-            auto sensors = [this] {
-                auto made = std::make_unique<qvn::testing::ScriptedMotionSensors>(m_clock);
-                m_motion = made.get();
-                return std::unique_ptr<MotionSensors>(std::move(made));
+        if (trace)
+            deps.makeRecorder = trace->stack().sensorRecorderFactory();
+        else
+            deps.makeRecorder = [this] {
+                auto sensors = [this] {
+                    auto made = std::make_unique<qvn::testing::ScriptedMotionSensors>(m_manual);
+                    m_motion = made.get();
+                    return std::unique_ptr<MotionSensors>(std::move(made));
+                };
+                auto locations
+                    = [] { return std::unique_ptr<LocationManager>(new qvn::testing::FakeLocationManager); };
+                return std::make_unique<SensorRecorder>(locations, sensors);
             };
-            auto locations
-                = [] { return std::unique_ptr<LocationManager>(new qvn::testing::FakeLocationManager); };
-            return std::make_unique<SensorRecorder>(locations, sensors);
-        };
         deps.makeArSession = [this, camera]() -> std::unique_ptr<ArSession> {
             if (camera)
                 return m_scene.makeSession();
@@ -115,18 +169,28 @@ public:
     [[nodiscard]] double now() const { return m_clock.now(); }
     ChunkUploader &uploader() { return m_uploader; }
 
-    /// Moves the clock on in slices, walking `metres` spread over them.
+    /// Moves the clock on in slices, walking `metres` spread over them (a trace walks as its
+    /// pedometer says instead).
     void advance(double seconds, double metres = 0)
     {
         const int slices = std::max(1, int(std::ceil(seconds / kSlice)));
-        for (int k = 0; k < slices; ++k) {
-            m_walked += metres / slices;
-            m_scene.setWalked(m_walked);
-            if (m_motion && metres != 0)
-                m_motion->walk(metres / slices);
-            m_clock.advance(seconds / slices);
-            turn();
+        for (int k = 0; k < slices; ++k)
+            step(seconds / slices, metres / slices);
+    }
+
+    /// Walks `metres`: the scripted pedometer at the script's pace, or the trace played until
+    /// its pedometer has counted that much more or it has ended.
+    void walk(double metres)
+    {
+        if (!m_trace) {
+            advance(std::max(kSlice, metres / kPace), metres);
+            return;
         }
+        const double target = m_controller->recorder().stats().distanceM + metres;
+        const double end = m_trace->stack().replayEnd().value_or(now());
+        do
+            step(kSlice, 0);
+        while (m_controller->recorder().stats().distanceM < target && now() < end);
     }
 
     /// Lets the camera's queue and the event loop catch up.
@@ -153,8 +217,25 @@ public:
     }
 
 private:
+    void step(double seconds, double metres)
+    {
+        if (m_trace) {
+            m_trace->clock().advance(seconds);
+            m_walked = std::min(m_controller->recorder().stats().distanceM, m_walked + kCameraPace * seconds);
+        } else {
+            m_walked += metres;
+            if (m_motion && metres != 0)
+                m_motion->walk(metres);
+            m_manual.advance(seconds);
+        }
+        m_scene.setWalked(m_walked);
+        turn();
+    }
+
+    TraceSensors *m_trace;
+    ManualClock m_manual { std::floor(double(QDateTime::currentMSecsSinceEpoch()) / 1000) };
+    Clock &m_clock;
     QTemporaryDir m_dir;
-    ManualClock m_clock { std::floor(double(QDateTime::currentMSecsSinceEpoch()) / 1000) };
     AppSettings m_settings;
     RecordingFeedback m_feedback;
     ChunkUploader m_uploader;
@@ -174,6 +255,7 @@ QJsonObject stateLine(const QString &cmd, WalkRig &rig)
         { "suggestsArrival", c.suggestsArrival() }, { "seemsLost", c.seemsLost() },
         { "alignmentAnchors", c.alignmentAnchors() }, { "seq", c.seq() },
         { "toStop", std::round(walkprogress::remainingToStop(c.progressInput()) * 100) / 100 },
+        { "walked", std::round(c.recorder().stats().distanceM * 100) / 100 },
         { "pendingChunks", waitForTask(rig.uploader().status()) } };
     if (c.message())
         line.insert("message", *c.message());
@@ -219,7 +301,7 @@ bool runLine(const QJsonArray &line, WalkRig &rig, QString *why)
     } else if (cmd == u"walk") {
         if (!needs(1, true))
             return false;
-        rig.advance(std::max(kSlice, number(1) / kPace), number(1));
+        rig.walk(number(1));
     } else if (cmd == u"tap") {
         c.confirmCheckpoint();
     } else if (cmd == u"skip") {
@@ -316,12 +398,12 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("qvn-walk"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QVN_VERSION));
     QStringList args = QCoreApplication::arguments().mid(1);
-    QString base, user, ar, script;
+    QString base, user, ar, trace, script;
     QString password = qEnvironmentVariable("QVN_DEMO_PASSWORD", QString::fromLatin1(dev::kDemoPassword));
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &arg = args.at(i);
         const bool valued = arg == u"--api" || arg == u"--user" || arg == u"--password" || arg == u"--ar"
-            || arg == u"script";
+            || arg == u"--trace" || arg == u"script";
         if (!valued)
             return usage(QStringLiteral("unexpected ") + arg);
         if (i + 1 >= args.size())
@@ -331,6 +413,7 @@ int main(int argc, char *argv[])
                 : arg == u"--user"     ? user
                 : arg == u"--password" ? password
                 : arg == u"--ar"       ? ar
+                : arg == u"--trace"    ? trace
                                        : script)
             = value;
     }
@@ -358,7 +441,15 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    WalkRig rig(std::make_shared<APIClientContributeAPI>(api), ar == u"synthetic");
+    std::unique_ptr<TraceSensors> sensors;
+    if (!trace.isEmpty()) {
+        try {
+            sensors = std::make_unique<TraceSensors>(api, trace);
+        } catch (const std::runtime_error &error) {
+            return usage(QString::fromStdString(error.what()));
+        }
+    }
+    WalkRig rig(std::make_shared<APIClientContributeAPI>(api), ar == u"synthetic", sensors.get());
     int number = 0;
     while (!file.atEnd()) {
         ++number;

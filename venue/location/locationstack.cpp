@@ -6,6 +6,7 @@
 #include "core/types/campusdefaults.h"
 #include "platform/appstate/qtapplicationstate.h"
 #include "platform/backgroundtasks/backgroundtaskscheduler.h"
+#include "platform/beacons/bluetoothpowerstate.h"
 #include "platform/clock/systemclock.h"
 #include "platform/location/qtlocationmanager.h"
 #include "platform/motion/qtmotionsensors.h"
@@ -14,6 +15,7 @@
 #include "platform/replay/sensorreplay.h"
 #include "positioning/service/positionprovider.h"
 #include "positioning/service/requestheaders.h"
+#include "positioning/service/sensorrecorder.h"
 #include "venue/location/locationservice.h"
 #include "venue/location/providerpositionsource.h"
 #include "venue/store/venuestore.h"
@@ -43,6 +45,8 @@ struct LocationStack::Parts
     MotionActivitySource activity; // a desktop has no activity classifier
     QtApplicationState appState;
     std::unique_ptr<BackgroundTaskScheduler> scheduler;
+    /// Made for the first sensor recorder: watching the adapter is of no use before.
+    std::shared_ptr<BluetoothPowerState> bluetooth;
     // Last, so that it goes first.
     std::shared_ptr<LocationService> service;
 
@@ -175,6 +179,21 @@ LocationManagerFactory LocationStack::locationManagerFactory() const
 MotionSensorsFactory LocationStack::motionSensorsFactory() const
 {
     return m_parts->motion;
+}
+
+LocationStack::SensorRecorderFactory LocationStack::sensorRecorderFactory() const
+{
+    Parts *p = m_parts.get();
+    return [p] {
+        if (!p->bluetooth) {
+            p->bluetooth = std::make_shared<BluetoothPowerState>();
+            if (p->replay)
+                p->bluetooth->setPoweredOn(true); // a replay's beacons are always heard
+            else
+                p->bluetooth->watchAdapter();
+        }
+        return std::make_unique<SensorRecorder>(p->locations, p->motion, p->bluetooth);
+    };
 }
 
 } // namespace qvn

@@ -5,6 +5,7 @@
 #include "platform/motion/motionsensors.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -13,10 +14,12 @@ namespace qvn {
 class APIClient;
 class ApplicationState;
 class AppSettings;
+class BluetoothPowerState;
 class LocationService;
 class PositionProvider;
 class RealtimeClient;
 class ReplayClock;
+class SensorRecorder;
 
 /// The location side of the app, assembled one way for the program, the screen tests and the
 /// headless tools: the positioning provider on the server's bundles, the location service on
@@ -68,6 +71,12 @@ public:
     /// such as a motion recording: each call makes a new one. The stack must outlive them.
     [[nodiscard]] LocationManagerFactory locationManagerFactory() const;
     [[nodiscard]] MotionSensorsFactory motionSensorsFactory() const;
+    /// Makes sensor recorders on those same sensors, so that a contribution walk records what
+    /// the location service hears (the replay's records on the replay's clock). They share the
+    /// stack's Bluetooth state: the machine's adapter, or always on for a replay (watched from
+    /// the first recorder on). The stack must outlive them.
+    using SensorRecorderFactory = std::function<std::unique_ptr<SensorRecorder>()>;
+    [[nodiscard]] SensorRecorderFactory sensorRecorderFactory() const;
 
 private:
     struct Parts;

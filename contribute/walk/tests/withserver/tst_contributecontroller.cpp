@@ -718,6 +718,38 @@ private slots:
         QCOMPARE(d.missionId(), QStringLiteral("m1"));
     }
 
+    // A corrected copy of the walk without stops leaves no current stop: the report then names
+    // none ("checkpoint" left out, no edge, index -1 in the record).
+    void reportWithoutACurrentStop()
+    {
+        Rig rig(*m_server);
+        ContributeController &c = *rig.controller;
+        rig.api->plans.push_back({ { "mission", corridorMission("m1", { 0, 10, 20 }) } });
+        QVERIFY(rig.await(rig.plan()));
+        c.startWalk();
+        const QString session = *c.sessionId();
+        ContributeMission corrected = *c.mission();
+        corrected.checkpoints.clear();
+        corrected.checkpointS.clear();
+        c.adoptMission(corrected, false, QStringLiteral("m1"));
+        QVERIFY(!c.currentCheckpoint());
+        rig.walk(4);
+        rig.api->blocked.push_back({});
+        rig.api->plans.push_back({});
+        QVERIFY(rig.await(c.reportBlocked(ContributeController::BlockReason::tooCrowded, {})));
+        const QJsonObject report = rig.api->reports.first();
+        QVERIFY(!report.contains("checkpoint"));
+        QVERIFY(report.value("edge_id").isNull());
+        QCOMPARE(report.value("x").toDouble(), 4.0);
+
+        c.finish(QStringLiteral("aborted"));
+        QVERIFY(rig.settle());
+        const QJsonArray reports = records(session, "reports");
+        QCOMPARE(reports.size(), 1);
+        QVERIFY(reports[0][5].isNull());
+        QCOMPARE(reports[0][7].toInt(), -1);
+    }
+
     // A detour that arrives after its walk ended and another began is not applied to the new one.
     void detourForAReplacedWalk()
     {
