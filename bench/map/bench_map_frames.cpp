@@ -37,10 +37,11 @@
 #include "platform/vectormap/vectorextrusionitem.h"
 #include "platform/vectormap/vectormapitem.h"
 #include "ui/themecolor.h"
-#include "venue/store/geojsonwriter.h"
+#include "venue/store/navfeature.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QJsonObject>
 #include <QPainter>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -261,24 +262,21 @@ QList<qvn::NavUnitShape> unitShapes(int tint)
     return units;
 }
 
-/// The rooms as GeoJSON text with the properties the back end gives them (the yardstick).
+/// The rooms as GeoJSON text with the properties the back end gives them, written as the back
+/// end wrote them before it handed over values (the yardstick).
 QByteArray unitsText(const QList<qvn::NavUnitShape> &units)
 {
-    qvn::GeoJSONWriter writer;
+    QList<QJsonObject> features;
+    features.reserve(units.size());
     for (const qvn::NavUnitShape &unit : units) {
-        writer.beginPolygonFeature(unit.polygons);
-        writer.textProperty("id", unit.id);
-        writer.textProperty("fill", qvn::ThemeColor::hexString(unit.fill));
-        writer.textProperty("stroke", qvn::ThemeColor::hexString(unit.stroke));
-        writer.textProperty("type_key", unit.typeKey);
-        writer.boolProperty("ghost", unit.ghost);
-        writer.numberProperty("h", qvn::MapLibreSources::unitHeight(unit));
-        writer.numberProperty("b", 0);
+        QJsonObject properties { { "id", unit.id }, { "fill", qvn::ThemeColor::hexString(unit.fill) },
+            { "stroke", qvn::ThemeColor::hexString(unit.stroke) }, { "type_key", unit.typeKey },
+            { "ghost", unit.ghost }, { "h", qvn::MapLibreSources::unitHeight(unit) }, { "b", 0 } };
         if (unit.label)
-            writer.textProperty("label", *unit.label);
-        writer.endFeature();
+            properties.insert(QStringLiteral("label"), *unit.label);
+        features.append(qvn::geoJSONPolygonFeature(unit.polygons, properties));
     }
-    return writer.finish();
+    return qvn::geoJSONFeatureCollectionData(features);
 }
 
 struct VectorScene
