@@ -8,6 +8,7 @@
 #include "platform/feedback/feedback.h"
 #include "positioning/service/beaconreadingstream.h"
 #include "positioning/service/beaconscanner.h"
+#include "venue/store/venuestore.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -43,6 +44,7 @@ BeaconHuntController::BeaconHuntController(Services services, QObject *parent)
     : QObject(parent)
     , m_services(std::move(services))
     , m_sessionId(QUuid::createUuid().toString(QUuid::WithoutBraces).toLower())
+    , m_venue(m_services.venueStore ? m_services.venueStore() : nullptr)
     , m_scanner(std::make_unique<BeaconScanner>(
           QUuid(QString(qhvBeaconUUIDString)), 1.0, m_services.locationManagers))
     , m_pedometer(m_services.motionSensors())
@@ -292,6 +294,7 @@ QCoro::Task<bool> BeaconHuntController::flushSightings()
     // Taken before the first suspension, so overlapping uploads never send a sighting twice.
     const QList<BeaconSighting> batch = m_pending.takeBatch(kBatchLimit);
     QPointer<BeaconHuntController> self(this);
+    ++m_uploadsRunning;
     std::optional<BeaconSightingsResponseDTO> answer;
     try {
         auto request = postBeaconSightings(m_services.api, m_sessionId, batch);
@@ -301,6 +304,7 @@ QCoro::Task<bool> BeaconHuntController::flushSightings()
     }
     if (!self)
         co_return false;
+    --m_uploadsRunning;
     if (!answer) {
         m_pending.putBack(batch);
         co_return false;

@@ -28,6 +28,7 @@ class BeaconReadingStream;
 class BeaconScanner;
 class Feedback;
 class HuntHeadingSource;
+class VenueStore;
 
 /// The model of one beacon hunt. While a session runs it ranges the campus beacons in 1 s
 /// windows, turns every heard beacon into a pending sighting (the strongest per key) and
@@ -59,8 +60,9 @@ class BeaconHuntController : public QObject
 
 public:
     using PositionSource = std::function<std::optional<PositionSnapshot>()>;
+    using VenueStoreMaker = std::function<std::unique_ptr<VenueStore>()>;
 
-    /// What the controller works with; all but `positionSource` are required.
+    /// What the controller works with; all but `positionSource` and `venueStore` are required.
     struct Services
     {
         std::shared_ptr<ContributeAPI> api;
@@ -70,6 +72,9 @@ public:
         Feedback *feedback = nullptr;
         QString defaultBuildingCode; ///< for hunt lists asked without a position
         PositionSource positionSource;
+        /// Called once at creation: the store the placement screens read floor plans from.
+        /// The controller loads nothing into it.
+        VenueStoreMaker venueStore;
     };
 
     /// The outcome of one placement.
@@ -123,7 +128,11 @@ public:
     [[nodiscard]] qint64 sightingsSent() const { return m_sightingsSent; }
 
     [[nodiscard]] QString sessionId() const { return m_sessionId; }
+    /// The store made at creation (owned by the controller); null without a maker.
+    [[nodiscard]] VenueStore *venue() const { return m_venue.get(); }
     [[nodiscard]] bool running() const { return m_running; }
+    /// Sightings uploads under way (the loop's, the one after `stop()`, a placement's).
+    [[nodiscard]] int uploadsRunning() const { return m_uploadsRunning; }
     [[nodiscard]] const QHash<QString, BeaconSighting> &pending() const { return m_pending.byKey(); }
     [[nodiscard]] std::optional<double> peakRssi() const { return m_peakRssi; }
     [[nodiscard]] const std::optional<PositionSnapshot> &peakSnapshot() const { return m_peakSnapshot; }
@@ -166,6 +175,7 @@ private:
 
     Services m_services;
     const QString m_sessionId;
+    std::unique_ptr<VenueStore> m_venue;
     std::unique_ptr<BeaconScanner> m_scanner;
     std::unique_ptr<MotionSensors> m_pedometer;
     std::unique_ptr<HuntHeadingSource> m_headingSource;
@@ -192,6 +202,7 @@ private:
     std::optional<double> m_lastHuntAt;
     std::optional<PositionSnapshot> m_lastHuntPosition;
     bool m_running = false;
+    int m_uploadsRunning = 0;
     int m_holds = 0; ///< uploads that keep the controller alive
     bool m_released = false;
 };
@@ -204,4 +215,3 @@ private:
 Q_DECLARE_METATYPE(qvn::BeaconHuntItemDTO)
 Q_DECLARE_METATYPE(qvn::BeaconPointAwardDTO)
 Q_DECLARE_METATYPE(qvn::BeaconHotCold)
-Q_DECLARE_METATYPE(qvn::PositionSnapshot)

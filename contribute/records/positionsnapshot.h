@@ -2,14 +2,26 @@
 #pragma once
 
 #include <QHash>
+#include <QMetaType>
 #include <QString>
+#include <QtCore/qobjectdefs.h>
 
 namespace qvn {
 
 /// One reading of the phone's current position, handed to the contribution code by a
 /// position source (a function run on the main thread). All six fields are always present.
+/// A gadget, so a QVariant holding one shows its fields (named as the members) to QML.
 struct PositionSnapshot
 {
+    Q_GADGET
+    Q_PROPERTY(QString levelId MEMBER levelId)
+    Q_PROPERTY(double x MEMBER x)
+    Q_PROPERTY(double y MEMBER y)
+    Q_PROPERTY(double lon MEMBER lon)
+    Q_PROPERTY(double lat MEMBER lat)
+    Q_PROPERTY(double spreadM MEMBER spreadM)
+
+public:
     QString levelId; ///< dot-separated level identifier
     double x = 0; ///< metres east of the campus local frame's origin
     double y = 0; ///< metres north of that origin
@@ -37,3 +49,5 @@ struct RoutePoint
 }
 
 } // namespace qvn
+
+Q_DECLARE_METATYPE(qvn::PositionSnapshot)

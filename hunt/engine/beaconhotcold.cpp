@@ -146,6 +146,21 @@ BeaconHotCold::Trend BeaconHotCold::trend() const
     return Trend::steady;
 }
 
+QString BeaconHotCold::trendName() const
+{
+    switch (trend()) {
+    case Trend::warmer:
+        return QStringLiteral("warmer");
+    case Trend::colder:
+        return QStringLiteral("colder");
+    case Trend::steady:
+        return QStringLiteral("steady");
+    case Trend::lost:
+        return QStringLiteral("lost");
+    }
+    return {};
+}
+
 std::optional<BeaconHotCold::Advice> BeaconHotCold::turnAdvice(std::optional<double> heading) const
 {
     if (!heading)

@@ -3,6 +3,8 @@
 
 #include <QList>
 #include <QString>
+#include <QVariant>
+#include <QtCore/qobjectdefs.h>
 #include <map>
 #include <optional>
 
@@ -15,8 +17,18 @@ namespace qvn {
 ///
 /// A plain value used on one thread; times are seconds since 1970, signals dBm, headings
 /// degrees clockwise from north. Sector k (0…7) covers k·45° ± 22.5° (0 north, 2 east).
+/// A gadget: QML reads `heat`, `ema` and `peak` (undefined while unheard), `missed` and
+/// `trend` ("warmer", "colder", "steady", "lost").
 struct BeaconHotCold
 {
+    Q_GADGET
+    Q_PROPERTY(double heat READ heat)
+    Q_PROPERTY(QVariant ema READ emaValue)
+    Q_PROPERTY(QVariant peak READ peakValue)
+    Q_PROPERTY(qint64 missed MEMBER missed)
+    Q_PROPERTY(QString trend READ trendName)
+
+public:
     struct Sample
     {
         double t = 0;
@@ -65,6 +77,8 @@ struct BeaconHotCold
     [[nodiscard]] Advice advice(std::optional<double> heading) const;
     /// clamp((ema + 95) / 40, 0, 1): −95 dBm or weaker is 0, −55 or stronger 1; 0 unheard.
     [[nodiscard]] double heat() const;
+    /// The trend as a word: "warmer", "colder", "steady" or "lost".
+    [[nodiscard]] QString trendName() const;
 
     /// The sector with the greatest mean gain when that mean is at least 0.5 dB/m.
     [[nodiscard]] std::optional<int> bestSector() const;
@@ -76,6 +90,8 @@ struct BeaconHotCold
     [[nodiscard]] static double relativeAngle(int sector, double heading);
 
 private:
+    [[nodiscard]] QVariant emaValue() const { return ema ? QVariant(*ema) : QVariant(); }
+    [[nodiscard]] QVariant peakValue() const { return peak ? QVariant(*peak) : QVariant(); }
     void updateGradient(double t);
     /// Index of the newest sample taken at least `seconds` before `before`; -1 when none.
     [[nodiscard]] qsizetype anchorIndex(double before, double seconds) const;

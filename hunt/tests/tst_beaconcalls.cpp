@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The hunt's four calls on a recording fake: what each sends and how answers and failures read.
 #include "contribute/api/contributeapierror.h"
+#include "contribute/api/testsupport/recordingcontributeapi.h"
 #include "core/waitfortask.h"
 #include "hunt/beaconcalls.h"
 
@@ -13,27 +14,13 @@ using namespace qvn;
 
 namespace {
 
-class RecordingAPI : public ContributeAPI
+/// A recording server whose answers are an empty hunt list until a test says otherwise.
+std::shared_ptr<test::RecordingContributeAPI> recordingAPI()
 {
-public:
-    struct Sent
-    {
-        QByteArray method;
-        QString path;
-        std::optional<QByteArray> body;
-        Headers headers;
-    };
-    QList<Sent> sent;
-    Answer answer { R"({"items":[]})", 200 };
-
-    QCoro::Task<Answer> rawRequest(
-        QByteArray method, QString path, std::optional<QByteArray> body, Headers headers) override
-    {
-        sent.append({ method, path, body, headers });
-        Answer copy = answer; // co_return moves from what it is given
-        co_return copy;
-    }
-};
+    auto api = std::make_shared<test::RecordingContributeAPI>();
+    api->otherwise = { R"({"items":[]})", 200 };
+    return api;
+}
 
 /// The user-facing text of the call's failure; "" when it succeeded.
 template <typename T> QString failureOf(QCoro::Task<T> task)
@@ -54,15 +41,15 @@ class TestBeaconCalls : public QObject
 private slots:
     void requests()
     {
-        auto api = std::make_shared<RecordingAPI>();
+        auto api = recordingAPI();
         waitForTask(beaconHunt(api, 1.5, 2.25, QStringLiteral("L2"), std::nullopt, 12));
         waitForTask(beaconLeaderboard(api, QStringLiteral("week")));
-        api->answer = { R"({"accepted":0})", 200 };
+        api->otherwise = { R"({"accepted":0})", 200 };
         const auto ack = waitForTask(postBeaconSightings(api, QStringLiteral("s1"), {}));
         QCOMPARE(ack.accepted, 0);
         BeaconPlacement placement;
         placement.key = QStringLiteral("1:2");
-        api->answer = { R"({"valid":false,"reason":"weak_signal"})", 200 };
+        api->otherwise = { R"({"valid":false,"reason":"weak_signal"})", 200 };
         QCOMPARE(waitForTask(postBeaconPlacement(api, placement)).reason, QStringLiteral("weak_signal"));
 
         QCOMPARE(api->sent.size(), 4);
@@ -103,14 +90,14 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, text);
-        auto api = std::make_shared<RecordingAPI>();
-        api->answer = { body, status };
+        auto api = recordingAPI();
+        api->otherwise = { body, status };
         QCOMPARE(failureOf(postBeaconPlacement(api, BeaconPlacement {})), text);
     }
 
     void nonFiniteBodyIsNotSent()
     {
-        auto api = std::make_shared<RecordingAPI>();
+        auto api = recordingAPI();
         BeaconPlacement placement;
         placement.x = std::numeric_limits<double>::quiet_NaN();
         QVERIFY(!failureOf(postBeaconPlacement(api, placement)).isEmpty());

@@ -3,14 +3,21 @@
 // sightings and their uploads, the session, selection, awards, staleness, placements and
 // positions that are not numbers.
 #include "contribute/api/contributeapierror.h"
+#include "contribute/api/testsupport/recordingcontributeapi.h"
+#include "core/apiclient.h"
+#include "core/appsettings.h"
 #include "core/bracketingtranslator.h"
 #include "core/waitfortask.h"
 #include "hunt/beaconhuntcontroller.h"
+#include "hunt/huntpositionsnapshot.h"
 #include "platform/feedback/recordingfeedback.h"
 #include "platform/replay/sensorreplay.h"
+#include "venue/store/venuestore.h"
 
+#include <QJSEngine>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <limits>
 
@@ -20,52 +27,21 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-/// Records requests and answers by path; with a delay, answers only after that much clock time.
-class ScriptedAPI : public ContributeAPI
+/// The server's answers by path; anything else gets an empty list.
+std::shared_ptr<test::RecordingContributeAPI> scriptedAPI(Clock &clock)
 {
-public:
-    explicit ScriptedAPI(Clock &clock)
-        : m_clock(clock)
-    {
-    }
-    struct Sent
-    {
-        QString path;
-        QJsonObject body;
-    };
-    QList<Sent> sent;
-    QHash<QString, Answer> answers; ///< by path without query; 200 {"items":[]} otherwise
-    double delayS = 0;
-
-    QCoro::Task<Answer> rawRequest(
-        QByteArray method, QString path, std::optional<QByteArray> body, Headers headers) override
-    {
-        sent.append({ path, QJsonDocument::fromJson(body.value_or(QByteArray())).object() });
-        if (delayS > 0)
-            co_await sleep(m_clock, delayS);
-        Answer answer = answers.value(path.section(u'?', 0, 0), Answer { R"({"items":[]})", 200 });
-        co_return answer;
-    }
-    [[nodiscard]] QList<Sent> to(const QString &path) const
-    {
-        QList<Sent> out;
-        for (const Sent &s : sent) {
-            if (s.path.startsWith(path))
-                out.append(s);
-        }
-        return out;
-    }
-
-private:
-    Clock &m_clock;
-};
+    auto api = std::make_shared<test::RecordingContributeAPI>();
+    api->otherwise = { R"({"items":[]})", 200 };
+    api->clock = &clock;
+    return api;
+}
 
 struct Rig
 {
     ReplayClock clock { 1000 };
     SensorReplay replay { *SensorTrace::parse("{\"type\":\"header\",\"t0\":1000}\n"), &clock };
     RecordingFeedback feedback;
-    std::shared_ptr<ScriptedAPI> api = std::make_shared<ScriptedAPI>(clock);
+    std::shared_ptr<test::RecordingContributeAPI> api = scriptedAPI(clock);
     std::optional<PositionSnapshot> position;
     QPointer<BeaconHuntController> hunt;
 
@@ -74,7 +50,7 @@ struct Rig
         replay.setAuthorization(AuthorizationStatus::AuthorizedWhenInUse);
         BeaconHuntController::Services services { api, replay.locationManagerFactory(),
             replay.motionSensorsFactory(), &clock, &feedback, QStringLiteral("HG"),
-            [this] { return position; } };
+            [this] { return position; }, {} };
         hunt = new BeaconHuntController(std::move(services));
     }
     ~Rig() { delete hunt; }
@@ -133,11 +109,11 @@ private slots:
         QVERIFY(waitForTask(rig.hunt->flushSightings()));
         const auto uploads = rig.api->to("/api/beacons/sightings");
         QCOMPARE(uploads.size(), 1);
-        const QJsonArray items = uploads[0].body.value("items").toArray();
+        const QJsonArray items = uploads[0].json().value("items").toArray();
         QCOMPARE(items.size(), 500);
         QCOMPARE(items.first()["key"].toString(), QStringLiteral("7:0"));
         QCOMPARE(items.last()["key"].toString(), QStringLiteral("7:499"));
-        QCOMPARE(uploads[0].body.value("session_id").toString(), rig.hunt->sessionId());
+        QCOMPARE(uploads[0].json().value("session_id").toString(), rig.hunt->sessionId());
         QCOMPARE(rig.hunt->sightingsSent(), 500);
         // The weakest hundred wait for the next upload instead of vanishing.
         QCOMPARE(rig.hunt->pending().size(), 100);
@@ -149,7 +125,7 @@ private slots:
     void failedUploadMergesBack()
     {
         Rig rig;
-        rig.api->answers.insert("/api/beacons/sightings", { "down", 503 });
+        rig.api->byPath.insert("/api/beacons/sightings", { "down", 503 });
         rig.api->delayS = 1;
         rig.window({ { "1:1", -65 }, { "1:2", -65 } });
         auto flush = rig.hunt->flushSightings();
@@ -255,6 +231,83 @@ private slots:
         QCOMPARE(rig.hunt->peakRssi(), std::nullopt);
     }
 
+    void qmlReadsTheSignalAndThePosition()
+    {
+        Rig rig;
+        rig.position = PositionSnapshot { "Q.HG.E", 12.5, -3, 7.1, 51.1, 2.25 };
+        rig.hunt->select(item("1:1"));
+        rig.window({ { "1:1", -75 } });
+        QJSEngine engine;
+        QJSEngine::setObjectOwnership(rig.hunt, QJSEngine::CppOwnership);
+        engine.globalObject().setProperty("hunt", engine.newQObject(rig.hunt));
+        const auto read = [&](const char *expression) { return engine.evaluate(expression).toString(); };
+        QCOMPARE(read("hunt.position.levelId + ' ' + hunt.position.x + ' ' + hunt.position.spreadM"),
+            QStringLiteral("Q.HG.E 12.5 2.25"));
+        QCOMPARE(read("hunt.signal.heat + ' ' + hunt.signal.ema + ' ' + hunt.signal.peak"),
+            QStringLiteral("0.5 -75 -75"));
+        QCOMPARE(read("hunt.signal.trend + ' ' + hunt.signal.missed"), QStringLiteral("steady 0"));
+        rig.hunt->select(std::nullopt);
+        QCOMPARE(read("hunt.signal.ema"), QStringLiteral("undefined"));
+    }
+
+    void venueStoreIsMadeOnceAndLeftUnloaded()
+    {
+        QTemporaryDir dir;
+        AppConfig config;
+        config.baseURL = QUrl("http://127.0.0.1:1");
+        APIClient client(config);
+        AppSettings settings(dir.filePath("settings.ini"));
+        ReplayClock clock(1000);
+        SensorReplay replay(*SensorTrace::parse("{\"type\":\"header\",\"t0\":1000}\n"), &clock);
+        RecordingFeedback feedback;
+        QList<VenueStore *> made;
+        BeaconHuntController::Services services { scriptedAPI(clock), replay.locationManagerFactory(),
+            replay.motionSensorsFactory(), &clock, &feedback, QStringLiteral("HG"), {}, [&] {
+                made.append(new VenueStore(client, settings));
+                return std::unique_ptr<VenueStore>(made.last());
+            } };
+        BeaconHuntController hunt(std::move(services));
+        hunt.start();
+        for (int second = 0; second < 12; ++second) {
+            clock.advance(1);
+            QCoreApplication::processEvents();
+        }
+        hunt.stop();
+        QCOMPARE(made.size(), 1);
+        QCOMPARE(hunt.venue(), made.first());
+        QVERIFY(!hunt.venue()->isLoading());
+        QVERIFY(!hunt.venue()->hasIndex());
+        QVERIFY(!hunt.venue()->loadError());
+    }
+
+    void positionFromAnEstimate_data()
+    {
+        QTest::addColumn<double>("bundleX");
+        QTest::addColumn<double>("lon");
+        QTest::addColumn<double>("lat");
+        QTest::newRow("campus origin") << 400.0 << 7.438 << 46.951;
+        QTest::newRow("east and north of it") << -5.0 << 7.4393 << 46.9519;
+    }
+
+    void positionFromAnEstimate()
+    {
+        QFETCH(double, bundleX);
+        QFETCH(double, lon);
+        QFETCH(double, lat);
+        const LocalFrame campus { 7.438, 46.951 };
+        PositionEstimate estimate;
+        estimate.levelId = "QHV.HG.E";
+        estimate.x = bundleX; // in the bundle's own frame, not the campus one
+        estimate.y = bundleX;
+        estimate.lon = lon;
+        estimate.lat = lat;
+        estimate.spreadM = 2.5;
+        const auto [x, y] = campus.toXY(lon, lat);
+        QCOMPARE(huntPositionSnapshot(estimate, campus),
+            std::optional(PositionSnapshot { "QHV.HG.E", x, y, lon, lat, 2.5 }));
+        QCOMPARE(huntPositionSnapshot(std::nullopt, campus), std::nullopt);
+    }
+
     void awards_data()
     {
         QTest::addColumn<int>("count");
@@ -271,7 +324,7 @@ private slots:
         QFETCH(int, kept);
         QFETCH(QStringList, haptics);
         Rig rig;
-        rig.api->answers.insert("/api/beacons/sightings", { awardsAnswer(count, points), 200 });
+        rig.api->byPath.insert("/api/beacons/sightings", { awardsAnswer(count, points), 200 });
         rig.window({ { "1:1", -70 } });
         waitForTask(rig.hunt->flushSightings());
         QCOMPARE(rig.hunt->awards().size(), kept);
@@ -343,7 +396,7 @@ private slots:
         QFETCH(std::optional<BeaconStatus>, status);
         QFETCH(QString, message);
         Rig rig;
-        rig.api->answers.insert("/api/beacons/placements", { answer, 200 });
+        rig.api->byPath.insert("/api/beacons/placements", { answer, 200 });
         rig.window({ { "1:1", -70 } });
         BeaconPlacement placement;
         placement.key = QStringLiteral("1:1");
@@ -381,7 +434,7 @@ private slots:
         QCoreApplication::installTranslator(&controllerTexts);
         QCoreApplication::installTranslator(&huntTexts);
         Rig rig;
-        rig.api->answers.insert("/api/beacons/placements", { answer, 200 });
+        rig.api->byPath.insert("/api/beacons/placements", { answer, 200 });
         BeaconPlacement placement;
         placement.key = QStringLiteral("1:1");
         placement.lon = lon;

@@ -4,6 +4,7 @@
 #include "contribute/api/contributeapierror.h"
 #include "contribute/api/contributejson.h"
 #include "contribute/api/fallbackcontributeheaders.h"
+#include "contribute/api/testsupport/recordingcontributeapi.h"
 #include "core/bracketingtranslator.h"
 #include "core/qvnapierror.h"
 #include "core/waitfortask.h"
@@ -16,28 +17,7 @@ using namespace qvn;
 
 namespace {
 
-/// Records every request and answers from a script (status 200, empty body when it runs out).
-class RecordingAPI : public ContributeAPI
-{
-public:
-    struct Sent
-    {
-        QByteArray method;
-        QString path;
-        std::optional<QByteArray> body;
-        Headers headers;
-        [[nodiscard]] QJsonObject json() const { return QJsonDocument::fromJson(body.value_or("")).object(); }
-    };
-    QList<Sent> sent;
-    QList<Answer> answers;
-
-    QCoro::Task<Answer> rawRequest(
-        QByteArray method, QString path, std::optional<QByteArray> body, Headers headers) override
-    {
-        sent.append({ method, path, body, headers });
-        co_return answers.isEmpty() ? Answer { {}, 200 } : answers.takeFirst();
-    }
-};
+using RecordingAPI = test::RecordingContributeAPI;
 
 template <typename T> T run(QCoro::Task<T> task)
 {
@@ -73,7 +53,7 @@ private slots:
     void putSession()
     {
         auto api = std::make_shared<RecordingAPI>();
-        api->answers = { { R"({"chunks": [0, "1", 2.7, "x", null]})", 200 }, { "", 200 }, { "", 404 },
+        api->queue = { { R"({"chunks": [0, "1", 2.7, "x", null]})", 200 }, { "", 200 }, { "", 404 },
             { "", 405 }, { "nope", 500 } };
         QCOMPARE(run(api->putSession("s1", std::nullopt, std::nullopt, QJsonObject { { "kind", "free" } })),
             (std::set<qint64> { 0, 1, 2 }));
@@ -118,7 +98,7 @@ private slots:
     void putChunk()
     {
         auto api = std::make_shared<RecordingAPI>();
-        api->answers = { { "", 409 }, { "too big", 413 }, { "", 503 } };
+        api->queue = { { "", 409 }, { "too big", 413 }, { "", 503 } };
         run(api->putChunk("s", 3, QByteArray("\x1f\x8b gz")));
         QCOMPARE(api->sent.first().body, QByteArray("\x1f\x8b gz"));
         QCOMPARE(api->sent.first().headers,
@@ -131,7 +111,7 @@ private slots:
     void requestJSON()
     {
         auto api = std::make_shared<RecordingAPI>();
-        api->answers = { { "", 204 }, { "plain text", 200 }, { QByteArray(200, 'e'), 0 } };
+        api->queue = { { "", 204 }, { "plain text", 200 }, { QByteArray(200, 'e'), 0 } };
         QVERIFY(run(api->finishSession("s", QJsonObject { { "status", "done" } })).isNull());
         QCOMPARE(api->sent.last().method, QByteArray("POST"));
         QCOMPARE(api->sent.last().path, QStringLiteral("/api/v2/sessions/s/finish"));
@@ -176,7 +156,7 @@ private slots:
         if (!level.isEmpty())
             request.levelOverride = level;
         auto api = std::make_shared<RecordingAPI>();
-        api->answers = { { kWalk, 200 } };
+        api->queue = { { kWalk, 200 } };
         QVERIFY(run(api->planMission(request)).mission);
         const QJsonObject body = api->sent.first().json();
         QCOMPARE(::keys(body).join(u' '), keys);
@@ -213,7 +193,7 @@ private slots:
         QFETCH(QByteArray, answer);
         QFETCH(QString, expected);
         auto api = std::make_shared<RecordingAPI>();
-        api->answers = { { answer, 200 } };
+        api->queue = { { answer, 200 } };
         const auto plan = run(api->planMission({}));
         QCOMPARE(plan.mission ? QStringLiteral("mission ") + plan.mission->id : plan.message.value_or("?"),
             expected);
@@ -245,10 +225,9 @@ private slots:
     void coverageAndFeedback()
     {
         auto api = std::make_shared<RecordingAPI>();
-        api->answers
-            = { { R"({"levels": [{"level_id": "c.HG.1", "pct": 40}], "auto_level": "c.HG.1"})", 200 },
-                  { "not json", 200 }, { "", 404 }, { R"({"id": 17})", 201 },
-                  { R"({"status": "thinking"})", 200 }, { "boom", 500 } };
+        api->queue = { { R"({"levels": [{"level_id": "c.HG.1", "pct": 40}], "auto_level": "c.HG.1"})", 200 },
+            { "not json", 200 }, { "", 404 }, { R"({"id": 17})", 201 }, { R"({"status": "thinking"})", 200 },
+            { "boom", 500 } };
         const FloorCoverage coverage = run(fetchCoverage("HG", api));
         QCOMPARE(api->sent.last().path, QStringLiteral("/api/v2/coverage?building=HG"));
         QCOMPARE(api->sent.last().method, QByteArray("GET"));

@@ -95,9 +95,11 @@ private slots:
         });
         m_replay.setAuthorization(AuthorizationStatus::AuthorizedWhenInUse);
         BeaconHuntController::Services services { api, m_replay.locationManagerFactory(),
-            m_replay.motionSensorsFactory(), &m_clock, &m_feedback, QStringLiteral("HG"), [] {
+            m_replay.motionSensorsFactory(), &m_clock, &m_feedback, QStringLiteral("HG"),
+            [] {
                 return PositionSnapshot { "QHV.HG.E", 0, 0, kLon, kLat, 3 };
-            } };
+            },
+            {} };
         m_hunt = new BeaconHuntController(std::move(services));
     }
 

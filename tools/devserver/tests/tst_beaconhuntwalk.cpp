@@ -69,7 +69,7 @@ private slots:
             return *std::prev(at);
         };
         QPointer<BeaconHuntController> hunt = new BeaconHuntController({ api, replay.locationManagerFactory(),
-            replay.motionSensorsFactory(), &clock, &feedback, QStringLiteral("HG"), position });
+            replay.motionSensorsFactory(), &clock, &feedback, QStringLiteral("HG"), position, {} });
         QSignalSpy uploads(hunt.data(), &BeaconHuntController::sightingsSentChanged);
 
         hunt->start();
