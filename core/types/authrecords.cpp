@@ -12,7 +12,7 @@ const AuthModeDTO &AuthModeDTO::portalOnlyRecord()
 }
 
 // The codecs of the field tables in authrecords.h, compiled here once for every reader.
-template struct JsonCodec<AuthModeDTO>;
-template struct JsonCodec<SSOSessionDTO>;
+template struct JsonRecordCodec<AuthModeDTO>;
+template struct JsonRecordCodec<SSOSessionDTO>;
 
 } // namespace qvn

@@ -62,7 +62,7 @@ template <> struct JsonRecord<SSOSessionDTO>
 };
 
 // The codecs of the tables above are compiled once, in authrecords.cpp.
-extern template struct JsonCodec<AuthModeDTO>;
-extern template struct JsonCodec<SSOSessionDTO>;
+extern template struct JsonRecordCodec<AuthModeDTO>;
+extern template struct JsonRecordCodec<SSOSessionDTO>;
 
 } // namespace qvn

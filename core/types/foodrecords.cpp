@@ -138,10 +138,10 @@ FoodSessionDTO JsonCodec<FoodSessionDTO>::decode(const QJsonValue &json)
 }
 
 // The codecs of the field tables in foodrecords.h, compiled here once for every reader.
-template struct JsonCodec<RecommendationDTO>;
-template struct JsonCodec<FoodSessionBody>;
-template struct JsonCodec<SwipeBody>;
-template struct JsonCodec<SwipeBatchBody>;
-template struct JsonCodec<DestinationBody>;
+template struct JsonRecordCodec<RecommendationDTO>;
+template struct JsonRecordCodec<FoodSessionBody>;
+template struct JsonRecordCodec<SwipeBody>;
+template struct JsonRecordCodec<SwipeBatchBody>;
+template struct JsonRecordCodec<DestinationBody>;
 
 } // namespace qvn

@@ -129,10 +129,10 @@ template <> struct JsonRecord<DestinationBody>
 };
 
 // The codecs of the tables above are compiled once, in foodrecords.cpp.
-extern template struct JsonCodec<RecommendationDTO>;
-extern template struct JsonCodec<FoodSessionBody>;
-extern template struct JsonCodec<SwipeBody>;
-extern template struct JsonCodec<SwipeBatchBody>;
-extern template struct JsonCodec<DestinationBody>;
+extern template struct JsonRecordCodec<RecommendationDTO>;
+extern template struct JsonRecordCodec<FoodSessionBody>;
+extern template struct JsonRecordCodec<SwipeBody>;
+extern template struct JsonRecordCodec<SwipeBatchBody>;
+extern template struct JsonRecordCodec<DestinationBody>;
 
 } // namespace qvn

@@ -205,18 +205,20 @@ void encodeJsonField(QJsonObject &object, const C &record, const JsonField<C, M>
 // once per record and not in every file that reads one, a record's header declares its codec
 // compiled elsewhere and the record's .cpp compiles it:
 //
-//     extern template struct JsonCodec<InviteDTO>;   // header, after the field table
-//     template struct JsonCodec<InviteDTO>;          // the record's .cpp
+//     extern template struct JsonRecordCodec<InviteDTO>;   // header, after the field table
+//     template struct JsonRecordCodec<InviteDTO>;          // the record's .cpp
 //
 // The members are defined outside the class so that they are not inline: an inline member would
-// still be compiled for inlining in every reader once the optimiser runs.
-template <JsonRecordType T> struct JsonCodec<T>
+// still be compiled for inlining in every reader once the optimiser runs. They belong to a class
+// template of their own, which `JsonCodec` of a record derives from, because clang before 16
+// cannot match members defined outside a constrained partial specialisation.
+template <typename T> struct JsonRecordCodec
 {
     static QJsonValue encode(const T &value, JsonKeyStyle style);
     static T decode(const QJsonValue &json);
 };
 
-template <JsonRecordType T> QJsonValue JsonCodec<T>::encode(const T &value, JsonKeyStyle style)
+template <typename T> QJsonValue JsonRecordCodec<T>::encode(const T &value, JsonKeyStyle style)
 {
     QJsonObject object;
     std::apply([&](const auto &...field) { (encodeJsonField(object, value, field, style), ...); },
@@ -224,7 +226,7 @@ template <JsonRecordType T> QJsonValue JsonCodec<T>::encode(const T &value, Json
     return object;
 }
 
-template <JsonRecordType T> T JsonCodec<T>::decode(const QJsonValue &json)
+template <typename T> T JsonRecordCodec<T>::decode(const QJsonValue &json)
 {
     if (!json.isObject())
         throw JsonDecodeError(QStringLiteral("expected an object"));
@@ -236,6 +238,10 @@ template <JsonRecordType T> T JsonCodec<T>::decode(const QJsonValue &json)
         JsonRecord<T>::afterDecode(value, object);
     return value;
 }
+
+template <JsonRecordType T> struct JsonCodec<T> : JsonRecordCodec<T>
+{
+};
 
 // ---- enumerations with a text table ----
 

@@ -240,16 +240,16 @@ QList<FoodLunchDTO> decodeFoodLunches(const QJsonValue &json)
 }
 
 // The codecs of the field tables in lunchrecords.h, compiled here once for every reader.
-template struct JsonCodec<FoodCanteenExtra>;
-template struct JsonCodec<FoodDishFlags>;
-template struct JsonCodec<FoodGroupEntry>;
-template struct JsonCodec<FoodDestinationDTO>;
-template struct JsonCodec<FoodSessionExtras::Me>;
-template struct JsonCodec<FoodSessionExtras::Liked>;
-template struct JsonCodec<FoodSessionExtras::Option>;
-template struct JsonCodec<FoodSessionExtras::Recommendation>;
-template struct JsonCodec<FoodSessionExtras>;
-template struct JsonCodec<FoodLunchDTO::Result>;
-template struct JsonCodec<FoodLunchDTO>;
+template struct JsonRecordCodec<FoodCanteenExtra>;
+template struct JsonRecordCodec<FoodDishFlags>;
+template struct JsonRecordCodec<FoodGroupEntry>;
+template struct JsonRecordCodec<FoodDestinationDTO>;
+template struct JsonRecordCodec<FoodSessionExtras::Me>;
+template struct JsonRecordCodec<FoodSessionExtras::Liked>;
+template struct JsonRecordCodec<FoodSessionExtras::Option>;
+template struct JsonRecordCodec<FoodSessionExtras::Recommendation>;
+template struct JsonRecordCodec<FoodSessionExtras>;
+template struct JsonRecordCodec<FoodLunchDTO::Result>;
+template struct JsonRecordCodec<FoodLunchDTO>;
 
 } // namespace qvn

@@ -319,16 +319,16 @@ template <> struct JsonRecord<FoodLunchDTO>
 };
 
 // The codecs of the tables above are compiled once, in lunchrecords.cpp.
-extern template struct JsonCodec<FoodCanteenExtra>;
-extern template struct JsonCodec<FoodDishFlags>;
-extern template struct JsonCodec<FoodGroupEntry>;
-extern template struct JsonCodec<FoodDestinationDTO>;
-extern template struct JsonCodec<FoodSessionExtras::Me>;
-extern template struct JsonCodec<FoodSessionExtras::Liked>;
-extern template struct JsonCodec<FoodSessionExtras::Option>;
-extern template struct JsonCodec<FoodSessionExtras::Recommendation>;
-extern template struct JsonCodec<FoodSessionExtras>;
-extern template struct JsonCodec<FoodLunchDTO::Result>;
-extern template struct JsonCodec<FoodLunchDTO>;
+extern template struct JsonRecordCodec<FoodCanteenExtra>;
+extern template struct JsonRecordCodec<FoodDishFlags>;
+extern template struct JsonRecordCodec<FoodGroupEntry>;
+extern template struct JsonRecordCodec<FoodDestinationDTO>;
+extern template struct JsonRecordCodec<FoodSessionExtras::Me>;
+extern template struct JsonRecordCodec<FoodSessionExtras::Liked>;
+extern template struct JsonRecordCodec<FoodSessionExtras::Option>;
+extern template struct JsonRecordCodec<FoodSessionExtras::Recommendation>;
+extern template struct JsonRecordCodec<FoodSessionExtras>;
+extern template struct JsonRecordCodec<FoodLunchDTO::Result>;
+extern template struct JsonRecordCodec<FoodLunchDTO>;
 
 } // namespace qvn

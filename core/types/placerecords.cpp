@@ -135,11 +135,11 @@ ManifestDTO JsonCodec<ManifestDTO>::decode(const QJsonValue &json)
 }
 
 // The codecs of the field tables in placerecords.h, compiled here once for every reader.
-template struct JsonCodec<SearchHitDTO>;
-template struct JsonCodec<Destination>;
-template struct JsonCodec<PlacePhotoDTO>;
-template struct JsonCodec<CanteenDTO>;
-template struct JsonCodec<DishDTO>;
-template struct JsonCodec<OccupancyDTO>;
+template struct JsonRecordCodec<SearchHitDTO>;
+template struct JsonRecordCodec<Destination>;
+template struct JsonRecordCodec<PlacePhotoDTO>;
+template struct JsonRecordCodec<CanteenDTO>;
+template struct JsonRecordCodec<DishDTO>;
+template struct JsonRecordCodec<OccupancyDTO>;
 
 } // namespace qvn

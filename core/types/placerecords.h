@@ -193,11 +193,11 @@ template <> struct JsonCodec<ManifestDTO>
 };
 
 // The codecs of the tables above are compiled once, in placerecords.cpp.
-extern template struct JsonCodec<SearchHitDTO>;
-extern template struct JsonCodec<Destination>;
-extern template struct JsonCodec<PlacePhotoDTO>;
-extern template struct JsonCodec<CanteenDTO>;
-extern template struct JsonCodec<DishDTO>;
-extern template struct JsonCodec<OccupancyDTO>;
+extern template struct JsonRecordCodec<SearchHitDTO>;
+extern template struct JsonRecordCodec<Destination>;
+extern template struct JsonRecordCodec<PlacePhotoDTO>;
+extern template struct JsonRecordCodec<CanteenDTO>;
+extern template struct JsonRecordCodec<DishDTO>;
+extern template struct JsonRecordCodec<OccupancyDTO>;
 
 } // namespace qvn

@@ -74,18 +74,18 @@ QList<QString> GroupDTO::effectiveMemberIds() const
 }
 
 // The codecs of the field tables in profilerecords.h, compiled here once for every reader.
-template struct JsonCodec<AvatarDTO>;
-template struct JsonCodec<DietDTO>;
-template struct JsonCodec<UserDTO>;
-template struct JsonCodec<MeDTO>;
-template struct JsonCodec<MePatch>;
-template struct JsonCodec<GroupDTO>;
-template struct JsonCodec<RegisterResponse>;
-template struct JsonCodec<LoginBody>;
-template struct JsonCodec<InviteDTO>;
-template struct JsonCodec<AcceptInviteBody>;
-template struct JsonCodec<FriendBody>;
-template struct JsonCodec<GroupBody>;
-template struct JsonCodec<PhotoUploadResponse>;
+template struct JsonRecordCodec<AvatarDTO>;
+template struct JsonRecordCodec<DietDTO>;
+template struct JsonRecordCodec<UserDTO>;
+template struct JsonRecordCodec<MeDTO>;
+template struct JsonRecordCodec<MePatch>;
+template struct JsonRecordCodec<GroupDTO>;
+template struct JsonRecordCodec<RegisterResponse>;
+template struct JsonRecordCodec<LoginBody>;
+template struct JsonRecordCodec<InviteDTO>;
+template struct JsonRecordCodec<AcceptInviteBody>;
+template struct JsonRecordCodec<FriendBody>;
+template struct JsonRecordCodec<GroupBody>;
+template struct JsonRecordCodec<PhotoUploadResponse>;
 
 } // namespace qvn

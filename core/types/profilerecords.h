@@ -265,18 +265,18 @@ template <> struct JsonRecord<PhotoUploadResponse>
 };
 
 // The codecs of the tables above are compiled once, in profilerecords.cpp.
-extern template struct JsonCodec<AvatarDTO>;
-extern template struct JsonCodec<DietDTO>;
-extern template struct JsonCodec<UserDTO>;
-extern template struct JsonCodec<MeDTO>;
-extern template struct JsonCodec<MePatch>;
-extern template struct JsonCodec<GroupDTO>;
-extern template struct JsonCodec<RegisterResponse>;
-extern template struct JsonCodec<LoginBody>;
-extern template struct JsonCodec<InviteDTO>;
-extern template struct JsonCodec<AcceptInviteBody>;
-extern template struct JsonCodec<FriendBody>;
-extern template struct JsonCodec<GroupBody>;
-extern template struct JsonCodec<PhotoUploadResponse>;
+extern template struct JsonRecordCodec<AvatarDTO>;
+extern template struct JsonRecordCodec<DietDTO>;
+extern template struct JsonRecordCodec<UserDTO>;
+extern template struct JsonRecordCodec<MeDTO>;
+extern template struct JsonRecordCodec<MePatch>;
+extern template struct JsonRecordCodec<GroupDTO>;
+extern template struct JsonRecordCodec<RegisterResponse>;
+extern template struct JsonRecordCodec<LoginBody>;
+extern template struct JsonRecordCodec<InviteDTO>;
+extern template struct JsonRecordCodec<AcceptInviteBody>;
+extern template struct JsonRecordCodec<FriendBody>;
+extern template struct JsonRecordCodec<GroupBody>;
+extern template struct JsonRecordCodec<PhotoUploadResponse>;
 
 } // namespace qvn

@@ -4,16 +4,16 @@
 namespace qvn {
 
 // The codecs of the field tables in routerecords.h, compiled here once for every reader.
-template struct JsonCodec<RouteLegDTO>;
-template struct JsonCodec<RouteStepDTO>;
-template struct JsonCodec<RouteDTO>;
-template struct JsonCodec<RouteRequestPoint>;
-template struct JsonCodec<RouteRequestBody::Endpoint>;
-template struct JsonCodec<RouteRequestBody>;
-template struct JsonCodec<RouteReportBody::RouteInfo>;
-template struct JsonCodec<RouteReportBody>;
-template struct JsonCodec<RouteReportResponse::Flag>;
-template struct JsonCodec<RouteReportResponse>;
-template struct JsonCodec<RouteAvoidDTO>;
+template struct JsonRecordCodec<RouteLegDTO>;
+template struct JsonRecordCodec<RouteStepDTO>;
+template struct JsonRecordCodec<RouteDTO>;
+template struct JsonRecordCodec<RouteRequestPoint>;
+template struct JsonRecordCodec<RouteRequestBody::Endpoint>;
+template struct JsonRecordCodec<RouteRequestBody>;
+template struct JsonRecordCodec<RouteReportBody::RouteInfo>;
+template struct JsonRecordCodec<RouteReportBody>;
+template struct JsonRecordCodec<RouteReportResponse::Flag>;
+template struct JsonRecordCodec<RouteReportResponse>;
+template struct JsonRecordCodec<RouteAvoidDTO>;
 
 } // namespace qvn

@@ -205,16 +205,16 @@ template <> struct JsonRecord<RouteAvoidDTO>
 };
 
 // The codecs of the tables above are compiled once, in routerecords.cpp.
-extern template struct JsonCodec<RouteLegDTO>;
-extern template struct JsonCodec<RouteStepDTO>;
-extern template struct JsonCodec<RouteDTO>;
-extern template struct JsonCodec<RouteRequestPoint>;
-extern template struct JsonCodec<RouteRequestBody::Endpoint>;
-extern template struct JsonCodec<RouteRequestBody>;
-extern template struct JsonCodec<RouteReportBody::RouteInfo>;
-extern template struct JsonCodec<RouteReportBody>;
-extern template struct JsonCodec<RouteReportResponse::Flag>;
-extern template struct JsonCodec<RouteReportResponse>;
-extern template struct JsonCodec<RouteAvoidDTO>;
+extern template struct JsonRecordCodec<RouteLegDTO>;
+extern template struct JsonRecordCodec<RouteStepDTO>;
+extern template struct JsonRecordCodec<RouteDTO>;
+extern template struct JsonRecordCodec<RouteRequestPoint>;
+extern template struct JsonRecordCodec<RouteRequestBody::Endpoint>;
+extern template struct JsonRecordCodec<RouteRequestBody>;
+extern template struct JsonRecordCodec<RouteReportBody::RouteInfo>;
+extern template struct JsonRecordCodec<RouteReportBody>;
+extern template struct JsonRecordCodec<RouteReportResponse::Flag>;
+extern template struct JsonRecordCodec<RouteReportResponse>;
+extern template struct JsonRecordCodec<RouteAvoidDTO>;
 
 } // namespace qvn

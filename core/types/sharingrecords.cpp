@@ -4,17 +4,17 @@
 namespace qvn {
 
 // The codecs of the field tables in sharingrecords.h, compiled here once for every reader.
-template struct JsonCodec<SharingTarget>;
-template struct JsonCodec<SharingDTO>;
-template struct JsonCodec<SharingUpdateBody>;
-template struct JsonCodec<InboxItemDTO>;
-template struct JsonCodec<BlobItem>;
-template struct JsonCodec<BlobsBody>;
-template struct JsonCodec<DeviceKeyDTO>;
-template struct JsonCodec<DeviceKeyBody>;
-template struct JsonCodec<KeyBlobDTO>;
-template struct JsonCodec<AccountKeyDTO>;
-template struct JsonCodec<AccountKeyBody>;
-template struct JsonCodec<VismoPlaintext>;
+template struct JsonRecordCodec<SharingTarget>;
+template struct JsonRecordCodec<SharingDTO>;
+template struct JsonRecordCodec<SharingUpdateBody>;
+template struct JsonRecordCodec<InboxItemDTO>;
+template struct JsonRecordCodec<BlobItem>;
+template struct JsonRecordCodec<BlobsBody>;
+template struct JsonRecordCodec<DeviceKeyDTO>;
+template struct JsonRecordCodec<DeviceKeyBody>;
+template struct JsonRecordCodec<KeyBlobDTO>;
+template struct JsonRecordCodec<AccountKeyDTO>;
+template struct JsonRecordCodec<AccountKeyBody>;
+template struct JsonRecordCodec<VismoPlaintext>;
 
 } // namespace qvn

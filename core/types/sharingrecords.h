@@ -199,17 +199,17 @@ template <> struct JsonRecord<VismoPlaintext>
 };
 
 // The codecs of the tables above are compiled once, in sharingrecords.cpp.
-extern template struct JsonCodec<SharingTarget>;
-extern template struct JsonCodec<SharingDTO>;
-extern template struct JsonCodec<SharingUpdateBody>;
-extern template struct JsonCodec<InboxItemDTO>;
-extern template struct JsonCodec<BlobItem>;
-extern template struct JsonCodec<BlobsBody>;
-extern template struct JsonCodec<DeviceKeyDTO>;
-extern template struct JsonCodec<DeviceKeyBody>;
-extern template struct JsonCodec<KeyBlobDTO>;
-extern template struct JsonCodec<AccountKeyDTO>;
-extern template struct JsonCodec<AccountKeyBody>;
-extern template struct JsonCodec<VismoPlaintext>;
+extern template struct JsonRecordCodec<SharingTarget>;
+extern template struct JsonRecordCodec<SharingDTO>;
+extern template struct JsonRecordCodec<SharingUpdateBody>;
+extern template struct JsonRecordCodec<InboxItemDTO>;
+extern template struct JsonRecordCodec<BlobItem>;
+extern template struct JsonRecordCodec<BlobsBody>;
+extern template struct JsonRecordCodec<DeviceKeyDTO>;
+extern template struct JsonRecordCodec<DeviceKeyBody>;
+extern template struct JsonRecordCodec<KeyBlobDTO>;
+extern template struct JsonRecordCodec<AccountKeyDTO>;
+extern template struct JsonRecordCodec<AccountKeyBody>;
+extern template struct JsonRecordCodec<VismoPlaintext>;
 
 } // namespace qvn

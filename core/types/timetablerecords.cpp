@@ -85,8 +85,8 @@ QString ScheduleEventDTO::durationText() const
 }
 
 // The codecs of the field tables in timetablerecords.h, compiled here once for every reader.
-template struct JsonCodec<CourseNumberBody>;
-template struct JsonCodec<CourseSlotDTO>;
-template struct JsonCodec<ScheduleEventDTO>;
+template struct JsonRecordCodec<CourseNumberBody>;
+template struct JsonRecordCodec<CourseSlotDTO>;
+template struct JsonRecordCodec<ScheduleEventDTO>;
 
 } // namespace qvn

@@ -89,8 +89,8 @@ template <> struct JsonRecord<ScheduleEventDTO>
 };
 
 // The codecs of the tables above are compiled once, in timetablerecords.cpp.
-extern template struct JsonCodec<CourseNumberBody>;
-extern template struct JsonCodec<CourseSlotDTO>;
-extern template struct JsonCodec<ScheduleEventDTO>;
+extern template struct JsonRecordCodec<CourseNumberBody>;
+extern template struct JsonRecordCodec<CourseSlotDTO>;
+extern template struct JsonRecordCodec<ScheduleEventDTO>;
 
 } // namespace qvn

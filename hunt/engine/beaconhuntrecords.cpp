@@ -5,10 +5,10 @@
 
 namespace qvn {
 
-template struct JsonCodec<BeaconHuntDTO>;
-template struct JsonCodec<BeaconSightingsResponseDTO>;
-template struct JsonCodec<BeaconPlacementResponseDTO>;
-template struct JsonCodec<BeaconLeaderboardDTO>;
+template struct JsonRecordCodec<BeaconHuntDTO>;
+template struct JsonRecordCodec<BeaconSightingsResponseDTO>;
+template struct JsonRecordCodec<BeaconPlacementResponseDTO>;
+template struct JsonRecordCodec<BeaconLeaderboardDTO>;
 
 namespace {
 

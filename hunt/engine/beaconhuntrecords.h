@@ -284,9 +284,9 @@ template <> struct JsonRecord<BeaconLeaderboardDTO>
         jsonField("me", &BeaconLeaderboardDTO::me), jsonField("rules", &BeaconLeaderboardDTO::rules) };
 };
 
-extern template struct JsonCodec<BeaconHuntDTO>;
-extern template struct JsonCodec<BeaconSightingsResponseDTO>;
-extern template struct JsonCodec<BeaconPlacementResponseDTO>;
-extern template struct JsonCodec<BeaconLeaderboardDTO>;
+extern template struct JsonRecordCodec<BeaconHuntDTO>;
+extern template struct JsonRecordCodec<BeaconSightingsResponseDTO>;
+extern template struct JsonRecordCodec<BeaconPlacementResponseDTO>;
+extern template struct JsonRecordCodec<BeaconLeaderboardDTO>;
 
 } // namespace qvn
