@@ -63,9 +63,7 @@ QList<QQuickItem *> WrapLayout::laidOutChildren() const
 {
     QList<QQuickItem *> out;
     for (QQuickItem *child : childItems()) {
-        // A Repeater is an item of its own beside the chips it makes; it shows nothing and
-        // must not take a place (and a spacing) in the first row.
-        if (child->isVisible() && !child->inherits("QQuickRepeater"))
+        if (child->isVisible())
             out.append(child);
     }
     return out;

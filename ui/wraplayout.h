@@ -12,10 +12,10 @@
 namespace qvn {
 
 /// A container that fills rows from left to right and starts a new row when the next child does
-/// not fit (chips, tags). Every visible child (a Repeater aside) keeps its implicit size; rows
-/// are top-aligned and left-aligned, `spacing` apart and with `spacing` between children. A
-/// child that ends exactly at the right edge stays in its row; the first child of a row never
-/// moves, so one wider than the container stands alone and reaches past the right edge.
+/// not fit (chips, tags). Every visible child keeps its implicit size; rows are top-aligned and
+/// left-aligned, `spacing` apart and with `spacing` between children. A child that ends exactly
+/// at the right edge stays in its row; the first child of a row never moves, so one wider than
+/// the container stands alone and reaches past the right edge.
 ///
 /// The item's width is the width proposed to it; its implicit height follows from that width,
 /// its implicit width is all children in one row. Units are the item's (logical pixels).
