@@ -16,6 +16,7 @@ ProfileSection {
     ProfileToggleRow {
         objectName: "vegetarianSwitch"
         enabled: food.model.loaded
+        opacity: enabled ? 1 : 0.5
         symbol: "leaf"
         title: qsTr("Vegetarian")
         on: food.model.vegetarian
@@ -24,6 +25,7 @@ ProfileSection {
     ProfileToggleRow {
         objectName: "veganSwitch"
         enabled: food.model.loaded
+        opacity: enabled ? 1 : 0.5
         symbol: "leaf.fill"
         title: qsTr("Vegan")
         on: food.model.vegan
@@ -37,6 +39,7 @@ ProfileSection {
         bottomPadding: 14
         spacing: 8
         enabled: food.model.loaded
+        opacity: enabled ? 1 : 0.5
         Text {
             text: qsTr("Avoid allergens")
             textFormat: Text.PlainText
@@ -59,6 +62,7 @@ ProfileSection {
         width: parent.width
         implicitHeight: 52
         enabled: food.model.loaded
+        opacity: enabled ? 1 : 0.5
         Accessible.role: Accessible.SpinBox
         Accessible.name: qsTr("Price cap")
         Accessible.description: food.model.priceCapText
@@ -119,7 +123,6 @@ ProfileSection {
     Text {
         objectName: "foodSaveError"
         visible: text !== ""
-        height: visible ? implicitHeight : 0
         width: parent.width
         leftPadding: 16
         rightPadding: 16

@@ -4,6 +4,7 @@
 #include "core/appmodel.h"
 #include "core/appsettings.h"
 #include "core/async.h"
+#include "platform/replay/sensorreplay.h"
 #include "profile/foodprefsmodel.h"
 #include "profile/profilescreen.h"
 #include "sharing/service/vismoservice.h"
@@ -16,7 +17,6 @@
 #include "ui/kitfeedback.h"
 #include "ui/systemprefs.h"
 #include "ui/themestore.h"
-#include "venue/location/locationservice.h"
 #include "venue/location/locationstack.h"
 
 #include <QAccessible>
@@ -151,9 +151,10 @@ private:
             settings.setValue(QString::fromLatin1(VismoService::kEnabledKey), step.value("sharing").toBool());
         } else if (step.contains("authorization")) {
             const auto status = authorization(step.value("authorization").toString());
-            if (!status)
+            SensorReplay *replay = m_env.location().replay();
+            if (!status || !replay)
                 return false;
-            m_env.location().service()->setAuthorization(*status);
+            replay->setAuthorization(*status);
         } else if (step.contains("ssoActive")) {
             settings.setSsoActive(step.value("ssoActive").toBool());
         } else if (step.contains("stepFree")) {
