@@ -5,8 +5,8 @@ import Quorvane.Ui
 import Quorvane.Profile
 
 // The signed-in user's profile, shown in the header's sheet: who the user is, the sharing
-// switchboard, the route and app settings, the way into improving accuracy, and about with
-// the licences and log-out. It owns the edit sheet and the two confirmations; the sections
+// switchboard, the food preferences, the route and app settings, the way into improving
+// accuracy, and about with the licences and log-out. It owns the edit sheet and the two confirmations; the sections
 // only ask for them. The licences and the accuracy screen are pushed on its own stack.
 // `dismissRequested` asks the owner to close the sheet ("Done", log-out, the way to Socials).
 Item {
@@ -116,14 +116,25 @@ Item {
 
                 ProfileHeaderRow {
                     screen: profileScreen
-                    onEditRequested: profile.showEdit = true
+                    onEditRequested: {
+                        profileScreen.editor.load()
+                        profile.showEdit = true
+                    }
                 }
                 // The week's statistics and the contributions join here.
                 PrivacySection {
                     screen: profileScreen
                     onVanishRequested: profile.confirmVanish = true
                 }
-                // The food preferences join here.
+                Loader {
+                    objectName: "foodSection"
+                    width: parent.width
+                    active: profileScreen.food !== null
+                    visible: active
+                    sourceComponent: FoodPrefsSection {
+                        model: profileScreen.food
+                    }
+                }
                 RoutesSection {
                     model: profileScreen.routes
                 }
@@ -175,14 +186,12 @@ Item {
             anchors.fill: parent
             marauder: ThemeStore.marauder
             unfolded: false
-            // The profile editor takes this place once it exists; until then its title.
-            Column {
-                width: parent.width
-                spacing: 12
-                padding: 24
-                ScreenTitle {
-                    objectName: "editTitle"
-                    text: qsTr("Edit profile")
+            Loader {
+                anchors.fill: parent
+                active: profileScreen.editor !== null
+                sourceComponent: EditProfileView {
+                    model: profileScreen.editor
+                    onCloseRequested: profile.showEdit = false
                 }
             }
         }

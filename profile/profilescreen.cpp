@@ -8,6 +8,7 @@
 #include "core/types/jsoncodec.h"
 #include "platform/feedback/feedback.h"
 #include "profile/aboutinfo.h"
+#include "profile/foodprefsmodel.h"
 #include "profile/routesettingsmodel.h"
 #include "sharing/service/vismoservice.h"
 #include "venue/location/locationservice.h"
@@ -39,6 +40,7 @@ ProfileScreen::ProfileScreen(QObject *parent)
         return;
     m_s = *installed();
     m_routes = new RouteSettingsModel(*m_s.app, m_s.requestNotificationPermission, m_s.theme, this);
+    m_editor = new EditProfileModel(m_s.app, m_s.feedback, this);
     connect(m_s.app, &AppModel::meChanged, this, &ProfileScreen::updateHeader);
     updateHeader();
     if (m_s.vismo) {
@@ -61,8 +63,11 @@ void ProfileScreen::setShowing(bool showing)
         return;
     m_showing = showing;
     Q_EMIT showingChanged();
-    if (showing && m_s.app)
-        detach(m_s.app->refreshMe(), "profile refresh");
+    if (!showing || !m_s.app)
+        return;
+    if (m_s.food)
+        m_s.food->load();
+    detach(m_s.app->refreshMe(), "profile refresh");
 }
 
 void ProfileScreen::updateHeader()

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "profile/editprofilemodel.h"
+#include "profile/foodprefsmodel.h"
 #include "profile/profileheadertext.h"
 #include "profile/routesettingsmodel.h"
 
@@ -56,6 +58,10 @@ class ProfileScreen : public QObject
     /// The licences screen's rows: objects with "name" and "text".
     Q_PROPERTY(QVariantList licences READ licences CONSTANT)
     Q_PROPERTY(qvn::RouteSettingsModel *routes READ routes CONSTANT)
+    /// The food preferences of the services (null without them: the section stays hidden).
+    Q_PROPERTY(qvn::FoodPrefsModel *food READ food CONSTANT)
+    /// The edit sheet's state (null without an app model).
+    Q_PROPERTY(qvn::EditProfileModel *editor READ editor CONSTANT)
 
 public:
     /// What the screen works with; none of it owned. Without `app` nothing works. `vismo`
@@ -74,6 +80,9 @@ public:
         std::function<void()> requestNotificationPermission;
         /// Null: the app's shared store.
         ThemeStore *theme = nullptr;
+        /// Made and kept by whoever installs the services, so a save started just before the
+        /// sheet closes still goes out; null: no food section. Loaded again at each showing.
+        FoodPrefsModel *food = nullptr;
     };
 
     /// The services every later screen uses (copied); null removes them.
@@ -105,6 +114,8 @@ public:
     [[nodiscard]] QString serverHost() const;
     [[nodiscard]] QVariantList licences() const;
     [[nodiscard]] RouteSettingsModel *routes() const { return m_routes; }
+    [[nodiscard]] FoodPrefsModel *food() const { return m_s.food; }
+    [[nodiscard]] EditProfileModel *editor() const { return m_editor; }
 
     /// The log-out question's message, by how the user signed in ("qvn.sso.active").
     [[nodiscard]] Q_INVOKABLE QString logOutMessage() const;
@@ -139,6 +150,7 @@ private:
     QVariant m_avatar;
     QString m_photoUrl;
     RouteSettingsModel *m_routes = nullptr;
+    EditProfileModel *m_editor = nullptr;
 };
 
 } // namespace qvn

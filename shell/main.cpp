@@ -501,6 +501,8 @@ int main(int argc, char **argv)
     profileServices.presence = presence.get();
     profileServices.feedback = &feedback;
     profileServices.clock = &presenceClock;
+    FoodPrefsModel foodPrefs({ &app, &presenceClock, &feedback });
+    profileServices.food = &foodPrefs;
     profileServices.requestNotificationPermission
         = [&delegate] { detach(delegate.requestNotificationPermission(), "notification permission"); };
     ProfileScreen::install(&profileServices);

@@ -60,6 +60,7 @@
 #include "tools/shot/mapshots.h"
 #include "tools/shot/navigateshots.h"
 #include "tools/shot/onboardingshots.h"
+#include "tools/shot/profileshots.h"
 #include "tools/shot/scheduleshots.h"
 #include "tools/shot/shotcampus.h"
 #include "tools/shot/shotwait.h"
@@ -319,6 +320,8 @@ int main(int argc, char **argv)
         return runLunchShots(parser);
     if (parser.value("screen") == u"socials")
         return runSocialsShots(parser);
+    if (parser.value("screen") == u"profile")
+        return runProfileShots(parser);
 
     QFile file(QStringLiteral(":/qvn/shot/%1.states.json").arg(parser.value("screen")));
     if (!file.open(QIODevice::ReadOnly)) {
@@ -435,6 +438,8 @@ int shootStates(
     profile.location = env.location().service().get();
     profile.feedback = &env.feedback();
     profile.clock = &env.clock();
+    FoodPrefsModel foodPrefs({ &env.app(), &env.clock(), &env.feedback() });
+    profile.food = &foodPrefs;
     if (!signInScreens)
         ProfileScreen::install(&profile);
     int failed = 0;

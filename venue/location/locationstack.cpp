@@ -158,6 +158,11 @@ ReplayClock *LocationStack::replayClock() const
     return m_parts->replayClock.get();
 }
 
+SensorReplay *LocationStack::replay() const
+{
+    return m_parts->replay.get();
+}
+
 std::optional<double> LocationStack::replayEnd() const
 {
     if (!m_parts->replay || m_parts->replay->trace().records.isEmpty())

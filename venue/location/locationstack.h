@@ -20,6 +20,7 @@ class PositionProvider;
 class RealtimeClient;
 class ReplayClock;
 class SensorRecorder;
+class SensorReplay;
 
 /// The location side of the app, assembled one way for the program, the screen tests and the
 /// headless tools: the positioning provider on the server's bundles, the location service on
@@ -61,6 +62,8 @@ public:
     [[nodiscard]] ApplicationState &applicationState() const;
     /// The replay's clock; null on the machine's sensors.
     [[nodiscard]] ReplayClock *replayClock() const;
+    /// The replay itself, whose permission answers tests script; null on the machine's sensors.
+    [[nodiscard]] SensorReplay *replay() const;
     /// When the replay has played its whole trace: the time of its last record, seconds since
     /// 1970 on the replay's clock. Nothing on the machine's sensors or for an empty trace.
     [[nodiscard]] std::optional<double> replayEnd() const;

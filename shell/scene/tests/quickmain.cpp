@@ -122,6 +122,7 @@ int main(int argc, char **argv)
             profile.location = env.location().service().get();
             profile.feedback = &env.feedback();
             profile.clock = &env.clock();
+            profile.food = new qvn::FoodPrefsModel({ &env.app(), &env.clock(), &env.feedback() }, &engine);
             qvn::ProfileScreen::install(&profile);
             engine.rootContext()->setContextProperty(
                 QStringLiteral("invites"), new InviteHarness(env, &engine));

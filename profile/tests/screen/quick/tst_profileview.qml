@@ -24,6 +24,7 @@ Item {
 
         function cleanup() {
             ThemeStore.appearance = ThemeStore.System;
+            harness.failPath("");
             compare(harness.warningCount, 0, "no QML warnings");
         }
 
@@ -42,6 +43,156 @@ Item {
             const y = item.mapToItem(list.contentItem, 0, 0).y;
             list.contentY = Math.max(0, Math.min(y - 100, list.contentHeight - list.height));
             return item;
+        }
+
+        // The first item under `item` whose screen-reader name is `name`.
+        function byName(item, name) {
+            for (let i = 0; i < item.children.length; ++i) {
+                const child = item.children[i];
+                if (child.Accessible.name === name && child.visible)
+                    return child;
+                const found = byName(child, name);
+                if (found)
+                    return found;
+            }
+            return null;
+        }
+
+        function tapSwitch(toggle) {
+            mouseClick(toggle, toggle.width - 40, toggle.height / 2);
+        }
+
+        function test_veganIsSavedWithVegetarianAfterAMoment() {
+            const view = openView();
+            tryCompare(findChild(view, "profileUsername"), "text", "@ada");
+            const vegetarian = byName(view, "Vegetarian");
+            const vegan = byName(view, "Vegan");
+            verify(vegetarian && vegan);
+            tryVerify(() => vegan.enabled, 5000, "the controls wait for the profile");
+            verify(!vegetarian.checked && !vegan.checked);
+            scrollTo(view, "veganSwitch");
+            const before = harness.requests("/api/me");
+            tapSwitch(vegan);
+            verify(vegan.checked && vegetarian.checked);
+            harness.advance(0.6);
+            compare(harness.requests("/api/me"), before, "nothing goes out within the wait");
+            // The wait ends 0.7 s after the tap (a little more: the manual clock counts from a
+            // large base, so 0.6 + 0.1 can fall short of it by a rounding step).
+            harness.advance(0.15);
+            tryVerify(() => profileServer.appDiet() === "vegetarian vegan", 5000, "the app's profile");
+            compare(harness.requests("/api/me"), before + 1, "one update");
+            const diet = profileServer.stored("u-ada", "diet");
+            verify(diet.vegetarian && diet.vegan, JSON.stringify(diet));
+        }
+
+        function test_chipsAndStepperByTheirNames() {
+            const view = openView();
+            const gluten = byName(view, "Gluten");
+            verify(gluten);
+            tryVerify(() => gluten.enabled, 5000);
+            scrollTo(view, "allergenChips");
+            harness.clear();
+            verify(!gluten.Accessible.checked);
+            mouseClick(gluten);
+            verify(gluten.Accessible.checked);
+            compare(harness.count("selection"), 1);
+            const raise = byName(view, "Raise the price cap");
+            verify(raise);
+            scrollTo(view, "priceCap");
+            mouseClick(raise);
+            compare(byName(view, "Price cap").Accessible.description, "CHF 0.50");
+            harness.advance(0.75);
+            tryVerify(() => profileServer.stored("u-ada", "price_cap_chf") === 0.5, 5000);
+            compare(profileServer.stored("u-ada", "allergens"), ["gluten"]);
+        }
+
+        // The sharing switch to `on` through the screen, as the user flips it.
+        function setSharing(view, on) {
+            const share = scrollTo(view, "shareSwitch");
+            if (share.checked !== on)
+                tapSwitch(share);
+            compare(share.checked, on);
+        }
+
+        function test_privacyRowsBySharingAndPermission_data() {
+            return [
+                { tag: "off", sharing: false, auth: "whenInUse", info: false, request: false, choose: false },
+                { tag: "on, always", sharing: true, auth: "always", info: true, request: false, choose: true },
+                { tag: "on, when in use", sharing: true, auth: "whenInUse", info: false, request: true, choose: true },
+                { tag: "on, not asked", sharing: true, auth: "notDetermined", info: false, request: true, choose: true },
+                { tag: "on, refused", sharing: true, auth: "denied", info: false, request: true, choose: true },
+            ];
+        }
+        function test_privacyRowsBySharingAndPermission(data) {
+            profileServer.setAuthorization(data.auth);
+            const view = openView();
+            setSharing(view, data.sharing);
+            compare(findChild(view, "backgroundInfo").visible, data.info, "background information");
+            compare(findChild(view, "backgroundRequest").visible, data.request, "background request");
+            compare(findChild(view, "chooseWhoSeesMe").visible, data.choose, "choose who sees me");
+        }
+
+        function test_backgroundRequestAsksInOrder_data() {
+            return [
+                { tag: "not asked yet", auth: "notDetermined", asked: ["whenInUse", "always"] },
+                { tag: "when in use", auth: "whenInUse", asked: ["always"] },
+            ];
+        }
+        function test_backgroundRequestAsksInOrder(data) {
+            profileServer.setAuthorization(data.auth);
+            const view = openView();
+            setSharing(view, true);
+            const before = profileServer.authorizationRequests().length;
+            const request = scrollTo(view, "backgroundRequest");
+            waitForRendering(view); // the rows settle after the switch
+            mouseClick(request);
+            compare(profileServer.authorizationRequests().slice(before), data.asked);
+            tryVerify(() => findChild(view, "backgroundInfo").visible, 5000, "granted: the information line");
+        }
+
+        function openEdit(view) {
+            mouseClick(findChild(view, "editProfile"));
+            verify(findChild(view, "editSheet").open);
+            const field = findChild(view, "displayNameField");
+            tryVerify(() => field && field.visible);
+            return field;
+        }
+
+        function typeName(field, text) {
+            field.forceActiveFocus();
+            field.selectAll();
+            keyClick(Qt.Key_Delete);
+            for (const c of text)
+                keyClick(c);
+        }
+
+        function test_editSavesTheTrimmedNameAndCloses() {
+            const view = openView();
+            tryCompare(findChild(view, "profileUsername"), "text", "@ada");
+            const field = openEdit(view);
+            harness.clear();
+            typeName(field, "  Ada L. ");
+            mouseClick(findChild(view, "editSave"));
+            tryVerify(() => profileServer.stored("u-ada", "display_name") === "Ada L.", 5000);
+            tryVerify(() => !findChild(view, "editSheet").open, 5000, "the sheet closes");
+            verify(harness.log().includes("notify success"), harness.log());
+            tryCompare(findChild(view, "profileName"), "text", "Ada L.");
+        }
+
+        function test_aFailedEditStaysWithTheMessage() {
+            const view = openView();
+            tryCompare(findChild(view, "profileUsername"), "text", "@ada");
+            const field = openEdit(view);
+            harness.clear();
+            typeName(field, "Countess");
+            harness.failPath("/api/me");
+            mouseClick(findChild(view, "editSave"));
+            const pill = findChild(view, "editError");
+            tryVerify(() => pill.visible, 5000);
+            verify(pill.message.startsWith("Couldn't save: "), pill.message);
+            verify(findChild(view, "editSheet").open, "the sheet stays");
+            compare(field.text, "Countess", "the edit is kept");
+            verify(harness.log().includes("notify error"), harness.log());
         }
 
         function test_openingLoadsTheProfileOnce() {
