@@ -13,7 +13,7 @@ ComboBox {
 
     signal chosen(string id)
 
-    width: 170
+    width: 200
     model: options
     valueRole: "id"
     currentIndex: {
@@ -24,6 +24,16 @@ ComboBox {
         return -1
     }
     displayText: currentIndex >= 0 ? options[currentIndex][textRole] : ""
+    // A long name ends in an ellipsis before the chevron instead of running under it.
+    contentItem: Text {
+        leftPadding: 12
+        rightPadding: 28
+        text: menu.displayText
+        font: menu.font
+        color: menu.enabled ? AppPalette.textPrimary : AppPalette.textTertiary
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+    }
     onActivated: (i) => menu.chosen(options[i].id)
     // A drawn chevron: the style's tinted indicator image keeps its texture after the menu is
     // gone (Qt 6.4).
