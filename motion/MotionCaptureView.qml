@@ -64,6 +64,7 @@ Rectangle {
                     TextField {
                         objectName: "buildingField"
                         width: 200
+                        font: AppFonts.body
                         horizontalAlignment: TextInput.AlignRight
                         placeholderText: controller.defaultBuilding
                         text: controller.building
@@ -110,6 +111,7 @@ Rectangle {
                 TextField {
                     objectName: "noteField"
                     width: parent.width
+                    font: AppFonts.body
                     placeholderText: qsTr("Note (e.g. %1 H 35 lift, crowded)").arg(controller.defaultBuilding)
                     text: controller.note
                     onTextEdited: controller.note = text

@@ -14,6 +14,7 @@ ComboBox {
     signal chosen(string id)
 
     width: 200
+    font: AppFonts.body
     model: options
     valueRole: "id"
     currentIndex: {
