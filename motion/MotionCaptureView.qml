@@ -51,26 +51,20 @@ Rectangle {
 
                 MotionRow {
                     label: qsTr("Kind")
-                    Row {
-                        spacing: 4
-                        Repeater {
-                            model: [{ "name": "lift", "title": qsTr("Lift") }, { "name": "stairs", "title": qsTr("Stairs") }]
-                            delegate: Button {
-                                required property var modelData
-                                objectName: "kind-" + modelData.name
-                                text: modelData.title
-                                checkable: true
-                                checked: controller.kind === modelData.name
-                                onClicked: controller.kind = modelData.name
-                            }
-                        }
+                    SegmentedControl {
+                        objectName: "kindChoice"
+                        width: 200
+                        options: [{ "value": "lift", "text": qsTr("Lift") }, { "value": "stairs", "text": qsTr("Stairs") }]
+                        value: controller.kind
+                        onActivated: (value) => controller.kind = value
                     }
                 }
                 MotionRow {
                     label: qsTr("Building")
                     TextField {
                         objectName: "buildingField"
-                        width: 140
+                        width: 200
+                        font: AppFonts.body
                         horizontalAlignment: TextInput.AlignRight
                         placeholderText: controller.defaultBuilding
                         text: controller.building
@@ -117,6 +111,7 @@ Rectangle {
                 TextField {
                     objectName: "noteField"
                     width: parent.width
+                    font: AppFonts.body
                     placeholderText: qsTr("Note (e.g. %1 H 35 lift, crowded)").arg(controller.defaultBuilding)
                     text: controller.note
                     onTextEdited: controller.note = text
@@ -131,11 +126,13 @@ Rectangle {
                     font: AppFonts.footnote
                 }
             }
-            PrimaryButton {
+            MotionButton {
                 objectName: "startButton"
                 visible: !view.recording
-                fullWidth: true
                 enabled: controller.canStart
+                prominent: true
+                tint: AppPalette.danger
+                iconName: "record.circle"
                 text: qsTr("Start recording")
                 onClicked: controller.startRecording()
             }
@@ -201,17 +198,17 @@ Rectangle {
                             anchors.centerIn: parent
                             text: modelData.title
                             color: AppPalette.onAccent
-                            font.bold: true
-                            font.pixelSize: 20
+                            font: AppFonts.scaled(AppFonts.textFamily, 20, Font.Bold)
                         }
                         TapHandler { onTapped: controller.mark(modelData.label, modelData.toTarget) }
                     }
                 }
             }
-            SecondaryButton {
+            MotionButton {
                 objectName: "stopButton"
                 visible: view.recording
-                fullWidth: true
+                tint: AppPalette.danger
+                iconName: "stop.circle"
                 text: qsTr("Stop & save")
                 onClicked: controller.stopRecording()
             }
@@ -226,11 +223,25 @@ Rectangle {
                     color: view.tint(controller.lastSavedStatusColor)
                     font: AppFonts.body
                 }
-                Text {
+                Row {
                     objectName: "shareSaved"
-                    text: qsTr("Share %1").arg(controller.lastSavedName)
-                    color: AppPalette.accent
-                    font: AppFonts.body
+                    width: parent.width
+                    spacing: 6
+                    Accessible.role: Accessible.Button
+                    Accessible.name: shareLabel.text
+                    AppIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "square.and.arrow.up"
+                        color: AppPalette.accent
+                    }
+                    Text {
+                        id: shareLabel
+                        width: parent.width - 23
+                        elide: Text.ElideMiddle
+                        text: qsTr("Share %1").arg(controller.lastSavedName)
+                        color: AppPalette.accent
+                        font: AppFonts.body
+                    }
                     TapHandler { onTapped: controller.shareRecording(controller.lastSaved) }
                 }
             }

@@ -13,7 +13,8 @@ ComboBox {
 
     signal chosen(string id)
 
-    width: 170
+    width: 200
+    font: AppFonts.body
     model: options
     valueRole: "id"
     currentIndex: {
@@ -24,6 +25,16 @@ ComboBox {
         return -1
     }
     displayText: currentIndex >= 0 ? options[currentIndex][textRole] : ""
+    // A long name ends in an ellipsis before the chevron instead of running under it.
+    contentItem: Text {
+        leftPadding: 12
+        rightPadding: 28
+        text: menu.displayText
+        font: menu.font
+        color: menu.enabled ? AppPalette.textPrimary : AppPalette.textTertiary
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+    }
     onActivated: (i) => menu.chosen(options[i].id)
     // A drawn chevron: the style's tinted indicator image keeps its texture after the menu is
     // gone (Qt 6.4).

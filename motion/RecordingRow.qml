@@ -17,6 +17,7 @@ Item {
     signal share()
     signal remove()
 
+    objectName: "recordingRow-" + index
     height: 48
     clip: true
     activeFocusOnTab: true
@@ -48,8 +49,11 @@ Item {
         }
         Column {
             anchors.verticalCenter: parent.verticalCenter
+            width: parent.width - 40
             spacing: 2
             Text {
+                width: parent.width
+                elide: Text.ElideMiddle
                 text: row.fileName
                 color: AppPalette.textPrimary
                 font: AppFonts.footnote
@@ -64,6 +68,7 @@ Item {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             name: "square.and.arrow.up"
+            color: AppPalette.accent
             TapHandler { onTapped: row.share() }
         }
     }

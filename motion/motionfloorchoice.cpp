@@ -40,6 +40,17 @@ QString displayCode(const NavFeature &feature)
     return feature.id;
 }
 
+/// The kind's title and the unit's code. Data often names a lift "Lift A" already: that name
+/// is not prefixed a second time, only its first word takes the title's spelling, so the
+/// label still starts with the title the kind's filter looks for.
+QString unitLabel(const QString &title, const QString &code)
+{
+    if (code.size() > title.size() && code.at(title.size()) == u' '
+        && code.startsWith(title, Qt::CaseInsensitive))
+        return title + code.mid(title.size());
+    return title + u' ' + code;
+}
+
 } // namespace
 
 QString MotionFloorChoice::kindTitle(MotionCaptureKind kind)
@@ -86,7 +97,8 @@ QList<MotionCaptureUnit> MotionFloorChoice::unitsOf(const QList<NavFeature> &fea
         if (!center)
             continue;
         const QString code = displayCode(feature);
-        units.append({ feature.id, code, levelId, center->lon, center->lat, kindTitle(*kind) + u' ' + code });
+        units.append(
+            { feature.id, code, levelId, center->lon, center->lat, unitLabel(kindTitle(*kind), code) });
     }
     // Sort keys once per unit: comparing keys is a byte compare, a collator compare is not.
     // The "C" locale's collator compares code points and knows no numbers; people do.

@@ -42,7 +42,8 @@ public:
 
     /// The lift shafts (type key "lift" in any case) and stair cores (type key beginning with
     /// "stair" in any case) among the unit features of `levelId`'s floor plan, labelled
-    /// "<Lift|Stairs> <code, else name, else id>", in natural label order (numbers by value,
+    /// "<Lift|Stairs> <code, else name, else id>" (a name that begins with the title and a
+    /// space, as "lift A", is not prefixed again: "Lift A"), in natural label order (numbers by value,
     /// case ignored), so every lift comes before the stairs. A feature without a
     /// representative point is left out.
     [[nodiscard]] static QList<MotionCaptureUnit> unitsOf(

@@ -522,6 +522,10 @@ int main(int argc, char **argv)
                                           "    MotionCaptureView { anchors.fill: parent } }\n"));
     else
         engine.loadData(QByteArrayLiteral("import Quorvane.Shell\nAppWindow {}\n"));
+    // The tab shell starts the services when it appears; the measuring screen alone has none,
+    // so they start here: without them positioning never scans and the replayed ride never plays.
+    if (parser.value(QStringLiteral("open")) == u"motion")
+        shell.startServices();
     auto *window = engine.rootObjects().isEmpty()
         ? nullptr
         : qobject_cast<QQuickWindow *>(engine.rootObjects().first());

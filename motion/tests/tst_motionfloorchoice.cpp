@@ -64,7 +64,7 @@ NavFeature feature(const QString &id, const QString &type, std::optional<QString
 }
 
 /// One floor with every kind of unit the data has; lifts at lon 7.0001 and 7.0003, stairs
-/// at lon 7.0002 (A and b tie) and 7.0004.
+/// at lon 7.0002 (A and b tie; b is named with its kind already) and 7.0004.
 QList<NavFeature> floorPlan()
 {
     return {
@@ -73,7 +73,7 @@ QList<NavFeature> floorPlan()
         feature("shaft", "lift_shaft", QStringLiteral("S"), {}, NavLonLat { 7.0, 46.0 }),
         feature("elevator", "elevator", QStringLiteral("E"), {}, NavLonLat { 7.0, 46.0 }),
         feature("stairsA-line", "stairs", QStringLiteral("A"), {}, NavLonLat { 7.0002, 46.0 }),
-        feature("stairb", "Stair", {}, QStringLiteral("b"), NavLonLat { 7.0002, 46.0 }),
+        feature("stairb", "Stair", {}, QStringLiteral("stairs b"), NavLonLat { 7.0002, 46.0 }),
         feature("well", "stairwell", {}, {}, NavLonLat { 7.0004, 46.0 }),
         feature("case", "staircase", QStringLiteral("C"), {}, std::nullopt),
         feature("poi-pt", "lift", QStringLiteral("P"), {}, NavLonLat { 7.0, 46.0 }, NavFeature::Kind::poi),

@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 # Draws states of a screen (SCREEN, default shell; STATES, default a tab and a splash state) and
-# checks that each file is a drawn 390×844 picture.
+# checks that each file is a drawn 390×844 picture. A screen whose files end in their look names
+# that end as SUFFIX (e.g. "-light").
 if(NOT SCREEN)
   set(SCREEN shell)
 endif()
@@ -18,9 +19,9 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "qvn-shot failed (${result}): ${err}")
 endif()
 foreach(state IN LISTS STATES)
-  execute_process(COMMAND ${CHECK} ${OUT}/${SCREEN}-${state}.png RESULT_VARIABLE checked OUTPUT_VARIABLE says
+  execute_process(COMMAND ${CHECK} ${OUT}/${SCREEN}-${state}${SUFFIX}.png RESULT_VARIABLE checked OUTPUT_VARIABLE says
                   ERROR_VARIABLE why)
   if(NOT checked EQUAL 0)
-    message(FATAL_ERROR "${SCREEN}-${state}.png: ${says}${why}")
+    message(FATAL_ERROR "${SCREEN}-${state}${SUFFIX}.png: ${says}${why}")
   endif()
 endforeach()

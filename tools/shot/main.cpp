@@ -58,6 +58,7 @@
 #include "tools/screentest/signinharness.h"
 #include "tools/shot/lunchshots.h"
 #include "tools/shot/mapshots.h"
+#include "tools/shot/motionshots.h"
 #include "tools/shot/navigateshots.h"
 #include "tools/shot/onboardingshots.h"
 #include "tools/shot/profileshots.h"
@@ -277,7 +278,8 @@ int main(int argc, char **argv)
             scale = QByteArray(argv[i + 1]);
         if (qstrcmp(argv[i], "--screen") == 0
             && (qstrcmp(argv[i + 1], "map") == 0 || qstrcmp(argv[i + 1], "navigate") == 0
-                || qstrcmp(argv[i + 1], "lunch") == 0 || qstrcmp(argv[i + 1], "socials") == 0)
+                || qstrcmp(argv[i + 1], "lunch") == 0 || qstrcmp(argv[i + 1], "socials") == 0
+                || qstrcmp(argv[i + 1], "motion") == 0)
             && !scale)
             scale = QByteArray("2");
     }
@@ -297,7 +299,8 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addOptions(
-        { { "screen", "The screen whose states are drawn (shell, onboarding, map, navigate, lunch, socials).",
+        { { "screen",
+              "The screen whose states are drawn (shell, onboarding, map, navigate, lunch, socials, motion).",
               "name", "shell" },
             { "state", "A state to draw (default: all).", "name" },
             { "out", "Folder for the PNG files (map: the PNG file).", "dir" },
@@ -306,7 +309,7 @@ int main(int argc, char **argv)
                 "theme" },
             { "size", "map: the window's size in points (390x844).", "WxH" },
             { "scale", "Device pixels per point (2).", "N" },
-            { "all", "map, navigate, lunch, socials: every state in every theme into DIR.", "dir" },
+            { "all", "map, navigate, lunch, socials, motion: every state in every theme into DIR.", "dir" },
             { "backend", "map: the map back end (system, vector).", "name" },
             { "scene", "map: a scene snapshot to draw instead of a state.", "file" } });
     parser.process(application);
@@ -322,6 +325,8 @@ int main(int argc, char **argv)
         return runSocialsShots(parser);
     if (parser.value("screen") == u"profile")
         return runProfileShots(parser);
+    if (parser.value("screen") == u"motion")
+        return runMotionShots(parser);
 
     QFile file(QStringLiteral(":/qvn/shot/%1.states.json").arg(parser.value("screen")));
     if (!file.open(QIODevice::ReadOnly)) {
