@@ -4,9 +4,11 @@
 #   qvn_mark_engine(target)                             hold a target to the engine rule (below)
 #   qvn_check_engines()                                 fail configure when an engine breaks the rule
 #   qvn_require_targets(TARGETS ...)                    (macro) leave this folder when a module is not built
-#   qvn_add_module_tests(name [LIBS ...])               one QtTest program per tests/tst_*.cpp
-#   qvn_add_qtest(target [GL] SOURCES ... LIBS ... [ENV ...]) one QtTest program, registered with ctest;
-#                                                       GL runs it under Xvfb with Mesa's OpenGL
+#   qvn_add_module_tests(name [LIBS ...])               a ctest entry per tests/tst_*.cpp, all in one program
+#   qvn_add_qtest(target [GL] [GROUP program] SOURCES ... LIBS ... [ENV ...]) one QtTest class,
+#                                                       registered with ctest as <target>; GL runs it
+#                                                       under Xvfb with Mesa's OpenGL; GROUP shares
+#                                                       one program among the tests that name it
 #   qvn_add_fuzz(target SOURCES ... LIBS ... CORPUS dir) libFuzzer target; its corpus runs as a test
 #   qvn_add_bench(target SOURCES ... LIBS ...)          Google Benchmark program (QVN_BENCH only)
 
@@ -184,29 +186,138 @@ function(_qvn_test_environment test home)
   set_tests_properties(${test} PROPERTIES ENVIRONMENT "${env}")
 endfunction()
 
+# Settings every test program gets, whether it holds one test or a group of them.
+# Kept in this order: it is the order of the compiler's flags, and ccache's key.
+function(_qvn_test_program program)
+  find_package(Qt6 REQUIRED COMPONENTS Test)
+  target_link_libraries(${program} PRIVATE Qt6::Test ${ARGN})
+  target_include_directories(${program} PRIVATE ${QVN_SOURCE_ROOT} ${CMAKE_CURRENT_SOURCE_DIR})
+  if(QVN_SANITIZE)
+    # Test programs are mostly tables and QCOMPARE expansions: unoptimised they compile in
+    # half the time, and the code under test still runs at the libraries' -O1.
+    target_compile_options(${program} PRIVATE -O0)
+  endif()
+  # Qt::Test defines these as absolute paths for QFINDTESTDATA, which we do not use; left in,
+  # they make every test's main a ccache miss in another clone.
+  target_compile_options(${program} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
+endfunction()
+
+# The program that holds a group of tests: cmake/testrunner.cpp and a list of the tests' renamed
+# mains, written at generate time from what the group's qvn_add_qtest calls collected.
+function(_qvn_shared_test_program program)
+  set(list_dir ${CMAKE_CURRENT_BINARY_DIR}/${program}_list)
+  set(mains "$<TARGET_PROPERTY:${program},QVN_TEST_MAINS>")
+  file(GENERATE OUTPUT ${list_dir}/testlist.inc
+       CONTENT "QVN_TEST($<JOIN:${mains},)\nQVN_TEST(>)\n")
+  add_executable(${program} ${QVN_SOURCE_ROOT}/cmake/testrunner.cpp)
+  target_include_directories(${program} PRIVATE ${list_dir})
+  _qvn_test_program(${program})
+endfunction()
+
+# Whether a test can join a shared program: its one source file ends in QTEST_MAIN,
+# QTEST_GUILESS_MAIN or QTEST_APPLESS_MAIN (no main() of its own, no Qt Quick Test main, whose
+# static QML plugins would register twice), and
+# neither its base name nor a class or struct it defines outside an anonymous namespace is
+# already taken in the program (two definitions of one class would silently merge). Sets <out>
+# to the file, or to "" when the test keeps a program of its own.
+function(_qvn_shared_test_source program sources out)
+  set(${out} "" PARENT_SCOPE)
+  set(cpp_files ${sources})
+  list(FILTER cpp_files INCLUDE REGEX "\\.cpp$")
+  list(LENGTH cpp_files count)
+  if(NOT count EQUAL 1)
+    return()
+  endif()
+  get_filename_component(file ${cpp_files} ABSOLUTE)
+  file(STRINGS ${file} lines REGEX
+       "QTEST_(GUILESS_|APPLESS_)?MAIN *\\(|QUICK_TEST_|[ *]main *\\(|^namespace *{|^} *// *(anonymous )?namespace|^(class|struct) [A-Za-z_0-9]+[^;]*$")
+  set(names "")
+  set(has_macro OFF)
+  set(anonymous 0)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "QUICK_TEST_|[ *]main *\\(")
+      return()
+    elseif(line MATCHES "QTEST_(GUILESS_|APPLESS_)?MAIN *\\(")
+      set(has_macro ON)
+    elseif(line MATCHES "^namespace *{")
+      math(EXPR anonymous "${anonymous} + 1")
+    elseif(line MATCHES "^} *// *(anonymous )?namespace" AND anonymous GREATER 0)
+      math(EXPR anonymous "${anonymous} - 1")
+    elseif(anonymous EQUAL 0 AND line MATCHES "^(class|struct) ([A-Za-z_0-9]+)")
+      list(APPEND names ${CMAKE_MATCH_2})
+    endif()
+  endforeach()
+  if(NOT has_macro)
+    return()
+  endif()
+  get_filename_component(key ${file} NAME_WE)
+  get_target_property(taken ${program} QVN_TEST_NAMES)
+  if(NOT taken)
+    set(taken "")
+  endif()
+  foreach(name IN ITEMS ${key} ${names})
+    if(name IN_LIST taken)
+      message(STATUS "Test ${file} keeps a program of its own: ${program} already holds a ${name}")
+      return()
+    endif()
+  endforeach()
+  set_property(TARGET ${program} APPEND PROPERTY QVN_TEST_NAMES ${key} ${names})
+  set(${out} ${file} PARENT_SCOPE)
+endfunction()
+
 # GL: the test draws scene-graph geometry, which only a real OpenGL renders (Qt's offscreen
 # platform falls back to the software renderer and draws none): it runs under its own Xvfb
 # display (cmake/run-gl-test) on the xcb platform, and counts for two processors in ctest -j,
 # since llvmpipe renders on two threads.
+# GROUP: the test is linked into the program <GROUP> (created on first use) with the other tests
+# naming it; linking one program instead of one per test saves most of a clean build's link
+# time and disk. The test still compiles exactly as a program of its own would, as the object
+# library <target> (same flags and moc folder, so ccache serves it across the change); its
+# main() is then renamed in a copy of its object (objcopy) and cmake/testrunner.cpp calls it by
+# the file's base name. The ctest entry keeps the name <target> and runs only this test, in a
+# process of its own. Build the program (<GROUP>) to run the test: <target> only compiles it.
+# A test that cannot share (see above) quietly gets a program of its own instead.
 function(qvn_add_qtest target)
-  cmake_parse_arguments(ARG "GL" "TIMEOUT" "SOURCES;LIBS;ARGS;ENV" ${ARGN})
-  find_package(Qt6 REQUIRED COMPONENTS Test)
-  add_executable(${target} ${ARG_SOURCES})
-  target_link_libraries(${target} PRIVATE Qt6::Test ${ARG_LIBS})
-  target_include_directories(${target} PRIVATE ${QVN_SOURCE_ROOT} ${CMAKE_CURRENT_SOURCE_DIR})
-  if(QVN_SANITIZE)
-    # Test programs are mostly tables and QCOMPARE expansions: unoptimised they compile in
-    # half the time, and the code under test still runs at the libraries' -O1.
-    target_compile_options(${target} PRIVATE -O0)
+  cmake_parse_arguments(ARG "GL" "TIMEOUT;GROUP" "SOURCES;LIBS;ARGS;ENV" ${ARGN})
+  set(shared_source "")
+  if(ARG_GROUP)
+    if(NOT TARGET ${ARG_GROUP})
+      _qvn_shared_test_program(${ARG_GROUP})
+    endif()
+    _qvn_shared_test_source(${ARG_GROUP} "${ARG_SOURCES}" shared_source)
   endif()
-  # Qt::Test defines these as absolute paths for QFINDTESTDATA, which we do not use; left in,
-  # they make every test's main a ccache miss in another clone.
-  target_compile_options(${target} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
-  if(ARG_GL)
-    target_sources(${target} PRIVATE ${QVN_SOURCE_ROOT}/cmake/gltestdriver.cpp)
-    add_test(NAME ${target} COMMAND ${QVN_SOURCE_ROOT}/cmake/run-gl-test $<TARGET_FILE:${target}> ${ARG_ARGS})
+  if(shared_source)
+    set(program ${ARG_GROUP})
+    add_library(${target} OBJECT ${ARG_SOURCES})
+    _qvn_test_program(${target} ${ARG_LIBS})
+    get_filename_component(key ${shared_source} NAME_WE)
+    set(objects $<TARGET_OBJECTS:${target}>)
+    set(main_object "$<FILTER:${objects},INCLUDE,/${key}\\.cpp\\.o$>")
+    set(renamed ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${program}.dir/${key}.main.o)
+    add_custom_command(OUTPUT ${renamed}
+                       COMMAND ${CMAKE_OBJCOPY} --redefine-sym main=qvn_test_main_${key}
+                               ${main_object} ${renamed}
+                       DEPENDS ${main_object} VERBATIM)
+    target_sources(${program} PRIVATE ${renamed} "$<FILTER:${objects},EXCLUDE,/${key}\\.cpp\\.o$>")
+    target_link_libraries(${program} PRIVATE ${ARG_LIBS})
+    add_dependencies(${program} ${target})
+    set_property(TARGET ${program} APPEND PROPERTY QVN_TEST_MAINS ${key})
+    set(run $<TARGET_FILE:${program}> ${key} ${target} ${ARG_ARGS})
   else()
-    add_test(NAME ${target} COMMAND ${target} ${ARG_ARGS})
+    set(program ${target})
+    add_executable(${program} ${ARG_SOURCES})
+    _qvn_test_program(${program} ${ARG_LIBS})
+    set(run $<TARGET_FILE:${program}> ${ARG_ARGS})
+  endif()
+  if(ARG_GL)
+    get_target_property(pinned ${program} QVN_GL_DRIVER_PINNED)
+    if(NOT pinned)
+      target_sources(${program} PRIVATE ${QVN_SOURCE_ROOT}/cmake/gltestdriver.cpp)
+      set_target_properties(${program} PROPERTIES QVN_GL_DRIVER_PINNED ON)
+    endif()
+    add_test(NAME ${target} COMMAND ${QVN_SOURCE_ROOT}/cmake/run-gl-test ${run})
+  else()
+    add_test(NAME ${target} COMMAND ${run})
   endif()
   set(home ${CMAKE_BINARY_DIR}/testhome/${target})
   file(MAKE_DIRECTORY ${home}/runtime)
@@ -230,7 +341,8 @@ function(qvn_add_qtest target)
   set_tests_properties(${target} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
-# One test program per tests/tst_<name>.cpp, linked against qvn_<module> and LIBS.
+# A ctest entry <module>_tst_<name> per tests/tst_<name>.cpp, linked against qvn_<module> and
+# LIBS; the tests of one module share the program <module>_tests.
 function(qvn_add_module_tests module)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   if(NOT BUILD_TESTING)
@@ -239,7 +351,8 @@ function(qvn_add_module_tests module)
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/tst_*.cpp)
   foreach(test_source IN LISTS tests)
     get_filename_component(test_name ${test_source} NAME_WE)
-    qvn_add_qtest(${module}_${test_name} SOURCES ${test_source} LIBS qvn_${module} ${ARG_LIBS})
+    qvn_add_qtest(${module}_${test_name} GROUP ${module}_tests SOURCES ${test_source}
+                  LIBS qvn_${module} ${ARG_LIBS})
   endforeach()
 endfunction()
 
