@@ -118,7 +118,12 @@ Item {
                     screen: profileScreen
                     onEditRequested: profile.showEdit = true
                 }
-                // The week's statistics and the contributions join here.
+                StatsSection {
+                    stats: profileScreen.stats
+                }
+                ContributionStatsSection {
+                    model: profileScreen.contributions
+                }
                 PrivacySection {
                     screen: profileScreen
                     onVanishRequested: profile.confirmVanish = true

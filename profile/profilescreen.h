@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "profile/contributionsmodel.h"
 #include "profile/profileheadertext.h"
+#include "profile/profilestatsmodel.h"
 #include "profile/routesettingsmodel.h"
 
 #include <QObject>
@@ -56,6 +58,10 @@ class ProfileScreen : public QObject
     /// The licences screen's rows: objects with "name" and "text".
     Q_PROPERTY(QVariantList licences READ licences CONSTANT)
     Q_PROPERTY(qvn::RouteSettingsModel *routes READ routes CONSTANT)
+    /// The week on campus (null without an app model).
+    Q_PROPERTY(qvn::ProfileStatsModel *stats READ stats CONSTANT)
+    /// What the user gave back (null without an app model).
+    Q_PROPERTY(qvn::ContributionsModel *contributions READ contributions CONSTANT)
 
 public:
     /// What the screen works with; none of it owned. Without `app` nothing works. `vismo`
@@ -67,7 +73,7 @@ public:
         AppModel *app = nullptr;
         VismoService *vismo = nullptr;
         LocationService *location = nullptr;
-        /// For the week's statistics section, which comes later.
+        /// The week's statistics section's source; null: an empty week.
         PresenceLog *presence = nullptr;
         Feedback *feedback = nullptr;
         Clock *clock = nullptr;
@@ -105,6 +111,8 @@ public:
     [[nodiscard]] QString serverHost() const;
     [[nodiscard]] QVariantList licences() const;
     [[nodiscard]] RouteSettingsModel *routes() const { return m_routes; }
+    [[nodiscard]] ProfileStatsModel *stats() const { return m_stats; }
+    [[nodiscard]] ContributionsModel *contributions() const { return m_contributions; }
 
     /// The log-out question's message, by how the user signed in ("qvn.sso.active").
     [[nodiscard]] Q_INVOKABLE QString logOutMessage() const;
@@ -139,6 +147,8 @@ private:
     QVariant m_avatar;
     QString m_photoUrl;
     RouteSettingsModel *m_routes = nullptr;
+    ProfileStatsModel *m_stats = nullptr;
+    ContributionsModel *m_contributions = nullptr;
 };
 
 } // namespace qvn

@@ -18,7 +18,8 @@ bool counted(const QJsonObject &walk)
 {
     const QJsonValue status = walk.value(QStringLiteral("status"));
     return status.isString()
-        && (status.toString() == QStringLiteral("processed") || status.toString() == QStringLiteral("recording"));
+        && (status.toString() == QStringLiteral("processed")
+            || status.toString() == QStringLiteral("recording"));
 }
 
 double usableMetresOf(const QJsonObject &walk)
@@ -34,7 +35,8 @@ double usableMetresOf(const QJsonObject &walk)
 
 } // namespace
 
-ContributionStats ContributionStats::build(const QList<QJsonObject> &items, const std::optional<BeaconLeaderMeDTO> &me)
+ContributionStats ContributionStats::build(
+    const QList<QJsonObject> &items, const std::optional<BeaconLeaderMeDTO> &me)
 {
     ContributionStats stats;
     for (const QJsonObject &walk : items) {

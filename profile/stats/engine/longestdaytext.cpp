@@ -46,7 +46,8 @@ QString longestDayText(const std::optional<PresenceStats::LongestDay> &longest, 
 {
     if (!longest || !longest->day.isValid())
         return QStringLiteral("\u2014");
-    return QStringLiteral("%1 \u00B7 %2").arg(formatHours(longest->hours), shortDayDate(longest->day.date(), locale));
+    return QStringLiteral("%1 \u00B7 %2")
+        .arg(formatHours(longest->hours), shortDayDate(longest->day.date(), locale));
 }
 
 } // namespace qvn

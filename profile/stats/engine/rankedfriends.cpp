@@ -9,7 +9,8 @@ namespace {
 constexpr int kShown = 5;
 }
 
-QList<RankedFriend> rankedFriends(const QList<PresenceStats::FriendRank> &ranking, const QSet<QString> &friendIds)
+QList<RankedFriend> rankedFriends(
+    const QList<PresenceStats::FriendRank> &ranking, const QSet<QString> &friendIds)
 {
     QList<RankedFriend> kept;
     for (const PresenceStats::FriendRank &entry : ranking) {

@@ -29,7 +29,8 @@ QString longestDayPart(const std::optional<PresenceStats::LongestDay> &longest, 
     if (!longest || !longest->day.isValid())
         return {};
     const QString weekday = locale.dayName(longest->day.date().dayOfWeek(), QLocale::LongFormat);
-    return QStringLiteral(" \u00B7 longest day %1, %2 h").arg(weekday, oneDecimal(usableHours(longest->hours)));
+    return QStringLiteral(" \u00B7 longest day %1, %2 h")
+        .arg(weekday, oneDecimal(usableHours(longest->hours)));
 }
 
 RingMetric hoursRing(const PresenceStats &stats, const QLocale &locale)

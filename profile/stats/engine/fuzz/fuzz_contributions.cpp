@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const auto board = ContributionStats::readLeaderboard(bytes);
     const ContributionStats stats
         = ContributionStats::build(walks, board ? board->me : std::optional<BeaconLeaderMeDTO> {});
-    if (stats.walks < 0 || stats.beaconPoints < 0 || !std::isfinite(stats.usableMetres) || stats.usableMetres < 0
-        || (stats.beaconRank && *stats.beaconRank < 1))
+    if (stats.walks < 0 || stats.beaconPoints < 0 || !std::isfinite(stats.usableMetres)
+        || stats.usableMetres < 0 || (stats.beaconRank && *stats.beaconRank < 1))
         std::abort();
     (void)formatMetres(stats.usableMetres);
     return 0;

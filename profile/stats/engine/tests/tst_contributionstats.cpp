@@ -36,10 +36,10 @@ private slots:
                  {"status": "processed", "summary": [1, 2]},
                  {"status": "processed"}])")
             << QByteArray(R"({"items": []})") << 8 << 7.0 << qint64(0) << qint64(0);
-        QTest::newRow("huge metres are capped")
-            << QByteArray(R"([{"status": "processed", "summary": {"beacons_heard": 1e300, "labelled_m": 1.7e308}},
+        QTest::newRow("huge metres are capped") << QByteArray(
+            R"([{"status": "processed", "summary": {"beacons_heard": 1e300, "labelled_m": 1.7e308}},
                  {"status": "processed", "summary": {"beacons_heard": 1, "labelled_m": 1.7e308}}])")
-            << board << 2 << 1e9 << qint64(35) << qint64(4);
+                                                << board << 2 << 1e9 << qint64(35) << qint64(4);
         QTest::newRow("an object instead of an array")
             << QByteArray(R"({"status": "processed"})") << board << 0 << 0.0 << qint64(35) << qint64(4);
         QTest::newRow("a mixed array counts as empty")

@@ -34,11 +34,11 @@ private slots:
         QTest::addColumn<QStringList>("hoursTexts"); // suffix, a11y value, detail
         QTest::addColumn<QStringList>("streakTexts");
         const QString week30 = QStringLiteral(" / 30 h on campus");
-        QTest::newRow("the example")
-            << 12.34 << 3 << true
-            << QStringList { week30, "12.3 of 30 hours", "41 % of your 30 h week \u00B7 longest day Tuesday, 6.5 h" }
-            << QStringList { "-day streak \u00B7 goal 5", "3 days, goal 5 days",
-                   "2 more campus days to reach 5 in a row" };
+        QTest::newRow("the example") << 12.34 << 3 << true
+                                     << QStringList { week30, "12.3 of 30 hours",
+                                            "41 % of your 30 h week \u00B7 longest day Tuesday, 6.5 h" }
+                                     << QStringList { "-day streak \u00B7 goal 5", "3 days, goal 5 days",
+                                            "2 more campus days to reach 5 in a row" };
         QTest::newRow("streak 0, no longest day")
             << 0.0 << 0 << false << QStringList { week30, "0.0 of 30 hours", "0 % of your 30 h week" }
             << QStringList { "-day streak \u00B7 goal 5", "0 days, goal 5 days",
@@ -56,7 +56,8 @@ private slots:
             << QStringList { "-day streak \u00B7 goal 5", "1 days, goal 5 days",
                    "4 more campus days to reach 5 in a row" };
         QTest::newRow("hours huge") << 1e300 << 0 << false
-                                    << QStringList { week30, "1000000.0 of 30 hours", "3333333 % of your 30 h week" }
+                                    << QStringList { week30, "1000000.0 of 30 hours",
+                                           "3333333 % of your 30 h week" }
                                     << QStringList { "-day streak \u00B7 goal 5", "0 days, goal 5 days",
                                            "5 more campus days to reach 5 in a row" };
     }
@@ -68,7 +69,8 @@ private slots:
         QFETCH(QStringList, hoursTexts);
         QFETCH(QStringList, streakTexts);
         const auto day = longest ? std::optional(PresenceStats::LongestDay { kTuesday, 6.5 }) : std::nullopt;
-        const QList<RingMetric> rings = RingMetric::metrics(week(hours, streak, day), QLocale(QLocale::English));
+        const QList<RingMetric> rings
+            = RingMetric::metrics(week(hours, streak, day), QLocale(QLocale::English));
         QCOMPARE(rings.size(), 2);
         QCOMPARE(rings[0].kind, RingMetric::Kind::hours);
         QCOMPARE(rings[0].title, QStringLiteral("Hours on campus"));
@@ -85,9 +87,10 @@ private slots:
 
     void weekdayInTheUsersLanguage()
     {
-        const auto rings = RingMetric::metrics(
-            week(12.34, 3, PresenceStats::LongestDay { kTuesday, 6.5 }), QLocale(QLocale::German, QLocale::Switzerland));
-        QVERIFY2(rings[0].detail.endsWith(QStringLiteral("longest day Dienstag, 6.5 h")), qPrintable(rings[0].detail));
+        const auto rings = RingMetric::metrics(week(12.34, 3, PresenceStats::LongestDay { kTuesday, 6.5 }),
+            QLocale(QLocale::German, QLocale::Switzerland));
+        QVERIFY2(rings[0].detail.endsWith(QStringLiteral("longest day Dienstag, 6.5 h")),
+            qPrintable(rings[0].detail));
     }
 
     void laps_data()

@@ -36,8 +36,8 @@ private slots:
                                   << QList<double> { 4, 4, 4, 4, 4, 4, 4 };
         QTest::newRow("all below one: not blown up")
             << QList<double> { 0.5, 0.25, 0, 0, 0, 0, 0 } << 1.0 << QList<double> { 36, 18, 4, 4, 4, 4, 4 };
-        QTest::newRow("tallest reaches full height")
-            << QList<double> { 8, 2, 0.1, 0, 0, 0, qQNaN() } << 8.0 << QList<double> { 72, 18, 4, 4, 4, 4, 4 };
+        QTest::newRow("tallest reaches full height") << QList<double> { 8, 2, 0.1, 0, 0, 0, qQNaN() } << 8.0
+                                                     << QList<double> { 72, 18, 4, 4, 4, 4, 4 };
         QTest::newRow("no days") << QList<double> {} << 1.0 << QList<double> {};
     }
     void bars()
@@ -77,7 +77,8 @@ private slots:
         QTest::newRow("one day") << 1 << QList<double> { 0, 0, 3, 0, 0, 0, 0 } << "1 campus day in a row"
                                  << "1 of 7 days on campus this week";
         QTest::newRow("three, fewer entries still of 7")
-            << 3 << QList<double> { 1, 0.5, 2 } << "3 campus days in a row" << "3 of 7 days on campus this week";
+            << 3 << QList<double> { 1, 0.5, 2 } << "3 campus days in a row"
+            << "3 of 7 days on campus this week";
     }
     void streak()
     {
@@ -93,16 +94,16 @@ private slots:
     {
         QTest::addColumn<QList<PresenceStats::FriendRank>>("ranking");
         QTest::addColumn<QStringList>("shown");
-        const QList<PresenceStats::FriendRank> seven { { "a", 9 }, { "b", 8 }, { "c", 7 }, { "d", 6 }, { "e", 5 },
-            { "f", 4 }, { "g", 3 } };
+        const QList<PresenceStats::FriendRank> seven { { "a", 9 }, { "b", 8 }, { "c", 7 }, { "d", 6 },
+            { "e", 5 }, { "f", 4 }, { "g", 3 } };
         QTest::newRow("seven friends: five places") << seven << QStringList { "a", "b", "c", "d", "e" };
         QTest::newRow("0 h and a former friend take no place")
             << QList<PresenceStats::FriendRank> { { "a", 0 }, { "gone", 5 }, { "b", 4 }, { "c", 4 } }
             << QStringList { "b", "c" };
         QTest::newRow("equal hours keep their order")
             << QList<PresenceStats::FriendRank> { { "c", 2 }, { "a", 2 } } << QStringList { "c", "a" };
-        QTest::newRow("all skipped: no block")
-            << QList<PresenceStats::FriendRank> { { "a", 0 }, { "gone", 3 }, { "b", qQNaN() } } << QStringList {};
+        QTest::newRow("all skipped: no block") << QList<PresenceStats::FriendRank> { { "a", 0 },
+            { "gone", 3 }, { "b", qQNaN() } } << QStringList {};
     }
     void ranking()
     {

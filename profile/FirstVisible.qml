@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: MIT
+import QtQuick
+
+// Fires `fired` once, the first time `target` reaches into the window's band that leaves 40
+// points free at the top and at the bottom (top edge above height − 40, bottom edge below 40).
+// It checks when it is created, when the window or the target changes size, and whenever the
+// nearest scrolling ancestor scrolls; after firing it stays quiet.
+Item {
+    id: watcher
+
+    property Item target: parent
+    property real margin: 40
+    property bool done: false
+    signal fired()
+
+    readonly property Item _flickable: {
+        for (let item = target ? target.parent : null; item; item = item.parent) {
+            if (item.contentY !== undefined)
+                return item;
+        }
+        return null;
+    }
+
+    function check() {
+        if (watcher.done || !watcher.target || !watcher.target.Window.window)
+            return;
+        const top = watcher.target.mapToItem(null, 0, 0).y;
+        const bottom = top + watcher.target.height;
+        const height = watcher.target.Window.height;
+        if (top < height - watcher.margin && bottom > watcher.margin) {
+            watcher.done = true;
+            watcher.fired();
+        }
+    }
+
+    visible: false
+    Connections {
+        target: watcher._flickable
+        function onContentYChanged() { watcher.check(); }
+        function onHeightChanged() { watcher.check(); }
+    }
+    Connections {
+        target: watcher.target
+        function onYChanged() { watcher.check(); }
+        function onHeightChanged() { watcher.check(); }
+    }
+    Connections {
+        target: watcher.target ? watcher.target.Window.window : null
+        function onHeightChanged() { watcher.check(); }
+    }
+    Component.onCompleted: Qt.callLater(watcher.check)
+}
