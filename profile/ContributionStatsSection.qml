@@ -26,7 +26,7 @@ ProfileSection {
         visible: section.model !== null && section.model.hasFigures
         x: 12
         width: section.width - 24
-        height: visible ? implicitHeight + 20 : 0
+        height: visible ? implicitHeight : 0
         topPadding: 10
         bottomPadding: 10
         columns: 2

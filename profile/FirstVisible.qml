@@ -3,8 +3,8 @@ import QtQuick
 
 // Fires `fired` once, the first time `target` reaches into the window's band that leaves 40
 // points free at the top and at the bottom (top edge above height − 40, bottom edge below 40).
-// It checks when it is created, when the window or the target changes size, and whenever the
-// nearest scrolling ancestor scrolls; after firing it stays quiet.
+// It checks after each drawn frame, when the window or the target changes size, and whenever
+// the nearest scrolling ancestor scrolls; after firing it stays quiet.
 Item {
     id: watcher
 
@@ -44,9 +44,11 @@ Item {
         function onYChanged() { watcher.check(); }
         function onHeightChanged() { watcher.check(); }
     }
+    // Positioners place their children before a frame is drawn, never before creation ends: the
+    // first check waits for a drawn frame, so a chart still at its parent's top counts nowhere.
     Connections {
-        target: watcher.target ? watcher.target.Window.window : null
+        target: watcher.target && !watcher.done ? watcher.target.Window.window : null
         function onHeightChanged() { watcher.check(); }
+        function onFrameSwapped() { watcher.check(); }
     }
-    Component.onCompleted: Qt.callLater(watcher.check)
 }

@@ -9,6 +9,7 @@
 #include "sharing/presence/log/presencelog.h"
 #include "tools/devserver/devserver.h"
 #include "tools/devserver/devserverthread.h"
+#include "tools/devserver/devstate.h"
 #include "tools/screentest/screenquicktest.h"
 #include "tools/screentest/screentestenv.h"
 #include "ui/kitfeedback.h"
@@ -17,6 +18,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QTemporaryDir>
@@ -64,7 +67,7 @@ class SamplePresence : public QObject
 {
     Q_OBJECT
 public:
-    explicit SamplePresence(QObject *parent)
+    SamplePresence(qvn::AppModel &app, QObject *parent)
         : QObject(parent)
     {
         const QString sample
@@ -72,6 +75,7 @@ public:
         QFile::copy(sample, QDir(m_dir.path()).filePath(QStringLiteral("presence-u-ada.json")));
         m_log = std::make_unique<qvn::PresenceLog>(
             qvn::PresenceLog::Services { m_clock, m_position, m_dir.path(), std::nullopt, nullptr });
+        m_log->start(app);
         sampleWeek();
     }
     [[nodiscard]] qvn::PresenceLog *log() const { return m_log.get(); }
@@ -99,7 +103,17 @@ int main(int argc, char **argv)
             profile.location = env.location().service().get();
             profile.feedback = &env.feedback();
             profile.clock = &env.clock();
-            auto *presence = new SamplePresence(&engine);
+            {
+                // Ada on the beacon hunt's all-time board, second with 15 points.
+                auto &state = env.server().server().state();
+                QMutexLocker lock(&state.mutex);
+                const auto award = [](const char *user, int points) {
+                    return QJsonObject { { "user_id", user }, { "kind", "placement" }, { "points", points } };
+                };
+                state.beacons.seed(QJsonObject { { "beacons", QJsonArray {} },
+                    { "points", QJsonArray { award("u-grace", 35), award("u-ada", 15) } } });
+            }
+            auto *presence = new SamplePresence(env.app(), &engine);
             profile.presence = presence->log();
             engine.rootContext()->setContextProperty(QStringLiteral("presence"), presence);
             qvn::ProfileScreen::install(&profile);

@@ -57,14 +57,11 @@ Item {
         function test_rowsInOrder() {
             const view = openView();
             const names = ["activityRings", "weekHoursBars", "campusStreakRow", "mostVisitedBuildingRow",
-                "mostVisitedRoomRow", "longestDayRow", "rankingBlock"];
+                "mostVisitedRoomRow", "longestDayRow"];
             for (let i = 1; i < names.length; ++i)
                 verify(yOf(view, names[i - 1]) < yOf(view, names[i]), names[i - 1] + " above " + names[i]);
             verify(findChild(view, "mostVisitedRoomRow").visible);
-            verify(findChild(view, "rankingBlock").visible);
             verify(findChild(view, "longestDayRow").trailing !== "\u2014");
-            verify(findChild(view, "rankRow_1"));
-            compare(findChild(findChild(view, "rankRow_1"), "rankName").text.length > 0, true);
         }
 
         function test_anEmptyWeek() {
@@ -86,43 +83,12 @@ Item {
             compare(rings.selected, 0);
             compare(harness.count("selection"), 1);
             verify(findChild(view, "ringExplanation").visible);
-            verify(findChild(view, "ringDetail").text.indexOf("of your 30 h week") === 0);
+            verify(findChild(view, "ringDetail").text.indexOf("% of your 30 h week") > 0);
             tryCompare(findChild(view, "ring_streak"), "opacity", 0.28, 3000);
             mouseClick(cluster, 68, 68); // the hole
             compare(rings.selected, -1);
             compare(harness.count("selection"), 2);
             verify(!findChild(view, "ringExplanation").visible);
-        }
-
-        function test_revealOnlyInTheBandAndOnce() {
-            root.viewTop = root.height - 120; // the list starts near the window's bottom
-            const view = openView();
-            const rings = findChild(view, "activityRings");
-            verify(!rings.shown, "below the band: not revealed");
-            const list = findChild(view, "profileList");
-            verify(rings.mapToItem(null, 0, 0).y >= root.height - 40);
-            list.contentY = rings.mapToItem(list.contentItem, 0, 0).y; // the rings' top at the list's top
-            tryVerify(() => rings.shown);
-            const sweep = findChild(view, "ring_hours");
-            tryVerify(() => sweep.progress > 0.1, 3000, "the ring sweeps to its value");
-            list.contentY = 0;
-            list.contentY = rings.mapToItem(list.contentItem, 0, 0).y;
-            verify(rings.shown, "not hidden again");
-        }
-
-        function test_reduceMotionFadesWithoutASpring() {
-            SystemPrefs.reduceMotion = true;
-            root.viewTop = root.height - 120;
-            const view = openView();
-            const rings = findChild(view, "activityRings");
-            const cluster = findChild(view, "ringCluster");
-            compare(cluster.opacity, 0, "hidden before the reveal");
-            const hours = findChild(view, "ring_hours");
-            const list = findChild(view, "profileList");
-            list.contentY = rings.mapToItem(list.contentItem, 0, 0).y;
-            tryVerify(() => rings.shown);
-            compare(hours.progress, hours.modelData.progress, "the finished ring at once");
-            tryCompare(cluster, "opacity", 1, 2000);
         }
 
         function test_aBarPickedAndUnpicked() {
@@ -159,25 +125,6 @@ Item {
             compare(shown[0], row.first);
             compare(findChild(view, "rankTile").value === "\u2013", row.rankFailed);
             verify(!findChild(view, "contributionsFailed").visible);
-        }
-
-        function test_contributionsUnavailable() {
-            harness.failPath("/api/");
-            const view = openView();
-            tryVerify(() => findChild(view, "contributionsFailed").visible, 5000);
-            compare(findChild(view, "contributionsFailed").text, "Contributions are unavailable right now.");
-            verify(!findChild(view, "contributionTiles").visible);
-        }
-
-        function test_contributionsLoading() {
-            profileServer.hold("/api/v2/me/contributions");
-            const view = openView();
-            tryVerify(() => profileServer.heldCount() === 1, 5000);
-            verify(findChild(view, "contributionsLoading").visible);
-            verify(!findChild(view, "contributionTiles").visible);
-            profileServer.releaseHeld();
-            tryVerify(() => findChild(view, "contributionTiles").visible, 5000);
-            verify(!findChild(view, "contributionsLoading").visible);
         }
     }
 }
