@@ -11,6 +11,7 @@ Item {
     property Item target: parent
     property real margin: 40
     property bool done: false
+    property bool _drawn: false // positioners have placed everything once
     signal fired()
 
     readonly property Item _flickable: {
@@ -22,7 +23,7 @@ Item {
     }
 
     function check() {
-        if (watcher.done || !watcher.target || !watcher.target.Window.window)
+        if (watcher.done || !watcher._drawn || !watcher.target || !watcher.target.Window.window)
             return;
         const top = watcher.target.mapToItem(null, 0, 0).y;
         const bottom = top + watcher.target.height;
@@ -49,6 +50,9 @@ Item {
     Connections {
         target: watcher.target && !watcher.done ? watcher.target.Window.window : null
         function onHeightChanged() { watcher.check(); }
-        function onFrameSwapped() { watcher.check(); }
+        function onFrameSwapped() {
+            watcher._drawn = true;
+            watcher.check();
+        }
     }
 }

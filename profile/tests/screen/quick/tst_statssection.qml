@@ -103,6 +103,37 @@ Item {
             verify(!readout.visible);
         }
 
+        function test_revealOnlyInTheBandAndOnce() {
+            root.viewTop = root.height - 120; // the list starts near the window's bottom
+            const view = openView();
+            const rings = findChild(view, "activityRings");
+            verify(rings.mapToItem(null, 0, 0).y >= root.height - 40);
+            verify(!rings.shown, "below the band: not revealed");
+            const list = findChild(view, "profileList");
+            list.contentY = rings.mapToItem(list.contentItem, 0, 0).y; // the rings' top at the list's top
+            tryVerify(() => rings.shown);
+            const sweep = findChild(view, "ring_hours");
+            tryVerify(() => sweep.progress > 0.1, 3000, "the ring sweeps to its value");
+            list.contentY = 0;
+            list.contentY = rings.mapToItem(list.contentItem, 0, 0).y;
+            verify(rings.shown, "not hidden again");
+        }
+
+        function test_reduceMotionFadesWithoutASpring() {
+            SystemPrefs.reduceMotion = true;
+            root.viewTop = root.height - 120;
+            const view = openView();
+            const rings = findChild(view, "activityRings");
+            const cluster = findChild(view, "ringCluster");
+            compare(cluster.opacity, 0, "hidden before the reveal");
+            const hours = findChild(view, "ring_hours");
+            const list = findChild(view, "profileList");
+            list.contentY = rings.mapToItem(list.contentItem, 0, 0).y;
+            tryVerify(() => rings.shown);
+            compare(hours.progress, hours.modelData.progress, "the finished ring at once");
+            tryCompare(cluster, "opacity", 1, 2000);
+        }
+
         function tiles(view) {
             return ["walksTile", "metresTile", "pointsTile", "rankTile"].map(
                 name => findChild(view, name).value + " " + findChild(view, name).label);
