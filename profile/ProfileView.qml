@@ -121,7 +121,12 @@ Item {
                         profile.showEdit = true
                     }
                 }
-                // The week's statistics and the contributions join here.
+                StatsSection {
+                    stats: profileScreen.stats
+                }
+                ContributionStatsSection {
+                    model: profileScreen.contributions
+                }
                 PrivacySection {
                     screen: profileScreen
                     onVanishRequested: profile.confirmVanish = true

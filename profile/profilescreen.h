@@ -3,7 +3,9 @@
 
 #include "profile/editprofilemodel.h"
 #include "profile/foodprefsmodel.h"
+#include "profile/contributionsmodel.h"
 #include "profile/profileheadertext.h"
+#include "profile/profilestatsmodel.h"
 #include "profile/routesettingsmodel.h"
 
 #include <QObject>
@@ -62,6 +64,10 @@ class ProfileScreen : public QObject
     Q_PROPERTY(qvn::FoodPrefsModel *food READ food CONSTANT)
     /// The edit sheet's state (null without an app model).
     Q_PROPERTY(qvn::EditProfileModel *editor READ editor CONSTANT)
+    /// The week on campus (null without an app model).
+    Q_PROPERTY(qvn::ProfileStatsModel *stats READ stats CONSTANT)
+    /// What the user gave back (null without an app model).
+    Q_PROPERTY(qvn::ContributionsModel *contributions READ contributions CONSTANT)
 
 public:
     /// What the screen works with; none of it owned. Without `app` nothing works. `vismo`
@@ -73,7 +79,7 @@ public:
         AppModel *app = nullptr;
         VismoService *vismo = nullptr;
         LocationService *location = nullptr;
-        /// For the week's statistics section, which comes later.
+        /// The week's statistics section's source; null: an empty week.
         PresenceLog *presence = nullptr;
         Feedback *feedback = nullptr;
         Clock *clock = nullptr;
@@ -116,6 +122,8 @@ public:
     [[nodiscard]] RouteSettingsModel *routes() const { return m_routes; }
     [[nodiscard]] FoodPrefsModel *food() const { return m_s.food; }
     [[nodiscard]] EditProfileModel *editor() const { return m_editor; }
+    [[nodiscard]] ProfileStatsModel *stats() const { return m_stats; }
+    [[nodiscard]] ContributionsModel *contributions() const { return m_contributions; }
 
     /// The log-out question's message, by how the user signed in ("qvn.sso.active").
     [[nodiscard]] Q_INVOKABLE QString logOutMessage() const;
@@ -151,6 +159,8 @@ private:
     QString m_photoUrl;
     RouteSettingsModel *m_routes = nullptr;
     EditProfileModel *m_editor = nullptr;
+    ProfileStatsModel *m_stats = nullptr;
+    ContributionsModel *m_contributions = nullptr;
 };
 
 } // namespace qvn

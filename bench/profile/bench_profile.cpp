@@ -5,8 +5,13 @@
 //  - BM_NewPin: a friend pin rendered at scale 2 (a new name each time, so never cached).
 //    Target: at most 2 ms.
 //  - BM_CachedPin: the same pin served from the marker cache. Target: at most 5 µs.
+//  - BM_Rings136: one frame of the profile's two presence rings (136 points, line 16, gap 3;
+//    hours at 1.4 laps with its second lap and shadow, streak at 0.6) at scale 2. Target: at
+//    most 1 ms.
 #include "profile/avatarpainter.h"
 #include "profile/avatarpins.h"
+#include "profile/ringlapitem.h"
+#include "profile/stats/engine/ringgeometry.h"
 #include "ui/appfonts.h"
 
 #include <QGuiApplication>
@@ -71,6 +76,28 @@ void BM_CachedPin(benchmark::State &state)
     }
 }
 BENCHMARK(BM_CachedPin)->Unit(benchmark::kNanosecond);
+
+void BM_Rings136(benchmark::State &state)
+{
+    QImage image(272, 272, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    const RingGeometry rings;
+    const QColor colours[] = { QColor(0x33, 0x76, 0x91), QColor(0x4E, 0x95, 0xB0), QColor(0x2B, 0x3F, 0x9E),
+        QColor(0x50, 0x68, 0xD0) };
+    const double progress[] = { 1.4, 0.6 };
+    for (auto _ : state) {
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        for (int i = 0; i < 2; ++i) {
+            const double inset = (rings.diameter - rings.ringDiameter(i)) / 2;
+            RingLapItem::paintRing(p, QPointF(inset, inset), rings.ringDiameter(i), progress[i],
+                colours[2 * i], colours[2 * i + 1], rings.lineWidth);
+        }
+        p.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_Rings136)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -506,6 +506,11 @@ void addContributeHook(DevRouter &router, DevState &state)
 void addContributeRoutes(DevRouter &router, DevServer &server, bool admin)
 {
     DevState &state = server.state();
+    router.add(
+        "GET", QStringLiteral("/api/v2/me/contributions"), Access::SignedIn, [&state](DevRequest &request) {
+            QMutexLocker lock(&state.mutex);
+            return DevResponse::json(state.contribute.walks.value(request.userId));
+        });
     addSessionRoutes(router, state);
     addPlanRoutes(router, state);
     addBoardRoutes(router, state);

@@ -41,6 +41,27 @@ struct DevContribute
     QJsonObject verdict { { QStringLiteral("status"), QStringLiteral("done") },
         { QStringLiteral("reply"), QStringLiteral("Thanks, we will look at that corridor.") } };
     QJsonObject lastMission; ///< the last walk planned (for detours and corrections)
+    /// The walks "/api/v2/me/contributions" lists, by user id; Ada starts with a sample of
+    /// every kind (processed with and without beacons heard, recording, failed, no summary).
+    QMap<QString, QJsonArray> walks { { QStringLiteral("u-ada"), sampleWalks() } };
+
+    [[nodiscard]] static QJsonArray sampleWalks()
+    {
+        const auto walk = [](const char *id, const char *status, std::optional<QJsonObject> summary) {
+            QJsonObject object { { QStringLiteral("id"), QLatin1String(id) },
+                { QStringLiteral("status"), QLatin1String(status) } };
+            if (summary)
+                object.insert(QStringLiteral("summary"), *summary);
+            return object;
+        };
+        const auto summary = [](int beacons, double labelled) {
+            return QJsonObject { { QStringLiteral("beacons_heard"), beacons },
+                { QStringLiteral("labelled_m"), labelled }, { QStringLiteral("new_m"), labelled * 1.25 } };
+        };
+        return QJsonArray { walk("w-ada-1", "processed", summary(12, 640.5)),
+            walk("w-ada-2", "processed", summary(4, 412.0)), walk("w-ada-3", "recording", summary(0, 35.0)),
+            walk("w-ada-4", "failed", summary(7, 120.0)), walk("w-ada-5", "processed", std::nullopt) };
+    }
 
     void reset() { *this = DevContribute(); }
 };

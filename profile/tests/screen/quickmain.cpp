@@ -1,18 +1,30 @@
 // SPDX-License-Identifier: MIT
 // Qt Quick journeys through the profile sheet on a whole app against the in-process dev
-// server, with the location side replayed. `profileServer` reads what the server holds.
+// server, with the location side replayed. `profileServer` reads what the server holds and
+// holds answers back; `presence` is Ada's presence log over the sample file on a manual clock in
+// the sample's last week.
 #include "core/appmodel.h"
 #include "platform/replay/sensorreplay.h"
+#include "platform/clock/manualclock.h"
 #include "profile/profilescreen.h"
+#include "sharing/presence/log/presencelog.h"
 #include "tools/devserver/devserver.h"
 #include "tools/devserver/devserverthread.h"
+#include "tools/devserver/devstate.h"
 #include "tools/screentest/screenquicktest.h"
 #include "tools/screentest/screentestenv.h"
 #include "ui/kitfeedback.h"
 #include "venue/location/locationstack.h"
+#include "venue/location/testsupport/scriptedownposition.h"
 
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QTemporaryDir>
+#include <QTimeZone>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Quorvane_ProfilePlugin)
@@ -74,9 +86,47 @@ public:
     {
         return m_env.location().replay()->authorizationRequests();
     }
+    /// From now on answers under `pathPrefix` wait for `releaseHeld`.
+    Q_INVOKABLE void hold(const QString &pathPrefix) { m_env.server().server().holdAnswers(pathPrefix); }
+    Q_INVOKABLE int heldCount() const { return m_env.server().server().heldCount(); }
+    Q_INVOKABLE void releaseHeld()
+    {
+        m_env.server().server().stopHolding();
+        m_env.server().server().releaseHeld();
+    }
 
 private:
     qvn::testing::ScreenTestEnv &m_env;
+};
+
+/// Ada's presence log over a copy of the sample file, its clock on the sample's last Friday
+/// evening; `emptyWeek()` switches to a user without a file, `sampleWeek()` back.
+class SamplePresence : public QObject
+{
+    Q_OBJECT
+public:
+    SamplePresence(qvn::AppModel &app, QObject *parent)
+        : QObject(parent)
+    {
+        const QString sample
+            = QDir(qvn::testing::ScreenTestEnv::campusDir()).filePath("presence/presence-u-ada.json");
+        QFile::copy(sample, QDir(m_dir.path()).filePath(QStringLiteral("presence-u-ada.json")));
+        m_log = std::make_unique<qvn::PresenceLog>(
+            qvn::PresenceLog::Services { m_clock, m_position, m_dir.path(), std::nullopt, nullptr });
+        m_log->start(app);
+        sampleWeek();
+    }
+    [[nodiscard]] qvn::PresenceLog *log() const { return m_log.get(); }
+    Q_INVOKABLE void emptyWeek() { m_log->setOwner(QStringLiteral("u-nobody")); }
+    Q_INVOKABLE void sampleWeek() { m_log->setOwner(QStringLiteral("u-ada")); }
+
+private:
+    QTemporaryDir m_dir;
+    qvn::ManualClock m_clock { double(
+        QDateTime(QDate(2026, 4, 3), QTime(18, 0), QTimeZone(QByteArrayLiteral("Europe/Zurich")))
+            .toSecsSinceEpoch()) };
+    qvn::testing::ScriptedOwnPosition m_position;
+    std::unique_ptr<qvn::PresenceLog> m_log;
 };
 
 } // namespace
@@ -92,6 +142,19 @@ int main(int argc, char **argv)
             profile.feedback = &env.feedback();
             profile.clock = &env.clock();
             profile.food = new qvn::FoodPrefsModel({ &env.app(), &env.clock(), &env.feedback() }, &engine);
+            {
+                // Ada on the beacon hunt's all-time board, second with 15 points.
+                auto &state = env.server().server().state();
+                QMutexLocker lock(&state.mutex);
+                const auto award = [](const char *user, int points) {
+                    return QJsonObject { { "user_id", user }, { "kind", "placement" }, { "points", points } };
+                };
+                state.beacons.seed(QJsonObject { { "beacons", QJsonArray {} },
+                    { "points", QJsonArray { award("u-grace", 35), award("u-ada", 15) } } });
+            }
+            auto *presence = new SamplePresence(env.app(), &engine);
+            profile.presence = presence->log();
+            engine.rootContext()->setContextProperty(QStringLiteral("presence"), presence);
             qvn::ProfileScreen::install(&profile);
             engine.rootContext()->setContextProperty(
                 QStringLiteral("profileServer"), new ProfileServer(env, &engine));

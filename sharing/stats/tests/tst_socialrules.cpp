@@ -67,6 +67,30 @@ private slots:
         QCOMPARE(formatCampusHours(hours), text);
     }
 
+    void hours_data()
+    {
+        QTest::addColumn<double>("hours");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("nothing") << 0.0 << "0 h";
+        QTest::newRow("negative") << -1.0 << "0 h";
+        QTest::newRow("quarter") << 0.25 << "15 min";
+        QTest::newRow("half") << 0.5 << "30 min";
+        QTest::newRow("one") << 1.0 << "1 h";
+        QTest::newRow("two and a half") << 2.5 << "2 h 30 min";
+        QTest::newRow("three and three quarters") << 3.75 << "3 h 45 min";
+        QTest::newRow("just under one") << 0.9999 << "1 h";
+        QTest::newRow("just under two") << 1.9999 << "2 h";
+        QTest::newRow("not a number") << qQNaN() << "0 h";
+        QTest::newRow("huge") << 1e300 << "16666666666 h 40 min";
+    }
+
+    void hours()
+    {
+        QFETCH(double, hours);
+        QFETCH(QString, text);
+        QCOMPARE(formatHours(hours), text);
+    }
+
     void onCampusNow()
     {
         const QList<UserDTO> friends { user("a", "Ada"), user("b", "Ben"), user("c", "Cleo"),
