@@ -15,9 +15,11 @@
 #include "platform/systemsettings/recordingsystemsettings.h"
 #include "positioning/service/sensorrecorder.h"
 
-#include <QCoroSignal>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <coroutine>
+#include <utility>
+#include <vector>
 #include <memory>
 
 namespace qvn::test {
@@ -31,6 +33,7 @@ public:
     QString holdPrefix;
     QStringList log; ///< "POST /api/v2/missions/plan", … in order
     QList<QByteArray> bodies;
+    int answered = 0;
 
     QCoro::Task<Answer> rawRequest(
         QByteArray method, QString path, std::optional<QByteArray> body, Headers) override
@@ -38,20 +41,32 @@ public:
         log.append(QString::fromLatin1(method) + u' ' + path);
         bodies.append(body.value_or(QByteArray()));
         if (!holdPrefix.isEmpty() && path.startsWith(holdPrefix))
-            co_await qCoro(&m_gate, &QObject::objectNameChanged);
+            co_await Held { this };
         Answer answer = serve ? serve(method, path) : Answer { QByteArray("{}"), 200 };
+        ++answered;
         co_return answer;
     }
 
-    /// Lets the held requests answer (a renamed object is the signal they wait for).
-    void release() { m_gate.setObjectName(m_gate.objectName() + u'+'); }
+    /// Lets the held requests answer.
+    void release()
+    {
+        for (std::coroutine_handle<> request : std::exchange(m_held, {}))
+            request.resume();
+    }
     [[nodiscard]] int count(const QString &prefix) const
     {
         return int(std::count_if(log.cbegin(), log.cend(), [&](const QString &line) { return line.startsWith(prefix); }));
     }
 
 private:
-    QObject m_gate;
+    struct Held
+    {
+        ScriptedContributeAPI *api;
+        [[nodiscard]] bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> request) { api->m_held.push_back(request); }
+        void await_resume() const noexcept { }
+    };
+    std::vector<std::coroutine_handle<>> m_held;
 };
 
 /// A camera that tracks the world where the test says so; it delivers nothing.

@@ -231,6 +231,7 @@ void TestTourFeedbackModel::goneModelEndsItsPollUntouched()
     QCOMPARE(m_rig->api->count(QStringLiteral("GET")), 1);
     delete model;
     m_rig->api->release();
+    QCOMPARE(m_rig->api->answered, 2);
     m_rig->clock.advance(600);
     QCOMPARE(m_rig->api->count(QStringLiteral("GET")), 1);
 }
