@@ -69,6 +69,11 @@ ContributeScreen::ContributeScreen(QObject *parent)
     for (auto signal : { &ContributeController::summaryChanged, &ContributeController::summaryNoteChanged,
              &ContributeController::freeLevelIdChanged })
         connect(c, signal, this, &ContributeScreen::summaryChanged);
+    // The sensor check follows the recorder live, permission and radio changes included.
+    SensorRecorder *recorder = &c->recorder();
+    for (auto signal : { &SensorRecorder::authStatusChanged, &SensorRecorder::preciseLocationChanged,
+             &SensorRecorder::bluetoothOnChanged, &SensorRecorder::statsChanged, &SensorRecorder::isRunningChanged })
+        connect(recorder, signal, this, &ContributeScreen::controllerChanged);
     if (m_s.app)
         connect(&m_s.app->settings(), &AppSettings::stepFreeChanged, this, &ContributeScreen::stepFreeChanged);
     controllerChanged();
