@@ -211,13 +211,17 @@ void TestContributeScreen::leavingStopsTheSensorsUnlessAWalkShows()
     const auto screen = m_rig->makeScreen();
     screen->setConsent(true);
     appear(*screen);
+    screen->planWalk();
+    QVERIFY(screen->showMission()); // planned, not yet recording
+    screen->disappear();
+    QVERIFY(screen->recorderRunning());
+    screen->closeMission();
+    screen->controller()->reset();
     screen->startFreeScan();
-    QVERIFY(screen->showFree());
+    screen->closeFreeScan(); // hidden while still recording
     screen->disappear();
     QVERIFY(screen->recorderRunning());
     screen->controller()->finish(QStringLiteral("completed"));
-    screen->closeFreeScan();
-    QVERIFY(!screen->showFree());
     screen->disappear();
     QVERIFY(!screen->recorderRunning());
 }
