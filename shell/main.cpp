@@ -54,6 +54,7 @@
 #include "navigate/navigatescreen.h"
 #include "platform/announcements/atspifeedback.h"
 #include "platform/appentry/singleinstance.h"
+#include "platform/ar/unsupportedarsession.h"
 #include "platform/camera/cameraaccess.h"
 #include "platform/camera/replaycameraframes.h"
 #include "platform/clock/systemclock.h"
@@ -69,10 +70,9 @@
 #include "platform/speech/unavailablespeechrecognition.h"
 #include "platform/systemsettings/desktopsystemsettings.h"
 #include "platform/textrecognition/tesseracttextrecognizer.h"
-#include "platform/ar/unsupportedarsession.h"
-#include "positioning/service/sensorrecorder.h"
 #include "positioning/localframe.h"
 #include "positioning/service/positionprovider.h"
+#include "positioning/service/sensorrecorder.h"
 #include "profile/avatarpins.h"
 #include "profile/profilephotostore.h"
 #include "profile/profilescreen.h"
@@ -506,16 +506,17 @@ int main(int argc, char **argv)
     contribute.settings = &settings;
     contribute.feedback = &feedback;
     contribute.clock = navigate.clock;
-    contribute.makeRecorder = [locations = location->locationManagerFactory(),
-                                  sensors = location->motionSensorsFactory()] {
-        return std::make_unique<SensorRecorder>(locations, sensors);
-    };
+    contribute.makeRecorder
+        = [locations = location->locationManagerFactory(), sensors = location->motionSensorsFactory()] {
+              return std::make_unique<SensorRecorder>(locations, sensors);
+          };
     contribute.makeArSession = [] { return std::make_unique<UnsupportedArSession>(); };
     contribute.recognizer = schedule.imports.recognizer;
     contribute.uploader = &ChunkUploader::shared();
     contribute.systemSettings = &systemSettings;
     contribute.baseURL = AppConfig::current().baseURL;
-    contribute.fallbackHeaders = [config = AppConfig::current()] { return fallbackContributeHeaders(config); };
+    contribute.fallbackHeaders
+        = [config = AppConfig::current()] { return fallbackContributeHeaders(config); };
     contribute.defaultBuilding = AppConfig::current().defaultBuildingCode;
     contribute.campusBuildingCodes = AppConfig::current().campusBuildingCodes;
     contribute.freeScanLevels = AppConfig::current().freeScanLevels;

@@ -65,17 +65,20 @@ ContributeScreen::ContributeScreen(QObject *parent)
     connect(c, &ContributeController::changed, this, &ContributeScreen::controllerChanged);
     connect(c, &ContributeController::phaseChanged, this, &ContributeScreen::controllerChanged);
     connect(c, &ContributeController::messageChanged, this, &ContributeScreen::controllerChanged);
-    connect(c, &ContributeController::leaderboardChanged, this, [this] { setLeaderboard(m_controller->leaderboard()); });
+    connect(c, &ContributeController::leaderboardChanged, this,
+        [this] { setLeaderboard(m_controller->leaderboard()); });
     for (auto signal : { &ContributeController::summaryChanged, &ContributeController::summaryNoteChanged,
              &ContributeController::freeLevelIdChanged })
         connect(c, signal, this, &ContributeScreen::summaryChanged);
     // The sensor check follows the recorder live, permission and radio changes included.
     SensorRecorder *recorder = &c->recorder();
     for (auto signal : { &SensorRecorder::authStatusChanged, &SensorRecorder::preciseLocationChanged,
-             &SensorRecorder::bluetoothOnChanged, &SensorRecorder::statsChanged, &SensorRecorder::isRunningChanged })
+             &SensorRecorder::bluetoothOnChanged, &SensorRecorder::statsChanged,
+             &SensorRecorder::isRunningChanged })
         connect(recorder, signal, this, &ContributeScreen::controllerChanged);
     if (m_s.app)
-        connect(&m_s.app->settings(), &AppSettings::stepFreeChanged, this, &ContributeScreen::stepFreeChanged);
+        connect(
+            &m_s.app->settings(), &AppSettings::stepFreeChanged, this, &ContributeScreen::stepFreeChanged);
     controllerChanged();
 }
 
@@ -356,8 +359,8 @@ QString ContributeScreen::errorMessage() const
 bool ContributeScreen::locationOk() const
 {
     return ready()
-        && contributetexts::locationRow(int(m_controller->recorder().authStatus()),
-            m_controller->recorder().preciseLocation())
+        && contributetexts::locationRow(
+            int(m_controller->recorder().authStatus()), m_controller->recorder().preciseLocation())
                .ok;
 }
 

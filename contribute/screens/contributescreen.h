@@ -131,7 +131,10 @@ public:
     /// The interface the beacon hunt gets: the opener's, else the shared one, else a
     /// standalone client.
     [[nodiscard]] std::shared_ptr<ContributeAPI> huntAPI() const;
-    [[nodiscard]] const ContributeEnvironment::PositionSource &huntPositionSource() const { return m_env.position; }
+    [[nodiscard]] const ContributeEnvironment::PositionSource &huntPositionSource() const
+    {
+        return m_env.position;
+    }
 
     [[nodiscard]] bool consent() const { return m_consent; }
     void setConsent(bool consent);

@@ -86,8 +86,8 @@ QVariantList FloorPickerModel::stairsOptions() const
     const FloorCoverageLevel *chosen = chosenLevel();
     if (!chosen || chosen->transitionsTo.isEmpty())
         return {};
-    QVariantList options { QVariantMap {
-        { QStringLiteral("label"), tr("Stay on %1").arg(chosen->name) }, { QStringLiteral("value"), QString() } } };
+    QVariantList options { QVariantMap { { QStringLiteral("label"), tr("Stay on %1").arg(chosen->name) },
+        { QStringLiteral("value"), QString() } } };
     for (const QString &to : chosen->transitionsTo) {
         options.append(QVariantMap { { QStringLiteral("label"), tr("Stairs to floor %1").arg(levelName(to)) },
             { QStringLiteral("value"), to } });

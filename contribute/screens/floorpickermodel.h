@@ -28,7 +28,8 @@ class FloorPickerModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(qvn::ContributeController *controller READ controller WRITE setController NOTIFY controllerChanged)
+    Q_PROPERTY(
+        qvn::ContributeController *controller READ controller WRITE setController NOTIFY controllerChanged)
     /// The building whose floors are shown and asked for.
     Q_PROPERTY(QString building READ building WRITE setBuilding NOTIFY buildingChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)

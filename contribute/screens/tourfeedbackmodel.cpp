@@ -9,7 +9,6 @@
 #include "core/apifailure.h"
 #include "platform/clock/clock.h"
 
-
 namespace qvn {
 
 TourFeedbackModel::TourFeedbackModel(QObject *parent)

@@ -14,8 +14,9 @@ Q_LOGGING_CATEGORY(lcSystemSettings, "qvn.platform.systemsettings")
 } // namespace
 
 const QStringList DesktopSystemSettings::kPrograms { QStringLiteral("gnome-control-center"),
-    QStringLiteral("systemsettings"), QStringLiteral("xfce4-settings-manager"), QStringLiteral("cinnamon-settings"),
-    QStringLiteral("mate-control-center"), QStringLiteral("lxqt-config") };
+    QStringLiteral("systemsettings"), QStringLiteral("xfce4-settings-manager"),
+    QStringLiteral("cinnamon-settings"), QStringLiteral("mate-control-center"),
+    QStringLiteral("lxqt-config") };
 
 DesktopSystemSettings::DesktopSystemSettings(QStringList searchPaths)
     : m_searchPaths(std::move(searchPaths))

@@ -18,9 +18,9 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <coroutine>
+#include <memory>
 #include <utility>
 #include <vector>
-#include <memory>
 
 namespace qvn::test {
 
@@ -55,7 +55,8 @@ public:
     }
     [[nodiscard]] int count(const QString &prefix) const
     {
-        return int(std::count_if(log.cbegin(), log.cend(), [&](const QString &line) { return line.startsWith(prefix); }));
+        return int(std::count_if(
+            log.cbegin(), log.cend(), [&](const QString &line) { return line.startsWith(prefix); }));
     }
 
 private:

@@ -154,7 +154,10 @@ void TestContributeScreen::leaderboardKeepsTheLastAnswer()
 {
     QByteArray eleven = "[";
     for (int rank = 1; rank <= 11; ++rank)
-        eleven += QStringLiteral(R"(%1{"rank": %2, "name": "<b>P%2</b>", "missions": 1})").arg(rank > 1 ? "," : "").arg(rank).toUtf8();
+        eleven += QStringLiteral(R"(%1{"rank": %2, "name": "<b>P%2</b>", "missions": 1})")
+                      .arg(rank > 1 ? "," : "")
+                      .arg(rank)
+                      .toUtf8();
     m_leaders = eleven + "]";
     const auto screen = m_rig->makeScreen();
     appear(*screen);
@@ -176,10 +179,11 @@ void TestContributeScreen::openerEnvironmentReachesControllerAndHunt()
     auto other = std::make_shared<ScriptedContributeAPI>();
     other->serve = m_rig->api->serve;
     int asked = 0;
-    screen->setEnvironment({ other, [&asked] {
-                                ++asked;
-                                return std::optional(PositionSnapshot { QStringLiteral("QHV.HG.E"), 1, 2, 8.1, 50.1, 3 });
-                            } });
+    screen->setEnvironment(
+        { other, [&asked] {
+             ++asked;
+             return std::optional(PositionSnapshot { QStringLiteral("QHV.HG.E"), 1, 2, 8.1, 50.1, 3 });
+         } });
     appear(*screen);
     QCOMPARE(screen->controller()->api(), std::shared_ptr<ContributeAPI>(other));
     QCOMPARE(screen->huntAPI(), std::shared_ptr<ContributeAPI>(other));

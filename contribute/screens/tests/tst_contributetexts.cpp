@@ -40,11 +40,16 @@ void TestContributeTexts::sensorCheck_data()
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("button");
-    QTest::newRow("never asked") << 0 << true << false << "Location permission needed" << "";
-    QTest::newRow("restricted") << 1 << true << false << "Location is off for Quorvane" << "Open Settings";
-    QTest::newRow("denied") << 2 << false << false << "Location is off for Quorvane" << "Open Settings";
-    QTest::newRow("always, precise") << 3 << true << true << "Precise location on" << "";
-    QTest::newRow("in use, precise") << 4 << true << true << "Precise location on" << "";
+    QTest::newRow("never asked") << 0 << true << false << "Location permission needed"
+                                 << "";
+    QTest::newRow("restricted") << 1 << true << false << "Location is off for Quorvane"
+                                << "Open Settings";
+    QTest::newRow("denied") << 2 << false << false << "Location is off for Quorvane"
+                            << "Open Settings";
+    QTest::newRow("always, precise") << 3 << true << true << "Precise location on"
+                                     << "";
+    QTest::newRow("in use, precise") << 4 << true << true << "Precise location on"
+                                     << "";
     QTest::newRow("in use, reduced") << 4 << false << false << "Turn on Precise Location"
                                      << "Allow precise location";
 }
@@ -129,11 +134,15 @@ void TestContributeTexts::leaderboardValues_data()
     QTest::addColumn<std::optional<qint64>>("walks");
     QTest::addColumn<QString>("metresText");
     QTest::addColumn<QString>("walksText");
-    QTest::newRow("none") << std::optional<double>() << std::optional<qint64>() << "" << "";
-    QTest::newRow("half up, one walk") << std::optional(12.5) << std::optional<qint64>(1) << "13 m" << "1 walk";
+    QTest::newRow("none") << std::optional<double>() << std::optional<qint64>() << ""
+                          << "";
+    QTest::newRow("half up, one walk") << std::optional(12.5) << std::optional<qint64>(1) << "13 m"
+                                       << "1 walk";
     QTest::newRow("half away from zero, no walks")
-        << std::optional(-2.5) << std::optional<qint64>(0) << "-3 m" << "0 walks";
-    QTest::newRow("many") << std::optional(744.49) << std::optional<qint64>(10) << "744 m" << "10 walks";
+        << std::optional(-2.5) << std::optional<qint64>(0) << "-3 m"
+        << "0 walks";
+    QTest::newRow("many") << std::optional(744.49) << std::optional<qint64>(10) << "744 m"
+                          << "10 walks";
 }
 
 void TestContributeTexts::leaderboardValues()
@@ -154,8 +163,10 @@ void TestContributeTexts::floorChips_data()
     QTest::addColumn<double>("fill");
     QTest::newRow("open") << qint64(42) << qint64(130) << "42% · 130 m open" << 0.42;
     QTest::newRow("done") << qint64(57) << qint64(0) << "57% · done" << 0.57;
-    QTest::newRow("above 100: full bar, number as given") << qint64(140) << qint64(3) << "140% · 3 m open" << 1.0;
-    QTest::newRow("negative: empty bar, number as given") << qint64(-20) << qint64(5) << "-20% · 5 m open" << 0.0;
+    QTest::newRow("above 100: full bar, number as given")
+        << qint64(140) << qint64(3) << "140% · 3 m open" << 1.0;
+    QTest::newRow("negative: empty bar, number as given")
+        << qint64(-20) << qint64(5) << "-20% · 5 m open" << 0.0;
 }
 
 void TestContributeTexts::floorChips()
@@ -173,10 +184,18 @@ void TestContributeTexts::floorNames_data()
     QTest::addColumn<QString>("levelId");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("button");
-    QTest::newRow("campus level") << "QHV.HG.E" << "E" << "Start free scan on HG E";
-    QTest::newRow("trailing dot") << "QHV.HG.F." << "F" << "Start free scan on HG F";
-    QTest::newRow("no dots") << "3" << "3" << "Start free scan on HG 3";
-    QTest::newRow("dots only") << ".." << ".." << "Start free scan on HG ..";
+    QTest::newRow("campus level") << "QHV.HG.E"
+                                  << "E"
+                                  << "Start free scan on HG E";
+    QTest::newRow("trailing dot") << "QHV.HG.F."
+                                  << "F"
+                                  << "Start free scan on HG F";
+    QTest::newRow("no dots") << "3"
+                             << "3"
+                             << "Start free scan on HG 3";
+    QTest::newRow("dots only") << ".."
+                               << ".."
+                               << "Start free scan on HG ..";
 }
 
 void TestContributeTexts::floorNames()
@@ -211,8 +230,10 @@ void TestContributeTexts::noteLength()
 void TestContributeTexts::summaryLineAndLabels()
 {
     QCOMPARE(summaryLine({}, {}), QStringLiteral("Your walk is saved."));
-    QCOMPARE(summaryLine({}, QStringLiteral("2 parts still uploading.")), QStringLiteral("2 parts still uploading."));
-    QCOMPARE(summaryLine(QStringLiteral("Great walk."), QStringLiteral("note")), QStringLiteral("Great walk."));
+    QCOMPARE(summaryLine({}, QStringLiteral("2 parts still uploading.")),
+        QStringLiteral("2 parts still uploading."));
+    QCOMPARE(
+        summaryLine(QStringLiteral("Great walk."), QStringLiteral("note")), QStringLiteral("Great walk."));
     QCOMPARE(firstTileLabel(true), QStringLiteral("taps"));
     QCOMPARE(firstTileLabel(false), QStringLiteral("checkpoints"));
     QCOMPARE(autoChipSubtitle(std::nullopt), QStringLiteral("your floor"));

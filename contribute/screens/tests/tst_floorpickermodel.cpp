@@ -80,7 +80,8 @@ void TestFloorPickerModel::showsTheFloorsOfTheAnswer()
     const auto model = loadedModel();
     QCOMPARE(m_rig->api->log, QStringList { QStringLiteral("GET /api/v2/coverage?building=HG") });
     QVERIFY(!model->loading());
-    QCOMPARE(field(model->chips(), "title"), (QStringList { QStringLiteral("Floor E"), QStringLiteral("Floor 1") }));
+    QCOMPARE(field(model->chips(), "title"),
+        (QStringList { QStringLiteral("Floor E"), QStringLiteral("Floor 1") }));
     QCOMPARE(field(model->chips(), "subtitle"),
         (QStringList { QStringLiteral("42% · 130 m open"), QStringLiteral("57% · done") }));
     QVERIFY(model->autoSelected());
@@ -94,9 +95,11 @@ void TestFloorPickerModel::choosingAFloorClearsTheStairsTarget()
     ContributeController &controller = *m_screen->controller();
     model->choose(QStringLiteral("QHV.HG.E"));
     QCOMPARE(controller.floorChoice(), QStringLiteral("QHV.HG.E"));
-    QCOMPARE(field(model->chips(), "selected"), (QStringList { QStringLiteral("true"), QStringLiteral("false") }));
+    QCOMPARE(
+        field(model->chips(), "selected"), (QStringList { QStringLiteral("true"), QStringLiteral("false") }));
     QCOMPARE(field(model->stairsOptions(), "label"),
-        (QStringList { QStringLiteral("Stay on E"), QStringLiteral("Stairs to floor 1"), QStringLiteral("Stairs to floor 7") }));
+        (QStringList { QStringLiteral("Stay on E"), QStringLiteral("Stairs to floor 1"),
+            QStringLiteral("Stairs to floor 7") }));
     model->chooseStairs(QStringLiteral("QHV.HG.1"));
     QCOMPARE(controller.floorTo(), std::optional(QStringLiteral("QHV.HG.1")));
     QCOMPARE(model->stairsIndex(), 1);
@@ -106,7 +109,8 @@ void TestFloorPickerModel::choosingAFloorClearsTheStairsTarget()
     model->choose(QStringLiteral("QHV.HG.E"));
     QCOMPARE(model->stairsIndex(), 0);
     model->choose(QStringLiteral("QHV.XX.9"));
-    QCOMPARE(field(model->chips(), "selected"), (QStringList { QStringLiteral("false"), QStringLiteral("false") }));
+    QCOMPARE(field(model->chips(), "selected"),
+        (QStringList { QStringLiteral("false"), QStringLiteral("false") }));
     QVERIFY(!model->autoSelected());
 }
 

@@ -95,7 +95,8 @@ void TestTourFeedbackModel::noteCarriesCheckpointAndLevelOrNulls_data()
     QTest::newRow("the walk as a whole")
         << -1 << "" << QByteArray(R"({"checkpoint_index":null,"level_id":null,"text":"a locked lab"})") << "";
     QTest::newRow("a stop") << 0 << "QHV.HG.E"
-                            << QByteArray(R"({"checkpoint_index":0,"level_id":"QHV.HG.E","text":"a locked lab"})")
+                            << QByteArray(
+                                   R"({"checkpoint_index":0,"level_id":"QHV.HG.E","text":"a locked lab"})")
                             << "About checkpoint 1";
 }
 
@@ -123,8 +124,9 @@ void TestTourFeedbackModel::verdictsShowTheirReply_data()
     QTest::addColumn<QString>("reply");
     QTest::addColumn<bool>("failed");
     QTest::newRow("done without reply") << QByteArray(R"({"status": "done"})") << "Thanks, noted." << false;
-    QTest::newRow("refused with reply") << QByteArray(R"({"status": "failed", "reply": "Not a tour problem."})")
-                                        << "Not a tour problem." << true;
+    QTest::newRow("refused with reply")
+        << QByteArray(R"({"status": "failed", "reply": "Not a tour problem."})") << "Not a tour problem."
+        << true;
     QTest::newRow("number status is done") << QByteArray(R"({"status": 2, "reply": 7})") << "7" << false;
     QTest::newRow("a rich-text reply stays text")
         << QByteArray(R"({"status": "ok", "reply": "<b>bold</b>"})") << "<b>bold</b>" << false;
@@ -175,7 +177,9 @@ void TestTourFeedbackModel::pollsExactly120TimesOnTheClock()
 
 void TestTourFeedbackModel::refusedNoteStaysInTheField()
 {
-    m_rig->api->serve = [](const QByteArray &, const QString &) -> ContributeAPI::Answer { return { "busy", 500 }; };
+    m_rig->api->serve = [](const QByteArray &, const QString &) -> ContributeAPI::Answer {
+        return { "busy", 500 };
+    };
     std::unique_ptr<TourFeedbackModel> model(makeModel(QStringLiteral("m1")));
     model->setText(QStringLiteral("a locked lab"));
     model->send();

@@ -22,9 +22,8 @@ void TestDesktopSystemSettings::findsTheFirstInstalledSettingsProgram_data()
     QTest::newRow("none") << QStringList {} << QString();
     QTest::newRow("one") << QStringList { QStringLiteral("xfce4-settings-manager") }
                          << QStringLiteral("xfce4-settings-manager");
-    QTest::newRow("the known order wins")
-        << QStringList { QStringLiteral("lxqt-config"), QStringLiteral("systemsettings") }
-        << QStringLiteral("systemsettings");
+    QTest::newRow("the known order wins") << QStringList { QStringLiteral("lxqt-config"),
+        QStringLiteral("systemsettings") } << QStringLiteral("systemsettings");
     QTest::newRow("not executable") << QStringList { QStringLiteral("!gnome-control-center") } << QString();
 }
 
