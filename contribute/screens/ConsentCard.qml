@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import Quorvane.Ui
+import Quorvane.Contribute
 
 // What a walk records and the consent switch that enables both start buttons.
 CardSurface {

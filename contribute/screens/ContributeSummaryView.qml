@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import Quorvane.Ui
+import Quorvane.Contribute
 
 // The end of a walk: while it uploads a notice; then thanks, the server's summary, a note to
 // the map team about the walk, four counts, the leaderboard and "Another walk" / "Done".

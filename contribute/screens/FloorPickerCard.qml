@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import Quorvane.Ui
+import Quorvane.Contribute
 
 // Where the next guided walk goes: "Auto" and one chip per floor with its coverage, three
 // placeholders while the first answer is awaited, and for a floor with stairs the floor to

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import Quorvane.Ui
+import Quorvane.Contribute
 
 // A free scan of one floor of the main building: the floor menu, what to do, and the start.
 CardSurface {

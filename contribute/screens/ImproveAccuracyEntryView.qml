@@ -2,6 +2,7 @@
 import QtQuick
 import QtQuick.Controls
 import Quorvane.Ui
+import Quorvane.Contribute
 
 // "Improve accuracy": what a walk records and the consent, the live sensor check, the walk
 // options and the floor, the guided walk and the free scan, the parts still uploading and the
@@ -146,6 +147,7 @@ StackView {
 
     // The walk screens, over the whole window.
     Loader {
+        id: missionCover
         objectName: "missionCover"
         parent: entry.coverTarget
         anchors.fill: parent
@@ -153,12 +155,13 @@ StackView {
         active: contribute.showMission
         sourceComponent: entry.missionScreen
         Connections {
-            target: parent.item
+            target: missionCover.item
             ignoreUnknownSignals: true
             function onClosed() { contribute.closeMission() }
         }
     }
     Loader {
+        id: freeScanCover
         objectName: "freeScanCover"
         parent: entry.coverTarget
         anchors.fill: parent
@@ -166,7 +169,7 @@ StackView {
         active: contribute.showFree
         sourceComponent: entry.freeScanScreen
         Connections {
-            target: parent.item
+            target: freeScanCover.item
             ignoreUnknownSignals: true
             function onClosed() { contribute.closeFreeScan() }
         }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import Quorvane.Ui
+import Quorvane.Contribute
 
 // Live: the location permission with precise location, Bluetooth and the campus beacons
 // heard, and the one button that fixes the most pressing location problem.

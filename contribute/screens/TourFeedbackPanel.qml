@@ -2,6 +2,7 @@
 import QtQuick
 import QtQuick.Controls
 import Quorvane.Ui
+import Quorvane.Contribute
 
 // "Something wrong with this tour?": folds out a note field and "Send"; while the server
 // thinks, a notice and a placeholder; then its reply in a pill (amber when refused). The

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import Quorvane.Ui
+import Quorvane.Contribute
 
 // The guided walk's options: length, step-free route (the app-wide setting; off and locked
 // without an app model), and where the camera can track the world, camera assist and wall

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import Quorvane.Ui
+import Quorvane.Contribute
 
 // What covers the window during a walk until the walk screens land: a header with "Stop"
 // while recording, and the summary once the walk ends. `closed()` leaves it.

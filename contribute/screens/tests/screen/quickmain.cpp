@@ -36,8 +36,9 @@ public:
         services.feedback = &env.feedback();
         services.clock = &env.clock();
         services.makeRecorder = [&env] {
-            return std::make_unique<qvn::SensorRecorder>(
-                env.location().locationManagerFactory(), env.location().motionSensorsFactory());
+            // A settable radio: the machine's Bluetooth stack is no part of these tests.
+            return std::make_unique<qvn::SensorRecorder>(env.location().locationManagerFactory(),
+                env.location().motionSensorsFactory(), std::make_shared<qvn::BluetoothPowerState>());
         };
         services.makeArSession = [] { return std::make_unique<qvn::UnsupportedArSession>(); };
         services.uploader = &uploader;

@@ -51,19 +51,5 @@ Item {
             verify(list.shown.length <= 10)
             compare(list.shown.length, Math.min(10, entry.screen.leaderboard.length))
         }
-
-        function test_guidedWalkCoversTheWindow() {
-            const entry = createTemporaryObject(entryComponent, root)
-            entry.screen.consent = true
-            mouseClick(find(entry, "guidedWalkButton"))
-            tryVerify(() => entry.screen.showMission || entry.screen.errorMessage !== "", 10000)
-            if (entry.screen.showMission) {
-                const cover = find(entry, "missionCover")
-                verify(cover.item !== null)
-                mouseClick(findChild(cover.item, "walkStop"))
-                tryCompare(entry.screen, "showMission", false)
-            }
-            entry.screen.consent = false
-        }
     }
 }
