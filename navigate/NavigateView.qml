@@ -102,7 +102,7 @@ Item {
     }
     Component {
         id: defaultImproveAccuracy
-        ImproveAccuracyStandIn {}
+        Item {}
     }
 
     Loader {
@@ -502,7 +502,8 @@ Item {
                         Accessible.description: qsTr("Closes this screen")
                         onClicked: screen.showContribute = false
                     }
-                    Loader { width: parent.width; sourceComponent: view.improveAccuracyEntryView }
+                    // Opening the sheet shows the screen afresh; closing it ends the screen.
+                    Loader { width: parent.width; active: screen.showContribute; sourceComponent: view.improveAccuracyEntryView }
                 }
             }
             PresentedSheet {

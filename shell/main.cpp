@@ -32,7 +32,10 @@
 // A replay starts once positioning has started (or given up) and the real-time "bundles"
 // channel is subscribed, so what it shows depends on the trace alone.
 #include "contribute/api/apiclientcontributeapi.h"
+#include "contribute/api/fallbackcontributeheaders.h"
 #include "contribute/api/sharedcontributeapi.h"
+#include "contribute/screens/contributescreen.h"
+#include "contribute/upload/chunkuploader.h"
 #include "core/apiclient.h"
 #include "core/apifailure.h"
 #include "core/appconfig.h"
@@ -51,6 +54,7 @@
 #include "navigate/navigatescreen.h"
 #include "platform/announcements/atspifeedback.h"
 #include "platform/appentry/singleinstance.h"
+#include "platform/ar/unsupportedarsession.h"
 #include "platform/camera/cameraaccess.h"
 #include "platform/camera/replaycameraframes.h"
 #include "platform/clock/systemclock.h"
@@ -64,9 +68,11 @@
 #include "platform/share/desktoplinksharing.h"
 #include "platform/share/desktopurlopener.h"
 #include "platform/speech/unavailablespeechrecognition.h"
+#include "platform/systemsettings/desktopsystemsettings.h"
 #include "platform/textrecognition/tesseracttextrecognizer.h"
 #include "positioning/localframe.h"
 #include "positioning/service/positionprovider.h"
+#include "positioning/service/sensorrecorder.h"
 #include "profile/avatarpins.h"
 #include "profile/profilephotostore.h"
 #include "profile/profilescreen.h"
@@ -492,6 +498,30 @@ int main(int argc, char **argv)
     motion.sharing = &fileSharing;
     motion.defaultBuildingCode = AppConfig::current().defaultBuildingCode;
     MotionCaptureScreen::install(&motion);
+    // ---- What "Improve accuracy" works with: the stack's sensors for the sensor check and the
+    // walks, no camera on a desktop, the process's chunk uploader, the desktop's settings app.
+    DesktopSystemSettings systemSettings;
+    ContributeScreen::Services contribute;
+    contribute.app = &app;
+    contribute.settings = &settings;
+    contribute.feedback = &feedback;
+    contribute.clock = navigate.clock;
+    contribute.makeRecorder
+        = [locations = location->locationManagerFactory(), sensors = location->motionSensorsFactory()] {
+              return std::make_unique<SensorRecorder>(locations, sensors);
+          };
+    contribute.makeArSession = [] { return std::make_unique<UnsupportedArSession>(); };
+    contribute.recognizer = schedule.imports.recognizer;
+    contribute.uploader = &ChunkUploader::shared();
+    contribute.systemSettings = &systemSettings;
+    contribute.baseURL = AppConfig::current().baseURL;
+    contribute.fallbackHeaders
+        = [config = AppConfig::current()] { return fallbackContributeHeaders(config); };
+    contribute.defaultBuilding = AppConfig::current().defaultBuildingCode;
+    contribute.campusBuildingCodes = AppConfig::current().campusBuildingCodes;
+    contribute.freeScanLevels = AppConfig::current().freeScanLevels;
+    contribute.defaultFreeLevel = AppConfig::current().defaultFreeLevel;
+    ContributeScreen::install(&contribute);
     // ---- What the profile sheet works with: the sharing service (absent when its keys are),
     // the location service for the background permission, the wall clock.
     ProfileScreen::Services profileServices;

@@ -72,7 +72,12 @@ void ReplayLocationManager::requestAlwaysAuthorization()
 void ReplayLocationManager::requestTemporaryFullAccuracy(const QString &purposeKey)
 {
     m_purposeKey = purposeKey;
+    if (m_accuracy == AccuracyAuthorization::Full)
+        return;
     m_accuracy = AccuracyAuthorization::Full;
+    // A phone reports an accuracy grant as an authorisation change; the answer comes later,
+    // as a user's would.
+    QTimer::singleShot(0, this, [this] { emit authorizationChanged(authorizationStatus()); });
 }
 
 } // namespace qvn

@@ -8,6 +8,7 @@ import Quorvane.Food
 import Quorvane.Timetable
 import Quorvane.Profile
 import Quorvane.Motion
+import Quorvane.Contribute
 
 // The signed-in app's frame: the header, the three tabs' screens and the tab bar, the
 // guidance pill over the other tabs, the offline notice over every tab while the server cannot
@@ -93,10 +94,14 @@ Item {
             improveAccuracyEntryView: improveAccuracyComponent
         }
     }
-    // "Improve accuracy" with its lifts-and-stairs row and the measuring screen behind it.
+    // "Improve accuracy" with the lift and stairs measuring behind its row.
     Component {
         id: improveAccuracyComponent
-        MotionCaptureEntry {}
+        ImproveAccuracyEntryView { motionCaptureView: motionCaptureComponent }
+    }
+    Component {
+        id: motionCaptureComponent
+        MotionCaptureView {}
     }
     // The invite sheet's content: the own invite as a QR code.
     Component {

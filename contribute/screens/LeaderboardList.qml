@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: MIT
+import QtQuick
+import Quorvane.Ui
+
+// The top contributors as a card: the first `limit` rows of `entries` ({identity, rank,
+// name, isMe, coverage, walks}); the user's own row tinted. Names come from the server:
+// plain text, elided.
+Column {
+    id: list
+
+    property var entries: []
+    property int limit: 10
+    readonly property var shown: entries.slice(0, Math.max(0, limit))
+
+    spacing: 8
+    Text {
+        text: qsTr("Top contributors")
+        font: AppFonts.buttonLabel
+        color: AppPalette.textPrimary
+        Accessible.role: Accessible.Heading
+    }
+    CardSurface {
+        width: list.width
+        padding: 0
+        Column {
+            width: parent.width
+            Repeater {
+                model: list.shown
+                Rectangle {
+                    required property var modelData
+                    required property int index
+                    objectName: "leader_" + index
+                    width: parent.width
+                    height: Math.max(44, values.implicitHeight + 20)
+                    radius: 16
+                    color: modelData.isMe ? AppPalette.accentTint : "transparent"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: modelData.rank + ", " + modelData.name + (modelData.isMe ? qsTr(", you") : "")
+                    Text {
+                        id: rank
+                        x: 12
+                        width: 26
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: String(modelData.rank)
+                        font.family: AppFonts.subheadline.family
+                        font.pixelSize: AppFonts.subheadline.pixelSize
+                        font.weight: Font.DemiBold
+                        color: modelData.rank <= 3 ? AppPalette.accentDeep : AppPalette.textTertiary
+                    }
+                    Text {
+                        x: 50
+                        width: values.x - x - 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: modelData.name + (modelData.isMe ? "  " + qsTr("you") : "")
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        font.family: AppFonts.subheadline.family
+                        font.pixelSize: AppFonts.subheadline.pixelSize
+                        font.weight: Font.DemiBold
+                        color: AppPalette.textPrimary
+                    }
+                    Column {
+                        id: values
+                        x: parent.width - width - 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 1
+                        Text {
+                            anchors.right: parent.right
+                            visible: text !== ""
+                            text: modelData.coverage
+                            font.family: AppFonts.subheadline.family
+                            font.pixelSize: AppFonts.subheadline.pixelSize
+                            font.weight: Font.DemiBold
+                            color: AppPalette.textPrimary
+                        }
+                        Text {
+                            anchors.right: parent.right
+                            visible: text !== ""
+                            text: modelData.walks
+                            font: AppFonts.footnote
+                            color: AppPalette.textSecondary
+                        }
+                    }
+                    Rectangle {
+                        visible: index < list.shown.length - 1
+                        x: 50
+                        anchors.bottom: parent.bottom
+                        width: parent.width - x
+                        height: 1
+                        color: AppPalette.hairline
+                    }
+                }
+            }
+        }
+    }
+}
