@@ -52,6 +52,7 @@
 #include "platform/announcements/atspifeedback.h"
 #include "platform/appentry/singleinstance.h"
 #include "platform/camera/cameraaccess.h"
+#include "platform/camera/multimediacameraframes.h"
 #include "platform/camera/replaycameraframes.h"
 #include "platform/clock/systemclock.h"
 #include "platform/filepicker/quickfilepicker.h"
@@ -454,13 +455,15 @@ int main(int argc, char **argv)
     FoodScreenServices::install(&food);
 
     // ---- What the socials tab works with: no camera permission to ask for on a desktop, the
-    // camera replayed from a folder when asked (else none), the desktop's mail hand-off and the
-    // app's own share sheet.
+    // camera replayed from a folder when asked (else the machine's own, which is opened only
+    // while the scanner shows), the desktop's mail hand-off and the app's own share sheet.
     DesktopCameraAccess cameraAccess;
-    std::unique_ptr<ReplayCameraFrames> cameraFrames;
+    std::unique_ptr<CameraFrames> cameraFrames;
     if (parser.isSet(QStringLiteral("camera-replay")))
         cameraFrames = std::make_unique<ReplayCameraFrames>(
             parser.value(QStringLiteral("camera-replay")), presenceClock);
+    else
+        cameraFrames = std::make_unique<MultimediaCameraFrames>();
     DesktopUrlOpener urlOpener;
     DesktopLinkSharing linkSharing(&urlOpener);
     SocialsScreen::Services socials;
