@@ -94,6 +94,9 @@ public:
         env->server().server().stopHolding();
         return env->server().server().releaseHeld();
     }
+    /// Answers under `pathPrefix` wait for `releaseAll`.
+    Q_INVOKABLE void hold(const QString &pathPrefix) { env->server().server().holdAnswers(pathPrefix); }
+    Q_INVOKABLE int releaseAll() { return releaseInvites(); }
     Q_INVOKABLE int held() const { return env->server().server().heldCount(); }
     Q_INVOKABLE void loadProfile()
     {
