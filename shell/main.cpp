@@ -477,6 +477,12 @@ int main(int argc, char **argv)
     socials.sharing = &linkSharing;
     socials.shareSheet = &linkSharing;
     socials.campusEmailDomain = AppConfig::current().campusEmailDomain;
+    // Who sees the user (none without the sharing service: the stored choices show, off), the
+    // friends' positions the map shows too, and the week's figures of the presence log.
+    socials.vismo = vismoService;
+    socials.settings = &settings;
+    socials.positions = friendLocations.get();
+    socials.presence = presence.get();
     SocialsScreen::install(&socials);
     // ---- What the lift and stairs measuring works with: the stack's sensors (a replay's when
     // one runs, whose clock then times the ride), the fused position, the upload queue.
