@@ -21,7 +21,7 @@ Item {
     Text {
         id: labelText
         x: 28
-        width: Math.min(implicitWidth, row.width * 0.55 - 28)
+        width: Math.min(implicitWidth, row.width - x - valueText.width - 12)
         text: row.label
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
