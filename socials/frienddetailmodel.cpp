@@ -2,9 +2,9 @@
 #include "socials/frienddetailmodel.h"
 
 #include "core/apiclient.h"
-#include "core/apifailure.h"
 #include "core/appmodel.h"
 #include "core/async.h"
+#include "core/failuretext.h"
 #include "core/friendlocationsource.h"
 #include "platform/clock/clock.h"
 #include "sharing/presence/log/presencelog.h"
@@ -30,7 +30,8 @@ QCoro::Task<std::optional<QString>> removeFriend(
     try {
         co_await app->api().removeFriend(friendId);
     } catch (const std::exception &error) {
-        failure = userText(error);
+        // A sentence for the user, never a status number or the server's raw body.
+        failure = failureText(error, QStringLiteral("The server could not do it right now."));
     }
     // Whatever the answer, a former friend no longer sees the user.
     if (sharing)

@@ -231,9 +231,9 @@ private slots:
         if (status == 0) {
             QCOMPARE(f.page->removeError(), QString());
         } else {
-            const QString prefix = QStringLiteral("Couldn't remove Grace Hopper: ");
-            QVERIFY2(f.page->removeError().startsWith(prefix), qPrintable(f.page->removeError()));
-            QVERIFY(f.page->removeError().size() > prefix.size());
+            // The server's body is no sentence: the page says its own.
+            QCOMPARE(f.page->removeError(),
+                QStringLiteral("Couldn't remove Grace Hopper: The server could not do it right now."));
             QCOMPARE(f.page->shownName(), QStringLiteral("Grace Hopper"));
         }
     }
