@@ -56,6 +56,7 @@
 #include "platform/appentry/singleinstance.h"
 #include "platform/ar/unsupportedarsession.h"
 #include "platform/camera/cameraaccess.h"
+#include "platform/camera/multimediacameraframes.h"
 #include "platform/camera/replaycameraframes.h"
 #include "platform/clock/systemclock.h"
 #include "platform/filepicker/quickfilepicker.h"
@@ -460,13 +461,15 @@ int main(int argc, char **argv)
     FoodScreenServices::install(&food);
 
     // ---- What the socials tab works with: no camera permission to ask for on a desktop, the
-    // camera replayed from a folder when asked (else none), the desktop's mail hand-off and the
-    // app's own share sheet.
+    // camera replayed from a folder when asked (else the machine's own, which is opened only
+    // while the scanner shows), the desktop's mail hand-off and the app's own share sheet.
     DesktopCameraAccess cameraAccess;
-    std::unique_ptr<ReplayCameraFrames> cameraFrames;
+    std::unique_ptr<CameraFrames> cameraFrames;
     if (parser.isSet(QStringLiteral("camera-replay")))
         cameraFrames = std::make_unique<ReplayCameraFrames>(
             parser.value(QStringLiteral("camera-replay")), presenceClock);
+    else
+        cameraFrames = std::make_unique<MultimediaCameraFrames>();
     DesktopUrlOpener urlOpener;
     DesktopLinkSharing linkSharing(&urlOpener);
     SocialsScreen::Services socials;
@@ -480,6 +483,12 @@ int main(int argc, char **argv)
     socials.sharing = &linkSharing;
     socials.shareSheet = &linkSharing;
     socials.campusEmailDomain = AppConfig::current().campusEmailDomain;
+    // Who sees the user (none without the sharing service: the stored choices show, off), the
+    // friends' positions the map shows too, and the week's figures of the presence log.
+    socials.vismo = vismoService;
+    socials.settings = &settings;
+    socials.positions = friendLocations.get();
+    socials.presence = presence.get();
     SocialsScreen::install(&socials);
     // ---- What the lift and stairs measuring works with: the stack's sensors (a replay's when
     // one runs, whose clock then times the ride), the fused position, the upload queue.

@@ -6,9 +6,10 @@ import Quorvane.Food
 
 // The socials list: a navigation stack whose root page scrolls over the app background, with
 // the header ("Socials" and "Add friend" on one line when they fit, else on two, then the
-// subtitle), pull to refresh, and below the header the group lunch's start list ("Just me",
-// then the user's groups). `screen` (the tab's `SocialsScreen`) runs "Add friend" and the
-// refresh; `lunch` and `choices` are the tab's session model and its start list.
+// subtitle), pull to refresh, below the header the friends section (the first three friends,
+// each opening the friend's page) and the group lunch's start list ("Just me", then the user's
+// groups). `screen` (the tab's `SocialsScreen`) runs "Add friend", the refresh and the friends'
+// pages; `lunch` and `choices` are the tab's session model and its start list.
 C.StackView {
     id: stack
     objectName: "socialsGroupList"
@@ -16,6 +17,17 @@ C.StackView {
     property QtObject screen: null
     property QtObject lunch: null
     property QtObject choices: null
+    property Component avatarView: null
+
+    function openFriend(friendId) {
+        const model = stack.screen ? stack.screen.friendDetail(friendId) : null
+        if (model)
+            stack.push(friendPage, { model: model })
+    }
+    Component {
+        id: friendPage
+        FriendDetailView { avatarView: stack.avatarView }
+    }
 
     initialItem: Item {
         id: root
@@ -74,6 +86,67 @@ C.StackView {
                         textFormat: Text.PlainText
                         font: AppFonts.footnote
                         color: AppPalette.textSecondary
+                    }
+                }
+
+                // ---- friends ----
+                Column {
+                    objectName: "friendsSection"
+                    width: parent.width
+                    spacing: 6
+                    SectionHeader { width: parent.width; title: qsTr("Friends") }
+                    Text {
+                        objectName: "friendsEmpty"
+                        visible: stack.screen !== null && stack.screen.friendCount === 0
+                        width: parent.width
+                        wrapMode: Text.WordWrap
+                        textFormat: Text.PlainText
+                        text: qsTr("No friends yet. Add a friend to see who is on campus.")
+                        font: AppFonts.body
+                        color: AppPalette.textSecondary
+                    }
+                    CardSurface {
+                        visible: stack.screen !== null && stack.screen.friendCount > 0
+                        width: parent.width
+                        Column {
+                            width: parent.width
+                            Repeater {
+                                model: stack.screen ? stack.screen.friendPreview : []
+                                Column {
+                                    required property var modelData
+                                    required property int index
+                                    width: parent.width
+                                    ThemedDivider { visible: index > 0; x: 62 - 14; width: parent.width - x }
+                                    PressableButton {
+                                        objectName: "friendRow_" + modelData.id
+                                        width: parent.width
+                                        height: identity.implicitHeight + 16
+                                        Accessible.name: modelData.name
+                                        onClicked: stack.openFriend(modelData.id)
+                                        FriendIdentity {
+                                            id: identity
+                                            y: 8
+                                            width: parent.width - 28
+                                            name: modelData.name
+                                            handle: modelData.handle
+                                            live: modelData.live
+                                            place: modelData.place
+                                            avatarView: stack.avatarView
+                                        }
+                                        AppIcon {
+                                            objectName: "sharedMark"
+                                            visible: modelData.sharedMark
+                                            anchors.right: parent.right
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            name: "location.fill"
+                                            size: 16
+                                            color: AppPalette.accent
+                                            Accessible.name: qsTr("Sees your location")
+                                        }
+                                    }
+                                }
+                            }
+                        }
                     }
                 }
 

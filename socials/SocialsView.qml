@@ -39,6 +39,7 @@ Item {
             screen: socialsScreen
             lunch: lunchSession
             choices: lunchChoices
+            avatarView: socials.avatarView
         }
         // Each new list starts without a sheet.
         onActiveChanged: if (active) socialsScreen.showAddFriend = false

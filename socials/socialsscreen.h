@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
@@ -12,13 +13,19 @@ namespace qvn {
 
 class AddFriendModel;
 class AppModel;
+class AppSettings;
 class CameraAccess;
 class CameraFrames;
 class Clock;
 class Feedback;
+class FriendDetailModel;
+class FriendLocationSource;
 class LinkSharing;
+class PresenceLog;
 class QrScanController;
+class SocialSharing;
 class UrlOpener;
+class VismoService;
 
 /// The socials tab's controller, made by `SocialsView` with no arguments: the list's pull to
 /// refresh, the add-a-friend sheet (its page model lives as long as the screen and starts afresh
@@ -39,6 +46,13 @@ class SocialsScreen : public QObject
     /// The app's own share sheet where the system has none (a `DesktopLinkSharing`), or null.
     Q_PROPERTY(QObject *shareSheet READ shareSheet CONSTANT)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
+    /// Who sees the user's position: the share switches of the friends' rows and pages.
+    Q_PROPERTY(qvn::SocialSharing *sharing READ sharing CONSTANT)
+    /// The friends section's first three rows: objects with "id", "name", "handle", "live",
+    /// "place" and "sharedMark" (sharing is on and goes to this friend). One row per id.
+    Q_PROPERTY(QVariantList friendPreview READ friendPreview NOTIFY friendsChanged)
+    /// How many friends there are (one per id).
+    Q_PROPERTY(int friendCount READ friendCount NOTIFY friendsChanged)
 
 public:
     /// What the screen works with; none of it owned, all of it outliving every screen made
@@ -55,6 +69,10 @@ public:
         LinkSharing *sharing = nullptr; ///< the share sheet
         QObject *shareSheet = nullptr; ///< the app's own share sheet, when `sharing` is one
         QString campusEmailDomain; ///< lower case, without "@"
+        VismoService *vismo = nullptr; ///< none: sharing reads off (the stored choices shown)
+        AppSettings *settings = nullptr; ///< where the stored choices are read without `vismo`
+        FriendLocationSource *positions = nullptr; ///< friends' shared positions; none: nobody's
+        PresenceLog *presence = nullptr; ///< the week's figures; none: no figures
     };
 
     /// The services every later screen uses (copied); null removes them. A screen keeps what it
@@ -73,6 +91,9 @@ public:
     [[nodiscard]] QrScanController *scanner() const { return m_scanner; }
     [[nodiscard]] QObject *shareSheet() const { return m_s.shareSheet; }
     [[nodiscard]] bool refreshing() const { return m_refreshing; }
+    [[nodiscard]] SocialSharing *sharing() const { return m_sharing; }
+    [[nodiscard]] QVariantList friendPreview() const { return m_friendPreview; }
+    [[nodiscard]] int friendCount() const { return m_friendCount; }
 
     /// "Add friend": a light tap, then the sheet opens.
     Q_INVOKABLE void presentAddFriend();
@@ -80,17 +101,25 @@ public:
     Q_INVOKABLE void refresh();
     /// Offers `link` on its own (no subject or message) in the share sheet.
     Q_INVOKABLE void shareLink(const QString &link);
+    /// A new page model for the friend of `friendId`, owned by the caller (QML: collected with
+    /// the page that holds it); null when the screen is not ready.
+    Q_INVOKABLE qvn::FriendDetailModel *friendDetail(const QString &friendId);
 
 signals:
     void showAddFriendChanged();
     void refreshingChanged();
+    void friendsChanged();
 
 private:
     void setRefreshing(bool refreshing);
+    void updateFriends();
 
     Services m_s;
     AddFriendModel *m_addFriend = nullptr;
     QrScanController *m_scanner = nullptr;
+    SocialSharing *m_sharing = nullptr;
+    QVariantList m_friendPreview;
+    int m_friendCount = 0;
     bool m_showAddFriend = false;
     bool m_refreshing = false;
 };

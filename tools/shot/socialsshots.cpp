@@ -9,10 +9,12 @@
 #include "platform/share/desktoplinksharing.h"
 #include "platform/share/recordingurlopener.h"
 #include "socials/addfriendmodel.h"
+#include "socials/frienddetailmodel.h"
 #include "socials/socialsscreen.h"
 #include "tools/devserver/devfaults.h"
 #include "tools/devserver/devserver.h"
 #include "tools/devserver/devstate.h"
+#include "tools/screentest/manualfriendfixes.h"
 #include "tools/screentest/screentestenv.h"
 #include "tools/shot/shotjobs.h"
 #include "tools/shot/shotwait.h"
@@ -164,6 +166,9 @@ private:
         m_services.sharing = &m_sharing;
         m_services.shareSheet = &m_sharing;
         m_services.campusEmailDomain = QStringLiteral("qhv.example");
+        m_fixes.clear();
+        m_services.positions = &m_fixes;
+        m_services.campusBox = CampusBox { 8.54, 47.37, 8.56, 47.38 };
         SocialsScreen::install(&m_services);
         return true;
     }
@@ -237,6 +242,40 @@ private:
             advance(step.value("advance").toDouble());
             return true;
         }
+        if (step.contains("friends")) {
+            detach(m_env.app().refreshSocial(), "shot friends");
+            return shot::runUntil([this] { return !m_env.app().friends().isEmpty(); }, 10000);
+        }
+        if (step.contains("fix")) {
+            // {"fix": "u-grace", "age": s, "building": "HG" or "", "away": true}
+            const QJsonObject fix = step;
+            const bool away = fix.value("away").toBool();
+            m_fixes.shareAt(fix.value("fix").toString(), fix.value("age").toDouble(),
+                fix.value("building").toString(), {}, away ? 8.60 : 8.545, 47.375,
+                QStringLiteral("studying"));
+            return true;
+        }
+        if (step.contains("openFriend")) {
+            QQuickItem *list = findItem(window.contentItem(), QStringLiteral("socialsGroupList"));
+            return list
+                && QMetaObject::invokeMethod(
+                    list, "openFriend", Q_ARG(QVariant, step.value("openFriend").toVariant()))
+                && shot::runUntil(
+                    [&window, list] {
+                        QQuickItem *page = findItem(window.contentItem(), QStringLiteral("friendDetailPage"));
+                        return page && page->isVisible() && !list->property("busy").toBool();
+                    },
+                    10000);
+        }
+        if (step.contains("removeFriend")) {
+            QQuickItem *page = findItem(window.contentItem(), QStringLiteral("friendDetailPage"));
+            auto *model = page ? qobject_cast<FriendDetailModel *>(page->property("model").value<QObject *>())
+                               : nullptr;
+            if (!model)
+                return false;
+            model->remove();
+            return shot::runUntil([model] { return !model->removing(); }, 10000);
+        }
         if (step.contains("shows")) {
             const QString name = step.value("shows").toString();
             return shot::runUntil(
@@ -256,6 +295,7 @@ private:
     DesktopLinkSharing m_sharing { &m_urls };
     std::unique_ptr<ScriptedCameraAccess> m_access;
     std::unique_ptr<ReplayCameraFrames> m_frames;
+    testing::ManualFriendFixes m_fixes { m_env.clock() };
     SocialsScreen *m_screen = nullptr;
 };
 

@@ -84,6 +84,32 @@ public:
         state.friends[QStringLiteral("u-ada")].remove(QStringLiteral("u-emmy"));
         state.friends[QStringLiteral("u-emmy")].remove(QStringLiteral("u-ada"));
     }
+    /// Ada and Grace are friends again (the seed's state).
+    Q_INVOKABLE void befriendGrace()
+    {
+        qvn::dev::DevState &state = env->server().server().state();
+        QMutexLocker lock(&state.mutex);
+        state.friends[QStringLiteral("u-ada")].insert(QStringLiteral("u-grace"));
+        state.friends[QStringLiteral("u-grace")].insert(QStringLiteral("u-ada"));
+    }
+    /// The next request under `pathPrefix` fails with `status`.
+    Q_INVOKABLE void failNext(const QString &pathPrefix, int status)
+    {
+        qvn::dev::DevFaults faults;
+        faults.errorStatus = status;
+        faults.count = 1;
+        faults.pathPrefix = pathPrefix;
+        env->server().server().setFaults(faults);
+    }
+    Q_INVOKABLE int requests(const QString &path) const { return env->server().server().requests(path); }
+    Q_INVOKABLE void loadFriends() { qvn::detach(env->app().refreshSocial(), "test friends"); }
+    Q_INVOKABLE bool isFriend(const QString &id) const
+    {
+        for (const qvn::UserDTO &user : env->app().friends())
+            if (user.id == id)
+                return true;
+        return false;
+    }
     /// New invites wait for `releaseInvites`.
     Q_INVOKABLE void holdInvites()
     {
@@ -94,6 +120,9 @@ public:
         env->server().server().stopHolding();
         return env->server().server().releaseHeld();
     }
+    /// Answers under `pathPrefix` wait for `releaseAll`.
+    Q_INVOKABLE void hold(const QString &pathPrefix) { env->server().server().holdAnswers(pathPrefix); }
+    Q_INVOKABLE int releaseAll() { return releaseInvites(); }
     Q_INVOKABLE int held() const { return env->server().server().heldCount(); }
     Q_INVOKABLE void loadProfile()
     {
