@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "profile/contributionsmodel.h"
 #include "profile/editprofilemodel.h"
 #include "profile/foodprefsmodel.h"
-#include "profile/contributionsmodel.h"
 #include "profile/profileheadertext.h"
 #include "profile/profilestatsmodel.h"
 #include "profile/routesettingsmodel.h"

@@ -4,8 +4,8 @@
 // holds answers back; `presence` is Ada's presence log over the sample file on a manual clock in
 // the sample's last week.
 #include "core/appmodel.h"
-#include "platform/replay/sensorreplay.h"
 #include "platform/clock/manualclock.h"
+#include "platform/replay/sensorreplay.h"
 #include "profile/profilescreen.h"
 #include "sharing/presence/log/presencelog.h"
 #include "tools/devserver/devserver.h"
