@@ -48,6 +48,9 @@ class SocialsScreen : public QObject
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
     /// Who sees the user's position: the share switches of the friends' rows and pages.
     Q_PROPERTY(qvn::SocialSharing *sharing READ sharing CONSTANT)
+    // The meta-object needs the whole types of the properties and invokables it names.
+    Q_MOC_INCLUDE("socials/socialsharing.h")
+    Q_MOC_INCLUDE("socials/frienddetailmodel.h")
     /// The friends section's first three rows: objects with "id", "name", "handle", "live",
     /// "place" and "sharedMark" (sharing is on and goes to this friend). One row per id.
     Q_PROPERTY(QVariantList friendPreview READ friendPreview NOTIFY friendsChanged)
