@@ -170,6 +170,7 @@ constexpr Entry kEntries[] = {
     { "seal", 0xEF76 }, // verified
     { "sensor.tag.radiowaves.forward", 0xE51E }, // sensors
     { "signpost.right.fill", 0xEB91 }, // signpost
+    { "sparkles", 0xE65F }, // auto_awesome
     { "square.3.layers.3d", 0xE53B }, // layers
     { "square.and.arrow.down", 0xF090 }, // download
     { "square.and.arrow.up", 0xE6B8 }, // ios_share

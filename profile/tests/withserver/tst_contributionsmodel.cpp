@@ -14,6 +14,7 @@
 #include "platform/keychain/memorykeychainstore.h"
 #include "profile/contributionsmodel.h"
 #include "tools/devserver/devserverthread.h"
+#include "tools/devserver/testsupport/signedinapp.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -28,43 +29,22 @@ const QString kUser = QStringLiteral("u-ada");
 const QString kWalks = QStringLiteral("/api/v2/me/contributions");
 const QString kBoard = QStringLiteral("/api/beacons/leaderboard");
 
-/// Ada signed in on a private dev server, her contributions model.
-struct Fixture
+/// Ada signed in on a private dev server, second on the all-time board with 15 points; her
+/// contributions model.
+struct Fixture : testing::SignedInApp
 {
-    dev::DevServerThread server;
-    QTemporaryDir dir;
-    ManualClock clock { 1000 };
-    RecordingFeedback feedback;
-    std::unique_ptr<AppSettings> settings;
-    std::unique_ptr<APIClient> api;
-    std::unique_ptr<RealtimeClient> realtime;
-    std::unique_ptr<AppModel> app;
     std::unique_ptr<ContributionsModel> model;
 
     Fixture()
+        : SignedInApp({ kUser, 1000,
+            [](AppSettings &, dev::DevState &state) {
+                const auto award = [](const char *user, int points) {
+                    return QJsonObject { { "user_id", user }, { "kind", "placement" }, { "points", points } };
+                };
+                state.beacons.seed(QJsonObject { { "beacons", QJsonArray {} },
+                    { "points", QJsonArray { award("u-grace", 35), award("u-ada", 15) } } });
+            } })
     {
-        setKeychainStore(std::make_shared<MemoryKeychainStore>());
-        settings = std::make_unique<AppSettings>(dir.filePath(QStringLiteral("settings.ini")));
-        AppConfig config;
-        config.baseURL = server.baseURL();
-        api = std::make_unique<APIClient>(config);
-        {
-            QMutexLocker lock(&server.server().state().mutex);
-            api->setToken(server.server().state().issueToken(kUser));
-        }
-        // Ada second on the all-time board with 15 points.
-        const auto award = [](const char *user, int points) {
-            return QJsonObject { { "user_id", user }, { "kind", "placement" }, { "points", points } };
-        };
-        {
-            QMutexLocker lock(&server.server().state().mutex);
-            server.server().state().beacons.seed(QJsonObject { { "beacons", QJsonArray {} },
-                { "points", QJsonArray { award("u-grace", 35), award(kUser.toUtf8().constData(), 15) } } });
-        }
-        realtime = std::make_unique<RealtimeClient>(realtimeHooks(*api), RealtimeClient::Options {}, clock);
-        AppServices services;
-        services.fillMissingWithNull();
-        app = std::make_unique<AppModel>(*api, *settings, *realtime, feedback, services);
         model = std::make_unique<ContributionsModel>(*app);
     }
 

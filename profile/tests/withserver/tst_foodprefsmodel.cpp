@@ -15,6 +15,7 @@
 #include "platform/keychain/memorykeychainstore.h"
 #include "profile/foodprefsmodel.h"
 #include "tools/devserver/devserverthread.h"
+#include "tools/devserver/testsupport/signedinapp.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -29,40 +30,17 @@ const QString kUser = QStringLiteral("u-ada");
 const QString kMe = QStringLiteral("/api/me");
 
 /// Ada signed in on a private dev server; her food preferences on a manual clock.
-struct Fixture
+struct Fixture : testing::SignedInApp
 {
-    dev::DevServerThread server;
-    QTemporaryDir dir;
-    ManualClock clock { 1000 };
-    RecordingFeedback feedback;
-    std::unique_ptr<AppSettings> settings;
-    std::unique_ptr<APIClient> api;
-    std::unique_ptr<RealtimeClient> realtime;
-    std::unique_ptr<AppModel> app;
     std::unique_ptr<FoodPrefsModel> prefs;
 
     /// `stored`: profile fields the server holds for Ada before the app asks.
     explicit Fixture(const QJsonObject &stored = {}, bool profileFirst = true)
+        : SignedInApp({ kUser, 1000, [stored](AppSettings &, dev::DevState &state) {
+                           for (auto it = stored.begin(); it != stored.end(); ++it)
+                               state.users[kUser].profile.insert(it.key(), it.value());
+                       } })
     {
-        {
-            QMutexLocker lock(&server.server().state().mutex);
-            for (auto it = stored.begin(); it != stored.end(); ++it)
-                server.server().state().users[kUser].profile.insert(it.key(), it.value());
-        }
-        setKeychainStore(std::make_shared<MemoryKeychainStore>());
-        settings = std::make_unique<AppSettings>(dir.filePath(QStringLiteral("settings.ini")));
-        settings->setOnboarded(true);
-        AppConfig config;
-        config.baseURL = server.baseURL();
-        api = std::make_unique<APIClient>(config);
-        {
-            QMutexLocker lock(&server.server().state().mutex);
-            api->setToken(server.server().state().issueToken(kUser));
-        }
-        realtime = std::make_unique<RealtimeClient>(realtimeHooks(*api), RealtimeClient::Options {}, clock);
-        AppServices services;
-        services.fillMissingWithNull();
-        app = std::make_unique<AppModel>(*api, *settings, *realtime, feedback, services);
         if (profileFirst)
             waitForTask(app->refreshMe());
         prefs = std::make_unique<FoodPrefsModel>(FoodPrefsModel::Services { app.get(), &clock, &feedback });

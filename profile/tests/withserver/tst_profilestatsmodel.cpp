@@ -14,6 +14,7 @@
 #include "platform/keychain/memorykeychainstore.h"
 #include "profile/profilestatsmodel.h"
 #include "tools/devserver/devserverthread.h"
+#include "tools/devserver/testsupport/signedinapp.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -23,36 +24,15 @@ using namespace qvn;
 
 namespace {
 
-const QString kUser = QStringLiteral("u-ada");
 const QDate kMonday(2026, 12, 7);
 
-struct Fixture
+/// Ada signed in on a private dev server; her week's statistics in American English.
+struct Fixture : testing::SignedInApp
 {
-    dev::DevServerThread server;
-    QTemporaryDir dir;
-    ManualClock clock { 1000 };
-    RecordingFeedback feedback;
-    std::unique_ptr<AppSettings> settings;
-    std::unique_ptr<APIClient> api;
-    std::unique_ptr<RealtimeClient> realtime;
-    std::unique_ptr<AppModel> app;
     std::unique_ptr<ProfileStatsModel> model;
 
     Fixture()
     {
-        setKeychainStore(std::make_shared<MemoryKeychainStore>());
-        settings = std::make_unique<AppSettings>(dir.filePath(QStringLiteral("settings.ini")));
-        AppConfig config;
-        config.baseURL = server.baseURL();
-        api = std::make_unique<APIClient>(config);
-        {
-            QMutexLocker lock(&server.server().state().mutex);
-            api->setToken(server.server().state().issueToken(kUser));
-        }
-        realtime = std::make_unique<RealtimeClient>(realtimeHooks(*api), RealtimeClient::Options {}, clock);
-        AppServices services;
-        services.fillMissingWithNull();
-        app = std::make_unique<AppModel>(*api, *settings, *realtime, feedback, services);
         model = std::make_unique<ProfileStatsModel>(
             *app, nullptr, QLocale(QLocale::English, QLocale::UnitedStates));
     }

@@ -15,6 +15,7 @@
 #include "platform/share/recordingurlopener.h"
 #include "socials/addfriendmodel.h"
 #include "tools/devserver/devserverthread.h"
+#include "tools/devserver/testsupport/signedinapp.h"
 
 #include <QDeadlineTimer>
 #include <QNetworkReply>
@@ -35,35 +36,13 @@ QStringList usernames(const AddFriendModel &page)
 }
 
 /// Ada signed in on a private dev server, her add-a-friend page on a manual clock.
-struct Fixture
+struct Fixture : testing::SignedInApp
 {
-    dev::DevServerThread server;
-    QTemporaryDir dir;
-    ManualClock clock { 1000 };
-    RecordingFeedback feedback;
     RecordingUrlOpener urls;
-    std::unique_ptr<AppSettings> settings;
-    std::unique_ptr<APIClient> api;
-    std::unique_ptr<RealtimeClient> realtime;
-    std::unique_ptr<AppModel> app;
     std::unique_ptr<AddFriendModel> page;
 
     Fixture()
     {
-        setKeychainStore(std::make_shared<MemoryKeychainStore>());
-        settings = std::make_unique<AppSettings>(dir.filePath(QStringLiteral("settings.ini")));
-        settings->setOnboarded(true);
-        AppConfig config;
-        config.baseURL = server.baseURL();
-        api = std::make_unique<APIClient>(config);
-        {
-            QMutexLocker lock(&server.server().state().mutex);
-            api->setToken(server.server().state().issueToken(QStringLiteral("u-ada")));
-        }
-        realtime = std::make_unique<RealtimeClient>(realtimeHooks(*api), RealtimeClient::Options {}, clock);
-        AppServices services;
-        services.fillMissingWithNull();
-        app = std::make_unique<AppModel>(*api, *settings, *realtime, feedback, services);
         waitForTask(app->refreshMe());
         AddFriendModel::Services s;
         s.app = app.get();

@@ -20,6 +20,7 @@
 #include "socials/socialsharing.h"
 #include "tools/devserver/devserverthread.h"
 #include "tools/devserver/devstate.h"
+#include "tools/devserver/testsupport/signedinapp.h"
 #include "venue/location/testsupport/scriptedownposition.h"
 
 #include <QSignalSpy>
@@ -49,42 +50,23 @@ public:
 
 /// Ada signed in on a private dev server with her friends loaded; her sharing service (not
 /// started) shares with Grace; Grace's page on a manual clock.
-struct Fixture
+struct Fixture : testing::SignedInApp
 {
-    dev::DevServerThread server;
-    QTemporaryDir dir;
-    ManualClock clock { 1'800'000'000 };
-    RecordingFeedback feedback;
     RecordingNotifications notifications;
     MemoryKeychainStore store;
     testing::ScriptedOwnPosition own;
     SetFixes fixes;
-    std::unique_ptr<AppSettings> settings;
-    std::unique_ptr<APIClient> api;
-    std::unique_ptr<RealtimeClient> realtime;
-    std::unique_ptr<AppModel> app;
     std::optional<VismoKeys> keys;
     std::unique_ptr<VismoService> vismo;
     std::unique_ptr<SocialSharing> sharing;
     std::unique_ptr<FriendDetailModel> page;
 
     explicit Fixture(bool withService = true)
+        : SignedInApp({ QStringLiteral("u-ada"), 1'800'000'000, [](AppSettings &settings, dev::DevState &) {
+                           settings.setValue(
+                               QString::fromLatin1(VismoService::kUsersKey), QStringList { kGrace });
+                       } })
     {
-        setKeychainStore(std::make_shared<MemoryKeychainStore>());
-        settings = std::make_unique<AppSettings>(dir.filePath(QStringLiteral("settings.ini")));
-        settings->setOnboarded(true);
-        settings->setValue(QString::fromLatin1(VismoService::kUsersKey), QStringList { kGrace });
-        AppConfig config;
-        config.baseURL = server.baseURL();
-        api = std::make_unique<APIClient>(config);
-        {
-            QMutexLocker lock(&server.server().state().mutex);
-            api->setToken(server.server().state().issueToken(QStringLiteral("u-ada")));
-        }
-        realtime = std::make_unique<RealtimeClient>(realtimeHooks(*api), RealtimeClient::Options {}, clock);
-        AppServices services;
-        services.fillMissingWithNull();
-        app = std::make_unique<AppModel>(*api, *settings, *realtime, feedback, services);
         waitForTask(app->refreshMe());
         waitForTask(app->refreshSocial());
         if (withService) {
