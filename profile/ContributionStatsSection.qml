@@ -62,10 +62,11 @@ ProfileSection {
     }
     Text {
         objectName: "contributionsFailed"
+        // The rows' column leaves a hidden row out; a height bound to the wrapped text's own
+        // would loop.
         visible: section.model !== null && !section.model.hasFigures && section.model.failed
-        height: visible ? implicitHeight : 0
         width: section.width
-        padding: visible ? 14 : 0
+        padding: 14
         text: qsTr("Contributions are unavailable right now.")
         textFormat: Text.PlainText
         wrapMode: Text.Wrap

@@ -125,11 +125,19 @@ Item {
         function test_bump() {
             sheet.detent = PanelDetent.Half;
             settle();
+            // On the manual clock: a loaded machine may draw no frame inside the 80 ms dip.
+            sheet.controller.manualClock = true;
             sheet.bumpTrigger += 1;
             compare(sheet.controller.bump, -16);
-            tryVerify(function () { return sheet.panel.height < 395; }, 1000, "the sheet dips");
-            tryCompare(sheet.controller, "bump", 0, 1000);
-            settle();
+            sheet.controller.advance(0.06);
+            verify(sheet.panel.height < 395, "the sheet dips");
+            compare(sheet.controller.bump, -16, "the dip is held 80 ms");
+            sheet.controller.advance(0.03);
+            compare(sheet.controller.bump, 0, "then returns");
+            for (let i = 0; i < 120 && sheet.controller.animating; ++i)
+                sheet.controller.advance(1 / 60);
+            sheet.controller.manualClock = false;
+            compare(sheet.controller.animating, false);
             compare(sheet.panel.height, 400);
             compare(harness.log(), []); // a bump is no landing
         }
