@@ -356,24 +356,48 @@ function(qvn_add_module_tests module)
   endforeach()
 endfunction()
 
-# A fuzz target defines LLVMFuzzerTestOneInput. Under QVN_FUZZ it is linked with libFuzzer;
-# otherwise with a plain driver that feeds it every file of CORPUS, run as a ctest test.
+# A fuzz target defines LLVMFuzzerTestOneInput. Under QVN_FUZZ it is a program linked with
+# libFuzzer. Otherwise its seed corpus CORPUS runs as the ctest test <target>_corpus: the target
+# compiles, as the object library <target>, with its entry point renamed to
+# qvn_fuzz_entry_<target> (a macro, so the source stays a plain fuzz target), and all such
+# targets share one program, fuzz_corpora (cmake/fuzzcorpora.cpp), which feeds the corpus to the
+# entry the test names. One link instead of one per target.
 function(qvn_add_fuzz target)
   cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
-  add_executable(${target} ${ARG_SOURCES})
-  target_link_libraries(${target} PRIVATE ${ARG_LIBS})
-  target_include_directories(${target} PRIVATE ${QVN_SOURCE_ROOT})
   if(QVN_FUZZ)
+    add_executable(${target} ${ARG_SOURCES})
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+    target_include_directories(${target} PRIVATE ${QVN_SOURCE_ROOT})
     target_link_options(${target} PRIVATE -fsanitize=fuzzer)
     add_dependencies(fuzzers ${target})
     set_property(GLOBAL APPEND PROPERTY QVN_FUZZ_TARGETS "${target}|${ARG_CORPUS}")
-  else()
-    target_sources(${target} PRIVATE ${QVN_SOURCE_ROOT}/cmake/fuzzdriver.cpp)
-    if(BUILD_TESTING)
-      add_test(NAME ${target}_corpus COMMAND ${target} ${ARG_CORPUS})
-      _qvn_test_environment(${target}_corpus ${CMAKE_BINARY_DIR}/testhome/${target})
-    endif()
+    return()
   endif()
+  if(NOT BUILD_TESTING)
+    return()
+  endif()
+  add_library(${target} OBJECT ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+  target_include_directories(${target} PRIVATE ${QVN_SOURCE_ROOT})
+  target_compile_definitions(${target} PRIVATE LLVMFuzzerTestOneInput=qvn_fuzz_entry_${target})
+  if(NOT TARGET fuzz_corpora)
+    _qvn_fuzz_corpora_program()
+  endif()
+  target_link_libraries(fuzz_corpora PRIVATE ${target} ${ARG_LIBS})
+  set_property(TARGET fuzz_corpora APPEND PROPERTY QVN_FUZZ_ENTRIES ${target})
+  add_test(NAME ${target}_corpus COMMAND $<TARGET_FILE:fuzz_corpora> ${target} ${ARG_CORPUS})
+  _qvn_test_environment(${target}_corpus ${CMAKE_BINARY_DIR}/testhome/${target})
+endfunction()
+
+# The program that runs every fuzz target's seed corpus: cmake/fuzzcorpora.cpp and the list of
+# entry points, written at generate time from what the qvn_add_fuzz calls collected.
+function(_qvn_fuzz_corpora_program)
+  set(list_dir ${CMAKE_BINARY_DIR}/fuzz_corpora_list)
+  set(entries "$<TARGET_PROPERTY:fuzz_corpora,QVN_FUZZ_ENTRIES>")
+  file(GENERATE OUTPUT ${list_dir}/fuzzlist.inc
+       CONTENT "QVN_FUZZ_ENTRY($<JOIN:${entries},)\nQVN_FUZZ_ENTRY(>)\n")
+  add_executable(fuzz_corpora ${QVN_SOURCE_ROOT}/cmake/fuzzcorpora.cpp)
+  target_include_directories(fuzz_corpora PRIVATE ${list_dir})
 endfunction()
 
 function(qvn_add_bench target)
