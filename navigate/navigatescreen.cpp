@@ -18,12 +18,14 @@
 #include "platform/feedback/feedback.h"
 #include "platform/speech/speechrecognition.h"
 #include "ui/paneldetent.h"
+#include "ui/qmlservices.h"
 #include "ui/themestore.h"
 #include "venue/location/locationservice.h"
 #include "venue/search/voicesearch.h"
 #include "venue/store/venuestore.h"
 
 #include <QJsonObject>
+#include <QLoggingCategory>
 #include <QtQml/qqmlextensionplugin.h>
 #include <algorithm>
 #include <cmath>
@@ -34,29 +36,49 @@ Q_IMPORT_QML_PLUGIN(Quorvane_MapPlugin)
 
 namespace qvn {
 
-namespace {
+Q_LOGGING_CATEGORY(lcNavigateScreen, "qvn.navigate")
 
-std::optional<NavigateScreen::Services> &installed()
-{
-    static std::optional<NavigateScreen::Services> services;
-    return services;
-}
+namespace {
 
 constexpr int kHalf = int(PanelDetent::Half);
 
 } // namespace
 
-void NavigateScreen::install(const Services *services)
-{
-    installed() = services ? std::optional(*services) : std::nullopt;
-}
-
 NavigateScreen::NavigateScreen(QObject *parent)
     : QObject(parent)
 {
-    if (!installed() || !installed()->clock || !installed()->speech || !installed()->venue)
+}
+
+NavigateScreen::NavigateScreen(const Services &services, QObject *parent)
+    : QObject(parent)
+{
+    start(services);
+}
+
+void NavigateScreen::classBegin()
+{
+    if (m_model)
         return;
-    m_s = *installed();
+    const Services *services = QmlServices::of<Services>(this);
+    if (!services && QmlServices::withheld<Services>(this))
+        return;
+    if (!services) {
+        qCCritical(lcNavigateScreen) << "the navigate screen was made without its services: the program "
+                                        "puts them on the QML engine before loading";
+        Q_ASSERT_X(false, "NavigateScreen", "made without its services");
+        return;
+    }
+    start(*services);
+}
+
+void NavigateScreen::start(const Services &services)
+{
+    if (!services.clock || !services.speech || !services.venue) {
+        qCCritical(lcNavigateScreen) << "the navigate screen's services lack a clock, speech or venue";
+        Q_ASSERT_X(false, "NavigateScreen", "services without a clock, speech or venue");
+        return;
+    }
+    m_s = services;
     if (!m_s.theme)
         m_s.theme = ThemeStore::shared();
     if (m_s.sampleRoomCode.isEmpty())
@@ -109,7 +131,7 @@ QAbstractItemModel *NavigateScreen::hits() const
 
 RoomPhotoStore *NavigateScreen::roomPhotos() const
 {
-    return m_s.roomPhotos ? m_s.roomPhotos : &RoomPhotoStore::shared();
+    return m_s.roomPhotos;
 }
 
 void NavigateScreen::wireModel()

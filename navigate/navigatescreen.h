@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QQmlParserStatus>
 #include <QRectF>
 #include <QSizeF>
 #include <QUrl>
@@ -44,13 +45,16 @@ class VoiceSearch;
 /// moment a friend's fix ages off the map (900 s), and the watchers that keep model, app model and theme in
 /// step. QML reaches the app model only through it. Made by `NavigateView` with no arguments.
 ///
-/// What it works with comes from `install` (the program or a screen test calls it before any
-/// QML loads): without installed services the screen has no model (`ready` false) and does
-/// nothing. Time: the installed clock only. Every property notifies only on a real change.
+/// What it works with is passed in: made by QML, it takes the `Services` its engine holds
+/// (`QmlServices::put`, by the program or a screen test before QML loads); made in C++, the
+/// ones given. A screen made by QML without services logs a critical message (and stops a
+/// debug build); it then has no model (`ready` false) and does nothing. Time: the services'
+/// clock only. Every property notifies only on a real change.
 /// Main thread only.
-class NavigateScreen : public QObject
+class NavigateScreen : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(bool ready READ ready CONSTANT)
     Q_PROPERTY(qvn::NavigateModel *model READ model CONSTANT)
@@ -118,28 +122,32 @@ public:
         /// Where the map's base map lives (`AppConfig::tileBaseURL`); empty: the campus is drawn
         /// on a plain ground.
         QUrl tileBaseURL;
-        /// Where the detail sheet's room photos come from; none: `RoomPhotoStore::shared()`.
+        /// Where the detail sheet's room photos come from; none: no photos.
         RoomPhotoStore *roomPhotos = nullptr;
+
+        static constexpr const char *kQmlServicesName = "qvnNavigateServices";
     };
 
-    /// The services every later screen uses (copied); null removes them. Call before the
-    /// screen is made; a screen keeps what it found.
-    static void install(const Services *services);
-
+    /// For QML: the services come from the engine when QML begins the object.
     explicit NavigateScreen(QObject *parent = nullptr);
+    /// For C++: the given services (copied).
+    NavigateScreen(const Services &services, QObject *parent);
     ~NavigateScreen() override;
+
+    void classBegin() override;
+    void componentComplete() override { }
 
     static constexpr double kToastS = 2.6;
     static constexpr double kGuidanceCheckS = 5;
 
     [[nodiscard]] bool ready() const { return m_model != nullptr; }
-    /// What the screen found installed when it was made (the map canvas builds on it).
+    /// The services the screen works with (the map canvas builds on them).
     [[nodiscard]] const Services &services() const { return m_s; }
     [[nodiscard]] NavigateModel *model() const { return m_model; }
     [[nodiscard]] VoiceSearch *voice() const { return m_voice; }
     [[nodiscard]] QObject *voiceObject() const;
     [[nodiscard]] QAbstractItemModel *hits() const;
-    /// The installed room photo store, else the process's.
+    /// The services' room photo store; null: none.
     [[nodiscard]] RoomPhotoStore *roomPhotos() const;
 
     // ---- view state ----
@@ -282,6 +290,8 @@ private:
         friend bool operator==(const Layers &, const Layers &) = default;
     };
 
+    /// Makes the model and the rest from `services` (once).
+    void start(const Services &services);
     void wireModel();
     void wireApp();
     [[nodiscard]] NavScreenInputs inputs() const;

@@ -4,19 +4,9 @@
 #include "core/appconfig.h"
 #include "navigate/navigatescreen.h"
 #include "navigate/roomphotostore.h"
+#include "ui/qmlservices.h"
 
 namespace qvn {
-
-namespace {
-
-RoomPhotoStore *g_store = nullptr;
-
-} // namespace
-
-void RoomPhotoLookup::useStore(RoomPhotoStore *store)
-{
-    g_store = store;
-}
 
 QString RoomPhotoLookup::credit() const
 {
@@ -61,13 +51,23 @@ void RoomPhotoLookup::lookUp()
 QCoro::Task<> RoomPhotoLookup::fetch(QString code, LatestOnly::Ticket ticket)
 {
     QPointer<RoomPhotoLookup> self(this);
-    RoomPhotoStore *store = m_screen && m_screen->roomPhotos() ? m_screen->roomPhotos()
-        : g_store                                              ? g_store
-                                                               : &RoomPhotoStore::shared();
+    RoomPhotoStore *store = storeToAsk();
+    if (!store)
+        co_return;
     const std::optional<RoomPhoto> photo = co_await store->photo(code, QPointer<QObject>(this));
     if (!self || !self->m_latest.isLatest(ticket) || !photo)
         co_return;
     self->setPhoto(photo->url, photo->alt.value_or(QString()));
+}
+
+RoomPhotoStore *RoomPhotoLookup::storeToAsk() const
+{
+    if (m_store)
+        return m_store;
+    if (m_screen && m_screen->roomPhotos())
+        return m_screen->roomPhotos();
+    const auto *services = QmlServices::of<NavigateScreen::Services>(this);
+    return services ? services->roomPhotos : nullptr;
 }
 
 } // namespace qvn

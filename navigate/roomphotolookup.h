@@ -3,6 +3,7 @@
 
 #include "core/async.h"
 #include "navigate/navigatescreen.h"
+#include "navigate/roomphotostore.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -12,11 +13,9 @@
 
 namespace qvn {
 
-class RoomPhotoStore;
-
-/// The photo of one room code for a view: asks the screen's room photo store (else the one
-/// `useStore` set, else the process's) whenever `code` changes and publishes the answer. A new
-/// code clears the old photo at once (another room's photo is never shown, and a card that no
+/// The photo of one room code for a view: asks the room photo store (its own, else its screen's,
+/// else that of the navigate services on the engine that made it) whenever `code` changes and publishes the
+/// answer. A new code clears the old photo at once (another room's photo is never shown, and a card that no
 /// longer names a room loses its photo), an answer for an older code is dropped, and the request
 /// is aborted when the lookup goes away. `credit` is the configured credit line. Main thread
 /// only; properties notify only on a real change.
@@ -34,8 +33,8 @@ class RoomPhotoLookup : public QObject
 public:
     using QObject::QObject;
 
-    /// The store used when the screen names none (tests); null: the process's shared store.
-    static void useStore(RoomPhotoStore *store);
+    /// The store asked before the screen's (a lookup made in C++); null: the screen's.
+    void setStore(RoomPhotoStore *store) { m_store = store; }
 
     [[nodiscard]] NavigateScreen *screen() const { return m_screen; }
     void setScreen(NavigateScreen *screen);
@@ -54,8 +53,10 @@ signals:
 private:
     void setPhoto(const QUrl &url, const QString &alt);
     void lookUp();
+    [[nodiscard]] RoomPhotoStore *storeToAsk() const;
     QCoro::Task<> fetch(QString code, LatestOnly::Ticket ticket);
 
+    QPointer<RoomPhotoStore> m_store;
     QPointer<NavigateScreen> m_screen;
     QString m_code;
     QUrl m_url;

@@ -42,13 +42,6 @@ RoomPhotoStore::RoomPhotoStore(
 
 RoomPhotoStore::~RoomPhotoStore() = default;
 
-RoomPhotoStore &RoomPhotoStore::shared()
-{
-    static SystemClock clock;
-    static RoomPhotoStore store(AppConfig::current().roomInfoBaseURL, clock);
-    return store;
-}
-
 QCoro::Task<std::optional<RoomPhoto>> RoomPhotoStore::photo(QString code, QPointer<QObject> requester)
 {
     QPointer<RoomPhotoStore> self(this);

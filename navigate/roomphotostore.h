@@ -18,7 +18,7 @@ class Clock;
 
 /// Room photos from the university's room-information service: a room code becomes the
 /// address of its first photo, or the answer that it has none, remembered for the life of the
-/// process. One store per process (`shared()`), main thread only.
+/// store. The program makes one and passes it to the navigate screen; main thread only.
 ///
 /// Requests go straight to the service (`AppConfig::roomInfoBaseURL`) with a network access
 /// manager of the store's own: no credentials, cookies, cache or extra headers, no redirects
@@ -42,7 +42,6 @@ public:
     ~RoomPhotoStore() override;
 
     /// The store of the process, made on first use from the process's configuration.
-    [[nodiscard]] static RoomPhotoStore &shared();
 
     /// The photo of a room code; never fails. When `requester` is destroyed before the answer,
     /// the request is aborted (and nothing remembered).

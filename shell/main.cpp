@@ -52,6 +52,7 @@
 #include "motion/motioncapturescreen.h"
 #include "motion/motionuploader.h"
 #include "navigate/navigatescreen.h"
+#include "navigate/roomphotostore.h"
 #include "platform/announcements/atspifeedback.h"
 #include "platform/appentry/singleinstance.h"
 #include "platform/ar/unsupportedarsession.h"
@@ -97,6 +98,7 @@
 #include "socials/socialsscreen.h"
 #include "timetable/schedulescreen.h"
 #include "ui/kitfeedback.h"
+#include "ui/qmlservices.h"
 #include "ui/themestore.h"
 #include "venue/location/locationservice.h"
 #include "venue/location/locationserviceownposition.h"
@@ -432,7 +434,9 @@ int main(int argc, char **argv)
     navigate.applicationState = &location->applicationState();
     navigate.venue = [&api, &settings] { return std::make_unique<VenueStore>(api, settings); };
     navigate.tileBaseURL = AppConfig::current().tileBaseURL;
-    NavigateScreen::install(&navigate);
+    // Room photos come straight from the university's service, on a network of the store's own.
+    RoomPhotoStore roomPhotos(AppConfig::current().roomInfoBaseURL, presenceClock);
+    navigate.roomPhotos = &roomPhotos;
 
     // ---- What the schedule tab works with: the same clock and foreground state.
     ScheduleScreen::Services schedule;
@@ -555,6 +559,8 @@ int main(int argc, char **argv)
     QQmlApplicationEngine engine;
     addPortalBrowserImportPath(engine);
     ProfilePhotoStore::attach(engine, photos.get());
+    QmlServices::put(engine, &shell);
+    QmlServices::put(engine, &navigate);
     if (parser.value(QStringLiteral("open")) == u"motion")
         engine.loadData(QByteArrayLiteral("import QtQuick\nimport Quorvane.Motion\n"
                                           "Window { width: 390; height: 844; visible: true\n"

@@ -6,23 +6,17 @@
 #include "core/async.h"
 #include "core/pendinginvite.h"
 #include "core/types/jsoncodec.h"
+#include "ui/qmlservices.h"
 
 #include <QQmlEngine>
 #include <utility>
 
 namespace qvn {
 
-namespace {
-
-QPointer<ShellApp> g_current;
-
-} // namespace
-
 ShellApp::ShellApp(AppModel &app, QObject *parent)
     : QObject(parent)
     , m_app(app)
 {
-    g_current = this;
     connect(&app, &AppModel::isOnboardedChanged, this, &ShellApp::isOnboardedChanged);
     connect(&app, &AppModel::needsSSOReauthChanged, this, &ShellApp::needsSSOReauthChanged);
     connect(&app, &AppModel::selectedTabChanged, this, &ShellApp::selectedTabChanged);
@@ -35,17 +29,15 @@ ShellApp::ShellApp(AppModel &app, QObject *parent)
 
 ShellApp::~ShellApp() = default;
 
-ShellApp *ShellApp::current()
+ShellApp *ShellApp::create(QQmlEngine *engine, QJSEngine *)
 {
-    return g_current.data();
-}
-
-ShellApp *ShellApp::create(QQmlEngine *, QJSEngine *)
-{
-    Q_ASSERT_X(g_current, "ShellApp", "the program makes the shell's model before QML loads");
+    ShellApp *shell = QmlServices::of<ShellApp>(engine);
+    // QML cannot go on without it: a null singleton would only fail later, further from the cause.
+    if (!shell)
+        qFatal("ShellApp: the program puts the shell's model on the QML engine before loading");
     // The program owns it; the engine must never delete it.
-    QQmlEngine::setObjectOwnership(g_current.data(), QQmlEngine::CppOwnership);
-    return g_current.data();
+    QQmlEngine::setObjectOwnership(shell, QQmlEngine::CppOwnership);
+    return shell;
 }
 
 QString ShellApp::headerNameOf(const std::optional<MeDTO> &me)

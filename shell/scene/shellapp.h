@@ -22,9 +22,10 @@ struct MeDTO;
 /// waiting for confirmation, and the few operations the shell starts. Tabs travel as their raw
 /// texts ("socials", "navigate", "schedule").
 ///
-/// One per process, made by the program (or a screen test) before any QML loads and handed to
-/// QML as the singleton `ShellApp` of `Quorvane.Shell`; the app model outlives it. Main thread
-/// only. Every property notifies only when the app model's value changed.
+/// Made by the program (or a screen test) and put on the QML engine before QML loads
+/// (`QmlServices::put`); the engine hands it out as the singleton `ShellApp` of
+/// `Quorvane.Shell` and never owns it. The app model outlives it. Main thread only. Every property notifies
+/// only when the app model's value changed.
 class ShellApp final : public QObject
 {
     Q_OBJECT
@@ -50,9 +51,10 @@ public:
     explicit ShellApp(AppModel &app, QObject *parent = nullptr);
     ~ShellApp() override;
 
-    /// The instance QML reads; null before the program made one.
-    [[nodiscard]] static ShellApp *current();
-    static ShellApp *create(QQmlEngine *, QJSEngine *);
+    static constexpr const char *kQmlServicesName = "qvnShellApp";
+
+    /// The instance put on `engine`; a program that loads the shell without one is stopped.
+    static ShellApp *create(QQmlEngine *engine, QJSEngine *);
 
     /// The name the header's avatar shows: the display name when present and not empty, else
     /// the username; empty without a profile.

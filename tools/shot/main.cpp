@@ -67,6 +67,7 @@
 #include "tools/shot/shotwait.h"
 #include "tools/shot/socialsshots.h"
 #include "ui/kitfeedback.h"
+#include "ui/qmlservices.h"
 #include "ui/systemprefs.h"
 #include "ui/themestore.h"
 #include "venue/location/locationstack.h"
@@ -216,7 +217,9 @@ void applyState(const QJsonObject &state, testing::ScreenTestEnv &env, ShellApp 
 }
 
 /// Draws one state into `path`; false when the window did not draw or the file was not written.
-bool shoot(const QJsonObject &state, const QString &path, testing::ScreenTestEnv &env, ShellApp &shell)
+/// `navigate`: the navigate screen's services, for the engine's screens.
+bool shoot(const QJsonObject &state, const QString &path, testing::ScreenTestEnv &env, ShellApp &shell,
+    NavigateScreen::Services &navigate)
 {
     applyState(state, env, shell);
     ManualClock splashClock(1000);
@@ -225,6 +228,8 @@ bool shoot(const QJsonObject &state, const QString &path, testing::ScreenTestEnv
     SplashTimeline::useForNewTimelines(&splashClock, &frames);
     QQmlApplicationEngine engine;
     ProfilePhotoStore::attach(engine, &env.photos());
+    QmlServices::put(engine, &shell);
+    QmlServices::put(engine, &navigate);
     const bool reauth = state.value("reauth").toBool();
     if (reauth && !shot::preparePortal(env, engine)) {
         SplashTimeline::useForNewTimelines(nullptr, nullptr);
@@ -406,10 +411,7 @@ int shootStates(
     ManualApplicationState appState;
     testing::ManualFriendFixes friends(env.clock());
     QTemporaryDir venueCache;
-    const NavigateScreen::Services navigate
-        = shot::navigateServices(env, appState, friends, venueCache.path());
-    if (!signInScreens)
-        NavigateScreen::install(&navigate);
+    NavigateScreen::Services navigate = shot::navigateServices(env, appState, friends, venueCache.path());
     // The schedule and socials tabs too, on the environment's clock.
     ScheduleScreen::Services schedule;
     schedule.app = &env.app();
@@ -454,8 +456,8 @@ int shootStates(
         if (!wanted.isEmpty() && !wanted.contains(name))
             continue;
         const QString path = out.filePath(parser.value("screen") + u'-' + name + QStringLiteral(".png"));
-        const bool drawn = signInScreens ? shot::shootOnboarding(state, path, env, *signin)
-                                         : shoot(state, path, env, *shell);
+        const bool drawn = signInScreens ? shot::shootOnboarding(state, path, env, *signin, *shell)
+                                         : shoot(state, path, env, *shell, navigate);
         if (drawn) {
             QTextStream(stdout) << path << Qt::endl;
         } else {
@@ -463,7 +465,6 @@ int shootStates(
             ++failed;
         }
     }
-    NavigateScreen::install(nullptr);
     ScheduleScreen::install(nullptr);
     FoodScreenServices::install(nullptr);
     SocialsScreen::install(nullptr);

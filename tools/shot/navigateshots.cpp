@@ -26,6 +26,7 @@
 #include "tools/shot/shotjobs.h"
 #include "tools/shot/shotwait.h"
 #include "ui/kitfeedback.h"
+#include "ui/qmlservices.h"
 #include "ui/systemprefs.h"
 #include "ui/themestore.h"
 #include "venue/location/locationservice.h"
@@ -163,9 +164,9 @@ public:
         if (state.value("setPosition").toBool())
             m_walk = std::make_unique<testing::SteppedWalk>(m_env);
         m_services.location = m_walk ? &m_walk->service() : m_env.location().service().get();
-        NavigateScreen::install(&m_services);
         QQmlApplicationEngine engine;
         ProfilePhotoStore::attach(engine, &m_env.photos());
+        QmlServices::put(engine, &m_services);
         engine.loadData(QByteArrayLiteral(
             "import QtQuick\nimport Quorvane.Ui\nimport Quorvane.Navigate\nimport Quorvane.Socials\n"
             "PhoneWindow { visible: true; content: Component { NavigateView {\n"
@@ -203,7 +204,6 @@ public:
         setFault({});
         for (const auto &undo : std::exchange(m_undo, {}))
             undo();
-        NavigateScreen::install(nullptr);
         m_walk.reset();
         return result;
     }

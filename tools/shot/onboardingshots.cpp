@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "tools/shot/onboardingshots.h"
 
+#include "navigate/navigatescreen.h"
 #include "profile/profilephotostore.h"
 #include "shell/onboarding/onboardingmodel.h"
+#include "shell/scene/shellapp.h"
 #include "shell/signin/portalbrowserpath.h"
 #include "tools/devserver/devserverthread.h"
 #include "tools/screentest/screentestenv.h"
 #include "tools/screentest/signinharness.h"
 #include "tools/shot/shotwait.h"
+#include "ui/qmlservices.h"
 #include "ui/themestore.h"
 
 #include <QJsonDocument>
@@ -104,7 +107,7 @@ bool waitForPortalPage(QQuickWindow &window)
 }
 
 bool shootOnboarding(const QJsonObject &state, const QString &path, testing::ScreenTestEnv &env,
-    testing::SignInHarness &signin)
+    testing::SignInHarness &signin, ShellApp &shell)
 {
     ThemeStore::shared()->setAppearance(state.value("appearance").toString() == u"dark"
             ? ThemeStore::Appearance::Dark
@@ -115,6 +118,8 @@ bool shootOnboarding(const QJsonObject &state, const QString &path, testing::Scr
 
     QQmlApplicationEngine engine;
     ProfilePhotoStore::attach(engine, &env.photos());
+    QmlServices::put(engine, &shell);
+    QmlServices::withhold<NavigateScreen::Services>(engine);
     const bool portal = state.value("portal").toBool();
     if (portal && !preparePortal(env, engine))
         return false;

@@ -7,6 +7,10 @@
 class QQmlEngine;
 class QQuickWindow;
 
+namespace qvn {
+class ShellApp;
+} // namespace qvn
+
 namespace qvn::testing {
 class ScreenTestEnv;
 class SignInHarness;
@@ -24,9 +28,11 @@ namespace qvn::shot {
 ///   "portal"      true: the portal's sign-in sheet over the welcome page, its page in the real
 ///                 browser at the dev portal's provider form (needs OpenGL: run under Xvfb)
 ///   "appearance", "parchment" as for the shell
-/// Signs the demo user out first and in again after. False when nothing was drawn or written.
+/// Signs the demo user out first and in again after. `shell` is the shell's model the window
+/// reads; the tabs' screens get no services here (a tab loading its map would still be waiting
+/// on the network when the tool ends). False when nothing was drawn or written.
 bool shootOnboarding(const QJsonObject &state, const QString &path, testing::ScreenTestEnv &env,
-    testing::SignInHarness &signin);
+    testing::SignInHarness &signin, ShellApp &shell);
 
 /// Opens the dev portal's provider listener on the env's server (once) and lets `engine` find
 /// the sign-in browser plugin. False when the portal did not start or the plugin is not built.

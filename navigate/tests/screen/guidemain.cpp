@@ -17,6 +17,7 @@
 #include "tools/screentest/screentestenv.h"
 #include "tools/screentest/steppedwalk.h"
 #include "ui/kitfeedback.h"
+#include "ui/qmlservices.h"
 #include "venue/location/locationservice.h"
 #include "venue/store/venuestore.h"
 
@@ -172,10 +173,12 @@ int main(int argc, char **argv)
             engine.rootContext()->setContextProperty(QStringLiteral("walk"), &walk);
             QObject::connect(&engine, &QObject::destroyed, [] { walk.walk.reset(); });
             qvn::KitFeedback::install(&env.feedback());
-            qvn::NavigateScreen::Services services = qvn::testing::navigateTestServices(env, &engine);
+            // Held for the engine's life: the screens it makes read them from it.
+            static qvn::NavigateScreen::Services services;
+            services = qvn::testing::navigateTestServices(env, &engine);
             services.location = &walk.walk->service();
             services.applicationState = &appState;
-            qvn::NavigateScreen::install(&services);
+            qvn::QmlServices::put(engine, &services);
         });
 }
 

@@ -9,7 +9,6 @@
 #include "core/appconfig.h"
 #include "core/appmodel.h"
 #include "navigate/navigatescreen.h"
-#include "navigate/roomphotolookup.h"
 #include "navigate/roomphotostore.h"
 #include "tools/devserver/devserverthread.h"
 #include "tools/screentest/screentestenv.h"
@@ -23,9 +22,9 @@
 namespace qvn::testing {
 
 /// The services for `env`, without friends' positions and with the location stack's own
-/// application state; callers change what their tests need, then `NavigateScreen::install`
-/// them. The room photo store belongs to `owner` and also serves views that name no screen.
-/// Call once per test program, before QML loads; `env` outlives the screens.
+/// application state; callers change what their tests need, then put them on the QML engine
+/// (`QmlServices::put`). The room photo store belongs to `owner`. Call before QML loads; `env`
+/// outlives the screens.
 inline NavigateScreen::Services navigateTestServices(ScreenTestEnv &env, QObject *owner)
 {
     NavigateScreen::Services services;
@@ -54,7 +53,6 @@ inline NavigateScreen::Services navigateTestServices(ScreenTestEnv &env, QObject
     QUrl photoBase = env.server().baseURL();
     photoBase.setPath(QStringLiteral("/roominfo"));
     services.roomPhotos = new RoomPhotoStore(photoBase, env.clock(), nullptr, owner);
-    RoomPhotoLookup::useStore(services.roomPhotos);
     return services;
 }
 

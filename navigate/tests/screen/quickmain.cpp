@@ -18,6 +18,7 @@
 #include "tools/screentest/screentestenv.h"
 #include "tools/screentest/serverfault.h"
 #include "ui/kitfeedback.h"
+#include "ui/qmlservices.h"
 #include "venue/location/locationservice.h"
 #include "venue/location/locationstack.h"
 #include "venue/store/venuestore.h"
@@ -162,7 +163,9 @@ int main(int argc, char **argv)
             routeServer.env = &env;
             engine.rootContext()->setContextProperty(QStringLiteral("routeServer"), &routeServer);
             qvn::KitFeedback::install(&env.feedback());
-            qvn::NavigateScreen::Services services = qvn::testing::navigateTestServices(env, &engine);
+            // Held for the engine's life: the screens it makes read them from it.
+            static qvn::NavigateScreen::Services services;
+            services = qvn::testing::navigateTestServices(env, &engine);
             static qvn::testing::ManualFriendFixes friends(env.clock());
             engine.rootContext()->setContextProperty(QStringLiteral("friendFixes"), &friends);
             services.friends = &friends;
@@ -171,7 +174,7 @@ int main(int argc, char **argv)
             campusHelper.server = &env.server();
             engine.rootContext()->setContextProperty(QStringLiteral("campus"), &campusHelper);
             services.applicationState = &appState.state;
-            qvn::NavigateScreen::install(&services);
+            qvn::QmlServices::put(engine, &services);
         });
 }
 

@@ -47,9 +47,7 @@ private slots:
         s.venue = m_env->services(NavEnv::Venue::campus).venue;
         s.defaultBuildingCode = QStringLiteral("HG");
         s.defaultBuildingPoint = NavLonLat { 8.5476, 47.3763 };
-        NavigateScreen::install(&s);
-        m_screen = std::make_unique<NavigateScreen>();
-        NavigateScreen::install(nullptr);
+        m_screen = std::make_unique<NavigateScreen>(s, nullptr);
         QVERIFY(m_screen->ready());
         m_list.setScreen(m_screen.get());
     }

@@ -46,13 +46,11 @@ private slots:
         QUrl base = m_server->baseURL();
         base.setPath(QStringLiteral("/roominfo"));
         m_store = std::make_unique<RoomPhotoStore>(base, m_clock, &m_network);
-        RoomPhotoLookup::useStore(m_store.get());
         m_info = dev::DevRoomInfo::of(m_server->server());
         QVERIFY(m_info);
     }
     void cleanup()
     {
-        RoomPhotoLookup::useStore(nullptr);
         m_store.reset();
         m_server.reset();
     }
@@ -63,6 +61,7 @@ private slots:
         const QString without = sampleKey(false);
         QVERIFY(!withPhoto.isEmpty() && !without.isEmpty());
         RoomPhotoLookup lookup;
+        lookup.setStore(m_store.get());
         QSignalSpy changed(&lookup, &RoomPhotoLookup::photoChanged);
         lookup.setCode(withPhoto);
         QTRY_VERIFY_WITH_TIMEOUT(lookup.hasPhoto(), 20000);
@@ -91,6 +90,7 @@ private slots:
         const QString withPhoto = sampleKey(true);
         const QString without = sampleKey(false);
         RoomPhotoLookup lookup;
+        lookup.setStore(m_store.get());
         lookup.setCode(without);
         lookup.setCode(withPhoto);
         QTRY_VERIFY_WITH_TIMEOUT(lookup.hasPhoto(), 20000);
@@ -100,6 +100,17 @@ private slots:
         // A code without a room key asks for nothing and shows nothing.
         lookup.setCode(QStringLiteral("XY 11"));
         QTRY_VERIFY_WITH_TIMEOUT(!lookup.hasPhoto(), 20000);
+    }
+
+    // Made outside QML with no store and no screen: nothing is asked, nothing shown.
+    void withoutAStoreNothingIsAsked()
+    {
+        const QString withPhoto = sampleKey(true);
+        RoomPhotoLookup lookup;
+        lookup.setCode(withPhoto);
+        QCoreApplication::processEvents();
+        QVERIFY(!lookup.hasPhoto());
+        QCOMPARE(m_info->requests(withPhoto), 0);
     }
 
 private:

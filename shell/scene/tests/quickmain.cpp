@@ -20,6 +20,7 @@
 #include "tools/screentest/screenquicktest.h"
 #include "tools/screentest/screentestenv.h"
 #include "ui/kitfeedback.h"
+#include "ui/qmlservices.h"
 #include "venue/location/locationstack.h"
 
 #include <QMutexLocker>
@@ -89,10 +90,12 @@ int main(int argc, char **argv)
         argc, argv, "shell_quick", [](qvn::testing::ScreenTestEnv &env, QQmlEngine &engine) {
             qvn::KitFeedback::install(&env.feedback());
             // Owned by the app model, so it goes with the environment.
-            new qvn::ShellApp(env.app(), &env.app());
+            qvn::QmlServices::put(engine, new qvn::ShellApp(env.app(), &env.app()));
             qvn::testing::installSignInScreens(env, engine);
-            const qvn::NavigateScreen::Services navigate = qvn::testing::navigateTestServices(env, &engine);
-            qvn::NavigateScreen::install(&navigate);
+            // Held by the engine for its life, as the screens it makes read them.
+            static qvn::NavigateScreen::Services navigate;
+            navigate = qvn::testing::navigateTestServices(env, &engine);
+            qvn::QmlServices::put(engine, &navigate);
             qvn::ScheduleScreen::Services schedule;
             schedule.app = &env.app();
             schedule.clock = &env.clock();
