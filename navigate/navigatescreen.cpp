@@ -59,16 +59,8 @@ void NavigateScreen::classBegin()
 {
     if (m_model)
         return;
-    const Services *services = QmlServices::of<Services>(this);
-    if (!services && QmlServices::withheld<Services>(this))
-        return;
-    if (!services) {
-        qCCritical(lcNavigateScreen) << "the navigate screen was made without its services: the program "
-                                        "puts them on the QML engine before loading";
-        Q_ASSERT_X(false, "NavigateScreen", "made without its services");
-        return;
-    }
-    start(*services);
+    if (const Services *services = QmlServices::required<Services>(this, "NavigateScreen"))
+        start(*services);
 }
 
 void NavigateScreen::start(const Services &services)

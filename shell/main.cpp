@@ -454,7 +454,6 @@ int main(int argc, char **argv)
     schedule.imports.filePicker = &filePicker;
     schedule.imports.recognizer = std::make_shared<TesseractTextRecognizer>();
     schedule.imports.venueStore = [&api, &settings] { return std::make_unique<VenueStore>(api, settings); };
-    ScheduleScreen::install(&schedule);
 
     // ---- What the lunch screens work with: the kit's feedback, the wall clock, the position.
     FoodScreenServices food;
@@ -561,6 +560,7 @@ int main(int argc, char **argv)
     ProfilePhotoStore::attach(engine, photos.get());
     QmlServices::put(engine, &shell);
     QmlServices::put(engine, &navigate);
+    QmlServices::put(engine, &schedule);
     if (parser.value(QStringLiteral("open")) == u"motion")
         engine.loadData(QByteArrayLiteral("import QtQuick\nimport Quorvane.Motion\n"
                                           "Window { width: 390; height: 844; visible: true\n"

@@ -10,6 +10,7 @@
 #include "timetable/engine/timetablecalendar.h"
 #include "timetable/scheduledayrows.h"
 #include "timetable/scheduleweekmodel.h"
+#include "ui/qmlservices.h"
 
 #include <QPointer>
 #include <algorithm>
@@ -18,27 +19,30 @@ namespace qvn {
 
 using namespace qvn::timetable;
 
-namespace {
-
-std::optional<ScheduleScreen::Services> &installed()
-{
-    static std::optional<ScheduleScreen::Services> services;
-    return services;
-}
-
-} // namespace
-
-void ScheduleScreen::install(const Services *services)
-{
-    installed() = services ? std::optional(*services) : std::nullopt;
-}
-
 ScheduleScreen::ScheduleScreen(QObject *parent)
     : QObject(parent)
 {
-    if (!installed() || !installed()->app || !installed()->clock)
+}
+
+ScheduleScreen::ScheduleScreen(const Services &services, QObject *parent)
+    : QObject(parent)
+{
+    start(services);
+}
+
+void ScheduleScreen::classBegin()
+{
+    if (m_model)
         return;
-    m_s = *installed();
+    if (const Services *services = QmlServices::required<Services>(this, "ScheduleScreen"))
+        start(*services);
+}
+
+void ScheduleScreen::start(const Services &services)
+{
+    if (!services.app || !services.clock)
+        return;
+    m_s = services;
     m_model = new ScheduleWeekModel(m_s.app->api(), m_s.app->settings(), *m_s.clock, this);
     m_rows = new ScheduleDayRows(this);
     m_imports = new ScheduleImports(*m_model, m_s.app->api(), *m_s.clock, m_s.feedback, m_s.imports, this);

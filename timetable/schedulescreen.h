@@ -9,6 +9,7 @@
 #include <QCoroTask>
 #include <QDateTime>
 #include <QObject>
+#include <QQmlParserStatus>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -33,18 +34,22 @@ class ScheduleDayRows;
 /// at each full minute while the day list is on screen (`showing`) and the day is live: the
 /// selected day is today, the app is in the foreground and the schedule tab is selected. It
 /// restarts on every change of those, refreshing `now` at once, so a day shown again after a
-/// pause catches up. Waits run on the installed clock only.
+/// pause catches up. Waits run on the services' clock only.
 ///
 /// The strip shows pages `stripFirst`…`stripLast` (−26…26 weeks from the model's
 /// `baseMonday`, widened to hold the selected week when a far day is picked); `stripOffset`
 /// follows the model's `weekOffset` and a page the user scrolls to calls `showWeek` once, only
 /// when the value changes, so the binding never loops.
 ///
-/// Without installed services the screen has no model (`ready` false) and does nothing. Every
-/// property notifies only on a real change. Main thread only.
-class ScheduleScreen : public QObject
+/// Its services are passed in: made by QML, it takes those its engine holds
+/// (`QmlServices::put` by the program or a screen test before QML loads; none put stops a
+/// debug build); made in C++, the ones given. Without services the screen has no model
+/// (`ready` false) and does nothing. Every property notifies only on a real change. Main
+/// thread only.
+class ScheduleScreen : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(bool ready READ ready CONSTANT)
     Q_PROPERTY(qvn::ScheduleWeekModel *model READ model CONSTANT)
@@ -86,19 +91,23 @@ public:
         ApplicationState *applicationState = nullptr;
         /// The calendar and screenshot imports' chooser, reader and venue data.
         ScheduleImportServices imports;
-    };
 
-    /// The services every later screen uses (copied); null removes them. Call before the
-    /// screen is made; a screen keeps what it found.
-    static void install(const Services *services);
+        static constexpr const char *kQmlServicesName = "qvnScheduleServices";
+    };
 
     /// The strip's pages around `baseMonday`, in weeks.
     static constexpr int kStripWeeks = 26;
     /// How long the picker stays open after a choice, in seconds of the clock.
     static constexpr double kPickerCloseS = 0.18;
 
+    /// For QML: the services come from the engine when QML begins the object.
     explicit ScheduleScreen(QObject *parent = nullptr);
+    /// For C++: the given services (copied).
+    ScheduleScreen(const Services &services, QObject *parent);
     ~ScheduleScreen() override;
+
+    void classBegin() override;
+    void componentComplete() override { }
 
     [[nodiscard]] bool ready() const { return m_model != nullptr; }
     [[nodiscard]] const Services &services() const { return m_s; }
@@ -196,6 +205,8 @@ signals:
     void sheetChanged();
 
 private:
+    /// Makes the model and the rest from `services` (once; nothing without an app and a clock).
+    void start(const Services &services);
     [[nodiscard]] QDateTime clockNow() const;
     [[nodiscard]] bool isLiveDay() const;
     void refreshNow();

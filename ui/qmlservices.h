@@ -3,6 +3,7 @@
 
 #include <QQmlEngine>
 #include <QVariant>
+#include <QtGlobal>
 
 namespace qvn::QmlServices {
 
@@ -48,6 +49,21 @@ template <typename T> [[nodiscard]] T *of(const QQmlEngine *engine)
 template <typename T> [[nodiscard]] T *of(const QObject *madeByQml)
 {
     return madeByQml ? of<T>(qmlEngine(madeByQml)) : nullptr;
+}
+
+/// For a screen QML made (call from `classBegin`): its services. Null when its engine withholds
+/// them; when nothing was put, a wiring fault: a critical message, which stops a debug build.
+/// `screen` names it in the message.
+template <typename T> [[nodiscard]] T *required(const QObject *madeByQml, const char *screen)
+{
+    T *services = of<T>(madeByQml);
+    if (!services && !withheld<T>(madeByQml)) {
+        qCritical("%s was made without its services: the program puts them on the QML engine "
+                  "before loading",
+            screen);
+        Q_ASSERT_X(false, screen, "made without its services");
+    }
+    return services;
 }
 
 } // namespace qvn::QmlServices

@@ -217,9 +217,9 @@ void applyState(const QJsonObject &state, testing::ScreenTestEnv &env, ShellApp 
 }
 
 /// Draws one state into `path`; false when the window did not draw or the file was not written.
-/// `navigate`: the navigate screen's services, for the engine's screens.
+/// `navigate`, `schedule`: the tabs' services, for the engine's screens.
 bool shoot(const QJsonObject &state, const QString &path, testing::ScreenTestEnv &env, ShellApp &shell,
-    NavigateScreen::Services &navigate)
+    NavigateScreen::Services &navigate, ScheduleScreen::Services &schedule)
 {
     applyState(state, env, shell);
     ManualClock splashClock(1000);
@@ -230,6 +230,7 @@ bool shoot(const QJsonObject &state, const QString &path, testing::ScreenTestEnv
     ProfilePhotoStore::attach(engine, &env.photos());
     QmlServices::put(engine, &shell);
     QmlServices::put(engine, &navigate);
+    QmlServices::put(engine, &schedule);
     const bool reauth = state.value("reauth").toBool();
     if (reauth && !shot::preparePortal(env, engine)) {
         SplashTimeline::useForNewTimelines(nullptr, nullptr);
@@ -418,8 +419,6 @@ int shootStates(
     schedule.clock = &env.clock();
     schedule.feedback = &env.feedback();
     schedule.applicationState = &appState;
-    if (!signInScreens)
-        ScheduleScreen::install(&schedule);
     FoodScreenServices food;
     food.app = &env.app();
     food.model.feedback = &env.feedback();
@@ -457,7 +456,7 @@ int shootStates(
             continue;
         const QString path = out.filePath(parser.value("screen") + u'-' + name + QStringLiteral(".png"));
         const bool drawn = signInScreens ? shot::shootOnboarding(state, path, env, *signin, *shell)
-                                         : shoot(state, path, env, *shell, navigate);
+                                         : shoot(state, path, env, *shell, navigate, schedule);
         if (drawn) {
             QTextStream(stdout) << path << Qt::endl;
         } else {
@@ -465,7 +464,6 @@ int shootStates(
             ++failed;
         }
     }
-    ScheduleScreen::install(nullptr);
     FoodScreenServices::install(nullptr);
     SocialsScreen::install(nullptr);
     ProfileScreen::install(nullptr);

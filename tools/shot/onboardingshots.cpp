@@ -6,6 +6,7 @@
 #include "shell/onboarding/onboardingmodel.h"
 #include "shell/scene/shellapp.h"
 #include "shell/signin/portalbrowserpath.h"
+#include "timetable/schedulescreen.h"
 #include "tools/devserver/devserverthread.h"
 #include "tools/screentest/screentestenv.h"
 #include "tools/screentest/signinharness.h"
@@ -120,6 +121,7 @@ bool shootOnboarding(const QJsonObject &state, const QString &path, testing::Scr
     ProfilePhotoStore::attach(engine, &env.photos());
     QmlServices::put(engine, &shell);
     QmlServices::withhold<NavigateScreen::Services>(engine);
+    QmlServices::withhold<ScheduleScreen::Services>(engine);
     const bool portal = state.value("portal").toBool();
     if (portal && !preparePortal(env, engine))
         return false;

@@ -20,6 +20,7 @@
 #include "tools/shot/shotjobs.h"
 #include "tools/shot/shotwait.h"
 #include "ui/kitfeedback.h"
+#include "ui/qmlservices.h"
 #include "ui/systemprefs.h"
 #include "ui/themestore.h"
 #include "venue/store/venuestore.h"
@@ -174,7 +175,6 @@ public:
         m_picker = &picker;
         if (state.value("sampleCatalogue").toBool())
             useSampleCatalogue();
-        ScheduleScreen::install(&services);
         // The leading switches (faults, held answers, text size) are in place before the screen
         // sends its first requests; the other steps run on the drawn screen.
         qsizetype first = 0;
@@ -187,6 +187,7 @@ public:
         }
 
         QQmlApplicationEngine engine;
+        QmlServices::put(engine, &services);
         engine.loadData(
             QByteArrayLiteral("import QtQuick\nimport Quorvane.Ui\nimport Quorvane.Timetable\n"
                               "PhoneWindow { visible: true; content: Component { ScheduleView {} } }\n"));
@@ -217,7 +218,6 @@ public:
         m_env.server().server().releaseHeld();
         SystemPrefs::shared()->setTextScale(1);
         m_env.settings().setDemoTimetable(false);
-        ScheduleScreen::install(nullptr);
         return result;
     }
 

@@ -96,11 +96,11 @@ int main(int argc, char **argv)
             static qvn::NavigateScreen::Services navigate;
             navigate = qvn::testing::navigateTestServices(env, &engine);
             qvn::QmlServices::put(engine, &navigate);
-            qvn::ScheduleScreen::Services schedule;
+            static qvn::ScheduleScreen::Services schedule;
             schedule.app = &env.app();
             schedule.clock = &env.clock();
             schedule.feedback = &env.feedback();
-            qvn::ScheduleScreen::install(&schedule);
+            qvn::QmlServices::put(engine, &schedule);
             qvn::FoodScreenServices food;
             food.app = &env.app();
             food.model.feedback = &env.feedback();

@@ -16,6 +16,7 @@
 #include "tools/screentest/screentestenv.h"
 #include "tools/screentest/serverfault.h"
 #include "ui/kitfeedback.h"
+#include "ui/qmlservices.h"
 #include "venue/store/venuestore.h"
 
 #include <QAccessible>
@@ -64,10 +65,12 @@ class ScheduleHarness : public QObject
     Q_OBJECT
 
 public:
-    ScheduleHarness(qvn::testing::ScreenTestEnv &env, QObject *parent)
-        : QObject(parent)
+    /// Puts the tab's services on `engine`, which owns the harness; `begin` fills them in.
+    ScheduleHarness(qvn::testing::ScreenTestEnv &env, QQmlEngine &engine)
+        : QObject(&engine)
         , m_env(env)
     {
+        qvn::QmlServices::put(engine, &m_services);
         m_timetable = qvn::dev::DevTimetable::of(env.server().server());
         if (!m_timetable || !m_timetable->setCatalogue(kCatalogue))
             qFatal("the dev server has no timetable");
@@ -100,7 +103,6 @@ public:
         m_services.imports.recognizer = m_recognizer;
         m_services.imports.venueStore
             = [this] { return std::make_unique<qvn::VenueStore>(m_env.api(), m_env.settings()); };
-        qvn::ScheduleScreen::install(&m_services);
         m_env.feedback().clear();
     }
     /// The tab's clock moves on; its calls fall due.
@@ -309,8 +311,7 @@ int main(int argc, char **argv)
     return qvn::testing::runScreenQuickTests(
         argc, argv, "timetable_screen", [](qvn::testing::ScreenTestEnv &env, QQmlEngine &engine) {
             qvn::KitFeedback::install(&env.feedback());
-            engine.rootContext()->setContextProperty(
-                QStringLiteral("tab"), new ScheduleHarness(env, &engine));
+            engine.rootContext()->setContextProperty(QStringLiteral("tab"), new ScheduleHarness(env, engine));
         });
 }
 
