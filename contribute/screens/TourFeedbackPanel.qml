@@ -10,6 +10,7 @@ import Quorvane.Contribute
 // for a new mission, so a panel only ever speaks about its own walk.
 CardSurface {
     id: panel
+    objectName: "tourFeedbackPanel"
 
     required property ContributeScreen screen
     property string missionId
