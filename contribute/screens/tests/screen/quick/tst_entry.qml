@@ -133,6 +133,20 @@ Item {
             compare(find(entry, "beaconRow").ok, data.ok)
         }
 
+        function test_aChosenFloorScrollsIntoTheStrip() {
+            const entry = createTemporaryObject(entryComponent, root)
+            const picker = find(entry, "floorPickerCard").model
+            tryVerify(() => !picker.loading && picker.chips.length >= 3, 5000)
+            const last = picker.chips[picker.chips.length - 1].id
+            picker.choose(last)
+            const chip = find(entry, "chip_" + last)
+            tryVerify(() => chip.selected, 5000)
+            const strip = chip.parent.parent.parent
+            // Laid out past the strip's right edge, it is scrolled to.
+            tryVerify(() => chip.x > strip.width, 5000)
+            tryVerify(() => chip.x >= strip.contentX && chip.x + chip.width <= strip.contentX + strip.width + 0.5, 5000)
+        }
+
         function test_leaderboardShowsAtMostTenRows() {
             const entry = createTemporaryObject(entryComponent, root)
             const list = find(entry, "leaderboard")
