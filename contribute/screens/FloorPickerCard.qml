@@ -79,8 +79,8 @@ CardSurface {
                         selected: modelData.selected
                         onTapped: picker.choose(modelData.id)
                         onSelectedChanged: if (selected) Qt.callLater(chipStrip.reveal, this)
-                        // The row places a new chip after it is made.
-                        onXChanged: if (selected) chipStrip.reveal(this)
+                        // The row places a new chip after it is made, and sizes itself after.
+                        onXChanged: if (selected) Qt.callLater(chipStrip.reveal, this)
                     }
                 }
             }

@@ -4,6 +4,7 @@
 // cannot: the location permission, the radio, the beacons heard and how the server plans walks;
 // it counts the walks planned and the requests for the system settings.
 #include "contribute/screens/contributescreen.h"
+#include "contribute/screens/tests/contributerig.h"
 #include "contribute/upload/chunkuploader.h"
 #include "core/appsettings.h"
 #include "platform/ar/unsupportedarsession.h"
@@ -60,6 +61,36 @@ public:
     }
     ~ContributeHarness() override { qvn::ContributeScreen::install(nullptr); }
 
+    /// An opener's environment: its own interface (eleven walkers on the leaderboard, no walk
+    /// to plan) and a position source that counts its calls.
+    Q_PROPERTY(qvn::ContributeEnvironmentHolder *opener READ opener CONSTANT)
+    qvn::ContributeEnvironmentHolder *opener()
+    {
+        if (!m_opener.environment().api) {
+            m_openerAPI->serve = [](const QByteArray &, const QString &path) {
+                if (path.startsWith(u"/api/v2/leaderboard")) {
+                    QByteArray rows;
+                    for (int rank = 1; rank <= 11; ++rank)
+                        rows += (rank > 1 ? "," : "")
+                            + QStringLiteral(R"({"rank": %1, "display_name": "Walker %1", "missions": 3})")
+                                  .arg(rank)
+                                  .toUtf8();
+                    return qvn::ContributeAPI::Answer { "{\"all_time\": [" + rows + "]}", 200 };
+                }
+                return qvn::ContributeAPI::Answer { R"({"message": "Nothing to walk here."})", 200 };
+            };
+            m_opener.setEnvironment({ m_openerAPI, [this] {
+                                         ++m_positionAsked;
+                                         return std::optional(qvn::PositionSnapshot {
+                                             QStringLiteral("QHV.HG.E"), 1, 2, 7.4374, 46.9509, 3 });
+                                     } });
+        }
+        return &m_opener;
+    }
+    /// The opener's requests whose "METHOD /path" starts with `prefix`.
+    Q_INVOKABLE int openerRequests(const QString &prefix) const { return m_openerAPI->count(prefix); }
+    Q_INVOKABLE int positionAsked() const { return m_positionAsked; }
+
     Q_INVOKABLE int settingsOpened() const { return system.opened(); }
     /// A first launch again: the kept consent goes.
     Q_INVOKABLE void forgetOptions()
@@ -107,6 +138,10 @@ public:
 
 private:
     qvn::testing::ScreenTestEnv &m_env;
+    std::shared_ptr<qvn::test::ScriptedContributeAPI> m_openerAPI
+        = std::make_shared<qvn::test::ScriptedContributeAPI>();
+    qvn::ContributeEnvironmentHolder m_opener;
+    int m_positionAsked = 0;
     std::shared_ptr<qvn::BluetoothPowerState> radio = std::make_shared<qvn::BluetoothPowerState>();
     QTemporaryDir folder;
     qvn::ChunkUploader uploader;

@@ -14,6 +14,11 @@ Item {
         ImproveAccuracyEntryView { width: 390; height: 844 }
     }
 
+    Component {
+        id: openedComponent
+        ImproveAccuracyEntryView { width: 390; height: 844; environment: contributeHarness.opener }
+    }
+
     TestCase {
         name: "ImproveAccuracyEntry"
         when: windowShown
@@ -145,6 +150,27 @@ Item {
             // Laid out past the strip's right edge, it is scrolled to.
             tryVerify(() => chip.x > strip.width, 5000)
             tryVerify(() => chip.x >= strip.contentX && chip.x + chip.width <= strip.contentX + strip.width + 0.5, 5000)
+        }
+
+        function test_anOpenersEnvironmentServesTheScreen() {
+            const before = contributeHarness.openerRequests("GET /api/v2/leaderboard")
+            const entry = createTemporaryObject(openedComponent, root)
+            const list = find(entry, "leaderboard")
+            tryVerify(() => list.visible, 5000)
+            compare(contributeHarness.openerRequests("GET /api/v2/leaderboard"), before + 1)
+            compare(entry.screen.leaderboard.length, 11)
+            compare(list.shown.length, 10)
+            verify(find(list, "leader_9") !== null)
+            compare(find(list, "leader_10"), null)
+
+            const asked = contributeHarness.positionAsked()
+            entry.screen.consent = true
+            tap(entry, find(entry, "guidedWalkButton"))
+            tryVerify(() => find(entry, "planError").visible, 5000)
+            compare(find(entry, "planError").message, "Nothing to walk here.")
+            compare(contributeHarness.openerRequests("POST /api/v2/missions/plan"), 1)
+            compare(contributeHarness.plans(), 0)
+            verify(contributeHarness.positionAsked() > asked)
         }
 
         function test_leaderboardShowsAtMostTenRows() {
