@@ -83,16 +83,18 @@ CardSurface {
                         onXChanged: if (selected) Qt.callLater(chipStrip.reveal, this)
                     }
                 }
-            }
-        }
-        Row {
-            visible: picker.loading
-            spacing: 8
-            Accessible.role: Accessible.StaticText
-            Accessible.name: qsTr("Loading")
-            Repeater {
-                model: 3
-                SkeletonBlock { blockWidth: 108; blockHeight: 46; radius: 12 }
+                // Where the floors' chips come while their coverage is awaited.
+                Repeater {
+                    model: picker.loading ? 3 : 0
+                    SkeletonBlock {
+                        anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+                        blockWidth: 108
+                        blockHeight: 46
+                        radius: 12
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: qsTr("Loading")
+                    }
+                }
             }
         }
         Item {
