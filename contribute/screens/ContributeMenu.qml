@@ -36,6 +36,11 @@ ComboBox {
         font: AppFonts.subheadline
         color: AppPalette.accent
     }
+    background: Rectangle {
+        implicitHeight: 36
+        radius: 10
+        color: AppPalette.surfaceSunken
+    }
     // A drawn chevron: the style's tinted indicator image keeps its texture after the menu is
     // gone (Qt 6.4).
     indicator: Text {

@@ -26,9 +26,10 @@ T.Switch {
         toggle.flipped(wanted)
     }
 
+    // The control sizes its content to the width left of the switch.
+    rightPadding: 64
     contentItem: Column {
         id: lines
-        width: toggle.width - 64
         spacing: 2
         Text {
             width: lines.width

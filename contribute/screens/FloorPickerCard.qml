@@ -41,6 +41,17 @@ CardSurface {
             }
         }
         Flickable {
+            id: chipStrip
+            // Brings a chosen chip into view (a choice kept from an earlier visit may lie
+            // past the strip's edge).
+            function reveal(chip) {
+                if (!chip)
+                    return
+                if (chip.x < contentX)
+                    contentX = chip.x
+                else if (chip.x + chip.width > contentX + width)
+                    contentX = Math.min(chip.x + chip.width - width, Math.max(0, contentWidth - width))
+            }
             width: parent.width
             height: chips.height
             contentWidth: chips.width
@@ -67,18 +78,23 @@ CardSurface {
                         showsBar: true
                         selected: modelData.selected
                         onTapped: picker.choose(modelData.id)
+                        onSelectedChanged: if (selected) Qt.callLater(chipStrip.reveal, this)
+                        // The row places a new chip after it is made, and sizes itself after.
+                        onXChanged: if (selected) Qt.callLater(chipStrip.reveal, this)
                     }
                 }
-            }
-        }
-        Row {
-            visible: picker.loading
-            spacing: 8
-            Accessible.role: Accessible.StaticText
-            Accessible.name: qsTr("Loading")
-            Repeater {
-                model: 3
-                SkeletonBlock { blockWidth: 108; blockHeight: 46; radius: 12 }
+                // Where the floors' chips come while their coverage is awaited.
+                Repeater {
+                    model: picker.loading ? 3 : 0
+                    SkeletonBlock {
+                        anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+                        blockWidth: 108
+                        blockHeight: 46
+                        radius: 12
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: qsTr("Loading")
+                    }
+                }
             }
         }
         Item {

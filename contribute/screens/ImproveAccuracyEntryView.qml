@@ -20,6 +20,8 @@ StackView {
     property Component freeScanScreen: defaultFreeScan
     property Component beaconHuntView: defaultHunt
     property Component motionCaptureView: defaultMotion
+    // What the opener hands in: its server interface and position source (null: none).
+    property ContributeEnvironmentHolder environment: null
     readonly property ContributeScreen screen: contribute
     // The window the walk screens cover; the entry itself when it has none.
     readonly property Item coverTarget: Window.window ? Window.window.contentItem : entry
@@ -27,7 +29,7 @@ StackView {
     width: parent ? parent.width : 390
     implicitHeight: 760
 
-    ContributeScreen { id: contribute }
+    ContributeScreen { id: contribute; environment: entry.environment }
     Component.onCompleted: contribute.appear()
     Component.onDestruction: contribute.disappear()
 
@@ -107,10 +109,10 @@ StackView {
                 text: qsTr("Ride an %1 lift or take the stairs and tap marks; the sensor recording calibrates floor changes.").arg(contribute.building)
                 onTapped: entry.push(pushedPage, { inner: entry.motionCaptureView })
             }
-            ConsentCard { width: parent.width; screen: contribute }
-            SensorCheckCard { width: parent.width; screen: contribute }
-            WalkOptionsCard { width: parent.width; screen: contribute }
-            FloorPickerCard { width: parent.width; screen: contribute }
+            ConsentCard { objectName: "consentCard"; width: parent.width; screen: contribute }
+            SensorCheckCard { objectName: "sensorCard"; width: parent.width; screen: contribute }
+            WalkOptionsCard { objectName: "walkOptionsCard"; width: parent.width; screen: contribute }
+            FloorPickerCard { objectName: "floorPickerCard"; width: parent.width; screen: contribute }
             ErrorPill {
                 objectName: "planError"
                 visible: contribute.errorMessage !== ""
@@ -133,7 +135,7 @@ StackView {
                 kind: StatusPill.Neutral
                 systemImage: "icloud.and.arrow.up"
             }
-            FreeScanCard { width: parent.width; screen: contribute }
+            FreeScanCard { objectName: "freeScanCard"; width: parent.width; screen: contribute }
             LeaderboardList {
                 objectName: "leaderboard"
                 visible: contribute.leaderboard.length > 0

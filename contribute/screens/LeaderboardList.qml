@@ -32,7 +32,8 @@ Column {
                     objectName: "leader_" + index
                     width: parent.width
                     height: Math.max(44, values.implicitHeight + 20)
-                    radius: 16
+                    // Rounded only where the row meets the card's own rounded corners.
+                    radius: index === 0 || index === list.shown.length - 1 ? 16 : 0
                     color: modelData.isMe ? AppPalette.accentTint : "transparent"
                     Accessible.role: Accessible.StaticText
                     Accessible.name: modelData.rank + ", " + modelData.name + (modelData.isMe ? qsTr(", you") : "")
@@ -47,18 +48,42 @@ Column {
                         font.weight: Font.DemiBold
                         color: modelData.rank <= 3 ? AppPalette.accentDeep : AppPalette.textTertiary
                     }
-                    Text {
+                    // The name, elided, and for the user's own row a "you" tag that
+                    // stays whole however long the name.
+                    Row {
                         x: 50
                         width: values.x - x - 12
                         anchors.verticalCenter: parent.verticalCenter
-                        text: modelData.name + (modelData.isMe ? "  " + qsTr("you") : "")
-                        textFormat: Text.PlainText
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
-                        font.family: AppFonts.subheadline.family
-                        font.pixelSize: AppFonts.subheadline.pixelSize
-                        font.weight: Font.DemiBold
-                        color: AppPalette.textPrimary
+                        spacing: 8
+                        Text {
+                            objectName: "leaderName"
+                            width: Math.min(implicitWidth, parent.width - (you.visible ? you.width + parent.spacing : 0))
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: modelData.name
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                            font.family: AppFonts.subheadline.family
+                            font.pixelSize: AppFonts.subheadline.pixelSize
+                            font.weight: Font.DemiBold
+                            color: AppPalette.textPrimary
+                        }
+                        Rectangle {
+                            id: you
+                            visible: modelData.isMe
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: youText.implicitWidth + 14
+                            height: youText.implicitHeight + 4
+                            radius: height / 2
+                            color: AppPalette.accent
+                            Text {
+                                id: youText
+                                anchors.centerIn: parent
+                                text: qsTr("you")
+                                font: AppFonts.footnote
+                                color: AppPalette.onAccent
+                            }
+                        }
                     }
                     Column {
                         id: values

@@ -10,6 +10,7 @@ import Quorvane.Contribute
 // for a new mission, so a panel only ever speaks about its own walk.
 CardSurface {
     id: panel
+    objectName: "tourFeedbackPanel"
 
     required property ContributeScreen screen
     property string missionId
@@ -107,13 +108,38 @@ CardSurface {
             }
             SkeletonBlock { blockWidth: 200; blockHeight: 22; radius: 11 }
         }
-        StatusPill {
+        // The map team's reply: a pill in the amber of a refusal, else neutral, that wraps
+        // (replies run to a few sentences).
+        Rectangle {
             objectName: "feedbackReply"
+            readonly property string text: feedback.reply
+            readonly property color foreground: feedback.failed ? AppPalette.warning : AppPalette.textSecondary
             visible: !feedback.thinking && feedback.reply !== ""
-            width: Math.min(implicitWidth, parent.width)
-            text: feedback.reply
-            kind: feedback.failed ? StatusPill.Amber : StatusPill.Neutral
-            systemImage: "sparkles"
+            width: Math.min(replyText.implicitWidth + 39, parent.width)
+            height: replyText.height + 12
+            radius: Math.min(height / 2, 14)
+            color: feedback.failed ? AppPalette.warningSoft : AppPalette.surfaceMuted
+            Accessible.role: Accessible.StaticText
+            Accessible.name: feedback.reply
+            AppIcon {
+                x: 10
+                y: 6 + (replyLine.height - height) / 2
+                name: "sparkles"
+                size: 12
+                color: parent.foreground
+            }
+            TextMetrics { id: replyLine; font: AppFonts.captionLabel; text: "Ag" }
+            Text {
+                id: replyText
+                x: 28
+                y: 6
+                width: Math.min(implicitWidth, parent.parent.width - 39)
+                text: feedback.reply
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font: AppFonts.captionLabel
+                color: parent.foreground
+            }
         }
     }
 }

@@ -100,6 +100,14 @@ std::shared_ptr<ContributeAPI> ContributeScreen::huntAPI() const
     return standaloneAPI();
 }
 
+void ContributeScreen::setEnvironmentHolder(ContributeEnvironmentHolder *holder)
+{
+    if (m_holder == holder)
+        return;
+    m_holder = holder;
+    emit environmentChanged();
+}
+
 // ---- the walk options ----
 
 void ContributeScreen::setConsent(bool consent)
@@ -201,6 +209,8 @@ QCoro::Task<> ContributeScreen::prepare()
     if (!ready())
         co_return;
     QPointer<ContributeScreen> self(this);
+    if (m_holder)
+        m_env = m_holder->environment();
     if (m_env.api)
         m_controller->setAPI(m_env.api);
     m_controller->setPositionSource(m_env.position);

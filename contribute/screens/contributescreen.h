@@ -3,6 +3,7 @@
 
 #include "contribute/api/contributeenvironment.h"
 #include "contribute/records/leaderboardentry.h"
+#include "contribute/screens/contributeenvironmentholder.h"
 #include "contribute/walk/contributecontroller.h"
 #include "core/async.h"
 
@@ -51,6 +52,9 @@ class ContributeScreen : public QObject
     Q_PROPERTY(bool ready READ ready CONSTANT)
     Q_PROPERTY(qvn::ContributeController *controller READ controller CONSTANT)
     Q_PROPERTY(QString building READ building CONSTANT)
+    /// The opener's environment as QML hands it in (may be null); read at every appearance.
+    Q_PROPERTY(qvn::ContributeEnvironmentHolder *environment READ environmentHolder WRITE setEnvironmentHolder
+            NOTIFY environmentChanged)
     Q_PROPERTY(bool consent READ consent WRITE setConsent NOTIFY consentChanged)
     Q_PROPERTY(int minutes READ minutes WRITE setMinutes NOTIFY minutesChanged)
     Q_PROPERTY(bool arEnabled READ arEnabled WRITE setArEnabled NOTIFY arEnabledChanged)
@@ -126,8 +130,11 @@ public:
     [[nodiscard]] Clock *clock() const { return m_s.clock; }
     [[nodiscard]] QString building() const { return m_s.defaultBuilding; }
 
-    /// What the opener hands in (both optional); used from the next appearance on.
+    /// What the opener hands in (both optional); used from the next appearance on. A holder
+    /// given as `environment` replaces it at every appearance.
     void setEnvironment(ContributeEnvironment environment) { m_env = std::move(environment); }
+    [[nodiscard]] ContributeEnvironmentHolder *environmentHolder() const { return m_holder; }
+    void setEnvironmentHolder(ContributeEnvironmentHolder *holder);
     /// The interface the beacon hunt gets: the opener's, else the shared one, else a
     /// standalone client.
     [[nodiscard]] std::shared_ptr<ContributeAPI> huntAPI() const;
@@ -195,6 +202,7 @@ public:
     Q_INVOKABLE void done();
 
 signals:
+    void environmentChanged();
     void consentChanged();
     void minutesChanged();
     void arEnabledChanged();
@@ -226,6 +234,7 @@ private:
 
     Services m_s;
     ContributeEnvironment m_env;
+    QPointer<ContributeEnvironmentHolder> m_holder;
     std::unique_ptr<ContributeController> m_controller;
     bool m_consent = false;
     int m_minutes = 5;

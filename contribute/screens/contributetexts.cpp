@@ -43,7 +43,9 @@ CheckRow bluetoothRow(std::optional<bool> bluetoothOn)
 
 CheckRow beaconRow(qint64 beaconsInLastScan)
 {
-    if (beaconsInLastScan >= 1)
+    if (beaconsInLastScan == 1)
+        return { true, tr("1 QHV beacon heard") };
+    if (beaconsInLastScan > 1)
         return { true, tr("%1 QHV beacons heard").arg(beaconsInLastScan) };
     return { false, tr("No QHV beacons heard yet (go inside a building)") };
 }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // qvn-shot --screen shell|onboarding --out DIR [--state NAME]... [--list]
 // qvn-shot --screen shell|onboarding --all DIR     (the same: every state into DIR)
-// (--screen map, navigate and schedule: see tools/shot/mapshots.h, navigateshots.h and
-// scheduleshots.h)
+// (--screen map, navigate, schedule and contribute: see tools/shot/mapshots.h, navigateshots.h,
+// scheduleshots.h and contributeshots.h)
 //
 // Renders screen states to PNG files (DIR/<screen>-<state>.png, 390×844 at the window's scale)
 // on a whole app against the in-process dev server: the sample campus, the demo user, the real
@@ -56,6 +56,7 @@
 #include "tools/screentest/manualfriendfixes.h"
 #include "tools/screentest/screentestenv.h"
 #include "tools/screentest/signinharness.h"
+#include "tools/shot/contributeshots.h"
 #include "tools/shot/lunchshots.h"
 #include "tools/shot/mapshots.h"
 #include "tools/shot/motionshots.h"
@@ -285,7 +286,7 @@ int main(int argc, char **argv)
         if (qstrcmp(argv[i], "--screen") == 0
             && (qstrcmp(argv[i + 1], "map") == 0 || qstrcmp(argv[i + 1], "navigate") == 0
                 || qstrcmp(argv[i + 1], "lunch") == 0 || qstrcmp(argv[i + 1], "socials") == 0
-                || qstrcmp(argv[i + 1], "motion") == 0)
+                || qstrcmp(argv[i + 1], "motion") == 0 || qstrcmp(argv[i + 1], "contribute") == 0)
             && !scale)
             scale = QByteArray("2");
     }
@@ -304,20 +305,21 @@ int main(int argc, char **argv)
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOptions(
-        { { "screen",
-              "The screen whose states are drawn (shell, onboarding, map, navigate, lunch, socials, motion).",
-              "name", "shell" },
-            { "state", "A state to draw (default: all).", "name" },
-            { "out", "Folder for the PNG files (map: the PNG file).", "dir" },
-            { "list", "Lists the screen's states." },
-            { "theme", "map: light, dark, parchment or parchmentNight; navigate: light, dark or parchment.",
-                "theme" },
-            { "size", "map: the window's size in points (390x844).", "WxH" },
-            { "scale", "Device pixels per point (2).", "N" },
-            { "all", "map, navigate, lunch, socials, motion: every state in every theme into DIR.", "dir" },
-            { "backend", "map: the map back end (system, vector).", "name" },
-            { "scene", "map: a scene snapshot to draw instead of a state.", "file" } });
+    parser.addOptions({ { "screen",
+                            "The screen whose states are drawn (shell, onboarding, map, navigate, lunch, "
+                            "socials, motion, contribute).",
+                            "name", "shell" },
+        { "state", "A state to draw (default: all).", "name" },
+        { "out", "Folder for the PNG files (map: the PNG file).", "dir" },
+        { "list", "Lists the screen's states." },
+        { "theme", "map: light, dark, parchment or parchmentNight; navigate: light, dark or parchment.",
+            "theme" },
+        { "size", "map: the window's size in points (390x844).", "WxH" },
+        { "scale", "Device pixels per point (2).", "N" },
+        { "all", "map, navigate, lunch, socials, motion, contribute: every state in every theme into DIR.",
+            "dir" },
+        { "backend", "map: the map back end (system, vector).", "name" },
+        { "scene", "map: a scene snapshot to draw instead of a state.", "file" } });
     parser.process(application);
     if (parser.value("screen") == u"map")
         return runMapShots(parser);
@@ -333,6 +335,8 @@ int main(int argc, char **argv)
         return runProfileShots(parser);
     if (parser.value("screen") == u"motion")
         return runMotionShots(parser);
+    if (parser.value("screen") == u"contribute")
+        return runContributeShots(parser);
 
     QFile file(QStringLiteral(":/qvn/shot/%1.states.json").arg(parser.value("screen")));
     if (!file.open(QIODevice::ReadOnly)) {

@@ -21,6 +21,7 @@ private slots:
     void freeScanWaitsWhileAWalkIsReady();
     void leaderboardKeepsTheLastAnswer();
     void openerEnvironmentReachesControllerAndHunt();
+    void aHeldEnvironmentIsReadAtEveryAppearance();
     void withoutWorldTrackingTheCameraStaysOff();
     void leavingStopsTheSensorsUnlessAWalkShows();
     void sensorCheckFollowsTheRecorder();
@@ -193,6 +194,32 @@ void TestContributeScreen::openerEnvironmentReachesControllerAndHunt()
     screen->planWalk();
     QVERIFY(asked > 0);
     QCOMPARE(other->count(QStringLiteral("POST /api/v2/missions/plan")), 1);
+}
+
+void TestContributeScreen::aHeldEnvironmentIsReadAtEveryAppearance()
+{
+    const auto screen = m_rig->makeScreen();
+    auto first = std::make_shared<ScriptedContributeAPI>();
+    auto second = std::make_shared<ScriptedContributeAPI>();
+    ContributeEnvironmentHolder holder;
+    holder.setEnvironment({ first, [] { return std::optional(PositionSnapshot {}); } });
+    QSignalSpy changed(screen.get(), &ContributeScreen::environmentChanged);
+    screen->setEnvironmentHolder(&holder);
+    screen->setEnvironmentHolder(&holder);
+    QCOMPARE(changed.count(), 1);
+    appear(*screen);
+    QCOMPARE(screen->controller()->api(), std::shared_ptr<ContributeAPI>(first));
+    QVERIFY(screen->huntPositionSource());
+    QCOMPARE(first->count(QStringLiteral("GET /api/v2/leaderboard")), 1);
+
+    // A change reaches the screen at its next appearance, not before.
+    holder.setEnvironment({ second, {} });
+    QCOMPARE(screen->huntAPI(), std::shared_ptr<ContributeAPI>(first));
+    appear(*screen);
+    QCOMPARE(screen->controller()->api(), std::shared_ptr<ContributeAPI>(second));
+    QCOMPARE(screen->huntAPI(), std::shared_ptr<ContributeAPI>(second));
+    QVERIFY(!screen->huntPositionSource());
+    QCOMPARE(second->count(QStringLiteral("GET /api/v2/leaderboard")), 1);
 }
 
 void TestContributeScreen::withoutWorldTrackingTheCameraStaysOff()

@@ -76,7 +76,7 @@ void TestContributeTexts::bluetoothAndBeacons_data()
     QTest::newRow("unknown, none") << std::optional<bool>() << qint64(0) << "Bluetooth on" << true
                                    << "No QHV beacons heard yet (go inside a building)" << false;
     QTest::newRow("on, one (plural stays)")
-        << std::optional<bool>(true) << qint64(1) << "Bluetooth on" << true << "1 QHV beacons heard" << true;
+        << std::optional<bool>(true) << qint64(1) << "Bluetooth on" << true << "1 QHV beacon heard" << true;
     QTest::newRow("off, five") << std::optional<bool>(false) << qint64(5) << "Bluetooth is off" << false
                                << "5 QHV beacons heard" << true;
 }

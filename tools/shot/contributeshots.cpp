@@ -1,0 +1,517 @@
+// SPDX-License-Identifier: MIT
+#include "tools/shot/contributeshots.h"
+
+#include "contribute/api/apiclientcontributeapi.h"
+#include "contribute/api/sharedcontributeapi.h"
+#include "contribute/records/uploadmanifest.h"
+#include "contribute/screens/contributescreen.h"
+#include "contribute/screens/floorpickermodel.h"
+#include "contribute/screens/tourfeedbackmodel.h"
+#include "contribute/upload/chunkuploader.h"
+#include "core/appsettings.h"
+#include "platform/ar/unsupportedarsession.h"
+#include "platform/beacons/bluetoothpowerstate.h"
+#include "platform/replay/replayclock.h"
+#include "platform/replay/sensorreplay.h"
+#include "platform/systemsettings/recordingsystemsettings.h"
+#include "positioning/service/sensorrecorder.h"
+#include "tools/devserver/devserver.h"
+#include "tools/devserver/devstate.h"
+#include "tools/screentest/screentestenv.h"
+#include "tools/shot/shotjobs.h"
+#include "tools/shot/shotwait.h"
+#include "ui/kitfeedback.h"
+#include "ui/systemprefs.h"
+#include "ui/themestore.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMetaEnum>
+#include <QMutexLocker>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <coroutine>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace qvn {
+namespace {
+
+QTextStream &err()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+/// The item named `name` under `root` in the visual tree (a repeater's rows hang only there).
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+/// The app's interface to the dev server, with canned answers and answers held back for the
+/// picture: a held request answers 503 when the picture is made, so nothing is left waiting.
+class ShotContributeAPI : public ContributeAPI
+{
+public:
+    explicit ShotContributeAPI(APIClient &client)
+        : m_inner(client)
+    {
+    }
+
+    QMap<QString, Answer> canned; ///< by path prefix
+    QStringList held; ///< path prefixes
+
+    QCoro::Task<Answer> rawRequest(
+        QByteArray method, QString path, std::optional<QByteArray> body, Headers headers) override
+    {
+        for (const QString &prefix : std::as_const(held)) {
+            if (path.startsWith(prefix)) {
+                co_await Held { this };
+                co_return Answer { QByteArray("{\"error\": \"held\"}"), 503 };
+            }
+        }
+        for (auto it = canned.cbegin(); it != canned.cend(); ++it) {
+            if (path.startsWith(it.key()))
+                co_return it.value();
+        }
+        co_return co_await m_inner.rawRequest(
+            std::move(method), std::move(path), std::move(body), std::move(headers));
+    }
+
+    /// Lets the held requests end; none are held from then on.
+    void release()
+    {
+        held.clear();
+        for (std::coroutine_handle<> request : std::exchange(m_waiting, {}))
+            request.resume();
+    }
+
+private:
+    struct Held
+    {
+        ShotContributeAPI *api;
+        [[nodiscard]] bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> request) { api->m_waiting.push_back(request); }
+        void await_resume() const noexcept { }
+    };
+    APIClientContributeAPI m_inner;
+    std::vector<std::coroutine_handle<>> m_waiting;
+};
+
+/// What one picture works with, made afresh for each.
+struct Visit
+{
+    QTemporaryDir dir;
+    std::unique_ptr<AppSettings> settings;
+    ReplayClock clock { 1.8e9 };
+    SensorReplay replay { SensorTrace {}, &clock };
+    std::shared_ptr<BluetoothPowerState> bluetooth = std::make_shared<BluetoothPowerState>();
+    std::unique_ptr<ChunkUploader> uploader;
+    RecordingSystemSettings systemSettings;
+    std::shared_ptr<ShotContributeAPI> api;
+    bool worldTracking = true;
+    ContributeScreen::Services services;
+};
+
+/// A camera that tracks the world or not; it delivers nothing (a desktop has none).
+class TrackingFlagSession : public UnsupportedArSession
+{
+public:
+    explicit TrackingFlagSession(bool tracking)
+        : m_tracking(tracking)
+    {
+    }
+    [[nodiscard]] bool isWorldTrackingSupported() const override { return m_tracking; }
+    [[nodiscard]] bool supportsSceneDepth() const override { return m_tracking; }
+
+private:
+    bool m_tracking;
+};
+
+/// A leaderboard of `count` walkers; the second has a name far too long for its row.
+QJsonObject leaders(int count)
+{
+    QJsonArray rows;
+    for (int i = 1; i <= count; ++i) {
+        const QString name
+            = i == 2 ? QStringLiteral("Maximiliane ").repeated(84) : QStringLiteral("Walker %1").arg(i);
+        rows.append(QJsonObject { { "rank", i }, { "display_name", i == 4 ? QStringLiteral("Ada") : name },
+            { "missions", 40 - 3 * i }, { "metres_all", 2400.0 - 180.5 * i }, { "is_me", i == 4 } });
+    }
+    return QJsonObject { { "all_time", rows } };
+}
+
+/// Writes `count` parts of an earlier walk that still wait to upload under `root`.
+bool writePending(const QString &root, int count)
+{
+    UploadManifest manifest;
+    manifest.id = QStringLiteral("earlier-walk");
+    manifest.createdAt = 1.8e9 - 3600;
+    manifest.chunkCount = count;
+    manifest.finished = true;
+    const QString folder = root + QStringLiteral("/earlier-walk");
+    if (!QDir().mkpath(folder))
+        return false;
+    for (int n = 0; n < count; ++n) {
+        QFile chunk(folder + QStringLiteral("/chunk-%1.json.gz").arg(n));
+        if (!chunk.open(QIODevice::WriteOnly) || chunk.write("part") != 4)
+            return false;
+    }
+    QFile file(folder + QStringLiteral("/manifest.json"));
+    return file.open(QIODevice::WriteOnly) && file.write(manifest.encode()) > 0;
+}
+
+class ContributeShots
+{
+public:
+    ContributeShots() { KitFeedback::install(&m_env.feedback()); }
+    ~ContributeShots()
+    {
+        ContributeScreen::install(nullptr);
+        setSharedContributeAPI(nullptr);
+    }
+
+    bool shoot(const QJsonObject &state, const QString &theme, const QString &path)
+    {
+        ThemeStore::shared()->setAppearance(
+            theme == u"dark" ? ThemeStore::Appearance::Dark : ThemeStore::Appearance::Light);
+        ThemeStore::shared()->setMarauder(theme == u"parchment");
+        SystemPrefs::shared()->setReduceMotion(true);
+        const QJsonArray steps = state.value("steps").toArray();
+        resetServer();
+        if (!prepare(steps))
+            return false;
+        bool drawn = false;
+        {
+            QQmlApplicationEngine engine;
+            engine.loadData(QByteArrayLiteral(
+                "import QtQuick\nimport Quorvane.Ui\nimport Quorvane.Contribute\n"
+                "PhoneWindow { visible: true; content: Component { ImproveAccuracyEntryView { anchors.fill: "
+                "parent } } }\n"));
+            auto *window = engine.rootObjects().isEmpty()
+                ? nullptr
+                : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+            m_window = window;
+            m_screen = window ? window->findChild<ContributeScreen *>() : nullptr;
+            if (m_screen && m_screen->ready() && runSteps(steps)) {
+                shot::runFor(400);
+                const QImage image = window->grabWindow();
+                drawn = !image.isNull() && image.save(path, "PNG");
+            }
+            // Nothing is left waiting on the server when the screen goes.
+            m_visit->api->release();
+            shot::runFor(100);
+            m_screen = nullptr;
+            m_window = nullptr;
+        }
+        shot::runFor(50);
+        ContributeScreen::install(nullptr);
+        setSharedContributeAPI(nullptr);
+        m_visit.reset();
+        return drawn;
+    }
+
+private:
+    void resetServer()
+    {
+        dev::DevState &state = m_env.server().server().state();
+        QMutexLocker lock(&state.mutex);
+        state.contribute.reset();
+    }
+
+    bool prepare(const QJsonArray &steps)
+    {
+        m_visit = std::make_unique<Visit>();
+        Visit &v = *m_visit;
+        v.settings = std::make_unique<AppSettings>(v.dir.filePath(QStringLiteral("settings.ini")));
+        const QString uploads = v.dir.filePath(QStringLiteral("upload"));
+        v.api = std::make_shared<ShotContributeAPI>(m_env.api());
+        for (const QJsonValue &value : steps) {
+            const QJsonObject step = value.toObject();
+            if (step.contains("worldTracking"))
+                v.worldTracking = step.value("worldTracking").toBool();
+            if (step.contains("answer")) {
+                const QJsonObject answer = step.value("answer").toObject();
+                v.api->canned.insert(answer.value("path").toString(),
+                    { QJsonDocument(answer.value("body").toObject()).toJson(QJsonDocument::Compact),
+                        answer.value("status").toInt(200) });
+            }
+            if (step.contains("coverage"))
+                v.api->canned.insert(QStringLiteral("/api/v2/coverage"),
+                    { QJsonDocument(step.value("coverage").toObject()).toJson(QJsonDocument::Compact), 200 });
+            if (step.contains("leaders"))
+                v.api->canned.insert(QStringLiteral("/api/v2/leaderboard"),
+                    { QJsonDocument(leaders(step.value("leaders").toInt())).toJson(QJsonDocument::Compact),
+                        200 });
+            if (step.contains("hold"))
+                v.api->held.append(step.value("hold").toString());
+            if (step.contains("autoGrant"))
+                v.replay.setAutoGrant(step.value("autoGrant").toBool());
+            if (step.contains("pending")) {
+                // The parts stay waiting: their upload is held.
+                v.api->held.append(QStringLiteral("/api/v2/sessions"));
+                if (!writePending(uploads, step.value("pending").toInt()))
+                    return false;
+            }
+        }
+        v.uploader = std::make_unique<ChunkUploader>(v.clock, uploads);
+        setSharedContributeAPI(v.api);
+        ContributeScreen::Services &s = v.services;
+        s.app = &m_env.app();
+        s.settings = v.settings.get();
+        s.feedback = &m_env.feedback();
+        s.clock = &v.clock;
+        s.makeRecorder = [&v] {
+            return std::make_unique<SensorRecorder>(
+                v.replay.locationManagerFactory(), v.replay.motionSensorsFactory(), v.bluetooth);
+        };
+        s.makeArSession = [&v] { return std::make_unique<TrackingFlagSession>(v.worldTracking); };
+        s.uploader = v.uploader.get();
+        s.systemSettings = &v.systemSettings;
+        s.baseURL = m_env.server().baseURL();
+        s.defaultBuilding = QStringLiteral("HG");
+        s.campusBuildingCodes = { QStringLiteral("HG") };
+        s.freeScanLevels
+            = { QStringLiteral("QHV.HG.U1"), QStringLiteral("QHV.HG.E"), QStringLiteral("QHV.HG.1") };
+        s.defaultFreeLevel = QStringLiteral("QHV.HG.E");
+        ContributeScreen::install(&s);
+        return true;
+    }
+
+    bool runSteps(const QJsonArray &steps)
+    {
+        // The first appearance's counts and leaderboard.
+        shot::runFor(300);
+        for (const QJsonValue &step : steps) {
+            if (!run(step.toObject())) {
+                err() << "qvn-shot: step " << QJsonDocument(step.toObject()).toJson(QJsonDocument::Compact)
+                      << " did not run" << Qt::endl;
+                return false;
+            }
+            shot::runFor(50);
+        }
+        return true;
+    }
+
+    void serverContribute(const std::function<void(dev::DevContribute &)> &change)
+    {
+        dev::DevState &state = m_env.server().server().state();
+        QMutexLocker lock(&state.mutex);
+        change(state.contribute);
+    }
+
+    bool sensors(const QJsonObject &wanted)
+    {
+        Visit &v = *m_visit;
+        const QString auth = wanted.value("auth").toString();
+        if (auth == u"notDetermined")
+            v.replay.setAuthorization(AuthorizationStatus::NotDetermined);
+        else if (auth == u"denied")
+            v.replay.setAuthorization(AuthorizationStatus::Denied);
+        else if (auth == u"whenInUse")
+            v.replay.setAuthorization(AuthorizationStatus::AuthorizedWhenInUse);
+        else if (auth == u"always")
+            v.replay.setAuthorization(AuthorizationStatus::AuthorizedAlways);
+        else if (!auth.isEmpty())
+            return false;
+        if (wanted.value("precise").toBool())
+            m_screen->controller()->recorder().requestPreciseLocation();
+        if (wanted.contains("bluetooth"))
+            v.bluetooth->setPoweredOn(wanted.value("bluetooth").toString() == u"on");
+        if (const int beacons = wanted.value("beacons").toInt(); beacons > 0) {
+            RangingBatch batch { v.clock.now(), {} };
+            for (int minor = 1; minor <= beacons; ++minor)
+                batch.beacons.append(
+                    RangedBeacon { 1, minor, -70 - minor, 2.0, RangedBeacon::Proximity::Near });
+            v.replay.injectRanging(batch);
+        }
+        return true;
+    }
+
+    bool tap(const QString &name)
+    {
+        QQuickItem *item = findItem(m_window->contentItem(), name);
+        if (!item || !item->isVisible() || !item->isEnabled())
+            return false;
+        const QMetaObject *meta = item->metaObject();
+        if (meta->indexOfSignal("clicked()") >= 0)
+            return QMetaObject::invokeMethod(item, "clicked");
+        if (meta->indexOfSignal("tapped()") >= 0)
+            return QMetaObject::invokeMethod(item, "tapped");
+        return false;
+    }
+
+    bool scrollTo(const QString &name)
+    {
+        QQuickItem *item = findItem(m_window->contentItem(), name);
+        QQuickItem *flickable = item ? item->parentItem() : nullptr;
+        while (flickable && !flickable->inherits("QQuickFlickable"))
+            flickable = flickable->parentItem();
+        if (!flickable)
+            return false;
+        auto *content = flickable->property("contentItem").value<QQuickItem *>();
+        const double top = item->mapToItem(content, QPointF(0, 0)).y() - 16;
+        const double most = flickable->property("contentHeight").toDouble() - flickable->height();
+        flickable->setProperty("contentY", std::max(0.0, std::min(top, most)));
+        return true;
+    }
+
+    bool note(const QJsonObject &step)
+    {
+        auto *model = m_window->findChild<TourFeedbackModel *>();
+        if (!model)
+            return false;
+        model->setOpen(true);
+        model->setText(step.value("note").toString());
+        if (step.value("send").toBool())
+            model->send();
+        return true;
+    }
+
+    bool waitForPhase(const QString &name)
+    {
+        const QMetaEnum phases = QMetaEnum::fromType<ContributeController::Phase>();
+        bool ok = false;
+        const int wanted = phases.keyToValue(name.toLatin1().constData(), &ok);
+        ContributeController *controller = m_screen->controller();
+        // An upload's waits run on the screen's clock: it moves on while the phase is not there.
+        return ok
+            && shot::runUntil(
+                [&] {
+                    if (int(controller->phase()) == wanted)
+                        return true;
+                    m_visit->clock.advance(0.25);
+                    shot::runFor(20);
+                    return int(controller->phase()) == wanted;
+                },
+                10000);
+    }
+
+    bool run(const QJsonObject &step)
+    {
+        for (const char *before :
+            { "worldTracking", "answer", "coverage", "leaders", "hold", "pending", "autoGrant" }) {
+            if (step.contains(QLatin1String(before)))
+                return true; // taken before the screen was made
+        }
+        ContributeScreen &screen = *m_screen;
+        if (step.contains("consent")) {
+            screen.setConsent(step.value("consent").toBool());
+            return true;
+        }
+        if (step.contains("sensors"))
+            return sensors(step.value("sensors").toObject());
+        if (step.contains("plan")) {
+            const QString mode = step.value("plan").toString();
+            serverContribute([&mode](dev::DevContribute &c) {
+                c.planMode = mode == u"message" ? dev::DevContribute::PlanMode::message
+                    : mode == u"none"           ? dev::DevContribute::PlanMode::none
+                                                : dev::DevContribute::PlanMode::walk;
+            });
+            return true;
+        }
+        if (step.contains("verdict")) {
+            const QJsonObject verdict = step.value("verdict").toObject();
+            const int polls = step.value("thinkPolls").toInt(0);
+            serverContribute([&](dev::DevContribute &c) {
+                c.verdict = verdict;
+                c.thinkPolls = polls;
+            });
+            return true;
+        }
+        if (step.contains("tap"))
+            return tap(step.value("tap").toString());
+        if (step.contains("floor")) {
+            auto *picker = m_window->findChild<FloorPickerModel *>();
+            if (!picker || !shot::runUntil([picker] { return !picker->loading(); }, 10000))
+                return false;
+            picker->choose(step.value("floor").toString());
+            return true;
+        }
+        if (step.contains("record")) {
+            screen.controller()->startWalk();
+            return true;
+        }
+        if (step.contains("finish")) {
+            screen.controller()->finish(step.value("finish").toString());
+            return true;
+        }
+        if (step.contains("note"))
+            return note(step);
+        if (step.contains("advance")) {
+            for (double left = step.value("advance").toDouble(); left > 1e-9; left -= 0.25) {
+                m_visit->clock.advance(std::min(0.25, left));
+                shot::runFor(30);
+            }
+            return true;
+        }
+        if (step.contains("phase"))
+            return waitForPhase(step.value("phase").toString());
+        if (step.contains("shows")) {
+            const QString name = step.value("shows").toString();
+            return shot::runUntil(
+                [this, &name] {
+                    QQuickItem *item = findItem(m_window->contentItem(), name);
+                    return item && item->isVisible();
+                },
+                10000);
+        }
+        if (step.contains("scrollTo"))
+            return scrollTo(step.value("scrollTo").toString());
+        return false;
+    }
+
+    testing::ScreenTestEnv m_env;
+    std::unique_ptr<Visit> m_visit;
+    ContributeScreen *m_screen = nullptr;
+    QQuickWindow *m_window = nullptr;
+};
+
+/// The states of every tools/shot/contribute*.states.json, in file order.
+QJsonArray contributeStates()
+{
+    QJsonArray states;
+    const QDir folder(QStringLiteral(":/qvn/shot"));
+    for (const QString &name :
+        folder.entryList({ QStringLiteral("contribute*.states.json") }, QDir::Files, QDir::Name)) {
+        QFile file(folder.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        for (const QJsonValue &state :
+            QJsonDocument::fromJson(file.readAll()).object().value("states").toArray())
+            states.append(state);
+    }
+    return states;
+}
+
+} // namespace
+
+int runContributeShots(const QCommandLineParser &parser)
+{
+    const QString screen = QStringLiteral("contribute");
+    const auto planned = shot::planShots(parser, screen, contributeStates());
+    if (const int *exitCode = std::get_if<int>(&planned))
+        return *exitCode;
+    ContributeShots shots;
+    return shot::runShots(std::get<QList<shot::ShotJob>>(planned),
+        [&shots](const shot::ShotJob &job) { return shots.shoot(job.state, job.theme, job.path); });
+}
+
+} // namespace qvn

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+class QCommandLineParser;
+
+namespace qvn {
+
+/// qvn-shot's "Improve accuracy" screen: the real entry view (`ImproveAccuracyEntryView` with
+/// its `ContributeScreen`) in the phone window against the in-process dev server, the sensors
+/// replayed on a clock of their own, one state of tools/shot/contribute*.states.json per
+/// picture:
+///   qvn-shot --screen contribute --state NAME [--theme light|dark|parchment] --out PNG
+///   qvn-shot --screen contribute --all DIR         every state in every theme
+/// Every picture starts afresh: no walk options kept, no parts waiting, the server's walks
+/// forgotten. A state is a list of steps run in order. Taken before the screen is made:
+///   {"worldTracking": false}        the camera cannot track the world
+///   {"answer": {"path": P, "status": 200, "body": {…}}}  a canned answer to paths starting P
+///   {"coverage": {…}}               the same for the floor coverage
+///   {"leaders": 11}                 a canned leaderboard of that many walkers (one name long)
+///   {"hold": "/api/v2/coverage"}    requests starting so get no answer while the picture is made
+///   {"pending": 3}                  earlier walks left that many parts waiting to upload
+///   {"autoGrant": false}            a permission request is not answered by itself
+/// Then, once the screen is ready:
+///   {"consent": true}               the consent switch
+///   {"sensors": {"auth": "denied", "precise": true, "bluetooth": "off", "beacons": 5}}
+///                                   the permission (notDetermined, denied, whenInUse, always),
+///                                   precise location granted, the radio (on, off), beacons heard
+///   {"plan": "message"}             how the server plans walks: walk, message (none), none
+///   {"verdict": {…}, "thinkPolls": 2}  the map team's answer to a note and the polls before it
+///   {"tap": "objectName"}           the button (clicked) or row (tapped) with that name
+///   {"floor": "QHV.HG.1"}           the floor picker's choice
+///   {"record": true}                the planned walk starts recording
+///   {"finish": "completed"}         the walk ends so
+///   {"note": "text", "send": true}  the tour feedback panel opens with that note (and sends)
+///   {"advance": 1.5}                the sensors' and the screen's clock moves on
+///   {"phase": "finished"}           waits for the walk's phase
+///   {"shows": "objectName"}         a check: that item is visible
+///   {"scrollTo": "objectName"}      the page scrolls that item to its top
+/// Returns the exit code: 0 written, 1 not drawn or not written, 2 usage.
+[[nodiscard]] int runContributeShots(const QCommandLineParser &parser);
+
+} // namespace qvn
