@@ -164,16 +164,23 @@ Column {
                                 font: AppFonts.footnote
                                 color: AppPalette.textTertiary
                             }
-                            Row {
+                            // The suffix sits on the number's baseline right after its digits
+                            // (the rolling number is a clipped box without a baseline of its own).
+                            Item {
+                                width: legendNumber.incoming.implicitWidth + legendSuffix.implicitWidth
+                                height: Math.max(legendNumber.implicitHeight, legendSuffix.y + legendSuffix.implicitHeight)
                                 RollingNumber {
+                                    id: legendNumber
                                     objectName: "legendNumber"
                                     value: (chart.shown ? row.modelData.value : 0).toFixed(row.modelData.decimals)
                                     font: Qt.font({ family: AppFonts.textFamily, pixelSize: Math.round(17 * AppFonts.textScale), weight: Font.DemiBold })
                                     color: AppPalette.textPrimary
                                 }
                                 Text {
+                                    id: legendSuffix
                                     objectName: "legendSuffix"
-                                    anchors.baseline: parent.children[0].baseline
+                                    x: legendNumber.incoming.implicitWidth
+                                    y: legendNumber.incoming.baselineOffset - baselineOffset
                                     text: row.modelData.suffix
                                     textFormat: Text.PlainText
                                     font: AppFonts.footnote

@@ -86,6 +86,7 @@ ProfileSection {
             running: parent.visible
         }
         Text {
+            objectName: "contributionsLoadingText"
             anchors.verticalCenter: parent.verticalCenter
             text: qsTr("Loading…")
             textFormat: Text.PlainText

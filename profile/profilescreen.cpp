@@ -98,7 +98,10 @@ void ProfileScreen::setSharingEnabled(bool on)
     if (!m_s.app)
         return;
     const bool before = sharingEnabled();
-    m_s.app->vismo().setSharingEnabled(on);
+    // Written where it is read: the installed service (the app's own in the program), else the
+    // app model's sharing control over the stored switch.
+    SharingControl &control = m_s.vismo ? static_cast<SharingControl &>(*m_s.vismo) : m_s.app->vismo();
+    control.setSharingEnabled(on);
     if (!m_s.vismo && before != sharingEnabled()) {
         Q_EMIT sharingChanged();
         Q_EMIT privacyChanged();

@@ -110,7 +110,8 @@ public:
     [[nodiscard]] QString photoUrl() const { return m_photoUrl; }
 
     [[nodiscard]] bool sharingEnabled() const;
-    /// Through the sharing service's setter, which runs its change handling every time.
+    /// Through the installed sharing service's setter (without one, the app model's sharing
+    /// control's), which runs its change handling every time.
     void setSharingEnabled(bool on);
     [[nodiscard]] QString sharingError() const;
     [[nodiscard]] QString backgroundInfo() const;

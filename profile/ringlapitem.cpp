@@ -36,14 +36,24 @@ QConicalGradient lapGradient(QPointF centre, double reach, const QColor &start, 
 
 void paintSecondLap(QPainter &painter, const QRectF &stroke, double lap2, const QColor &end, double lineWidth)
 {
-    // A soft shadow by a few wider, fainter strokes under the lap.
+    // The lap's head casts a soft shadow on the lap below it: a few wider, fainter discs under
+    // the round end, so the overlap reads as lying on top. Only the head: a shadow under the
+    // whole lap would grey the first lap where it shows through.
+    // Clockwise from 12 o'clock; the shadow falls a little ahead of the head.
     const double blur = kShadowBlur * lineWidth;
+    const double radius = stroke.width() / 2;
+    const double turn = 2 * M_PI * lap2 + blur / 2 / radius;
+    const QPointF head(
+        stroke.center().x() + radius * std::sin(turn), stroke.center().y() - radius * std::cos(turn));
+    painter.setPen(Qt::NoPen);
     for (int step = 3; step >= 1; --step) {
         QColor shade(0, 0, 0);
         shade.setAlphaF(float(kShadowOpacity / 3));
-        painter.setPen(QPen(shade, lineWidth + blur * step, Qt::SolidLine, Qt::RoundCap));
-        painter.drawArc(stroke, kTop, clockwiseSpan(lap2));
+        painter.setBrush(shade);
+        const double r = lineWidth / 2 + blur * step / 3;
+        painter.drawEllipse(head, r, r);
     }
+    painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(end, lineWidth, Qt::SolidLine, Qt::RoundCap));
     painter.drawArc(stroke, kTop, clockwiseSpan(lap2));
 }

@@ -12,8 +12,9 @@ namespace qvn {
 /// One progress ring in its square (the smaller of width and height, centred): a faint track,
 /// the first lap from 12 o'clock clockwise with a gradient from `startColor` to `endColor`, a
 /// disc at the start that hides the gradient's seam, and past one lap a second lap in
-/// `endColor` with a soft shadow. `progress` 1 is one lap; below 0 draws nothing but the
-/// track, above 2 two full laps. Animatable: each change repaints. Main (GUI) thread.
+/// `endColor` whose round head casts a soft shadow on the lap below. `progress` 1 is one lap;
+/// below 0 draws nothing but the track, above 2 two full laps. Animatable: each change
+/// repaints. Main (GUI) thread.
 class RingLapItem : public QQuickPaintedItem
 {
     Q_OBJECT

@@ -4,12 +4,15 @@
 #include "core/appmodel.h"
 #include "core/appsettings.h"
 #include "core/async.h"
+#include "platform/clock/manualclock.h"
 #include "platform/replay/sensorreplay.h"
 #include "profile/foodprefsmodel.h"
 #include "profile/profilescreen.h"
+#include "sharing/presence/log/presencelog.h"
 #include "sharing/service/vismoservice.h"
 #include "tools/devserver/devserver.h"
 #include "tools/devserver/devstate.h"
+#include "tools/screentest/screensharing.h"
 #include "tools/screentest/screentestenv.h"
 #include "tools/screentest/serverfault.h"
 #include "tools/shot/shotjobs.h"
@@ -18,9 +21,12 @@
 #include "ui/systemprefs.h"
 #include "ui/themestore.h"
 #include "venue/location/locationstack.h"
+#include "venue/location/testsupport/scriptedownposition.h"
 
 #include <QAccessible>
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -28,10 +34,13 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+#include <QTimeZone>
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 namespace qvn {
 namespace {
@@ -82,14 +91,47 @@ QQuickItem *findShown(QQuickWindow &window, const QString &name)
     return found;
 }
 
+/// Ada's presence log over a copy of the sample file, its clock on the sample's last Friday
+/// evening: the week the statistics show.
+class SamplePresence
+{
+public:
+    explicit SamplePresence(AppModel &app)
+    {
+        const QString sample = QDir(testing::ScreenTestEnv::campusDir())
+                                   .filePath(QStringLiteral("presence/presence-u-ada.json"));
+        QFile::copy(sample, QDir(m_dir.path()).filePath(QStringLiteral("presence-u-ada.json")));
+        m_log = std::make_unique<PresenceLog>(
+            PresenceLog::Services { m_clock, m_position, m_dir.path(), std::nullopt, nullptr });
+        m_log->start(app);
+        m_log->setOwner(QStringLiteral("u-ada"));
+    }
+    [[nodiscard]] PresenceLog *log() const { return m_log.get(); }
+    /// A user without a presence file: an empty week.
+    void emptyWeek() { m_log->setOwner(QStringLiteral("u-nobody")); }
+
+private:
+    QTemporaryDir m_dir;
+    ManualClock m_clock { double(
+        QDateTime(QDate(2026, 4, 3), QTime(18, 0), QTimeZone(QByteArrayLiteral("Europe/Zurich")))
+            .toSecsSinceEpoch()) };
+    testing::ScriptedOwnPosition m_position;
+    std::unique_ptr<PresenceLog> m_log;
+};
+
 class ProfileShots
 {
 public:
     ProfileShots()
     {
         KitFeedback::install(&m_env.feedback());
+        // Grace among Ada's sharing choices, so that the switch has someone to send for.
+        testing::ScreenSharing::chooseOnServer(m_env, QStringLiteral("u-ada"), QStringLiteral("u-grace"));
+        m_sharing = std::make_unique<testing::ScreenSharing>(m_env);
         m_services.app = &m_env.app();
+        m_services.vismo = &m_sharing->service();
         m_services.location = m_env.location().service().get();
+        m_services.presence = m_presence.log();
         m_services.feedback = &m_env.feedback();
         m_services.clock = &m_env.clock();
         m_services.food = &m_food;
@@ -112,6 +154,18 @@ public:
         if (!m_noProfile) {
             detach(m_env.app().refreshMe(), "shot profile");
             if (!shot::runUntil([this] { return m_env.app().me().has_value(); }, 10000))
+                return false;
+            // The sharing service started with the profile; its first sync takes Grace over.
+            if (!shot::runUntil([this] { return !m_sharing->service().sharedUserIds().isEmpty(); }, 10000))
+                return false;
+        }
+        for (const QJsonValue &step : steps) {
+            if (!prepareSharing(step.toObject()))
+                return false;
+        }
+        for (const QJsonValue &step : steps) {
+            const QJsonObject beforeOpen = step.toObject().value("beforeOpen").toObject();
+            if (!beforeOpen.isEmpty() && !serverStep(beforeOpen))
                 return false;
         }
         QQmlApplicationEngine engine;
@@ -147,8 +201,10 @@ private:
         if (step.contains("noProfile")) {
             m_noProfile = true;
             testing::setServerFault(m_env.server(), 503, {}, -1, QStringLiteral("/api/me"));
-        } else if (step.contains("sharing")) {
-            settings.setValue(QString::fromLatin1(VismoService::kEnabledKey), step.value("sharing").toBool());
+        } else if (step.contains("reduceMotion")) {
+            SystemPrefs::shared()->setReduceMotion(step.value("reduceMotion").toBool());
+        } else if (step.contains("emptyWeek")) {
+            m_presence.emptyWeek();
         } else if (step.contains("authorization")) {
             const auto status = authorization(step.value("authorization").toString());
             SensorReplay *replay = m_env.location().replay();
@@ -174,18 +230,29 @@ private:
         return true;
     }
 
-    void advance(double seconds)
+    /// The sharing steps, once the service has started for the loaded profile (or, without a
+    /// profile, on the stored choices).
+    bool prepareSharing(const QJsonObject &step)
     {
-        m_env.advance(seconds);
-        shot::runFor(50);
+        VismoService &sharing = m_sharing->service();
+        if (step.contains("sharing")) {
+            sharing.setSharingEnabled(step.value("sharing").toBool());
+        } else if (step.contains("sharingError")) {
+            // A change the server refuses: the service keeps its reason until a later call
+            // succeeds.
+            testing::setServerFault(m_env.server(), 500, {}, -1, QStringLiteral("/api/vismo/sharing"));
+            sharing.setSharingEnabled(step.value("sharingError").toBool());
+            const bool failed = shot::runUntil([&sharing] { return !sharing.lastError().isEmpty(); }, 10000);
+            m_env.server().server().setFaults({});
+            return failed;
+        }
+        return true;
     }
 
-    bool run(const QJsonObject &step, QQuickWindow &window)
+    /// The server steps that may also run before the sheet is made ("beforeOpen"), so that the
+    /// sheet's first requests meet them.
+    bool serverStep(const QJsonObject &step)
     {
-        for (const char *key :
-            { "noProfile", "sharing", "authorization", "ssoActive", "stepFree", "appearance", "food" })
-            if (step.contains(QLatin1String(key)))
-                return true; // set before the sheet was made
         if (step.contains("fault")) {
             const QJsonObject f = step.value("fault").toObject();
             const QString prefix = f.value("path").toString();
@@ -197,6 +264,28 @@ private:
             const QString prefix = step.value("holdAnswers").toString();
             m_env.server().server().holdAnswers(prefix);
             return !prefix.isEmpty();
+        }
+        return false;
+    }
+
+    void advance(double seconds)
+    {
+        m_env.advance(seconds);
+        shot::runFor(50);
+    }
+
+    bool run(const QJsonObject &step, QQuickWindow &window)
+    {
+        for (const char *key : { "noProfile", "sharing", "sharingError", "authorization", "ssoActive",
+                 "stepFree", "appearance", "food", "reduceMotion", "emptyWeek", "beforeOpen" })
+            if (step.contains(QLatin1String(key)))
+                return true; // set before the sheet was made
+        if (step.contains("fault") || step.contains("holdAnswers"))
+            return serverStep(step);
+        if (step.contains("wait")) {
+            // Wall time for animations that run on the window's own clock (the rings' springs).
+            shot::runFor(int(step.value("wait").toDouble() * 1000));
+            return true;
         }
         if (step.contains("textScale")) {
             SystemPrefs::shared()->setTextScale(step.value("textScale").toDouble(1));
@@ -243,6 +332,8 @@ private:
     }
 
     testing::ScreenTestEnv m_env;
+    SamplePresence m_presence { m_env.app() };
+    std::unique_ptr<testing::ScreenSharing> m_sharing;
     FoodPrefsModel m_food { { &m_env.app(), &m_env.clock(), &m_env.feedback() } };
     ProfileScreen::Services m_services;
     bool m_noProfile = false;

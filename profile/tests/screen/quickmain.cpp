@@ -2,7 +2,8 @@
 // Qt Quick journeys through the profile sheet on a whole app against the in-process dev
 // server, with the location side replayed. `profileServer` reads what the server holds and
 // holds answers back; `presence` is Ada's presence log over the sample file on a manual clock in
-// the sample's last week.
+// the sample's last week; `sharing` is the location sharing service the sheet works with,
+// started with Grace among Ada's choices (switched off).
 #include "core/appmodel.h"
 #include "platform/clock/manualclock.h"
 #include "platform/replay/sensorreplay.h"
@@ -12,6 +13,7 @@
 #include "tools/devserver/devserverthread.h"
 #include "tools/devserver/devstate.h"
 #include "tools/screentest/screenquicktest.h"
+#include "tools/screentest/screensharing.h"
 #include "tools/screentest/screentestenv.h"
 #include "ui/kitfeedback.h"
 #include "venue/location/locationstack.h"
@@ -94,6 +96,19 @@ public:
         m_env.server().server().stopHolding();
         m_env.server().server().releaseHeld();
     }
+    /// Makes `a` and `b` friends on the server, or ends their friendship (both sides).
+    Q_INVOKABLE void setFriends(const QString &a, const QString &b, bool on)
+    {
+        auto &state = m_env.server().server().state();
+        QMutexLocker lock(&state.mutex);
+        if (on) {
+            state.friends[a].insert(b);
+            state.friends[b].insert(a);
+        } else {
+            state.friends[a].remove(b);
+            state.friends[b].remove(a);
+        }
+    }
 
 private:
     qvn::testing::ScreenTestEnv &m_env;
@@ -155,6 +170,11 @@ int main(int argc, char **argv)
             auto *presence = new SamplePresence(env.app(), &engine);
             profile.presence = presence->log();
             engine.rootContext()->setContextProperty(QStringLiteral("presence"), presence);
+            qvn::testing::ScreenSharing::chooseOnServer(
+                env, QStringLiteral("u-ada"), QStringLiteral("u-grace"));
+            auto *sharing = new qvn::testing::ScreenSharing(env, &engine);
+            profile.vismo = &sharing->service();
+            engine.rootContext()->setContextProperty(QStringLiteral("sharing"), &sharing->service());
             qvn::ProfileScreen::install(&profile);
             engine.rootContext()->setContextProperty(
                 QStringLiteral("profileServer"), new ProfileServer(env, &engine));

@@ -245,9 +245,27 @@ Item {
             tryCompare(findChild(view, "barTitle"), "text", "Profile");
         }
 
-        function test_vanishAsksThenTurnsSharingOff() {
-            harness.clear();
+        // The sharing service took Ada's choices over from the server (Grace, off): each change
+        // of the switch has someone to go out for.
+        function waitForSharing() {
+            tryVerify(() => sharing.sharedUserIds.includes("u-grace"), 5000, "the sharing service started");
+        }
+
+        function test_vanishAsksThenTurnsSharingOff_data() {
+            return [
+                { tag: "sharing on", sharing: true },
+                { tag: "already off", sharing: false },
+            ];
+        }
+        function test_vanishAsksThenTurnsSharingOff(data) {
             const view = openView();
+            waitForSharing();
+            const before = harness.requests("/api/vismo/sharing");
+            const changes = findChild(view, "shareSwitch").checked !== data.sharing;
+            setSharing(view, data.sharing);
+            const settled = before + (changes ? 1 : 0);
+            tryVerify(() => harness.requests("/api/vismo/sharing") === settled, 5000, "the switch's own change");
+            harness.clear();
             mouseClick(scrollTo(view, "vanishNow"));
             const dialog = findChild(view, "vanishDialog");
             verify(dialog.open);
@@ -257,6 +275,23 @@ Item {
             verify(!dialog.open);
             verify(harness.log().includes("notify success"), harness.log());
             verify(!findChild(view, "shareSwitch").checked);
+            tryVerify(() => harness.requests("/api/vismo/sharing") === settled + 1, 5000,
+                "the server is told, also when sharing was off");
+        }
+
+        function test_aFailedSharingChangeShowsTheServiceError() {
+            const view = openView();
+            waitForSharing();
+            const line = findChild(view, "sharingError");
+            verify(!line.visible);
+            harness.failPath("/api/vismo/sharing");
+            setSharing(view, !findChild(view, "shareSwitch").checked);
+            tryVerify(() => line.visible, 5000, "the failed change");
+            verify(line.text !== "");
+            compare(line.text, sharing.lastError);
+            harness.failPath("");
+            harness.advance(2.5); // the service tries again 2 s later
+            tryVerify(() => !line.visible, 5000, "the change went through: the line goes");
         }
 
         function test_editOpensTheSheet() {

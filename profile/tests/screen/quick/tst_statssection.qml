@@ -29,6 +29,8 @@ Item {
         function cleanup() {
             SystemPrefs.reduceMotion = false;
             harness.failPath("");
+            profileServer.releaseHeld();
+            profileServer.setFriends("u-ada", "u-linus", true);
             presence.sampleWeek();
             root.viewTop = 0;
             compare(harness.warningCount, 0, "no QML warnings");
@@ -156,6 +158,58 @@ Item {
             compare(shown[0], row.first);
             compare(findChild(view, "rankTile").value === "\u2013", row.rankFailed);
             verify(!findChild(view, "contributionsFailed").visible);
+        }
+
+        function test_heldContributionsSayLoading() {
+            profileServer.hold("/api/v2/me/contributions");
+            const view = openView();
+            const loading = scrollTo(view, "contributionsLoading");
+            tryVerify(() => profileServer.heldCount() > 0, 5000, "the walks are asked for");
+            verify(loading.visible);
+            compare(findChild(loading, "contributionsLoadingText").text, "Loading\u2026");
+            verify(!findChild(view, "contributionTiles").visible);
+            verify(!findChild(view, "contributionsFailed").visible);
+            profileServer.releaseHeld();
+            tryVerify(() => findChild(view, "contributionTiles").visible, 5000);
+            verify(!loading.visible);
+        }
+
+        function test_bothFailingSayUnavailable() {
+            harness.failPath("/api/"); // the walks and the leaderboard alike
+            const view = openView();
+            const failed = scrollTo(view, "contributionsFailed");
+            tryVerify(() => failed.visible, 5000);
+            compare(failed.text, "Contributions are unavailable right now.");
+            verify(!findChild(view, "contributionTiles").visible);
+            verify(!findChild(view, "contributionsLoading").visible);
+        }
+
+        // The names of the ranking's rows, first place first.
+        function rankNames(view) {
+            const names = [];
+            for (let place = 1; place <= 5; ++place) {
+                const row = findChild(view, "rankRow_" + place);
+                if (row && row.visible)
+                    names.push(findChild(row, "rankName").text);
+            }
+            return names;
+        }
+
+        function test_theRankingFollowsTheFriendsList() {
+            harness.refreshFriends();
+            const view = openView();
+            scrollTo(view, "rankingBlock");
+            tryVerify(() => rankNames(view).length === 2, 5000, "Grace and Linus");
+            const both = rankNames(view);
+            verify(both.includes("Linus Pauling"), both);
+            profileServer.setFriends("u-ada", "u-linus", false);
+            harness.refreshFriends();
+            tryVerify(() => rankNames(view).length === 1, 5000, "a former friend has no place");
+            compare(rankNames(view), both.filter(name => name !== "Linus Pauling"));
+            profileServer.setFriends("u-ada", "u-linus", true);
+            harness.refreshFriends();
+            tryVerify(() => rankNames(view).length === 2, 5000, "back among the friends");
+            compare(rankNames(view), both);
         }
     }
 }
