@@ -226,6 +226,8 @@ Item {
             tapWhenStill(dialog, "cancelButton");
             tryCompare(dialog, "open", false);
             compare(page.removingId, "");
+            // No removal started (it would be running now).
+            verify(!page.model.removing);
             verify(friends.isFriend("u-linus"));
             compare(friends.requests("/api/friends/u-linus"), 0);
             compare(page.model.count, 2);
