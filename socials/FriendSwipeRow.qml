@@ -37,6 +37,7 @@ Item {
     // ---- behind: the removal ----
     Rectangle {
         anchors.fill: parent
+        visible: swipeRow.offset < 0
         color: AppPalette.danger
     }
 
@@ -46,7 +47,8 @@ Item {
         x: swipeRow.offset
         width: parent.width
         height: parent.height
-        color: AppPalette.surface
+        // Closed, the card's own surface shows through (the row stays inside its round corners).
+        color: swipeRow.offset < 0 ? AppPalette.surface : "transparent"
 
         MouseArea {
             id: drag
@@ -127,6 +129,7 @@ Item {
         anchors.right: parent.right
         width: swipeRow.actionWidth
         height: parent.height
+        visible: swipeRow.offset < 0
         enabled: swipeRow.offset < -8
         Accessible.name: qsTr("Remove")
         onClicked: swipeRow.removeRequested(swipeRow.row.id)
