@@ -6,8 +6,9 @@ import Quorvane.Food
 
 // The socials list: a navigation stack whose root page scrolls over the app background, with
 // the header ("Socials" and "Add friend" on one line when they fit, else on two, then the
-// subtitle), pull to refresh, below the header the friends section (the first three friends,
-// each opening the friend's page) and the group lunch's start list ("Just me", then the user's
+// subtitle), pull to refresh, below the header the friends-on-campus card, the friends section
+// (the first three friends, each opening the friend's page, and the link to all of them) and the
+// group lunch's start list ("Just me", then the user's
 // groups). `screen` (the tab's `SocialsScreen`) runs "Add friend", the refresh and the friends'
 // pages; `lunch` and `choices` are the tab's session model and its start list.
 C.StackView {
@@ -27,6 +28,18 @@ C.StackView {
     Component {
         id: friendPage
         FriendDetailView { avatarView: stack.avatarView }
+    }
+    function openFriendsList() {
+        if (stack.screen && stack.screen.ready)
+            stack.push(friendsListPage)
+    }
+    Component {
+        id: friendsListPage
+        FriendsListView {
+            screen: stack.screen
+            avatarView: stack.avatarView
+            onFriendChosen: friendId => stack.openFriend(friendId)
+        }
     }
 
     initialItem: Item {
@@ -89,25 +102,31 @@ C.StackView {
                     }
                 }
 
+                FriendsOnCampusCard {
+                    width: parent.width
+                    model: stack.screen ? stack.screen.onCampus : null
+                    avatarView: stack.avatarView
+                }
+
                 // ---- friends ----
                 Column {
                     objectName: "friendsSection"
                     width: parent.width
                     spacing: 6
                     SectionHeader { width: parent.width; title: qsTr("Friends") }
-                    Text {
+                    EmptyStateView {
                         objectName: "friendsEmpty"
                         visible: stack.screen !== null && stack.screen.friendCount === 0
                         width: parent.width
-                        wrapMode: Text.WordWrap
-                        textFormat: Text.PlainText
-                        text: qsTr("No friends yet. Add a friend to see who is on campus.")
-                        font: AppFonts.body
-                        color: AppPalette.textSecondary
+                        systemImage: "person.badge.plus"
+                        message: qsTr("No friends yet. Add one by QR code, invite link, username or QHV email.")
+                        actionTitle: qsTr("Add a friend")
+                        action: function () { stack.screen.presentAddFriend() }
                     }
                     CardSurface {
                         visible: stack.screen !== null && stack.screen.friendCount > 0
                         width: parent.width
+                        padding: 0
                         Column {
                             width: parent.width
                             Repeater {
@@ -116,34 +135,82 @@ C.StackView {
                                     required property var modelData
                                     required property int index
                                     width: parent.width
-                                    ThemedDivider { visible: index > 0; x: 62 - 14; width: parent.width - x }
+                                    ThemedDivider { visible: index > 0; x: 62; width: parent.width - x }
                                     PressableButton {
                                         objectName: "friendRow_" + modelData.id
                                         width: parent.width
-                                        height: identity.implicitHeight + 16
+                                        height: identity.implicitHeight + 20
                                         Accessible.name: modelData.name
                                         onClicked: stack.openFriend(modelData.id)
                                         FriendIdentity {
                                             id: identity
-                                            y: 8
-                                            width: parent.width - 28
+                                            x: 14
+                                            y: 10
+                                            width: parent.width - 14 - 14 - 12 - 8 - (mark.visible ? 12 + 16 : 0)
                                             name: modelData.name
                                             handle: modelData.handle
                                             live: modelData.live
                                             place: modelData.place
+                                            avatar: modelData.avatar
+                                            photoUrl: modelData.photoUrl
                                             avatarView: stack.avatarView
                                         }
                                         AppIcon {
+                                            id: mark
                                             objectName: "sharedMark"
                                             visible: modelData.sharedMark
-                                            anchors.right: parent.right
+                                            anchors.right: chevron.left
+                                            anchors.rightMargin: 12
                                             anchors.verticalCenter: parent.verticalCenter
                                             name: "location.fill"
-                                            size: 16
+                                            size: 14
                                             color: AppPalette.accent
-                                            Accessible.name: qsTr("Sees your location")
+                                            Accessible.name: qsTr("You share your location with %1").arg(modelData.name)
+                                        }
+                                        AppIcon {
+                                            id: chevron
+                                            anchors.right: parent.right
+                                            anchors.rightMargin: 14
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            name: "chevron.right"
+                                            size: 12
+                                            color: AppPalette.textTertiary
+                                            Accessible.ignored: true
                                         }
                                     }
+                                }
+                            }
+                            ThemedDivider { width: parent.width }
+                            PressableButton {
+                                objectName: "allFriendsLink"
+                                width: parent.width
+                                height: allFriends.implicitHeight + 24
+                                Accessible.name: allFriends.text
+                                onClicked: stack.openFriendsList()
+                                Text {
+                                    id: allFriends
+                                    objectName: "allFriendsText"
+                                    x: 14
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: parent.width - 28 - 20
+                                    text: stack.screen && stack.screen.friendCount >= 4
+                                          ? qsTr("All %1 friends & sharing").arg(stack.screen.friendCount)
+                                          : qsTr("Manage friends & sharing")
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    font.family: AppFonts.subheadline.family
+                                    font.pixelSize: AppFonts.subheadline.pixelSize
+                                    font.weight: Font.DemiBold
+                                    color: AppPalette.accentStrong
+                                }
+                                AppIcon {
+                                    anchors.right: parent.right
+                                    anchors.rightMargin: 14
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    name: "chevron.right"
+                                    size: 13
+                                    color: AppPalette.textTertiary
+                                    Accessible.ignored: true
                                 }
                             }
                         }

@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "socials/frienddetailmodel.h"
 
-#include "core/apiclient.h"
 #include "core/appmodel.h"
 #include "core/async.h"
-#include "core/failuretext.h"
 #include "core/friendlocationsource.h"
 #include "platform/clock/clock.h"
 #include "sharing/presence/log/presencelog.h"
+#include "socials/friendremoval.h"
 #include "socials/socialsharing.h"
 
 #include <QVariantMap>
@@ -20,24 +19,6 @@ namespace {
 QDateTime clockNow(const Clock &clock)
 {
     return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(clock.now() * 1000)), Qt::UTC);
-}
-
-/// DELETE, sharing off, reload: the failure of the DELETE as the user reads it, or none.
-QCoro::Task<std::optional<QString>> removeFriend(
-    AppModel *app, QPointer<SocialSharing> sharing, QString friendId)
-{
-    std::optional<QString> failure;
-    try {
-        co_await app->api().removeFriend(friendId);
-    } catch (const std::exception &error) {
-        // A sentence for the user, never a status number or the server's raw body.
-        failure = failureText(error, QStringLiteral("The server could not do it right now."));
-    }
-    // Whatever the answer, a former friend no longer sees the user.
-    if (sharing)
-        sharing->setShareWithUser(friendId, false);
-    co_await app->refreshSocial();
-    co_return failure;
 }
 
 } // namespace
@@ -189,7 +170,7 @@ void FriendDetailModel::remove()
     detach(
         [](QPointer<FriendDetailModel> self, AppModel *app, QPointer<SocialSharing> sharing, QString id,
             QString name) -> QCoro::Task<void> {
-            const std::optional<QString> failure = co_await removeFriend(app, sharing, id);
+            const std::optional<QString> failure = co_await removeFriendAndStopSharing(app, sharing, id);
             if (!self)
                 co_return;
             self->setRemoving(false);

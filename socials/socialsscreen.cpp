@@ -3,21 +3,19 @@
 
 #include "core/appmodel.h"
 #include "core/async.h"
-#include "core/friendlocationsource.h"
 #include "platform/clock/clock.h"
 #include "platform/feedback/feedback.h"
 #include "platform/share/linksharing.h"
 #include "socials/addfriendmodel.h"
 #include "socials/frienddetailmodel.h"
+#include "socials/friendslistmodel.h"
+#include "socials/friendsoncampusmodel.h"
 #include "socials/qrscancontroller.h"
-#include "socials/rules/friendidentityline.h"
 #include "socials/socialsharing.h"
 
 #include <QPointer>
 #include <QQmlEngine>
-#include <QSet>
 #include <QUrl>
-#include <QVariantMap>
 
 namespace qvn {
 
@@ -76,11 +74,21 @@ SocialsScreen::SocialsScreen(QObject *parent)
     connect(m_scanner, &QrScanController::codeScanned, m_addFriend, &AddFriendModel::handleScannedCode);
 
     m_sharing = new SocialSharing(m_s.vismo, m_s.settings, this);
-    connect(m_s.app, &AppModel::friendsChanged, this, &SocialsScreen::updateFriends);
-    connect(m_sharing, &SocialSharing::sharedUserIdsChanged, this, &SocialsScreen::updateFriends);
-    connect(m_sharing, &SocialSharing::sharingEnabledChanged, this, &SocialsScreen::updateFriends);
-    if (m_s.positions)
-        connect(m_s.positions, &FriendLocationSource::changed, this, &SocialsScreen::updateFriends);
+    FriendsListModel::Services list;
+    list.app = m_s.app;
+    list.clock = m_s.clock;
+    list.positions = m_s.positions;
+    list.sharing = m_sharing;
+    list.campusBox = m_s.campusBox;
+    m_friendsList = new FriendsListModel(list, this);
+    connect(m_friendsList, &FriendsListModel::rowsChanged, this, &SocialsScreen::updateFriends);
+
+    FriendsOnCampusModel::Services card;
+    card.app = m_s.app;
+    card.clock = m_s.clock;
+    card.positions = m_s.positions;
+    card.campusBox = m_s.campusBox;
+    m_onCampus = new FriendsOnCampusModel(card, this);
     updateFriends();
 }
 
@@ -145,36 +153,14 @@ FriendDetailModel *SocialsScreen::friendDetail(const QString &friendId)
 
 void SocialsScreen::updateFriends()
 {
+    // The section previews the list's first rows, so both always agree.
     constexpr int kPreviewRows = 3;
-    const QHash<QString, FriendLocation> positions
-        = m_s.positions ? m_s.positions->friendLocations() : QHash<QString, FriendLocation> {};
-    const QDateTime now = QDateTime::fromMSecsSinceEpoch(qint64(m_s.clock->now() * 1000), Qt::UTC);
-    const bool sharingOn = m_sharing->sharingEnabled();
-    QSet<QString> seen;
-    QVariantList preview;
-    for (const UserDTO &user : m_s.app->friends()) {
-        // A list that names someone twice shows the first.
-        if (user.id.isEmpty() || seen.contains(user.id))
-            continue;
-        seen.insert(user.id);
-        if (preview.size() == kPreviewRows)
-            continue;
-        const auto at = positions.constFind(user.id);
-        const FriendIdentityLine line = friendIdentityLine(
-            user, at == positions.cend() ? std::nullopt : std::optional(*at), now, m_s.campusBox);
-        preview.append(QVariantMap {
-            { QStringLiteral("id"), user.id },
-            { QStringLiteral("name"), line.name },
-            { QStringLiteral("handle"), line.handle },
-            { QStringLiteral("live"), line.live },
-            { QStringLiteral("place"), line.place },
-            { QStringLiteral("sharedMark"), sharingOn && m_sharing->isSharedWith(user.id) },
-        });
-    }
-    if (preview == m_friendPreview && int(seen.size()) == m_friendCount)
+    const QVariantList preview = m_friendsList->rows().mid(0, kPreviewRows);
+    const int count = m_friendsList->count();
+    if (preview == m_friendPreview && count == m_friendCount)
         return;
     m_friendPreview = preview;
-    m_friendCount = int(seen.size());
+    m_friendCount = count;
     emit friendsChanged();
 }
 

@@ -20,6 +20,8 @@ class Clock;
 class Feedback;
 class FriendDetailModel;
 class FriendLocationSource;
+class FriendsListModel;
+class FriendsOnCampusModel;
 class LinkSharing;
 class PresenceLog;
 class QrScanController;
@@ -51,11 +53,16 @@ class SocialsScreen : public QObject
     // The meta-object needs the whole types of the properties and invokables it names.
     Q_MOC_INCLUDE("socials/socialsharing.h")
     Q_MOC_INCLUDE("socials/frienddetailmodel.h")
-    /// The friends section's first three rows: objects with "id", "name", "handle", "live",
-    /// "place" and "sharedMark" (sharing is on and goes to this friend). One row per id.
+    Q_MOC_INCLUDE("socials/friendslistmodel.h")
+    Q_MOC_INCLUDE("socials/friendsoncampusmodel.h")
+    /// The friends section's first three rows: the first rows of `friendsList`.
     Q_PROPERTY(QVariantList friendPreview READ friendPreview NOTIFY friendsChanged)
     /// How many friends there are (one per id).
     Q_PROPERTY(int friendCount READ friendCount NOTIFY friendsChanged)
+    /// All friends with their share switches and the removal: the friends list's model.
+    Q_PROPERTY(qvn::FriendsListModel *friendsList READ friendsList CONSTANT)
+    /// The friends-on-campus card.
+    Q_PROPERTY(qvn::FriendsOnCampusModel *onCampus READ onCampus CONSTANT)
 
 public:
     /// What the screen works with; none of it owned, all of it outliving every screen made
@@ -97,6 +104,8 @@ public:
     [[nodiscard]] SocialSharing *sharing() const { return m_sharing; }
     [[nodiscard]] QVariantList friendPreview() const { return m_friendPreview; }
     [[nodiscard]] int friendCount() const { return m_friendCount; }
+    [[nodiscard]] FriendsListModel *friendsList() const { return m_friendsList; }
+    [[nodiscard]] FriendsOnCampusModel *onCampus() const { return m_onCampus; }
 
     /// "Add friend": a light tap, then the sheet opens.
     Q_INVOKABLE void presentAddFriend();
@@ -121,6 +130,8 @@ private:
     AddFriendModel *m_addFriend = nullptr;
     QrScanController *m_scanner = nullptr;
     SocialSharing *m_sharing = nullptr;
+    FriendsListModel *m_friendsList = nullptr;
+    FriendsOnCampusModel *m_onCampus = nullptr;
     QVariantList m_friendPreview;
     int m_friendCount = 0;
     bool m_showAddFriend = false;

@@ -3,6 +3,7 @@
 #include "tools/devserver/devserver.h"
 
 #include <QJsonArray>
+#include <algorithm>
 
 namespace qvn::dev {
 
@@ -19,6 +20,38 @@ QJsonObject heldJson(const DevServer &server)
             { QStringLiteral("client_gone"), answer.clientGone } });
     }
     return { { QStringLiteral("held"), held } };
+}
+
+/// Makes `user` friends with `count` made-up users ("u-friend-01", … with the username
+/// "friend01", …), made when missing; answers their ids in order. The last two have an empty and
+/// a blank display name, so lists show how they stand in for names. At most 500.
+QJsonObject befriendMany(DevState &state, const QString &user, int count)
+{
+    static const char *const kNames[] = { "Anna Ammann", "Bruno Keller", "Chiara Rossi", "Dario Meier",
+        "Elif Yilmaz", "Femi Adeyemi", "Greta Lind", "Hugo Blanc", "Ines Duarte", "Jonas Berg", "Kaia Moe",
+        "Luca Ferri", "Mira Novak", "Nils Holm", "Oona Virtanen", "Pablo Ruiz", "Quinn Avery", "Rosa Vidal" };
+    constexpr int kNameCount = int(sizeof(kNames) / sizeof(kNames[0]));
+    QJsonArray ids;
+    count = std::clamp(count, 0, 500);
+    for (int i = 1; i <= count; ++i) {
+        const QString number = QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+        const QString id = QStringLiteral("u-friend-") + number;
+        if (!state.users.contains(id)) {
+            DevUser made;
+            made.id = id;
+            made.username = QStringLiteral("friend") + number;
+            made.displayName = i == count ? QStringLiteral("   ")
+                : i == count - 1          ? QString()
+                                          : QString::fromLatin1(kNames[(i - 1) % kNameCount]);
+            state.users.insert(id, made);
+        }
+        if (id != user) {
+            state.friends[user].insert(id);
+            state.friends[id].insert(user);
+        }
+        ids.append(id);
+    }
+    return { { QStringLiteral("friends"), ids } };
 }
 
 } // namespace
@@ -58,6 +91,17 @@ void addAdminRoutes(DevRouter &router, DevServer &server)
     });
     router.add("GET", QStringLiteral("/__dev/hold"), Access::Public,
         [&server](DevRequest &) { return DevResponse::json(heldJson(server)); });
+
+    // A crowd of friends for a user: {"user": "u-ada", "count": 20}.
+    router.add("POST", QStringLiteral("/__dev/friends"), Access::Public, [&server](DevRequest &request) {
+        const QJsonObject body = request.jsonBody();
+        const QString user = body.value(QStringLiteral("user")).toString();
+        QMutexLocker lock(&server.state().mutex);
+        if (!server.state().users.contains(user))
+            return DevResponse::error(404, QStringLiteral("No such user"));
+        return DevResponse::json(
+            befriendMany(server.state(), user, body.value(QStringLiteral("count")).toInt()));
+    });
 
     router.add("GET", QStringLiteral("/__dev/counts"), Access::Public, [&server](DevRequest &) {
         QJsonObject counts;

@@ -113,6 +113,8 @@ public:
         }
         if (!install(camera))
             return false;
+        // Each state starts from the seed's two friends, whatever the one before changed.
+        setFriendCount(2);
         QQmlApplicationEngine engine;
         engine.loadData(
             QByteArrayLiteral("import QtQuick\nimport Quorvane.Ui\nimport Quorvane.Socials\n"
@@ -171,6 +173,35 @@ private:
         m_services.campusBox = CampusBox { 8.54, 47.37, 8.56, 47.38 };
         SocialsScreen::install(&m_services);
         return true;
+    }
+    /// Ada's friends are the first `count` of Grace, Linus, Emmy and made-up "u-friend-NN".
+    void setFriendCount(int count)
+    {
+        static const char *const kNames[]
+            = { "Anna Ammann", "Bruno Keller", "Chiara Rossi", "Dario Meier", "Elif Yilmaz", "Femi Adeyemi" };
+        dev::DevState &state = m_env.server().server().state();
+        QMutexLocker lock(&state.mutex);
+        const QString ada = QStringLiteral("u-ada");
+        for (const QString &id : state.friends.value(ada))
+            state.friends[id].remove(ada);
+        state.friends[ada].clear();
+        for (int i = 0; i < count; ++i) {
+            const QString id = i < 3 ? QStringList { "u-grace", "u-linus", "u-emmy" }.at(i)
+                                     : QStringLiteral("u-friend-%1").arg(i - 2, 2, 10, QLatin1Char('0'));
+            if (!state.users.contains(id)) {
+                dev::DevUser user;
+                user.id = id;
+                user.username = id.mid(2).remove(u'-');
+                user.displayName = QString::fromLatin1(kNames[(i - 3) % 6]);
+                state.users.insert(id, user);
+            }
+            state.friends[ada].insert(id);
+            state.friends[id].insert(ada);
+        }
+    }
+    QQuickItem *friendsListPage(QQuickWindow &window)
+    {
+        return findItem(window.contentItem(), QStringLiteral("friendsListPage"));
     }
     void advance(double seconds)
     {
@@ -245,6 +276,58 @@ private:
         if (step.contains("friends")) {
             detach(m_env.app().refreshSocial(), "shot friends");
             return shot::runUntil([this] { return !m_env.app().friends().isEmpty(); }, 10000);
+        }
+        if (step.contains("friendCount")) {
+            // {"friendCount": n}: Ada's friends, reloaded.
+            const int count = step.value("friendCount").toInt();
+            setFriendCount(count);
+            detach(m_env.app().refreshSocial(), "shot friends");
+            return shot::runUntil([this, count] { return m_screen->friendCount() == count; }, 10000);
+        }
+        if (step.contains("freshFixes")) {
+            // {"freshFixes": n}: the first n friends share a fresh position in a building.
+            static const char *const kBuildings[] = { "HG", "CAB", "ML", "HG", "LEE", "CHN" };
+            int i = 0;
+            for (const UserDTO &user : m_env.app().friends()) {
+                if (i == step.value("freshFixes").toInt())
+                    break;
+                m_fixes.shareAt(user.id, 30 + 20 * i, QString::fromLatin1(kBuildings[i % 6]), {}, 8.545,
+                    47.375, i % 2 ? QStringLiteral("eating") : QStringLiteral("studying"));
+                ++i;
+            }
+            return true;
+        }
+        if (step.contains("openList")) {
+            QQuickItem *list = findItem(window.contentItem(), QStringLiteral("socialsGroupList"));
+            return list && QMetaObject::invokeMethod(list, "openFriendsList")
+                && shot::runUntil(
+                    [this, &window, list] {
+                        QQuickItem *page = friendsListPage(window);
+                        return page && page->isVisible() && !list->property("busy").toBool();
+                    },
+                    10000);
+        }
+        if (step.contains("swipe")) {
+            // {"swipe": id}: the row pulled open on its "Remove" button.
+            QQuickItem *page = friendsListPage(window);
+            QQuickItem *row = page
+                ? findItem(page, QStringLiteral("friendListRow_") + step.value("swipe").toString())
+                : nullptr;
+            return row && row->setProperty("offset", -row->property("actionWidth").toDouble());
+        }
+        if (step.contains("askRemove")) {
+            QQuickItem *page = friendsListPage(window);
+            return page
+                && QMetaObject::invokeMethod(
+                    page, "askRemoval", Q_ARG(QVariant, step.value("askRemove").toVariant()));
+        }
+        if (step.contains("removeFromList")) {
+            QQuickItem *page = friendsListPage(window);
+            QObject *model = page ? page->property("model").value<QObject *>() : nullptr;
+            return model
+                && QMetaObject::invokeMethod(
+                    model, "remove", Q_ARG(QString, step.value("removeFromList").toString()))
+                && shot::runUntil([model] { return !model->property("removing").toBool(); }, 10000);
         }
         if (step.contains("fix")) {
             // {"fix": "u-grace", "age": s, "building": "HG" or "", "away": true}

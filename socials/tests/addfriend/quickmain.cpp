@@ -2,19 +2,26 @@
 // Qt Quick tests of the socials tab's add-a-friend sheet on a whole app against the in-process
 // dev server: the demo user, recorded feedback, a manual clock, a scripted camera permission
 // and a camera replaying pictures on that clock. QML sees `friends` (the server's invite and
-// friend side, the camera) besides the harness.
+// friend side, the camera, the sharing service) and `friendFixes` (friends' positions on the
+// manual clock) besides the harness.
 #include "core/appmodel.h"
 #include "core/async.h"
 #include "platform/camera/cameraaccess.h"
 #include "platform/camera/replaycameraframes.h"
+#include "platform/keychain/memorykeychainstore.h"
+#include "platform/notifications/recordingnotifications.h"
 #include "platform/qrcode/qrencoder.h"
 #include "platform/share/desktoplinksharing.h"
 #include "platform/share/recordingurlopener.h"
+#include "sharing/service/vismoservice.h"
+#include "sharing/vismokeys.h"
 #include "socials/socialsscreen.h"
 #include "tools/devserver/devserver.h"
 #include "tools/devserver/devstate.h"
+#include "tools/screentest/manualfriendfixes.h"
 #include "tools/screentest/screenquicktest.h"
 #include "tools/screentest/screentestenv.h"
+#include "venue/location/testsupport/scriptedownposition.h"
 
 #include <QJsonObject>
 #include <QMutexLocker>
@@ -131,6 +138,59 @@ public:
     }
     Q_INVOKABLE bool hasProfile() const { return env->app().me().has_value(); }
 
+    /// The next views run with a started sharing service, sharing on (`on`), or without one.
+    /// A test that starts it ends it again: the service must go before the harness's app.
+    Q_INVOKABLE void useSharing(bool on)
+    {
+        if (m_vismo) {
+            m_vismo->stop();
+            m_vismo.reset();
+        }
+        if (on) {
+            if (!m_keys)
+                m_keys = qvn::VismoKeys::load(m_store).value();
+            m_vismo = std::make_unique<qvn::VismoService>(qvn::VismoServiceDeps {
+                env->clock(), *m_keys, m_store, m_notifications, env->settings(), m_own });
+            m_vismo->setSharingEnabled(true);
+            m_vismo->start(env->app());
+        }
+        install();
+    }
+    /// What the server holds of Ada sharing with `id`: true, false, or undefined.
+    Q_INVOKABLE QVariant serverShares(const QString &id) const
+    {
+        qvn::dev::DevState &state = env->server().server().state();
+        QMutexLocker lock(&state.mutex);
+        const QMap<QString, bool> targets = state.vismo.targets.value(QStringLiteral("u-ada"));
+        const auto at = targets.constFind(QStringLiteral("user:") + id);
+        return at == targets.cend() ? QVariant() : QVariant(*at);
+    }
+    /// Ada's friends are the first `count` of Grace, Linus, Emmy and made-up users "x1", "x2", …
+    Q_INVOKABLE void setFriendCount(int count)
+    {
+        qvn::dev::DevState &state = env->server().server().state();
+        QMutexLocker lock(&state.mutex);
+        for (const QString &id : state.friends.value(QStringLiteral("u-ada")))
+            state.friends[id].remove(QStringLiteral("u-ada"));
+        state.friends[QStringLiteral("u-ada")].clear();
+        for (int i = 0; i < count; ++i) {
+            const QString id = i == 0 ? QStringLiteral("u-grace")
+                : i == 1              ? QStringLiteral("u-linus")
+                : i == 2              ? QStringLiteral("u-emmy")
+                                      : QStringLiteral("u-x%1").arg(i - 2);
+            if (!state.users.contains(id)) {
+                qvn::dev::DevUser user;
+                user.id = id;
+                user.username = id.mid(2);
+                state.users.insert(id, user);
+            }
+            state.friends[QStringLiteral("u-ada")].insert(id);
+            state.friends[id].insert(QStringLiteral("u-ada"));
+        }
+    }
+    /// Made with each engine; outlives the services installed with it.
+    std::unique_ptr<qvn::testing::ManualFriendFixes> fixes;
+
 private:
     void install()
     {
@@ -143,6 +203,9 @@ private:
         m_services.sharing = &m_sharing;
         m_services.shareSheet = &m_sharing;
         m_services.campusEmailDomain = QStringLiteral("qhv.example");
+        m_services.vismo = m_vismo.get();
+        m_services.settings = &env->settings();
+        m_services.positions = fixes.get();
         qvn::SocialsScreen::install(&m_services);
     }
 
@@ -152,6 +215,11 @@ private:
     std::unique_ptr<qvn::ScriptedCameraAccess> m_access;
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<qvn::ReplayCameraFrames> m_frames;
+    qvn::MemoryKeychainStore m_store;
+    qvn::RecordingNotifications m_notifications;
+    qvn::testing::ScriptedOwnPosition m_own;
+    std::optional<qvn::VismoKeys> m_keys;
+    std::unique_ptr<qvn::VismoService> m_vismo;
 };
 
 } // namespace
@@ -162,6 +230,8 @@ int main(int argc, char **argv)
     return qvn::testing::runScreenQuickTests(
         argc, argv, "socials_addfriend", [&](qvn::testing::ScreenTestEnv &env, QQmlEngine &engine) {
             friends.env = &env;
+            friends.fixes = std::make_unique<qvn::testing::ManualFriendFixes>(env.clock());
+            engine.rootContext()->setContextProperty(QStringLiteral("friendFixes"), friends.fixes.get());
             friends.useCamera(QStringLiteral("authorized"));
             engine.rootContext()->setContextProperty(QStringLiteral("friends"), &friends);
         });

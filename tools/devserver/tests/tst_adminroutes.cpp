@@ -5,6 +5,9 @@
 // carried them) and after their lifetime.
 #include "tools/devserver/devserverthread.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTcpSocket>
 #include <QtTest>
 
@@ -176,6 +179,28 @@ private slots:
             state().fixedSessionNow = issued.addSecs(ageSecs);
         }
         QCOMPARE(send(port(), "GET", "/api/me", { host(), "Authorization: Bearer " + token }).status, status);
+    }
+
+    // Twenty friends for Ada's lists, the last two named only by their usernames.
+    void aCrowdOfFriends()
+    {
+        const QByteArrayList headers { host(),
+            QByteArray(kAdminSecretHeader) + ": " + m_server->adminSecret(),
+            "Content-Type: application/json" };
+        const Answer made = send(port(), "POST", "/__dev/friends", headers, R"({"user":"u-ada","count":20})");
+        QCOMPARE(made.status, 200);
+        QCOMPARE(QJsonDocument::fromJson(made.body).object().value("friends").toArray().size(), 20);
+        // Again: nobody twice.
+        QCOMPARE(
+            send(port(), "POST", "/__dev/friends", headers, R"({"user":"u-ada","count":20})").status, 200);
+        QCOMPARE(
+            send(port(), "POST", "/__dev/friends", headers, R"({"user":"u-nobody","count":2})").status, 404);
+        QMutexLocker lock(&state().mutex);
+        QCOMPARE(state().friends.value("u-ada").size(), 2 + 20);
+        QVERIFY(state().friends.value("u-friend-07").contains("u-ada"));
+        QCOMPARE(state().users.value("u-friend-19").displayName, QString());
+        QCOMPARE(state().users.value("u-friend-20").displayName, QStringLiteral("   "));
+        QCOMPARE(state().users.value("u-friend-01").username, QStringLiteral("friend01"));
     }
 
 private:
