@@ -18,6 +18,7 @@
 #include "tools/devserver/devserver.h"
 #include "tools/devserver/devstate.h"
 #include "tools/screentest/screentestenv.h"
+#include "tools/shot/shotitems.h"
 #include "tools/shot/shotjobs.h"
 #include "tools/shot/shotwait.h"
 #include "ui/kitfeedback.h"
@@ -51,19 +52,7 @@ QTextStream &err()
     return stream;
 }
 
-/// The item named `name` under `root` in the visual tree (a repeater's rows hang only there).
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
+using shot::findItem;
 
 /// The app's interface to the dev server, with canned answers and answers held back for the
 /// picture: a held request answers 503 when the picture is made, so nothing is left waiting.

@@ -11,6 +11,7 @@
 #include "tools/devserver/devfaults.h"
 #include "tools/devserver/devserver.h"
 #include "tools/screentest/screentestenv.h"
+#include "tools/shot/shotitems.h"
 #include "tools/shot/shotjobs.h"
 #include "tools/shot/shotwait.h"
 #include "ui/kitfeedback.h"
@@ -40,19 +41,7 @@ QTextStream &err()
     return stream;
 }
 
-/// The item named `name` under `root` in the visual tree (a repeater's rows hang only there).
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
+using shot::findItem;
 
 /// What one picture works with, made afresh for each: the ride's clock and sensors, the
 /// captures folder and its uploader, the settings that remember uploaded files (an earlier

@@ -16,6 +16,7 @@
 #include "tools/devserver/devstate.h"
 #include "tools/screentest/manualfriendfixes.h"
 #include "tools/screentest/screentestenv.h"
+#include "tools/shot/shotitems.h"
 #include "tools/shot/shotjobs.h"
 #include "tools/shot/shotwait.h"
 #include "ui/kitfeedback.h"
@@ -58,21 +59,7 @@ std::optional<CameraAccess::Status> cameraStatus(const QString &name)
     return std::nullopt;
 }
 
-/// The item named `name` under `root` in the visual tree (a repeater's rows hang only there).
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    if (auto *found = root->findChild<QQuickItem *>(name))
-        return found;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
+using shot::findItem;
 
 class SocialsShots
 {
