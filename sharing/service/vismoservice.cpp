@@ -5,6 +5,7 @@
 #include "core/apifailure.h"
 #include "core/appmodel.h"
 #include "core/appsettings.h"
+#include "core/failuretext.h"
 #include "core/qvnapierror.h"
 #include "core/realtime/realtimeclient.h"
 #include "core/types/campusplace.h"
@@ -405,7 +406,7 @@ QCoro::Task<VismoService::PushOutcome> VismoService::pushSharing(SharingPush pus
     try {
         co_await app->api().setSharing(targets, push.enabled);
     } catch (const std::exception &error) {
-        failure = userText(error);
+        failure = failureText(error, tr("Couldn't save who sees you."));
         forGood = refusedForGood(error);
     }
     if (!self)
@@ -485,13 +486,13 @@ QCoro::Task<> VismoService::publishDeviceKeyIfNeeded()
     try {
         co_await app->api().putDeviceKey(*body);
     } catch (const std::exception &error) {
-        failure = userText(error);
+        failure = failureText(error, tr("Couldn't publish this device's key."));
     }
     // Published under another user's session: this one's key is still to publish.
     if (!self || m_startedFor != startedFor)
         co_return;
     if (failure)
-        setLastError(tr("Couldn't publish device key: %1").arg(*failure));
+        setLastError(*failure);
     else
         m_keysUploaded = true;
 }
@@ -682,7 +683,7 @@ QCoro::Task<bool> VismoService::sealAndPost(QList<VismoPlaintext> plaintexts, Se
     try {
         co_await app->api().postBlobs(items);
     } catch (const std::exception &error) {
-        failure = userText(error);
+        failure = failureText(error, tr("Couldn't send your position to your friends."));
     }
     if (!self || !stillCurrent(ticket))
         co_return false;
@@ -708,7 +709,7 @@ QCoro::Task<VismoService::FetchedKeys> VismoService::deviceKeys(QString userId)
     try {
         keys = co_await app->api().deviceKeys(userId);
     } catch (const std::exception &error) {
-        failure = userText(error);
+        failure = failureText(error, tr("Couldn't fetch your friends' keys."));
     }
     if (!self || session != m_session)
         co_return FetchedKeys {};

@@ -280,12 +280,20 @@ private slots:
         ada.service->start(ada.app);
         // Started, the start's query answered: the fault below is for the change alone.
         QVERIFY(processUntil([&] { return ada.own.campusSharing().has_value(); }));
-        dev::DevFaults faults = failSharingUpdates(server, 503, 1);
+        dev::DevFaults faults;
+        faults.errorStatus = 503;
+        faults.count = 1;
+        faults.pathPrefix = QStringLiteral("/api/vismo/sharing");
+        faults.errorBody = R"({"detail":"Sharing is paused for a moment."})";
+        server.server().setFaults(faults);
         ada.service->setShareWithUser(QStringLiteral("u-grace"), true);
         QVERIFY(processUntil([&] { return !ada.service->lastError().isEmpty(); }));
         const QString first = ada.service->lastError();
-        // The second try fails differently, so its answer can be told from the first.
+        QCOMPARE(first, QStringLiteral("Sharing is paused for a moment."));
+        // The second try fails differently, so its answer can be told from the first; a bare
+        // status reads as a sentence too, never as its number.
         faults.errorStatus = 500;
+        faults.errorBody = {};
         server.server().setFaults(faults);
         const auto tries = [&] { return ada.requests("/api/vismo/sharing") - 1; };
         ada.clock.advance(1.9);
@@ -293,6 +301,7 @@ private slots:
         QCOMPARE(tries(), 1);
         ada.clock.advance(0.1);
         QVERIFY(processUntil([&] { return ada.service->lastError() != first; }));
+        QCOMPARE(ada.service->lastError(), QStringLiteral("Couldn't save who sees you."));
         QCOMPARE(tries(), 2);
         ada.clock.advance(3.9);
         run(ada.api.friends());
@@ -618,8 +627,7 @@ private slots:
         QCoreApplication::removeTranslator(&translator);
         QVERIFY(failed);
         const QString shown = ada.service->lastError();
-        QVERIFY2(shown.startsWith(QStringLiteral("[Couldn't publish device key: ")) && shown.endsWith(u']'),
-            qPrintable(shown));
+        QCOMPARE(shown, QStringLiteral("[Couldn't publish this device's key.]"));
     }
 
     void keyFetchFailureWithNothingCachedIsAFailedSend()
@@ -633,13 +641,7 @@ private slots:
         faults.errorStatus = 503;
         faults.pathPrefix = QStringLiteral("/api/keys/users/");
         server.server().setFaults(faults);
-        QString expected;
-        try {
-            run(ada.api.deviceKeys(QStringLiteral("u-grace")));
-        } catch (const std::exception &error) {
-            expected = userText(error);
-        }
-        QVERIFY(!expected.isEmpty());
+        const QString expected = QStringLiteral("Couldn't fetch your friends' keys.");
         ada.own.setCurrent(here(ada.clock.now()));
         ada.service->start(ada.app);
         QVERIFY(processUntil([&] { return ada.service->lastError() == expected; }));
