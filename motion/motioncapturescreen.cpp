@@ -9,6 +9,7 @@
 #include "platform/appstate/applicationstate.h"
 #include "platform/clock/clock.h"
 #include "platform/share/filesharing.h"
+#include "ui/qmlservices.h"
 #include "venue/store/venuestore.h"
 
 #include <QFile>
@@ -17,27 +18,30 @@
 
 namespace qvn {
 
-namespace {
-
-std::optional<MotionCaptureScreen::Services> &installed()
-{
-    static std::optional<MotionCaptureScreen::Services> services;
-    return services;
-}
-
-} // namespace
-
-void MotionCaptureScreen::install(const Services *services)
-{
-    installed() = services ? std::optional(*services) : std::nullopt;
-}
-
 MotionCaptureScreen::MotionCaptureScreen(QObject *parent)
     : QObject(parent)
 {
-    if (!installed() || !installed()->recorder.clock || !installed()->venue)
+}
+
+MotionCaptureScreen::MotionCaptureScreen(const Services &services, QObject *parent)
+    : QObject(parent)
+{
+    start(services);
+}
+
+void MotionCaptureScreen::classBegin()
+{
+    if (m_recorder)
         return;
-    m_s = *installed();
+    if (const Services *services = QmlServices::required<Services>(this, "MotionCaptureScreen"))
+        start(*services);
+}
+
+void MotionCaptureScreen::start(const Services &services)
+{
+    if (!services.recorder.clock || !services.venue)
+        return;
+    m_s = services;
     if (!m_s.removeFile)
         m_s.removeFile = [](const QString &path) { return QFile::remove(path); };
     m_recorder = std::make_unique<MotionCaptureRecorder>(m_s.recorder);

@@ -9,6 +9,7 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QQmlParserStatus>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
@@ -26,8 +27,10 @@ class VenueStore;
 /// start and target floor from the venue data, lift shaft or stair core, note), the
 /// recording with its live panel and mark buttons, the last saved file and the past
 /// recordings with their upload states, sharing and deleting. Owns one recorder and one venue
-/// store for its whole life. Made by `MotionCaptureView` with no arguments; what it works with
-/// comes from `install` (without installed services `ready` is false and it does nothing).
+/// store for its whole life. Made by `MotionCaptureView`; what it works with comes from its
+/// QML engine (`QmlServices::put` of `Services` by the program or a test before QML loads), or
+/// from the constructor with services in C++. Without services `ready` is false and it does
+/// nothing.
 ///
 /// Triggers: showing → the recordings are listed, an upload pass is asked for, the building
 /// is reloaded and the live panel ticks every 0.5 s on the clock; the building field's return
@@ -39,9 +42,10 @@ class VenueStore;
 /// worked: a file that stays keeps its row and its upload state, and "Couldn't delete …" shows.
 ///
 /// Main thread only. Every property notifies only on a real change.
-class MotionCaptureScreen : public QObject
+class MotionCaptureScreen : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(bool ready READ ready CONSTANT)
     Q_PROPERTY(qvn::MotionCaptureRecorder *recorder READ recorder CONSTANT)
@@ -92,15 +96,20 @@ public:
         FileSharing *sharing = nullptr;
         QString defaultBuildingCode;
         FileRemover removeFile; ///< absent: `QFile::remove`
-    };
 
-    /// The services every later screen uses (copied); null removes them.
-    static void install(const Services *services);
+        static constexpr const char *kQmlServicesName = "qvnMotionServices";
+    };
 
     static constexpr double kLiveTickS = 0.5;
 
+    /// For QML: the services come from the engine in `classBegin`.
     explicit MotionCaptureScreen(QObject *parent = nullptr);
+    /// For C++: works with `services` (copied) at once.
+    explicit MotionCaptureScreen(const Services &services, QObject *parent = nullptr);
     ~MotionCaptureScreen() override;
+
+    void classBegin() override;
+    void componentComplete() override { }
 
     [[nodiscard]] bool ready() const { return m_recorder != nullptr; }
     [[nodiscard]] MotionCaptureRecorder *recorder() const { return m_recorder.get(); }
@@ -190,6 +199,7 @@ signals:
     void unitsLoadEnded();
 
 private:
+    void start(const Services &services);
     void connectRecorder();
     void refreshList();
     void refreshLive();

@@ -509,7 +509,6 @@ int main(int argc, char **argv)
     motion.applicationState = &location->applicationState();
     motion.sharing = &fileSharing;
     motion.defaultBuildingCode = AppConfig::current().defaultBuildingCode;
-    MotionCaptureScreen::install(&motion);
     // ---- What "Improve accuracy" works with: the stack's sensors for the sensor check and the
     // walks, no camera on a desktop, the process's chunk uploader, the desktop's settings app.
     DesktopSystemSettings systemSettings;
@@ -561,6 +560,7 @@ int main(int argc, char **argv)
     QmlServices::put(engine, &shell);
     QmlServices::put(engine, &navigate);
     QmlServices::put(engine, &schedule);
+    QmlServices::put(engine, &motion);
     if (parser.value(QStringLiteral("open")) == u"motion")
         engine.loadData(QByteArrayLiteral("import QtQuick\nimport Quorvane.Motion\n"
                                           "Window { width: 390; height: 844; visible: true\n"

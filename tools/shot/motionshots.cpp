@@ -15,6 +15,7 @@
 #include "tools/shot/shotjobs.h"
 #include "tools/shot/shotwait.h"
 #include "ui/kitfeedback.h"
+#include "ui/qmlservices.h"
 #include "ui/systemprefs.h"
 #include "ui/themestore.h"
 #include "venue/store/venuestore.h"
@@ -62,7 +63,6 @@ class MotionShots
 {
 public:
     MotionShots() { KitFeedback::install(&m_env.feedback()); }
-    ~MotionShots() { MotionCaptureScreen::install(nullptr); }
 
     bool shoot(const QJsonObject &state, const QString &theme, const QString &path)
     {
@@ -78,6 +78,7 @@ public:
         bool drawn = false;
         {
             QQmlApplicationEngine engine;
+            QmlServices::put(engine, &m_ride->services);
             engine.loadData(QByteArrayLiteral(
                 "import QtQuick\nimport Quorvane.Ui\nimport Quorvane.Motion\n"
                 "PhoneWindow { visible: true; content: Component { MotionCaptureView {} } }\n"));
@@ -93,7 +94,6 @@ public:
             m_screen = nullptr;
         }
         m_env.server().server().setFaults({});
-        MotionCaptureScreen::install(nullptr);
         m_ride.reset();
         return drawn;
     }
@@ -164,7 +164,6 @@ private:
         s.applicationState = &ride.state;
         s.sharing = &ride.sharing;
         s.defaultBuildingCode = QStringLiteral("HG");
-        MotionCaptureScreen::install(&s);
         return true;
     }
 

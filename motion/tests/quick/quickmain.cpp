@@ -11,6 +11,7 @@
 #include "platform/share/recordingfilesharing.h"
 #include "tools/screentest/screenquicktest.h"
 #include "tools/screentest/screentestenv.h"
+#include "ui/qmlservices.h"
 #include "venue/store/venuestore.h"
 
 #include <QQmlContext>
@@ -40,7 +41,7 @@ public:
         , m_uploader(env.api(), env.settings(), m_clock, m_dir.filePath(QStringLiteral("captures")))
     {
         m_replay.setAuthorization(qvn::AuthorizationStatus::AuthorizedWhenInUse);
-        qvn::MotionCaptureScreen::Services s;
+        qvn::MotionCaptureScreen::Services &s = m_services;
         s.recorder.motionSensors = m_replay.motionSensorsFactory();
         s.recorder.locationManagers = m_replay.locationManagerFactory();
         s.recorder.clock = &m_clock;
@@ -60,9 +61,9 @@ public:
         s.applicationState = &m_state;
         s.sharing = &m_sharing;
         s.defaultBuildingCode = QStringLiteral("HG");
-        qvn::MotionCaptureScreen::install(&s);
     }
-    ~Ride() override { qvn::MotionCaptureScreen::install(nullptr); }
+
+    [[nodiscard]] qvn::MotionCaptureScreen::Services *services() { return &m_services; }
 
     Q_INVOKABLE void advance(double seconds) { m_clock.advance(seconds); }
     Q_INVOKABLE void background() { m_state.enterBackground(); }
@@ -75,6 +76,7 @@ private:
     qvn::MotionUploader m_uploader;
     qvn::ManualApplicationState m_state;
     qvn::RecordingFileSharing m_sharing;
+    qvn::MotionCaptureScreen::Services m_services;
 };
 
 } // namespace
@@ -83,7 +85,9 @@ int main(int argc, char **argv)
 {
     return qvn::testing::runScreenQuickTests(
         argc, argv, "motion_quick", [](qvn::testing::ScreenTestEnv &env, QQmlEngine &engine) {
-            engine.rootContext()->setContextProperty(QStringLiteral("ride"), new Ride(env, &engine));
+            auto *ride = new Ride(env, &engine);
+            qvn::QmlServices::put(engine, ride->services());
+            engine.rootContext()->setContextProperty(QStringLiteral("ride"), ride);
         });
 }
 

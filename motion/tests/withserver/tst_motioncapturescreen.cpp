@@ -83,12 +83,11 @@ private slots:
         m_uploader = std::make_unique<MotionUploader>(*m_api, *m_settings, *m_clock, folder());
         m_estimate.reset();
         m_failRemoval = false;
-        install(folder());
+        useCaptures(folder());
     }
     void cleanup()
     {
         m_screen.reset();
-        MotionCaptureScreen::install(nullptr);
         m_uploader.reset();
         m_replay.reset();
         m_api.reset();
@@ -112,7 +111,7 @@ private slots:
     void theUsersFloorAndNearestShaftAreChosen()
     {
         m_estimate = estimate("QHV.HG.1", 0, 0);
-        m_screen = std::make_unique<MotionCaptureScreen>();
+        m_screen = std::make_unique<MotionCaptureScreen>(m_services);
         m_screen->setBuilding("hg"); // matched ignoring case, kept as typed
         show();
         QVERIFY(processUntil([&] { return !m_screen->venueLoading() && !m_screen->units().isEmpty(); }));
@@ -251,7 +250,7 @@ private slots:
         QFile blocker(m_dir->filePath("blocked"));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        install(m_dir->filePath("blocked"));
+        useCaptures(m_dir->filePath("blocked"));
         show();
         QVERIFY(processUntil([&] { return m_screen->canStart(); }));
         m_screen->startRecording();
@@ -271,7 +270,7 @@ private:
 
     QString folder() const { return m_dir->filePath("captures"); }
 
-    void install(const QString &captures)
+    void useCaptures(const QString &captures)
     {
         MotionCaptureScreen::Services s;
         s.recorder.motionSensors = m_replay->motionSensorsFactory();
@@ -291,13 +290,13 @@ private:
         s.sharing = &m_sharing;
         s.defaultBuildingCode = QStringLiteral("HG");
         s.removeFile = [this](const QString &path) { return !m_failRemoval && QFile::remove(path); };
-        MotionCaptureScreen::install(&s);
+        m_services = s;
     }
 
     void show()
     {
         if (!m_screen)
-            m_screen = std::make_unique<MotionCaptureScreen>();
+            m_screen = std::make_unique<MotionCaptureScreen>(m_services);
         m_screen->setShowing(true);
     }
 
@@ -333,6 +332,7 @@ private:
     RecordingFileSharing m_sharing;
     std::optional<FusedEstimate> m_estimate;
     bool m_failRemoval = false;
+    MotionCaptureScreen::Services m_services;
     std::unique_ptr<MotionCaptureScreen> m_screen;
 };
 
