@@ -277,16 +277,23 @@ endfunction()
 # the file's base name. The ctest entry keeps the name <target> and runs only this test, in a
 # process of its own. Build the program (<GROUP>) to run the test: <target> only compiles it.
 # A test that cannot share (see above) quietly gets a program of its own instead.
+# PROGRAM: the test runs the program <PROGRAM>, made by an earlier qvn_add_qtest of the same
+# folder, with its own ARGS (and no SOURCES or LIBS): Qt Quick test mains that differ only in
+# the folder of QML tests they are given are linked once.
 function(qvn_add_qtest target)
-  cmake_parse_arguments(ARG "GL" "TIMEOUT;GROUP" "SOURCES;LIBS;ARGS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "GL" "TIMEOUT;GROUP;PROGRAM" "SOURCES;LIBS;ARGS;ENV" ${ARGN})
   set(shared_source "")
-  if(ARG_GROUP)
+  if(ARG_PROGRAM)
+    set(program ${ARG_PROGRAM})
+    set(run $<TARGET_FILE:${program}> ${ARG_ARGS})
+  elseif(ARG_GROUP)
     if(NOT TARGET ${ARG_GROUP})
       _qvn_shared_test_program(${ARG_GROUP})
     endif()
     _qvn_shared_test_source(${ARG_GROUP} "${ARG_SOURCES}" shared_source)
   endif()
-  if(shared_source)
+  if(ARG_PROGRAM)
+  elseif(shared_source)
     set(program ${ARG_GROUP})
     add_library(${target} OBJECT ${ARG_SOURCES})
     _qvn_test_program(${target} ${ARG_LIBS})
