@@ -122,10 +122,7 @@ NavMeMKView *MapKitCoordinator::meView() const
 
 QList<map::MapAnnotationId> MapKitCoordinator::markerAnnotations() const
 {
-    QList<map::MapAnnotationId> ids;
-    for (const PointAnnotation &p : m_points)
-        ids.append(p.id);
-    return ids;
+    return m_markers.ids();
 }
 
 QColor MapKitCoordinator::accent() const
@@ -361,16 +358,6 @@ void MapKitCoordinator::syncRoute()
     m_routeOverlays = m_map->addOverlays(looks, MapOverlayLevel::AboveLabels);
 }
 
-map::MapAnnotation MapKitCoordinator::markerAnnotation(const NavMarker &marker) const
-{
-    NavMarkerView::Context context;
-    context.dark = m_dark;
-    context.parchment = m_scene.marauder();
-    context.accent = accent();
-    context.friendInfo = m_friendInfo;
-    return NavMarkerView::annotation(marker, context);
-}
-
 void MapKitCoordinator::syncMarkers(bool appearanceChanged)
 {
     const qint64 revision = m_scene.markersRevision();
@@ -378,51 +365,32 @@ void MapKitCoordinator::syncMarkers(bool appearanceChanged)
         return;
     m_lastMarkers = revision;
     const QList<NavMarker> &markers = m_scene.markers();
-    QHash<QString, qsizetype> byId;
-    for (qsizetype i = 0; i < m_points.size(); ++i)
-        byId.insert(m_points[i].marker.id, i);
-    bool inPlace = !appearanceChanged && markers.size() == m_points.size();
-    for (qsizetype i = 0; inPlace && i < markers.size(); ++i) {
-        const auto it = byId.constFind(markers[i].id);
-        inPlace = it != byId.constEnd() && m_points[*it].marker.kind == markers[i].kind
-            && m_points[*it].marker.title == markers[i].title;
-    }
-    if (inPlace) {
-        for (const NavMarker &marker : markers) {
-            PointAnnotation &point = m_points[byId.value(marker.id)];
-            if (point.marker.coordinate == marker.coordinate)
-                continue;
-            point.marker.coordinate = marker.coordinate;
-            m_map->moveAnnotation(point.id, NavMapOverlays::coordinate(marker.coordinate));
-        }
+    if (const auto moves = m_markers.movesInPlace(markers, appearanceChanged)) {
+        for (const MarkerAnnotations::Move &move : *moves)
+            m_map->moveAnnotation(move.id, NavMapOverlays::coordinate(move.to));
         return;
     }
-    for (const PointAnnotation &point : std::as_const(m_points))
-        m_map->removeAnnotation(point.id);
-    m_points.clear();
-    for (const NavMarker &marker : markers) {
-        if (const map::MapAnnotationId id = m_map->addAnnotation(markerAnnotation(marker)))
-            m_points.append({ id, marker });
-    }
+    for (const map::MapAnnotationId id : m_markers.takeAll())
+        m_map->removeAnnotation(id);
+    for (const NavMarker &marker : markers)
+        m_markers.add(
+            m_map->addAnnotation(MarkerAnnotations::look(marker, m_scene, m_dark, m_friendInfo)), marker);
 }
 
 void MapKitCoordinator::syncCamera()
 {
-    const std::optional<NavCameraCommand> &command = m_scene.camera();
-    if (!command || (m_lastCamera && *m_lastCamera == command->id))
-        return;
-    m_lastCamera = command->id;
-    applyCameraCommand(*command);
+    if (const NavCameraCommand *command = m_cameraCommands.pass(m_scene.camera()))
+        applyCameraCommand(*command);
 }
 
 void MapKitCoordinator::applyCameraCommand(const NavCameraCommand &command)
 {
+    if (!CameraCommandGate::isFinite(command)) {
+        warnOnce(BadCamera, "a camera command with a value that is not finite was skipped");
+        return;
+    }
     if (command.fit && command.fit->size() == 2) {
         const NavLonLat a = command.fit->at(0), b = command.fit->at(1);
-        if (!finite(a) || !finite(b)) {
-            warnOnce(BadCamera, "a camera command with a value that is not finite was skipped");
-            return;
-        }
         const map::MercatorPoint pa = map::WebMercator::project(NavMapOverlays::coordinate(a));
         const map::MercatorPoint pb = map::WebMercator::project(NavMapOverlays::coordinate(b));
         const map::MercatorPoint low { std::min(pa.x, pb.x), std::min(pa.y, pb.y) };
@@ -433,11 +401,6 @@ void MapKitCoordinator::applyCameraCommand(const NavCameraCommand &command)
         const QMarginsF padding
             = insets.isNull() ? QMarginsF(50, 120, 70, 260) : MapFraming::fitPadding(insets);
         m_map->showMercatorRect(low, high, padding, command.animated);
-        return;
-    }
-    if (!finite(command.center) || !std::isfinite(command.zoom)
-        || (command.bearing && !std::isfinite(*command.bearing))) {
-        warnOnce(BadCamera, "a camera command with a value that is not finite was skipped");
         return;
     }
     const QSizeF size = m_map->viewSize();
@@ -495,13 +458,9 @@ void MapKitCoordinator::handleTap(QPointF point)
 
 void MapKitCoordinator::didSelectAnnotation(map::MapAnnotationId id)
 {
-    for (const PointAnnotation &point : std::as_const(m_points)) {
-        if (point.id == id) {
-            if (m_scene.onTapMarker)
-                m_scene.onTapMarker(point.marker.id);
-            return;
-        }
-    }
+    const std::optional<QString> marker = m_markers.markerIdOf(id);
+    if (marker && m_scene.onTapMarker)
+        m_scene.onTapMarker(*marker);
 }
 
 void MapKitCoordinator::handleUserGesture()

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "map/cameracommandgate.h"
 #include "map/followcamera.h"
 #include "map/mapscene.h"
+#include "map/markerannotations.h"
 #include "map/navfriendinfo.h"
 #include "map/navmarker.h"
 #include "platform/map/mapannotation.h"
@@ -98,11 +100,6 @@ public:
     [[nodiscard]] QList<map::MapAnnotationId> markerAnnotations() const;
 
 private:
-    struct PointAnnotation
-    {
-        map::MapAnnotationId id = 0;
-        NavMarker marker;
-    };
     // ---- the follow camera's back end ----
     [[nodiscard]] bool followHasMap() const override { return m_map; }
     [[nodiscard]] bool followMapInWindow() const override;
@@ -134,7 +131,6 @@ private:
     void updateMeView();
     void reportRegion();
     [[nodiscard]] QColor accent() const;
-    [[nodiscard]] map::MapAnnotation markerAnnotation(const NavMarker &marker) const;
 
     MapScene &m_scene;
     map::SystemMapView *m_map = nullptr;
@@ -145,13 +141,13 @@ private:
     qint64 m_lastMarkers = -1;
     qint64 m_lastBuildings = -1;
     std::optional<bool> m_lastDark;
-    std::optional<QUuid> m_lastCamera;
+    CameraCommandGate m_cameraCommands;
     QList<map::MapOverlayId> m_unitOverlays;
     QList<map::MapOverlayId> m_routeOverlays;
     QList<map::MapOverlayId> m_buildingOverlays;
     QList<map::MapOverlay> m_buildingLooks; ///< the building overlays while they are off the map
     bool m_buildingsShown = false;
-    QList<PointAnnotation> m_points;
+    MarkerAnnotations m_markers;
     QPointer<NavMeMKView> m_meView;
     bool m_meOnMap = false;
     std::optional<double> m_meHeading;

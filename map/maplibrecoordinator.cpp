@@ -144,10 +144,7 @@ QVariantMap MapLibreCoordinator::drawnRevisions() const
 
 QList<map::MapAnnotationId> MapLibreCoordinator::markerAnnotations() const
 {
-    QList<map::MapAnnotationId> ids;
-    for (const PointAnnotation &p : m_points)
-        ids.append(p.id);
-    return ids;
+    return m_markers.ids();
 }
 
 QColor MapLibreCoordinator::accent() const
@@ -233,96 +230,52 @@ void MapLibreCoordinator::applyPitchRule()
 
 // ---- markers ----
 
-map::MapAnnotation MapLibreCoordinator::markerAnnotation(const NavMarker &marker) const
-{
-    NavMarkerView::Context context;
-    context.dark = m_dark;
-    context.parchment = m_scene.marauder();
-    context.accent = accent();
-    context.friendInfo = m_friendInfo;
-    // Footsteps keep their bearing from north, so they turn with the map as it turns later.
-    return NavMarkerView::annotation(marker, context);
-}
-
 void MapLibreCoordinator::syncMarkers(bool rebuild)
 {
     // Only the annotations still on the map count.
-    const QList<map::MapAnnotationId> onMap = m_map->annotationIds();
-    m_points.removeIf([&](const PointAnnotation &p) { return !onMap.contains(p.id); });
+    m_markers.keepOnly(m_map->annotationIds());
     const QList<NavMarker> &markers = m_scene.markers();
-    if (!rebuild && !m_points.isEmpty() && m_points.size() == markers.size()) {
-        QHash<QString, qsizetype> byId;
-        for (qsizetype i = 0; i < m_points.size(); ++i) {
-            if (m_points[i].marker)
-                byId.insert(m_points[i].marker->id, i);
-        }
-        bool inPlace = true;
-        for (const NavMarker &marker : markers) {
-            const auto it = byId.constFind(marker.id);
-            inPlace = inPlace && it != byId.constEnd() && m_points[*it].marker->kind == marker.kind
-                && m_points[*it].marker->title == marker.title;
-        }
-        if (inPlace) {
-            for (const NavMarker &marker : markers) {
-                PointAnnotation &point = m_points[byId.value(marker.id)];
-                if (!point.marker || point.marker->coordinate != marker.coordinate)
-                    m_map->moveAnnotation(point.id, NavMapOverlays::coordinate(marker.coordinate));
-                point.marker = marker;
-            }
-            return;
-        }
+    if (const auto moves = m_markers.movesInPlace(markers, rebuild)) {
+        for (const MarkerAnnotations::Move &move : *moves)
+            m_map->moveAnnotation(move.id, NavMapOverlays::coordinate(move.to));
+        return;
     }
-    if (!m_points.isEmpty()) {
-        QList<map::MapAnnotationId> ids;
-        for (const PointAnnotation &p : std::as_const(m_points))
-            ids.append(p.id);
-        m_map->removeAnnotations(ids);
-        m_points.clear();
-    }
+    if (!m_markers.isEmpty())
+        m_map->removeAnnotations(m_markers.takeAll());
     if (markers.isEmpty())
         return;
     QList<map::MapAnnotation> looks;
     looks.reserve(markers.size());
     for (const NavMarker &marker : markers)
-        looks.append(markerAnnotation(marker));
+        looks.append(MarkerAnnotations::look(marker, m_scene, m_dark, m_friendInfo));
     const QList<map::MapAnnotationId> ids = m_map->addAnnotations(looks);
-    for (qsizetype i = 0; i < ids.size() && i < markers.size(); ++i) {
-        if (ids[i])
-            m_points.append({ ids[i], markers[i] });
-    }
+    for (qsizetype i = 0; i < ids.size() && i < markers.size(); ++i)
+        m_markers.add(ids[i], markers[i]);
 }
 
 // ---- camera commands ----
 
 void MapLibreCoordinator::syncCamera()
 {
-    const std::optional<NavCameraCommand> &command = m_scene.camera();
-    if (!command || (m_lastCamera && *m_lastCamera == command->id))
-        return;
-    m_lastCamera = command->id;
-    applyCameraCommand(*command);
+    if (const NavCameraCommand *command = m_cameraCommands.pass(m_scene.camera()))
+        applyCameraCommand(*command);
 }
 
 void MapLibreCoordinator::applyCameraCommand(const NavCameraCommand &command)
 {
     if (command.topInsetFraction && std::isfinite(*command.topInsetFraction))
         m_map->setContentInset({ *command.topInsetFraction * m_map->viewSize().height(), 0, 0, 0 });
+    if (!CameraCommandGate::isFinite(command)) {
+        warnOnce(BadCamera, "a camera command with a value that is not finite was skipped");
+        return;
+    }
     if (command.fit && command.fit->size() == 2) {
         const NavLonLat a = command.fit->at(0), b = command.fit->at(1);
-        if (!finite(a) || !finite(b)) {
-            warnOnce(BadCamera, "a camera command with a value that is not finite was skipped");
-            return;
-        }
         // Corners given the wrong way round still name the same box.
         const MapCoordinate southWest { std::min(a.lat, b.lat), std::min(a.lon, b.lon) };
         const MapCoordinate northEast { std::max(a.lat, b.lat), std::max(a.lon, b.lon) };
         m_map->setVisibleCoordinateBounds(
             southWest, northEast, fitPadding(m_scene.edgeInsets()), command.animated);
-        return;
-    }
-    if (!finite(command.center) || !std::isfinite(command.zoom)
-        || (command.bearing && !std::isfinite(*command.bearing))) {
-        warnOnce(BadCamera, "a camera command with a value that is not finite was skipped");
         return;
     }
     const MapCoordinate centre = NavMapOverlays::coordinate(command.center);
@@ -507,13 +460,9 @@ void MapLibreCoordinator::didTap(QPointF point)
 
 void MapLibreCoordinator::didSelectAnnotation(map::MapAnnotationId id)
 {
-    for (const PointAnnotation &point : std::as_const(m_points)) {
-        if (point.id == id && point.marker) {
-            if (m_scene.onTapMarker)
-                m_scene.onTapMarker(point.marker->id);
-            return;
-        }
-    }
+    const std::optional<QString> marker = m_markers.markerIdOf(id);
+    if (marker && m_scene.onTapMarker)
+        m_scene.onTapMarker(*marker);
 }
 
 void MapLibreCoordinator::handleUserGesture()

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "map/cameracommandgate.h"
 #include "map/followcamera.h"
 #include "map/maplibrefloorstack.h"
 #include "map/maplibresources.h"
 #include "map/mapscene.h"
+#include "map/markerannotations.h"
 #include "map/navfriendinfo.h"
 #include "map/navmarker.h"
 #include "map/styledocument.h"
@@ -118,11 +120,6 @@ Q_SIGNALS:
     void styleLoadedChanged();
 
 private:
-    struct PointAnnotation
-    {
-        map::MapAnnotationId id = 0;
-        std::optional<NavMarker> marker;
-    };
     // ---- the follow camera's back end ----
     [[nodiscard]] bool followHasMap() const override { return m_map; }
     [[nodiscard]] bool followMapInWindow() const override;
@@ -153,7 +150,6 @@ private:
     void updateHeading();
     void handleUserGesture();
     [[nodiscard]] QColor accent() const;
-    [[nodiscard]] map::MapAnnotation markerAnnotation(const NavMarker &marker) const;
 
     MapScene &m_scene;
     vectormap::VectorMapView *m_map = nullptr;
@@ -165,10 +161,10 @@ private:
     qint64 m_lastRoute = -1;
     qint64 m_lastMarkers = -1;
     qint64 m_lastBuildings = -1;
-    std::optional<QUuid> m_lastCamera;
+    CameraCommandGate m_cameraCommands;
     std::optional<bool> m_markerDark;
     MapLibreFloorStack m_floorStack;
-    QList<PointAnnotation> m_points;
+    MarkerAnnotations m_markers;
     QPointer<WalkMeView> m_meView;
     bool m_meOnMap = false;
     std::optional<double> m_meHeading;
