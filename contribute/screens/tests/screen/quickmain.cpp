@@ -113,10 +113,11 @@ public:
     /// uploader (an uploader reads its folder once).
     Q_INVOKABLE bool setPending(int count)
     {
-        QDir earlier(folder.filePath(QStringLiteral("earlier-walk")));
-        if (!earlier.removeRecursively() || !writePending(earlier, count))
+        // A folder of its own each time: the last uploader may still be busy with its own.
+        const QString root = folder.filePath(QStringLiteral("uploads-%1").arg(++m_uploadFolders));
+        if (!writePending(QDir(root + QStringLiteral("/earlier-walk")), count))
             return false;
-        uploader = std::make_unique<qvn::ChunkUploader>(m_env.clock(), folder.path());
+        uploader = std::make_unique<qvn::ChunkUploader>(m_env.clock(), root);
         services.uploader = uploader.get();
         qvn::ContributeScreen::install(&services);
         return true;
@@ -268,6 +269,7 @@ private:
         = std::make_shared<qvn::test::ScriptedContributeAPI>();
     qvn::ContributeAPI::Answer m_coverage { R"({"levels": [], "auto_level": null})", 200 };
     bool m_worldTracking = false;
+    int m_uploadFolders = 0;
     QPointer<qvn::SensorRecorder> m_lastRecorder;
     std::shared_ptr<qvn::BluetoothPowerState> radio = std::make_shared<qvn::BluetoothPowerState>();
     QTemporaryDir folder;

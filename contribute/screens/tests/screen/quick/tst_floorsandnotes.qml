@@ -149,6 +149,19 @@ Item {
             compare(find(panel, "feedbackSend").enabled, data.enabled)
         }
 
+        function test_theHintShowsWholeUntilANoteIsTyped() {
+            const entry = createTemporaryObject(entryComponent, root)
+            const panel = createTemporaryObject(panelComponent, root, { screen: entry.screen, missionId: "m1" })
+            const hint = find(panel, "feedbackHint")
+            verify(hint.visible)
+            compare(hint.text, "e.g. this tour sends me through a locked lab")
+            verify(hint.lineCount > 1)
+            const field = find(panel, "feedbackField")
+            verify(field.parent.height >= hint.y + hint.height)
+            field.text = "a"
+            compare(hint.visible, false)
+        }
+
         function test_aServerThatThinksForEverIsAsked120Times() {
             contributeHarness.judgeNotes(100000, { status: "done" })
             const entry = createTemporaryObject(entryComponent, root)
