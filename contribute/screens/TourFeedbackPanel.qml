@@ -82,9 +82,10 @@ CardSurface {
             Text {
                 id: hint
                 objectName: "feedbackHint"
-                x: note.padding
-                y: note.padding
-                width: parent.width - 2 * note.padding
+                // Where the note's first character goes.
+                x: note.cursorRectangle.x
+                y: note.cursorRectangle.y
+                width: parent.width - x - note.rightPadding
                 visible: note.text === ""
                 text: qsTr("e.g. this tour sends me through a locked lab")
                 wrapMode: Text.Wrap
