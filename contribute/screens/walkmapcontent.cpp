@@ -6,6 +6,7 @@
 #include "map/shortroomlabel.h"
 #include "positioning/localframe.h"
 
+#include <QJsonArray>
 #include <QStringList>
 #include <cmath>
 #include <numbers>
@@ -81,7 +82,57 @@ WalkMapContent::MarkState stateOf(qint64 index, qint64 progress)
     return index <= progress + 2 ? WalkMapContent::MarkState::soon : WalkMapContent::MarkState::todo;
 }
 
+bool onTheGlobe(const WalkMapContent::LonLat &p)
+{
+    return std::isfinite(p.lon) && std::isfinite(p.lat) && std::abs(p.lon) <= 180 && std::abs(p.lat) <= 90;
+}
+
+double rounded(double degrees)
+{
+    return std::round(degrees * 1e7) / 1e7;
+}
+
+QJsonValue pointJson(const std::optional<WalkMapContent::LonLat> &p)
+{
+    if (!p || !onTheGlobe(*p))
+        return QJsonValue::Null;
+    return QJsonArray { rounded(p->lon), rounded(p->lat) };
+}
+
+QJsonArray lineJson(const WalkMapContent::Line &line)
+{
+    QJsonArray out;
+    for (const WalkMapContent::LonLat &p : line) {
+        if (onTheGlobe(p))
+            out.append(pointJson(p));
+    }
+    return out;
+}
+
 } // namespace
+
+QJsonObject WalkMapContent::toJson() const
+{
+    QJsonArray laterJson;
+    for (const Line &line : later)
+        laterJson.append(lineJson(line));
+    QJsonArray marksJson;
+    for (const Mark &mark : marks) {
+        if (!onTheGlobe(mark.at))
+            continue;
+        marksJson.append(QJsonObject { { QStringLiteral("number"), mark.number },
+            { QStringLiteral("state"), stateText(mark.state) }, { QStringLiteral("at"), pointJson(mark.at) },
+            { QStringLiteral("label"), mark.label } });
+    }
+    return QJsonObject { { QStringLiteral("levelId"), levelId }, { QStringLiteral("floorName"), floorName },
+        { QStringLiteral("walked"), lineJson(walked) }, { QStringLiteral("todo"), lineJson(todo) },
+        { QStringLiteral("later"), laterJson }, { QStringLiteral("marks"), marksJson },
+        { QStringLiteral("next"), pointJson(next) }, { QStringLiteral("me"), pointJson(me) },
+        { QStringLiteral("meLive"), meLive },
+        { QStringLiteral("routeBearing"),
+            std::isfinite(routeBearing) ? QJsonValue(routeBearing) : QJsonValue() },
+        { QStringLiteral("overview"), lineJson(overview) } };
+}
 
 std::optional<WalkMapContent> WalkMapContent::forMission(
     const WalkProgressInput &in, const std::optional<PositionSnapshot> &position)

@@ -3,6 +3,7 @@
 
 #include "contribute/records/positionsnapshot.h"
 
+#include <QJsonObject>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -54,6 +55,12 @@ struct WalkMapContent
     /// without a mission or a stop. Pure; any thread.
     [[nodiscard]] static std::optional<WalkMapContent> forMission(
         const WalkProgressInput &in, const std::optional<PositionSnapshot> &position);
+
+    /// The content as JSON, as the map's sources are fed: points as [lon, lat] rounded to 1e-7
+    /// degrees (about a centimetre). A point that is not finite or lies off the globe (server
+    /// coordinates) is left out: of a line, the rest of the line stays; a stop is dropped; the
+    /// ring and the walker become null.
+    [[nodiscard]] QJsonObject toJson() const;
 
     /// "done", "next", "soon", "todo": the stop layers' filter values.
     [[nodiscard]] static QString stateText(MarkState state);

@@ -4,6 +4,11 @@
 #include "contribute/screens/walkmapcontent.h"
 #include "contribute/walk/walkprogress.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTest>
 #include <cmath>
 
@@ -188,6 +193,59 @@ private slots:
         QCOMPARE(content.routeBearing, 0.0);
         QCOMPARE(qRound(metres(content.me).x()), 3);
         QCOMPARE(qRound(metres(content.me).y()), 4);
+    }
+
+    // The whole content of a two-floor walk as the map is fed, against files kept with the
+    // tests (QVN_WRITE_GOLDENS=1 writes them anew).
+    void goldens_data()
+    {
+        QTest::addColumn<bool>("recording");
+        QTest::addColumn<qint64>("nextIndex");
+        QTest::addColumn<double>("lastAnchorS");
+        QTest::addColumn<double>("sinceAnchor");
+        QTest::newRow("before-start") << false << qint64(0) << 0.0 << 0.0;
+        QTest::newRow("mid-walk") << true << qint64(1) << 10.0 << 4.0;
+        QTest::newRow("past-last-stop") << true << qint64(5) << 40.0 << 10.0;
+    }
+    void goldens()
+    {
+        QFETCH(bool, recording);
+        QFETCH(qint64, nextIndex);
+        QFETCH(double, lastAnchorS);
+        QFETCH(double, sinceAnchor);
+        const ContributeMission mission = twoFloorWalk();
+        WalkProgressInput in { &mission, nextIndex, lastAnchorS, sinceAnchor, true, recording };
+        const QByteArray json = QJsonDocument(WalkMapContent::forMission(in, std::nullopt)->toJson())
+                                    .toJson(QJsonDocument::Indented);
+        const QString path
+            = QDir(QStringLiteral(QVN_CONTRIBUTE_TEST_DATA))
+                  .filePath(
+                      QStringLiteral("walkmap-%1.json").arg(QString::fromLatin1(QTest::currentDataTag())));
+        if (qEnvironmentVariableIntValue("QVN_WRITE_GOLDENS") == 1) {
+            QDir().mkpath(QFileInfo(path).path());
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(json);
+        }
+        QFile golden(path);
+        QVERIFY2(golden.open(QIODevice::ReadOnly), qPrintable(path));
+        QCOMPARE(QJsonDocument::fromJson(json), QJsonDocument::fromJson(golden.readAll()));
+    }
+
+    void pointsOffTheGlobeNeverReachTheJson()
+    {
+        ContributeMission mission = twoFloorWalk();
+        mission.checkpoints[1].x = std::nan("");
+        mission.checkpoints[2].y = 1e12; // beyond the pole
+        mission.route = RoutePolyline({ { 0, 0 }, { 0, 40 } });
+        WalkProgressInput in { &mission, 1, 10, 4, true, true };
+        const QJsonObject json = WalkMapContent::forMission(in, std::nullopt)->toJson();
+        const QJsonArray marks = json.value(QStringLiteral("marks")).toArray();
+        QCOMPARE(marks.size(), 1); // the first stop still draws
+        QCOMPARE(marks.at(0).toObject().value(QStringLiteral("number")).toInt(), 1);
+        QVERIFY(json.value(QStringLiteral("next")).isNull()); // the ring sat on the broken stop
+        QCOMPARE(json.value(QStringLiteral("walked")).toArray().size(), 2);
+        QVERIFY(!QJsonDocument(json).toJson().contains("nan"));
     }
 
     void floorNameWithoutDots()
