@@ -100,9 +100,13 @@ QString ContributeSummary::headline() const
             text = text.arg(*metres);
     }
     if (!rejected.isEmpty()) {
-        const QString skipped = EnglishTexts::counted("ContributeRecords", "%Ln stretch(|es) skipped: %1",
+        // The sentence brings its own full stop; a reason that ends with one does not double it.
+        QString reasons = rejected.mid(0, 2).join(QStringLiteral("; "));
+        if (reasons.endsWith(u'.'))
+            reasons.chop(1);
+        const QString skipped = EnglishTexts::counted("ContributeRecords", "%Ln stretch(|es) skipped: %1.",
             int(std::min<qsizetype>(rejected.size(), std::numeric_limits<int>::max())))
-                                    .arg(rejected.mid(0, 2).join(QStringLiteral("; ")));
+                                    .arg(reasons);
         text = text.isEmpty() ? skipped : text + u' ' + skipped;
     }
     if (!text.isEmpty())

@@ -4,7 +4,8 @@ import Quorvane.Ui
 import Quorvane.Contribute
 
 // Live: the location permission with precise location, Bluetooth and the campus beacons
-// heard, and the one button that fixes the most pressing location problem.
+// heard; under the location row the one button that fixes the most pressing location
+// problem, under the Bluetooth row one that leads to turning the radio on.
 CardSurface {
     id: card
 
@@ -19,13 +20,19 @@ CardSurface {
             color: AppPalette.textPrimary
         }
         CheckRow { objectName: "locationRow"; width: parent.width; ok: card.screen.locationOk; text: card.screen.locationText }
-        CheckRow { objectName: "bluetoothRow"; width: parent.width; ok: card.screen.bluetoothOk; text: card.screen.bluetoothText }
-        CheckRow { objectName: "beaconRow"; width: parent.width; ok: card.screen.beaconsOk; text: card.screen.beaconsText }
         SecondaryButton {
             objectName: "sensorActionButton"
             visible: card.screen.sensorActionTitle !== ""
             text: card.screen.sensorActionTitle
             onClicked: card.screen.sensorAction()
         }
+        CheckRow { objectName: "bluetoothRow"; width: parent.width; ok: card.screen.bluetoothOk; text: card.screen.bluetoothText }
+        SecondaryButton {
+            objectName: "bluetoothActionButton"
+            visible: card.screen.bluetoothActionTitle !== ""
+            text: card.screen.bluetoothActionTitle
+            onClicked: card.screen.bluetoothAction()
+        }
+        CheckRow { objectName: "beaconRow"; width: parent.width; ok: card.screen.beaconsOk; text: card.screen.beaconsText }
     }
 }

@@ -59,7 +59,10 @@ CardSurface {
         Rectangle {
             visible: feedback.open
             width: parent.width
-            height: Math.min(note.implicitHeight, 4 * note.font.pixelSize * 1.4 + 20)
+            // The hint wraps rather than being cut off; the field grows with the note up to
+            // four lines.
+            height: Math.min(Math.max(note.implicitHeight, hint.implicitHeight + 2 * note.padding),
+                4 * note.font.pixelSize * 1.4 + 20)
             radius: 12
             color: AppPalette.surfaceSunken
             TextArea {
@@ -69,13 +72,25 @@ CardSurface {
                 padding: 10
                 wrapMode: TextEdit.Wrap
                 textFormat: TextEdit.PlainText
-                placeholderText: qsTr("e.g. this tour sends me through a locked lab")
-                placeholderTextColor: AppPalette.textTertiary
                 color: AppPalette.textPrimary
                 font: AppFonts.body
                 background: null
                 text: feedback.text
+                Accessible.description: hint.text
                 onTextChanged: if (text !== feedback.text) feedback.text = text
+            }
+            Text {
+                id: hint
+                objectName: "feedbackHint"
+                // Where the note's first character goes.
+                x: note.cursorRectangle.x
+                y: note.cursorRectangle.y
+                width: parent.width - x - note.rightPadding
+                visible: note.text === ""
+                text: qsTr("e.g. this tour sends me through a locked lab")
+                wrapMode: Text.Wrap
+                color: AppPalette.textTertiary
+                font: AppFonts.body
             }
         }
         Item {

@@ -105,7 +105,20 @@ void ContributeScreen::setEnvironmentHolder(ContributeEnvironmentHolder *holder)
     if (m_holder == holder)
         return;
     m_holder = holder;
+    // Before the first appearance the opener's environment serves at once: the cards that ask
+    // the server as they are made (the floor coverage) must not go to another server first.
+    if (!m_appeared && ready())
+        applyEnvironment();
     emit environmentChanged();
+}
+
+void ContributeScreen::applyEnvironment()
+{
+    if (m_holder)
+        m_env = m_holder->environment();
+    if (m_env.api)
+        m_controller->setAPI(m_env.api);
+    m_controller->setPositionSource(m_env.position);
 }
 
 // ---- the walk options ----
@@ -209,11 +222,8 @@ QCoro::Task<> ContributeScreen::prepare()
     if (!ready())
         co_return;
     QPointer<ContributeScreen> self(this);
-    if (m_holder)
-        m_env = m_holder->environment();
-    if (m_env.api)
-        m_controller->setAPI(m_env.api);
-    m_controller->setPositionSource(m_env.position);
+    m_appeared = true;
+    applyEnvironment();
     applySettings();
     if (m_consent)
         startSensorCheck();
@@ -319,6 +329,12 @@ void ContributeScreen::sensorAction()
     }
 }
 
+void ContributeScreen::bluetoothAction()
+{
+    if (!bluetoothActionTitle().isEmpty() && m_s.systemSettings)
+        m_s.systemSettings->openAppSettings();
+}
+
 void ContributeScreen::another()
 {
     if (!ready())
@@ -352,7 +368,7 @@ void ContributeScreen::controllerChanged()
         emit errorMessageChanged();
     }
     const QString key = locationText() + u'|' + bluetoothText() + u'|' + beaconsText() + u'|'
-        + sensorActionTitle() + u'|' + QString::number(recorderRunning());
+        + sensorActionTitle() + u'|' + bluetoothActionTitle() + u'|' + QString::number(recorderRunning());
     if (m_sensorsKey != key) {
         m_sensorsKey = key;
         emit sensorsChanged();
@@ -411,6 +427,12 @@ QString ContributeScreen::sensorActionTitle() const
     const SensorRecorder &recorder = m_controller->recorder();
     return contributetexts::sensorActionTitle(
         contributetexts::sensorAction(int(recorder.authStatus()), recorder.preciseLocation()));
+}
+
+QString ContributeScreen::bluetoothActionTitle() const
+{
+    return ready() ? contributetexts::bluetoothActionTitle(m_controller->recorder().bluetoothOn())
+                   : QString();
 }
 
 bool ContributeScreen::recorderRunning() const

@@ -85,6 +85,7 @@ class ContributeScreen : public QObject
     Q_PROPERTY(bool beaconsOk READ beaconsOk NOTIFY sensorsChanged)
     Q_PROPERTY(QString beaconsText READ beaconsText NOTIFY sensorsChanged)
     Q_PROPERTY(QString sensorActionTitle READ sensorActionTitle NOTIFY sensorsChanged)
+    Q_PROPERTY(QString bluetoothActionTitle READ bluetoothActionTitle NOTIFY sensorsChanged)
     Q_PROPERTY(bool recorderRunning READ recorderRunning NOTIFY sensorsChanged)
     /// The newest leaderboard: {identity, rank, name, isMe, coverage, walks}.
     Q_PROPERTY(QVariantList leaderboard READ leaderboardRows NOTIFY leaderboardChanged)
@@ -174,6 +175,7 @@ public:
     [[nodiscard]] bool beaconsOk() const;
     [[nodiscard]] QString beaconsText() const;
     [[nodiscard]] QString sensorActionTitle() const;
+    [[nodiscard]] QString bluetoothActionTitle() const;
     [[nodiscard]] bool recorderRunning() const;
     [[nodiscard]] const std::vector<LeaderboardEntry> &leaderboard() const { return m_leaderboard; }
     [[nodiscard]] QVariantList leaderboardRows() const;
@@ -197,6 +199,8 @@ public:
     QCoro::Task<> refreshPendingChunks();
     /// The sensor check's button.
     Q_INVOKABLE void sensorAction();
+    /// The Bluetooth row's button: the system settings, while the radio is off.
+    Q_INVOKABLE void bluetoothAction();
     /// The summary's buttons: another walk (or free scan) on the same floor, and done.
     Q_INVOKABLE void another();
     Q_INVOKABLE void done();
@@ -223,6 +227,8 @@ signals:
 
 private:
     void applySettings();
+    /// The held environment's interface and position source to the controller.
+    void applyEnvironment();
     void startSensorCheck();
     void setShowMission(bool show);
     void setShowFree(bool show);
@@ -235,6 +241,7 @@ private:
     Services m_s;
     ContributeEnvironment m_env;
     QPointer<ContributeEnvironmentHolder> m_holder;
+    bool m_appeared = false;
     std::unique_ptr<ContributeController> m_controller;
     bool m_consent = false;
     int m_minutes = 5;

@@ -41,6 +41,11 @@ CheckRow bluetoothRow(std::optional<bool> bluetoothOn)
     return { false, tr("Bluetooth is off") };
 }
 
+QString bluetoothActionTitle(std::optional<bool> bluetoothOn)
+{
+    return bluetoothRow(bluetoothOn).ok ? QString() : tr("Open Settings");
+}
+
 CheckRow beaconRow(qint64 beaconsInLastScan)
 {
     if (beaconsInLastScan == 1)

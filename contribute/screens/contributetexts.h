@@ -23,6 +23,9 @@ struct CheckRow
 /// An unknown Bluetooth state counts as on: the check should not warn before it knows.
 [[nodiscard]] CheckRow bluetoothRow(std::optional<bool> bluetoothOn);
 [[nodiscard]] CheckRow beaconRow(qint64 beaconsInLastScan);
+/// The Bluetooth row's button: "Open Settings" while the radio is known to be off, where the
+/// user can turn it on; empty otherwise.
+[[nodiscard]] QString bluetoothActionTitle(std::optional<bool> bluetoothOn);
 
 /// The one action that fixes the most pressing location problem.
 enum class SensorAction { none, allowPreciseLocation, openSettings };

@@ -109,17 +109,10 @@ QCoro::Task<> TourFeedbackModel::sendNote()
     setFailed(false);
     setReply({});
 
-    std::optional<QString> feedbackId;
-    try {
-        feedbackId = co_await postTourFeedback(missionId, note, checkpoint, level, api);
-    } catch (const std::exception &error) {
-        if (self)
-            self->fail(userText(error));
+    const auto feedbackId = co_await reached(postTourFeedback(missionId, note, checkpoint, level, api));
+    if (!feedbackId)
         co_return;
-    }
-    if (!self)
-        co_return;
-    if (!feedbackId) {
+    if (!*feedbackId) {
         // Not accepted, nothing to poll: the note stays in the field to send again.
         setThinking(false);
         co_return;
@@ -132,17 +125,10 @@ QCoro::Task<> TourFeedbackModel::sendNote()
             co_return;
         if (m_controller)
             api = m_controller->api();
-        CJSON answer;
-        try {
-            answer = co_await fetchTourFeedback(missionId, *feedbackId, api);
-        } catch (const std::exception &error) {
-            if (self)
-                self->fail(userText(error));
+        const auto answer = co_await reached(fetchTourFeedback(missionId, **feedbackId, api));
+        if (!answer)
             co_return;
-        }
-        if (!self)
-            co_return;
-        const TourFeedbackVerdict verdict = TourFeedbackVerdict::fromJson(answer);
+        const TourFeedbackVerdict verdict = TourFeedbackVerdict::fromJson(*answer);
         if (verdict.status != TourFeedbackVerdict::Status::thinking) {
             setFailed(verdict.status == TourFeedbackVerdict::Status::failed);
             setReply(verdict.reply);
@@ -157,6 +143,20 @@ QCoro::Task<> TourFeedbackModel::sendNote()
             co_return;
         }
     }
+}
+
+template <typename T> QCoro::Task<std::optional<T>> TourFeedbackModel::reached(QCoro::Task<T> call)
+{
+    QPointer<TourFeedbackModel> self(this);
+    try {
+        T answer = co_await std::move(call);
+        if (self)
+            co_return answer;
+    } catch (const std::exception &error) {
+        if (self)
+            self->fail(userText(error));
+    }
+    co_return std::nullopt;
 }
 
 void TourFeedbackModel::fail(const QString &description)

@@ -105,6 +105,9 @@ private:
     void setReply(const QString &reply);
     void setFailed(bool failed);
     void fail(const QString &description);
+    /// The server's answer to `call`; nothing when it failed (the failure is shown) or when the
+    /// model was destroyed while waiting (then `this` is not touched again).
+    template <typename T> QCoro::Task<std::optional<T>> reached(QCoro::Task<T> call);
     void updateCanSend();
 
     QPointer<ContributeScreen> m_screen;

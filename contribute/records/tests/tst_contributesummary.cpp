@@ -50,7 +50,7 @@ private slots:
         QTest::newRow("three rejected")
             << QByteArray(R"({"usable_pct": 0.87, "new_m": 42.4,
             "rejected": ["a", "b", "c"]})")
-            << "Great walk: 87 % usable, 42 m of new corridor. 3 stretches skipped: a; b";
+            << "Great walk: 87 % usable, 42 m of new corridor. 3 stretches skipped: a; b.";
         QTest::newRow("fraction half") << QByteArray(R"({"usable_pct": 0.5})") << "Good walk: 50 % usable.";
         QTest::newRow("percent half") << QByteArray(R"({"usable": 50})") << "Good walk: 50 % usable.";
         QTest::newRow("79.5 rounds up, stays good")
@@ -64,13 +64,16 @@ private slots:
         QTest::newRow("message only") << QByteArray(R"({"message": "Queued"})") << "Queued";
         QTest::newRow("nothing") << QByteArray("{}") << "Thanks! Your walk is being processed.";
         QTest::newRow("one reason") << QByteArray(R"({"warnings": [{"reason": "dark"}]})")
-                                    << "1 stretch skipped: dark";
+                                    << "1 stretch skipped: dark.";
+        QTest::newRow("a reason with its own stop")
+            << QByteArray(R"({"rejected": ["no stop was confirmed", "too dark."]})")
+            << "2 stretches skipped: no stop was confirmed; too dark.";
         QTest::newRow("message beats labelled")
             << QByteArray(R"({"message": "M", "labelled_m": 5, "rejected": ["x"]})") << "M";
         QTest::newRow("top-level message") << QByteArray(R"({"summary": {}, "message": "Top"})") << "Top";
         QTest::newRow("rejected shapes") << QByteArray(R"({"rejected": [{"reason": "t"}, {"text": 4},
             {"reason": true, "text": "no"}, ["n"], null]})")
-                                         << "2 stretches skipped: t; 4";
+                                         << "2 stretches skipped: t; 4.";
         // Not finite or beyond the 64-bit range: the part is left out.
         QTest::newRow("huge usable") << QByteArray(R"({"usable": 1e300, "new_m": 4})")
                                      << "4 m of new corridor.";
@@ -96,7 +99,7 @@ private slots:
                                             << "[Great walk: 87 % usable, 42 m of new corridor.]";
         QTest::newRow("labelled") << headline(R"({"labelled_m": 12.6})") << "[13 m labelled.]";
         QTest::newRow("skipped") << headline(R"({"usable": 30, "rejected": ["a", "b", "c"]})")
-                                 << "[Thanks: 30 % usable.] [3 stretches skipped: a; b]";
+                                 << "[Thanks: 30 % usable.] [3 stretches skipped: a; b.]";
         QTest::newRow("nothing") << headline("{}") << "[Thanks! Your walk is being processed.]";
         MissionFloorChange change;
         change.kind = QStringLiteral("lift");

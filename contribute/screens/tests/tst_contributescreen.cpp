@@ -283,8 +283,14 @@ void TestContributeScreen::sensorCheckFollowsTheRecorder()
     m_rig->bluetooth->setPoweredOn(false);
     QCOMPARE(screen->bluetoothText(), QStringLiteral("Bluetooth is off"));
     QVERIFY(!screen->bluetoothOk());
+    QCOMPARE(screen->bluetoothActionTitle(), QStringLiteral("Open Settings"));
+    screen->bluetoothAction();
+    QCOMPARE(m_rig->systemSettings.opened(), 2);
     m_rig->bluetooth->setPoweredOn(true);
     QVERIFY(screen->bluetoothOk());
+    QVERIFY(screen->bluetoothActionTitle().isEmpty());
+    screen->bluetoothAction();
+    QCOMPARE(m_rig->systemSettings.opened(), 2);
 
     QCOMPARE(screen->beaconsText(), QStringLiteral("No QHV beacons heard yet (go inside a building)"));
     RangingBatch batch { m_rig->clock.now(), {} };

@@ -71,13 +71,16 @@ void TestContributeTexts::bluetoothAndBeacons_data()
     QTest::addColumn<qint64>("beacons");
     QTest::addColumn<QString>("bluetoothText");
     QTest::addColumn<bool>("bluetoothOk");
+    QTest::addColumn<QString>("bluetoothButton");
     QTest::addColumn<QString>("beaconText");
     QTest::addColumn<bool>("beaconOk");
-    QTest::newRow("unknown, none") << std::optional<bool>() << qint64(0) << "Bluetooth on" << true
+    QTest::newRow("unknown, none") << std::optional<bool>() << qint64(0) << "Bluetooth on" << true << ""
                                    << "No QHV beacons heard yet (go inside a building)" << false;
     QTest::newRow("on, one (plural stays)")
-        << std::optional<bool>(true) << qint64(1) << "Bluetooth on" << true << "1 QHV beacon heard" << true;
+        << std::optional<bool>(true) << qint64(1) << "Bluetooth on" << true << ""
+        << "1 QHV beacon heard" << true;
     QTest::newRow("off, five") << std::optional<bool>(false) << qint64(5) << "Bluetooth is off" << false
+                               << "Open Settings"
                                << "5 QHV beacons heard" << true;
 }
 
@@ -87,9 +90,11 @@ void TestContributeTexts::bluetoothAndBeacons()
     QFETCH(qint64, beacons);
     QFETCH(QString, bluetoothText);
     QFETCH(bool, bluetoothOk);
+    QFETCH(QString, bluetoothButton);
     QFETCH(QString, beaconText);
     QFETCH(bool, beaconOk);
     QCOMPARE(bluetoothRow(bluetooth), (CheckRow { bluetoothOk, bluetoothText }));
+    QCOMPARE(bluetoothActionTitle(bluetooth), bluetoothButton);
     QCOMPARE(beaconRow(beacons), (CheckRow { beaconOk, beaconText }));
 }
 

@@ -3,6 +3,8 @@
 // dev server, with the location side replayed. `contributeHarness` scripts what the screen
 // cannot: the location permission, the radio, the beacons heard and how the server plans walks;
 // it counts the walks planned and the requests for the system settings.
+#include "contribute/api/sharedcontributeapi.h"
+#include "contribute/records/uploadmanifest.h"
 #include "contribute/screens/contributescreen.h"
 #include "contribute/screens/tests/contributerig.h"
 #include "contribute/upload/chunkuploader.h"
@@ -20,7 +22,10 @@
 #include "ui/kitfeedback.h"
 #include "venue/location/locationstack.h"
 
+#include <QDir>
+#include <QFile>
 #include <QMutexLocker>
+#include <QPointer>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QTemporaryDir>
@@ -38,19 +43,22 @@ public:
     explicit ContributeHarness(qvn::testing::ScreenTestEnv &env, QObject *parent)
         : QObject(parent)
         , m_env(env)
-        , uploader(env.clock(), folder.path())
+        , uploader(std::make_unique<qvn::ChunkUploader>(env.clock(), folder.path()))
     {
         services.app = &env.app();
         services.settings = &env.settings();
         services.feedback = &env.feedback();
         services.clock = &env.clock();
-        services.makeRecorder = [&env, radio = radio] {
+        services.makeRecorder = [this, &env] {
             // A settable radio: the machine's Bluetooth stack is no part of these tests.
-            return std::make_unique<qvn::SensorRecorder>(
+            auto recorder = std::make_unique<qvn::SensorRecorder>(
                 env.location().locationManagerFactory(), env.location().motionSensorsFactory(), radio);
+            m_lastRecorder = recorder.get();
+            return recorder;
         };
-        services.makeArSession = [] { return std::make_unique<qvn::UnsupportedArSession>(); };
-        services.uploader = &uploader;
+        services.makeArSession
+            = [this] { return std::make_unique<qvn::test::FlagArSession>(m_worldTracking, m_worldTracking); };
+        services.uploader = uploader.get();
         services.systemSettings = &system;
         services.baseURL = env.server().baseURL();
         services.defaultBuilding = QStringLiteral("HG");
@@ -59,7 +67,95 @@ public:
         services.defaultFreeLevel = QStringLiteral("QHV.HG.E");
         qvn::ContributeScreen::install(&services);
     }
-    ~ContributeHarness() override { qvn::ContributeScreen::install(nullptr); }
+    ~ContributeHarness() override
+    {
+        qvn::ContributeScreen::install(nullptr);
+        qvn::setSharedContributeAPI(nullptr);
+    }
+
+    /// The services the next screens get: with or without the app model, on a device whose
+    /// camera tracks the world or not.
+    Q_INVOKABLE void configure(bool withAppModel, bool worldTracking)
+    {
+        services.app = withAppModel ? &m_env.app() : nullptr;
+        m_worldTracking = worldTracking;
+        qvn::ContributeScreen::install(&services);
+    }
+
+    /// The interface the navigate tab shares, as the program sets it; off: none shared. It
+    /// serves two walkers on the leaderboard and no walk to plan.
+    Q_INVOKABLE void shareInterface(bool on)
+    {
+        m_sharedAPI->serve = [](const QByteArray &, const QString &path) {
+            if (path.startsWith(u"/api/v2/leaderboard"))
+                return qvn::ContributeAPI::Answer {
+                    R"({"all_time": [{"rank": 1, "display_name": "Ada", "missions": 4},
+                        {"rank": 2, "display_name": "Bo", "missions": 2}]})",
+                    200
+                };
+            return qvn::ContributeAPI::Answer { R"({"message": "Shared: nothing to walk."})", 200 };
+        };
+        qvn::setSharedContributeAPI(on ? m_sharedAPI : nullptr);
+    }
+    Q_INVOKABLE int sharedRequests(const QString &prefix) const { return m_sharedAPI->count(prefix); }
+    /// What the beacon hunt would get from `screen`: "opener", "shared" or "own" interface,
+    /// with " + position" when it has a position source.
+    Q_INVOKABLE QString huntSource(qvn::ContributeScreen *screen) const
+    {
+        const std::shared_ptr<qvn::ContributeAPI> api = screen->huntAPI();
+        const QString source = api == m_openerAPI ? QStringLiteral("opener")
+            : api == m_sharedAPI                  ? QStringLiteral("shared")
+                                                  : QStringLiteral("own");
+        return screen->huntPositionSource() ? source + QStringLiteral(" + position") : source;
+    }
+
+    /// Earlier walks with `count` parts still to upload (0: none), found by the next screens'
+    /// uploader (an uploader reads its folder once).
+    Q_INVOKABLE bool setPending(int count)
+    {
+        // A folder of its own each time: the last uploader may still be busy with its own.
+        const QString root = folder.filePath(QStringLiteral("uploads-%1").arg(++m_uploadFolders));
+        if (!writePending(QDir(root + QStringLiteral("/earlier-walk")), count))
+            return false;
+        uploader = std::make_unique<qvn::ChunkUploader>(m_env.clock(), root);
+        services.uploader = uploader.get();
+        qvn::ContributeScreen::install(&services);
+        return true;
+    }
+
+    /// The opener's answer to the coverage request: `status` and `body`.
+    Q_INVOKABLE void answerCoverage(int status, const QString &body)
+    {
+        m_coverage = { body.toUtf8(), status };
+    }
+
+    /// How the dev server judges notes: "thinking" for the first `thinkPolls` requests, then
+    /// `verdict` ({"mission": "new"} sends a new walk of the last one planned).
+    Q_INVOKABLE void judgeNotes(int thinkPolls, const QVariantMap &verdict)
+    {
+        qvn::dev::DevState &state = m_env.server().server().state();
+        QMutexLocker lock(&state.mutex);
+        state.contribute.thinkPolls = thinkPolls;
+        state.contribute.verdict = QJsonObject::fromVariantMap(verdict);
+    }
+    /// Verdict requests the dev server answered, over all notes.
+    Q_INVOKABLE int verdictRequests() const
+    {
+        qvn::dev::DevState &state = m_env.server().server().state();
+        QMutexLocker lock(&state.mutex);
+        int total = 0;
+        for (const int polls : std::as_const(state.contribute.feedbackPolls))
+            total += polls;
+        return total;
+    }
+    /// Seconds until the next wait on the app's clock ends; -1 when nothing waits.
+    Q_INVOKABLE double nextDueIn() const
+    {
+        const std::optional<double> due = m_env.clock().nextDue();
+        return due ? *due - m_env.clock().now() : -1;
+    }
+    /// Steps the app's clock (and the replayed sensors) by `seconds`.
+    Q_INVOKABLE void advance(double seconds) { m_env.advance(seconds); }
 
     /// An opener's environment: its own interface (eleven walkers on the leaderboard, no walk
     /// to plan) and a position source that counts its calls.
@@ -67,7 +163,7 @@ public:
     qvn::ContributeEnvironmentHolder *opener()
     {
         if (!m_opener.environment().api) {
-            m_openerAPI->serve = [](const QByteArray &, const QString &path) {
+            m_openerAPI->serve = [this](const QByteArray &, const QString &path) {
                 if (path.startsWith(u"/api/v2/leaderboard")) {
                     QByteArray rows;
                     for (int rank = 1; rank <= 11; ++rank)
@@ -77,6 +173,10 @@ public:
                                   .toUtf8();
                     return qvn::ContributeAPI::Answer { "{\"all_time\": [" + rows + "]}", 200 };
                 }
+                if (path.startsWith(u"/api/v2/coverage"))
+                    return m_coverage;
+                if (path.endsWith(u"/feedback"))
+                    return qvn::ContributeAPI::Answer { "busy", 500 };
                 return qvn::ContributeAPI::Answer { R"({"message": "Nothing to walk here."})", 200 };
             };
             m_opener.setEnvironment({ m_openerAPI, [this] {
@@ -90,6 +190,9 @@ public:
     /// The opener's requests whose "METHOD /path" starts with `prefix`.
     Q_INVOKABLE int openerRequests(const QString &prefix) const { return m_openerAPI->count(prefix); }
     Q_INVOKABLE int positionAsked() const { return m_positionAsked; }
+
+    /// Whether the sensors of the last screen made still record (a screen gone took them along).
+    Q_INVOKABLE bool sensorsRecording() const { return m_lastRecorder && m_lastRecorder->isRunning(); }
 
     Q_INVOKABLE int settingsOpened() const { return system.opened(); }
     /// A first launch again: the kept consent goes.
@@ -137,14 +240,40 @@ public:
     }
 
 private:
+    bool writePending(const QDir &earlier, int count)
+    {
+        if (count == 0)
+            return true;
+        qvn::UploadManifest manifest;
+        manifest.id = QStringLiteral("earlier-walk");
+        manifest.createdAt = m_env.clock().now() - 3600;
+        manifest.chunkCount = count;
+        manifest.finished = true;
+        if (!earlier.mkpath(QStringLiteral(".")))
+            return false;
+        for (int n = 0; n < count; ++n) {
+            QFile chunk(earlier.filePath(QStringLiteral("chunk-%1.json.gz").arg(n)));
+            if (!chunk.open(QIODevice::WriteOnly) || chunk.write("part") != 4)
+                return false;
+        }
+        QFile file(earlier.filePath(QStringLiteral("manifest.json")));
+        return file.open(QIODevice::WriteOnly) && file.write(manifest.encode()) > 0;
+    }
+
     qvn::testing::ScreenTestEnv &m_env;
     std::shared_ptr<qvn::test::ScriptedContributeAPI> m_openerAPI
         = std::make_shared<qvn::test::ScriptedContributeAPI>();
     qvn::ContributeEnvironmentHolder m_opener;
     int m_positionAsked = 0;
+    std::shared_ptr<qvn::test::ScriptedContributeAPI> m_sharedAPI
+        = std::make_shared<qvn::test::ScriptedContributeAPI>();
+    qvn::ContributeAPI::Answer m_coverage { R"({"levels": [], "auto_level": null})", 200 };
+    bool m_worldTracking = false;
+    int m_uploadFolders = 0;
+    QPointer<qvn::SensorRecorder> m_lastRecorder;
     std::shared_ptr<qvn::BluetoothPowerState> radio = std::make_shared<qvn::BluetoothPowerState>();
     QTemporaryDir folder;
-    qvn::ChunkUploader uploader;
+    std::unique_ptr<qvn::ChunkUploader> uploader;
     qvn::RecordingSystemSettings system;
     qvn::ContributeScreen::Services services;
 };

@@ -122,9 +122,9 @@ Item {
 
         function test_radioAndBeaconRows_data() {
             return [
-                { tag: "on, none heard", radio: true, beacons: 0, bluetooth: "Bluetooth on", heard: "No QHV beacons heard yet (go inside a building)", ok: false },
-                { tag: "on, one heard", radio: true, beacons: 1, bluetooth: "Bluetooth on", heard: "1 QHV beacon heard", ok: true },
-                { tag: "off, five heard", radio: false, beacons: 5, bluetooth: "Bluetooth is off", heard: "5 QHV beacons heard", ok: true },
+                { tag: "on, none heard", radio: true, beacons: 0, bluetooth: "Bluetooth on", button: "", heard: "No QHV beacons heard yet (go inside a building)", ok: false },
+                { tag: "on, one heard", radio: true, beacons: 1, bluetooth: "Bluetooth on", button: "", heard: "1 QHV beacon heard", ok: true },
+                { tag: "off, five heard", radio: false, beacons: 5, bluetooth: "Bluetooth is off", button: "Open Settings", heard: "5 QHV beacons heard", ok: true },
             ]
         }
         function test_radioAndBeaconRows(data) {
@@ -134,6 +134,15 @@ Item {
             contributeHarness.hearBeacons(data.beacons)
             compare(find(entry, "bluetoothRow").text, data.bluetooth)
             compare(find(entry, "bluetoothRow").ok, data.radio)
+            // Under the Bluetooth row, the way to turn the radio on.
+            const button = find(entry, "bluetoothActionButton")
+            compare(button.visible, data.button !== "")
+            if (button.visible) {
+                compare(button.text, data.button)
+                const opened = contributeHarness.settingsOpened()
+                tap(entry, button)
+                compare(contributeHarness.settingsOpened(), opened + 1)
+            }
             tryCompare(find(entry, "beaconRow"), "text", data.heard, 5000)
             compare(find(entry, "beaconRow").ok, data.ok)
         }
