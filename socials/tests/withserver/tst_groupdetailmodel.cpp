@@ -187,12 +187,17 @@ private slots:
                 = kStart.addDays(1).toTimeZone(QTimeZone("Europe/Zurich")).date();
         }
         const QString second = f.decideLunch();
-        QSignalSpy listening(f.page.get(), &GroupDetailModel::followListening);
         f.page->refresh();
-        QVERIFY(processUntil([&] { return !f.page->refreshing() && !listening.isEmpty(); }));
+        const QString secondChannel = QStringLiteral("food:session_") + second;
+        QVERIFY(processUntil([&] {
+            return !f.page->refreshing() && f.page->today() && f.page->today()->dto.id == second
+                && f.realtime->handlers().contains(secondChannel);
+        }));
         QCOMPARE(f.page->todayLunchId(), second);
         QVERIFY(!f.page->hasDestination());
-        QCOMPARE(f.publish(first), 0); // the old follow's handler is gone
+        // The old follow's handler is gone, and with it the channel.
+        QVERIFY(!f.realtime->handlers().contains(QStringLiteral("food:session_") + first));
+        QVERIFY(processUntil([&] { return f.publish(first) == 0; }));
 
         QSignalSpy answered(&f.api->network(), &QNetworkAccessManager::finished);
         QCOMPARE(f.server.server().releaseHeld(), 1);
