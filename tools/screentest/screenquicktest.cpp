@@ -15,6 +15,7 @@
 #include <QMutexLocker>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QTimeZone>
 #include <QtQuickTest>
 #include <memory>
 
@@ -107,8 +108,10 @@ public:
     Q_INVOKABLE void pinServerTime()
     {
         QMutexLocker lock(&m_env.server().server().state().mutex);
-        m_env.server().server().state().fixedNow
-            = QDateTime::fromMSecsSinceEpoch(qint64(m_env.clock().now() * 1000), Qt::UTC);
+        const QDateTime now = QDateTime::fromMSecsSinceEpoch(qint64(m_env.clock().now() * 1000), Qt::UTC);
+        m_env.server().server().state().fixedNow = now;
+        // The lunches' day too, so the server's "today" is the screens'.
+        m_env.server().server().state().lunch.hooks.today = now.toTimeZone(QTimeZone("Europe/Zurich")).date();
     }
     /// Scripted speech: answers the oldest permission request; false when none waits.
     Q_INVOKABLE bool answerSpeech(bool granted) { return m_env.speech().answerSpeech(granted); }
