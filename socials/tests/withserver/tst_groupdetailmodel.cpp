@@ -10,6 +10,7 @@
 #include "core/waitfortask.h"
 #include "food/grouplunchhistory.h"
 #include "socials/groupdetailmodel.h"
+#include "socials/rules/groupdetailrules.h"
 #include "tools/devserver/devlunch.h"
 #include "tools/devserver/devstate.h"
 #include "tools/devserver/testsupport/signedinapp.h"
@@ -93,6 +94,29 @@ class TestGroupDetailModel : public QObject
 {
     Q_OBJECT
 private slots:
+    // Today is the server's day in Zurich: the lunch of the 15th is today's from 00:00 there,
+    // which is 22:00 UTC of the 14th in summer and 23:00 in winter.
+    void todayIsZurichsDay_data()
+    {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<bool>("today");
+        QTest::newRow("summer, a second before")
+            << QDateTime(QDate(2026, 7, 14), QTime(21, 59, 59), Qt::UTC) << false;
+        QTest::newRow("summer, at midnight") << QDateTime(QDate(2026, 7, 14), QTime(22, 0), Qt::UTC) << true;
+        QTest::newRow("winter, a second before")
+            << QDateTime(QDate(2026, 1, 14), QTime(22, 59, 59), Qt::UTC) << false;
+        QTest::newRow("winter, at midnight") << QDateTime(QDate(2026, 1, 14), QTime(23, 0), Qt::UTC) << true;
+    }
+    void todayIsZurichsDay()
+    {
+        QFETCH(QDateTime, now);
+        QFETCH(bool, today);
+        FoodLunchDTO lunch;
+        lunch.id = QStringLiteral("l-15");
+        lunch.date = now.date().addDays(1).toString(Qt::ISODate);
+        QCOMPARE(todayLunchId({ lunch }, APIClient::dayString(now)).has_value(), today);
+    }
+
     void noLunchTodayNoSubscription()
     {
         Fixture f;
