@@ -15,7 +15,6 @@
 #include <QMutexLocker>
 #include <QQmlContext>
 #include <QQmlEngine>
-#include <QTimeZone>
 #include <QtQuickTest>
 #include <memory>
 
@@ -108,10 +107,8 @@ public:
     Q_INVOKABLE void pinServerTime()
     {
         QMutexLocker lock(&m_env.server().server().state().mutex);
-        const QDateTime now = QDateTime::fromMSecsSinceEpoch(qint64(m_env.clock().now() * 1000), Qt::UTC);
-        m_env.server().server().state().fixedNow = now;
-        // The lunches' day too, so the server's "today" is the screens'.
-        m_env.server().server().state().lunch.hooks.today = now.toTimeZone(QTimeZone("Europe/Zurich")).date();
+        m_env.server().server().state().fixedNow
+            = QDateTime::fromMSecsSinceEpoch(qint64(m_env.clock().now() * 1000), Qt::UTC);
     }
     /// Scripted speech: answers the oldest permission request; false when none waits.
     Q_INVOKABLE bool answerSpeech(bool granted) { return m_env.speech().answerSpeech(granted); }

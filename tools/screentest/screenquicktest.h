@@ -17,8 +17,8 @@ class ScreenTestEnv;
 /// `failPath(prefix)` (the server fails requests under a path until called with ""),
 /// `stopServer()` and `startServer()` (refused connections, then the server on its port again),
 /// `answerPath(prefix, status, body)` (a canned answer instead), `pinServerTime()` (the server's
-/// time of day and lunch day are the manual clock's), `refreshFriends()` (the app model reloads its friends),
-/// scripted speech
+/// time of day is the manual clock's), `refreshFriends()` (the app model reloads its friends), scripted
+/// speech
 /// (`answerSpeech(granted)`, `answerMicrophone(granted)`, `deliverSpeech(text, isFinal)`,
 /// `speechCapturing()`, `setSpeechLocales(list)`), `requests(path)` (the dev server's answers for a path) and
 /// `warningCount`. `setup` runs once the QML engine exists, before any test file loads: it adds what the

@@ -16,6 +16,7 @@
 #include <QMutexLocker>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QTimeZone>
 #include <QtQml/qqmlextensionplugin.h>
 #include <memory>
 
@@ -73,12 +74,15 @@ public:
     Q_INVOKABLE QObject *stats() const { return cppOwned(m_stats.get()); }
     Q_INVOKABLE void close() { m_page.reset(); }
 
-    /// Grace starts today's round of `groupId`, which ends at once at `canteenId` (empty: no
-    /// destination); answers the lunch's id.
+    /// The server's lunch day becomes the clock's; Grace starts today's round of `groupId`, which ends at
+    /// once at `canteenId` (empty: no destination); answers the lunch's id.
     Q_INVOKABLE QString decideToday(const QString &groupId, const QString &canteenId)
     {
         qvn::dev::DevState &state = env->server().server().state();
         QMutexLocker lock(&state.mutex);
+        // The server's lunch day is the clock's, so the page finds the lunch dated today.
+        const QDateTime now = QDateTime::fromMSecsSinceEpoch(qint64(env->clock().now() * 1000), Qt::UTC);
+        state.lunch.hooks.today = now.toTimeZone(QTimeZone("Europe/Zurich")).date();
         qvn::dev::DevLunchSession &session
             = state.lunch.startOrJoin(state, groupId, QStringLiteral("u-grace"));
         session.status = QStringLiteral("decided");

@@ -77,7 +77,6 @@ Item {
         }
 
         function test_3_whereYouAreEatingGuidesThere() {
-            harness.pinServerTime()
             groupBlocks.decideToday("g-lunch", "mensa-forum")
             show("g-lunch")
             const today = item("today")
