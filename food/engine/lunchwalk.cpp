@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "food/engine/lunchwalk.h"
 
+#include "core/geo/haversine.h"
+
 #include <QCoreApplication>
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace qvn {
 
@@ -15,7 +16,6 @@ constexpr double kSecondsPerMinute = 60;
 constexpr double kMinutesOnlySpeed = 1.2; ///< m/s, when the server gives only minutes
 constexpr double kDistanceOnlySpeed = 1.3; ///< m/s, when only a distance is known
 constexpr double kDetourFactor = 1.25;
-constexpr double kEarthDiameterM = 12'742'000;
 constexpr double kMetresPerKilometre = 1000;
 
 bool inRange(double value)
@@ -26,11 +26,6 @@ bool inRange(double value)
 bool onGlobe(double lon, double lat)
 {
     return std::isfinite(lon) && std::isfinite(lat) && std::abs(lat) <= 90 && std::abs(lon) <= 180;
-}
-
-double radians(double degrees)
-{
-    return degrees * std::numbers::pi / 180;
 }
 
 } // namespace
@@ -57,15 +52,7 @@ std::optional<LunchWalk> lunchStraightWalk(double fromLon, double fromLat, doubl
 {
     if (!onGlobe(fromLon, fromLat) || !onGlobe(toLon, toLat))
         return std::nullopt;
-    const double phi1 = radians(fromLat);
-    const double phi2 = radians(toLat);
-    const double dPhi = phi2 - phi1;
-    const double dLambda = radians(toLon) - radians(fromLon);
-    const double h = std::pow(std::sin(dPhi / 2), 2)
-        + std::cos(phi1) * std::cos(phi2) * std::pow(std::sin(dLambda / 2), 2);
-    const double clamped = std::clamp(h, 0.0, 1.0); // rounding may leave h a hair above 1
-    const double straight = std::atan2(std::sqrt(clamped), std::sqrt(1 - clamped)) * kEarthDiameterM;
-    const double metres = straight * kDetourFactor;
+    const double metres = geo::haversineMetres(fromLon, fromLat, toLon, toLat) * kDetourFactor;
     return checkedLunchWalk(metres, metres / kDistanceOnlySpeed);
 }
 

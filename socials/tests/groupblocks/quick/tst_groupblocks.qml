@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: MIT
+import QtQuick
+import QtTest
+import Quorvane.Ui
+import Quorvane.Socials
+
+// The group page's blocks on the page's real models: where the crew eats today with "Guide me
+// there", who is near lunch, the past lunches with the verdict, and the group's statistics.
+Item {
+    id: root
+    width: 390
+    height: 844
+
+    Component {
+        id: blocksComponent
+        Column {
+            property QtObject page: null
+            property QtObject stats: null
+            width: root.width - 32
+            x: 16
+            spacing: 14
+            GroupTodayBlock { objectName: "today"; width: parent.width; model: parent.page }
+            GroupPresenceBlock { objectName: "presence"; width: parent.width; model: parent.page }
+            GroupStatsSection { objectName: "stats"; width: parent.width; model: parent.stats }
+            GroupPastLunchesBlock { objectName: "past"; width: parent.width; model: parent.page }
+        }
+    }
+
+    TestCase {
+        id: test
+        name: "GroupBlocks"
+        when: windowShown
+
+        property var view: null
+
+        function init() {
+            groupBlocks.loadGroups()
+            tryVerify(function () { return groupBlocks.loaded() }, 10000)
+        }
+        function cleanup() {
+            groupBlocks.close()
+        }
+        function show(groupId) {
+            groupBlocks.open(groupId)
+            view = createTemporaryObject(blocksComponent, root, { page: groupBlocks.page(), stats: groupBlocks.stats() })
+        }
+        function item(name) {
+            const found = findChild(view, name)
+            verify(found, "no item " + name)
+            return found
+        }
+
+        function test_1_pastLunchesWithTheVerdict() {
+            show("g-lunch")
+            const past = item("past")
+            tryVerify(function () { return past.visible }, 10000)
+            verify(/^(This crew lands on|No favourite yet)/.test(item("pastLunchesVerdict").text))
+            tryCompare(past.rows, "length", 5)
+            verify(!findChild(item("pastLunch_0"), "pastLunchDivider").visible)
+            verify(findChild(item("pastLunch_1"), "pastLunchDivider").visible)
+            verify(/said yes to this canteen$/.test(findChild(item("pastLunch_0"), "pastLunchVotes").text))
+            // Nobody has shared a position: the crew is counted, nobody is here.
+            verify(item("presence").visible)
+            compare(item("presenceHere").text, "Nobody here right now")
+            compare(item("presenceSummary").text, "Nobody in this group has shared a position in the last 15 minutes.")
+            verify(!item("today").visible)
+        }
+
+        function test_2_statsFromTheCrewsLunches() {
+            show("g-lunch")
+            const stats = item("stats")
+            tryVerify(function () { return stats.visible }, 10000)
+            compare(item("groupStatTile_0").label, "lunches together")
+            compare(item("groupStatTile_3").value, "\u2013") // nobody ranked without a presence log
+            verify(!item("groupLeaderboard").visible)
+            verify(!item("groupStreakRow").visible)
+        }
+
+        function test_3_whereYouAreEatingGuidesThere() {
+            groupBlocks.decideToday("g-lunch", "mensa-forum")
+            show("g-lunch")
+            const today = item("today")
+            tryVerify(function () { return today.visible }, 10000)
+            compare(item("todayCanteen").text, "Mensa Forum")
+            verify(item("todayHours").visible)
+            verify(!item("todayNear").visible)
+            mouseClick(item("guideMeThere"))
+            tryVerify(function () { return groupBlocks.destinationTitle() === "Mensa Forum" })
+        }
+    }
+}
