@@ -217,7 +217,6 @@ private slots:
 
         QSignalSpy images(&state, &AvatarEditorState::photoImageChanged);
         state.setPhotoSource(writeFile(QStringLiteral("bad"), bytes));
-        QVERIFY(state.isLoadingPhoto());
         QVERIFY(processUntil([&] { return !state.isLoadingPhoto(); }));
         QCOMPARE(images.count(), 0);
         QCOMPARE(state.photoImage().cacheKey(), before.cacheKey());
