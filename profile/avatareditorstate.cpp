@@ -3,6 +3,8 @@
 
 #include "core/apiclient.h"
 #include "core/appservices.h"
+#include "platform/filepicker/filepicker.h"
+#include "profile/avatar/engine/avatarpalette.h"
 #include "profile/pickedphotoreader.h"
 
 #include <QBuffer>
@@ -217,6 +219,40 @@ QCoro::Task<void> AvatarEditorState::readPhoto(QString source, LatestOnly::Ticke
         setRemovePhoto(false);
     }
     setLoadingPhoto(false);
+}
+
+void AvatarEditorState::pickPhoto()
+{
+    if (m_picker)
+        detach(choosePhoto(), "photo choice");
+}
+
+QCoro::Task<void> AvatarEditorState::choosePhoto()
+{
+    QPointer<AvatarEditorState> self(this);
+    const FilePick pick = co_await m_picker->pick(FileKind::image);
+    if (self && pick.outcome == FilePick::Outcome::picked)
+        setPhotoSource(pick.path);
+}
+
+QStringList AvatarEditorState::swatchColors(const QString &field)
+{
+    const auto list = field == QLatin1String("skin") ? AvatarPalette::List::skin
+        : field == QLatin1String("hairColor")        ? AvatarPalette::List::hair
+                                                     : AvatarPalette::List::outfit;
+    QStringList colors;
+    for (quint32 rgb : AvatarPalette::colors(list))
+        colors.append(QColor::fromRgb(rgb).name());
+    return colors;
+}
+
+QVariantList AvatarEditorState::presetList()
+{
+    QVariantList list;
+    for (const AvatarPreset &preset : AvatarSpec::presets())
+        list.append(
+            QVariantMap { { QStringLiteral("id"), preset.id }, { QStringLiteral("name"), preset.name } });
+    return list;
 }
 
 QCoro::Task<std::optional<AvatarDTO>> AvatarEditorState::commit(APIClient &api, PhotoStoreControl *photos)

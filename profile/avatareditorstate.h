@@ -19,6 +19,7 @@
 namespace qvn {
 
 class APIClient;
+class FilePicker;
 class PhotoStoreControl;
 
 /// What the avatar editor edits: which kind of avatar is chosen ("builder", "preset",
@@ -120,6 +121,16 @@ public:
     Q_INVOKABLE void remove();
     /// Reads `photoSource` into `photoImage` (see the class). Called on every source change.
     void loadPickedPhoto();
+    /// "Add photo" / "Change photo": asks the file picker for an image and makes the chosen
+    /// file the `photoSource`; a cancelled or failed choice changes nothing.
+    Q_INVOKABLE void pickPhoto();
+    /// The chooser `pickPhoto` uses (not owned; outlives the state); null: the button does nothing.
+    void setFilePicker(FilePicker *picker) { m_picker = picker; }
+
+    /// The swatch colours ("#rrggbb") of "skin", "hairColor" or "outfitColor", in palette order.
+    Q_INVOKABLE static QStringList swatchColors(const QString &field);
+    /// The presets in grid order, each { id, name }.
+    Q_INVOKABLE static QVariantList presetList();
 
     /// Uploads the picked photo (cropped to at most 1024², no metadata) or deletes the server's
     /// photo when marked, resets `photos` (may be null) after either, and yields the record
@@ -156,6 +167,7 @@ private:
     /// Runs `change`, then notifies `hasPhoto` if it flipped.
     template <typename F> void keepingHasPhoto(F change);
     QCoro::Task<void> readPhoto(QString source, LatestOnly::Ticket ticket);
+    QCoro::Task<void> choosePhoto();
 
     QRandomGenerator *m_random;
     QString m_mode;
@@ -169,6 +181,7 @@ private:
     bool m_isLoadingPhoto = false;
     LatestOnly m_reads;
     PhotoReader m_reader;
+    FilePicker *m_picker = nullptr;
 };
 
 } // namespace qvn
