@@ -14,7 +14,6 @@ Column {
     // The user's name: the fallback of the preview of a photo on the server.
     property string name
 
-    implicitWidth: 320
     spacing: 16
 
     SegmentedControl {

@@ -208,8 +208,9 @@ QCoro::Task<void> AvatarEditorState::readPhoto(QString source, LatestOnly::Ticke
     QPointer<AvatarEditorState> self(this);
     // Decoding a camera photo takes far longer than a frame: off the main thread. The future
     // is a named value: GCC 12 frees temporaries of a co_await expression early.
-    QFuture<QImage> reading
-        = m_reader ? m_reader(source) : QtConcurrent::run(&PickedPhotoReader::read, source);
+    QFuture<QImage> reading = m_reader
+        ? m_reader(source)
+        : QtConcurrent::run([source] { return PickedPhotoReader::read(source); });
     const QImage image = co_await reading;
     if (!self || !m_reads.isLatest(ticket))
         co_return;

@@ -11,9 +11,16 @@ QImage PickedPhotoReader::read(const QString &source)
 {
     const QString path = source.startsWith(QLatin1String("file:")) ? QUrl(source).toLocalFile() : source;
     QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes)
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return {};
-    QImageReader reader(&file);
+    return read(file, file.size());
+}
+
+QImage PickedPhotoReader::read(QIODevice &device, qint64 size)
+{
+    if (size > kMaxFileBytes)
+        return {};
+    QImageReader reader(&device);
     reader.setAutoTransform(true);
     const QSize declared = reader.size();
     if (!declared.isValid() || declared.isEmpty()

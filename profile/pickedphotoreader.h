@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QIODevice>
 #include <QImage>
 #include <QString>
 
@@ -21,6 +22,8 @@ struct PickedPhotoReader
     /// tag says, scaled while decoding so its shorter side is at most kMaxShortSide; a null
     /// image for a missing, oversized or undecodable file. Any thread.
     [[nodiscard]] static QImage read(const QString &source);
+    /// The same for the `size` bytes of an open device.
+    [[nodiscard]] static QImage read(QIODevice &device, qint64 size);
 };
 
 } // namespace qvn

@@ -97,9 +97,10 @@ Item {
             mouseClick(swatch);
             compare(view.editor.skin, 2);
             compare(swatch.border.width, 3);
-            mouseClick(findChild(view, "hair-4"));
-            compare(view.editor.hair, 4);
-            verify(findChild(view, "hair-4").selected);
+            view.editor.hair = 0;
+            mouseClick(findChild(view, "hair-2")); // the first chips show without scrolling
+            compare(view.editor.hair, 2);
+            verify(findChild(view, "hair-2").selected);
         }
 
         function test_valueOutsideItsListSelectsNothing() {
