@@ -1,38 +1,53 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import Quorvane.Ui
+import Quorvane.Profile
 
-// The avatar editor until it exists: the user's initials as friends will see them on the map,
-// and a note that drawing and photos come later. It makes no avatar record, so saving it stores
-// only what the server already has.
-Item {
-    id: editor
+// The avatar editor: "Build", "Presets" or "Photo", and the chosen kind's panel. It edits the
+// owner's AvatarEditorState; the owner saves through the state's commit. Switching the kind
+// only changes the state's mode: the other panels keep what they hold.
+Column {
+    id: view
     objectName: "avatarEditor"
 
-    // The name whose initials show; empty after a portal sign-in.
+    property AvatarEditorState editor: null
+    // The user's name: the fallback of the preview of a photo on the server.
     property string name
 
-    implicitWidth: 320
-    implicitHeight: column.implicitHeight
+    spacing: 16
 
-    Column {
-        id: column
-        width: parent.width
-        spacing: 12
-
-        InitialsAvatar {
-            anchors.horizontalCenter: parent.horizontalCenter
-            size: 96
-            name: editor.name
-        }
-        Text {
-            width: parent.width
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.WordWrap
-            textFormat: Text.PlainText
-            text: qsTr("Drawing an avatar or choosing a photo comes later; until then friends see your initials.")
-            color: AppPalette.textSecondary
-            font: AppFonts.footnote
-        }
+    SegmentedControl {
+        objectName: "avatarMode"
+        width: view.width
+        Accessible.name: qsTr("Avatar type")
+        options: [
+            { value: "builder", text: qsTr("Build") },
+            { value: "preset", text: qsTr("Presets") },
+            { value: "photo", text: qsTr("Photo") },
+        ]
+        value: view.editor ? view.editor.mode : "builder"
+        onActivated: mode => view.editor.mode = mode
+    }
+    AvatarBuilderView {
+        objectName: "avatarBuilder"
+        visible: view.editor !== null && view.editor.mode === "builder"
+        width: view.width
+        editor: view.editor
+        previewSize: 132
+    }
+    AvatarPresetGrid {
+        objectName: "avatarPresets"
+        visible: view.editor !== null && view.editor.mode === "preset"
+        width: view.width
+        presets: view.editor ? view.editor.presetList() : []
+        selectedId: view.editor ? view.editor.presetId : ""
+        onPicked: id => view.editor.presetId = id
+    }
+    AvatarPhotoPanel {
+        objectName: "avatarPhoto"
+        visible: view.editor !== null && view.editor.mode === "photo"
+        width: view.width
+        editor: view.editor
+        name: view.name
     }
 }

@@ -4,7 +4,7 @@ import QtQuick.Templates as T
 import Quorvane.Ui
 
 // The edit sheet: the display name, whether username search finds the account, and the
-// avatar as friends see it. "Save" sends the name and the switch together; "Cancel" closes
+// avatar editor. "Save" commits the avatar and sends it with the name and the switch; "Cancel" closes
 // (a running save still completes). The model decides; this lays out.
 Item {
     id: edit
@@ -155,6 +155,7 @@ Item {
                 width: parent.width
                 AvatarEditorView {
                     width: parent.width
+                    editor: edit.model.editor
                     name: edit.model.avatarName
                 }
             }

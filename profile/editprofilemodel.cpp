@@ -14,38 +14,89 @@ namespace qvn {
 
 namespace {
 
-QCoro::Task<void> runSave(QPointer<EditProfileModel> model, QPointer<AppModel> app, MePatch patch,
-    std::function<void(const std::optional<MeDTO> &)> done, std::function<void(const QString &)> failed)
+/// What one save needs after its model may be gone.
+struct SaveJob
 {
+    QPointer<EditProfileModel> model;
+    QPointer<AppModel> app;
+    std::shared_ptr<AvatarEditorState> editor;
+    PhotoStoreControl *photos = nullptr;
+    Feedback *feedback = nullptr;
+    QString name;
+    bool discoverable = true;
+};
+
+void storeProfile(AppModel &app, const SaveJob &job, const std::optional<AvatarDTO> &record,
+    const std::optional<MeDTO> &answer)
+{
+    if (answer && !answer->id.isEmpty()) {
+        app.setMe(*answer);
+    } else if (app.me()) {
+        // An answer that is not a profile: the app shows the change at once all the same.
+        MeDTO patched = *app.me();
+        patched.displayName = job.name;
+        patched.discoverable = job.discoverable;
+        if (record)
+            patched.avatar = record;
+        const QString photo = job.editor->existingPhotoUrl();
+        patched.photoUrl = photo.isEmpty() ? std::nullopt : std::optional(photo);
+        app.setMe(patched);
+    }
+}
+
+QCoro::Task<void> runSave(SaveJob job)
+{
+    std::optional<AvatarDTO> record;
     std::optional<MeDTO> answer;
     QString reason;
     bool ok = true;
     try {
-        answer = co_await app->api().updateMe(patch);
+        record = co_await job.editor->commit(job.app->api(), job.photos);
+        if (!job.app)
+            co_return;
+        MePatch patch;
+        patch.displayName = job.name;
+        patch.discoverable = job.discoverable;
+        patch.avatar = record;
+        answer = co_await job.app->api().updateMe(patch);
     } catch (const std::exception &error) {
         ok = false;
         reason = failureText(error, EditProfileModel::tr("Try again in a moment."));
     }
     // The app outlives the sheet: a save whose sheet closed meanwhile still reaches the profile.
-    if (!app)
+    if (!job.app)
         co_return;
-    if (ok)
-        done(answer);
-    else if (model)
-        failed(reason);
+    if (ok) {
+        storeProfile(*job.app, job, record, answer);
+        if (job.feedback)
+            job.feedback->notify(NotificationType::Success);
+        if (job.model)
+            job.model->finishSave({});
+    } else {
+        if (job.feedback)
+            job.feedback->notify(NotificationType::Error);
+        if (job.model)
+            job.model->finishSave(EditProfileModel::tr("Couldn't save: %1").arg(reason));
+    }
 }
 
 } // namespace
 
-EditProfileModel::EditProfileModel(AppModel *app, Feedback *feedback, QObject *parent)
+EditProfileModel::EditProfileModel(
+    AppModel *app, Feedback *feedback, QObject *parent, PhotoStoreControl *photos)
     : QObject(parent)
     , m_app(app)
     , m_feedback(feedback)
+    , m_photos(photos)
+    // Deleted later, not at once: the last owner may be a save ending inside the state's own call.
+    , m_editor(new AvatarEditorState, [](AvatarEditorState *state) { state->deleteLater(); })
 {
     Q_ASSERT(m_app);
     connect(m_app, &AppModel::meChanged, this, &EditProfileModel::profileChanged);
     connect(m_app, &AppModel::meChanged, this, &EditProfileModel::avatarNameChanged);
 }
+
+EditProfileModel::~EditProfileModel() = default;
 
 void EditProfileModel::setDisplayName(const QString &name)
 {
@@ -85,6 +136,11 @@ void EditProfileModel::load()
     const auto &me = m_app->me();
     setDisplayName(me ? me->displayName.value_or(QString()) : QString());
     setDiscoverable(me ? me->discoverable.value_or(true) : true);
+    if (m_loaded || !me)
+        return;
+    m_editor->init(me->avatar, me->photoUrl);
+    m_loaded = true;
+    emit loadedChanged();
 }
 
 void EditProfileModel::save()
@@ -92,38 +148,17 @@ void EditProfileModel::save()
     if (m_busy)
         return;
     setBusy(true);
-    const QString name = m_displayName.trimmed();
-    const bool discoverable = m_discoverable;
-    MePatch patch;
-    patch.displayName = name;
-    patch.discoverable = discoverable;
-    QPointer<EditProfileModel> self(this);
-    QPointer<AppModel> app(m_app);
-    Feedback *feedback = m_feedback;
-    auto done = [self, app, feedback, name, discoverable](const std::optional<MeDTO> &answer) {
-        if (answer && !answer->id.isEmpty()) {
-            app->setMe(*answer);
-        } else if (app->me()) {
-            // An answer that is not a profile: the app shows the change at once all the same.
-            MeDTO patched = *app->me();
-            patched.displayName = name;
-            patched.discoverable = discoverable;
-            app->setMe(patched);
-        }
-        if (feedback)
-            feedback->notify(NotificationType::Success);
-        if (self) {
-            emit self->saved();
-            self->setBusy(false);
-        }
-    };
-    auto failed = [self, feedback](const QString &reason) {
-        if (feedback)
-            feedback->notify(NotificationType::Error);
-        self->setError(tr("Couldn't save: %1").arg(reason));
-        self->setBusy(false);
-    };
-    detach(runSave(self, app, std::move(patch), std::move(done), std::move(failed)), "profile edit save");
+    SaveJob job { this, m_app, m_editor, m_photos, m_feedback, m_displayName.trimmed(), m_discoverable };
+    detach(runSave(std::move(job)), "profile edit save");
+}
+
+void EditProfileModel::finishSave(const QString &error)
+{
+    if (error.isEmpty())
+        emit saved();
+    else
+        setError(error);
+    setBusy(false);
 }
 
 void EditProfileModel::setBusy(bool busy)

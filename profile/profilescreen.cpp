@@ -40,7 +40,8 @@ ProfileScreen::ProfileScreen(QObject *parent)
         return;
     m_s = *installed();
     m_routes = new RouteSettingsModel(*m_s.app, m_s.requestNotificationPermission, m_s.theme, this);
-    m_editor = new EditProfileModel(m_s.app, m_s.feedback, this);
+    m_editor = new EditProfileModel(m_s.app, m_s.feedback, this, m_s.photos);
+    m_editor->editor()->setFilePicker(m_s.filePicker);
     m_stats = new ProfileStatsModel(*m_s.app, m_s.presence, QLocale(), this);
     m_contributions = new ContributionsModel(*m_s.app, this);
     connect(m_s.app, &AppModel::meChanged, this, &ProfileScreen::updateHeader);

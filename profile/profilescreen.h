@@ -18,6 +18,8 @@
 namespace qvn {
 
 class AppModel;
+class PhotoStoreControl;
+class FilePicker;
 class Clock;
 class Feedback;
 class LocationService;
@@ -89,6 +91,10 @@ public:
         /// Made and kept by whoever installs the services, so a save started just before the
         /// sheet closes still goes out; null: no food section. Loaded again at each showing.
         FoodPrefsModel *food = nullptr;
+        /// Reset after the own photo changes; null: none to reset.
+        PhotoStoreControl *photos = nullptr;
+        /// The avatar's "Add photo" chooser; null: the button does nothing.
+        FilePicker *filePicker = nullptr;
     };
 
     /// The services every later screen uses (copied); null removes them.

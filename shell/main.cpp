@@ -404,6 +404,14 @@ int main(int argc, char **argv)
         printPresence(app, *presence, out());
     });
 
+    // ---- The desktop's file chooser, for the avatar's photo and the timetable's files.
+    QPointer<QQuickWindow> appWindow;
+    QuickFilePicker filePicker([&appWindow] { return appWindow.data(); });
+    // Against the sample campus the chooser opens beside its calendars and screenshots.
+    if (const QString campus = qEnvironmentVariable("QVN_CAMPUS_DIR");
+        !campus.isEmpty() && QDir(campus + QStringLiteral("/timetable")).exists())
+        filePicker.setStartFolder(QUrl::fromLocalFile(campus + QStringLiteral("/timetable")));
+
     // ---- Sign-in screens: their models derive keys at the full round count off the GUI
     // thread; the opt-ins ask for notifications through the delegate and for the location
     // permission through the foreground location manager.
@@ -415,6 +423,8 @@ int main(int argc, char **argv)
     onboarding.location = &location->manager();
     onboarding.adoptPortalSession = adoptPortalSession;
     onboarding.opensPortal = parser.isSet(QStringLiteral("portal-sign-in"));
+    onboarding.photos = photos.get();
+    onboarding.filePicker = &filePicker;
     OnboardingScreens signInScreens(std::move(onboarding));
     PortalScreens portalScreens(app, adoptPortalSession);
 
@@ -444,13 +454,8 @@ int main(int argc, char **argv)
     schedule.clock = &presenceClock;
     schedule.feedback = &feedback;
     schedule.applicationState = &location->applicationState();
-    // Files come through the desktop's chooser; screenshots are read here with Tesseract.
-    QPointer<QQuickWindow> appWindow;
-    QuickFilePicker filePicker([&appWindow] { return appWindow.data(); });
-    // Against the sample campus the chooser opens beside its calendars and screenshots.
-    if (const QString campus = qEnvironmentVariable("QVN_CAMPUS_DIR");
-        !campus.isEmpty() && QDir(campus + QStringLiteral("/timetable")).exists())
-        filePicker.setStartFolder(QUrl::fromLocalFile(campus + QStringLiteral("/timetable")));
+    // Files (calendars, screenshots, photos) come through the desktop's chooser; screenshots
+    // are read here with Tesseract.
     schedule.imports.filePicker = &filePicker;
     schedule.imports.recognizer = std::make_shared<TesseractTextRecognizer>();
     schedule.imports.venueStore = [&api, &settings] { return std::make_unique<VenueStore>(api, settings); };
@@ -544,6 +549,8 @@ int main(int argc, char **argv)
     profileServices.clock = &presenceClock;
     FoodPrefsModel foodPrefs({ &app, &presenceClock, &feedback });
     profileServices.food = &foodPrefs;
+    profileServices.photos = photos.get();
+    profileServices.filePicker = &filePicker;
     profileServices.requestNotificationPermission
         = [&delegate] { detach(delegate.requestNotificationPermission(), "notification permission"); };
     ProfileScreen::install(&profileServices);

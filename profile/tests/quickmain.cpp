@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
-// Qt Quick tests of AvatarView. The harness starts a dev server, uploads a photo as Ada and
-// attaches a photo store on a manual clock to the QML engine; `testPhotos` gives the tests the
-// photo's address and the store's reset. Any warning printed while QML runs fails the run.
+// Qt Quick tests of AvatarView and the avatar editor. The harness starts a dev server, uploads a
+// photo as Ada and attaches a photo store on a manual clock to the QML engine; `testPhotos`
+// gives the tests the photo's address and the store's reset, makes editor states, and answers
+// their photo choices from a script. Any warning printed while QML runs fails the run.
 #include "core/apiclient.h"
 #include "core/waitfortask.h"
 #include "platform/clock/manualclock.h"
+#include "platform/filepicker/scriptedfilepicker.h"
 #include "platform/keychain/keychainstore.h"
 #include "platform/keychain/memorykeychainstore.h"
+#include "profile/avatareditorstate.h"
 #include "profile/profilephotostore.h"
 #include "tools/devserver/devserver.h"
 #include "tools/devserver/devserverthread.h"
@@ -16,6 +19,7 @@
 #include <QImage>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest>
 
@@ -70,6 +74,24 @@ public:
     {
         return m_store->isInflight(m_address) || !m_store->cachedImage(m_address).isNull();
     }
+    /// A new editor state as a profile with `photoUrl` (may be empty) and no avatar record opens
+    /// it; its photo choices come from `queuePick`.
+    Q_INVOKABLE QObject *newEditor(const QString &photoUrl)
+    {
+        auto *state = new qvn::AvatarEditorState(this);
+        state->init(std::nullopt, photoUrl.isEmpty() ? std::nullopt : std::optional(photoUrl));
+        state->setFilePicker(&m_picker);
+        return state;
+    }
+    /// The next photo choice: a `width` × `height` PNG, written for it.
+    Q_INVOKABLE void queuePick(int width, int height)
+    {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(QColor(0x2E, 0x8B, 0x57));
+        const QString path = m_dir.filePath(QStringLiteral("pick-%1.png").arg(++m_picks));
+        image.save(path, "PNG");
+        m_picker.enqueue(qvn::FilePick::picked(path));
+    }
     /// Requests for the photo the server answered.
     Q_INVOKABLE int gets() { return m_server.server().requestCountsByPath().value(m_address); }
 
@@ -79,6 +101,9 @@ private:
     std::unique_ptr<qvn::APIClient> m_api;
     std::unique_ptr<qvn::ProfilePhotoStore> m_store;
     QString m_address;
+    qvn::ScriptedFilePicker m_picker;
+    QTemporaryDir m_dir;
+    int m_picks = 0;
 };
 
 class Setup : public QObject

@@ -33,6 +33,8 @@ OnboardingModel::OnboardingModel(Services services, QObject *parent)
     , m_services(std::move(services))
 {
     Q_ASSERT(m_services.app && m_services.feedback);
+    m_avatar = new AvatarEditorState(this);
+    m_avatar->setFilePicker(m_services.filePicker);
     if (!m_services.devicePubkey)
         m_services.devicePubkey = sharedDevicePubkey;
     if (!m_services.keychain)
@@ -432,10 +434,9 @@ QCoro::Task<void> OnboardingModel::saveAvatar()
     QString failure;
     bool failed = false;
     try {
-        if (m_services.avatarRecord) {
-            auto making = m_services.avatarRecord();
-            record = co_await std::move(making);
-        }
+        record = co_await m_avatar->commit(api, m_services.photos);
+        if (!self)
+            co_return;
         MePatch patch;
         patch.avatar = record;
         patch.onboarded = true;
@@ -458,7 +459,9 @@ QCoro::Task<void> OnboardingModel::saveAvatar()
             MeDTO patched = *m_services.app->me();
             if (record)
                 patched.avatar = record;
-            patched.photoUrl = std::nullopt; // the editor had no photo of its own
+            // The editor knows the photo after its upload or deletion.
+            const QString photo = m_avatar->existingPhotoUrl();
+            patched.photoUrl = photo.isEmpty() ? std::nullopt : std::optional(photo);
             m_services.app->setMe(patched);
         }
         m_services.feedback->notify(NotificationType::Success);

@@ -5,6 +5,7 @@
 #include "core/types/profilerecords.h"
 #include "platform/keychain/keychainresult.h"
 #include "platform/keychain/keychainstore.h"
+#include "profile/avatareditorstate.h"
 #include "sharing/crypto/keyderivation.h"
 #include "shell/signin/ssologincoordinator.h"
 
@@ -22,6 +23,8 @@ namespace qvn {
 class AppModel;
 class Feedback;
 class LocationManager;
+class PhotoStoreControl;
+class FilePicker;
 
 /// The first-run screen's model: welcome, sign-in, two opt-ins and the avatar, ending with the
 /// user marked onboarded (`AppModel::isOnboarded`). Main thread only; state lasts as long as the
@@ -62,6 +65,8 @@ class OnboardingModel : public QObject
         bool shareWithFriends READ shareWithFriends WRITE setShareWithFriends NOTIFY shareWithFriendsChanged)
     Q_PROPERTY(bool notifications READ notifications WRITE setNotifications NOTIFY notificationsChanged)
     Q_PROPERTY(QString avatarFailureText READ avatarFailureText NOTIFY avatarFailureTextChanged)
+    /// The avatar step's editor, built empty; "Done" commits it.
+    Q_PROPERTY(qvn::AvatarEditorState *avatar READ avatar CONSTANT)
 
 public:
     enum class Step { Welcome = 0, Username = 1, OptIns = 2, Avatar = 3 };
@@ -92,8 +97,10 @@ public:
         std::function<KeychainResult<QString>()> devicePubkey;
         /// Where the sharing key's copy lives; default: the installed store.
         std::shared_ptr<KeychainStore> keychain;
-        /// The avatar to save with "Done" (none: only the onboarded flag); may throw.
-        std::function<QCoro::Task<std::optional<AvatarDTO>>()> avatarRecord;
+        /// Reset after "Done" uploads or deletes the own photo; null: none to reset.
+        PhotoStoreControl *photos = nullptr;
+        /// The avatar's "Add photo" chooser; null: the button does nothing.
+        FilePicker *filePicker = nullptr;
         /// Makes a portal session the app's (token, cookies, direct route of the mode, probe);
         /// none: the token alone is taken (tests without a portal).
         std::function<QCoro::Task<void>(SSOSessionDTO, std::optional<AuthModeDTO>)> adoptPortalSession;
@@ -134,6 +141,7 @@ public:
     void setNotifications(bool on);
     /// Set once when saving the avatar failed (the onboarding ends anyway); the shell shows it.
     [[nodiscard]] const QString &avatarFailureText() const { return m_avatarFailureText; }
+    [[nodiscard]] AvatarEditorState *avatar() const { return m_avatar; }
 
     /// Fetches the sign-in mode (each time the screen appears); a failure leaves it unknown.
     Q_INVOKABLE void appear();
@@ -212,6 +220,7 @@ private:
     bool m_shareWithFriends = false;
     bool m_notifications = true;
     QString m_avatarFailureText;
+    AvatarEditorState *m_avatar = nullptr;
     std::optional<AuthModeDTO> m_authMode;
     std::optional<SSOSessionDTO> m_ssoSession;
     // Whether `Services::opensPortal` still has its one opening to do.

@@ -40,11 +40,6 @@ OnboardingScreens *OnboardingScreens::create(QQmlEngine *, QJSEngine *)
     return g_current.data();
 }
 
-void OnboardingScreens::setAvatarRecord(std::function<QCoro::Task<std::optional<AvatarDTO>>()> record)
-{
-    m_services.avatarRecord = std::move(record);
-}
-
 QUrl OnboardingScreens::portalUrl() const
 {
     return portalPageURL(m_services.app->api().config().baseURL);

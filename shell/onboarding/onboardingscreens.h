@@ -21,7 +21,7 @@ namespace qvn {
 /// sharing-key unlock screen for an `SSOPassphraseModel` over a delivered session. Both are
 /// made from the services the program (or a screen test) handed in: the app model, feedback,
 /// the notification and location permissions, the key derivation's round count, the
-/// keychain and the avatar editor's record.
+/// keychain and the store of profile photos.
 ///
 /// One per process, made before any QML loads and handed to QML as the singleton
 /// `OnboardingScreens` of `Quorvane.Onboarding`; the services must outlive it. Main thread only.
@@ -42,8 +42,6 @@ public:
     static OnboardingScreens *create(QQmlEngine *, QJSEngine *);
 
     [[nodiscard]] const OnboardingModel::Services &services() const { return m_services; }
-    /// The avatar record "Done" saves (the avatar editor's); none: only the onboarded flag.
-    void setAvatarRecord(std::function<QCoro::Task<std::optional<AvatarDTO>>()> record);
 
     /// The page the portal's sign-in sheet opens: "auth/session?client=ios" under the server's
     /// base URL.

@@ -27,6 +27,7 @@ void SignInHarness::setAvatarFails(bool fails)
     if (fails == m_avatarFails)
         return;
     m_avatarFails = fails;
+    failRequests(QStringLiteral("/api/me"), fails ? 500 : 0, QString(), 1);
     emit avatarFailsChanged();
 }
 

@@ -18,6 +18,8 @@ class SignInHarness : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(int rounds READ rounds CONSTANT)
+    /// On: the next profile update (the avatar step's "Done") fails with a server error 500;
+    /// off: every fault is cleared.
     Q_PROPERTY(bool avatarFails READ avatarFails WRITE setAvatarFails NOTIFY avatarFailsChanged)
     Q_PROPERTY(int notificationRequests READ notificationRequests NOTIFY notificationRequestsChanged)
     /// The app's notifications setting.

@@ -3,9 +3,12 @@
 #include "core/apiclient.h"
 #include "core/appmodel.h"
 #include "core/appsettings.h"
+#include "core/processuntil.h"
 #include "core/realtime/realtimeclient.h"
+#include "core/waitfortask.h"
 #include "platform/clock/manualclock.h"
 #include "platform/feedback/recordingfeedback.h"
+#include "profile/editprofilemodel.h"
 #include "profile/profilescreen.h"
 #include "profile/routesettingsmodel.h"
 #include "sharing/service/vismoservice.h"
@@ -143,6 +146,63 @@ private slots:
         f.screen->setShowing(false);
         f.screen->setShowing(true);
         QTRY_COMPARE(f.server.requests(QStringLiteral("/api/me")), 2);
+    }
+
+    // Name, switch and avatar go out in one update; the answer becomes the app's profile.
+    void editSavesNameSwitchAndPreset()
+    {
+        Fixture f;
+        waitForTask(f.app->refreshMe());
+        EditProfileModel &edit = *f.screen->editor();
+        edit.load();
+        QVERIFY(edit.loaded());
+        QCOMPARE(edit.editor()->mode(), QStringLiteral("preset")); // ada's seed
+        edit.setDisplayName(QStringLiteral("  Jo  "));
+        edit.setDiscoverable(false);
+        edit.editor()->setPresetId(QStringLiteral("jo"));
+        QSignalSpy saved(&edit, &EditProfileModel::saved);
+        edit.save();
+        QVERIFY(edit.busy());
+        QVERIFY(processUntil([&] { return !edit.busy(); }));
+        QCOMPARE(saved.count(), 1);
+        QCOMPARE(f.feedback.log(), QStringList { "notify success" });
+        {
+            auto &state = f.server.server().state();
+            QMutexLocker lock(&state.mutex);
+            const QJsonObject profile = state.users[QStringLiteral("u-ada")].profile;
+            QCOMPARE(state.users[QStringLiteral("u-ada")].displayName, QStringLiteral("Jo"));
+            QCOMPARE(state.users[QStringLiteral("u-ada")].discoverable, false);
+            const QJsonObject avatar = profile.value(QStringLiteral("avatar")).toObject();
+            QCOMPARE(avatar.value(QStringLiteral("kind")).toString(), QStringLiteral("preset"));
+            QCOMPARE(avatar.value(QStringLiteral("preset_id")).toString(), QStringLiteral("jo"));
+        }
+        QCOMPARE(f.app->me()->displayName, std::optional(QStringLiteral("Jo")));
+        QCOMPARE(f.app->me()->avatar->presetId, std::optional(QStringLiteral("jo")));
+    }
+
+    // The sheet may close (and its screen go) while a photo uploads: the save still ends and
+    // the app's profile gets the new photo.
+    void saveOutlivesTheSheet()
+    {
+        Fixture f;
+        waitForTask(f.app->refreshMe());
+        EditProfileModel &edit = *f.screen->editor();
+        edit.load();
+        AvatarEditorState &avatar = *edit.editor();
+        QImage photo(64, 48, QImage::Format_RGB32);
+        photo.fill(Qt::darkCyan);
+        avatar.setPhotoReader([photo](const QString &) { return QtFuture::makeReadyFuture(photo); });
+        avatar.setPhotoSource(QStringLiteral("picked.jpg"));
+        QVERIFY(processUntil([&] { return avatar.hasPhotoImage(); }));
+        f.server.holdAnswers(QStringLiteral("/api/me/photo"));
+        edit.save();
+        QVERIFY(processUntil([&] { return f.server.heldAnswers().size() == 1; }));
+        f.screen.reset();
+        f.server.stopHolding();
+        QVERIFY(f.server.releaseAnswer(f.server.heldAnswers().first().id));
+        QVERIFY(processUntil([&] { return f.app->me()->photoUrl.has_value(); }));
+        QVERIFY(f.app->me()->photoUrl->startsWith(QLatin1String("/api/users/u-ada/photo/")));
+        QVERIFY(processUntil([&] { return f.feedback.log() == QStringList { "notify success" }; }));
     }
 
     // The account gets the choice alone; step-free only stores.

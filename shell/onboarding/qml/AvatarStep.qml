@@ -29,6 +29,7 @@ Column {
         padding: 14
         AvatarEditorView {
             width: step.width - 28
+            editor: step.model.avatar
             name: step.model.username
         }
     }

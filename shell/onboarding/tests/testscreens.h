@@ -21,13 +21,6 @@
 
 namespace qvn::testing {
 
-inline QCoro::Task<std::optional<AvatarDTO>> scriptedAvatarRecord(bool fails)
-{
-    if (fails)
-        throw std::runtime_error("the photo upload failed");
-    co_return std::nullopt;
-}
-
 /// Makes the screens' source and the `signin` harness (both owned by the app model, so they go
 /// with the environment) and shows the harness to QML.
 inline void installSignInScreens(ScreenTestEnv &env, QQmlEngine &engine)
@@ -39,7 +32,6 @@ inline void installSignInScreens(ScreenTestEnv &env, QQmlEngine &engine)
     services.requestNotificationPermission = [harness] { harness->noteNotificationRequest(); };
     services.location = &env.location().manager();
     services.rounds = SignInHarness::kRounds;
-    services.avatarRecord = [harness] { return scriptedAvatarRecord(harness->avatarFails()); };
     // The portal's page is scripted through the sheet's `receive`: no browser is loaded.
     PortalWebBridge::instance().setBrowserEnabled(false);
     auto *portal = new PortalSession(

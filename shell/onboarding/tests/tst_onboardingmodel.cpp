@@ -553,6 +553,47 @@ private slots:
         QMutexLocker lock(&f.state().mutex);
         QCOMPARE(f.state().users.value("u-grace").profile.value("onboarded").toBool(), !fails);
     }
+
+    // "Done" saves what the avatar step's editor holds: a preset's record, or a picked photo
+    // uploaded before the profile update, whose address the app's profile then carries.
+    void avatarDoneSavesTheEditor_data()
+    {
+        QTest::addColumn<bool>("photo");
+        QTest::newRow("preset jo") << false;
+        QTest::newRow("picked photo") << true;
+    }
+    void avatarDoneSavesTheEditor()
+    {
+        QFETCH(bool, photo);
+        Fixture f;
+        f.api->setToken(f.state().issueToken(QStringLiteral("u-grace")));
+        waitForTask(f.app->refreshMe());
+        f.model->advance();
+        f.model->advance();
+        AvatarEditorState &avatar = *f.model->avatar();
+        QCOMPARE(avatar.mode(), QStringLiteral("builder")); // built empty, not from the profile
+        avatar.setMode(QStringLiteral("preset"));
+        avatar.setPresetId(QStringLiteral("jo"));
+        if (photo) {
+            QImage image(40, 40, QImage::Format_RGB32);
+            image.fill(Qt::darkGreen);
+            avatar.setPhotoReader([image](const QString &) { return QtFuture::makeReadyFuture(image); });
+            avatar.setPhotoSource(QStringLiteral("picked.jpg"));
+            QCoreApplication::processEvents();
+            QVERIFY(avatar.hasPhotoImage());
+        }
+        waitForTask(f.model->saveAvatar());
+        QVERIFY(f.app->isOnboarded());
+        QCOMPARE(f.server.server().requests(QStringLiteral("/api/me/photo")), photo ? 1 : 0);
+        {
+            QMutexLocker lock(&f.state().mutex);
+            const QJsonObject profile = f.state().users.value("u-grace").profile;
+            QVERIFY(profile.value("onboarded").toBool());
+            QCOMPARE(profile.value("avatar").toObject().value("preset_id").toString(), QStringLiteral("jo"));
+        }
+        QCOMPARE(f.app->me()->avatar->presetId, std::optional(QStringLiteral("jo")));
+        QCOMPARE(f.app->me()->photoUrl.has_value(), photo);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestOnboardingModel)

@@ -179,6 +179,26 @@ Item {
             tryCompare(findChild(view, "profileName"), "text", "Ada L.");
         }
 
+        function test_editSavesAPresetWithTheName() {
+            const view = openView();
+            tryCompare(findChild(view, "profileUsername"), "text", "@ada");
+            const field = openEdit(view);
+            harness.clear();
+            typeName(field, "  Jo ");
+            const presets = findChild(view, "avatarMode");
+            presets.activated("preset");
+            const cell = findChild(view, "preset-jo");
+            tryVerify(() => cell.visible);
+            mouseClick(cell);
+            mouseClick(findChild(view, "editSave"));
+            tryVerify(() => profileServer.stored("u-ada", "display_name") === "Jo", 5000);
+            const avatar = profileServer.stored("u-ada", "avatar");
+            compare(avatar.kind, "preset");
+            compare(avatar.preset_id, "jo");
+            tryVerify(() => !findChild(view, "editSheet").open, 5000, "the sheet closes");
+            verify(harness.log().includes("notify success"), harness.log());
+        }
+
         function test_aFailedEditStaysWithTheMessage() {
             const view = openView();
             tryCompare(findChild(view, "profileUsername"), "text", "@ada");

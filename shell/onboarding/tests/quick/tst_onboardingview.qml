@@ -247,11 +247,12 @@ Item {
             compare(signin.meUsername(), "grace", "the profile kept");
             const profile = signin.serverProfile("u-grace");
             compare(profile.onboarded === true, data.fault === 0 && !data.fails);
-            verify(!("avatar" in profile), "no avatar record without a photo");
+            // The editor opens on a drawn figure: that is what a saved step stores.
+            compare(profile.avatar ? profile.avatar.kind : "none", profile.onboarded === true ? "builder" : "none");
             compare(noticeSpy.count, data.fails ? 1 : 0);
             if (data.fails)
                 compare(noticeSpy.signalArguments[0][0],
-                        "Couldn't save your avatar (Something went wrong.). You can skip and set it later.");
+                        "Couldn't save your avatar (Server error 500). You can skip and set it later.");
         }
 
         function test_replaceQuestion_data() {

@@ -89,7 +89,7 @@ Item {
             signin.avatarFails = true;
             press("Done");
             tryVerify(() => view.branch === "tabs");
-            const text = "Couldn't save your avatar (Something went wrong.). You can skip and set it later.";
+            const text = "Couldn't save your avatar (Server error 500). You can skip and set it later.";
             const pill = find(text);
             verify(pill, "the notice in the tab shell");
             mouseClick(pill);
