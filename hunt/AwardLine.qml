@@ -7,6 +7,8 @@ Row {
     id: line
 
     property string text
+    // The widest the line may be; a longer text is elided.
+    property real maxWidth: 360
 
     spacing: 8
     AppIcon {
@@ -17,7 +19,7 @@ Row {
     }
     Text {
         objectName: "awardText"
-        width: Math.min(implicitWidth, (line.parent ? line.parent.width : 360) - 60)
+        width: Math.min(implicitWidth, line.maxWidth - 23)
         anchors.verticalCenter: parent.verticalCenter
         text: line.text
         textFormat: Text.PlainText

@@ -308,7 +308,7 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         y: shown ? parent.height - height - 24 : parent.height + 8
         opacity: shown ? 1 : 0
-        width: Math.min(parent.width - 32, award.implicitWidth + 32)
+        width: award.implicitWidth + 32
         height: award.implicitHeight + 20
         radius: height / 2
         color: AppPalette.surface
@@ -317,6 +317,7 @@ Item {
         AwardLine {
             id: award
             anchors.centerIn: parent
+            maxWidth: view.width - 64
             text: huntScreen.awardText
         }
     }
@@ -343,7 +344,7 @@ Item {
         id: leaderboardPage
         BeaconLeaderboardView {
             model: huntScreen.makeLeaderboard(this)
-            onBack: StackView.view.pop()
+            onBack: view.stack().pop()
         }
     }
 }

@@ -76,16 +76,16 @@ Item {
             radius: 16
             color: AppPalette.surfaceSunken
             clip: true
-            readonly property real scale: height / sheet.metresHigh
+            readonly property real pointsPerMetre: height / sheet.metresHigh
             TapHandler {
-                onTapped: (point) => sheet.model.tapAt((point.position.x - map.width / 2) / map.scale,
-                                                       (map.height / 2 - point.position.y) / map.scale)
+                onTapped: (point) => sheet.model.tapAt((point.position.x - map.width / 2) / map.pointsPerMetre,
+                                                       (map.height / 2 - point.position.y) / map.pointsPerMetre)
             }
             Rectangle {
                 objectName: "manualYou"
                 visible: sheet.model ? sheet.model.hasYou : false
-                x: map.width / 2 + (sheet.model ? sheet.model.youEastM : 0) * map.scale - 9.5
-                y: map.height / 2 - (sheet.model ? sheet.model.youNorthM : 0) * map.scale - 9.5
+                x: map.width / 2 + (sheet.model ? sheet.model.youEastM : 0) * map.pointsPerMetre - 9.5
+                y: map.height / 2 - (sheet.model ? sheet.model.youNorthM : 0) * map.pointsPerMetre - 9.5
                 width: 19; height: 19; radius: 9.5
                 color: AppPalette.accent
                 border.color: "white"
@@ -94,8 +94,8 @@ Item {
             Column {
                 objectName: "manualPin"
                 visible: sheet.model ? sheet.model.hasPin : false
-                x: map.width / 2 + (sheet.model ? sheet.model.pinEastM : 0) * map.scale - width / 2
-                y: map.height / 2 - (sheet.model ? sheet.model.pinNorthM : 0) * map.scale - pinHead.height
+                x: map.width / 2 + (sheet.model ? sheet.model.pinEastM : 0) * map.pointsPerMetre - width / 2
+                y: map.height / 2 - (sheet.model ? sheet.model.pinNorthM : 0) * map.pointsPerMetre - pinHead.height
                 AppIcon { id: pinHead; name: "sensor.tag.radiowaves.forward"; size: 24; color: AppPalette.success; anchors.horizontalCenter: parent.horizontalCenter }
                 Text {
                     text: sheet.model ? sheet.model.key : ""

@@ -13,7 +13,9 @@ Item {
     property BeaconHuntScreen hunt
     readonly property var content: hunt ? hunt.map : ({})
     // Points per metre: the framed ground fits both ways.
-    readonly property real scale: Math.min(width / (content.spanEastM || 200), height / (content.spanNorthM || 200))
+    readonly property real pointsPerMetre: Math.min(width / (content.spanEastM || 200), height / (content.spanNorthM || 200))
+
+    function faded(c, a) { return Qt.rgba(c.r, c.g, c.b, a) }
 
     implicitHeight: 200
     height: 200
@@ -29,20 +31,20 @@ Item {
             model: section.content.markers || []
             Item {
                 required property var modelData
-                readonly property real cx: section.width / 2 + modelData.eastM * section.scale
-                readonly property real cy: section.height / 2 - modelData.northM * section.scale
+                readonly property real cx: section.width / 2 + modelData.eastM * section.pointsPerMetre
+                readonly property real cy: section.height / 2 - modelData.northM * section.pointsPerMetre
                 // The hint circle (selected only), under the marker.
                 Rectangle {
                     visible: modelData.circleM > 0
-                    readonly property real r: modelData.circleM * section.scale
+                    readonly property real r: modelData.circleM * section.pointsPerMetre
                     x: parent.cx - r
                     y: parent.cy - r
                     width: 2 * r
                     height: 2 * r
                     radius: r
-                    color: Qt.alpha(AppPalette[modelData.tint], 0.15)
+                    color: section.faded(AppPalette[modelData.tint], 0.15)
                     border.width: 1
-                    border.color: Qt.alpha(AppPalette[modelData.tint], 0.6)
+                    border.color: section.faded(AppPalette[modelData.tint], 0.6)
                 }
                 Rectangle {
                     objectName: "marker_" + modelData.key
@@ -68,8 +70,8 @@ Item {
         Rectangle {
             objectName: "youDot"
             visible: section.content.hasYou === true
-            readonly property real cx: section.width / 2 + (section.content.youEastM || 0) * section.scale
-            readonly property real cy: section.height / 2 - (section.content.youNorthM || 0) * section.scale
+            readonly property real cx: section.width / 2 + (section.content.youEastM || 0) * section.pointsPerMetre
+            readonly property real cy: section.height / 2 - (section.content.youNorthM || 0) * section.pointsPerMetre
             x: cx - 9.5
             y: cy - 9.5
             width: 19
@@ -88,7 +90,7 @@ Item {
             width: legend.implicitWidth + 16
             height: legend.implicitHeight + 8
             radius: height / 2
-            color: Qt.alpha(AppPalette.surface, 0.92)
+            color: section.faded(AppPalette.surface, 0.92)
             Row {
                 id: legend
                 anchors.centerIn: parent

@@ -2,6 +2,7 @@
 #include "hunt/beaconhuntscreen.h"
 
 #include "contribute/api/sharedcontributeapi.h"
+#include "contribute/screens/contributeenvironmentholder.h"
 #include "contribute/screens/contributescreen.h"
 #include "hunt/beaconleaderboardmodel.h"
 #include "hunt/beaconmanualplacemodel.h"
@@ -73,6 +74,8 @@ void BeaconHuntScreen::adoptEntry(QObject *entryScreen)
 {
     if (const auto *entry = qobject_cast<ContributeScreen *>(entryScreen))
         setEnvironment({ entry->huntAPI(), entry->huntPositionSource() });
+    else if (const auto *holder = qobject_cast<ContributeEnvironmentHolder *>(entryScreen))
+        setEnvironment(holder->environment());
 }
 
 void BeaconHuntScreen::ensureController()
@@ -129,11 +132,14 @@ void BeaconHuntScreen::updateSession()
 {
     if (!m_controller)
         return;
+    const bool before = m_controller->running();
     // A placement sheet over the page keeps the session: it reads the live signal and peak.
     if (m_showing)
         m_controller->start();
     else if (!m_placementOpen)
         m_controller->stop();
+    if (m_controller->running() != before)
+        emit sessionRunningChanged();
 }
 
 QStringList BeaconHuntScreen::tips() const

@@ -40,6 +40,8 @@ class BeaconHuntScreen : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
     Q_PROPERTY(bool showing READ showing WRITE setShowing NOTIFY showingChanged)
     Q_PROPERTY(bool placementOpen READ placementOpen WRITE setPlacementOpen NOTIFY placementOpenChanged)
+    /// Whether the hunt session runs (scanning, uploading).
+    Q_PROPERTY(bool sessionRunning READ sessionRunning NOTIFY sessionRunningChanged)
     Q_PROPERTY(qvn::BeaconHuntController *controller READ controller NOTIFY readyChanged)
     Q_PROPERTY(qvn::HuntItemListModel *items READ items NOTIFY readyChanged)
     Q_PROPERTY(QVariantMap header READ header NOTIFY headerChanged)
@@ -77,7 +79,8 @@ public:
 
     /// What the entry screen hands over; only the first one before the controller exists counts.
     void setEnvironment(ContributeEnvironment environment);
-    /// The same from the entry screen's QML object (its `screen`); anything else is ignored.
+    /// The same from the entry screen's QML object (its `screen`) or an opener's environment
+    /// holder; anything else is ignored.
     Q_INVOKABLE void adoptEntry(QObject *entryScreen);
 
     [[nodiscard]] bool ready() const { return m_controller != nullptr; }
@@ -85,6 +88,7 @@ public:
     void setShowing(bool showing);
     [[nodiscard]] bool placementOpen() const { return m_placementOpen; }
     void setPlacementOpen(bool open);
+    [[nodiscard]] bool sessionRunning() const { return m_controller && m_controller->running(); }
     [[nodiscard]] BeaconHuntController *controller() const { return m_controller; }
     [[nodiscard]] HuntItemListModel *items() const { return m_items; }
     [[nodiscard]] QVariantMap header() const { return m_header; }
@@ -107,6 +111,7 @@ signals:
     void readyChanged();
     void showingChanged();
     void placementOpenChanged();
+    void sessionRunningChanged();
     void headerChanged();
     void tipsChanged();
     void targetChanged();

@@ -170,10 +170,16 @@ void BeaconLeaderboardModel::rebuild()
     rows.reserve(m_data->items.size());
     for (const BeaconLeaderRowDTO &row : m_data->items)
         rows.append(rowMap(row));
+    QVariantMap me = leaderMe(m_data->me);
+    QVariantList rules = leaderRules(m_data->rules);
+    QString capText = leaderCapText(m_data->rules);
+    if (rows == m_rows && me == m_me && rules == m_rules && capText == m_capText && !m_firstAnswer)
+        return;
+    m_firstAnswer = false; // the first answer also ends the placeholders and may start the empty text
     m_rows = std::move(rows);
-    m_me = leaderMe(m_data->me);
-    m_rules = leaderRules(m_data->rules);
-    m_capText = leaderCapText(m_data->rules);
+    m_me = std::move(me);
+    m_rules = std::move(rules);
+    m_capText = std::move(capText);
     emit contentChanged();
 }
 

@@ -86,6 +86,7 @@ private:
     QVariantMap m_me;
     QVariantList m_rules;
     QString m_capText;
+    bool m_firstAnswer = true;
 };
 
 /// A row's rank cell: "🥇", "🥈", "🥉" for 1–3, else the number as sent (also below 1).
