@@ -110,15 +110,24 @@ Item {
                             color: AppPalette.textSecondary
                         }
                     }
-                    ProgressBar {
+                    // Today's points against the daily cap.
+                    Rectangle {
                         id: bar80
                         objectName: "todayBar"
                         visible: board.model ? board.model.me.bar === true : false
                         width: 80
+                        height: 6
+                        radius: 3
                         anchors.verticalCenter: parent.verticalCenter
-                        from: 0
-                        to: board.model ? board.model.me.barTotal || 1 : 1
-                        value: board.model ? board.model.me.barValue || 0 : 0
+                        color: AppPalette.surfaceSunken
+                        Accessible.role: Accessible.ProgressBar
+                        Rectangle {
+                            height: parent.height
+                            radius: 3
+                            color: AppPalette.accent
+                            width: board.model && board.model.me.barTotal > 0
+                                ? parent.width * board.model.me.barValue / board.model.me.barTotal : 0
+                        }
                     }
                 }
             }
@@ -177,14 +186,35 @@ Item {
                             height: Math.max(40, names.implicitHeight + 8)
                             radius: 10
                             color: modelData.isMe ? AppPalette.accentTint : "transparent"
+                            // A medal for the first three: a gold, silver or bronze disc with the
+                            // rank (the medal symbol is read out), so it shows without an emoji font.
+                            Rectangle {
+                                visible: modelData.medal
+                                x: 4
+                                width: 24
+                                height: 24
+                                radius: 12
+                                anchors.verticalCenter: parent.verticalCenter
+                                color: ["#D4A72C", "#A7B0B8", "#C07A45"][Math.max(0, Math.min(2, Number(modelData.number) - 1))]
+                                Accessible.name: modelData.rank
+                                Text {
+                                    anchors.centerIn: parent
+                                    text: modelData.number
+                                    font.family: AppFonts.footnote.family
+                                    font.pixelSize: AppFonts.footnote.pixelSize
+                                    font.weight: Font.Bold
+                                    color: "white"
+                                }
+                            }
                             Text {
+                                visible: !modelData.medal
                                 width: 32
                                 anchors.verticalCenter: parent.verticalCenter
                                 horizontalAlignment: Text.AlignHCenter
                                 text: modelData.rank
                                 textFormat: Text.PlainText
                                 font.family: AppFonts.subheadline.family
-                                font.pixelSize: modelData.medal ? 20 : AppFonts.subheadline.pixelSize
+                                font.pixelSize: AppFonts.subheadline.pixelSize
                                 font.weight: Font.DemiBold
                                 color: AppPalette.textSecondary
                             }

@@ -22,7 +22,8 @@ QVariantMap rowMap(const BeaconLeaderRowDTO &row)
 {
     return { { QStringLiteral("id"), row.id() }, { QStringLiteral("rank"), leaderRankText(row.rank) },
         { QStringLiteral("medal"), row.rank >= 1 && row.rank <= 3 },
-        { QStringLiteral("name"), leaderName(row) }, { QStringLiteral("stats"), leaderStats(row) },
+        { QStringLiteral("number"), QString::number(row.rank) }, { QStringLiteral("name"), leaderName(row) },
+        { QStringLiteral("stats"), leaderStats(row) },
         { QStringLiteral("points"), QString::number(row.points) },
         { QStringLiteral("isMe"), row.isMe.value_or(false) } };
 }

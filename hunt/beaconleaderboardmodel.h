@@ -36,7 +36,8 @@ class BeaconLeaderboardModel : public QObject
     /// Placeholders while the first answer is awaited; the empty text once an answer has no rows.
     Q_PROPERTY(bool showPlaceholders READ showPlaceholders NOTIFY contentChanged)
     Q_PROPERTY(bool showEmpty READ showEmpty NOTIFY contentChanged)
-    /// One map per row: id, rank ("🥇" or "4"), medal, name ("fox (you)"), stats, points, isMe.
+    /// One map per row: id, rank ("🥇" or "4"), medal, number ("1"), name ("fox (you)"), stats,
+    /// points, isMe.
     Q_PROPERTY(QVariantList rows READ rows NOTIFY contentChanged)
     /// The "You" section: empty without the user's standing; else rank ("#3" or "–"), points
     /// ("12 points"), today ("12 of 10 today" or ""), bar (whether it shows), barValue, barTotal.
