@@ -331,6 +331,14 @@ void BeaconHuntController::select(std::optional<BeaconHuntItemDTO> item)
         m_services.feedback->selection();
 }
 
+void BeaconHuntController::clearAwards()
+{
+    if (m_awards.isEmpty())
+        return;
+    m_awards.clear();
+    emit awardsChanged();
+}
+
 void BeaconHuntController::addAwards(const QList<BeaconPointAwardDTO> &awards)
 {
     QList<BeaconPointAwardDTO> earned;

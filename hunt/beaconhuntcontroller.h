@@ -101,6 +101,8 @@ public:
 
     QCoro::Task<> refreshHunt();
     void select(std::optional<BeaconHuntItemDTO> item);
+    /// Forgets the awards shown (the screen's banner, once it has shown them).
+    void clearAwards();
     QCoro::Task<PlacementResult> submitPlacement(BeaconPlacement placement);
     /// Uploads what is pending; false when the upload failed (the batch is pending again).
     QCoro::Task<bool> flushSightings();

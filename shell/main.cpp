@@ -48,6 +48,7 @@
 #include "core/types/englishtexts.h"
 #include "core/waitfortask.h"
 #include "food/foodscreenservices.h"
+#include "hunt/beaconhuntscreen.h"
 #include "motion/motioncaptures.h"
 #include "motion/motioncapturescreen.h"
 #include "motion/motionuploader.h"
@@ -538,6 +539,15 @@ int main(int argc, char **argv)
     contribute.freeScanLevels = AppConfig::current().freeScanLevels;
     contribute.defaultFreeLevel = AppConfig::current().defaultFreeLevel;
     ContributeScreen::install(&contribute);
+    // ---- The beacon hunt behind the entry's row: the same sensors, clock and venue maker.
+    BeaconHuntScreen::Services hunt;
+    hunt.locationManagers = location->locationManagerFactory();
+    hunt.motionSensors = location->motionSensorsFactory();
+    hunt.clock = navigate.clock;
+    hunt.feedback = &feedback;
+    hunt.defaultBuildingCode = AppConfig::current().defaultBuildingCode;
+    hunt.venueStore = navigate.venue;
+    hunt.tileBaseURL = AppConfig::current().tileBaseURL;
     // ---- What the profile sheet works with: the sharing service (absent when its keys are),
     // the location service for the background permission, the wall clock.
     ProfileScreen::Services profileServices;
@@ -568,6 +578,7 @@ int main(int argc, char **argv)
     QmlServices::put(engine, &navigate);
     QmlServices::put(engine, &schedule);
     QmlServices::put(engine, &motion);
+    QmlServices::put(engine, &hunt);
     if (parser.value(QStringLiteral("open")) == u"motion")
         engine.loadData(QByteArrayLiteral("import QtQuick\nimport Quorvane.Motion\n"
                                           "Window { width: 390; height: 844; visible: true\n"

@@ -80,12 +80,14 @@ constexpr Entry kEntries[] = {
     { "ellipsis", 0xE5D3 }, // more_horiz
     { "ellipsis.circle.fill", 0xE5D3 }, // more_horiz
     { "envelope", 0xE158 }, // mail
+    { "equal", 0xE25D }, // drag_handle
     { "exclamationmark.bubble", 0xE85A }, // announcement
     { "exclamationmark.bubble.fill", 0xE87F }, // feedback
     { "exclamationmark.circle.fill", 0xE000 }, // error
     { "exclamationmark.octagon.fill", 0xE160 }, // report
     { "exclamationmark.triangle", 0xF083 }, // warning_amber
     { "exclamationmark.triangle.fill", 0xE002 }, // warning
+    { "eye", 0xE8F4 }, // visibility
     { "eye.slash.fill", 0xE8F5 }, // visibility_off
     { "figure.roll", 0xE914 }, // accessible
     { "figure.run", 0xE566 }, // directions_run
@@ -114,6 +116,7 @@ constexpr Entry kEntries[] = {
     { "largecircle.fill.circle", 0xE837 }, // radio_button_checked
     { "leaf", 0xEB4C }, // spa
     { "leaf.fill", 0xEA35 }, // eco
+    { "lightbulb", 0xE90F }, // lightbulb_outline
     { "line.3.horizontal.decrease.circle", 0xE152 }, // filter_list
     { "list.bullet", 0xE241 }, // format_list_bulleted
     { "location", 0xE1B7 }, // location_searching
@@ -132,6 +135,7 @@ constexpr Entry kEntries[] = {
     { "mappin.and.ellipse", 0xE55E }, // pin_drop
     { "mappin.circle.fill", 0xE55F }, // place
     { "mic.fill", 0xE029 }, // mic
+    { "minus", 0xE15B }, // remove
     { "minus.magnifyingglass", 0xE900 }, // zoom_out
     { "moon.stars.fill", 0xEA46 }, // nights_stay
     { "moon.zzz", 0xEF44 }, // bedtime
@@ -170,6 +174,7 @@ constexpr Entry kEntries[] = {
     { "seal", 0xEF76 }, // verified
     { "sensor.tag.radiowaves.forward", 0xE51E }, // sensors
     { "signpost.right.fill", 0xEB91 }, // signpost
+    { "snowflake", 0xEB3B }, // ac_unit
     { "sparkles", 0xE65F }, // auto_awesome
     { "square.3.layers.3d", 0xE53B }, // layers
     { "square.and.arrow.down", 0xF090 }, // download
@@ -186,7 +191,9 @@ constexpr Entry kEntries[] = {
     { "trash", 0xE872 }, // delete
     { "tree.fill", 0xEA63 }, // park
     { "triangle.fill", 0xE552 }, // local_pizza
+    { "trophy", 0xEA23 }, // emoji_events
     { "trophy.fill", 0xEA23 }, // emoji_events
+    { "viewfinder", 0xE3B4 }, // center_focus_strong
     { "wand.and.stars", 0xE663 }, // auto_fix_high
     { "waveform", 0xE1B8 }, // graphic_eq
     { "wifi", 0xE63E }, // wifi

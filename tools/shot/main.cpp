@@ -32,6 +32,7 @@
 #include "core/pendinginvite.h"
 #include "core/waitfortask.h"
 #include "food/foodscreenservices.h"
+#include "hunt/beaconhuntscreen.h"
 #include "navigate/navigatescreen.h"
 #include "platform/appstate/manualapplicationstate.h"
 #include "platform/camera/cameraaccess.h"
@@ -232,6 +233,8 @@ bool shoot(const QJsonObject &state, const QString &path, testing::ScreenTestEnv
     QmlServices::put(engine, &shell);
     QmlServices::put(engine, &navigate);
     QmlServices::put(engine, &schedule);
+    // No hunt behind the entry's row here: its page stays inert.
+    QmlServices::withhold<qvn::BeaconHuntScreen::Services>(engine);
     const bool reauth = state.value("reauth").toBool();
     if (reauth && !shot::preparePortal(env, engine)) {
         SplashTimeline::useForNewTimelines(nullptr, nullptr);

@@ -9,6 +9,7 @@ import Quorvane.Timetable
 import Quorvane.Profile
 import Quorvane.Motion
 import Quorvane.Contribute
+import Quorvane.Hunt
 
 // The signed-in app's frame: the header, the three tabs' screens and the tab bar, the
 // guidance pill over the other tabs, the offline notice over every tab while the server cannot
@@ -97,7 +98,14 @@ Item {
     // "Improve accuracy" with the lift and stairs measuring behind its row.
     Component {
         id: improveAccuracyComponent
-        ImproveAccuracyEntryView { motionCaptureView: motionCaptureComponent }
+        ImproveAccuracyEntryView {
+            motionCaptureView: motionCaptureComponent
+            beaconHuntView: beaconHuntComponent
+        }
+    }
+    Component {
+        id: beaconHuntComponent
+        BeaconHuntView {}
     }
     Component {
         id: motionCaptureComponent

@@ -6,6 +6,7 @@
 #include "core/apiclient.h"
 #include "core/appmodel.h"
 #include "food/foodscreenservices.h"
+#include "hunt/beaconhuntscreen.h"
 #include "navigate/tests/screen/navigatetestservices.h"
 #include "platform/camera/cameraaccess.h"
 #include "platform/share/desktoplinksharing.h"
@@ -101,6 +102,8 @@ int main(int argc, char **argv)
             schedule.clock = &env.clock();
             schedule.feedback = &env.feedback();
             qvn::QmlServices::put(engine, &schedule);
+            // No hunt behind the entry's row here: its page stays inert.
+            qvn::QmlServices::withhold<qvn::BeaconHuntScreen::Services>(engine);
             qvn::FoodScreenServices food;
             food.app = &env.app();
             food.model.feedback = &env.feedback();
