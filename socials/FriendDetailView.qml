@@ -172,7 +172,7 @@ Item {
                                 font: AppFonts.body
                                 color: AppPalette.textPrimary
                             }
-                            C.Switch {
+                            AccentSwitch {
                                 id: shareSwitch
                                 objectName: "friendShareSwitch"
                                 anchors.right: parent.right
@@ -180,7 +180,6 @@ Item {
                                 enabled: page.model !== null && page.model.sharingEnabled
                                 checked: page.model !== null && page.model.shared
                                 Accessible.name: shareLabel.text
-                                palette.highlight: AppPalette.accent
                                 onToggled: {
                                     const wanted = checked
                                     checked = Qt.binding(() => page.model !== null && page.model.shared)
