@@ -486,6 +486,14 @@ QCoro::Task<void> APIClient::deleteGroup(QString groupId)
     co_await send("DELETE", QStringLiteral("/api/groups/") + pathSegment(groupId));
 }
 
+QCoro::Task<void> APIClient::addGroupMember(QString groupId, QString userId)
+{
+    // The body has the shape of a friend request's: {"user_id": …}.
+    const FriendBody payload { userId };
+    co_await sendJSON(
+        "POST", QStringLiteral("/api/groups/") + pathSegment(groupId) + QStringLiteral("/members"), payload);
+}
+
 QCoro::Task<QList<SearchHitDTO>> APIClient::search(
     QString text, std::optional<double> lat, std::optional<double> lon)
 {

@@ -186,6 +186,8 @@ public:
     QCoro::Task<GroupDTO> createGroup(QString name, QList<QString> memberIds);
     QCoro::Task<void> updateGroup(QString groupId, GroupBody body);
     QCoro::Task<void> deleteGroup(QString groupId);
+    /// POST "/api/groups/{id}/members" with {"user_id"}: adds one member (the id as one segment).
+    QCoro::Task<void> addGroupMember(QString groupId, QString userId);
     /// GET "/api/search" with "q" and, when both are given, "lat" and "lon".
     QCoro::Task<QList<SearchHitDTO>> search(
         QString text, std::optional<double> lat = std::nullopt, std::optional<double> lon = std::nullopt);

@@ -6,9 +6,9 @@
 #include "profile/stats/engine/longestdaytext.h"
 #include "profile/stats/engine/rankedfriends.h"
 #include "profile/stats/engine/ringmetric.h"
-#include "profile/stats/engine/weekbars.h"
 #include "sharing/presence/log/presencelog.h"
 #include "sharing/stats/campushourstext.h"
+#include "sharing/stats/weekbars.h"
 
 #include <QSet>
 #include <cmath>
@@ -26,16 +26,6 @@ QVariantMap ringRow(const RingMetric &ring)
         { QStringLiteral("suffix"), ring.suffix }, { QStringLiteral("a11yValue"), ring.a11yValue },
         { QStringLiteral("detail"), ring.detail },
         { QStringLiteral("progress"), ringProgress(ring.value, ring.goal) } };
-}
-
-QVariantMap dayRow(const PresenceStats::DayHours &day)
-{
-    const double hours = std::isfinite(day.hours) ? std::max(day.hours, 0.0) : 0.0;
-    return { { QStringLiteral("key"), day.day.date().toString(Qt::ISODate) },
-        { QStringLiteral("label"), day.label }, { QStringLiteral("shortLabel"), day.label.left(2) },
-        { QStringLiteral("hours"), hours }, { QStringLiteral("hasHours"), hours > 0 },
-        { QStringLiteral("readout"), weekbars::readout(day) },
-        { QStringLiteral("a11yLabel"), weekbars::columnLabel(day) } };
 }
 
 } // namespace
@@ -76,7 +66,7 @@ void ProfileStatsModel::rebuild()
         m_rings.append(ringRow(ring));
     m_days.clear();
     for (const PresenceStats::DayHours &day : m_week.perWeekday)
-        m_days.append(dayRow(day));
+        m_days.append(weekbars::dayRow(day));
     m_barScale = weekbars::scale(m_week.perWeekday);
     Q_EMIT changed();
 }

@@ -96,6 +96,7 @@
 #include "shell/signin/portalbrowserpath.h"
 #include "shell/signin/portalscreens.h"
 #include "shell/signin/portalsession.h"
+#include "shell/socialsreport.h"
 #include "socials/socialsscreen.h"
 #include "timetable/schedulescreen.h"
 #include "ui/kitfeedback.h"
@@ -499,6 +500,13 @@ int main(int argc, char **argv)
     socials.positions = friendLocations.get();
     socials.presence = presence.get();
     SocialsScreen::install(&socials);
+    // The socials tab's card, friends list and the pages of the friends on campus as console
+    // lines after each run of the services and as the program ends, from a screen of its own.
+    SocialsScreen socialsLines;
+    QObject::connect(&shell, &ShellApp::servicesRunFinished, &socialsLines,
+        [&socialsLines] { printSocialsTab(socialsLines, out()); });
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &socialsLines,
+        [&socialsLines] { printSocialsTab(socialsLines, out()); });
     // ---- What the lift and stairs measuring works with: the stack's sensors (a replay's when
     // one runs, whose clock then times the ride), the fused position, the upload queue.
     DesktopFileSharing fileSharing;

@@ -14,6 +14,8 @@ Item {
 
     property QtObject model: null
     property Component avatarView: null
+    /// The week's bar chart (inputs `days`, `title`, `model`); none: a plain stand-in.
+    property Component weekHoursBars: null
     property bool confirmRemove: false
     readonly property string title: model ? model.shownName : ""
 
@@ -170,7 +172,7 @@ Item {
                                 font: AppFonts.body
                                 color: AppPalette.textPrimary
                             }
-                            C.Switch {
+                            AccentSwitch {
                                 id: shareSwitch
                                 objectName: "friendShareSwitch"
                                 anchors.right: parent.right
@@ -178,7 +180,6 @@ Item {
                                 enabled: page.model !== null && page.model.sharingEnabled
                                 checked: page.model !== null && page.model.shared
                                 Accessible.name: shareLabel.text
-                                palette.highlight: AppPalette.accent
                                 onToggled: {
                                     const wanted = checked
                                     checked = Qt.binding(() => page.model !== null && page.model.shared)
@@ -200,38 +201,19 @@ Item {
                     Column {
                         width: parent.width
                         spacing: 10
-                        // A plain stand-in for the week chart: seven bars with their labels.
-                        Row {
+                        // The week chart: the tab's `weekHoursBars` when it has one, else a
+                        // plain stand-in. Either gets `days`, `title` and `model`.
+                        Loader {
+                            id: weekChart
                             objectName: "friendWeekChart"
+                            width: parent.width
                             visible: page.model !== null && page.model.chart
-                            height: 92 + 18
-                            spacing: 8
-                            Repeater {
-                                model: page.model ? page.model.chartDays : []
-                                Column {
-                                    required property var modelData
-                                    width: (content.width - 28 - 6 * 8) / 7
-                                    spacing: 4
-                                    Item {
-                                        width: parent.width
-                                        height: 92
-                                        Rectangle {
-                                            anchors.bottom: parent.bottom
-                                            width: parent.width
-                                            radius: 3
-                                            color: AppPalette.accent
-                                            height: Math.max(2, 92 * Math.min(1, modelData.hours / 10))
-                                        }
-                                    }
-                                    Text {
-                                        width: parent.width
-                                        horizontalAlignment: Text.AlignHCenter
-                                        text: modelData.label
-                                        textFormat: Text.PlainText
-                                        font: AppFonts.caption
-                                        color: AppPalette.textSecondary
-                                    }
-                                }
+                            active: visible
+                            sourceComponent: page.weekHoursBars ? page.weekHoursBars : plainBars
+                            onLoaded: {
+                                item.title = qsTr("Seen on campus this week")
+                                item.days = Qt.binding(() => page.model ? page.model.chartDays : [])
+                                item.model = Qt.binding(() => page.model)
                             }
                         }
                         FriendStatRow { objectName: "statWeek"; symbol: "clock"; label: qsTr("Seen on campus this week"); value: page.model ? page.model.weekTotal : "" }
@@ -257,6 +239,56 @@ Item {
                 text: qsTr("Remove friend")
                 enabled: page.model !== null && !page.model.removing
                 onClicked: page.confirmRemove = true
+            }
+        }
+    }
+
+    Component {
+        id: plainBars
+        // Seven bars 92 high, 8 apart, each with its day's label, under the title.
+        Column {
+            id: standIn
+            property var days: []
+            property string title
+            property QtObject model: null
+            spacing: 4
+            Text {
+                text: standIn.title
+                textFormat: Text.PlainText
+                font: AppFonts.footnote
+                color: AppPalette.textSecondary
+            }
+            Row {
+                id: plainRow
+                width: standIn.width
+                spacing: 8
+                Repeater {
+                    model: standIn.days
+                    Column {
+                        required property var modelData
+                        width: (plainRow.width - 6 * 8) / 7
+                        spacing: 4
+                        Item {
+                            width: parent.width
+                            height: 92
+                            Rectangle {
+                                anchors.bottom: parent.bottom
+                                width: parent.width
+                                radius: 3
+                                color: AppPalette.accent
+                                height: Math.max(2, 92 * Math.min(1, modelData.hours / 10))
+                            }
+                        }
+                        Text {
+                            width: parent.width
+                            horizontalAlignment: Text.AlignHCenter
+                            text: modelData.shortLabel
+                            textFormat: Text.PlainText
+                            font: AppFonts.caption
+                            color: AppPalette.textSecondary
+                        }
+                    }
+                }
             }
         }
     }

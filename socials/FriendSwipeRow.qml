@@ -104,7 +104,7 @@ Item {
             Accessible.role: Accessible.Button
             Accessible.name: identity.name
         }
-        C.Switch {
+        AccentSwitch {
             id: shareSwitch
             objectName: "shareSwitch_" + swipeRow.row.id
             anchors.right: parent.right
@@ -112,7 +112,6 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             enabled: swipeRow.sharingEnabled
             checked: swipeRow.row.shared === true
-            palette.highlight: AppPalette.accent
             Accessible.name: qsTr("Share my location with %1").arg(identity.name)
             onToggled: {
                 const wanted = checked

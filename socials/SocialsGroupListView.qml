@@ -19,6 +19,7 @@ C.StackView {
     property QtObject lunch: null
     property QtObject choices: null
     property Component avatarView: null
+    property Component weekHoursBars: null
 
     function openFriend(friendId) {
         const model = stack.screen ? stack.screen.friendDetail(friendId) : null
@@ -27,7 +28,10 @@ C.StackView {
     }
     Component {
         id: friendPage
-        FriendDetailView { avatarView: stack.avatarView }
+        FriendDetailView {
+            avatarView: stack.avatarView
+            weekHoursBars: stack.weekHoursBars
+        }
     }
     function openFriendsList() {
         if (stack.screen && stack.screen.ready)

@@ -8,11 +8,13 @@ import Quorvane.Socials
 // list (a fresh one each time the phase returns to the start), the swipe deck or the round's
 // result. Over the whole window, the add-a-friend sheet with its scanner, and the app's own
 // share sheet where the system has none. `avatarView` draws the people (the kit's initials
-// circle when none is given).
+// circle when none is given); `weekHoursBars` is the friend page's week chart (inputs `days`,
+// `title`, `model`; a plain stand-in when none is given).
 Item {
     id: socials
     objectName: "socialsView"
     property Component avatarView: null
+    property Component weekHoursBars: null
 
     SocialsScreen {
         id: socialsScreen
@@ -40,6 +42,7 @@ Item {
             lunch: lunchSession
             choices: lunchChoices
             avatarView: socials.avatarView
+            weekHoursBars: socials.weekHoursBars
         }
         // Each new list starts without a sheet.
         onActiveChanged: if (active) socialsScreen.showAddFriend = false

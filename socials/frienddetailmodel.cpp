@@ -6,6 +6,7 @@
 #include "core/friendlocationsource.h"
 #include "platform/clock/clock.h"
 #include "sharing/presence/log/presencelog.h"
+#include "sharing/stats/weekbars.h"
 #include "socials/friendremoval.h"
 #include "socials/socialsharing.h"
 
@@ -148,9 +149,13 @@ QVariantList FriendDetailModel::chartDays() const
 {
     QVariantList days;
     for (const PresenceStats::DayHours &day : m_stats.days)
-        days.append(
-            QVariantMap { { QStringLiteral("label"), day.label }, { QStringLiteral("hours"), day.hours } });
+        days.append(weekbars::dayRow(day));
     return days;
+}
+
+double FriendDetailModel::barHeight(double hours, bool grown) const
+{
+    return weekbars::height(hours, weekbars::scale(m_stats.days), grown);
 }
 
 void FriendDetailModel::setShared(bool on)

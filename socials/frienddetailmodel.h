@@ -52,7 +52,8 @@ class FriendDetailModel : public QObject
     Q_PROPERTY(bool shared READ shared NOTIFY sharingChanged)
     Q_PROPERTY(bool sharingEnabled READ sharingEnabled NOTIFY sharingChanged)
     Q_PROPERTY(bool chart READ chart NOTIFY statsChanged)
-    /// The chart's days: objects with "label" and "hours".
+    /// The chart's days in the week bars' row form (`weekbars::dayRow`): the user's own days
+    /// with the friend's hours, as many as the shorter list.
     Q_PROPERTY(QVariantList chartDays READ chartDays NOTIFY statsChanged)
     Q_PROPERTY(QString weekTotal READ weekTotal NOTIFY statsChanged)
     Q_PROPERTY(QString usualBuilding READ usualBuilding NOTIFY statsChanged)
@@ -97,6 +98,10 @@ public:
     [[nodiscard]] QString groups() const { return m_stats.groups; }
     [[nodiscard]] bool removing() const { return m_removing; }
     [[nodiscard]] QString removeError() const { return m_removeError; }
+
+    /// A day's bar height in points for the week bars: the stub until `grown`, then its hours
+    /// against the chart's fullest day.
+    Q_INVOKABLE double barHeight(double hours, bool grown) const;
 
     /// The share switch; ignored while sharing is off.
     Q_INVOKABLE void setShared(bool on);

@@ -101,6 +101,7 @@ constexpr Entry kEntries[] = {
     { "fork.knife", 0xE56C }, // restaurant
     { "fork.knife.circle.fill", 0xE561 }, // restaurant_menu
     { "forward.end.fill", 0xE044 }, // skip_next
+    { "function", 0xE24A }, // functions
     { "gearshape.fill", 0xE8B8 }, // settings
     { "globe.europe.africa.fill", 0xE80B }, // public
     { "graduationcap.fill", 0xE80C }, // school

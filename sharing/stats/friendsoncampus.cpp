@@ -6,6 +6,12 @@
 
 namespace qvn {
 
+bool isOnCampusNow(const FriendLocation &location, const QDateTime &now, const std::optional<CampusBox> &box)
+{
+    return friendFixVisible(location.timestamp, now)
+        && !campusPlace(location.lon, location.lat, location.building, box).isAway();
+}
+
 QList<OnCampusEntry> onCampusNow(const QList<UserDTO> &friends,
     const QHash<QString, FriendLocation> &locations, const QDateTime &now,
     const std::optional<CampusBox> &box)
@@ -15,12 +21,8 @@ QList<OnCampusEntry> onCampusNow(const QList<UserDTO> &friends,
         const auto found = locations.constFind(user.id);
         if (found == locations.cend())
             continue;
-        const FriendLocation &location = found.value();
-        if (!friendFixVisible(location.timestamp, now))
-            continue;
-        if (campusPlace(location.lon, location.lat, location.building, box).isAway())
-            continue;
-        entries.append({ user, location });
+        if (isOnCampusNow(found.value(), now, box))
+            entries.append({ user, found.value() });
     }
     std::stable_sort(entries.begin(), entries.end(), [](const OnCampusEntry &a, const OnCampusEntry &b) {
         return a.location.timestamp > b.location.timestamp;

@@ -21,6 +21,12 @@ struct OnCampusEntry
     friend bool operator==(const OnCampusEntry &, const OnCampusEntry &) = default;
 };
 
+/// Whether a shared position puts its friend on campus now: visible (`friendFixVisible`: at most
+/// 900 s old, clock skew allowed) and on campus (`campusPlace` not away). The one rule of every
+/// "on campus now" count, so the group cards never contradict the friends-on-campus card.
+[[nodiscard]] bool isOnCampusNow(
+    const FriendLocation &location, const QDateTime &now, const std::optional<CampusBox> &box);
+
 /// The friends on campus now: those whose latest position is visible (`friendFixVisible`: at
 /// most 900 s old, clock skew allowed) and lies on campus (`campusPlace` not away: a friend
 /// sharing from home is not "on campus"). Newest position first; equal times keep the order

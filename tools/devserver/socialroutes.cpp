@@ -185,6 +185,21 @@ void addSocialRoutes(DevRouter &router, DevState &state)
             return DevResponse::json(state.groupJson(group));
         });
 
+    // A member adds a known user; adding one already in the group changes nothing.
+    router.add(
+        "POST", QStringLiteral("/api/groups/{id}/members"), Access::SignedIn, [&state](DevRequest &request) {
+            QMutexLocker lock(&state.mutex);
+            const QString id = request.args.value(QStringLiteral("id"));
+            const QString userId = request.jsonBody().value(QStringLiteral("user_id")).toString();
+            if (!state.groups.contains(id) || !state.groups[id].memberIds.contains(request.userId)
+                || !state.users.contains(userId))
+                return DevResponse::error(404, QStringLiteral("No such group or user"));
+            DevGroup &group = state.groups[id];
+            if (!group.memberIds.contains(userId))
+                group.memberIds.append(userId);
+            return DevResponse::json(state.groupJson(group));
+        });
+
     router.add("DELETE", QStringLiteral("/api/groups/{id}"), Access::SignedIn, [&state](DevRequest &request) {
         QMutexLocker lock(&state.mutex);
         const QString id = request.args.value(QStringLiteral("id"));

@@ -15,6 +15,8 @@
 #include "tools/devserver/devserver.h"
 #include "tools/devserver/devstate.h"
 #include "tools/screentest/manualfriendfixes.h"
+#include "tools/screentest/samplepresence.h"
+#include "tools/screentest/screensharing.h"
 #include "tools/screentest/screentestenv.h"
 #include "tools/shot/shotitems.h"
 #include "tools/shot/shotjobs.h"
@@ -34,6 +36,7 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <algorithm>
 #include <memory>
 
 namespace qvn {
@@ -94,18 +97,23 @@ public:
         m_env.server().server().setFaults({});
         const QJsonArray steps = state.value("steps").toArray();
         QString camera = QStringLiteral("authorized");
+        bool sharing = false;
+        bool presence = false;
         for (const QJsonValue &step : steps) {
             if (step.toObject().contains("camera"))
                 camera = step.toObject().value("camera").toString();
+            sharing = sharing || step.toObject().value("sharing").toBool();
+            presence = presence || step.toObject().value("presence").toBool();
         }
-        if (!install(camera))
+        if (!install(camera, sharing, presence))
             return false;
         // Each state starts from the seed's two friends, whatever the one before changed.
         setFriendCount(2);
         QQmlApplicationEngine engine;
-        engine.loadData(
-            QByteArrayLiteral("import QtQuick\nimport Quorvane.Ui\nimport Quorvane.Socials\n"
-                              "PhoneWindow { visible: true; content: Component { SocialsView {} } }\n"));
+        engine.loadData(QByteArrayLiteral(
+            "import QtQuick\nimport Quorvane.Ui\nimport Quorvane.Profile\nimport Quorvane.Socials\n"
+            "PhoneWindow { visible: true; content: Component { SocialsView {\n"
+            "    weekHoursBars: Component { WeekHoursBars {} } } } }\n"));
         auto *window = engine.rootObjects().isEmpty()
             ? nullptr
             : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
@@ -138,7 +146,9 @@ public:
     }
 
 private:
-    bool install(const QString &camera)
+    /// The tab's services: the camera as `camera` says; a started sharing service with sharing
+    /// on (`sharing`) or none; Ada's sample week (`presence`) or no figures.
+    bool install(const QString &camera, bool sharing, bool presence)
     {
         const auto status = cameraStatus(camera);
         if (!status)
@@ -158,6 +168,17 @@ private:
         m_fixes.clear();
         m_services.positions = &m_fixes;
         m_services.campusBox = CampusBox { 8.54, 47.37, 8.56, 47.38 };
+        m_services.presence = presence ? m_presence.log() : nullptr;
+        m_services.vismo = nullptr;
+        if (sharing) {
+            if (!m_vismo) {
+                // Grace among Ada's choices, so the switches have someone to show on.
+                testing::ScreenSharing::chooseOnServer(
+                    m_env, QStringLiteral("u-ada"), QStringLiteral("u-grace"));
+                m_vismo = std::make_unique<testing::ScreenSharing>(m_env);
+            }
+            m_services.vismo = &m_vismo->service();
+        }
         SocialsScreen::install(&m_services);
         return true;
     }
@@ -200,8 +221,40 @@ private:
     {
         AddFriendModel *page = m_screen->addFriend();
         auto &server = m_env.server().server();
-        if (step.contains("camera"))
+        if (step.contains("camera") || step.contains("presence"))
             return true; // taken before the tab was made
+        if (step.contains("sharing")) {
+            // The service was installed with the tab; its start takes the server's record, which
+            // turns sharing off, so it is switched on once that has arrived.
+            if (!m_services.vismo)
+                return false;
+            shot::runFor(300);
+            m_services.vismo->setSharingEnabled(true);
+            return shot::runUntil([this] { return m_services.vismo->sharingEnabled(); }, 5000);
+        }
+        if (step.contains("shareWith")) {
+            // {"shareWith": id}: Ada shares her position with that friend.
+            if (!m_services.vismo)
+                return false;
+            const QString id = step.value("shareWith").toString();
+            m_services.vismo->setShareWithUser(id, true);
+            return shot::runUntil(
+                [this, id] { return m_services.vismo->sharedUserIds().contains(id); }, 10000);
+        }
+        if (step.contains("scrollTo")) {
+            // {"scrollTo": name}: the page scrolled so that the named item is near its top.
+            QQuickItem *item = findItem(window.contentItem(), step.value("scrollTo").toString());
+            QQuickItem *flick = item ? item->parentItem() : nullptr;
+            while (flick && !flick->inherits("QQuickFlickable"))
+                flick = flick->parentItem();
+            if (!flick)
+                return false;
+            QQuickItem *content = flick->property("contentItem").value<QQuickItem *>();
+            const double top = item->mapToItem(content, QPointF(0, 0)).y() - 16;
+            const double most = flick->property("contentHeight").toDouble() - flick->height();
+            flick->setProperty("contentY", std::clamp(top, 0.0, std::max(most, 0.0)));
+            return true;
+        }
         if (step.contains("holdInvites")) {
             server.holdAnswers(QStringLiteral("/api/friends/invites"));
             return true;
@@ -366,6 +419,8 @@ private:
     std::unique_ptr<ScriptedCameraAccess> m_access;
     std::unique_ptr<ReplayCameraFrames> m_frames;
     testing::ManualFriendFixes m_fixes { m_env.clock() };
+    testing::SamplePresence m_presence { m_env.app() };
+    std::unique_ptr<testing::ScreenSharing> m_vismo;
     SocialsScreen *m_screen = nullptr;
 };
 

@@ -84,7 +84,10 @@ Item {
 
     Component {
         id: socialsScreen
-        SocialsView { avatarView: avatarComponent }
+        SocialsView {
+            avatarView: avatarComponent
+            weekHoursBars: weekHoursBarsComponent
+        }
     }
     Component {
         id: navigateScreen
@@ -120,6 +123,11 @@ Item {
     Component {
         id: avatarComponent
         AvatarView {}
+    }
+    // The profile's week bar chart, for a friend's week on the friend page.
+    Component {
+        id: weekHoursBarsComponent
+        WeekHoursBars {}
     }
     // A canteen's menu with its day chips, in the canteen's detail card.
     Component {

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Qt Quick tests of the socials tab's add-a-friend sheet on a whole app against the in-process
-// dev server: the demo user, recorded feedback, a manual clock, a scripted camera permission
-// and a camera replaying pictures on that clock. QML sees `friends` (the server's invite and
-// friend side, the camera, the sharing service) and `friendFixes` (friends' positions on the
-// manual clock) besides the harness.
+// dev server: the demo user, recorded feedback, a manual clock, a scripted camera permission,
+// a camera replaying pictures on that clock and, when a test asks, Ada's sample presence week. QML sees
+// `friends` (the server's invite and friend side, the camera, the sharing service) and `friendFixes`
+// (friends' positions on the manual clock) besides the harness.
 #include "core/appmodel.h"
 #include "core/async.h"
 #include "platform/camera/cameraaccess.h"
@@ -19,6 +19,7 @@
 #include "tools/devserver/devserver.h"
 #include "tools/devserver/devstate.h"
 #include "tools/screentest/manualfriendfixes.h"
+#include "tools/screentest/samplepresence.h"
 #include "tools/screentest/screenquicktest.h"
 #include "tools/screentest/screentestenv.h"
 #include "venue/location/testsupport/scriptedownposition.h"
@@ -35,6 +36,7 @@
 Q_IMPORT_QML_PLUGIN(Quorvane_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Quorvane_FoodPlugin)
 Q_IMPORT_QML_PLUGIN(Quorvane_SocialsPlugin)
+Q_IMPORT_QML_PLUGIN(Quorvane_ProfilePlugin)
 
 namespace {
 
@@ -165,6 +167,17 @@ public:
         const auto at = targets.constFind(QStringLiteral("user:") + id);
         return at == targets.cend() ? QVariant() : QVariant(*at);
     }
+    /// Back to the seed's sharing record (Ada shares with nobody) and no requests counted, for
+    /// a test that changed both.
+    Q_INVOKABLE void forgetSharingAndRequests()
+    {
+        {
+            qvn::dev::DevState &state = env->server().server().state();
+            QMutexLocker lock(&state.mutex);
+            state.vismo.targets.remove(QStringLiteral("u-ada"));
+        }
+        env->server().server().resetRequestCounts();
+    }
     /// Ada's friends are the first `count` of Grace, Linus, Emmy and made-up users "x1", "x2", …
     Q_INVOKABLE void setFriendCount(int count)
     {
@@ -188,7 +201,15 @@ public:
             state.friends[id].insert(QStringLiteral("u-ada"));
         }
     }
-    /// Made with each engine; outlives the services installed with it.
+    /// The next views read the week's figures from Ada's sample presence log (`on`), or have
+    /// none.
+    Q_INVOKABLE void usePresence(bool on)
+    {
+        m_presence = on;
+        install();
+    }
+    /// Made with each engine; outlive the services installed with them.
+    std::unique_ptr<qvn::testing::SamplePresence> presence;
     std::unique_ptr<qvn::testing::ManualFriendFixes> fixes;
 
 private:
@@ -206,6 +227,7 @@ private:
         m_services.vismo = m_vismo.get();
         m_services.settings = &env->settings();
         m_services.positions = fixes.get();
+        m_services.presence = m_presence && presence ? presence->log() : nullptr;
         qvn::SocialsScreen::install(&m_services);
     }
 
@@ -220,6 +242,7 @@ private:
     qvn::testing::ScriptedOwnPosition m_own;
     std::optional<qvn::VismoKeys> m_keys;
     std::unique_ptr<qvn::VismoService> m_vismo;
+    bool m_presence = false;
 };
 
 } // namespace
@@ -231,6 +254,7 @@ int main(int argc, char **argv)
         argc, argv, "socials_addfriend", [&](qvn::testing::ScreenTestEnv &env, QQmlEngine &engine) {
             friends.env = &env;
             friends.fixes = std::make_unique<qvn::testing::ManualFriendFixes>(env.clock());
+            friends.presence = std::make_unique<qvn::testing::SamplePresence>(env.app());
             engine.rootContext()->setContextProperty(QStringLiteral("friendFixes"), friends.fixes.get());
             friends.useCamera(QStringLiteral("authorized"));
             engine.rootContext()->setContextProperty(QStringLiteral("friends"), &friends);

@@ -447,6 +447,29 @@ private slots:
         QCOMPARE(run(client.friends()).size(), 2);
     }
 
+    void addingGroupMembers()
+    {
+        APIClient client(configFor(m_server->baseURL()));
+        signInAs(client, QStringLiteral("ada"));
+        const GroupDTO created = run(client.createGroup("Odd id", { "u-grace" }));
+        run(client.addGroupMember(created.id, "u-linus"));
+        run(client.addGroupMember(created.id, "u-linus")); // again: nothing changes
+        const auto members = [&] {
+            for (const GroupDTO &group : run(client.groupList()))
+                if (group.id == created.id)
+                    return group.memberIds;
+            return QList<QString>();
+        };
+        QCOMPARE(members(), (QList<QString> { "u-ada", "u-grace", "u-linus" }));
+        // Unknown users and groups, and a group the caller is not in, are not found.
+        QVERIFY(expectFailure<QVNAPIError>(client.addGroupMember(created.id, "u-nobody")).isHttp(404));
+        QVERIFY(expectFailure<QVNAPIError>(client.addGroupMember("no/such group", "u-linus")).isHttp(404));
+        APIClient emmy(configFor(m_server->baseURL()));
+        signInAs(emmy, QStringLiteral("emmy"));
+        QVERIFY(expectFailure<QVNAPIError>(emmy.addGroupMember(created.id, "u-emmy")).isHttp(404));
+        run(client.deleteGroup(created.id));
+    }
+
     void profileCalls()
     {
         APIClient client(configFor(m_server->baseURL()));

@@ -2,7 +2,7 @@
 // The week's bars, streak texts, the friends who stayed longest and the longest-day date.
 #include "profile/stats/engine/longestdaytext.h"
 #include "profile/stats/engine/rankedfriends.h"
-#include "profile/stats/engine/weekbars.h"
+#include "sharing/stats/weekbars.h"
 
 #include <QtTest>
 

@@ -113,6 +113,17 @@ Item {
             compare(shell.screen("navigate"), navigate);
         }
 
+        // A friend's page draws her week with the profile's bar chart, not the plain stand-in.
+        function test_socialsGetTheProfilesWeekBars() {
+            tap("socials");
+            const socials = shell.screen("socials");
+            verify(socials.weekHoursBars !== null);
+            const bars = createTemporaryObject(socials.weekHoursBars, root, { title: "Week", days: [] });
+            verify(bars);
+            compare(bars.picked, "");
+            compare(typeof bars.pick, "function");
+        }
+
         function test_tapPlaysSelectionHapticOnlyOnChange() {
             tap("navigate");
             compare(harness.count("selection"), 0, "the selected tab again: no haptic");

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "profile/stats/engine/weekbars.h"
+#include "sharing/stats/weekbars.h"
 
 #include "sharing/stats/campushourstext.h"
 
@@ -53,6 +53,15 @@ QString readout(const PresenceStats::DayHours &day)
 QString columnLabel(const PresenceStats::DayHours &day)
 {
     return QStringLiteral("%1: %2").arg(day.label, formatHours(day.hours));
+}
+
+QVariantMap dayRow(const PresenceStats::DayHours &day)
+{
+    const double hours = std::isfinite(day.hours) ? std::max(day.hours, 0.0) : 0.0;
+    return { { QStringLiteral("key"), day.day.date().toString(Qt::ISODate) },
+        { QStringLiteral("label"), day.label }, { QStringLiteral("shortLabel"), day.label.left(2) },
+        { QStringLiteral("hours"), hours }, { QStringLiteral("hasHours"), hours > 0 },
+        { QStringLiteral("readout"), readout(day) }, { QStringLiteral("a11yLabel"), columnLabel(day) } };
 }
 
 QString streakText(int streakDays)

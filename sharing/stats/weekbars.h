@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QVariantMap>
 
 namespace qvn {
 
@@ -32,6 +33,10 @@ constexpr double kStub = 4; ///< a bar before it grows, and a day without hours
 
 /// A column's accessibility label: "Tue: 2 h 30 min".
 [[nodiscard]] QString columnLabel(const PresenceStats::DayHours &day);
+
+/// A day as the bar chart's views read it: "key" (the ISO date), "label" ("Mon"),
+/// "shortLabel" ("Mo"), "hours" (finite, ≥ 0), "hasHours", "readout" and "a11yLabel".
+[[nodiscard]] QVariantMap dayRow(const PresenceStats::DayHours &day);
 
 /// The streak line: "1 campus day in a row", "0 campus days in a row".
 [[nodiscard]] QString streakText(int streakDays);

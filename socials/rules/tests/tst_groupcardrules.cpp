@@ -1,0 +1,223 @@
+// SPDX-License-Identifier: MIT
+// The socials list's groups and their cards: which groups show, the member line, the members on
+// campus now, the last-lunch line and the spoken summary.
+#include "socials/rules/groupcardrules.h"
+
+#include <QtTest>
+
+Q_DECLARE_METATYPE(std::optional<QString>)
+Q_DECLARE_METATYPE(qvn::GroupDTO)
+Q_DECLARE_METATYPE(QList<qvn::UserDTO>)
+Q_DECLARE_METATYPE(QList<qvn::FriendLocation>)
+
+using namespace qvn;
+
+namespace {
+
+const QString kMe = QStringLiteral("u-ada");
+const QDateTime kNow(QDate(2026, 12, 15), QTime(12, 0), Qt::UTC);
+const CampusBox kCampus { 8.54, 47.37, 8.56, 47.38 };
+
+GroupDTO group(
+    const QString &id, const QString &name, const QStringList &memberIds, const QStringList &members = {})
+{
+    GroupDTO g;
+    g.id = id;
+    g.name = name;
+    g.memberIds = memberIds;
+    for (const QString &member : members) {
+        UserDTO user;
+        user.id = member;
+        user.username = member.mid(2);
+        g.members.append(user);
+    }
+    return g;
+}
+
+UserDTO user(const QString &id, const QString &username, const std::optional<QString> &displayName)
+{
+    UserDTO u;
+    u.id = id;
+    u.username = username;
+    u.displayName = displayName;
+    return u;
+}
+
+/// A position `age` seconds old, on campus or at home.
+FriendLocation fix(const QString &id, double age, bool onCampus = true)
+{
+    FriendLocation location;
+    location.userId = id;
+    location.lon = onCampus ? 8.545 : 8.70;
+    location.lat = onCampus ? 47.375 : 47.50;
+    location.timestamp = kNow.addMSecs(qint64(-age * 1000));
+    return location;
+}
+
+QStringList ids(const QList<GroupDTO> &groups)
+{
+    QStringList out;
+    for (const GroupDTO &g : groups)
+        out.append(g.id);
+    return out;
+}
+
+} // namespace
+
+class TestGroupCardRules : public QObject
+{
+    Q_OBJECT
+private slots:
+    void visibleGroups_data()
+    {
+        QTest::addColumn<GroupDTO>("group");
+        QTest::addColumn<QString>("meId");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("just me, only the user") << group("g", "Just me", { kMe }) << kMe << false;
+        QTest::newRow("other letter case") << group("g", "just me", { kMe }) << kMe << true;
+        QTest::newRow("two members") << group("g", "Just me", { kMe, "u-grace" }) << kMe << true;
+        QTest::newRow("another single member") << group("g", "Just me", { "u-grace" }) << kMe << true;
+        QTest::newRow("only members, no ids") << group("g", "Just me", {}, { kMe }) << kMe << true;
+        QTest::newRow("no profile") << group("g", "Just me", { QString() }) << QString() << false;
+        QTest::newRow("a solo id whatever its name")
+            << group("solo-1", "Lunch crew", { kMe, "u-grace" }) << kMe << false;
+    }
+    void visibleGroups()
+    {
+        QFETCH(GroupDTO, group);
+        QFETCH(QString, meId);
+        QFETCH(bool, shown);
+        const QList<GroupDTO> out = qvn::visibleGroups({ group }, { QStringLiteral("solo-1") }, meId);
+        QCOMPARE(out.size(), shown ? 1 : 0);
+    }
+
+    void visibleGroupsKeepOrderAndTheFirstOfADoubledId()
+    {
+        QList<GroupDTO> groups { group("b", "B", {}), group("a", "A", {}), group("b", "Other B", {}) };
+        const QList<GroupDTO> out = qvn::visibleGroups(groups, {}, kMe);
+        QCOMPARE(ids(out), QStringList({ "b", "a" }));
+        QCOMPARE(out.first().name, QStringLiteral("B"));
+    }
+
+    void memberLine_data()
+    {
+        QTest::addColumn<QList<UserDTO>>("members");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("meId");
+        QTest::addColumn<QString>("line");
+        const UserDTO grace = user("u-grace", "grace", QStringLiteral("Grace Hopper"));
+        const UserDTO linus = user("u-linus", "linus", std::nullopt);
+        const UserDTO me = user(kMe, "ada", QStringLiteral("Ada"));
+        const UserDTO blank = user("u-x", "", QStringLiteral(""));
+        QTest::newRow("count 3, names")
+            << QList<UserDTO> { me, grace, linus } << 3 << kMe << "3 members \u00B7 You, Grace Hopper, linus";
+        QTest::newRow("singular") << QList<UserDTO> { grace } << 1 << kMe << "1 member \u00B7 Grace Hopper";
+        QTest::newRow("nobody") << QList<UserDTO> {} << 0 << kMe << "0 members";
+        QTest::newRow("empty names only") << QList<UserDTO> { blank } << 1 << kMe << "1 member";
+        QTest::newRow("no profile: nobody is You")
+            << QList<UserDTO> { me } << 1 << QString() << "1 member \u00B7 Ada";
+    }
+    void memberLine()
+    {
+        QFETCH(QList<UserDTO>, members);
+        QFETCH(int, count);
+        QFETCH(QString, meId);
+        QFETCH(QString, line);
+        QCOMPARE(qvn::memberLine(members, count, meId), line);
+    }
+
+    void theCountIsTheLargerList()
+    {
+        // Two ids, three member records: 3, plural.
+        QCOMPARE(groupMemberCount(group("g", "G", { "u-a", "u-b" }, { "u-a", "u-b", "u-c" })), 3);
+        QCOMPARE(groupMemberCount(group("g", "G", { "u-a", "u-b" })), 2);
+        QCOMPARE(qvn::memberLine({}, 3, kMe, QStringLiteral("Just you \u2014 swipe solo")),
+            QStringLiteral("Just you \u2014 swipe solo"));
+    }
+
+    void memberSummaryAndStrip_data()
+    {
+        QTest::addColumn<int>("known");
+        QTest::addColumn<int>("ids");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<int>("overflow");
+        QTest::newRow("three ids, only the user known") << 1 << 3 << 1 << 2;
+        QTest::newRow("eight known") << 8 << 8 << 6 << 2;
+        QTest::newRow("six and six") << 6 << 6 << 6 << 0;
+        QTest::newRow("more known than ids") << 7 << 2 << 6 << 1;
+        QTest::newRow("ten thousand ids") << 0 << 10000 << 0 << 10000;
+    }
+    void memberSummaryAndStrip()
+    {
+        QFETCH(int, known);
+        QFETCH(int, ids);
+        QFETCH(int, shown);
+        QFETCH(int, overflow);
+        QCOMPARE(memberStrip(known, ids), (MemberStrip { shown, overflow }));
+    }
+
+    void theHeaderNamesOnlyKnownUsers()
+    {
+        const UserDTO me = user(kMe, "ada", QStringLiteral("Ada"));
+        QCOMPARE(memberSummary({ me }, 3, kMe), QStringLiteral("3 members \u00B7 You"));
+        QCOMPARE(memberSummary({}, 1, kMe), QStringLiteral("1 member"));
+    }
+
+    void onCampusCount_data()
+    {
+        QTest::addColumn<QList<FriendLocation>>("fixes");
+        QTest::addColumn<int>("count");
+        QTest::newRow("300 s and 901 s")
+            << QList<FriendLocation> { fix("u-grace", 300), fix("u-linus", 901) } << 1;
+        QTest::newRow("900 s counts") << QList<FriendLocation> { fix("u-grace", 900) } << 1;
+        QTest::newRow("stamped in the future") << QList<FriendLocation> { fix("u-grace", -60) } << 1;
+        QTest::newRow("own id never") << QList<FriendLocation> { fix(kMe, 10) } << 0;
+        QTest::newRow("sharing from home") << QList<FriendLocation> { fix("u-grace", 10, false) } << 0;
+        QTest::newRow("no positions") << QList<FriendLocation> {} << 0;
+    }
+    void onCampusCount()
+    {
+        QFETCH(QList<FriendLocation>, fixes);
+        QFETCH(int, count);
+        QHash<QString, FriendLocation> locations;
+        for (const FriendLocation &f : fixes)
+            locations.insert(f.userId, f);
+        // The user and Grace twice: each id once.
+        const GroupDTO g = group("g", "Lunch crew", { kMe, "u-grace", "u-linus", "u-grace" });
+        QCOMPARE(qvn::onCampusCount(g, kMe, locations, kNow, kCampus), count);
+    }
+
+    void lastLunchLine_data()
+    {
+        QTest::addColumn<std::optional<QString>>("canteen");
+        QTest::addColumn<std::optional<QString>>("day");
+        QTest::addColumn<std::optional<QString>>("line");
+        using S = std::optional<QString>;
+        QTest::newRow("today") << S("Mensa") << S("today") << S("Last: Mensa, today");
+        QTest::newRow("no readable date") << S("Mensa") << S() << S("Last: Mensa");
+        QTest::newRow("no canteen") << S() << S("today") << S();
+        QTest::newRow("empty canteen") << S("") << S("today") << S();
+    }
+    void lastLunchLine()
+    {
+        QFETCH(std::optional<QString>, canteen);
+        QFETCH(std::optional<QString>, day);
+        QFETCH(std::optional<QString>, line);
+        QCOMPARE(qvn::lastLunchLine(canteen, day), line);
+    }
+
+    void theSummarySaysZeroOnCampusBeforeTheLastLunch()
+    {
+        QCOMPARE(accessibilitySummary(
+                     QStringLiteral("Lunch crew"), std::nullopt, 3, 0, QStringLiteral("Last: Mensa, today")),
+            QStringLiteral("Lunch crew, 3 members, 0 on campus now, Last: Mensa, today"));
+        QCOMPARE(accessibilitySummary(QStringLiteral("Just me"), QStringLiteral("Just you \u2014 swipe solo"),
+                     0, std::nullopt, std::nullopt),
+            QStringLiteral("Just me, Just you \u2014 swipe solo"));
+        QCOMPARE(accessibilitySummary(QStringLiteral("Pair"), std::nullopt, 1, 1, std::nullopt),
+            QStringLiteral("Pair, 1 member, 1 on campus now"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGroupCardRules)
+#include "tst_groupcardrules.moc"

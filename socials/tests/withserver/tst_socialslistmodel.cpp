@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: MIT
+// One showing of the socials list for Ada on the dev server: which groups show once the solo ids
+// load, the pending group opened or kept, and the latest lunches prefetched by the visible ids.
+#include "core/appmodel.h"
+#include "core/waitfortask.h"
+#include "food/grouplunchhistory.h"
+#include "socials/socialslistmodel.h"
+#include "tools/devserver/devserverthread.h"
+#include "tools/devserver/devstate.h"
+#include "tools/devserver/testsupport/signedinapp.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace qvn;
+
+namespace {
+
+/// Ada with the seed's "Lunch crew", her solo group the server marks ("g-solo", named "Solo"),
+/// and her own "Just me" that the server does not mark.
+struct Fixture : testing::SignedInApp
+{
+    GroupLunchHistory history { GroupLunchHistory::DaySource { &clock, {}, {} } };
+
+    explicit Fixture(bool groups = true)
+        : SignedInApp(
+            { QStringLiteral("u-ada"), 1'800'000'000, [groups](AppSettings &, dev::DevState &state) {
+                 if (!groups) {
+                     state.groups.clear();
+                     return;
+                 }
+                 const QString ada = QStringLiteral("u-ada");
+                 state.groups.insert(QStringLiteral("g-solo"),
+                     dev::DevGroup { QStringLiteral("g-solo"), QStringLiteral("Solo"), ada, { ada }, true });
+                 state.groups.insert(QStringLiteral("g-justme"),
+                     dev::DevGroup {
+                         QStringLiteral("g-justme"), QStringLiteral("Just me"), ada, { ada }, false });
+             } })
+    {
+        waitForTask(app->refreshMe());
+        waitForTask(app->refreshSocial());
+    }
+
+    std::unique_ptr<SocialsListModel> list()
+    {
+        return std::make_unique<SocialsListModel>(SocialsListModel::Services { app.get(), &history });
+    }
+    int lunchRequests() { return server.server().requests(QStringLiteral("/api/food/sessions")); }
+};
+
+} // namespace
+
+class TestSocialsListModel : public QObject
+{
+    Q_OBJECT
+private slots:
+    void theSoloGroupsGoOnceTheirIdsLoad()
+    {
+        Fixture f;
+        auto list = f.list();
+        // Before the answer only the user's own "Just me" is known as solo.
+        QCOMPARE(list->visibleGroupIds(), (QStringList { "g-lunch", "g-solo" }));
+        QTRY_VERIFY(list->soloIdsLoaded());
+        QCOMPARE(list->visibleGroupIds(), QStringList { "g-lunch" });
+        QCOMPARE(list->openGroupId(), QString());
+        QCOMPARE(list->editorTarget(), QString());
+        QVERIFY(!list->showAddFriend());
+    }
+
+    void thePendingGroup_data()
+    {
+        QTest::addColumn<QString>("pending");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("visible") << "g-lunch" << true;
+        QTest::newRow("a solo group") << "g-solo" << false;
+        QTest::newRow("not loaded") << "g-later" << false;
+    }
+    void thePendingGroup()
+    {
+        QFETCH(QString, pending);
+        QFETCH(bool, opened);
+        Fixture f;
+        // Set before the list is built: looked up after the solo ids load.
+        f.app->setPendingGroupId(pending);
+        auto list = f.list();
+        QCOMPARE(list->openGroupId(), QString());
+        QTRY_VERIFY(list->soloIdsLoaded());
+        QCOMPARE(list->openGroupId(), opened ? pending : QString());
+        QCOMPARE(f.app->pendingGroupId(), opened ? std::nullopt : std::optional(pending));
+
+        // Set while the list shows: at once.
+        list->setOpenGroupId({});
+        f.app->setPendingGroupId(QStringLiteral("g-lunch"));
+        QCOMPARE(list->openGroupId(), QStringLiteral("g-lunch"));
+        QCOMPARE(f.app->pendingGroupId(), std::nullopt);
+    }
+
+    void aPendingGroupOpensOnceItLoads()
+    {
+        Fixture f;
+        auto list = f.list();
+        QTRY_VERIFY(list->soloIdsLoaded());
+        f.app->setPendingGroupId(QStringLiteral("g-new"));
+        QCOMPARE(list->openGroupId(), QString());
+        {
+            auto &state = f.server.server().state();
+            QMutexLocker lock(&state.mutex);
+            state.groups.insert(QStringLiteral("g-new"),
+                dev::DevGroup { QStringLiteral("g-new"), QStringLiteral("New"), QStringLiteral("u-ada"),
+                    { QStringLiteral("u-ada"), QStringLiteral("u-grace") }, false });
+        }
+        waitForTask(f.app->refreshSocial());
+        // The next change of the pending id finds it.
+        f.app->setPendingGroupId(std::nullopt);
+        f.app->setPendingGroupId(QStringLiteral("g-new"));
+        QCOMPARE(list->openGroupId(), QStringLiteral("g-new"));
+    }
+
+    void thePrefetchFollowsTheVisibleIds()
+    {
+        Fixture f;
+        auto list = f.list();
+        QTRY_VERIFY(list->soloIdsLoaded());
+        QCOMPARE(list->prefetchKey(), QStringLiteral("g-lunch"));
+        QTRY_COMPARE(f.history.depth().value(QStringLiteral("g-lunch")), 1);
+        const int runs = list->prefetchRuns();
+        // The same groups again: the key is unchanged and nothing restarts.
+        waitForTask(f.app->refreshSocial());
+        QCOMPARE(list->prefetchRuns(), runs);
+        {
+            auto &state = f.server.server().state();
+            QMutexLocker lock(&state.mutex);
+            state.groups.insert(QStringLiteral("g-a"),
+                dev::DevGroup { QStringLiteral("g-a"), QStringLiteral("A"), QStringLiteral("u-ada"),
+                    { QStringLiteral("u-ada"), QStringLiteral("u-linus") }, false });
+        }
+        waitForTask(f.app->refreshSocial());
+        QCOMPARE(list->prefetchKey(), QStringLiteral("g-a,g-lunch"));
+        QCOMPARE(list->prefetchRuns(), runs + 1);
+        QTRY_COMPARE(f.history.depth().value(QStringLiteral("g-a")), 1);
+    }
+
+    void noVisibleGroupsLoadNothing()
+    {
+        Fixture f(false);
+        auto list = f.list();
+        QTRY_VERIFY(list->soloIdsLoaded());
+        QCOMPARE(list->prefetchKey(), QString());
+        QCOMPARE(f.lunchRequests(), 0);
+    }
+};
+
+QTEST_MAIN(TestSocialsListModel)
+#include "tst_socialslistmodel.moc"
