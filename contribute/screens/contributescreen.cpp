@@ -68,7 +68,7 @@ ContributeScreen::ContributeScreen(QObject *parent)
     connect(c, &ContributeController::leaderboardChanged, this,
         [this] { setLeaderboard(m_controller->leaderboard()); });
     for (auto signal : { &ContributeController::summaryChanged, &ContributeController::summaryNoteChanged,
-             &ContributeController::freeLevelIdChanged })
+             &ContributeController::freeLevelIdChanged, &ContributeController::tappedCountChanged })
         connect(c, signal, this, &ContributeScreen::summaryChanged);
     // The sensor check follows the recorder live, permission and radio changes included.
     SensorRecorder *recorder = &c->recorder();
@@ -468,7 +468,10 @@ QString ContributeScreen::summaryLine() const
 
 QString ContributeScreen::firstTileLabel() const
 {
-    return contributetexts::firstTileLabel(ready() && m_controller->freeLevelId().has_value());
+    if (!ready())
+        return contributetexts::firstTileLabel(false, 0);
+    return contributetexts::firstTileLabel(
+        m_controller->freeLevelId().has_value(), m_controller->tappedCount());
 }
 
 QString ContributeScreen::elapsedText() const

@@ -96,8 +96,10 @@ QString elapsedText(std::optional<double> startedAt, double now)
     return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
-QString firstTileLabel(bool freeScan)
+QString firstTileLabel(bool freeScan, qint64 count)
 {
+    if (count == 1)
+        return freeScan ? tr("tap") : tr("checkpoint");
     return freeScan ? tr("taps") : tr("checkpoints");
 }
 

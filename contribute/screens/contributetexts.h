@@ -39,8 +39,9 @@ enum class SensorAction { none, allowPreciseLocation, openSettings };
 /// The time tile: whole seconds since `startedAt` (seconds since 1970) as "m:ss"; a start
 /// after `now` (a clock set back) reads "0:00"; no start reads "–".
 [[nodiscard]] QString elapsedText(std::optional<double> startedAt, double now);
-/// The first tile's label: "taps" after a free scan, else "checkpoints".
-[[nodiscard]] QString firstTileLabel(bool freeScan);
+/// The first tile's label under its `count`: "taps" after a free scan, else "checkpoints";
+/// singular for exactly one.
+[[nodiscard]] QString firstTileLabel(bool freeScan, qint64 count);
 /// The summary's line: the headline, else the note, else "Your walk is saved.".
 [[nodiscard]] QString summaryLine(const QString &headline, const QString &note);
 

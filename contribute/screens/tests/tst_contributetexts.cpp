@@ -239,8 +239,10 @@ void TestContributeTexts::summaryLineAndLabels()
         QStringLiteral("2 parts still uploading."));
     QCOMPARE(
         summaryLine(QStringLiteral("Great walk."), QStringLiteral("note")), QStringLiteral("Great walk."));
-    QCOMPARE(firstTileLabel(true), QStringLiteral("taps"));
-    QCOMPARE(firstTileLabel(false), QStringLiteral("checkpoints"));
+    QCOMPARE(firstTileLabel(true, 0), QStringLiteral("taps"));
+    QCOMPARE(firstTileLabel(true, 1), QStringLiteral("tap"));
+    QCOMPARE(firstTileLabel(false, 1), QStringLiteral("checkpoint"));
+    QCOMPARE(firstTileLabel(false, 2), QStringLiteral("checkpoints"));
     QCOMPARE(autoChipSubtitle(std::nullopt), QStringLiteral("your floor"));
     QCOMPARE(autoChipSubtitle(QStringLiteral("E")), QStringLiteral("most needed: E"));
     QCOMPARE(checkpointText(std::nullopt), QString());
