@@ -198,6 +198,14 @@ std::optional<ArFrameLogHeader> readHeader(const QByteArray &line, QString *erro
             *error = QStringLiteral("line 1: not an AR frame log header");
         return std::nullopt;
     }
+    // A flag of another type is a damaged header, not a reason to stop the program.
+    for (const char *flag : { "worldTracking", "sceneDepth" }) {
+        if (h.contains(flag) && !h[flag].is_boolean()) {
+            if (error)
+                *error = QStringLiteral("line 1: \"%1\" is not true or false").arg(QLatin1String(flag));
+            return std::nullopt;
+        }
+    }
     ArFrameLogHeader header;
     header.worldTracking = h.value("worldTracking", true);
     header.sceneDepth = h.value("sceneDepth", false);

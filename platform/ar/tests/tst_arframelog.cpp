@@ -109,6 +109,12 @@ private slots:
         QVERIFY(!ArFrameLog::parse("{\"format\":\"other\"}\n", {}));
         QVERIFY(!ArFrameLog::parse("", {}));
         QVERIFY(!ArFrameLog::read("/nowhere/walk.ndjson"));
+        for (const char *damaged : { R"({"format":"qvn-ar-frames","worldTracking":{}})",
+                 R"({"format":"qvn-ar-frames","sceneDepth":"yes"})" }) {
+            QString error;
+            QVERIFY(!ArFrameLog::parse(QByteArray(damaged) + '\n' + kGood + '\n', {}, &error));
+            QVERIFY2(error.startsWith("line 1: ") && error.contains("not true or false"), qPrintable(error));
+        }
     }
 };
 
