@@ -39,8 +39,14 @@ std::optional<CJSON> fromRapid(const rapidjson::Value &value, int depth, KeyCach
         return CJSON::boolean(false);
     case rapidjson::kTrueType:
         return CJSON::boolean(true);
-    case rapidjson::kNumberType:
-        return CJSON::number(value.GetDouble());
+    case rapidjson::kNumberType: {
+        // The parser turns a number just past the largest double (2e308) into infinity instead
+        // of refusing it as it refuses 1e400; no JSON number is infinite.
+        const double number = value.GetDouble();
+        if (!std::isfinite(number))
+            return std::nullopt;
+        return CJSON::number(number);
+    }
     case rapidjson::kStringType:
         return CJSON::string(QString::fromUtf8(value.GetString(), qsizetype(value.GetStringLength())));
     case rapidjson::kArrayType: {

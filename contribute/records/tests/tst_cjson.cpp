@@ -52,6 +52,7 @@ private slots:
         QTest::newRow("trailing") << QByteArray("{} x");
         QTest::newRow("bad utf-8") << QByteArray("\"\xff\"");
         QTest::newRow("huge number") << QByteArray("1e400");
+        QTest::newRow("just past the largest double") << QByteArray("[2e308]");
         QTest::newRow("too deep") << (QByteArray(300, '[') + QByteArray(300, ']'));
         QTest::newRow("nan") << QByteArray("NaN");
     }
