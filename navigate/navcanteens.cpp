@@ -18,11 +18,11 @@ namespace qvn {
 QCoro::Task<> NavCanteens::load()
 {
     QPointer<NavigateModel> self(&m);
-    QPointer<AppModel> app = m.m_s.app;
+    QPointer<AppModel> app = m.app();
     if (!app)
         co_return;
     const LatestOnly::Ticket ticket = m_latest.take();
-    m.setFoodLoading(m.m_canteens.isEmpty());
+    m.setFoodLoading(m.canteens().isEmpty());
     m.setFoodError(std::nullopt);
 
     APIClient &api = app->api();
@@ -58,11 +58,11 @@ QCoro::Task<> NavCanteens::load()
     m.setCanteens(canteensForMap(canteens, m.referencePoint()));
     m.setCanteenImages(canteenImages(dishes));
     m.refreshMarkers();
-    if (!m.m_canteens.isEmpty() && m.m_mode == NavMode::food) {
+    if (!m.canteens().isEmpty() && m.mode() == NavMode::food) {
         QList<NavLonLat> points;
-        for (const CanteenDTO &canteen : m.m_canteens.mid(0, kFramedCanteens))
+        for (const CanteenDTO &canteen : m.canteens().mid(0, kFramedCanteens))
             points.append({ *canteen.lon, *canteen.lat });
-        m.m_scene->fitCamera(points);
+        m.scene().fitCamera(points);
     }
     m.setFoodLoading(false);
 }

@@ -42,13 +42,13 @@ QString flag(bool on)
 QCoro::Task<> NavFloors::selectLevel(QString levelId)
 {
     QPointer<NavigateModel> self(&m);
-    if (!m.m_levelId || *m.m_levelId != levelId)
+    if (!m.levelId() || *m.levelId() != levelId)
         m.hapticSelection();
     m.setLevelId(levelId);
-    if (const auto owner = m.m_venue->buildingForLevel(levelId); owner && owner->code != m.m_focusedBuilding)
+    if (const auto owner = m.venue().buildingForLevel(levelId); owner && owner->code != m.focusedBuilding())
         m.setFocusedBuilding(owner->code);
-    const QList<NavFeature> features = co_await m.m_venue->features(levelId);
-    if (!self || m.m_levelId != levelId)
+    const QList<NavFeature> features = co_await m.venue().features(levelId);
+    if (!self || m.levelId() != levelId)
         co_return; // gone, or another floor was chosen meanwhile
     m.setLevelFeatures(features);
     refreshUnitShapes();
@@ -61,17 +61,17 @@ QCoro::Task<> NavFloors::selectLevel(QString levelId)
 QCoro::Task<> NavFloors::switchBuilding(QString code, std::optional<QString> preferredLevel)
 {
     QPointer<NavigateModel> self(&m);
-    const auto building = m.m_venue->building(code);
+    const auto building = m.venue().building(code);
     if (!building)
         co_return;
     m.setFocusedBuilding(building->code);
-    const bool showsOneOfIts = m.m_levelId
+    const bool showsOneOfIts = m.levelId()
         && std::any_of(building->levels.cbegin(), building->levels.cend(),
-            [&](const VenueIndex::Level &l) { return l.id == *m.m_levelId; });
+            [&](const VenueIndex::Level &l) { return l.id == *m.levelId(); });
     std::optional<QString> floor = preferredLevel;
     if (!floor) {
         if (showsOneOfIts)
-            floor = m.m_levelId;
+            floor = m.levelId();
         else if (const auto ground = VenueStore::groundLevel(*building))
             floor = ground->id;
     }
@@ -81,7 +81,7 @@ QCoro::Task<> NavFloors::switchBuilding(QString code, std::optional<QString> pre
         if (!self)
             co_return;
     }
-    if (m.m_mode == NavMode::study)
+    if (m.mode() == NavMode::study)
         m.rebuildStudyList();
 }
 
@@ -89,26 +89,26 @@ void NavFloors::handleRegionChange(NavLonLat center, double zoom, double pitch)
 {
     Q_UNUSED(pitch);
     m.setZoom(zoom);
-    if (m.m_floorStackOn && zoom < kStackOffBelow)
+    if (m.floorStackOn() && zoom < kStackOffBelow)
         setFloorStack(false, false);
     updateIndoorZoom(zoom);
     if (m.guideActive())
         return; // active guidance owns building and floor
     const double now = m.clock().now();
-    if (zoom < kBuildingCheckZoom || now - m.m_lastRegionBuildingCheck <= kBuildingCheckEvery)
+    if (zoom < kBuildingCheckZoom || now - m_lastRegionBuildingCheck <= kBuildingCheckEvery)
         return;
-    m.m_lastRegionBuildingCheck = now;
-    const auto under = m.m_venue->buildingAt(center.lon, center.lat);
-    if (!under || under->code == m.m_focusedBuilding)
+    m_lastRegionBuildingCheck = now;
+    const auto under = m.venue().buildingAt(center.lon, center.lat);
+    if (!under || under->code == m.focusedBuilding())
         return;
-    if (!m.m_routeSession) {
+    if (!m.routeSession()) {
         detach(switchBuilding(under->code, std::nullopt), "building switch");
         return;
     }
-    for (const RouteLegDTO &leg : m.m_routeSession->route.legs) {
+    for (const RouteLegDTO &leg : m.routeSession()->route.legs) {
         if (!leg.levelId || leg.kind == QLatin1String("stairs") || leg.kind == QLatin1String("lift"))
             continue;
-        const auto legBuilding = m.m_venue->buildingForLevel(*leg.levelId);
+        const auto legBuilding = m.venue().buildingForLevel(*leg.levelId);
         if (legBuilding && legBuilding->code == under->code) {
             detach(selectLevel(*leg.levelId), "route floor switch");
             return;
@@ -118,14 +118,14 @@ void NavFloors::handleRegionChange(NavLonLat center, double zoom, double pitch)
 
 void NavFloors::updateIndoorZoom(double zoom)
 {
-    const bool indoor = m.m_indoorZoom ? zoom >= kIndoorOff : zoom >= kIndoorOn;
-    if (indoor == m.m_indoorZoom)
+    const bool indoor = m.indoorZoom() ? zoom >= kIndoorOff : zoom >= kIndoorOn;
+    if (indoor == m.indoorZoom())
         return;
     m.setIndoorZoom(indoor);
     if (!indoor) {
-        m.m_selectedUnitId.reset();
-        m.m_fadedFloorShapes.clear();
-        m.m_fadedFloorKey.clear();
+        m.setSelectedUnitId(std::nullopt);
+        m_fadedFloorShapes.clear();
+        m_fadedFloorKey.clear();
     }
     refreshUnitShapes();
     refreshFadedFloors();
@@ -136,18 +136,18 @@ void NavFloors::updateIndoorZoom(double zoom)
 void NavFloors::refreshBuildingShapes()
 {
     QList<NavBuildingShape> shapes;
-    for (const VenueIndex::Building &building : m.m_venue->campusBuildings())
+    for (const VenueIndex::Building &building : m.venue().campusBuildings())
         shapes.append(buildingShape(building));
-    m.m_scene->setBuildingShapes(shapes);
+    m.scene().setBuildingShapes(shapes);
 }
 
 NavBuildingShape NavFloors::buildingShape(const VenueIndex::Building &building) const
 {
     NavBuildingShape shape;
     shape.code = building.code;
-    shape.polygons = m.m_venue->footprints().value(building.code);
-    if (const auto name = m.m_venue->footprintNames().constFind(building.code);
-        name != m.m_venue->footprintNames().constEnd())
+    shape.polygons = m.venue().footprints().value(building.code);
+    if (const auto name = m.venue().footprintNames().constFind(building.code);
+        name != m.venue().footprintNames().constEnd())
         shape.name = *name;
     else if (building.name != building.code)
         shape.name = building.name;
@@ -159,63 +159,63 @@ NavBuildingShape NavFloors::buildingShape(const VenueIndex::Building &building) 
 
 void NavFloors::refreshUnitShapes()
 {
-    if (!m.m_routeSession && !m.m_indoorZoom) {
-        if (!m.m_scene->units().isEmpty())
-            m.m_scene->setUnits({});
+    if (!m.routeSession() && !m.indoorZoom()) {
+        if (!m.scene().units().isEmpty())
+            m.scene().setUnits({});
         return;
     }
     UnitShapeLook look;
-    look.dark = m.m_dark;
-    look.parchment = m.m_scene->marauder();
-    look.studyMode = m.m_mode == NavMode::study;
-    look.occupancy = &m.m_occupancy;
-    look.routeUnitIds = QSet<QString>(m.m_routeUnitIds.cbegin(), m.m_routeUnitIds.cend());
-    look.selectedUnitId = m.m_selectedUnitId;
-    QList<NavUnitShape> shapes = m.m_fadedFloorShapes;
-    shapes.reserve(shapes.size() + m.m_levelFeatures.size());
-    for (const NavFeature &feature : m.m_levelFeatures) {
+    look.dark = m_dark;
+    look.parchment = m.scene().marauder();
+    look.studyMode = m.mode() == NavMode::study;
+    look.occupancy = &m.occupancy();
+    look.routeUnitIds = QSet<QString>(m.routeUnitIds().cbegin(), m.routeUnitIds().cend());
+    look.selectedUnitId = m.selectedUnitId();
+    QList<NavUnitShape> shapes = m_fadedFloorShapes;
+    shapes.reserve(shapes.size() + m.levelFeatures().size());
+    for (const NavFeature &feature : m.levelFeatures()) {
         if (auto shape = unitShape(feature, look))
             shapes.append(std::move(*shape));
     }
-    m.m_scene->setUnits(shapes);
+    m.scene().setUnits(shapes);
 }
 
 // ---- faded floors ----------------------------------------------------------------------------
 
 QString NavFloors::fadedFloorKey() const
 {
-    return m.m_focusedBuilding + u'#' + m.m_levelId.value_or(QString()) + u'#' + flag(m.m_dark) + u'#'
-        + flag(m.m_scene->marauder());
+    return m.focusedBuilding() + u'#' + m.levelId().value_or(QString()) + u'#' + flag(m_dark) + u'#'
+        + flag(m.scene().marauder());
 }
 
 void NavFloors::refreshFadedFloors()
 {
-    if (m.m_routeSession || !m.m_indoorZoom || !m.m_levelId) {
-        if (!m.m_fadedFloorShapes.isEmpty()) {
-            m.m_fadedFloorShapes.clear();
-            m.m_fadedFloorKey.clear();
+    if (m.routeSession() || !m.indoorZoom() || !m.levelId()) {
+        if (!m_fadedFloorShapes.isEmpty()) {
+            m_fadedFloorShapes.clear();
+            m_fadedFloorKey.clear();
             refreshUnitShapes();
         }
         return;
     }
     const QString key = fadedFloorKey();
-    if (key == m.m_fadedFloorKey)
+    if (key == m_fadedFloorKey)
         return;
-    m.m_fadedFloorKey = key;
-    const QStringList adjacent = adjacentLevelIds(*m.m_levelId);
+    m_fadedFloorKey = key;
+    const QStringList adjacent = adjacentLevelIds(*m.levelId());
     if (adjacent.isEmpty()) {
-        if (!m.m_fadedFloorShapes.isEmpty()) {
-            m.m_fadedFloorShapes.clear();
+        if (!m_fadedFloorShapes.isEmpty()) {
+            m_fadedFloorShapes.clear();
             refreshUnitShapes();
         }
         return;
     }
-    detach(loadFadedFloors(adjacent, key, m.m_dark), "faded floors load");
+    detach(loadFadedFloors(adjacent, key, m_dark), "faded floors load");
 }
 
 QStringList NavFloors::adjacentLevelIds(const QString &levelId) const
 {
-    const auto building = m.m_venue->building(m.m_focusedBuilding);
+    const auto building = m.venue().building(m.focusedBuilding());
     if (!building)
         return {};
     QList<VenueIndex::Level> levels = building->levels;
@@ -238,14 +238,14 @@ QCoro::Task<> NavFloors::loadFadedFloors(QStringList levelIds, QString key, bool
     QPointer<NavigateModel> self(&m);
     QList<NavUnitShape> shapes;
     for (const QString &id : levelIds) {
-        const QList<NavFeature> features = co_await m.m_venue->features(id);
+        const QList<NavFeature> features = co_await m.venue().features(id);
         if (!self)
             co_return;
-        shapes += fadedShapes(features, dark, m.m_scene->marauder());
+        shapes += fadedShapes(features, dark, m.scene().marauder());
     }
-    if (m.m_fadedFloorKey != key)
+    if (m_fadedFloorKey != key)
         co_return; // made for a building, floor or look no longer shown
-    m.m_fadedFloorShapes = shapes;
+    m_fadedFloorShapes = shapes;
     refreshUnitShapes();
 }
 
@@ -253,18 +253,18 @@ QCoro::Task<> NavFloors::loadFadedFloors(QStringList levelIds, QString key, bool
 
 bool NavFloors::canShowFloorStack() const
 {
-    const auto building = m.m_venue->building(m.m_focusedBuilding);
-    if (!building || building->levels.size() < 2 || m.m_routeSession || !m.m_s.app)
+    const auto building = m.venue().building(m.focusedBuilding());
+    if (!building || building->levels.size() < 2 || m.routeSession() || !m.app())
         return false;
-    if (m.m_s.app->settings().mapStyle() != AppSettings::MapStyle::olvex)
+    if (m.app()->settings().mapStyle() != AppSettings::MapStyle::olvex)
         return false;
-    return m.m_indoorZoom || m.m_floorStackOn;
+    return m.indoorZoom() || m.floorStackOn();
 }
 
 void NavFloors::setFloorStack(bool on, bool haptic)
 {
     const bool wanted = on && canShowFloorStack();
-    if (wanted == m.m_floorStackOn)
+    if (wanted == m.floorStackOn())
         return;
     m.setFloorStackOn(wanted);
     syncBuildingsMode();
@@ -276,23 +276,23 @@ void NavFloors::setFloorStack(bool on, bool haptic)
 QCoro::Task<> NavFloors::refreshFloorStack()
 {
     QPointer<NavigateModel> self(&m);
-    const auto building = m.m_venue->building(m.m_focusedBuilding);
-    if (!m.m_floorStackOn || !canShowFloorStack() || !building) {
+    const auto building = m.venue().building(m.focusedBuilding());
+    if (!m.floorStackOn() || !canShowFloorStack() || !building) {
         clearFloorStack();
         co_return;
     }
-    const QList<NavFloorSlab> slabs = MapGeometry::floorSlabs(building->levels, m.m_levelId);
+    const QList<NavFloorSlab> slabs = MapGeometry::floorSlabs(building->levels, m.levelId());
     const NavRing outline = co_await buildingFootprint(*building);
-    if (!self || !m.m_floorStackOn || m.m_focusedBuilding != building->code)
+    if (!self || !m.floorStackOn() || m.focusedBuilding() != building->code)
         co_return;
-    MapScene &scene = *m.m_scene;
-    const QColor slab = ThemeColor::resolve(ThemeColor::Token::floorSlab, m.m_dark, scene.marauder());
-    const QColor glow = ThemeColor::resolve(ThemeColor::Token::accent, m.m_dark, scene.marauder());
-    double inset = m.m_selection ? kStackInsetWithSelection : 0;
+    MapScene &scene = m.scene();
+    const QColor slab = ThemeColor::resolve(ThemeColor::Token::floorSlab, m_dark, scene.marauder());
+    const QColor glow = ThemeColor::resolve(ThemeColor::Token::accent, m_dark, scene.marauder());
+    double inset = m.selection() ? kStackInsetWithSelection : 0;
     QList<NavPolygon> target;
-    if (m.m_selectedUnitId) {
-        for (const NavFeature &f : m.m_levelFeatures) {
-            if (f.id == *m.m_selectedUnitId) {
+    if (m.selectedUnitId()) {
+        for (const NavFeature &f : m.levelFeatures()) {
+            if (f.id == *m.selectedUnitId()) {
                 target = f.polygons;
                 break;
             }
@@ -316,7 +316,7 @@ QCoro::Task<> NavFloors::refreshFloorStack()
 
 void NavFloors::clearFloorStack()
 {
-    MapScene &scene = *m.m_scene;
+    MapScene &scene = m.scene();
     scene.setFloorStack({});
     scene.setFloorStackFootprint({});
     scene.setFloorStackSlabColor(MapSceneState::kSystemGrey);
@@ -329,9 +329,9 @@ void NavFloors::clearFloorStack()
 QCoro::Task<NavRing> NavFloors::buildingFootprint(VenueIndex::Building building)
 {
     QPointer<NavigateModel> self(&m);
-    if (const auto cached = m.m_footprints.constFind(building.code); cached != m.m_footprints.constEnd())
+    if (const auto cached = m_footprints.constFind(building.code); cached != m_footprints.constEnd())
         co_return *cached;
-    const QList<NavPolygon> shipped = m.m_venue->footprints().value(building.code);
+    const QList<NavPolygon> shipped = m.venue().footprints().value(building.code);
     if (!shipped.isEmpty()) {
         const NavPolygon *largest = nullptr;
         double largestArea = -1;
@@ -343,21 +343,21 @@ QCoro::Task<NavRing> NavFloors::buildingFootprint(VenueIndex::Building building)
             }
         }
         if (largest && !largest->isEmpty() && largest->first().size() > 2) {
-            m.m_footprints.insert(building.code, largest->first());
+            m_footprints.insert(building.code, largest->first());
             co_return largest->first();
         }
     }
     QList<NavFeature> features;
-    const auto shownOwner = m.m_levelId ? m.m_venue->buildingForLevel(*m.m_levelId) : std::nullopt;
-    if (!m.m_levelFeatures.isEmpty() && shownOwner && shownOwner->code == building.code) {
-        features = m.m_levelFeatures;
+    const auto shownOwner = m.levelId() ? m.venue().buildingForLevel(*m.levelId()) : std::nullopt;
+    if (!m.levelFeatures().isEmpty() && shownOwner && shownOwner->code == building.code) {
+        features = m.levelFeatures();
     } else {
         QString level;
         if (const auto ground = VenueStore::groundLevel(building))
             level = ground->id;
         else if (!building.levels.isEmpty())
             level = building.levels.first().id;
-        features = co_await m.m_venue->features(level);
+        features = co_await m.venue().features(level);
         if (!self)
             co_return NavRing {};
     }
@@ -371,16 +371,16 @@ QCoro::Task<NavRing> NavFloors::buildingFootprint(VenueIndex::Building building)
         if (outline.size() < 3)
             co_return outline;
     }
-    m.m_footprints.insert(building.code, outline);
+    m_footprints.insert(building.code, outline);
     co_return outline;
 }
 
 void NavFloors::syncBuildingsMode()
 {
-    MapScene &scene = *m.m_scene;
+    MapScene &scene = m.scene();
     if (scene.guiding())
         scene.setBuildingsMode(NavBuildingsMode::off);
-    else if (m.m_floorStackOn)
+    else if (m.floorStackOn())
         scene.setBuildingsMode(NavBuildingsMode::outlineOnly);
     else
         scene.setBuildingsMode(NavBuildingsMode::full);
@@ -390,13 +390,13 @@ void NavFloors::syncBuildingsMode()
 
 void NavFloors::applyTheme(bool dark, bool marauder)
 {
-    const bool changed = m.m_dark != dark || m.m_scene->marauder() != marauder;
-    m.m_dark = dark;
-    m.m_scene->setDark(dark);
-    m.m_scene->setMarauder(marauder);
+    const bool changed = m_dark != dark || m.scene().marauder() != marauder;
+    m_dark = dark;
+    m.scene().setDark(dark);
+    m.scene().setMarauder(marauder);
     if (!changed)
         return;
-    m.m_fadedFloorKey.clear();
+    m_fadedFloorKey.clear();
     refreshUnitShapes();
     refreshFadedFloors();
     m.refreshRouteLines();

@@ -3,13 +3,16 @@
 
 #include "core/types/navlonlat.h"
 #include "map/navbuildingshape.h"
+#include "map/navunitshape.h"
 #include "venue/store/navfeature.h"
 #include "venue/store/venueindex.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <limits>
 #include <optional>
 
 namespace qvn {
@@ -66,11 +69,23 @@ public:
     static const QString kThemeOnToast;
     static const QString kThemeOffToast;
 
+    [[nodiscard]] bool dark() const { return m_dark; }
+    [[nodiscard]] double lastRegionBuildingCheck() const { return m_lastRegionBuildingCheck; }
+    [[nodiscard]] const QHash<QString, NavRing> &footprints() const { return m_footprints; }
+    [[nodiscard]] const QList<NavUnitShape> &fadedFloorShapes() const { return m_fadedFloorShapes; }
+    /// The key of the faded floors now drawn (`fadedFloorKey` is the one wanted).
+    [[nodiscard]] const QString &shownFadedFloorKey() const { return m_fadedFloorKey; }
+
 private:
     QCoro::Task<> loadFadedFloors(QStringList levelIds, QString key, bool dark);
     void clearFloorStack();
 
     NavigateModel &m;
+    double m_lastRegionBuildingCheck = -std::numeric_limits<double>::infinity();
+    QHash<QString, NavRing> m_footprints;
+    QList<NavUnitShape> m_fadedFloorShapes;
+    QString m_fadedFloorKey;
+    bool m_dark = false; ///< the theme the scene was last drawn in
 };
 
 } // namespace qvn

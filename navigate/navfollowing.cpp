@@ -29,8 +29,8 @@ void NavFollowing::handleLocationUpdate()
     const std::optional<MyLocation> here = m.currentPosition();
     if (here && m.guideActive())
         m.guideHandleFix(*here);
-    if (here && here->building && !m.m_routeSession && *here->building != m.m_focusedBuilding
-        && m.m_zoom < kBuildingFollowBelowZoom && !m.m_liveTrack.isLive())
+    if (here && here->building && !m.routeSession() && *here->building != m.focusedBuilding()
+        && m.zoom() < kBuildingFollowBelowZoom && !m.liveTrack().isLive())
         detach(m.switchBuilding(*here->building, here->levelId), "building follow");
     m.liveTrackHandleFix();
 }
@@ -40,15 +40,15 @@ void NavFollowing::headingDidChange()
     const std::optional<double> heading = m.compassHeading();
     if (!heading)
         return;
-    m.m_headingEMA.update(*heading);
+    m_headingEMA.update(*heading);
     m.updateMapMe();
-    if (m.m_guide) {
+    if (m.guide()) {
         m.turnGuideCamera();
         return;
     }
-    const auto &follow = m.m_scene->follow();
-    if (m.followState() == 2 && follow && m.m_headingEMA.value
-        && std::abs(browsefollow::difference(*m.m_headingEMA.value, follow->bearing)) >= kHeadingTurn)
+    const auto &follow = m.scene().follow();
+    if (m.followState() == 2 && follow && m_headingEMA.value
+        && std::abs(browsefollow::difference(*m_headingEMA.value, follow->bearing)) >= kHeadingTurn)
         updateBrowseFollow(false);
 }
 
@@ -64,31 +64,31 @@ void NavFollowing::locateMe()
         LocationService *location = m.location();
         if (m.app() && location && location->authorization() == AuthorizationStatus::NotDetermined)
             location->requestWhenInUseAuthorization();
-        if (m.m_liveTrack.isLive())
+        if (m.liveTrack().isLive())
             m.sendLiveTrack(LiveTrackEvent::PositionLost);
         return;
     }
-    if (!m.m_routeSession && !m.m_pickingStart) {
+    if (!m.routeSession() && !m.pickingStart()) {
         m.sendLiveTrack(LiveTrackEvent::LocateTapped);
         return;
     }
-    if (here->levelId && m.m_levelId != here->levelId)
+    if (here->levelId && m.levelId() != here->levelId)
         detach(m.selectLevel(*here->levelId), "locate floor switch");
     m.updateMapMe();
-    m.m_scene->stopFollowing();
+    m.scene().stopFollowing();
     NavCameraCommand camera;
     camera.id = QUuid::createUuid();
     camera.center = NavLonLat { here->lon, here->lat };
-    camera.zoom = std::max(m.m_zoom, browsefollow::kMinZoom);
+    camera.zoom = std::max(m.zoom(), browsefollow::kMinZoom);
     camera.animated = true;
-    m.m_scene->setCamera(camera);
+    m.scene().setCamera(camera);
 }
 
 void NavFollowing::stopFollowing()
 {
     m.setBrowseHeadingUp(false);
-    if (!m.m_guide && m.m_scene->follow())
-        m.m_scene->setFollow(std::nullopt);
+    if (!m.guide() && m.scene().follow())
+        m.scene().setFollow(std::nullopt);
 }
 
 QList<NavLonLat> NavFollowing::buildingFill(const MyLocation &here) const
@@ -96,8 +96,8 @@ QList<NavLonLat> NavFollowing::buildingFill(const MyLocation &here) const
     // A position on a floor without a building code of its own is in the building shown.
     if (!here.building && !here.levelId)
         return {};
-    const QString code = here.building.value_or(m.m_focusedBuilding);
-    for (const NavBuildingShape &shape : m.m_scene->buildingShapes())
+    const QString code = here.building.value_or(m.focusedBuilding());
+    for (const NavBuildingShape &shape : m.scene().buildingShapes())
         if (shape.code == code)
             return browsefollow::fillAround({ here.lon, here.lat }, shape.polygons);
     return {};
@@ -105,26 +105,33 @@ QList<NavLonLat> NavFollowing::buildingFill(const MyLocation &here) const
 
 void NavFollowing::updateBrowseFollow(bool recenter)
 {
-    if (m.m_guide || m.m_routeSession || m.m_pickingStart || !m.m_liveTrack.isLive())
+    if (m.guide() || m.routeSession() || m.pickingStart() || !m.liveTrack().isLive())
         return;
     if (!m.currentPosition()) {
         stopFollowing();
         return;
     }
     double bearing = 0;
-    if (m.m_browseHeadingUp) {
-        if (m.m_headingEMA.value)
-            bearing = *m.m_headingEMA.value;
+    if (m.browseHeadingUp()) {
+        if (m_headingEMA.value)
+            bearing = *m_headingEMA.value;
         else if (const auto heading = m.compassHeading())
             bearing = *heading;
     }
-    const std::optional<NavFollow> &current = m.m_scene->follow();
-    NavFollow next = browsefollow::next(current, bearing, m.m_zoom, recenter, QUuid::createUuid());
+    const std::optional<NavFollow> &current = m.scene().follow();
+    NavFollow next = browsefollow::next(current, bearing, m.zoom(), recenter, QUuid::createUuid());
     if (recenter || !current)
         next.keepInView = buildingFill(*m.currentPosition());
     if (current && *current == next)
         return;
-    m.m_scene->setFollow(next);
+    m.scene().setFollow(next);
+}
+
+void NavFollowing::restartHeadingSmoothing()
+{
+    m_headingEMA.reset();
+    if (const auto heading = m.compassHeading())
+        m_headingEMA.update(*heading);
 }
 
 } // namespace qvn

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/types/navlonlat.h"
+#include "guidance/circularema.h"
 
 #include <QList>
 
@@ -28,6 +29,11 @@ public:
     void stopFollowing();
     void updateBrowseFollow(bool recenter);
 
+    /// The compass heading smoothed (degrees), for the heading-up and guidance cameras.
+    [[nodiscard]] const CircularEMA &headingEMA() const { return m_headingEMA; }
+    /// Starts the smoothing afresh from the compass's present heading (a guidance start).
+    void restartHeadingSmoothing();
+
     /// The notice of the locate button without a position.
     static const char *const kNoLocation;
 
@@ -38,6 +44,7 @@ private:
     [[nodiscard]] QList<NavLonLat> buildingFill(const MyLocation &here) const;
 
     NavigateModel &m;
+    CircularEMA m_headingEMA { 0.25 };
 };
 
 } // namespace qvn

@@ -34,23 +34,21 @@ constexpr double kRedrawFootstepsM = 2.5;
 
 void NavGuiding::startGuidance()
 {
-    if (!m.m_routeSession)
+    if (!m.routeSession())
         return;
     GuideSession session;
-    session.tracker = RouteProgressTracker(guiderules::makeGuidePath(m.m_routeSession->route));
+    session.tracker = RouteProgressTracker(guiderules::makeGuidePath(m.routeSession()->route));
     session.state = GuideReducer::reduce(GuideState::overview(), GuideEvent::start());
     m.setGuide(session);
 
-    m.m_headingEMA.reset();
-    if (const auto heading = m.compassHeading())
-        m.m_headingEMA.update(*heading);
-    m.m_lastGuideLevel.reset();
-    m.m_lastDrawnS = -1000;
-    m.m_lastFootstepS = -1000;
-    m.m_scene->setGuiding(true);
+    m.restartHeadingSmoothing();
+    m_lastGuideLevel.reset();
+    m.setLastDrawnS(-1000);
+    m_lastFootstepS = -1000;
+    m.scene().setGuiding(true);
     m.syncBuildingsMode();
-    if (m.m_s.feedback)
-        m.m_s.feedback->impact(ImpactStyle::Medium);
+    if (m.feedback())
+        m.feedback()->impact(ImpactStyle::Medium);
 
     if (const auto here = m.currentPosition())
         guideHandleFix(*here);
@@ -65,13 +63,13 @@ void NavGuiding::startGuidance()
 
 void NavGuiding::guideHandleFix(const MyLocation &position)
 {
-    if (!m.m_guide || !m.m_guide->state.isActive())
+    if (!m.guide() || !m.guide()->state.isActive())
         return;
     const bool gps = position.source == MyLocation::Source::Gps;
     if (!gps && inLift())
         return;
     const GuideFix fix(position.lon, position.lat, position.levelId, position.accuracyM, position.timestamp);
-    GuideSession session = *m.m_guide;
+    GuideSession session = *m.guide();
     const RouteProgress progress
         = session.tracker.update(fix, gps ? std::nullopt : std::optional(m.clock().now()));
     const GuideState previous = session.state;
@@ -82,9 +80,9 @@ void NavGuiding::guideHandleFix(const MyLocation &position)
 
 void NavGuiding::handleGuideState(const GuideState &previous)
 {
-    if (!m.m_guide)
+    if (!m.guide())
         return;
-    GuideSession session = *m.m_guide;
+    GuideSession session = *m.guide();
     const RouteProgress p = session.tracker.progress();
     const GuideState &state = session.state;
 
@@ -102,25 +100,25 @@ void NavGuiding::handleGuideState(const GuideState &previous)
         }
     }
     if (state.kind() == Kind::FloorChange && previous.kind() != Kind::FloorChange) {
-        if (m.m_s.feedback)
-            m.m_s.feedback->impact(ImpactStyle::Medium);
+        if (m.feedback())
+            m.feedback()->impact(ImpactStyle::Medium);
         if (state.levelChange())
             m.announce(levelChangePhrase(*state.levelChange()));
     } else if (state.kind() == Kind::OffRoute && previous.kind() != Kind::OffRoute) {
-        if (m.m_s.feedback)
-            m.m_s.feedback->impact(ImpactStyle::Rigid);
+        if (m.feedback())
+            m.feedback()->impact(ImpactStyle::Rigid);
         m.announce(QString::fromLatin1(kOffRoute));
     } else if (state.kind() == Kind::Arrived && previous != state) {
         onArrival();
     }
 
     followRouteLevel(p.activeLevelId);
-    if (std::abs(p.s - m.m_lastDrawnS) >= kRedrawLineM || p.arrived) {
-        m.m_lastDrawnS = p.s;
+    if (std::abs(p.s - m.lastDrawnS()) >= kRedrawLineM || p.arrived) {
+        m.setLastDrawnS(p.s);
         m.refreshRouteLines();
     }
-    if (m.m_scene->marauder() && (std::abs(p.s - m.m_lastFootstepS) >= kRedrawFootstepsM || p.arrived)) {
-        m.m_lastFootstepS = p.s;
+    if (m.scene().marauder() && (std::abs(p.s - m_lastFootstepS) >= kRedrawFootstepsM || p.arrived)) {
+        m_lastFootstepS = p.s;
         m.refreshMarkers();
     }
     updateGuideFollow(false);
@@ -129,13 +127,13 @@ void NavGuiding::handleGuideState(const GuideState &previous)
 void NavGuiding::followRouteLevel(const std::optional<QString> &activeLevelId)
 {
     if (!activeLevelId) {
-        m.m_lastGuideLevel.reset();
+        m_lastGuideLevel.reset();
         return;
     }
-    if (m.m_lastGuideLevel == activeLevelId)
+    if (m_lastGuideLevel == activeLevelId)
         return;
-    m.m_lastGuideLevel = activeLevelId;
-    if (m.m_levelId != activeLevelId && m.m_venue->level(*activeLevelId))
+    m_lastGuideLevel = activeLevelId;
+    if (m.levelId() != activeLevelId && m.venue().level(*activeLevelId))
         detach(m.selectLevel(*activeLevelId), "guidance floor switch");
 }
 
@@ -143,9 +141,9 @@ void NavGuiding::onArrival()
 {
     m.hapticSuccess();
     m.announce(QString::fromLatin1(kArrivedPrefix)
-        + (m.m_routeSession ? m.m_routeSession->destination.title
+        + (m.routeSession() ? m.routeSession()->destination.title
                             : QString::fromLatin1(guiderules::kYourDestination)));
-    m.m_scene->setFollow(std::nullopt);
+    m.scene().setFollow(std::nullopt);
     updateIdleTimer();
 }
 
@@ -155,7 +153,7 @@ void NavGuiding::guideApplyCurrentLocation()
     if (!here || !guiderules::positionOutOfDate(*here, m.clock().now()))
         return;
     m.updateMapMe();
-    if (m.guideActive() && !m.m_guide->tracker.progress().frozen)
+    if (m.guideActive() && !m.guide()->tracker.progress().frozen)
         guideHandleFix(*here);
 }
 
@@ -163,7 +161,7 @@ void NavGuiding::guideNextStep()
 {
     if (!m.guideActive())
         return;
-    GuideSession session = *m.m_guide;
+    GuideSession session = *m.guide();
     const RouteProgress progress = session.tracker.advanceManually();
     const GuideState previous = session.state;
     session.state = GuideReducer::reduce(previous, GuideEvent::progressed(progress));
@@ -172,13 +170,13 @@ void NavGuiding::guideNextStep()
     handleGuideState(previous);
     if (m.currentPosition() || progress.arrived)
         return;
-    m.m_scene->stopFollowing();
+    m.scene().stopFollowing();
     NavCameraCommand camera;
     camera.id = QUuid::createUuid();
     camera.center = NavLonLat { progress.snapped.lon, progress.snapped.lat };
-    camera.zoom = std::max(kNextStepZoom, m.m_zoom);
+    camera.zoom = std::max(kNextStepZoom, m.zoom());
     camera.animated = true;
-    m.m_scene->setCamera(camera);
+    m.scene().setCamera(camera);
 }
 
 void NavGuiding::announceInstruction() const
@@ -191,45 +189,45 @@ void NavGuiding::announceInstruction() const
 
 std::optional<GuideInstruction> NavGuiding::currentInstruction() const
 {
-    if (!m.m_guide)
+    if (!m.guide())
         return std::nullopt;
-    const RouteProgressTracker &tracker = m.m_guide->tracker;
+    const RouteProgressTracker &tracker = m.guide()->tracker;
     return guiderules::instruction(tracker.path().steps(), tracker.progress(), destinationTitle());
 }
 
 double NavGuiding::guideRemainingTime() const
 {
-    if (!m.m_guide || !m.m_routeSession)
+    if (!m.guide() || !m.routeSession())
         return 0;
-    const RouteProgressTracker &tracker = m.m_guide->tracker;
+    const RouteProgressTracker &tracker = m.guide()->tracker;
     return guiderules::remainingTime(
-        m.m_routeSession->route.durationS, tracker.progress().remainingM, tracker.path().length());
+        m.routeSession()->route.durationS, tracker.progress().remainingM, tracker.path().length());
 }
 
 bool NavGuiding::guideNeedsManualSteps() const
 {
-    if (!m.m_guide)
+    if (!m.guide())
         return false;
-    const RouteProgress &p = m.m_guide->tracker.progress();
+    const RouteProgress &p = m.guide()->tracker.progress();
     return guiderules::needsManualSteps(
-        m.m_guide->state, m.currentPosition(), p.frozen, p.activeLevelId, m.clock().now());
+        m.guide()->state, m.currentPosition(), p.frozen, p.activeLevelId, m.clock().now());
 }
 
 QString NavGuiding::guidePositionNotice() const
 {
-    const bool frozen = m.m_guide && m.m_guide->tracker.progress().frozen;
+    const bool frozen = m.guide() && m.guide()->tracker.progress().frozen;
     return guiderules::positionNotice(m.currentPosition(), frozen, m.clock().now());
 }
 
 QString NavGuiding::levelChangePhrase(const GuideLevelChange &change) const
 {
-    const VenueStore &venue = *m.m_venue;
+    const VenueStore &venue = m.venue();
     return guiderules::levelChangePhrase(change, [&venue](const QString &id) { return venue.levelName(id); });
 }
 
 QString NavGuiding::destinationTitle() const
 {
-    return m.m_routeSession ? m.m_routeSession->destination.title
+    return m.routeSession() ? m.routeSession()->destination.title
                             : QString::fromLatin1(guiderules::kYourDestination);
 }
 
@@ -237,32 +235,32 @@ QString NavGuiding::destinationTitle() const
 
 void NavGuiding::endGuidance()
 {
-    if (!m.m_guide)
+    if (!m.guide())
         return;
     m.setGuide(std::nullopt);
-    m.m_scene->setFollow(std::nullopt);
-    m.m_scene->setGuiding(false);
+    m.scene().setFollow(std::nullopt);
+    m.scene().setGuiding(false);
     m.syncBuildingsMode();
-    m.m_lastGuideLevel.reset();
+    m_lastGuideLevel.reset();
     updateIdleTimer();
     // The lines showed only the part ahead of the user: the whole route is drawn again.
-    if (m.m_routeSession)
+    if (m.routeSession())
         m.refreshRouteLines();
-    if (m.m_scene->marauder())
+    if (m.scene().marauder())
         m.refreshMarkers();
 }
 
 void NavGuiding::updateIdleTimer()
 {
-    if (m.m_s.feedback)
-        m.m_s.feedback->setIdleTimerDisabled(m.guideActive() && m.m_guideScreenVisible);
+    if (m.feedback())
+        m.feedback()->setIdleTimerDisabled(m.guideActive() && m.guideScreenVisible());
 }
 
 // ---- re-plans ----------------------------------------------------------------------------------
 
 void NavGuiding::guideReroute()
 {
-    if (!m.m_routeSession || !m.m_guide || m.m_guide->rerouting)
+    if (!m.routeSession() || !m.guide() || m.guide()->rerouting)
         return;
     const std::optional<MyLocation> here = m.currentPosition();
     if (!here) {
@@ -271,16 +269,16 @@ void NavGuiding::guideReroute()
     }
     beginReroute();
     m.hapticLight();
-    Destination destination = m.m_routeSession->destination;
+    Destination destination = m.routeSession()->destination;
     MyLocation from = *here;
     detach(performReroute(destination, from), "guidance reroute");
 }
 
 void NavGuiding::rerouteAfterReport()
 {
-    if (!m.m_routeSession || !m.guideActive())
+    if (!m.routeSession() || !m.guideActive())
         return;
-    Destination destination = m.m_routeSession->destination;
+    Destination destination = m.routeSession()->destination;
     if (const std::optional<MyLocation> here = m.currentPosition()) {
         beginReroute();
         m.hapticLight();
@@ -289,7 +287,7 @@ void NavGuiding::rerouteAfterReport()
         return;
     }
     // No own position: from the user's place on the route.
-    const RouteProgress progress = m.m_guide->tracker.progress();
+    const RouteProgress progress = m.guide()->tracker.progress();
     beginReroute();
     NavLonLat start { progress.snapped.lon, progress.snapped.lat };
     std::optional<QString> level = progress.activeLevelId;
@@ -299,7 +297,7 @@ void NavGuiding::rerouteAfterReport()
 
 void NavGuiding::beginReroute()
 {
-    GuideSession session = *m.m_guide;
+    GuideSession session = *m.guide();
     session.rerouting = true;
     if (session.state.kind() == Kind::OffRoute)
         ++session.offRouteReroutes;
@@ -324,32 +322,32 @@ QCoro::Task<> NavGuiding::replan(
     const RouteOutcome outcome
         = co_await m.requestRoute(destination, start, startLevel, startLabel, true, stepFree);
     // A newer re-plan runs and owns `rerouting`.
-    if (!self || !m_replans.isLatest(ticket) || !m.m_guide || !m.m_guide->rerouting)
+    if (!self || !m_replans.isLatest(ticket) || !m.guide() || !m.guide()->rerouting)
         co_return;
-    GuideSession session = *m.m_guide;
+    GuideSession session = *m.guide();
     session.rerouting = false;
     // A request overtaken by a newer one is no failure of this re-plan: nothing to report.
     if (outcome != RouteOutcome::dropped)
-        session.rerouteError = m.m_routeError ? *m.m_routeError : QString::fromLatin1(NavRouting::kNoRoute);
+        session.rerouteError = m.routeError() ? *m.routeError() : QString::fromLatin1(NavRouting::kNoRoute);
     m.setGuide(session);
-    if (outcome != RouteOutcome::dropped && m.m_s.feedback)
-        m.m_s.feedback->notify(NotificationType::Error);
+    if (outcome != RouteOutcome::dropped && m.feedback())
+        m.feedback()->notify(NotificationType::Error);
 }
 
 void NavGuiding::applyReroute()
 {
-    if (!m.m_routeSession || !m.m_guide)
+    if (!m.routeSession() || !m.guide())
         return;
-    GuideSession session = *m.m_guide;
-    session.tracker = RouteProgressTracker(guiderules::makeGuidePath(m.m_routeSession->route));
+    GuideSession session = *m.guide();
+    session.tracker = RouteProgressTracker(guiderules::makeGuidePath(m.routeSession()->route));
     session.state = GuideReducer::reduce(session.state, GuideEvent::rerouted());
     session.lastStepIndex = 0;
     session.rerouting = false;
     session.rerouteError.reset();
     m.setGuide(session);
-    m.m_lastDrawnS = -1000;
-    m.m_lastFootstepS = -1000;
-    m.m_lastGuideLevel.reset();
+    m.setLastDrawnS(-1000);
+    m_lastFootstepS = -1000;
+    m_lastGuideLevel.reset();
     m.hapticSuccess();
     if (const auto here = m.currentPosition())
         guideHandleFix(*here);
@@ -368,50 +366,50 @@ bool NavGuiding::northUp() const
 
 void NavGuiding::updateGuideFollow(bool recenter)
 {
-    if (!m.m_guide || !m.m_guide->state.isFollowing()) {
-        if (m.m_scene->follow())
-            m.m_scene->setFollow(std::nullopt);
+    if (!m.guide() || !m.guide()->state.isFollowing()) {
+        if (m.scene().follow())
+            m.scene().setFollow(std::nullopt);
         return;
     }
     const double bearing = guiderules::followBearing(
-        northUp(), m.m_headingEMA.value, m.m_guide->tracker.progress().bearingAhead);
-    const std::optional<NavFollow> &current = m.m_scene->follow();
+        northUp(), m.headingEMA().value, m.guide()->tracker.progress().bearingAhead);
+    const std::optional<NavFollow> &current = m.scene().follow();
     NavFollow next = guiderules::nextFollow(current, bearing, recenter, QUuid::createUuid());
     // The camera keeps the route ahead in view; renewed with each step and every quarter of
     // the distance it looks ahead (not each fix, which would zoom on every step the user takes).
-    const RouteProgress &progress = m.m_guide->tracker.progress();
+    const RouteProgress &progress = m.guide()->tracker.progress();
     if (recenter || !current || progress.stepIndex != m_followStep
         || std::abs(progress.s - m_followS) >= guiderules::kAheadInViewM / 4) {
         m_followStep = progress.stepIndex;
         m_followS = progress.s;
-        next.keepInView = guiderules::routeAhead(m.m_guide->tracker.path(), progress.s);
+        next.keepInView = guiderules::routeAhead(m.guide()->tracker.path(), progress.s);
     }
     if (current != next)
-        m.m_scene->setFollow(next);
+        m.scene().setFollow(next);
 }
 
 void NavGuiding::guideUserPanned()
 {
-    if (!m.m_guide || !m.m_guide->state.isFollowing()) {
+    if (!m.guide() || !m.guide()->state.isFollowing()) {
         m.stopFollowing();
         return;
     }
-    GuideSession session = *m.m_guide;
+    GuideSession session = *m.guide();
     session.state = GuideReducer::reduce(session.state, GuideEvent::userPanned());
     m.setGuide(session);
-    m.m_scene->setFollow(std::nullopt);
+    m.scene().setFollow(std::nullopt);
 }
 
 void NavGuiding::guideRecenter()
 {
     if (!m.guideActive())
         return;
-    GuideSession session = *m.m_guide;
+    GuideSession session = *m.guide();
     session.state = GuideReducer::reduce(session.state, GuideEvent::recenter());
     m.setGuide(session);
     m.hapticLight();
     const std::optional<QString> level = session.tracker.progress().activeLevelId;
-    if (level && m.m_levelId != level && m.m_venue->level(*level))
+    if (level && m.levelId() != level && m.venue().level(*level))
         detach(m.selectLevel(*level), "recentre floor switch");
     updateGuideFollow(true);
     if (!m.currentPosition())
@@ -428,7 +426,7 @@ void NavGuiding::toggleGuideOrientation()
         toHeadingUp ? AppSettings::GuideOrientation::headingUp : AppSettings::GuideOrientation::northUp);
     m.hapticSelection();
     m.announce(toHeadingUp ? QStringLiteral("Heading up") : QStringLiteral("North up"));
-    if (m.guideActive() && !m.m_guide->state.follow())
+    if (m.guideActive() && !m.guide()->state.follow())
         guideRecenter();
     else
         updateGuideFollow(false);
@@ -436,10 +434,10 @@ void NavGuiding::toggleGuideOrientation()
 
 void NavGuiding::turnGuideCamera()
 {
-    const std::optional<NavFollow> &follow = m.m_scene->follow();
-    if (!m.app() || northUp() || !follow || !m.m_headingEMA.value)
+    const std::optional<NavFollow> &follow = m.scene().follow();
+    if (!m.app() || northUp() || !follow || !m.headingEMA().value)
         return;
-    if (std::abs(browsefollow::difference(*m.m_headingEMA.value, follow->bearing)) >= kHeadingTrigger)
+    if (std::abs(browsefollow::difference(*m.headingEMA().value, follow->bearing)) >= kHeadingTrigger)
         updateGuideFollow(false);
 }
 

@@ -73,6 +73,9 @@ public:
     static constexpr const char *kGpsStart = "Your location (GPS)";
     static constexpr const char *kBeaconStart = "Your position";
 
+    [[nodiscard]] double lastFootstepS() const { return m_lastFootstepS; }
+    [[nodiscard]] const std::optional<QString> &lastGuideLevel() const { return m_lastGuideLevel; }
+
 private:
     /// Marks a re-plan under way (`rerouting`, the off-route count).
     void beginReroute();
@@ -92,6 +95,8 @@ private:
     int m_followStep = -1; ///< the step whose route ahead the follow camera keeps in view
     double m_followS = 0; ///< where along the route that route ahead begins (metres)
     LatestOnly m_replans; ///< taken by every re-plan; the latest one ends `rerouting`
+    double m_lastFootstepS = -1000;
+    std::optional<QString> m_lastGuideLevel;
 };
 
 } // namespace qvn

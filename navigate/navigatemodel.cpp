@@ -91,10 +91,8 @@ void NavigateModel::refreshFollowState()
 NavigateModel::~NavigateModel()
 {
     // Waiting tasks resume inside these cancels and return without touching the model.
-    if (m_liveLostWatch)
-        m_liveLostWatch->cancel();
-    if (m_searchTask)
-        m_searchTask->cancel();
+    m_live->cancelLostWatch();
+    m_searcher->cancelPendingSearch();
     // Removes the occupancy handler while the channel fields it reads still exist.
     m_occupancyData.reset();
 }
@@ -942,6 +940,126 @@ QCoro::Task<> NavigateModel::focusStudyRoom(NavStudyRoom room)
 void NavigateModel::setMapEdgeInsets(const NavEdgeInsets &insets)
 {
     m_scene->setEdgeInsets(insets);
+}
+
+const QSet<QString> &NavigateModel::avoidEdges() const
+{
+    return m_reporting->avoidEdges();
+}
+
+double NavigateModel::avoidFetchedAt() const
+{
+    return m_reporting->avoidFetchedAt();
+}
+
+double NavigateModel::avoidRefreshS() const
+{
+    return m_reporting->avoidRefreshS();
+}
+
+bool NavigateModel::avoidLoading() const
+{
+    return m_reporting->avoidLoading();
+}
+
+const QSet<QString> &NavigateModel::avoidLocal() const
+{
+    return m_reporting->avoidLocal();
+}
+
+const LiveFloorFollower &NavigateModel::liveFloor() const
+{
+    return m_live->liveFloor();
+}
+
+const std::optional<QUuid> &NavigateModel::occupancyChannelToken() const
+{
+    return m_occupancyData->occupancyChannelToken();
+}
+
+const std::optional<QString> &NavigateModel::occupancyChannel() const
+{
+    return m_occupancyData->occupancyChannel();
+}
+
+double NavigateModel::lastRegionBuildingCheck() const
+{
+    return m_floors->lastRegionBuildingCheck();
+}
+
+const QHash<QString, NavRing> &NavigateModel::footprints() const
+{
+    return m_floors->footprints();
+}
+
+const QList<NavUnitShape> &NavigateModel::fadedFloorShapes() const
+{
+    return m_floors->fadedFloorShapes();
+}
+
+const QString &NavigateModel::fadedFloorKey() const
+{
+    return m_floors->shownFadedFloorKey();
+}
+
+double NavigateModel::lastFootstepS() const
+{
+    return m_guiding->lastFootstepS();
+}
+
+const std::optional<QString> &NavigateModel::lastGuideLevel() const
+{
+    return m_guiding->lastGuideLevel();
+}
+
+bool NavigateModel::positionWaitCancelled() const
+{
+    return m_startPicking->positionWaitCancelled();
+}
+
+int NavigateModel::routeGen() const
+{
+    return m_routing->routeGen();
+}
+
+const std::optional<NavRouteRequest> &NavigateModel::lastRouteRequest() const
+{
+    return m_routing->lastRouteRequest();
+}
+
+bool NavigateModel::liveLostWatchRunning() const
+{
+    return m_live->lostWatchRunning();
+}
+
+void NavigateModel::cancelPositionWait()
+{
+    m_startPicking->cancelPositionWait();
+}
+
+bool NavigateModel::dark() const
+{
+    return m_floors->dark();
+}
+
+const CircularEMA &NavigateModel::headingEMA() const
+{
+    return m_following->headingEMA();
+}
+
+void NavigateModel::frameVisibleFriends()
+{
+    m_friends->frameVisibleFriends();
+}
+
+void NavigateModel::restartHeadingSmoothing()
+{
+    m_following->restartHeadingSmoothing();
+}
+
+bool NavigateModel::reportPickTap(NavLonLat point)
+{
+    return m_reporting->pickTap(point);
 }
 
 } // namespace qvn

@@ -167,6 +167,11 @@ public:
     [[nodiscard]] LocationService *location() const { return m_s.location; }
     [[nodiscard]] Clock &clock() const { return *m_s.clock; }
     [[nodiscard]] FriendLocationSource *friendSource() const { return m_s.friends; }
+    [[nodiscard]] Feedback *feedback() const { return m_s.feedback; }
+    /// Starts the compass smoothing afresh from the present heading (a guidance start).
+    void restartHeadingSmoothing();
+    /// A map tap while a route problem's spot is being picked; true when it was used.
+    bool reportPickTap(NavLonLat point);
     [[nodiscard]] NavLonLat campusCentre() const { return *m_s.campusCentre; }
     /// The own position: the location service's current one, none without an app model.
     [[nodiscard]] std::optional<MyLocation> currentPosition() const;
@@ -314,39 +319,35 @@ public:
     void setBrowseHeadingUp(bool on);
 
     // ---- plain fields (not observed) ----
-    [[nodiscard]] const std::optional<NavRouteRequest> &lastRouteRequest() const
-    {
-        return m_lastRouteRequest;
-    }
-    [[nodiscard]] int routeGen() const { return m_routeGen; }
-    [[nodiscard]] double lastFootstepS() const { return m_lastFootstepS; }
-    [[nodiscard]] bool positionWaitCancelled() const { return m_positionWaitCancelled; }
-    [[nodiscard]] const CircularEMA &headingEMA() const { return m_headingEMA; }
-    [[nodiscard]] const std::optional<QString> &lastGuideLevel() const { return m_lastGuideLevel; }
+    [[nodiscard]] const std::optional<NavRouteRequest> &lastRouteRequest() const;
+    [[nodiscard]] int routeGen() const;
+    [[nodiscard]] double lastFootstepS() const;
+    [[nodiscard]] bool positionWaitCancelled() const;
+    [[nodiscard]] const CircularEMA &headingEMA() const;
+    [[nodiscard]] const std::optional<QString> &lastGuideLevel() const;
     [[nodiscard]] double lastDrawnS() const { return m_lastDrawnS; }
+    /// Where along the route the route line was last drawn from (metres; -1000 for never).
+    void setLastDrawnS(double s) { m_lastDrawnS = s; }
     [[nodiscard]] bool guideScreenVisible() const { return m_guideScreenVisible; }
-    [[nodiscard]] const LiveFloorFollower &liveFloor() const { return m_liveFloor; }
+    [[nodiscard]] const LiveFloorFollower &liveFloor() const;
     /// A position-lost watch runs.
-    [[nodiscard]] bool liveLostWatchRunning() const { return m_liveLostWatch.has_value(); }
-    [[nodiscard]] const QSet<QString> &avoidEdges() const { return m_avoidEdges; }
-    [[nodiscard]] double avoidFetchedAt() const { return m_avoidFetchedAt; }
-    [[nodiscard]] double avoidRefreshS() const { return m_avoidRefreshS; }
-    [[nodiscard]] bool avoidLoading() const { return m_avoidLoading; }
-    [[nodiscard]] const QSet<QString> &avoidLocal() const { return m_avoidLocal; }
-    [[nodiscard]] bool dark() const { return m_dark; }
-    [[nodiscard]] const std::optional<QUuid> &occupancyChannelToken() const
-    {
-        return m_occupancyChannelToken;
-    }
-    [[nodiscard]] const std::optional<QString> &occupancyChannel() const { return m_occupancyChannel; }
+    [[nodiscard]] bool liveLostWatchRunning() const;
+    [[nodiscard]] const QSet<QString> &avoidEdges() const;
+    [[nodiscard]] double avoidFetchedAt() const;
+    [[nodiscard]] double avoidRefreshS() const;
+    [[nodiscard]] bool avoidLoading() const;
+    [[nodiscard]] const QSet<QString> &avoidLocal() const;
+    [[nodiscard]] bool dark() const;
+    [[nodiscard]] const std::optional<QUuid> &occupancyChannelToken() const;
+    [[nodiscard]] const std::optional<QString> &occupancyChannel() const;
     [[nodiscard]] const std::optional<QString> &selectedUnitId() const { return m_selectedUnitId; }
     void setSelectedUnitId(const std::optional<QString> &id) { m_selectedUnitId = id; }
     [[nodiscard]] const QStringList &routeUnitIds() const { return m_routeUnitIds; }
     void setRouteUnitIds(const QStringList &ids) { m_routeUnitIds = ids; }
-    [[nodiscard]] double lastRegionBuildingCheck() const { return m_lastRegionBuildingCheck; }
-    [[nodiscard]] const QHash<QString, NavRing> &footprints() const { return m_footprints; }
-    [[nodiscard]] const QList<NavUnitShape> &fadedFloorShapes() const { return m_fadedFloorShapes; }
-    [[nodiscard]] const QString &fadedFloorKey() const { return m_fadedFloorKey; }
+    [[nodiscard]] double lastRegionBuildingCheck() const;
+    [[nodiscard]] const QHash<QString, NavRing> &footprints() const;
+    [[nodiscard]] const QList<NavUnitShape> &fadedFloorShapes() const;
+    [[nodiscard]] const QString &fadedFloorKey() const;
 
     // ---- floors, buildings and room shapes ----
     QCoro::Task<> selectLevel(QString levelId);
@@ -405,6 +406,8 @@ public:
     /// The friends whose fix is at most 900 s old, ordered by user id; none without an app
     /// model or a friend source.
     [[nodiscard]] QList<FriendLocation> visibleFriends() const;
+    /// Moves the camera to show the visible friends (entering the friends mode).
+    void frameVisibleFriends();
 
     // ---- search ----
     /// Restarts the debounced search for `query` (run by `setQuery` on a real change).
@@ -452,7 +455,7 @@ public:
     /// The shown route planned the other way round (nothing without one).
     Q_INVOKABLE void swapStartAndDestination();
     /// The locating state's cancel control: the wait ends at its next 0.15 s step.
-    Q_INVOKABLE void cancelPositionWait() { m_positionWaitCancelled = true; }
+    Q_INVOKABLE void cancelPositionWait();
 
     // ---- route display on the map ----
     /// Rebuilds `routeUnitIds` and the scene's route lines (full and dimmed), then raises
@@ -593,21 +596,6 @@ Q_SIGNALS:
     void followStateChanged();
 
 private:
-    friend class NavFloors;
-    friend class NavFollowing;
-    friend class NavLiveTracking;
-    friend class NavSelecting;
-    friend class NavFriends;
-    friend class NavCanteens;
-    friend class NavOccupancy;
-    friend class NavStudy;
-    friend class NavReporting;
-    friend class NavSearching;
-    friend class NavRouting;
-    friend class NavStartPicking;
-    friend class NavGuiding;
-    friend class NavRouteDrawing;
-
     void installSceneCallbacks();
     void refreshFollowState();
     QCoro::Task<> loadGraphInBackground();
@@ -669,21 +657,13 @@ private:
     bool m_routeLoading = false;
     std::optional<QString> m_routeError;
     std::optional<Destination> m_pendingRouteDestination;
-    std::optional<NavRouteRequest> m_lastRouteRequest;
-    int m_routeGen = 0;
     bool m_stepFreeFailed = false;
-    double m_lastFootstepS = -1000;
     std::optional<RouteVertical> m_routeVerticalOverride;
     bool m_locatingForRoute = false;
-    bool m_positionWaitCancelled = false;
     std::optional<GuideSession> m_guide;
-    CircularEMA m_headingEMA { 0.25 };
-    std::optional<QString> m_lastGuideLevel;
     double m_lastDrawnS = -1000;
     bool m_guideScreenVisible = true;
     LiveTrackState m_liveTrack = LiveTrackState::off();
-    LiveFloorFollower m_liveFloor;
-    std::optional<CancelToken> m_liveLostWatch;
     bool m_reportSheet = false;
     NavReportScope m_reportScope = NavReportScope::route;
     std::optional<RouteReportReason> m_reportReason;
@@ -694,29 +674,15 @@ private:
     std::optional<QString> m_reportError;
     bool m_reportQuick = false;
     NavReportPhase m_reportPhase = NavReportPhase::preview;
-    QSet<QString> m_avoidEdges;
-    double m_avoidFetchedAt = -std::numeric_limits<double>::infinity();
-    double m_avoidRefreshS = 60;
-    bool m_avoidLoading = false;
-    QSet<QString> m_avoidLocal;
     // `app` is m_s.app.
-    std::optional<CancelToken> m_searchTask;
     bool m_started = false;
     /// A start got as far as the venue's index; until one does, `start` runs again in full.
     bool m_startReachedVenue = false;
-    bool m_dark = false;
-    std::optional<QUuid> m_occupancyChannelToken;
-    std::optional<QString> m_occupancyChannel;
     std::optional<QString> m_selectedUnitId;
     QStringList m_routeUnitIds;
-    double m_lastRegionBuildingCheck = -std::numeric_limits<double>::infinity();
-    QHash<QString, NavRing> m_footprints;
-    QList<NavUnitShape> m_fadedFloorShapes;
-    QString m_fadedFloorKey;
     bool m_browseHeadingUp = false;
 
     LatestOnly m_focusTicket;
-    LatestOnly m_routeTicket; ///< taken by every route request; the latest one writes
     int m_shownFollowState = 0;
     QString m_shownLocateIcon;
 };

@@ -18,11 +18,11 @@ const char *const NavLiveTracking::kPositionLost = "Position lost: live track pa
 void NavLiveTracking::send(LiveTrackEvent event)
 {
     const bool hasFix = m.currentPosition().has_value();
-    const LiveTrackState old = m.m_liveTrack;
+    const LiveTrackState old = m.liveTrack();
     const LiveTrackState next = LiveTrackReducer::reduce(old, event, hasFix);
     if (old.isLive() && next.isLive()) {
         if (event == LiveTrackEvent::LocateTapped) {
-            m.setBrowseHeadingUp(!m.m_browseHeadingUp);
+            m.setBrowseHeadingUp(!m.browseHeadingUp());
             m.hapticLight();
             m.updateBrowseFollow(true);
             announceFollowState();
@@ -63,28 +63,28 @@ void NavLiveTracking::announceFollowState()
 
 void NavLiveTracking::startLiveTrack()
 {
-    m.m_liveFloor.reset();
+    m_liveFloor.reset();
     const std::optional<MyLocation> here = m.currentPosition();
-    if (here && here->levelId && m.m_levelId != here->levelId)
+    if (here && here->levelId && m.levelId() != here->levelId)
         showLevelIfKnown(*here->levelId);
     m.updateMapMe();
     m.updateBrowseFollow(true);
-    if (m.m_liveLostWatch)
-        m.m_liveLostWatch->cancel();
+    if (m_liveLostWatch)
+        m_liveLostWatch->cancel();
     CancelToken token;
-    m.m_liveLostWatch = token;
+    m_liveLostWatch = token;
     detach(watchPositionLost(token), "position-lost watch");
 }
 
 void NavLiveTracking::stopLiveTrack()
 {
-    if (m.m_liveLostWatch) {
+    if (m_liveLostWatch) {
         // Reset before cancelling: the watch resumes inside `cancel` and must find no handle.
-        CancelToken token = *m.m_liveLostWatch;
-        m.m_liveLostWatch.reset();
+        CancelToken token = *m_liveLostWatch;
+        m_liveLostWatch.reset();
         token.cancel();
     }
-    m.m_liveFloor.reset();
+    m_liveFloor.reset();
     m.stopFollowing();
 }
 
@@ -94,54 +94,60 @@ QCoro::Task<> NavLiveTracking::watchPositionLost(CancelToken token)
     while (!token.isCancelled()) {
         const bool slept = co_await sleep(m.clock(), kWatchEvery, token);
         // A cancel comes from leaving live or from the model's destructor: touch nothing.
-        if (!slept || !self || !m.m_liveTrack.isLive())
+        if (!slept || !self || !m.liveTrack().isLive())
             co_return;
         const std::optional<MyLocation> here = m.currentPosition();
         const double age = here ? m.clock().now() - here->timestamp : std::numeric_limits<double>::infinity();
-        if (age > m.m_liveFloor.policy.staleAfter)
+        if (age > m_liveFloor.policy.staleAfter)
             send(LiveTrackEvent::PositionLost);
     }
 }
 
 void NavLiveTracking::handleFix()
 {
-    if (!m.m_liveTrack.isLive())
+    if (!m.liveTrack().isLive())
         return;
     const std::optional<MyLocation> here = m.currentPosition();
     if (!here) {
         send(LiveTrackEvent::PositionLost);
         return;
     }
-    if (m.m_routeSession || m.guideActive()) {
+    if (m.routeSession() || m.guideActive()) {
         send(LiveTrackEvent::RouteStarted);
         return;
     }
-    if (!m.m_scene->follow() && !m.m_pickingStart) {
+    if (!m.scene().follow() && !m.pickingStart()) {
         send(LiveTrackEvent::UserGesture);
         return;
     }
     const std::optional<QString> target
-        = m.m_liveFloor.update(m.m_levelId, here->levelId, std::nullopt, m.clock().now());
+        = m_liveFloor.update(m.levelId(), here->levelId, std::nullopt, m.clock().now());
     if (target)
         showLevelIfKnown(*target);
 }
 
 void NavLiveTracking::pickFloor(const QString &levelId)
 {
-    if (!m.m_levelId || *m.m_levelId != levelId)
+    if (!m.levelId() || *m.levelId() != levelId)
         send(LiveTrackEvent::FloorPicked);
     detach(m.selectLevel(levelId), "floor pick");
 }
 
 void NavLiveTracking::updateMapMe()
 {
-    m.m_scene->updateMe(mapMeFor(m.currentPosition(), m.needleHeading(), m.clock().now()));
+    m.scene().updateMe(mapMeFor(m.currentPosition(), m.needleHeading(), m.clock().now()));
 }
 
 void NavLiveTracking::showLevelIfKnown(const QString &levelId)
 {
-    if (m.m_venue->level(levelId))
+    if (m.venue().level(levelId))
         detach(m.selectLevel(levelId), "live floor switch");
+}
+
+void NavLiveTracking::cancelLostWatch()
+{
+    if (m_liveLostWatch)
+        m_liveLostWatch->cancel();
 }
 
 } // namespace qvn

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "core/async.h"
+#include "guidance/livefloorfollower.h"
 #include "guidance/livetrackevent.h"
 
 #include <QCoroTask>
 #include <QString>
+#include <optional>
 
 namespace qvn {
 
@@ -36,6 +39,11 @@ public:
     /// Seconds between two checks of the watch.
     static constexpr double kWatchEvery = 2;
 
+    [[nodiscard]] const LiveFloorFollower &liveFloor() const { return m_liveFloor; }
+    [[nodiscard]] bool lostWatchRunning() const { return m_liveLostWatch.has_value(); }
+    /// Ends the position-lost watch; its task resumes inside this call and returns at once.
+    void cancelLostWatch();
+
 private:
     void startLiveTrack();
     void stopLiveTrack();
@@ -44,6 +52,8 @@ private:
     void showLevelIfKnown(const QString &levelId);
 
     NavigateModel &m;
+    LiveFloorFollower m_liveFloor;
+    std::optional<CancelToken> m_liveLostWatch; ///< the running position-lost watch
 };
 
 } // namespace qvn

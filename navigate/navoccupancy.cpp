@@ -20,7 +20,7 @@ NavOccupancy::~NavOccupancy()
 QCoro::Task<> NavOccupancy::load(QString building)
 {
     QPointer<NavigateModel> self(&m);
-    QPointer<AppModel> app = m.m_s.app;
+    QPointer<AppModel> app = m.app();
     if (!app)
         co_return;
     BuildingLoads &loads = m_loads[building];
@@ -41,11 +41,11 @@ QCoro::Task<> NavOccupancy::load(QString building)
     --after.running;
     if (records && sequence > after.applied) {
         after.applied = sequence;
-        QHash<QString, OccupancyDTO> merged = m.m_occupancy;
+        QHash<QString, OccupancyDTO> merged = m.occupancy();
         for (const OccupancyDTO &record : std::as_const(*records))
             merged.insert(record.roomId, record);
         m.setOccupancy(merged);
-        if (m.m_mode == NavMode::study)
+        if (m.mode() == NavMode::study)
             m.refreshUnitShapes();
     }
     if (after.running == 0 && after.dirty) {
@@ -67,31 +67,32 @@ void NavOccupancy::messageFor(const QString &building)
 void NavOccupancy::subscribe(const QString &building)
 {
     const QString channel = QStringLiteral("occupancy:") + building;
-    if (m.m_occupancyChannel == channel || !m.m_s.app)
+    if (m_occupancyChannel == channel || !m.app())
         return;
     unsubscribe();
     QPointer<NavigateModel> self(&m);
-    m.m_occupancyChannel = channel;
-    m.m_occupancyChannelToken
-        = m.m_s.app->realtime().subscribe(channel, [self, building](const QByteArray &) {
+    m_occupancyChannel = channel;
+    // This object lives as long as the model that owns it, so the model's guard covers both.
+    m_occupancyChannelToken
+        = m.app()->realtime().subscribe(channel, [self, this, building](const QByteArray &) {
               if (self)
-                  self->m_occupancyData->messageFor(building);
+                  messageFor(building);
           });
 }
 
 void NavOccupancy::unsubscribe()
 {
-    if (m.m_occupancyChannelToken && m.m_occupancyChannel && m.m_s.app)
-        m.m_s.app->realtime().removeHandler(*m.m_occupancyChannel, *m.m_occupancyChannelToken);
-    m.m_occupancyChannelToken.reset();
+    if (m_occupancyChannelToken && m_occupancyChannel && m.app())
+        m.app()->realtime().removeHandler(*m_occupancyChannel, *m_occupancyChannelToken);
+    m_occupancyChannelToken.reset();
 }
 
 std::optional<OccupancyDTO> NavOccupancy::forFeature(const NavFeature &feature) const
 {
-    if (const auto it = m.m_occupancy.constFind(feature.id); it != m.m_occupancy.cend())
+    if (const auto it = m.occupancy().constFind(feature.id); it != m.occupancy().cend())
         return *it;
     if (feature.code) {
-        if (const auto it = m.m_occupancy.constFind(*feature.code); it != m.m_occupancy.cend())
+        if (const auto it = m.occupancy().constFind(*feature.code); it != m.occupancy().cend())
             return *it;
     }
     return std::nullopt;

@@ -7,6 +7,7 @@
 #include <QCoroTask>
 #include <QHash>
 #include <QString>
+#include <QUuid>
 #include <optional>
 
 namespace qvn {
@@ -39,6 +40,12 @@ public:
     /// The record under the feature's id, else under its room code.
     [[nodiscard]] std::optional<OccupancyDTO> forFeature(const NavFeature &feature) const;
 
+    [[nodiscard]] const std::optional<QUuid> &occupancyChannelToken() const
+    {
+        return m_occupancyChannelToken;
+    }
+    [[nodiscard]] const std::optional<QString> &occupancyChannel() const { return m_occupancyChannel; }
+
 private:
     struct BuildingLoads
     {
@@ -53,6 +60,8 @@ private:
 
     NavigateModel &m;
     QHash<QString, BuildingLoads> m_loads;
+    std::optional<QUuid> m_occupancyChannelToken;
+    std::optional<QString> m_occupancyChannel;
 };
 
 } // namespace qvn

@@ -45,7 +45,7 @@ QString reasonWireText(RouteReportReason reason)
 void NavReporting::openSheet()
 {
     m.setReportError(std::nullopt);
-    if (!m.m_reportSegment && m.m_reportScope != NavReportScope::route)
+    if (!m.reportSegment() && m.reportScope() != NavReportScope::route)
         m.setReportScope(NavReportScope::route);
     m.setReportSheet(true);
 }
@@ -70,11 +70,11 @@ void NavReporting::startAvoidSpotPick()
 void NavReporting::cancelPick()
 {
     m.setReportPicking(false);
-    if (m.m_reportQuick && !m.m_reportSegment) {
+    if (m.reportQuick() && !m.reportSegment()) {
         reset(); // a one-tap report without a spot is abandoned
         return;
     }
-    if (!m.m_reportSegment && m.m_reportScope != NavReportScope::route)
+    if (!m.reportSegment() && m.reportScope() != NavReportScope::route)
         m.setReportScope(NavReportScope::route);
     m.setReportSheet(true);
 }
@@ -86,14 +86,14 @@ void NavReporting::problemHere()
     m.setReportPhase(NavReportPhase::guidance);
     m.setReportReason(RouteReportReason::notPossible);
     m.setReportScope(NavReportScope::segment);
-    if (m.m_guide && m.m_routeSession) {
-        const RouteProgress &progress = m.m_guide->tracker.progress();
+    if (m.guide() && m.routeSession()) {
+        const RouteProgress &progress = m.guide()->tracker.progress();
         const NavLonLat here { progress.snapped.lon, progress.snapped.lat };
         m.setReportSegment(
-            reportSegmentNear(m.m_routeSession->route, progress.activeLevelId, here, kHereToleranceM));
+            reportSegmentNear(m.routeSession()->route, progress.activeLevelId, here, kHereToleranceM));
     }
     m.refreshMarkers();
-    if (m.m_reportSegment)
+    if (m.reportSegment())
         m.setReportSheet(true);
     else
         startSpotPick();
@@ -101,7 +101,7 @@ void NavReporting::problemHere()
 
 bool NavReporting::pickTap(NavLonLat point)
 {
-    const auto segment = reportSegmentNear(m.m_routeSession->route, m.m_levelId, point, kPickToleranceM);
+    const auto segment = reportSegmentNear(m.routeSession()->route, m.levelId(), point, kPickToleranceM);
     if (!segment) {
         m.setToast(QStringLiteral("Tap closer to the route line"));
         return true;
@@ -117,29 +117,29 @@ bool NavReporting::pickTap(NavLonLat point)
 
 bool NavReporting::canSend() const
 {
-    return m.m_reportReason && !m.m_reportSending
-        && (m.m_reportScope == NavReportScope::route || m.m_reportSegment);
+    return m.reportReason() && !m.reportSending()
+        && (m.reportScope() == NavReportScope::route || m.reportSegment());
 }
 
 QCoro::Task<bool> NavReporting::send()
 {
     QPointer<NavigateModel> self(&m);
-    QPointer<AppModel> app = m.m_s.app;
+    QPointer<AppModel> app = m.app();
     // A second tap while the first report is on its way must not count twice against the
     // server's daily limit.
-    if (m.m_reportSending || !m.m_routeSession || !m.m_reportReason || !app)
+    if (m.reportSending() || !m.routeSession() || !m.reportReason() || !app)
         co_return false;
     m.setReportSending(true);
     m.setReportError(std::nullopt);
 
-    const NavRouteSession &session = *m.m_routeSession;
+    const NavRouteSession &session = *m.routeSession();
     RouteReportBody body;
-    body.scope = scopeName(m.m_reportScope);
-    if (m.m_reportScope == NavReportScope::segment && m.m_reportSegment) {
-        body.edgeIds = m.m_reportSegment->edgeIds;
-        body.levelId = m.m_reportSegment->levelId;
-        body.lon = m.m_reportSegment->point.lon;
-        body.lat = m.m_reportSegment->point.lat;
+    body.scope = scopeName(m.reportScope());
+    if (m.reportScope() == NavReportScope::segment && m.reportSegment()) {
+        body.edgeIds = m.reportSegment()->edgeIds;
+        body.levelId = m.reportSegment()->levelId;
+        body.lon = m.reportSegment()->point.lon;
+        body.lat = m.reportSegment()->point.lat;
     } else {
         const WholeRouteSpot spot = wholeRouteSpot(session.route);
         body.edgeIds = spot.edgeIds;
@@ -149,12 +149,12 @@ QCoro::Task<bool> NavReporting::send()
             body.lat = spot.point->lat;
         }
     }
-    body.reason = reasonWireText(*m.m_reportReason);
-    body.note = trimmedReportNote(m.m_reportNote);
+    body.reason = reasonWireText(*m.reportReason());
+    body.note = trimmedReportNote(m.reportNote());
     body.route = RouteReportBody::RouteInfo { session.startLabel, session.destination.title,
         session.route.distanceM };
     body.campus = QLatin1String(kCampus);
-    const NavReportPhase phase = m.m_reportPhase;
+    const NavReportPhase phase = m.reportPhase();
     body.phase = phaseName(phase);
 
     std::optional<RouteReportResponse> answer;
@@ -179,8 +179,8 @@ QCoro::Task<bool> NavReporting::send()
     reset();
     if (answer->avoidedForYou.value_or(false)) {
         if (answer->primaryEdgeId) {
-            m.m_avoidLocal.insert(*answer->primaryEdgeId);
-            m.m_avoidEdges.insert(*answer->primaryEdgeId);
+            m_avoidLocal.insert(*answer->primaryEdgeId);
+            m_avoidEdges.insert(*answer->primaryEdgeId);
         }
         m.setToast(routeReportAnswerText(*answer));
         detach(rerouteAroundReportedSpot(phase), "re-plan around a reported spot");
@@ -209,12 +209,12 @@ void NavReporting::reset()
 QCoro::Task<> NavReporting::refreshAvoidEdges(bool force)
 {
     QPointer<NavigateModel> self(&m);
-    QPointer<AppModel> app = m.m_s.app;
-    if (!app || m.m_avoidLoading)
+    QPointer<AppModel> app = m.app();
+    if (!app || m_avoidLoading)
         co_return;
-    if (!force && m.clock().now() - m.m_avoidFetchedAt < m.m_avoidRefreshS)
+    if (!force && m.clock().now() - m_avoidFetchedAt < m_avoidRefreshS)
         co_return;
-    m.m_avoidLoading = true;
+    m_avoidLoading = true;
     std::optional<RouteAvoidDTO> answer;
     try {
         const QMap<QString, QString> query { { QStringLiteral("campus"), QLatin1String(kCampus) } };
@@ -224,30 +224,30 @@ QCoro::Task<> NavReporting::refreshAvoidEdges(bool force)
     }
     if (!self)
         co_return;
-    m.m_avoidLoading = false;
+    m_avoidLoading = false;
     if (!answer)
         co_return;
-    QSet<QString> edges = m.m_avoidLocal;
+    QSet<QString> edges = m_avoidLocal;
     for (const QString &id : answer->blocked.value_or(QList<QString> {}))
         edges.insert(id);
     for (const QString &id : answer->mine.value_or(QList<QString> {}))
         edges.insert(id);
-    m.m_avoidEdges = edges;
-    m.m_avoidRefreshS = avoidRefreshInterval(answer->refreshS);
-    m.m_avoidFetchedAt = m.clock().now();
+    m_avoidEdges = edges;
+    m_avoidRefreshS = avoidRefreshInterval(answer->refreshS);
+    m_avoidFetchedAt = m.clock().now();
 }
 
 QCoro::Task<> NavReporting::rerouteAroundReportedSpot(NavReportPhase phase)
 {
     QPointer<NavigateModel> self(&m);
     co_await refreshAvoidEdges(true);
-    if (!self || !m.m_routeSession)
+    if (!self || !m.routeSession())
         co_return;
     if (phase == NavReportPhase::guidance && m.guideActive()) {
         m.rerouteAfterReport(); // keeps the guidance
         co_return;
     }
-    const NavRouteSession session = *m.m_routeSession;
+    const NavRouteSession session = *m.routeSession();
     // Named values: the coroutine takes its arguments by value.
     Destination destination = session.destination;
     NavLonLat start = session.start;
@@ -257,7 +257,7 @@ QCoro::Task<> NavReporting::rerouteAroundReportedSpot(NavReportPhase phase)
     co_await m.requestRoute(destination, start, startLevel, startLabel, false, stepFree);
     if (!self)
         co_return;
-    if (!m.m_routeSession || m.m_routeError)
+    if (!m.routeSession() || m.routeError())
         m.setToast(QStringLiteral("Couldn't find another way around this spot"));
 }
 

@@ -5,6 +5,9 @@
 #include "navigate/navreport.h"
 
 #include <QCoroTask>
+#include <QSet>
+#include <QString>
+#include <limits>
 
 namespace qvn {
 
@@ -46,8 +49,19 @@ public:
     static constexpr double kHereToleranceM = 10;
     static constexpr const char *kCampus = "tavrin";
 
+    [[nodiscard]] const QSet<QString> &avoidEdges() const { return m_avoidEdges; }
+    [[nodiscard]] double avoidFetchedAt() const { return m_avoidFetchedAt; }
+    [[nodiscard]] double avoidRefreshS() const { return m_avoidRefreshS; }
+    [[nodiscard]] bool avoidLoading() const { return m_avoidLoading; }
+    [[nodiscard]] const QSet<QString> &avoidLocal() const { return m_avoidLocal; }
+
 private:
     NavigateModel &m;
+    QSet<QString> m_avoidEdges;
+    double m_avoidFetchedAt = -std::numeric_limits<double>::infinity();
+    double m_avoidRefreshS = 60;
+    bool m_avoidLoading = false;
+    QSet<QString> m_avoidLocal;
 };
 
 } // namespace qvn

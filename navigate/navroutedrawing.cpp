@@ -47,10 +47,10 @@ bool isVertical(const QString &kind)
 void NavRouteDrawing::refreshRouteLines()
 {
     refreshRouteUnitIds();
-    if (m.m_routeSession && m.m_floorStackOn)
+    if (m.routeSession() && m.floorStackOn())
         m.setFloorStack(false, false);
 
-    MapScene &scene = *m.m_scene;
+    MapScene &scene = m.scene();
     QList<NavLine> full;
     QList<NavLine> dimmed;
     auto place = [&](NavLine line, const QString &kind, const std::optional<QString> &levelId) {
@@ -66,11 +66,11 @@ void NavRouteDrawing::refreshRouteLines()
         }
     };
 
-    if (m.m_routeSession && !scene.marauder()) {
+    if (m.routeSession() && !scene.marauder()) {
         if (const std::optional<double> s = guideProgress()) {
             // Only the part of the route still ahead of the user.
-            m.m_lastDrawnS = *s;
-            const GuidePath &path = m.m_guide->tracker.path();
+            m.setLastDrawnS(*s);
+            const GuidePath &path = m.guide()->tracker.path();
             for (const GuidePath::Slice &piece : path.slice(*s, path.length())) {
                 if (piece.coords.size() < 2)
                     continue;
@@ -81,7 +81,7 @@ void NavRouteDrawing::refreshRouteLines()
                 place(std::move(line), piece.kind, piece.levelId);
             }
         } else {
-            for (const RouteLegDTO &leg : m.m_routeSession->route.legs) {
+            for (const RouteLegDTO &leg : m.routeSession()->route.legs) {
                 NavLine line = routedrawing::usablePoints(leg);
                 if (line.size() >= 2)
                     place(std::move(line), leg.kind, leg.levelId);
@@ -96,9 +96,9 @@ void NavRouteDrawing::refreshRouteLines()
 void NavRouteDrawing::refreshRouteUnitIds()
 {
     QStringList ids;
-    if (m.m_routeSession) {
+    if (m.routeSession()) {
         QList<NavRouteDisplay::Unit> units;
-        for (const NavFeature &feature : m.m_levelFeatures) {
+        for (const NavFeature &feature : m.levelFeatures()) {
             if (feature.kind != NavFeature::Kind::unit || !isVertical(feature.typeKey))
                 continue;
             NavRouteDisplay::Unit unit { feature.id, feature.typeKey, {} };
@@ -108,17 +108,17 @@ void NavRouteDrawing::refreshRouteUnitIds()
             }
             units.append(std::move(unit));
         }
-        ids = NavRouteDisplay::unitIds(routeTransitions(), m.m_levelId, units);
+        ids = NavRouteDisplay::unitIds(routeTransitions(), m.levelId(), units);
     }
-    if (ids == m.m_routeUnitIds)
+    if (ids == m.routeUnitIds())
         return;
-    m.m_routeUnitIds = ids;
+    m.setRouteUnitIds(ids);
     m.refreshUnitShapes();
 }
 
 QSet<QString> NavRouteDrawing::routeLevelIds() const
 {
-    return m.m_routeSession ? routedrawing::routeLevelIds(m.m_routeSession->route.legs) : QSet<QString>();
+    return m.routeSession() ? routedrawing::routeLevelIds(m.routeSession()->route.legs) : QSet<QString>();
 }
 
 Emphasis NavRouteDrawing::routeLegEmphasis(const QString &kind, const std::optional<QString> &levelId) const
@@ -126,9 +126,9 @@ Emphasis NavRouteDrawing::routeLegEmphasis(const QString &kind, const std::optio
     // The building code is looked up only where the rules reach it: another floor, a floor shown.
     const bool outdoor = NavRouteDisplay::isOutdoor(kind, levelId);
     const bool needsBuilding
-        = !isVertical(kind) && !outdoor && m.m_levelId && levelId && *levelId != *m.m_levelId;
+        = !isVertical(kind) && !outdoor && m.levelId() && levelId && *levelId != *m.levelId();
     const QString building = needsBuilding ? buildingOfLevel(*levelId) : QString();
-    return routedrawing::legEmphasis(kind, levelId, outdoor, m.m_levelId, building, m.m_focusedBuilding);
+    return routedrawing::legEmphasis(kind, levelId, outdoor, m.levelId(), building, m.focusedBuilding());
 }
 
 // ---- markers -----------------------------------------------------------------------------------
@@ -136,26 +136,26 @@ Emphasis NavRouteDrawing::routeLegEmphasis(const QString &kind, const std::optio
 void NavRouteDrawing::refreshMarkers()
 {
     QList<NavMarker> markers;
-    if (m.m_routeSession)
+    if (m.routeSession())
         appendRouteMarkers(markers);
     else
         appendBrowseMarkers(markers);
-    MapScene &scene = *m.m_scene;
+    MapScene &scene = m.scene();
     scene.setMarkers(markers);
     scene.setMarkersRevision(scene.markersRevision() + 1);
 }
 
 void NavRouteDrawing::appendBrowseMarkers(QList<NavMarker> &markers) const
 {
-    if (m.m_mode == NavMode::food) {
-        for (const CanteenDTO &canteen : m.m_canteens) {
+    if (m.mode() == NavMode::food) {
+        for (const CanteenDTO &canteen : m.canteens()) {
             if (usable(canteen.lon, canteen.lat))
                 markers.append(marker(QStringLiteral("canteen-") + canteen.id,
                     NavMarker::Pin { QStringLiteral("fork.knife") }, NavLonLat { *canteen.lon, *canteen.lat },
                     canteen.name));
         }
-    } else if (m.m_mode == NavMode::study) {
-        for (const NavStudyRoom &room : m.m_studyRooms) {
+    } else if (m.mode() == NavMode::study) {
+        for (const NavStudyRoom &room : m.studyRooms()) {
             const std::optional<NavLonLat> at = room.feature.center();
             if (!at || !usable(at->lon, at->lat))
                 continue;
@@ -169,10 +169,10 @@ void NavRouteDrawing::appendBrowseMarkers(QList<NavMarker> &markers) const
                     : f.name ? *f.name
                              : f.id));
         }
-    } else if (m.m_mode == NavMode::friends) {
+    } else if (m.mode() == NavMode::friends) {
         appendFriendMarkers(markers);
     }
-    if (const SearchHitDTO *hit = m.m_selection ? m.m_selection->asPlace() : nullptr) {
+    if (const SearchHitDTO *hit = m.selection() ? m.selection()->asPlace() : nullptr) {
         if (usable(hit->lon, hit->lat))
             markers.append(marker(QStringLiteral("selected"), NavMarker::Selected {},
                 NavLonLat { *hit->lon, *hit->lat }, hit->title));
@@ -205,24 +205,24 @@ void NavRouteDrawing::appendFriendMarkers(QList<NavMarker> &markers) const
 
 void NavRouteDrawing::appendRouteMarkers(QList<NavMarker> &markers) const
 {
-    const NavRouteSession &session = *m.m_routeSession;
+    const NavRouteSession &session = *m.routeSession();
     const QList<RouteLegDTO> &legs = session.route.legs;
 
     std::optional<QString> lastLegBuilding;
     if (!legs.isEmpty() && legs.last().levelId) {
-        if (const auto building = m.m_venue->buildingForLevel(*legs.last().levelId))
+        if (const auto building = m.venue().buildingForLevel(*legs.last().levelId))
             lastLegBuilding = building->code;
     }
-    if (routedrawing::routeEndShown(legs, m.m_levelId, lastLegBuilding, m.m_focusedBuilding))
+    if (routedrawing::routeEndShown(legs, m.levelId(), lastLegBuilding, m.focusedBuilding()))
         markers.append(marker(QStringLiteral("route-end"), NavMarker::RouteEnd {},
             routedrawing::routeEndPoint(legs, session.start), session.destination.title));
 
-    if (m.m_scene->marauder())
+    if (m.scene().marauder())
         markers.append(footstepMarkers());
     markers.append(transitionMarkers());
 
-    if (const std::optional<NavReportSegment> &spot = m.m_reportSegment) {
-        if ((!spot->levelId || spot->levelId == m.m_levelId) && usable(spot->point.lon, spot->point.lat))
+    if (const std::optional<NavReportSegment> &spot = m.reportSegment()) {
+        if ((!spot->levelId || spot->levelId == m.levelId()) && usable(spot->point.lon, spot->point.lat))
             markers.append(marker(QStringLiteral("report-segment"),
                 NavMarker::Pin { QStringLiteral("exclamationmark.triangle.fill") }, spot->point,
                 QString::fromLatin1(kProblemTitle)));
@@ -231,9 +231,9 @@ void NavRouteDrawing::appendRouteMarkers(QList<NavMarker> &markers) const
 
 QList<NavMarker> NavRouteDrawing::footstepMarkers() const
 {
-    if (!m.m_routeSession)
+    if (!m.routeSession())
         return {};
-    const QList<RouteLegDTO> &legs = m.m_routeSession->route.legs;
+    const QList<RouteLegDTO> &legs = m.routeSession()->route.legs;
     // Emphasis per leg, worked out once: the footprints ask for every leg.
     QList<bool> drawn;
     drawn.reserve(legs.size());
@@ -256,10 +256,10 @@ QList<NavMarker> NavRouteDrawing::transitionMarkers() const
     for (qsizetype i = 0; i < transitions.size(); ++i) {
         const NavRouteTransition &t = transitions[i];
         const bool enter = t.role == NavRouteTransition::Role::enter;
-        const QString building = t.levelId && m.m_levelId && *t.levelId != *m.m_levelId
+        const QString building = t.levelId && m.levelId() && *t.levelId != *m.levelId()
             ? buildingOfLevel(*t.levelId)
             : QString();
-        if (!routedrawing::transitionShown(t.levelId, enter, m.m_levelId, building, m.m_focusedBuilding))
+        if (!routedrawing::transitionShown(t.levelId, enter, m.levelId(), building, m.focusedBuilding()))
             continue;
         const bool lift = t.kind == u"lift";
         markers.append(marker(QStringLiteral("transition-%1").arg(i),
@@ -273,22 +273,22 @@ QList<NavMarker> NavRouteDrawing::transitionMarkers() const
 
 std::optional<double> NavRouteDrawing::guideProgress() const
 {
-    if (!m.m_guide || m.m_guide->state.kind() == GuideState::Kind::Ended)
+    if (!m.guide() || m.guide()->state.kind() == GuideState::Kind::Ended)
         return std::nullopt;
-    const double s = m.m_guide->tracker.progress().s;
+    const double s = m.guide()->tracker.progress().s;
     return std::isfinite(s) ? s : 0.0;
 }
 
 QString NavRouteDrawing::buildingOfLevel(const QString &levelId) const
 {
-    return NavRouteDisplay::buildingCode(levelId, *m.m_venue);
+    return NavRouteDisplay::buildingCode(levelId, m.venue());
 }
 
 NavRouteDisplay::LevelOrder NavRouteDrawing::levelOrder() const
 {
     // Built afresh from every level of the venue; a later level with the same id wins.
     QHash<QString, int> order;
-    if (const std::optional<VenueIndex> &index = m.m_venue->index()) {
+    if (const std::optional<VenueIndex> &index = m.venue().index()) {
         for (const VenueIndex::Building &building : index->buildings) {
             for (const VenueIndex::Level &level : building.levels)
                 order.insert(level.id, int(std::clamp<qint64>(level.verticalOrder, INT_MIN, INT_MAX)));
@@ -302,16 +302,16 @@ NavRouteDisplay::LevelOrder NavRouteDrawing::levelOrder() const
 
 QList<NavRouteTransition> NavRouteDrawing::routeTransitions() const
 {
-    if (!m.m_routeSession)
+    if (!m.routeSession())
         return {};
-    return NavRouteDisplay::transitions(m.m_routeSession->route.legs, levelOrder());
+    return NavRouteDisplay::transitions(m.routeSession()->route.legs, levelOrder());
 }
 
 QString NavRouteDrawing::levelLabel(const std::optional<QString> &levelId) const
 {
     if (!levelId)
         return QString();
-    if (const auto level = m.m_venue->level(*levelId))
+    if (const auto level = m.venue().level(*levelId))
         return level->name;
     const QStringList parts = levelId->split(u'.', Qt::SkipEmptyParts);
     return parts.isEmpty() ? *levelId : parts.last();

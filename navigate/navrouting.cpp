@@ -105,11 +105,11 @@ QCoro::Task<RouteOutcome> NavRouting::requestRoute(Destination destination, NavL
     m.setRouteError(std::nullopt);
     m.setStepFreeFailed(false);
     m.setPendingRouteDestination(destination);
-    m.m_lastRouteRequest = NavRouteRequest { destination, start, startLevel, startLabel };
-    const int generation = m.m_routeGen;
-    const LatestOnly::Ticket ticket = m.m_routeTicket.take();
+    m_lastRouteRequest = NavRouteRequest { destination, start, startLevel, startLabel };
+    const int generation = m_routeGen;
+    const LatestOnly::Ticket ticket = m_routeTicket.take();
     // Written only while no newer request started and no `clearRoute` ran.
-    auto current = [&] { return self && m.m_routeGen == generation && m.m_routeTicket.isLatest(ticket); };
+    auto current = [&] { return self && m_routeGen == generation && m_routeTicket.isLatest(ticket); };
 
     const std::optional<SearchHitDTO> hit = co_await m.resolveDestination(destination);
     if (!current())
@@ -156,7 +156,7 @@ QCoro::Task<RouteOutcome> NavRouting::requestRoute(Destination destination, NavL
 
     NavRouteSession session { destination, start, startLevel, startLabel, *answer.route, answer.viaServer };
     if (keepGuidance) {
-        if (!m.m_guide) {
+        if (!m.guide()) {
             m.setRouteLoading(false);
             co_return RouteOutcome::dropped;
         }
@@ -183,7 +183,7 @@ QCoro::Task<RouteOutcome> NavRouting::requestRoute(Destination destination, NavL
             break;
         }
     }
-    if (level && m.m_venue->level(*level)) {
+    if (level && m.venue().level(*level)) {
         QString shown = *level;
         co_await m.selectLevel(shown);
         if (!current())
@@ -192,7 +192,7 @@ QCoro::Task<RouteOutcome> NavRouting::requestRoute(Destination destination, NavL
         m.refreshRouteLines();
         m.refreshMarkers();
     }
-    m.m_scene->fitCamera(framePoints(session.route, start, NavLonLat { *hit->lon, *hit->lat }));
+    m.scene().fitCamera(framePoints(session.route, start, NavLonLat { *hit->lon, *hit->lat }));
     m.setRouteLoading(false);
     co_return RouteOutcome::applied;
 }
@@ -202,13 +202,13 @@ QCoro::Task<NavRouting::Answer> NavRouting::routeOnDevice(SearchHitDTO hit, NavL
     std::optional<QString> destinationRoom, bool stepFree, RouteVertical vertical)
 {
     QPointer<NavigateModel> self(&m);
-    const std::shared_ptr<const NavGraph> graph = co_await m.m_venue->loadGraph();
+    const std::shared_ptr<const NavGraph> graph = co_await m.venue().loadGraph();
     if (!self || !graph)
         co_return Answer {};
-    if (m.clock().now() - m.m_avoidFetchedAt >= m.m_avoidRefreshS)
+    if (m.clock().now() - m.avoidFetchedAt() >= m.avoidRefreshS())
         detach(m.refreshAvoidEdges(false), "avoided edges refresh");
 
-    const LevelTables levels(m.m_venue->index());
+    const LevelTables levels(m.venue().index());
     RouteQuery query;
     query.startLon = start.lon;
     query.startLat = start.lat;
@@ -223,7 +223,7 @@ QCoro::Task<NavRouting::Answer> NavRouting::routeOnDevice(SearchHitDTO hit, NavL
     query.destinationName = hit.title.toStdString();
     query.stepFree = stepFree;
     query.vertical = NavGraph::Vertical(int(vertical));
-    for (const QString &edge : m.m_avoidEdges)
+    for (const QString &edge : m.avoidEdges())
         query.avoid.insert(edge.toStdString());
     query.levelName = [&levels](const std::string &id) {
         return levels.nameOf(QString::fromStdString(id)).toStdString();
@@ -267,9 +267,9 @@ QCoro::Task<NavRouting::Answer> NavRouting::routeOnServer(RouteRequestBody body)
 
 void NavRouting::clearRoute()
 {
-    ++m.m_routeGen;
+    ++m_routeGen;
     m.setRouteLoading(false);
-    m.m_lastRouteRequest.reset();
+    m_lastRouteRequest.reset();
     m.setRouteVerticalOverride(std::nullopt);
     m.endGuidance();
     m.resetReport();
@@ -286,7 +286,7 @@ void NavRouting::clearRoute()
 
 void NavRouting::requestShownRouteAgain()
 {
-    const NavRouteSession &shown = *m.m_routeSession;
+    const NavRouteSession &shown = *m.routeSession();
     m.setPendingRouteDestination(shown.destination);
     Destination destination = shown.destination;
     NavLonLat start = shown.start;
@@ -299,7 +299,7 @@ void NavRouting::requestShownRouteAgain()
 
 void NavRouting::refreshRoute()
 {
-    if (!m.m_routeSession)
+    if (!m.routeSession())
         return;
     m.hapticLight();
     requestShownRouteAgain();
@@ -316,20 +316,20 @@ void NavRouting::setStepFree(bool on)
         return;
     m.app()->settings().setStepFree(on);
     m.hapticLight();
-    if (m.m_routeSession)
+    if (m.routeSession())
         requestShownRouteAgain();
 }
 
 RouteVertical NavRouting::routeVertical() const
 {
-    if (m.m_routeVerticalOverride)
-        return *m.m_routeVerticalOverride;
+    if (m.routeVerticalOverride())
+        return *m.routeVerticalOverride();
     return m.app() ? m.app()->settings().routeVertical() : RouteVertical::any;
 }
 
 void NavRouting::setRouteVertical(RouteVertical vertical)
 {
-    if (vertical == routeVertical() || !m.m_routeSession || m.m_routeLoading)
+    if (vertical == routeVertical() || !m.routeSession() || m.routeLoading())
         return;
     const bool isSetting = m.app() && m.app()->settings().routeVertical() == vertical;
     m.setRouteVerticalOverride(isSetting ? std::nullopt : std::optional(vertical));
@@ -339,10 +339,10 @@ void NavRouting::setRouteVertical(RouteVertical vertical)
 
 void NavRouting::saveRouteVerticalAsDefault()
 {
-    if (!m.m_routeVerticalOverride)
+    if (!m.routeVerticalOverride())
         return;
     if (AppModel *app = m.app()) {
-        const RouteVertical vertical = *m.m_routeVerticalOverride;
+        const RouteVertical vertical = *m.routeVerticalOverride();
         app->settings().setRouteVertical(vertical);
         detach(app->saveRouteVertical(vertical), "stairs-or-lift default");
     }

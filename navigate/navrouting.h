@@ -8,6 +8,7 @@
 #include "core/types/routerecords.h"
 #include "core/types/routevertical.h"
 #include "core/types/searchhitdto.h"
+#include "navigate/navroutesession.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -70,6 +71,12 @@ public:
     static constexpr const char *kNoRoutePrefix = "No route found: ";
     static constexpr const char *kForcedStairs = "No step-free route exists. This one has stairs.";
 
+    [[nodiscard]] int routeGen() const { return m_routeGen; }
+    [[nodiscard]] const std::optional<NavRouteRequest> &lastRouteRequest() const
+    {
+        return m_lastRouteRequest;
+    }
+
 private:
     struct Answer
     {
@@ -85,6 +92,9 @@ private:
     void requestShownRouteAgain();
 
     NavigateModel &m;
+    int m_routeGen = 0;
+    std::optional<NavRouteRequest> m_lastRouteRequest;
+    LatestOnly m_routeTicket; ///< taken by every route request; the latest one writes
 };
 
 } // namespace qvn

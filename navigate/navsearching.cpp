@@ -29,18 +29,18 @@ QList<SearchHitDTO> searchOnWorker(std::shared_ptr<NavSearchDB> db, QString text
 
 void NavSearching::queryDidChange()
 {
-    if (m.m_searchTask)
-        m.m_searchTask->cancel();
-    m.m_searchTask.reset();
-    if (navsearchhits::trimSpaces(m.m_query).isEmpty()) {
+    if (m_searchTask)
+        m_searchTask->cancel();
+    m_searchTask.reset();
+    if (navsearchhits::trimSpaces(m.query()).isEmpty()) {
         m.setResults({});
         m.setSearching(false);
         return;
     }
     m.setSearching(true);
     CancelToken token;
-    m.m_searchTask = token;
-    QString text = m.m_query;
+    m_searchTask = token;
+    QString text = m.query();
     detach(debounced(std::move(text), std::move(token)), "search");
 }
 
@@ -57,7 +57,7 @@ QCoro::Task<> NavSearching::debounced(QString text, CancelToken token)
     if (!self || token.isCancelled())
         co_return;
     // A cancelled task may be past its last cancellation point: the text decides too.
-    if (m.m_query != text)
+    if (m.query() != text)
         co_return;
     m.setResults(hits);
     m.setSearching(false);
@@ -66,8 +66,8 @@ QCoro::Task<> NavSearching::debounced(QString text, CancelToken token)
 QCoro::Task<bool> NavSearching::openSearch()
 {
     QPointer<NavigateModel> self(&m);
-    if (!m.m_venue->searchReady())
-        co_await m.m_venue->openSearch();
+    if (!m.venue().searchReady())
+        co_await m.venue().openSearch();
     co_return bool(self);
 }
 
@@ -75,7 +75,7 @@ QCoro::Task<QList<SearchHitDTO>> NavSearching::localHits(QString text, NavLonLat
 {
     // The query runs on a worker; the database is shared so it outlives a store that goes.
     QFuture<QList<SearchHitDTO>> query
-        = QtConcurrent::run(searchOnWorker, m.m_venue->searchDatabase(), text, reference, kLocalLimit);
+        = QtConcurrent::run(searchOnWorker, m.venue().searchDatabase(), text, reference, kLocalLimit);
     co_return co_await query;
 }
 
@@ -105,13 +105,13 @@ QCoro::Task<QList<SearchHitDTO>> NavSearching::runSearch(QString text)
 
 void NavSearching::submitSearch()
 {
-    if (navsearchhits::trimSpacesAndLineBreaks(m.m_query).isEmpty())
+    if (navsearchhits::trimSpacesAndLineBreaks(m.query()).isEmpty())
         return;
-    if (!m.m_searching && !m.m_results.isEmpty()) {
-        selectHit(m.m_results.first());
+    if (!m.searching() && !m.results().isEmpty()) {
+        selectHit(m.results().first());
         return;
     }
-    QString text = m.m_query;
+    QString text = m.query();
     detach(submitAfterSearch(std::move(text)), "search return key");
 }
 
@@ -120,27 +120,27 @@ QCoro::Task<> NavSearching::submitAfterSearch(QString text)
     QPointer<NavigateModel> self(&m);
     const CancelToken lifetime = m_lifetime;
     for (int round = 0; round < kSubmitRounds; ++round) {
-        if (!self || m.m_query != text)
+        if (!self || m.query() != text)
             co_return;
-        if (!m.m_searching)
+        if (!m.searching())
             break;
         if (!co_await sleep(m.clock(), kSubmitRoundS, lifetime))
             co_return;
     }
-    if (!self || m.m_query != text)
+    if (!self || m.query() != text)
         co_return;
     std::optional<SearchHitDTO> first;
-    if (m.m_searching) {
+    if (m.searching()) {
         // The search is still out (a slow server): the device's own answer will do.
         if (!co_await openSearch() || lifetime.isCancelled())
             co_return;
         const QList<SearchHitDTO> hits = co_await localHits(text, m.referencePoint());
-        if (!self || lifetime.isCancelled() || m.m_query != text)
+        if (!self || lifetime.isCancelled() || m.query() != text)
             co_return;
         if (!hits.isEmpty())
             first = hits.first();
-    } else if (!m.m_results.isEmpty()) {
-        first = m.m_results.first();
+    } else if (!m.results().isEmpty()) {
+        first = m.results().first();
     }
     if (first)
         selectHit(*first);
@@ -151,15 +151,15 @@ void NavSearching::selectHit(SearchHitDTO hit)
     m.hapticLight();
     m.setSearchActive(false);
     const bool located = hit.lon && hit.lat;
-    if (m.m_pickingStart) {
+    if (m.pickingStart()) {
         if (!located) {
             m.setToast(hit.title + QLatin1String(kNoLocation));
             return;
         }
         m.setPickingStart(false);
         m.setQuery(QString());
-        if (m.m_pendingRouteDestination) {
-            Destination destination = *m.m_pendingRouteDestination;
+        if (m.pendingRouteDestination()) {
+            Destination destination = *m.pendingRouteDestination();
             NavLonLat start { *hit.lon, *hit.lat };
             std::optional<QString> level = hit.levelId;
             QString label = hit.title;
@@ -200,13 +200,13 @@ void NavSearching::selectPerson(const SearchHitDTO &hit)
     const std::optional<FriendLocation> again = position();
     if (!again)
         return;
-    m.m_scene->stopFollowing();
+    m.scene().stopFollowing();
     NavCameraCommand camera;
     camera.id = QUuid::createUuid();
     camera.center = NavLonLat { again->lon, again->lat };
     camera.zoom = kFriendZoom;
     camera.animated = true;
-    m.m_scene->setCamera(camera);
+    m.scene().setCamera(camera);
 }
 
 void NavSearching::selectGroup(const SearchHitDTO &hit)
@@ -217,6 +217,12 @@ void NavSearching::selectGroup(const SearchHitDTO &hit)
     app->setPendingGroupId(hit.id);
     if (app->selectedTab() != AppTab::socials)
         app->setSelectedTab(AppTab::socials);
+}
+
+void NavSearching::cancelPendingSearch()
+{
+    if (m_searchTask)
+        m_searchTask->cancel();
 }
 
 } // namespace qvn

@@ -8,6 +8,7 @@
 #include <QCoroTask>
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace qvn {
 
@@ -59,6 +60,9 @@ public:
     static constexpr const char *kNoLocation = " has no location. Pick a room, building or entrance.";
     static constexpr const char *kNotSharing = " isn't sharing their location with you.";
 
+    /// Ends the debounced search waiting to run; its task resumes inside this call and returns.
+    void cancelPendingSearch();
+
 private:
     QCoro::Task<> debounced(QString text, CancelToken token);
     QCoro::Task<> submitAfterSearch(QString text);
@@ -71,6 +75,7 @@ private:
 
     NavigateModel &m;
     CancelToken m_lifetime;
+    std::optional<CancelToken> m_searchTask; ///< the debounced search waiting to run
 };
 
 } // namespace qvn

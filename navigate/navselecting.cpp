@@ -31,9 +31,9 @@ void NavSelecting::modeDidChange()
     m.setSelection(std::nullopt);
     m.refreshUnitShapes();
     m.refreshMarkers();
-    if (!m.m_mode)
+    if (!m.mode())
         return;
-    switch (*m.m_mode) {
+    switch (*m.mode()) {
     case NavMode::food:
         detach(m.loadCanteens(), "canteen load");
         break;
@@ -41,38 +41,38 @@ void NavSelecting::modeDidChange()
         detach(m.loadStudyRooms(), "study places load");
         break;
     case NavMode::friends:
-        m.m_friends->frameVisibleFriends();
+        m.frameVisibleFriends();
         break;
     }
 }
 
 void NavSelecting::moveCamera(NavLonLat center, double zoom)
 {
-    m.m_scene->stopFollowing();
+    m.scene().stopFollowing();
     NavCameraCommand camera;
     camera.id = QUuid::createUuid();
     camera.center = center;
     camera.zoom = zoom;
     camera.animated = true;
-    m.m_scene->setCamera(camera);
+    m.scene().setCamera(camera);
 }
 
 QCoro::Task<> NavSelecting::focusDestination(SearchHitDTO hit)
 {
     QPointer<NavigateModel> self(&m);
-    const LatestOnly::Ticket ticket = m.m_focusTicket.take();
+    const LatestOnly::Ticket ticket = m.focusTicket().take();
     if (!hit.lon || !hit.lat) {
         m.setSelection(NavSelection::place(hit));
         co_return;
     }
     const NavLonLat point { *hit.lon, *hit.lat };
-    if (hit.levelId && m.m_venue->level(*hit.levelId)) {
+    if (hit.levelId && m.venue().level(*hit.levelId)) {
         QString level = *hit.levelId;
         co_await m.selectLevel(level);
     } else if (hit.type == QLatin1String("building")) {
         std::optional<QString> code = hit.building;
         if (!code) {
-            if (const auto around = m.m_venue->buildingAt(point.lon, point.lat))
+            if (const auto around = m.venue().buildingAt(point.lon, point.lat))
                 code = around->code;
         }
         if (code) {
@@ -81,7 +81,7 @@ QCoro::Task<> NavSelecting::focusDestination(SearchHitDTO hit)
         }
     }
     // A newer pick, tap or mode change owns camera and selection now.
-    if (!self || !m.m_focusTicket.isLatest(ticket))
+    if (!self || !m.focusTicket().isLatest(ticket))
         co_return;
     const bool room = hit.type == QLatin1String("room");
     const bool stack = room && m.canShowFloorStack();
@@ -89,14 +89,14 @@ QCoro::Task<> NavSelecting::focusDestination(SearchHitDTO hit)
         moveCamera(point, hit.type == QLatin1String("building") ? kBuildingZoom : kPlaceZoom);
     if (room) {
         const NavFeature *found = nullptr;
-        for (const NavFeature &f : m.m_levelFeatures) {
+        for (const NavFeature &f : m.levelFeatures()) {
             if (f.id == hit.id) {
                 found = &f;
                 break;
             }
         }
         if (!found) {
-            for (const NavFeature &f : m.m_levelFeatures) {
+            for (const NavFeature &f : m.levelFeatures()) {
                 if (f.code && *f.code == hit.title) {
                     found = &f;
                     break;
@@ -104,12 +104,12 @@ QCoro::Task<> NavSelecting::focusDestination(SearchHitDTO hit)
             }
         }
         if (found) {
-            m.m_selectedUnitId = found->id;
+            m.setSelectedUnitId(found->id);
             m.refreshUnitShapes();
-            m.setSelection(NavSelection::unit(*found, m.m_levelId.value_or(QString()), m.m_focusedBuilding));
+            m.setSelection(NavSelection::unit(*found, m.levelId().value_or(QString()), m.focusedBuilding()));
             if (stack)
                 m.setFloorStack(true, false);
-            QString building = m.m_focusedBuilding;
+            QString building = m.focusedBuilding();
             co_await m.loadOccupancy(building);
             co_return;
         }
@@ -134,8 +134,8 @@ QCoro::Task<std::optional<SearchHitDTO>> NavSelecting::resolveDestination(Destin
         hit.lat = destination.lat;
         co_return hit;
     }
-    if (!m.m_venue->searchReady()) {
-        co_await m.m_venue->openSearch();
+    if (!m.venue().searchReady()) {
+        co_await m.venue().openSearch();
         if (!self)
             co_return std::nullopt;
     }
@@ -147,7 +147,7 @@ QCoro::Task<std::optional<SearchHitDTO>> NavSelecting::resolveDestination(Destin
     for (const QString &candidate : candidates) {
         // The query runs on a worker; the database is shared so it outlives a store that goes.
         QFuture<QList<SearchHitDTO>> query
-            = QtConcurrent::run(searchOnWorker, m.m_venue->searchDatabase(), candidate, kResolveLimit);
+            = QtConcurrent::run(searchOnWorker, m.venue().searchDatabase(), candidate, kResolveLimit);
         const QList<SearchHitDTO> hits = co_await query;
         if (!self)
             co_return std::nullopt;
@@ -163,7 +163,7 @@ void NavSelecting::handleMarkerTap(const QString &markerId)
 {
     m.hapticLight();
     if (markerId.startsWith(QLatin1String("canteen-"))) {
-        for (const CanteenDTO &canteen : m.m_canteens) {
+        for (const CanteenDTO &canteen : m.canteens()) {
             if (QStringLiteral("canteen-") + canteen.id == markerId) {
                 m.supersedeFocus();
                 m.setSelection(NavSelection::canteen(canteen));
@@ -178,7 +178,7 @@ void NavSelecting::handleMarkerTap(const QString &markerId)
         return;
     }
     if (markerId.startsWith(QLatin1String("study-"))) {
-        for (const NavStudyRoom &room : m.m_studyRooms) {
+        for (const NavStudyRoom &room : m.studyRooms()) {
             if (QStringLiteral("study-") + room.feature.id == markerId) {
                 m.supersedeFocus();
                 detach(m.focusStudyRoom(room), "study place focus");
@@ -190,10 +190,10 @@ void NavSelecting::handleMarkerTap(const QString &markerId)
 
 void NavSelecting::handleUnitTap(const QString &featureId)
 {
-    if (m.m_routeSession || !m.m_levelId)
+    if (m.routeSession() || !m.levelId())
         return;
     const NavFeature *found = nullptr;
-    for (const NavFeature &f : m.m_levelFeatures) {
+    for (const NavFeature &f : m.levelFeatures()) {
         if (f.id == featureId) {
             found = &f;
             break;
@@ -203,19 +203,19 @@ void NavSelecting::handleUnitTap(const QString &featureId)
         return;
     m.supersedeFocus();
     m.hapticLight();
-    m.m_selectedUnitId = featureId;
+    m.setSelectedUnitId(featureId);
     m.refreshUnitShapes();
-    m.setSelection(NavSelection::unit(*found, *m.m_levelId, m.m_focusedBuilding));
-    detach(m.loadOccupancy(m.m_focusedBuilding), "occupancy load");
+    m.setSelection(NavSelection::unit(*found, *m.levelId(), m.focusedBuilding()));
+    detach(m.loadOccupancy(m.focusedBuilding()), "occupancy load");
 }
 
 bool NavSelecting::handleMapTap(NavLonLat point)
 {
-    if (m.m_reportPicking && m.m_routeSession)
-        return m.m_reporting->pickTap(point); // the route problem report's spot picking owns the tap
-    if (m.m_indoorZoom || m.m_routeSession || m.m_selection)
+    if (m.reportPicking() && m.routeSession())
+        return m.reportPickTap(point); // the route problem report's spot picking owns the tap
+    if (m.indoorZoom() || m.routeSession() || m.selection())
         return false;
-    const auto building = m.m_venue->buildingAt(point.lon, point.lat);
+    const auto building = m.venue().buildingAt(point.lon, point.lat);
     if (!building)
         return false;
     m.supersedeFocus();

@@ -45,7 +45,7 @@ QCoro::Task<> NavStartPicking::routeToAfterWait(Destination destination, LatestO
     QPointer<NavigateModel> self(&m);
     const CancelToken lifetime = m_lifetime;
     auto latest = [&] { return self && !lifetime.isCancelled() && m_routeTo.isLatest(ticket); };
-    co_await m.m_venue->load();
+    co_await m.venue().load();
     if (!latest())
         co_return;
     const std::optional<MyLocation> position = co_await waitForPosition(kPositionWaitS);
@@ -77,14 +77,14 @@ QCoro::Task<std::optional<MyLocation>> NavStartPicking::waitForPosition(double t
         m.location()->requestWhenInUseAuthorization();
 
     const LatestOnly::Ticket ticket = m_wait.take();
-    m.m_positionWaitCancelled = false;
+    m_positionWaitCancelled = false;
     m.setLocatingForRoute(true);
     const double deadline = m.clock().now() + timeoutS;
     std::optional<MyLocation> found;
     while (true) {
         if (!m_wait.isLatest(ticket))
             co_return std::nullopt; // a newer wait owns the locating state
-        if (m.clock().now() >= deadline || m.m_positionWaitCancelled)
+        if (m.clock().now() >= deadline || m_positionWaitCancelled)
             break;
         if (!co_await sleep(m.clock(), kPollS, lifetime) || !self)
             co_return std::nullopt;
@@ -110,9 +110,9 @@ void NavStartPicking::requestFrom(const Destination &destination, const MyLocati
 
 void NavStartPicking::useMyLocationAsStart()
 {
-    std::optional<Destination> destination = m.m_pendingRouteDestination;
-    if (!destination && m.m_routeSession)
-        destination = m.m_routeSession->destination;
+    std::optional<Destination> destination = m.pendingRouteDestination();
+    if (!destination && m.routeSession())
+        destination = m.routeSession()->destination;
     if (!destination)
         return;
     m.hapticLight();
@@ -130,14 +130,14 @@ void NavStartPicking::useMyLocationAsStart()
 
 void NavStartPicking::useMapCentreAsStart()
 {
-    if (!m.m_pendingRouteDestination)
+    if (!m.pendingRouteDestination())
         return;
     m.setPickingStart(false);
-    const NavLonLat centre = m.m_scene->visibleCenter();
+    const NavLonLat centre = m.scene().visibleCenter();
     std::optional<QString> level;
-    if (m.m_venue->buildingAt(centre.lon, centre.lat))
-        level = m.m_levelId;
-    Destination destination = *m.m_pendingRouteDestination;
+    if (m.venue().buildingAt(centre.lon, centre.lat))
+        level = m.levelId();
+    Destination destination = *m.pendingRouteDestination();
     QString label = QString::fromLatin1(kMapCentre);
     std::optional<bool> stepFree;
     detach(
@@ -147,9 +147,9 @@ void NavStartPicking::useMapCentreAsStart()
 
 void NavStartPicking::changeStart()
 {
-    std::optional<Destination> destination = m.m_pendingRouteDestination;
-    if (!destination && m.m_routeSession)
-        destination = m.m_routeSession->destination;
+    std::optional<Destination> destination = m.pendingRouteDestination();
+    if (!destination && m.routeSession())
+        destination = m.routeSession()->destination;
     if (!destination)
         return;
     m.hapticLight();
@@ -165,10 +165,10 @@ void NavStartPicking::changeStart()
 
 void NavStartPicking::swapStartAndDestination()
 {
-    if (!m.m_routeSession)
+    if (!m.routeSession())
         return;
     m.hapticLight();
-    const NavRouteSession shown = *m.m_routeSession;
+    const NavRouteSession shown = *m.routeSession();
     Destination target;
     target.title = shown.startLabel;
     target.levelId = shown.startLevel;

@@ -53,6 +53,10 @@ public:
     static constexpr double kPollS = 0.15;
     static constexpr const char *kMapCentre = "Map centre";
 
+    [[nodiscard]] bool positionWaitCancelled() const { return m_positionWaitCancelled; }
+    /// Ends the wait for a position at its next step.
+    void cancelPositionWait() { m_positionWaitCancelled = true; }
+
 private:
     QCoro::Task<> routeToAfterWait(Destination destination, LatestOnly::Ticket ticket);
     void requestFrom(const Destination &destination, const MyLocation &position);
@@ -61,6 +65,7 @@ private:
     LatestOnly m_routeTo;
     LatestOnly m_wait;
     CancelToken m_lifetime;
+    bool m_positionWaitCancelled = false;
 };
 
 } // namespace qvn

@@ -41,19 +41,19 @@ QCoro::Task<> NavStudy::load()
 {
     QPointer<NavigateModel> self(&m);
     const LatestOnly::Ticket ticket = m_latest.take();
-    m.setStudyLoading(m.m_allStudyRooms.isEmpty());
-    const QString building = m.m_focusedBuilding;
+    m.setStudyLoading(m.allStudyRooms().isEmpty());
+    const QString building = m.focusedBuilding();
     co_await m.loadOccupancy(building);
     if (!self)
         co_return;
     m.subscribeOccupancy(building);
 
     QList<NavStudyRoom> rooms;
-    const auto entry = m.m_venue->building(building);
+    const auto entry = m.venue().building(building);
     const QList<VenueIndex::Level> levels = entry ? entry->levels : QList<VenueIndex::Level> {};
     for (const VenueIndex::Level &level : levels) {
         QString levelId = level.id;
-        const QList<NavFeature> features = co_await m.m_venue->features(levelId);
+        const QList<NavFeature> features = co_await m.venue().features(levelId);
         if (!self)
             co_return;
         for (const NavFeature &feature : features) {
@@ -74,7 +74,7 @@ QCoro::Task<> NavStudy::load()
     }
     if (!m_latest.isLatest(ticket))
         co_return; // a newer build decides
-    if (m.m_mode == NavMode::study) {
+    if (m.mode() == NavMode::study) {
         m.setAllStudyRooms(rooms);
         m.refreshUnitShapes();
         m.refreshMarkers();
@@ -86,9 +86,9 @@ void NavStudy::rebuild()
 {
     const QDateTime asOf = clockTime(m.clock());
     m.setStudyListAsOf(asOf);
-    const int hours = m.m_studyFreeForHours;
+    const int hours = m.studyFreeForHours();
     QList<NavStudyRoom> kept;
-    for (const NavStudyRoom &room : std::as_const(m.m_allStudyRooms)) {
+    for (const NavStudyRoom &room : std::as_const(m.allStudyRooms())) {
         if (hours > 0) {
             const auto window = studyFreeWindow(room.occupancy, asOf);
             if (!window || (window->minutes && *window->minutes < hours * 60))
@@ -96,7 +96,7 @@ void NavStudy::rebuild()
         }
         kept.append(room);
     }
-    const StudySort sort = m.m_studySort;
+    const StudySort sort = m.studySort();
     std::stable_sort(kept.begin(), kept.end(),
         [sort](const NavStudyRoom &a, const NavStudyRoom &b) { return studyBeforeOrder(a, b, sort); });
     m.setStudyRooms(kept);
@@ -106,7 +106,7 @@ QCoro::Task<> NavStudy::focus(NavStudyRoom room)
 {
     QPointer<NavigateModel> self(&m);
     const LatestOnly::Ticket ticket = m.focusTicket().take();
-    if (m.m_levelId != room.levelId) {
+    if (m.levelId() != room.levelId) {
         QString levelId = room.levelId;
         co_await m.selectLevel(levelId);
         // A newer pick, tap or mode change owns camera and selection now.
@@ -114,15 +114,15 @@ QCoro::Task<> NavStudy::focus(NavStudyRoom room)
             co_return;
     }
     if (const auto point = room.feature.center()) {
-        m.m_scene->stopFollowing();
+        m.scene().stopFollowing();
         NavCameraCommand camera;
         camera.id = QUuid::createUuid();
         camera.center = *point;
         camera.zoom = kFocusZoom;
         camera.animated = true;
-        m.m_scene->setCamera(camera);
+        m.scene().setCamera(camera);
     }
-    m.m_selectedUnitId = room.feature.id;
+    m.setSelectedUnitId(room.feature.id);
     m.refreshUnitShapes();
     m.setSelection(NavSelection::unit(room.feature, room.levelId, room.building));
 }
