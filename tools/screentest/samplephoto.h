@@ -26,11 +26,10 @@ inline bool writeSamplePhoto(const QString &path, int width = 1200, int height =
     const QPointF centre(width / 2.0, height / 2.0);
     p.setBrush(QColor(0x2F, 0x5D, 0x7C)); // shoulders
     p.drawEllipse(centre + QPointF(0, 4.6 * unit), 3.4 * unit, 3 * unit);
+    p.setBrush(QColor(0x4A, 0x32, 0x22)); // hair, framing the face
+    p.drawEllipse(centre + QPointF(0, -0.8 * unit), 1.8 * unit, 2.0 * unit);
     p.setBrush(QColor(0xE2, 0xB4, 0x8F)); // face
-    p.drawEllipse(centre + QPointF(0, -0.4 * unit), 1.5 * unit, 1.8 * unit);
-    p.setBrush(QColor(0x4A, 0x32, 0x22)); // hair
-    p.drawChord(
-        QRectF(centre + QPointF(-1.6 * unit, -2.4 * unit), QSizeF(3.2 * unit, 2.6 * unit)), 0, 180 * 16);
+    p.drawEllipse(centre + QPointF(0, -0.2 * unit), 1.4 * unit, 1.7 * unit);
     p.end();
     return picture.save(path, "JPG", 90);
 }
