@@ -11,7 +11,9 @@
 //  - BM_PickedPhoto12Mpx: a 4000 × 3000 camera JPEG picked for the avatar: read from its file
 //    upright within the reader's caps, its centre square cropped to 1024² and encoded as the
 //    upload, on a thread-pool thread as the editor does it (the GUI thread only waits here).
-//    Target: at most 300 ms.
+//    Target: at most 300 ms. Reports the file's size (MB).
+//  - BM_CropEncode12Mpx: the crop and encoding alone, on the photo as read: where the time of
+//    the one above is not.
 #include "profile/avatareditorstate.h"
 #include "profile/avatarpainter.h"
 #include "profile/avatarpins.h"
@@ -20,6 +22,7 @@
 #include "profile/stats/engine/ringgeometry.h"
 #include "ui/appfonts.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
@@ -109,8 +112,8 @@ void BM_Rings136(benchmark::State &state)
 }
 BENCHMARK(BM_Rings136)->Unit(benchmark::kMicrosecond);
 
-/// A photo-like 4000 × 3000 JPEG (quality 92): gradients, shapes and fine noise, so the
-/// decoder meets detail as in a camera's picture rather than flat colour.
+/// A photo-like 4000 × 3000 JPEG (quality 92, about as large as a phone camera's): gradients,
+/// shapes and sensor-like noise, so the decoder meets detail rather than flat colour.
 QString writeCameraPhoto(const QString &path)
 {
     QImage picture(4000, 3000, QImage::Format_RGB32);
@@ -130,7 +133,7 @@ QString writeCameraPhoto(const QString &path)
     for (int y = 0; y < picture.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
         for (int x = 0; x < picture.width(); ++x) {
-            const int d = int(noise.bounded(24)) - 12;
+            const int d = int(noise.bounded(17)) - 8;
             const QRgb c = line[x];
             line[x] = qRgb(
                 qBound(0, qRed(c) + d, 255), qBound(0, qGreen(c) + d, 255), qBound(0, qBlue(c) + d, 255));
@@ -155,8 +158,21 @@ void BM_PickedPhoto12Mpx(benchmark::State &state)
         }
         benchmark::DoNotOptimize(upload->constData());
     }
+    state.counters["MB"] = double(QFileInfo(path).size()) / 1e6;
 }
 BENCHMARK(BM_PickedPhoto12Mpx)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CropEncode12Mpx(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QImage image
+        = PickedPhotoReader::read(writeCameraPhoto(dir.filePath(QStringLiteral("camera.jpg"))));
+    for (auto _ : state) {
+        const auto upload = AvatarEditorState::croppedJPEG(image, 1, AvatarEditorState::kUploadSide);
+        benchmark::DoNotOptimize(upload->constData());
+    }
+}
+BENCHMARK(BM_CropEncode12Mpx)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
