@@ -2,10 +2,12 @@
 // Qt Quick tests of AvatarView and the avatar editor. The harness starts a dev server, uploads a
 // photo as Ada and attaches a photo store on a manual clock to the QML engine; `testPhotos`
 // gives the tests the photo's address and the store's reset, makes editor states, and answers
-// their photo choices from a script. Any warning printed while QML runs fails the run.
+// their photo choices from a script. `haptics` records the kit's haptics. Any warning printed
+// while QML runs fails the run.
 #include "core/apiclient.h"
 #include "core/waitfortask.h"
 #include "platform/clock/manualclock.h"
+#include "platform/feedback/recordingfeedback.h"
 #include "platform/filepicker/scriptedfilepicker.h"
 #include "platform/keychain/keychainstore.h"
 #include "platform/keychain/memorykeychainstore.h"
@@ -14,6 +16,7 @@
 #include "tools/devserver/devserver.h"
 #include "tools/devserver/devserverthread.h"
 #include "ui/appfonts.h"
+#include "ui/kitfeedback.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -106,6 +109,21 @@ private:
     int m_picks = 0;
 };
 
+/// The haptics the kit played, as `RecordingFeedback` writes them ("selection", "impact light").
+class Haptics : public QObject
+{
+    Q_OBJECT
+
+public:
+    Haptics() { qvn::KitFeedback::install(&m_feedback); }
+    ~Haptics() override { qvn::KitFeedback::install(nullptr); }
+    Q_INVOKABLE QStringList log() const { return m_feedback.log(); }
+    Q_INVOKABLE void clear() { m_feedback.clear(); }
+
+private:
+    qvn::RecordingFeedback m_feedback;
+};
+
 class Setup : public QObject
 {
     Q_OBJECT
@@ -121,6 +139,8 @@ public slots:
         m_photos = std::make_unique<TestPhotos>();
         qvn::ProfilePhotoStore::attach(*engine, &m_photos->photoStore());
         engine->rootContext()->setContextProperty(QStringLiteral("testPhotos"), m_photos.get());
+        m_haptics = std::make_unique<Haptics>();
+        engine->rootContext()->setContextProperty(QStringLiteral("haptics"), m_haptics.get());
     }
     void cleanupTestCase()
     {
@@ -130,6 +150,7 @@ public slots:
 
 private:
     std::unique_ptr<TestPhotos> m_photos;
+    std::unique_ptr<Haptics> m_haptics;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(profile_quick, Setup)

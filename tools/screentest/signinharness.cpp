@@ -10,6 +10,7 @@
 #include "sharing/crypto/keyderivation.h"
 #include "tools/devserver/devfaults.h"
 #include "tools/devserver/devserver.h"
+#include "tools/screentest/samplephoto.h"
 #include "tools/screentest/screentestenv.h"
 
 #include <QJsonDocument>
@@ -181,6 +182,29 @@ QString SignInHarness::portalSession(const QString &userId, const QString &e2e, 
         { QStringLiteral("username"), state.users.value(userId).username },
         { QStringLiteral("has_account_key"), hasAccountKey }, { QStringLiteral("e2e"), e2e } };
     return QString::fromUtf8(QJsonDocument(session).toJson(QJsonDocument::Compact));
+}
+
+void SignInHarness::hold(const QString &pathPrefix)
+{
+    m_env.server().server().holdAnswers(pathPrefix);
+}
+
+int SignInHarness::heldCount() const
+{
+    return m_env.server().server().heldCount();
+}
+
+void SignInHarness::releaseHeld()
+{
+    m_env.server().server().stopHolding();
+    m_env.server().server().releaseHeld();
+}
+
+void SignInHarness::queuePhoto()
+{
+    const QString path = m_photos.filePath(QStringLiteral("photo-%1.jpg").arg(++m_photoCount));
+    if (writeSamplePhoto(path))
+        m_picker.enqueue(FilePick::picked(path));
 }
 
 } // namespace qvn::testing

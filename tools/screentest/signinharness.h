@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/filepicker/scriptedfilepicker.h"
+
 #include <QObject>
 #include <QString>
+#include <QTemporaryDir>
 #include <QVariantMap>
 
 namespace qvn::testing {
@@ -12,7 +15,8 @@ class ScreenTestEnv;
 /// What the sign-in screens' Qt Quick tests script on the dev server and the app, seen in QML
 /// as `signin` when a test program adds it: users' keys at the tests' small round count, the
 /// sign-in mode, a sharing key set up elsewhere under a passphrase, failing requests, the
-/// server's profile and key records, and whether the avatar editor's record fails.
+/// server's profile and key records, whether the avatar editor's record fails, answers held
+/// back, and the photos the avatar editor's chooser answers with (`filePicker`).
 /// Main thread only; `env` outlives it.
 class SignInHarness : public QObject
 {
@@ -77,6 +81,17 @@ public:
     Q_INVOKABLE int requestCount(const QString &path) const;
     /// Removes a profile field of the user on the server ("avatar", …).
     Q_INVOKABLE void removeServerProfileField(const QString &userId, const QString &key);
+    /// From now on the server's answers under `pathPrefix` wait for `releaseHeld`.
+    Q_INVOKABLE void hold(const QString &pathPrefix);
+    /// Answers held now.
+    Q_INVOKABLE int heldCount() const;
+    /// Stops holding and sends every held answer.
+    Q_INVOKABLE void releaseHeld();
+    /// The chooser's next answer: the sample photo (tools/screentest/samplephoto.h), written for it.
+    Q_INVOKABLE void queuePhoto();
+    /// The chooser the screens under test pick photos with; answers what `queuePhoto` queued,
+    /// else cancelled.
+    [[nodiscard]] FilePicker *filePicker() { return &m_picker; }
 
 Q_SIGNALS:
     void avatarFailsChanged();
@@ -86,6 +101,9 @@ private:
     ScreenTestEnv &m_env;
     bool m_avatarFails = false;
     int m_notificationRequests = 0;
+    ScriptedFilePicker m_picker;
+    QTemporaryDir m_photos;
+    int m_photoCount = 0;
 };
 
 } // namespace qvn::testing

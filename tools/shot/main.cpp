@@ -400,6 +400,7 @@ int shootStates(
     onboarding.feedback = &env.feedback();
     onboarding.location = &env.location().manager();
     onboarding.rounds = testing::SignInHarness::kRounds;
+    onboarding.filePicker = signin->filePicker();
     // The portal's session as the program has it: cookies, direct route and the hand-over.
     auto *portal = new PortalSession(
         PortalSession::Services { &env.settings(), keychainStore(), &env.clock(), nullptr, {}, {} },

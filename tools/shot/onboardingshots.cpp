@@ -2,6 +2,7 @@
 #include "tools/shot/onboardingshots.h"
 
 #include "navigate/navigatescreen.h"
+#include "profile/avatareditorstate.h"
 #include "profile/profilephotostore.h"
 #include "shell/onboarding/onboardingmodel.h"
 #include "shell/scene/shellapp.h"
@@ -81,6 +82,27 @@ bool reachStep(const QJsonObject &state, OnboardingModel &model, testing::SignIn
     return model.step() == OnboardingModel::Step::Username;
 }
 
+/// The avatar step's editor as the state sets it: "avatarMode", a sample photo picked
+/// ("pickPhoto"), its "zoom", then the editor's "Remove" ("removePhoto"). False when the
+/// picked photo was not read.
+bool setUpAvatar(const QJsonObject &state, OnboardingModel &model, testing::SignInHarness &signin)
+{
+    AvatarEditorState &editor = *model.avatar();
+    if (state.contains("avatarMode"))
+        editor.setMode(state.value("avatarMode").toString());
+    if (state.value("pickPhoto").toBool()) {
+        signin.queuePhoto();
+        editor.pickPhoto();
+        if (!runUntil([&editor] { return editor.hasPhotoImage() && !editor.isLoadingPhoto(); }, 10000))
+            return false;
+    }
+    if (state.contains("zoom"))
+        editor.setPhotoZoom(state.value("zoom").toDouble(1));
+    if (state.value("removePhoto").toBool())
+        editor.remove();
+    return true;
+}
+
 } // namespace
 
 bool preparePortal(testing::ScreenTestEnv &env, QQmlEngine &engine)
@@ -144,7 +166,8 @@ bool shootOnboarding(const QJsonObject &state, const QString &path, testing::Scr
     if (window) {
         runFor(300); // the first frames and the sign-in mode's answer
         OnboardingModel *model = unlock ? nullptr : onboardingModel(window);
-        bool ready = unlock || (model && reachStep(state, *model, signin));
+        bool ready
+            = unlock || (model && reachStep(state, *model, signin) && setUpAvatar(state, *model, signin));
         if (ready && portal) {
             model->openPortal();
             ready = waitForPortalPage(*window);

@@ -23,6 +23,9 @@ namespace qvn::shot {
 ///                 "replaceQuestion" (a password sign-in over a key set up under a passphrase)
 ///   "authMode"    what the server offers: "password" (default), "both", "portal"
 ///   "username"    typed on the sign-in step; "error": true signs in with a wrong password
+///   "avatarMode"  the avatar step's editor on "builder" (default), "preset" or "photo";
+///                 "pickPhoto": true picks the sample photo, "zoom" (1…3) zooms it and
+///                 "removePhoto": true then presses the editor's "Remove"
 ///   "unlock"      instead of the onboarding, the sharing-key unlock screen for a session
 ///                 {"hasAccountKey", "e2e", "replace"}
 ///   "portal"      true: the portal's sign-in sheet over the welcome page, its page in the real

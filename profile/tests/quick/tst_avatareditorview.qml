@@ -103,6 +103,26 @@ Item {
             verify(findChild(view, "hair-2").selected);
         }
 
+        // Each control writes the editor and plays its own haptic, once.
+        function test_tapsPlayTheirHaptic_data() {
+            return [
+                { tag: "swatch", mode: "builder", tap: "skin-2", field: "skin", haptic: "selection" },
+                { tag: "chip", mode: "builder", tap: "hair-2", field: "hair", haptic: "selection" },
+                { tag: "preset", mode: "preset", tap: "preset-jo", field: "presetId", haptic: "selection" },
+                { tag: "randomize", mode: "builder", tap: "randomize", field: "", haptic: "impact light" },
+            ];
+        }
+        function test_tapsPlayTheirHaptic(data) {
+            const view = make("", data.mode);
+            view.editor.skin = 0;
+            view.editor.hair = 0;
+            haptics.clear();
+            mouseClick(findChild(view, data.tap));
+            compare(haptics.log(), [data.haptic]);
+            if (data.field !== "")
+                compare(String(view.editor[data.field]), data.tap.split("-")[1]);
+        }
+
         function test_valueOutsideItsListSelectsNothing() {
             const view = make("", "builder");
             view.editor.hair = 9;

@@ -4,7 +4,9 @@
 // holds answers back; `presence` is Ada's presence log over the sample file on a manual clock in
 // the sample's last week; `sharing` is the location sharing service the sheet works with,
 // started with Grace among Ada's choices (switched off).
+#include "core/apiclient.h"
 #include "core/appmodel.h"
+#include "core/waitfortask.h"
 #include "platform/clock/manualclock.h"
 #include "platform/replay/sensorreplay.h"
 #include "profile/profilescreen.h"
@@ -19,8 +21,10 @@
 #include "venue/location/locationstack.h"
 #include "venue/location/testsupport/scriptedownposition.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QQmlContext>
@@ -49,6 +53,47 @@ public:
         auto &state = m_env.server().server().state();
         QMutexLocker lock(&state.mutex);
         return state.users[userId].profile.value(QStringLiteral("route_vertical")).toString();
+    }
+
+    /// Ada's photo on the server: a small picture uploaded as her, its address answered.
+    Q_INVOKABLE QString uploadPhoto()
+    {
+        QImage image(24, 24, QImage::Format_RGB32);
+        image.fill(QColor(0x2E, 0x8B, 0x57));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return qvn::waitForTask(m_env.api().uploadProfilePhoto(bytes));
+    }
+    /// Ada has no photo on the server any more (whatever the app was answered).
+    Q_INVOKABLE void dropPhoto()
+    {
+        auto &state = m_env.server().server().state();
+        QMutexLocker lock(&state.mutex);
+        auto &user = state.users[QStringLiteral("u-ada")];
+        user.photo.clear();
+        user.photoType.clear();
+        user.seedPhoto.clear();
+        user.profile.remove(QStringLiteral("photo_url"));
+    }
+    /// The photo address of the app's own profile; empty without a photo or a profile.
+    Q_INVOKABLE QString appPhotoUrl() const
+    {
+        const auto &me = m_env.app().me();
+        return me && me->photoUrl ? *me->photoUrl : QString();
+    }
+    /// The display name of the app's own profile; empty without one.
+    Q_INVOKABLE QString appDisplayName() const
+    {
+        const auto &me = m_env.app().me();
+        return me ? me->displayName.value_or(QString()) : QString();
+    }
+    /// The app forgets its profile and keeps a session: it has no profile until it loads one.
+    Q_INVOKABLE void forgetProfile()
+    {
+        m_env.app().signOut(false);
+        m_env.signIn();
     }
 
     /// A field of the user's profile as the server answers it.

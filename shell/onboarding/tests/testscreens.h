@@ -2,8 +2,8 @@
 #pragma once
 // The sign-in screens' models for Qt Quick tests on a ScreenTestEnv: the app's model and
 // feedback, the replayed location manager, the tests' small round count, notification requests
-// counted and the avatar record failing on the harness's word. Shared by the screens' own tests
-// and the shell's.
+// counted, the avatar record failing and photos picked on the harness's word. Shared by the screens' own
+// tests and the shell's.
 
 #include "core/appmodel.h"
 #include "platform/location/locationmanager.h"
@@ -32,6 +32,7 @@ inline void installSignInScreens(ScreenTestEnv &env, QQmlEngine &engine)
     services.requestNotificationPermission = [harness] { harness->noteNotificationRequest(); };
     services.location = &env.location().manager();
     services.rounds = SignInHarness::kRounds;
+    services.filePicker = harness->filePicker();
     // The portal's page is scripted through the sheet's `receive`: no browser is loaded.
     PortalWebBridge::instance().setBrowserEnabled(false);
     auto *portal = new PortalSession(

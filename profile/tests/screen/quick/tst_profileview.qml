@@ -152,7 +152,10 @@ Item {
 
         function openEdit(view) {
             mouseClick(findChild(view, "editProfile"));
-            verify(findChild(view, "editSheet").open);
+            const sheet = findChild(view, "editSheet");
+            verify(sheet.open);
+            // Taps land where the controls rest, not on their way up.
+            tryVerify(() => Math.abs(sheet.panel.y - sheet.panel.restY) < 0.5, 5000, "the sheet has risen");
             const field = findChild(view, "displayNameField");
             tryVerify(() => field && field.visible);
             return field;
@@ -185,21 +188,56 @@ Item {
             const field = openEdit(view);
             harness.clear();
             typeName(field, "  Jo ");
+            tapSwitch(findChild(view, "discoverableSwitch"));
             const presets = findChild(view, "avatarMode");
             presets.activated("preset");
             const cell = findChild(view, "preset-jo");
             tryVerify(() => cell.visible);
             mouseClick(cell);
+            harness.clear();
             mouseClick(findChild(view, "editSave"));
             tryVerify(() => profileServer.stored("u-ada", "display_name") === "Jo", 5000);
             const avatar = profileServer.stored("u-ada", "avatar");
             compare(avatar.kind, "preset");
             compare(avatar.preset_id, "jo");
+            compare(profileServer.stored("u-ada", "discoverable"), false);
             tryVerify(() => !findChild(view, "editSheet").open, 5000, "the sheet closes");
-            verify(harness.log().includes("notify success"), harness.log());
+            compare(harness.log(), ["notify success"]);
+            tryCompare(findChild(view, "profileName"), "text", "Jo");
         }
 
-        function test_aFailedEditStaysWithTheMessage() {
+        function test_editWithoutAProfile() {
+            profileServer.forgetProfile();
+            harness.failPath("/api/me");
+            const view = openView();
+            const field = openEdit(view);
+            compare(field.text, "");
+            compare(field.placeholderText, "Name");
+            verify(findChild(view, "discoverableSwitch").on, "findable until the profile says otherwise");
+            verify(!findChild(view, "editProfileView").model.loaded, "no avatar to start from");
+        }
+
+        // The server takes the change but answers something that is no profile: the app shows
+        // the change all the same, with the photo the editor left (here none: it was removed).
+        function test_anAnswerThatIsNoProfileIsShownAsSent() {
+            const address = profileServer.uploadPhoto();
+            const view = openView();
+            tryVerify(() => profileServer.appPhotoUrl() === address, 5000);
+            const field = openEdit(view);
+            typeName(field, "Ada K.");
+            findChild(view, "avatarMode").activated("photo");
+            const remove = findChild(view, "removePhoto");
+            tryVerify(() => remove.visible);
+            mouseClick(remove);
+            harness.answerPath("/api/me", 200, "{\"id\":\"\",\"username\":\"\"}");
+            mouseClick(findChild(view, "editSave"));
+            tryVerify(() => !findChild(view, "editSheet").open, 5000, "the sheet closes");
+            compare(findChild(view, "profileName").text, "Ada K.");
+            compare(profileServer.appPhotoUrl(), "");
+            profileServer.dropPhoto();
+        }
+
+        function test_aFailedEditStaysThenALaterSaveCloses() {
             const view = openView();
             tryCompare(findChild(view, "profileUsername"), "text", "@ada");
             const field = openEdit(view);
@@ -212,7 +250,44 @@ Item {
             verify(pill.message.startsWith("Couldn't save: "), pill.message);
             verify(findChild(view, "editSheet").open, "the sheet stays");
             compare(field.text, "Countess", "the edit is kept");
-            verify(harness.log().includes("notify error"), harness.log());
+            compare(harness.log(), ["notify error"]);
+            harness.failPath("");
+            mouseClick(findChild(view, "editSave"));
+            tryVerify(() => !findChild(view, "editSheet").open, 5000, "the sheet closes");
+            compare(profileServer.stored("u-ada", "display_name"), "Countess");
+            compare(harness.log(), ["notify error", "notify success"]);
+        }
+
+        // A held save says "Saving…". Cancel closes the sheet at once, and the
+        // save still lands in the app when the server answers, even after the profile sheet went.
+        function test_aHeldSave_data() {
+            return [{ tag: "waited for", cancel: false }, { tag: "cancelled", cancel: true }];
+        }
+        function test_aHeldSave(data) {
+            const view = openView();
+            tryCompare(findChild(view, "profileUsername"), "text", "@ada");
+            const field = openEdit(view);
+            typeName(field, "Lady Ada");
+            profileServer.hold("/api/me");
+            const save = findChild(view, "editSave");
+            mouseClick(save);
+            tryVerify(() => profileServer.heldCount() === 1, 5000);
+            compare(save.text, "Saving\u2026");
+            harness.clear();
+            if (data.cancel) {
+                mouseClick(findChild(view, "editCancel"));
+                verify(!findChild(view, "editSheet").open, "Cancel closes at once");
+                view.destroy();
+            }
+            profileServer.releaseHeld();
+            tryVerify(() => harness.log().length > 0, 5000, "the save ends");
+            compare(harness.log(), ["notify success"]);
+            compare(profileServer.appDisplayName(), "Lady Ada");
+            compare(profileServer.stored("u-ada", "display_name"), "Lady Ada");
+            if (!data.cancel) {
+                verify(!findChild(view, "editSheet").open, "the sheet closes");
+                compare(save.text, "Save");
+            }
         }
 
         function test_openingLoadsTheProfileOnce() {

@@ -255,6 +255,38 @@ Item {
                         "Couldn't save your avatar (Server error 500). You can skip and set it later.");
         }
 
+        // A photo picked on the step is uploaded before the profile update that ends the
+        // onboarding.
+        function test_avatarWithAPickedPhoto() {
+            signin.giveToken("u-grace");
+            signin.setServerOnboarded("u-grace", false);
+            signin.removeServerProfileField("u-grace", "avatar");
+            signin.loadMe();
+            open();
+            press("Get started");
+            press("Continue");
+            const editor = findChild(view, "avatarEditor");
+            tryVerify(() => editor.visible);
+            findChild(view, "avatarMode").activated("photo");
+            signin.queuePhoto();
+            mouseClick(findChild(view, "pickPhoto"));
+            tryVerify(() => editor.editor.hasPhotoImage && !editor.editor.isLoadingPhoto, 10000, "the pick is read");
+            harness.clear();
+            const profileRequests = signin.requestCount("/api/me");
+            signin.hold("/api/me/photo");
+            press("Done");
+            tryVerify(() => signin.heldCount() === 1, 10000, "the upload is sent");
+            compare(signin.requestCount("/api/me"), profileRequests, "the profile update waits for the upload");
+            verify(!signin.isOnboarded());
+            signin.releaseHeld();
+            tryVerify(() => signin.isOnboarded(), 10000);
+            const profile = signin.serverProfile("u-grace");
+            verify(String(profile.photo_url).startsWith("/api/users/u-grace/photo/"), profile.photo_url);
+            compare(profile.onboarded, true);
+            compare(harness.log(), ["notify success"]);
+            signin.removeServerProfileField("u-grace", "photo_url");
+        }
+
         function test_replaceQuestion_data() {
             return [{ tag: "Keep my old key", replaced: false }, { tag: "Replace my key", replaced: true }];
         }
