@@ -224,6 +224,7 @@ void BeaconHuntScreen::updateMap()
     if (map == m_map)
         return;
     m_map = std::move(map);
+    m_mapContent = content;
     emit mapChanged();
 }
 

@@ -7,6 +7,7 @@
 #include "hunt/beaconleaderboardmodel.h"
 #include "hunt/beaconmanualplacemodel.h"
 #include "hunt/huntitemlistmodel.h"
+#include "hunt/huntmapcontent.h"
 
 #include <QObject>
 #include <QPointer>
@@ -97,6 +98,8 @@ public:
     [[nodiscard]] QString awardText() const;
     [[nodiscard]] QUrl tileBaseURL() const { return m_s.tileBaseURL; }
     [[nodiscard]] QVariantMap map() const { return m_map; }
+    /// The same content as a value, for the map view.
+    [[nodiscard]] const HuntMapContent &mapContent() const { return m_mapContent; }
 
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void closeTarget();
@@ -136,6 +139,7 @@ private:
     QVariantMap m_header;
     QVariantMap m_target;
     QVariantMap m_map;
+    HuntMapContent m_mapContent;
     qsizetype m_awardCount = 0;
     Clock::Token m_awardWait = 0; ///< the banner's wait on the clock; 0 while none runs
 };
