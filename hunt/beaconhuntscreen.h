@@ -28,8 +28,8 @@ namespace qvn {
 /// selection) holds title, reward, heat, lost, gaugeValue, readout (empty before the first
 /// reading), listening, trendText/Kind/Symbol, adviceText/Symbol/Tint, peakText,
 /// sightingsText and cameraAvailable. Each map notifies only when a value in it changed.
-/// The award banner shows the newest award until 3 s of the clock after the award count last
-/// changed, then clears them all.
+/// The award banner shows the newest award until 3 s of the clock after the last award came,
+/// then clears them all.
 ///
 /// Main thread. Services come from the QML engine (`QmlServices`) or the C++ constructor; the
 /// controller is released (not deleted) when the screen goes, so its last uploads finish.
@@ -140,7 +140,6 @@ private:
     QVariantMap m_target;
     QVariantMap m_map;
     HuntMapContent m_mapContent;
-    qsizetype m_awardCount = 0;
     Clock::Token m_awardWait = 0; ///< the banner's wait on the clock; 0 while none runs
 };
 
