@@ -157,6 +157,29 @@ private slots:
         QCOMPARE(m_view->mapView().overlayCount(), circle ? 1 : 0);
     }
 
+    void baseMapWithoutPointsOfInterest_data()
+    {
+        QTest::addColumn<bool>("hunt");
+        QTest::newRow("the hunt map") << true;
+        QTest::newRow("a plain map view") << false;
+    }
+    void baseMapWithoutPointsOfInterest()
+    {
+        QFETCH(bool, hunt);
+        map::MapView plain(m_window->contentItem());
+        plain.setSize({ 360, 240 });
+        map::MapView &view = hunt ? m_view->mapView() : plain;
+        m_view->setContent(content({}, false));
+        plain.setCamera(m_view->mapView().camera());
+        map::BaseMapFeature cafe;
+        cafe.layer = QStringLiteral("poi");
+        cafe.featureClass = QStringLiteral("cafe");
+        cafe.name = QStringLiteral("Cafe Zentral");
+        cafe.parts = { { { kLat, kLon } } };
+        view.setBaseMap(map::BaseMap { { cafe }, 0 }, {});
+        QCOMPARE(view.baseLabelsShown(), hunt ? QStringList() : QStringList { "Cafe Zentral" });
+    }
+
     void circleHas64PointsAtTheRadius()
     {
         const QList<map::MapCoordinate> ring = HuntMapView::circle({ kLat, kLon }, 8);
