@@ -9,6 +9,8 @@ FUZZ_SECONDS ?= 60
 SIGNIN ?= password
 # `make run MOTION=1` opens the lift and stairs measuring with the sensors replaying a lift ride.
 MOTION ?=
+# `make run HUNT=1` opens the beacon hunt with the sensors replaying a walk through HG's beacons.
+HUNT ?=
 # `make run SHOW=profile` opens the profile sheet at start (also in the headless picture).
 SHOW ?=
 
@@ -33,7 +35,7 @@ TEST_LOG = build/asan/make-test-ctest.txt
 run: deps
 	cmake --preset $(RUN_PRESET)
 	cmake --build --preset $(RUN_PRESET) -j $(JOBS) --target demo
-	QVN_DEMO_SIGNIN=$(SIGNIN) QVN_DEMO_MOTION=$(MOTION) QVN_DEMO_SHOW=$(SHOW) ./scripts/run-demo build/$(RUN_PRESET)
+	QVN_DEMO_SIGNIN=$(SIGNIN) QVN_DEMO_MOTION=$(MOTION) QVN_DEMO_HUNT=$(HUNT) QVN_DEMO_SHOW=$(SHOW) ./scripts/run-demo build/$(RUN_PRESET)
 
 test: deps
 	./scripts/check-format

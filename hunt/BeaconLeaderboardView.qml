@@ -46,6 +46,7 @@ Item {
 
     Flickable {
         id: page
+        objectName: "leaderboardPage"
         y: bar.height
         width: parent.width
         height: parent.height - bar.height

@@ -77,13 +77,28 @@ Item {
             color: AppPalette.surfaceSunken
             clip: true
             readonly property real pointsPerMetre: height / sheet.metresHigh
+            // The app's map where the scene graph draws geometry; the plain ground below stands
+            // in where it does not (the software renderer).
+            readonly property bool drawsMap: GraphicsInfo.api !== GraphicsInfo.Software
+                                             && GraphicsInfo.api !== GraphicsInfo.Unknown
+            Loader {
+                anchors.fill: parent
+                active: map.drawsMap
+                sourceComponent: HuntMapView {
+                    objectName: "manualMapView"
+                    placement: sheet.model
+                    palette: AppPalette
+                    tileBaseURL: sheet.hunt ? sheet.hunt.tileBaseURL : ""
+                }
+            }
             TapHandler {
+                enabled: !map.drawsMap
                 onTapped: (point) => sheet.model.tapAt((point.position.x - map.width / 2) / map.pointsPerMetre,
                                                        (map.height / 2 - point.position.y) / map.pointsPerMetre)
             }
             Rectangle {
                 objectName: "manualYou"
-                visible: sheet.model ? sheet.model.hasYou : false
+                visible: !map.drawsMap && (sheet.model ? sheet.model.hasYou : false)
                 x: map.width / 2 + (sheet.model ? sheet.model.youEastM : 0) * map.pointsPerMetre - 9.5
                 y: map.height / 2 - (sheet.model ? sheet.model.youNorthM : 0) * map.pointsPerMetre - 9.5
                 width: 19; height: 19; radius: 9.5
@@ -93,7 +108,7 @@ Item {
             }
             Column {
                 objectName: "manualPin"
-                visible: sheet.model ? sheet.model.hasPin : false
+                visible: !map.drawsMap && (sheet.model ? sheet.model.hasPin : false)
                 x: map.width / 2 + (sheet.model ? sheet.model.pinEastM : 0) * map.pointsPerMetre - width / 2
                 y: map.height / 2 - (sheet.model ? sheet.model.pinNorthM : 0) * map.pointsPerMetre - pinHead.height
                 AppIcon { id: pinHead; name: "sensor.tag.radiowaves.forward"; size: 24; color: AppPalette.success; anchors.horizontalCenter: parent.horizontalCenter }

@@ -3,10 +3,11 @@ import QtQuick
 import Quorvane.Ui
 import Quorvane.Hunt
 
-// The hunt map: 200 points high, rounded 16, the user's dot ("You"), one marker per beacon
-// with a hint (bigger with a thick ring when selected, dimmed on another floor), the selected
-// hint's circle, and the legend of the four states in the bottom-leading corner. The camera
-// frames the content by itself (`hunt.map`); a tap on a marker selects its beacon.
+// The hunt map: 200 points high, the app's map (`HuntMapView`) with the user's dot ("You"), one
+// marker per beacon with a hint (bigger with a thick ring when selected, dimmed on another
+// floor), the selected hint's circle, and the legend of the four states in the bottom-leading
+// corner. The camera frames the content by itself until the user moves the map; a tap on a
+// marker selects its beacon.
 Item {
     id: section
 
@@ -14,6 +15,9 @@ Item {
     readonly property var content: hunt ? hunt.map : ({})
     // Points per metre: the framed ground fits both ways.
     readonly property real pointsPerMetre: Math.min(width / (content.spanEastM || 200), height / (content.spanNorthM || 200))
+
+    readonly property bool drawsMap: GraphicsInfo.api !== GraphicsInfo.Software
+                                     && GraphicsInfo.api !== GraphicsInfo.Unknown
 
     function faded(c, a) { return Qt.rgba(c.r, c.g, c.b, a) }
 
@@ -27,8 +31,21 @@ Item {
         color: AppPalette.surfaceSunken
         clip: true
 
+        // The app's map where the scene graph draws geometry; the plain ground with drawn
+        // discs stands in where it does not (the software renderer).
+        Loader {
+            anchors.fill: parent
+            active: section.drawsMap
+            sourceComponent: HuntMapView {
+                objectName: "huntMapView"
+                hunt: section.hunt
+                palette: AppPalette
+                tileBaseURL: section.hunt ? section.hunt.tileBaseURL : ""
+            }
+        }
+
         Repeater {
-            model: section.content.markers || []
+            model: section.drawsMap ? [] : (section.content.markers || [])
             Item {
                 required property var modelData
                 readonly property real cx: section.width / 2 + modelData.eastM * section.pointsPerMetre
@@ -69,7 +86,7 @@ Item {
         }
         Rectangle {
             objectName: "youDot"
-            visible: section.content.hasYou === true
+            visible: !section.drawsMap && section.content.hasYou === true
             readonly property real cx: section.width / 2 + (section.content.youEastM || 0) * section.pointsPerMetre
             readonly property real cy: section.height / 2 - (section.content.youNorthM || 0) * section.pointsPerMetre
             x: cx - 9.5

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "hunt/beaconhuntcontroller.h"
 
-#include "core/apifailure.h"
 #include "core/types/campusdefaults.h"
 #include "hunt/beaconcalls.h"
 #include "hunt/huntheadingsource.h"
+#include "hunt/huntscreenrules.h"
 #include "platform/feedback/feedback.h"
 #include "positioning/service/beaconreadingstream.h"
 #include "positioning/service/beaconscanner.h"
@@ -258,7 +258,7 @@ QCoro::Task<> BeaconHuntController::refreshHunt()
         auto request = beaconHunt(m_services.api, lon, lat, level, building, kHuntLimit);
         answer = co_await std::move(request);
     } catch (const std::exception &error) {
-        failure = userText(error);
+        failure = huntFailureText(error, tr("Couldn't load the beacons near you."));
     }
     if (!self)
         co_return;
@@ -367,7 +367,7 @@ QCoro::Task<BeaconHuntController::PlacementResult> BeaconHuntController::submitP
         auto request = postBeaconPlacement(m_services.api, placement);
         answer = co_await std::move(request);
     } catch (const std::exception &error) {
-        result.message = userText(error);
+        result.message = huntFailureText(error, tr("Couldn't send this placement."));
     }
     if (!self || !answer)
         co_return result;

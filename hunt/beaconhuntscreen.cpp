@@ -224,6 +224,7 @@ void BeaconHuntScreen::updateMap()
     if (map == m_map)
         return;
     m_map = std::move(map);
+    m_mapContent = content;
     emit mapChanged();
 }
 
@@ -286,15 +287,12 @@ void BeaconHuntScreen::updateTarget()
 
 void BeaconHuntScreen::awardsChanged()
 {
-    const qsizetype count = m_controller ? m_controller->awards().size() : 0;
     emit awardChanged();
-    if (count == m_awardCount)
+    // None left: the wait that cleared them has ended. Otherwise an award came: it restarts the
+    // wait, so the banner stays until 3 s after the last one. The list keeps only the newest
+    // few, so its size alone does not tell that one came.
+    if (!m_controller || m_controller->awards().isEmpty())
         return;
-    m_awardCount = count;
-    // None left: the wait that cleared them has ended.
-    if (count == 0)
-        return;
-    // A new award restarts the wait: the banner stays until 3 s after the last one came.
     if (m_awardWait)
         m_s.clock->cancel(m_awardWait);
     m_awardWait = m_s.clock->callAfter(kAwardShownS, [this] {

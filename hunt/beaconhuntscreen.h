@@ -7,6 +7,7 @@
 #include "hunt/beaconleaderboardmodel.h"
 #include "hunt/beaconmanualplacemodel.h"
 #include "hunt/huntitemlistmodel.h"
+#include "hunt/huntmapcontent.h"
 
 #include <QObject>
 #include <QPointer>
@@ -27,8 +28,8 @@ namespace qvn {
 /// selection) holds title, reward, heat, lost, gaugeValue, readout (empty before the first
 /// reading), listening, trendText/Kind/Symbol, adviceText/Symbol/Tint, peakText,
 /// sightingsText and cameraAvailable. Each map notifies only when a value in it changed.
-/// The award banner shows the newest award until 3 s of the clock after the award count last
-/// changed, then clears them all.
+/// The award banner shows the newest award until 3 s of the clock after the last award came,
+/// then clears them all.
 ///
 /// Main thread. Services come from the QML engine (`QmlServices`) or the C++ constructor; the
 /// controller is released (not deleted) when the screen goes, so its last uploads finish.
@@ -97,6 +98,8 @@ public:
     [[nodiscard]] QString awardText() const;
     [[nodiscard]] QUrl tileBaseURL() const { return m_s.tileBaseURL; }
     [[nodiscard]] QVariantMap map() const { return m_map; }
+    /// The same content as a value, for the map view.
+    [[nodiscard]] const HuntMapContent &mapContent() const { return m_mapContent; }
 
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void closeTarget();
@@ -136,7 +139,7 @@ private:
     QVariantMap m_header;
     QVariantMap m_target;
     QVariantMap m_map;
-    qsizetype m_awardCount = 0;
+    HuntMapContent m_mapContent;
     Clock::Token m_awardWait = 0; ///< the banner's wait on the clock; 0 while none runs
 };
 

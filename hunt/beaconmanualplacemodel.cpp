@@ -97,6 +97,14 @@ double BeaconManualPlaceModel::pinNorthM() const
     return m_pin ? huntOffsetM(m_centre.lat, m_centre.lon, m_pin->lat, m_pin->lon).second : 0;
 }
 
+std::optional<HuntCoordinate> BeaconManualPlaceModel::you() const
+{
+    if (!hasYou())
+        return std::nullopt;
+    const PositionSnapshot &p = *m_controller->position();
+    return HuntCoordinate { p.lat, p.lon };
+}
+
 bool BeaconManualPlaceModel::hasYou() const
 {
     return m_controller && m_controller->position();

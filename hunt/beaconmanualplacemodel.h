@@ -122,6 +122,12 @@ public:
     /// The camera the map starts with, read once when the sheet appears.
     [[nodiscard]] HuntPlaceCamera camera() const;
 
+    [[nodiscard]] std::optional<HuntCoordinate> pin() const { return m_pin; }
+    /// The user's position now; none without one.
+    [[nodiscard]] std::optional<HuntCoordinate> you() const;
+    /// Where the map's ground is measured from: the starting camera's centre, else the campus.
+    [[nodiscard]] HuntCoordinate mapCentre() const { return m_centre; }
+
     [[nodiscard]] double pinEastM() const;
     [[nodiscard]] double pinNorthM() const;
     [[nodiscard]] bool hasYou() const;

@@ -34,6 +34,7 @@
 #include "contribute/api/apiclientcontributeapi.h"
 #include "contribute/api/fallbackcontributeheaders.h"
 #include "contribute/api/sharedcontributeapi.h"
+#include "contribute/screens/contributeenvironmentholder.h"
 #include "contribute/screens/contributescreen.h"
 #include "contribute/upload/chunkuploader.h"
 #include "core/apiclient.h"
@@ -49,6 +50,7 @@
 #include "core/waitfortask.h"
 #include "food/foodscreenservices.h"
 #include "hunt/beaconhuntscreen.h"
+#include "hunt/huntpositionsnapshot.h"
 #include "motion/motioncaptures.h"
 #include "motion/motioncapturescreen.h"
 #include "motion/motionuploader.h"
@@ -113,6 +115,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QQmlApplicationEngine>
+#include <QQmlContext>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QStandardPaths>
@@ -171,7 +174,8 @@ void addOptions(QCommandLineParser &parser)
             QStringLiteral("The scanner's camera replays the PNG pictures of a folder."),
             QStringLiteral("dir") },
         { QStringLiteral("open"),
-            QStringLiteral("Open one screen alone: motion (the lift and stairs measuring)."),
+            QStringLiteral("Open one screen alone: motion (the lift and stairs measuring), hunt (the "
+                           "beacon hunt pushed on the \"Improve accuracy\" entry)."),
             QStringLiteral("screen") },
         { QStringLiteral("show"), QStringLiteral("A sheet to open at start: profile."),
             QStringLiteral("sheet") },
@@ -587,15 +591,30 @@ int main(int argc, char **argv)
     QmlServices::put(engine, &schedule);
     QmlServices::put(engine, &motion);
     QmlServices::put(engine, &hunt);
+    // The hunt alone: the entry screen with the hunt pushed, handed the program's server
+    // interface and the provider's position, as the profile's opener will hand them.
+    ContributeEnvironmentHolder huntOpener;
+    huntOpener.setEnvironment({ sharedContributeAPI(),
+        [provider = &location->provider()] { return huntPositionSnapshot(*provider); } });
+    const bool openHunt = parser.value(QStringLiteral("open")) == u"hunt";
+    if (openHunt)
+        engine.rootContext()->setContextProperty(QStringLiteral("huntOpener"), &huntOpener);
     if (parser.value(QStringLiteral("open")) == u"motion")
         engine.loadData(QByteArrayLiteral("import QtQuick\nimport Quorvane.Motion\n"
                                           "Window { width: 390; height: 844; visible: true\n"
                                           "    MotionCaptureView { anchors.fill: parent } }\n"));
+    else if (openHunt)
+        engine.loadData(QByteArrayLiteral(
+            "import QtQuick\nimport Quorvane.Contribute\nimport Quorvane.Hunt\n"
+            "Window { width: 390; height: 844; visible: true\n"
+            "    ImproveAccuracyEntryView { id: entry; anchors.fill: parent; environment: huntOpener\n"
+            "        Component.onCompleted: entry.push(hunt) }\n"
+            "    Component { id: hunt; BeaconHuntView { screen: huntOpener } } }\n"));
     else
         engine.loadData(QByteArrayLiteral("import Quorvane.Shell\nAppWindow {}\n"));
     // The tab shell starts the services when it appears; the measuring screen alone has none,
     // so they start here: without them positioning never scans and the replayed ride never plays.
-    if (parser.value(QStringLiteral("open")) == u"motion")
+    if (parser.value(QStringLiteral("open")) == u"motion" || openHunt)
         shell.startServices();
     auto *window = engine.rootObjects().isEmpty()
         ? nullptr

@@ -410,6 +410,41 @@ private slots:
         QVERIFY(rig.api->sent[2].path.startsWith(QStringLiteral("/api/beacons/hunt")));
     }
 
+    void failuresReadAsSentences_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        const QString list = QStringLiteral("Couldn't load the beacons near you.");
+        const QString place = QStringLiteral("Couldn't send this placement.");
+        QTest::newRow("list, bare 500") << "/api/beacons/hunt" << QByteArray("down") << 500 << list;
+        QTest::newRow("list, not JSON") << "/api/beacons/hunt" << QByteArray("[1,") << 200 << list;
+        QTest::newRow("list, server sentence")
+            << "/api/beacons/hunt" << QByteArray(R"({"detail":"The hunt is closed tonight."})") << 503
+            << "The hunt is closed tonight.";
+        QTest::newRow("placement, bare 500") << "/api/beacons/placements" << QByteArray() << 500 << place;
+        QTest::newRow("placement, JSON detail that is no sentence")
+            << "/api/beacons/placements" << QByteArray(R"({"detail":"E_42"})") << 400 << place;
+    }
+    void failuresReadAsSentences()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        Rig rig;
+        rig.api->byPath.insert(path, { body, status });
+        if (path.endsWith(QStringLiteral("hunt"))) {
+            waitForTask(rig.hunt->refreshHunt());
+            QCOMPARE(rig.hunt->message().value_or(QString()), message);
+        } else {
+            BeaconPlacement placement;
+            placement.key = QStringLiteral("1:1");
+            QCOMPARE(waitForTask(rig.hunt->submitPlacement(placement)).message, message);
+        }
+    }
+
     void textsAskTheTranslator_data()
     {
         QTest::addColumn<QByteArray>("answer");

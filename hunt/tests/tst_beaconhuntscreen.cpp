@@ -121,15 +121,27 @@ private slots:
         QVERIFY(rig.screen->controller()->awards().isEmpty());
     }
 
-    void aSecondAwardRestartsTheWait()
+    void aLaterAwardRestartsTheWait_data()
     {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("later");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("one, then two") << 1 << 2 << 3;
+        // The list keeps six: its size does not change, the wait restarts all the same.
+        QTest::newRow("a full list, then one") << 6 << 1 << 6;
+    }
+    void aLaterAwardRestartsTheWait()
+    {
+        QFETCH(int, first);
+        QFETCH(int, later);
+        QFETCH(int, kept);
         Rig rig;
-        rig.award(1);
+        rig.award(first);
         rig.clock.advance(2);
-        rig.award(2);
-        QCOMPARE(rig.screen->controller()->awards().size(), 3);
+        rig.award(later);
+        QCOMPARE(rig.screen->controller()->awards().size(), kept);
         rig.clock.advance(2.9); // 4.9 s after the first
-        QCOMPARE(rig.screen->awardText(), QString("+1 \u00b7 First to hear 1:2"));
+        QCOMPARE(rig.screen->awardText(), QStringLiteral("+1 \u00b7 First to hear 1:%1").arg(later));
         rig.clock.advance(0.1);
         QVERIFY(rig.screen->controller()->awards().isEmpty());
     }

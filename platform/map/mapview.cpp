@@ -321,7 +321,10 @@ void MapView::setBaseMap(const std::optional<BaseMap> &map, const BaseMapColors 
     if (map) {
         m_baseOverlays = addOverlays(BaseMapStyle::overlays(*map, colors), MapOverlayLevel::Base);
         const qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 2.0;
-        m_baseLabels = BaseMapLabels(BaseMapStyle::labels(*map), colors, dpr);
+        QList<BaseMapLabel> labels = BaseMapStyle::labels(*map);
+        if (!m_basePointsOfInterest)
+            labels.removeIf([](const BaseMapLabel &label) { return label.pointOfInterest; });
+        m_baseLabels = BaseMapLabels(std::move(labels), colors, dpr);
     }
     placeBaseLabels(); // tells the annotations
     overlaysChanged();

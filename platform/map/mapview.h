@@ -110,6 +110,9 @@ public:
     /// the style engine's symbol placement each time a camera change ends, so they never
     /// overlap; they take no taps and are not among `annotationIds`.
     void setBaseMap(const std::optional<BaseMap> &map, const BaseMapColors &colors);
+    /// Whether the base map's points of interest are named (yes to begin with); applies from
+    /// the next `setBaseMap`. Road names stay either way.
+    void setBasePointsOfInterest(bool shown) { m_basePointsOfInterest = shown; }
     /// The base-map names shown now, in placement order.
     [[nodiscard]] QStringList baseLabelsShown() const;
 
@@ -202,6 +205,7 @@ private:
     double m_minZoom = MapCamera::minZoom;
     double m_maxZoom = MapCamera::maxZoom;
     unsigned m_warned = 0;
+    bool m_basePointsOfInterest = true;
 };
 
 } // namespace qvn::map

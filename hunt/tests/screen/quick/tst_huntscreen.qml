@@ -33,6 +33,28 @@ Item {
             return view
         }
 
+        // A drag down from near the top past the refresh threshold, let go.
+        function pull(flick) {
+            const x = flick.width / 2
+            mousePress(flick, x, 20)
+            for (let i = 1; i <= 15; ++i)
+                mouseMove(flick, x, 20 + i * 16, 16)
+            mouseRelease(flick, x, 260, Qt.LeftButton, Qt.NoModifier, 16)
+        }
+
+        // Selects the first beacon and opens the map placement sheet on it.
+        function openPlacement(view) {
+            mouseClick(find(view, "beaconRow_0"))
+            mouseClick(find(find(view, "targetCard"), "placeButton"))
+            const presented = find(view, "manualSheet")
+            tryVerify(() => Math.abs(presented.panel.y - presented.panel.restY) < 0.5) // slid in
+            const sheet = find(view, "beaconManualPlaceView")
+            verify(sheet)
+            return sheet
+        }
+
+        function award(key, points) { return { kind: "placement", key: key, points: points } }
+
         function init() {
             harness.signIn()
             harness.failPath("")
@@ -107,6 +129,106 @@ Item {
             // A frame after the page went lets the scene graph free what it drew.
             tryCompare(stack, "busy", false)
             waitForRendering(stack)
+        }
+
+        function test_aPullReloadsTheListAndTheLeaderboard() {
+            huntHarness.setPosition("QHV.HG.E", 46.9509, 7.4374, 4.5)
+            const view = open()
+            const lists = harness.requests("/api/beacons/hunt")
+            pull(find(view, "huntPage"))
+            tryVerify(() => harness.requests("/api/beacons/hunt") > lists)
+            tryVerify(() => view.hunt.header.loading === false)
+
+            const stack = view.StackView.view
+            mouseClick(find(view, "trophyButton"))
+            tryCompare(stack, "busy", false)
+            const board = stack.currentItem
+            tryCompare(board.model, "loading", false)
+            const boards = harness.requests("/api/beacons/leaderboard")
+            pull(find(board, "leaderboardPage"))
+            tryVerify(() => harness.requests("/api/beacons/leaderboard") === boards + 1)
+            mouseClick(find(board, "leaderboardBack"))
+            tryCompare(stack, "busy", false)
+            waitForRendering(stack)
+        }
+
+        function test_mapPlacementFromRejectedToDone() {
+            huntHarness.setPosition("QHV.HG.E", 46.9509, 7.4374, 4.5)
+            const view = open()
+            tryVerify(() => view.hunt.items.count > 0)
+            const posts = harness.requests("/api/beacons/placements")
+            const sheet = openPlacement(view)
+            const model = sheet.model
+            const map = find(sheet, "manualMap")
+            const submit = find(sheet, "manualSubmit")
+            compare(submit.enabled, false) // no pin yet
+            mouseClick(map, map.width / 2 + 30, map.height / 2)
+            verify(model.hasPin)
+
+            harness.answerPath("/api/beacons/placements", 200, JSON.stringify({ valid: false, reason: "too_far" }))
+            mouseClick(submit)
+            verify(model.sending)
+            compare(submit.enabled, false)
+            tryCompare(model, "hasResult", true)
+            const message = find(sheet, "manualMessage")
+            verify(message.text.startsWith("The spot you tapped is far"))
+            compare(message.color, AppPalette.amber)
+            compare(model.buttonText, "Submit")
+
+            const firstPin = model.pinLon
+            mouseClick(map, map.width / 2 - 20, map.height / 2 + 10)
+            verify(model.pinLon !== firstPin)
+            harness.answerPath("/api/beacons/placements", 200, JSON.stringify({
+                valid: true, beacon: { key: model.key, status: "placed" }, points: [award("a", 10), award("b", 7)] }))
+            mouseClick(submit)
+            tryCompare(model, "valid", true)
+            compare(model.buttonText, "Done")
+            compare(message.color, AppPalette.success)
+            compare(harness.requests("/api/beacons/placements"), posts + 2)
+            mouseClick(submit)
+            tryCompare(view, "showManual", false)
+            compare(harness.requests("/api/beacons/placements"), posts + 2)
+        }
+
+        function test_awardsStayThreeSecondsAfterTheLast() {
+            huntHarness.setPosition("QHV.HG.E", 46.9509, 7.4374, 4.5)
+            const view = open()
+            tryVerify(() => view.hunt.items.count > 0)
+            const banner = find(view, "awardBanner")
+            // Two in one answer: the second shows; both go 3 s later.
+            let sheet = openPlacement(view)
+            mouseClick(find(sheet, "manualMap"))
+            harness.answerPath("/api/beacons/placements", 200,
+                               JSON.stringify({ valid: true, points: [award("a", 10), award("b", 7)] }))
+            mouseClick(find(sheet, "manualSubmit"))
+            tryVerify(() => view.hunt.awardText.startsWith("+7"))
+            verify(banner.shown)
+            harness.advance(2.9)
+            verify(banner.shown)
+            harness.advance(0.2)
+            compare(view.hunt.awardText, "")
+            verify(!banner.shown)
+
+            // One 2 s after another: the banner stays until 3 s after the second.
+            mouseClick(find(sheet, "manualSubmit")) // "Done"
+            tryCompare(view, "showManual", false)
+            sheet = openPlacement(view)
+            mouseClick(find(sheet, "manualMap"))
+            harness.answerPath("/api/beacons/placements", 200, JSON.stringify({ valid: true, points: [award("c", 3)] }))
+            mouseClick(find(sheet, "manualSubmit"))
+            tryVerify(() => view.hunt.awardText.startsWith("+3"))
+            harness.advance(2)
+            mouseClick(find(sheet, "manualSubmit")) // "Done"
+            tryCompare(view, "showManual", false)
+            sheet = openPlacement(view)
+            mouseClick(find(sheet, "manualMap"))
+            harness.answerPath("/api/beacons/placements", 200, JSON.stringify({ valid: true, points: [award("d", 4)] }))
+            mouseClick(find(sheet, "manualSubmit"))
+            tryVerify(() => view.hunt.awardText.startsWith("+4"))
+            harness.advance(2.9)
+            verify(banner.shown)
+            harness.advance(0.2)
+            verify(!banner.shown)
         }
     }
 }
