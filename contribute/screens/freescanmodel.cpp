@@ -78,6 +78,11 @@ void FreeScanModel::setScreen(ContributeScreen *screen)
             reloadUnitsIfNeeded();
         };
         m_connections << connect(c, &ContributeController::changed, this, refresh)
+                      << connect(c, &ContributeController::phaseChanged, this, refresh)
+                      << connect(c, &ContributeController::freeTapsChanged, this, refresh)
+                      << connect(c, &ContributeController::freeLevelIdChanged, this, refresh)
+                      << connect(c, &ContributeController::lastTapAtChanged, this, refresh)
+                      << connect(c, &ContributeController::startedAtChanged, this, refresh)
                       << connect(&c->recorder(), &SensorRecorder::statsChanged, this, &FreeScanModel::changed)
                       << connect(&c->recorder(), &SensorRecorder::rangingErrorChanged, this,
                              &FreeScanModel::changed)

@@ -55,20 +55,22 @@ class TestContributeMapView : public QObject
     ContributeMapView *m_view = nullptr;
     SystemPrefs m_prefs { nullptr };
 
-    QColor pixelAt(const WalkMapContent::LonLat &p)
+    /// The colour `dx` points right of a place (a disc's number sits on its centre).
+    QColor pixelAt(const WalkMapContent::LonLat &p, double dx = 0)
     {
         const QImage image = m_window->grabWindow();
         const auto point = m_view->mapItem()->pointForCoordinate({ p.lat, p.lon });
         if (!point)
             return {};
         const qreal dpr = image.devicePixelRatio();
-        return image.pixelColor(int(point->x() * dpr), int(point->y() * dpr));
+        return image.pixelColor(int((point->x() + dx) * dpr), int(point->y() * dpr));
     }
+    /// Until the style asked for last has loaded (its load comes from the event loop).
     bool waitForStyle()
     {
+        QCoreApplication::processEvents(); // the queued update asks for the new look
         for (int i = 0; i < 50 && !m_view->styleLoaded(); ++i)
             QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
         return m_view->styleLoaded();
     }
 
@@ -108,12 +110,13 @@ private slots:
         if (dark || parchment) {
             m_view->setDark(dark);
             m_view->setParchment(parchment);
-            QCoreApplication::processEvents();
             QVERIFY(waitForStyle());
+            QCOMPARE(m_view->coordinator()->variant(), StyleDocument::variantFor(parchment, dark));
         }
         const QColor accent = ThemeColor::resolve(ThemeColor::Token::accent, dark, parchment);
         const QColor walkedGrey = dark ? QColor(107, 111, 116) : QColor(169, 174, 179);
-        QVERIFY2(near(pixelAt(at(15, 0)), accent), qPrintable(pixelAt(at(15, 0)).name()));
+        QVERIFY2(near(pixelAt(at(15, 0), -8), accent), qPrintable(pixelAt(at(15, 0), -8).name()));
+        QVERIFY2(near(pixelAt(at(15, 0), -14.5), Qt::white), qPrintable(pixelAt(at(15, 0), -14.5).name()));
         QVERIFY2(near(pixelAt(at(-20, 0)), walkedGrey), qPrintable(pixelAt(at(-20, 0)).name()));
         QVERIFY(m_view->coordinator()->meView() && m_view->coordinator()->meView()->isVisible());
         QVERIFY(m_view->coordinator()->pulseOnMap());
