@@ -59,7 +59,6 @@ Rectangle {
                 text: model.elapsedText
                 font.family: AppFonts.textFamily
                 font.pixelSize: Math.round(15 * AppFonts.textScale)
-                font.features: { "tnum": 1 }
                 color: AppPalette.textSecondary
             }
             RoundIconButton {
@@ -109,6 +108,9 @@ Rectangle {
                     model: freeScan.model.pills
                     StatusPill {
                         required property var modelData
+                        // A long warning is cut at the map's edge rather than running off it.
+                        width: Math.min(implicitWidth, parent.width)
+                        clip: true
                         text: modelData.text
                         systemImage: modelData.symbol
                         kind: modelData.kind === "red" ? StatusPill.Red
