@@ -11,7 +11,8 @@ import Quorvane.Contribute
 //
 // Slots the app fills as their screens land: `missionScreen` and `freeScanScreen` (given
 // `screen` and a `closed()` signal), `beaconHuntView` (given `api` and `positionSource`
-// holders through `screen`), `motionCaptureView`. The defaults are small stand-ins.
+// holders through `screen`), `motionCaptureView`. The free scan is its own screen; the other
+// defaults are small stand-ins.
 StackView {
     id: entry
     objectName: "improveAccuracyEntry"
@@ -212,7 +213,7 @@ StackView {
     }
     Component {
         id: defaultFreeScan
-        WalkScreenStandIn { screen: contribute; title: qsTr("Free scan") }
+        FreeScanScreen { screen: contribute }
     }
     Component {
         id: defaultHunt

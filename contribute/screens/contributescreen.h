@@ -130,6 +130,8 @@ public:
     [[nodiscard]] ContributeController *controller() const { return m_controller.get(); }
     [[nodiscard]] Clock *clock() const { return m_s.clock; }
     [[nodiscard]] QString building() const { return m_s.defaultBuilding; }
+    /// The level a free scan shows while the controller names none.
+    [[nodiscard]] QString defaultFreeLevel() const { return m_s.defaultFreeLevel; }
 
     /// What the opener hands in (both optional); used from the next appearance on. A holder
     /// given as `environment` replaces it at every appearance.

@@ -223,6 +223,7 @@ public:
     void setFloorChoice(const QString &level);
     void setFloorTo(const std::optional<QString> &level);
     void setPositionSource(PositionSource source) { m_deps.positionSource = std::move(source); }
+    [[nodiscard]] const PositionSource &positionSource() const { return m_deps.positionSource; }
 
     // Plain state (tools, tests, the walk map).
     [[nodiscard]] SensorRecorder &recorder() const { return *m_recorder; }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace qvn::map {
 
@@ -14,7 +15,7 @@ constexpr double mouseSlop = 4.0;
 constexpr double pinchThreshold = 0.08; // relative change of the finger distance
 constexpr double rotateThreshold = 8.0; // degrees
 constexpr double tiltThreshold = 8.0; // points both fingers moved up or down
-constexpr double doubleTapTime = 0.3; // seconds
+constexpr double doubleTapTime = MapGestureTracker::doubleTapSeconds;
 constexpr double doubleTapDistance = 24.0;
 constexpr double flingMinimum = 100.0; // points per second
 constexpr double flingStale = 0.08; // a finger resting this long before letting go does not fling
@@ -220,6 +221,7 @@ void MapGestureTracker::tapAt(QPointF position, double time, const MapCamera &ca
     if (m_lastTapTime && time - *m_lastTapTime <= doubleTapTime
         && length(position - m_lastTapPosition) <= doubleTapDistance) {
         m_lastTapTime.reset();
+        m_heldTap.reset();
         emit began(MapGesture::DoubleTap);
         emit animateTo(zoomedAbout(camera, position, 1.0));
         emit ended(MapGesture::DoubleTap, {});
@@ -227,7 +229,27 @@ void MapGestureTracker::tapAt(QPointF position, double time, const MapCamera &ca
     }
     m_lastTapTime = time;
     m_lastTapPosition = position;
-    emit tapped(position);
+    if (!m_tapWaits) {
+        emit tapped(position);
+        return;
+    }
+    // The tap held before was not the first of a double tap: it is a tap of its own.
+    releaseHeldTap();
+    m_heldTap = position;
+    emit tapHeld();
+}
+
+void MapGestureTracker::setTapWaitsForDoubleTap(bool wait)
+{
+    m_tapWaits = wait;
+    if (!wait)
+        releaseHeldTap();
+}
+
+void MapGestureTracker::releaseHeldTap()
+{
+    if (const std::optional<QPointF> held = std::exchange(m_heldTap, std::nullopt))
+        emit tapped(*held);
 }
 
 void MapGestureTracker::mousePress(QPointF position, Qt::KeyboardModifiers modifiers, double time)

@@ -44,6 +44,16 @@ public:
 
     [[nodiscard]] bool isActive() const { return m_state != State::Idle; }
 
+    /// When on, a tap is held instead of reported: a second tap in time makes it a double tap
+    /// (never reported as a tap); a later or farther tap reports it first; otherwise the owner
+    /// reports it with `releaseHeldTap` once the double-tap time has passed (`tapHeld` asks for
+    /// that). Off to begin with: a tap is reported at once.
+    void setTapWaitsForDoubleTap(bool wait);
+    /// Reports the held tap, if any; the owner's timer calls it when the double-tap time is over.
+    void releaseHeldTap();
+    /// Seconds a second tap may follow the first and still make a double tap.
+    static constexpr double doubleTapSeconds = 0.3;
+
 signals:
     void began(qvn::map::MapGesture gesture);
     /// Set this camera at once (the gesture follows the fingers).
@@ -54,6 +64,9 @@ signals:
     void ended(qvn::map::MapGesture gesture, QPointF velocity);
     /// A tap (touch or click) that moved less than the pan threshold, not part of a double tap.
     void tapped(QPointF position);
+    /// A tap is held (see `setTapWaitsForDoubleTap`): call `releaseHeldTap` after
+    /// `doubleTapSeconds` unless a second tap comes first.
+    void tapHeld();
 
 private:
     enum class State { Idle, Pending, Panning, PendingTwo, TwoFinger, Tilting, MouseRotate, MouseTilt };
@@ -78,6 +91,8 @@ private:
     Qt::KeyboardModifiers m_modifiers;
     std::optional<double> m_lastTapTime;
     QPointF m_lastTapPosition;
+    bool m_tapWaits = false;
+    std::optional<QPointF> m_heldTap;
     std::optional<double> m_lastWheelTime;
 };
 

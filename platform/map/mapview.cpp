@@ -10,6 +10,7 @@
 #include <QQuickGraphicsConfiguration>
 #include <QQuickWindow>
 #include <QSurfaceFormat>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -469,6 +470,18 @@ void MapView::onGestureEnded(MapGesture, QPointF velocity)
         return;
     }
     emit regionChanged();
+}
+
+void MapView::setTapWaitsForDoubleTap(bool wait)
+{
+    if (wait && !m_tapWait) {
+        m_tapWait = new QTimer(this);
+        m_tapWait->setSingleShot(true);
+        m_tapWait->setInterval(int(MapGestureTracker::doubleTapSeconds * 1000));
+        connect(m_tapWait, &QTimer::timeout, &m_gestures, &MapGestureTracker::releaseHeldTap);
+        connect(&m_gestures, &MapGestureTracker::tapHeld, m_tapWait, qOverload<>(&QTimer::start));
+    }
+    m_gestures.setTapWaitsForDoubleTap(wait);
 }
 
 void MapView::onTap(QPointF point)

@@ -17,6 +17,7 @@
 #include <optional>
 
 class QQuickWindow;
+class QTimer;
 
 namespace qvn {
 class FrameTicker;
@@ -124,6 +125,11 @@ public:
     /// window's frames.
     void setFrameTicker(FrameTicker *ticker);
 
+    /// When on, `mapTapped` and `annotationTapped` come only once the double-tap time has
+    /// passed without a second tap (a timer of the event loop), so a double-tap zoom reports no
+    /// tap. Off to begin with.
+    void setTapWaitsForDoubleTap(bool wait);
+
     /// Polygons triangulated so far (a pan triangulates none).
     [[nodiscard]] long long triangulationCount() const;
     /// Times the stroke geometry of a level was rebuilt (zoom changes and overlay changes).
@@ -178,6 +184,7 @@ private:
     MapRasterCache m_rasterCache;
     QMetaObject::Connection m_frameConnection;
     MapGestureTracker m_gestures;
+    QTimer *m_tapWait = nullptr; ///< child: releases a held tap
     QPointer<FrameTicker> m_ticker;
     FrameTicker *m_ownTicker = nullptr;
 

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -232,6 +233,43 @@ StyleDocument StyleDocument::fromJson(const QJsonObject &json)
             document.errors.push_back({ id.toString(), message });
     }
     return document;
+}
+
+bool StyleDocument::addGeoJsonSource(const QString &id)
+{
+    if (id.isEmpty() || source(id))
+        return false;
+    sources.push_back(StyleSource { id, QStringLiteral("geojson"), QString(),
+        QJsonObject { { QLatin1String("type"), QLatin1String("FeatureCollection") },
+            { QLatin1String("features"), QJsonArray {} } } });
+    return true;
+}
+
+bool StyleDocument::insertLayer(const QJsonObject &json, QStringView beforeId, StyleError *error)
+{
+    const QJsonValue id = json.value(QLatin1String("id"));
+    auto refuse = [&](const QString &layer, const QString &message) {
+        if (error)
+            *error = { layer, message };
+        return false;
+    };
+    if (!id.isString() || id.toString().isEmpty())
+        return refuse(QStringLiteral("(new layer)"), QStringLiteral("id: expected a non-empty string."));
+    if (layer(id.toString()))
+        return refuse(id.toString(), QStringLiteral("id: the same id as an earlier layer."));
+    if (layers.size() >= std::size_t(StyleLimits::maxLayers))
+        return refuse(id.toString(), QStringLiteral("More than %1 layers.").arg(StyleLimits::maxLayers));
+    QString message;
+    std::optional<StyleLayer> read = LayerReader(*this).read(json, &message);
+    if (!read)
+        return refuse(id.toString(), message);
+    auto at = layers.end();
+    if (!beforeId.isEmpty()) {
+        at = std::find_if(
+            layers.begin(), layers.end(), [&](const StyleLayer &l) { return l.id == beforeId; });
+    }
+    layers.insert(at, std::move(*read));
+    return true;
 }
 
 const StyleLayer *StyleDocument::layer(QStringView id) const

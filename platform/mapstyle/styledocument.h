@@ -57,6 +57,15 @@ struct StyleDocument
 
     [[nodiscard]] const StyleLayer *layer(QStringView id) const;
     [[nodiscard]] const StyleSource *source(QStringView id) const;
+
+    /// Declares an empty GeoJSON source after the document was read (a map adding its own data
+    /// to a loaded style). False, changing nothing, when a source of that id exists or `id` is empty.
+    bool addGeoJsonSource(const QString &id);
+    /// Reads one layer as the document's own layers are read and inserts it directly below the
+    /// layer `beforeId`, or on top when `beforeId` is empty or names no layer. False, changing
+    /// nothing, with the reason in `error` when the layer would be skipped on reading (including
+    /// an id already used, or the document already holding the most layers it may).
+    bool insertLayer(const QJsonObject &json, QStringView beforeId, StyleError *error = nullptr);
 };
 
 } // namespace qvn::mapstyle

@@ -5,6 +5,7 @@
 #include "platform/vectormap/vectorcameramath.h"
 
 #include <QFileInfo>
+#include <QJsonObject>
 #include <algorithm>
 
 namespace qvn::vectormap {
@@ -33,6 +34,13 @@ RecordingVectorMapView::RecordingVectorMapView()
             "floorstack-current", "floorstack-glow", "floorstack-slab", "floorstack-room" })
         styleLayers.insert(QString::fromLatin1(id), true);
     styleLayers.insert(QStringLiteral("units-3d"), false);
+    styleLayerOrder = { QStringLiteral("units-fill"), QStringLiteral("units-3d"),
+        QStringLiteral("units-line"), QStringLiteral("buildings-fill"), QStringLiteral("buildings-outline"),
+        QStringLiteral("route-dim"), QStringLiteral("route-casing"), QStringLiteral("route-line"),
+        QStringLiteral("floorstack-foot-glow"), QStringLiteral("floorstack-foot-line"),
+        QStringLiteral("floorstack-current"), QStringLiteral("floorstack-glow"),
+        QStringLiteral("floorstack-slab"), QStringLiteral("floorstack-room"), QStringLiteral("units-label"),
+        QStringLiteral("building-names") };
     styleSources = { QStringLiteral("units"), QStringLiteral("floorstack"), QStringLiteral("floorstack-foot"),
         QStringLiteral("route"), QStringLiteral("route-dim"), QStringLiteral("buildings") };
 }
@@ -43,6 +51,9 @@ void RecordingVectorMapView::setStyleUrl(const QUrl &url, const QByteArray &)
     m_styleUrl = url;
     m_styleLoaded = false;
     m_layers.clear();
+    m_layerOrder.clear();
+    m_sources.clear();
+    m_addedLayers.clear();
     m_sourceTexts.clear();
     m_sourceFeatures.clear();
 }
@@ -55,7 +66,7 @@ bool RecordingVectorMapView::hasLayer(const QString &layerId) const
 bool RecordingVectorMapView::setSourceGeoJson(const QString &sourceId, const QByteArray &json)
 {
     record(QStringLiteral("setSourceGeoJson ") + sourceId);
-    if (!m_styleLoaded || !styleSources.contains(sourceId))
+    if (!m_styleLoaded || !m_sources.contains(sourceId))
         return false;
     m_sourceTexts.insert(sourceId, json);
     m_sourceFeatures.insert(sourceId, mapstyle::GeoJsonSource::read(json).features);
@@ -66,11 +77,48 @@ bool RecordingVectorMapView::setSourceFeatures(
     const QString &sourceId, std::vector<mapstyle::StyleFeature> features)
 {
     record(QStringLiteral("setSourceFeatures ") + sourceId);
-    if (!m_styleLoaded || !styleSources.contains(sourceId))
+    if (!m_styleLoaded || !m_sources.contains(sourceId))
         return false;
     m_sourceTexts.remove(sourceId);
     m_sourceFeatures.insert(sourceId, std::move(features));
     return true;
+}
+
+bool RecordingVectorMapView::addGeoJsonSource(const QString &sourceId)
+{
+    record(QStringLiteral("addGeoJsonSource ") + sourceId);
+    if (!m_styleLoaded || m_sources.contains(sourceId))
+        return false;
+    m_sources << sourceId;
+    return true;
+}
+
+bool RecordingVectorMapView::hasSource(const QString &sourceId) const
+{
+    return m_styleLoaded && m_sources.contains(sourceId);
+}
+
+bool RecordingVectorMapView::addLayer(const QJsonObject &layer, const QString &beforeLayerId)
+{
+    const QString id = layer.value(QLatin1String("id")).toString();
+    const qsizetype below = m_layerOrder.indexOf(beforeLayerId);
+    record(QStringLiteral("addLayer ") + id
+        + (below >= 0 ? QStringLiteral(" below ") + beforeLayerId : QString()));
+    if (!m_styleLoaded || id.isEmpty() || m_layers.contains(id)
+        || !m_sources.contains(layer.value(QLatin1String("source")).toString()))
+        return false;
+    m_layers.insert(id,
+        layer.value(QLatin1String("layout")).toObject().value(QLatin1String("visibility")).toString()
+            != QLatin1String("none"));
+    m_layerOrder.insert(below >= 0 ? below : m_layerOrder.size(), id);
+    m_addedLayers.insert(id, layer);
+    return true;
+}
+
+void RecordingVectorMapView::setTapWaitsForDoubleTap(bool wait)
+{
+    record(QStringLiteral("setTapWaitsForDoubleTap ") + QLatin1String(wait ? "true" : "false"));
+    m_tapWaits = wait;
 }
 
 void RecordingVectorMapView::setLayerVisible(const QString &layerId, bool visible)
@@ -258,6 +306,17 @@ void RecordingVectorMapView::finishLoadingStyle()
         return;
     m_styleLoaded = true;
     m_layers = styleLayers;
+    m_layerOrder.clear();
+    for (const QString &id : std::as_const(styleLayerOrder)) {
+        if (styleLayers.contains(id))
+            m_layerOrder << id;
+    }
+    for (const QString &id : styleLayers.keys()) {
+        if (!m_layerOrder.contains(id))
+            m_layerOrder << id;
+    }
+    m_sources = styleSources;
+    m_addedLayers.clear();
     m_sourceTexts.clear();
     m_sourceFeatures.clear();
     if (m_delegate)

@@ -36,6 +36,9 @@ public:
     [[nodiscard]] bool hasLayer(const QString &layerId) const override;
     bool setSourceGeoJson(const QString &sourceId, const QByteArray &json) override;
     bool setSourceFeatures(const QString &sourceId, std::vector<mapstyle::StyleFeature> features) override;
+    bool addGeoJsonSource(const QString &sourceId) override;
+    [[nodiscard]] bool hasSource(const QString &sourceId) const override;
+    bool addLayer(const QJsonObject &layer, const QString &beforeLayerId = {}) override;
     void setLayerVisible(const QString &layerId, bool visible) override;
     [[nodiscard]] std::optional<bool> isLayerVisible(const QString &layerId) const override;
     [[nodiscard]] QList<VectorFeature> visibleFeaturesAtPoint(
@@ -72,6 +75,7 @@ public:
     [[nodiscard]] bool isInWindow() const override { return inWindow; }
     /// What `isAnimating` answers (moves end at once, so false unless a test sets it).
     [[nodiscard]] bool isAnimating() const override { return animating; }
+    void setTapWaitsForDoubleTap(bool wait) override;
 
     // ---- for tests ----
 
@@ -96,6 +100,15 @@ public:
     {
         return m_sourceFeatures.value(sourceId);
     }
+    /// The loaded style's layer ids bottom to top, added layers included.
+    [[nodiscard]] QStringList layerOrder() const { return m_layerOrder; }
+    /// A layer added since the style loaded, as given; empty for any other.
+    [[nodiscard]] QJsonObject addedLayer(const QString &layerId) const
+    {
+        return m_addedLayers.value(layerId);
+    }
+    /// Whether taps wait for the double-tap time, as last set.
+    [[nodiscard]] bool tapWaitsForDoubleTap() const { return m_tapWaits; }
     /// Where a placed item is kept; nothing once released or never placed.
     [[nodiscard]] std::optional<MapCoordinate> itemCoordinate(const QQuickItem *item) const;
 
@@ -105,6 +118,8 @@ public:
     QQuickItem *overlay = nullptr;
     /// The style's layers with their visibility after a load.
     QMap<QString, bool> styleLayers;
+    /// The same layers bottom to top (as the app's style document has them).
+    QStringList styleLayerOrder;
     /// The style's GeoJSON sources.
     QStringList styleSources;
     /// What point queries answer; nothing without it.
@@ -118,6 +133,10 @@ private:
     QUrl m_styleUrl;
     bool m_styleLoaded = false;
     QMap<QString, bool> m_layers;
+    QStringList m_layerOrder;
+    QStringList m_sources;
+    QMap<QString, QJsonObject> m_addedLayers;
+    bool m_tapWaits = false;
     QMap<QString, QByteArray> m_sourceTexts;
     QMap<QString, std::vector<mapstyle::StyleFeature>> m_sourceFeatures;
     map::MapCamera m_camera;

@@ -171,6 +171,22 @@ bool fitsInside(const QRectF &box, const std::vector<MapCoordinate> &ring, const
     return true;
 }
 
+/// How far the picture's centre lies from the point for an anchor: "bottom" puts the label's
+/// lower edge on the point, so its centre half a height above.
+QPointF anchorShift(const QString &anchor, QSizeF size)
+{
+    QPointF shift;
+    if (anchor.contains(u"bottom"))
+        shift.ry() = -size.height() / 2;
+    else if (anchor.startsWith(u"top"))
+        shift.ry() = size.height() / 2;
+    if (anchor.endsWith(u"left"))
+        shift.rx() = size.width() / 2;
+    else if (anchor.endsWith(u"right"))
+        shift.rx() = -size.width() / 2;
+    return shift;
+}
+
 } // namespace
 
 std::vector<VectorLabelSource> VectorLabels::sources(
@@ -206,6 +222,10 @@ std::vector<VectorLabelSource> VectorLabels::sources(
         s.allowOverlap = flag(u"text-allow-overlap");
         s.ignorePlacement = flag(u"text-ignore-placement");
         s.avoidEdges = flag(u"symbol-avoid-edges");
+        s.textAnchor = paint.text(u"text-anchor", &f);
+        if (const std::vector<double> offset = paint.numbers(u"text-offset", &f);
+            offset.size() == 2 && std::isfinite(offset[0]) && std::isfinite(offset[1]))
+            s.offsetEms = QPointF(std::clamp(offset[0], -100.0, 100.0), std::clamp(offset[1], -100.0, 100.0));
         const mapstyle::StyleGeometry &g = f.geometry;
         if (g.type == StyleGeometryType::point && !g.points.empty()) {
             s.anchor = { g.points.front().y, g.points.front().x };
@@ -245,6 +265,7 @@ std::vector<VectorPlacedLabel> VectorLabels::place(
         const VectorLabelSource *source = nullptr;
         MapCoordinate coordinate;
         double rotation = 0;
+        QPointF centreOffset;
         QRectF box;
     };
     std::vector<Pending> pending;
@@ -288,7 +309,8 @@ std::vector<VectorPlacedLabel> VectorLabels::place(
                             .contains(*at))
                     continue;
                 p.coordinate = s->anchor;
-                p.box = QRectF(*at - QPointF(size.width() / 2, size.height() / 2), size);
+                p.centreOffset = anchorShift(s->textAnchor, size) + s->offsetEms * s->look.size;
+                p.box = QRectF(*at + p.centreOffset - QPointF(size.width() / 2, size.height() / 2), size);
                 if (!s->area.empty() && !fitsInside(p.box, s->area, camera))
                     continue;
             }
@@ -313,7 +335,7 @@ std::vector<VectorPlacedLabel> VectorLabels::place(
             continue;
         out.push_back(
             { pending[i].source->look.text, pictures.picture(pending[i].source->look, devicePixelRatio),
-                pending[i].coordinate, pending[i].rotation });
+                pending[i].coordinate, pending[i].rotation, pending[i].centreOffset });
     }
     return out;
 }

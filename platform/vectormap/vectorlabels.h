@@ -60,16 +60,23 @@ struct VectorLabelSource
     bool allowOverlap = false;
     bool ignorePlacement = false;
     bool avoidEdges = false;
+    /// "text-anchor": the part of the label that sits on the point ("center", "bottom",
+    /// "top-left", …), and "text-offset" in ems (x right, y down) moving it from there. Point
+    /// labels only.
+    QString textAnchor = QStringLiteral("center");
+    QPointF offsetEms;
 };
 
-/// A label placed for one camera: its picture centred on `coordinate`, turned `rotation` degrees
-/// clockwise on screen.
+/// A label placed for one camera: its picture centred `centreOffset` from `coordinate`, turned `rotation`
+/// degrees clockwise on screen.
 struct VectorPlacedLabel
 {
     QString text;
     QImage picture;
     map::MapCoordinate coordinate;
     double rotation = 0;
+    /// Where the picture's centre lies from the coordinate's point, in points.
+    QPointF centreOffset;
 };
 
 /// Symbol layers' labels: what each feature asks for ("text-field" and the text properties;

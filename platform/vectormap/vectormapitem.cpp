@@ -7,6 +7,7 @@
 #include "platform/quickframeticker/quickwindowframeticker.h"
 #include "platform/vectormap/logging.h"
 #include "platform/vectormap/vectorcameramath.h"
+#include "platform/vectormap/vectorcircles.h"
 #include "platform/vectormap/vectorextrusionitem.h"
 #include "platform/vectormap/vectorflatlayer.h"
 #include "platform/vectormap/vectorpaint.h"
@@ -28,6 +29,7 @@ namespace {
 
 constexpr double kAnimatedMoveSeconds = 0.35;
 constexpr double kLabelZ = -1e6; // labels under every annotation
+constexpr double kCircleZ = -2e6; // discs under labels, later layers over earlier ones
 constexpr double kLineTapReach = 4.0; // points beyond half a line's width
 
 // Stacking inside the item (over its background): the gesture-taking map at the bottom, the
@@ -199,6 +201,9 @@ void VectorMapItem::clearLayers()
         m_top->removeAnnotation(id);
     m_labelIds.clear();
     m_labelTexts.clear();
+    for (map::MapAnnotationId id : std::as_const(m_circleIds))
+        m_top->removeAnnotation(id);
+    m_circleIds.clear();
 }
 
 void VectorMapItem::buildLayers()
@@ -256,6 +261,8 @@ void VectorMapItem::buildLayers()
             break;
         }
         case StyleLayerType::circle:
+            s.kind = LayerKind::circle;
+            break;
         case StyleLayerType::raster:
             s.kind = LayerKind::none;
             break;
@@ -325,10 +332,43 @@ void VectorMapItem::refreshLayer(std::size_t index, double zoom)
     case LayerKind::symbol:
         s.labels = shown ? VectorLabels::sources(layer, features, zoom) : std::vector<VectorLabelSource> {};
         break;
+    case LayerKind::circle:
+        drawCircles(s, index, shown, zoom);
+        break;
     case LayerKind::none:
     case LayerKind::background:
         break;
     }
+}
+
+void VectorMapItem::drawCircles(LayerState &state, std::size_t index, bool shown, double zoom)
+{
+    for (map::MapAnnotationId id : std::as_const(state.circles)) {
+        m_top->removeAnnotation(id);
+        m_circleIds.remove(id);
+    }
+    state.circles.clear();
+    if (!shown)
+        return;
+    const mapstyle::StyleLayer &layer = m_style.layers[index];
+    for (const VectorCircle &circle :
+        VectorCircles::circles(layer, m_sources.features(layer), zoom, devicePixelRatio())) {
+        map::MapAnnotation a;
+        a.coordinate = circle.at;
+        a.image = circle.picture;
+        a.zPriority = kCircleZ + double(index);
+        a.enabled = false;
+        const map::MapAnnotationId id = m_top->addAnnotation(a);
+        if (id != 0) {
+            state.circles.append(id);
+            m_circleIds.insert(id);
+        }
+    }
+}
+
+bool VectorMapItem::isOwnPicture(map::MapAnnotationId id) const
+{
+    return m_labelIds.contains(id) || m_circleIds.contains(id);
 }
 
 std::vector<QRectF> VectorMapItem::markerBoxes(const map::MapCamera &camera) const
@@ -370,6 +410,7 @@ void VectorMapItem::placeLabels()
         a.zPriority = kLabelZ;
         a.enabled = false;
         a.rotation = label.rotation;
+        a.centreOffset = label.centreOffset;
         const map::MapAnnotationId id = m_top->addAnnotation(a);
         if (id != 0) {
             m_labelIds.append(id);
@@ -421,6 +462,47 @@ void VectorMapItem::refreshSource(const QString &sourceId)
     }
     if (labels)
         placeLabels();
+}
+
+bool VectorMapItem::addGeoJsonSource(const QString &sourceId)
+{
+    if (!m_styleLoaded || !m_style.addGeoJsonSource(sourceId))
+        return false;
+    m_sources.addGeoJson(sourceId);
+    return true;
+}
+
+bool VectorMapItem::hasSource(const QString &sourceId) const
+{
+    return m_styleLoaded && m_style.source(sourceId) != nullptr;
+}
+
+bool VectorMapItem::addLayer(const QJsonObject &layer, const QString &beforeLayerId)
+{
+    if (!m_styleLoaded)
+        return false;
+    mapstyle::StyleError error;
+    if (!m_style.insertLayer(layer, beforeLayerId, &error)) {
+        qCWarning(lcVectorMap) << "vector map: a layer was not added:" << error.toString();
+        return false;
+    }
+    // The bands follow the layer order, so they are laid out again; the switches set on
+    // layers stay.
+    QHash<QString, bool> visible;
+    for (const auto &[id, index] : m_layerIndex.asKeyValueRange())
+        visible.insert(id, m_layers[index].visible);
+    clearLayers();
+    buildLayers();
+    for (std::size_t i = 0; i < m_layers.size(); ++i)
+        m_layers[i].visible = visible.value(m_style.layers[i].id, m_layers[i].visible);
+    refreshLayers(true);
+    update();
+    return true;
+}
+
+void VectorMapItem::setTapWaitsForDoubleTap(bool wait)
+{
+    m_ground->setTapWaitsForDoubleTap(wait);
 }
 
 void VectorMapItem::setLayerVisible(const QString &layerId, bool visible)
@@ -512,7 +594,7 @@ QList<map::MapAnnotationId> VectorMapItem::addAnnotations(const QList<map::MapAn
 void VectorMapItem::removeAnnotations(const QList<map::MapAnnotationId> &ids)
 {
     for (map::MapAnnotationId id : ids) {
-        if (!m_labelIds.contains(id))
+        if (!isOwnPicture(id))
             m_top->removeAnnotation(id);
     }
     // Labels that yielded to a removed picture come back.
@@ -522,26 +604,26 @@ void VectorMapItem::removeAnnotations(const QList<map::MapAnnotationId> &ids)
 
 void VectorMapItem::updateAnnotation(map::MapAnnotationId id, const map::MapAnnotation &annotation)
 {
-    if (!m_labelIds.contains(id))
+    if (!isOwnPicture(id))
         m_top->updateAnnotation(id, annotation);
 }
 
 void VectorMapItem::moveAnnotation(map::MapAnnotationId id, MapCoordinate coordinate)
 {
-    if (!m_labelIds.contains(id))
+    if (!isOwnPicture(id))
         m_top->moveAnnotation(id, coordinate);
 }
 
 QList<map::MapAnnotationId> VectorMapItem::annotationIds() const
 {
     QList<map::MapAnnotationId> ids = m_top->annotationIds();
-    ids.removeIf([this](map::MapAnnotationId id) { return m_labelIds.contains(id); });
+    ids.removeIf([this](map::MapAnnotationId id) { return isOwnPicture(id); });
     return ids;
 }
 
 std::optional<map::MapAnnotation> VectorMapItem::annotation(map::MapAnnotationId id) const
 {
-    if (m_labelIds.contains(id))
+    if (isOwnPicture(id))
         return std::nullopt;
     return m_top->annotation(id);
 }

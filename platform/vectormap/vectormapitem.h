@@ -12,6 +12,7 @@
 
 #include <QPointer>
 #include <QQuickItem>
+#include <QSet>
 #include <functional>
 #include <optional>
 #include <set>
@@ -36,9 +37,11 @@ class VectorExtrusionItem;
 /// layer is a VectorExtrusionItem between them; "symbol" labels and the annotations lie on top
 /// (labels under annotations), placed again whenever a camera change ends; "background" fills
 /// the item. Tiled sources ("omt") draw from the base map given with `setBaseMap`, split by
-/// tile layer. Layers of other types ("circle", "raster", …) draw nothing. A layer whose source
-/// changed, whose visibility changed or whose zoom-dependent values changed at the end of a
-/// camera change is drawn again; nothing else is.
+/// tile layer. "circle" layers draw their discs as pictures over every flat layer and extrusion and under the
+/// labels, each layer over the one before. Layers of other types ("raster", …) draw nothing. Sources and
+/// layers may be added to a loaded style (`addGeoJsonSource`, `addLayer`), read as the document's own are. A
+/// layer whose source changed, whose visibility changed or whose zoom-dependent values changed at the end of
+/// a camera change is drawn again; nothing else is.
 ///
 /// Input: the bottom map item takes the gestures (pan, pinch, rotate, tilt, double tap, wheel,
 /// keys); a tap goes to an enabled annotation under it, else to `VectorMapDelegate::didTap`.
@@ -63,6 +66,9 @@ public:
     [[nodiscard]] bool hasLayer(const QString &layerId) const override;
     bool setSourceGeoJson(const QString &sourceId, const QByteArray &json) override;
     bool setSourceFeatures(const QString &sourceId, std::vector<mapstyle::StyleFeature> features) override;
+    bool addGeoJsonSource(const QString &sourceId) override;
+    [[nodiscard]] bool hasSource(const QString &sourceId) const override;
+    bool addLayer(const QJsonObject &layer, const QString &beforeLayerId = {}) override;
     void setLayerVisible(const QString &layerId, bool visible) override;
     [[nodiscard]] std::optional<bool> isLayerVisible(const QString &layerId) const override;
     [[nodiscard]] QList<VectorFeature> visibleFeaturesAtPoint(
@@ -99,6 +105,7 @@ public:
     [[nodiscard]] QSizeF viewSize() const override { return size(); }
     [[nodiscard]] bool isInWindow() const override { return window() != nullptr; }
     [[nodiscard]] bool isAnimating() const override { return m_animation.has_value(); }
+    void setTapWaitsForDoubleTap(bool wait) override;
 
     // ---- beyond the interface ----
 
@@ -129,7 +136,7 @@ protected:
     void itemChange(ItemChange change, const ItemChangeData &value) override;
 
 private:
-    enum class LayerKind { none, background, flat, extrusion, symbol };
+    enum class LayerKind { none, background, flat, extrusion, symbol, circle };
     struct LayerState
     {
         LayerKind kind = LayerKind::none;
@@ -141,6 +148,7 @@ private:
         std::vector<mapstyle::StyleValue> signature;
         bool visible = true;
         std::vector<VectorLabelSource> labels;
+        QList<map::MapAnnotationId> circles; ///< on the top view, under the labels
     };
     struct CameraAnimation
     {
@@ -155,6 +163,9 @@ private:
     void clearLayers();
     void refreshLayers(bool placeLabels);
     void refreshLayer(std::size_t index, double zoom);
+    void drawCircles(LayerState &state, std::size_t index, bool shown, double zoom);
+    /// Annotations of the view's own drawing (labels, discs), hidden from the owner.
+    [[nodiscard]] bool isOwnPicture(map::MapAnnotationId id) const;
     /// Rebuilds the layers that draw from `sourceId`, and the labels when one of them is a symbol layer.
     void refreshSource(const QString &sourceId);
     void placeLabels();
@@ -188,6 +199,8 @@ private:
 
     VectorLabelPictures m_pictures;
     QList<map::MapAnnotationId> m_labelIds;
+    QSet<map::MapAnnotationId> m_circleIds; ///< every circle layer's discs
+
     QStringList m_labelTexts;
 
     QPointer<FrameTicker> m_ticker;

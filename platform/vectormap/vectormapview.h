@@ -7,6 +7,7 @@
 #include "platform/vectormap/vectormaptypes.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QList>
 #include <QPointF>
 #include <QSizeF>
@@ -54,6 +55,17 @@ public:
     /// The same with features as values: what the app's own sources use, so nothing is written
     /// as text only to be read back. The features follow `mapstyle::StyleShapeRules`.
     virtual bool setSourceFeatures(const QString &sourceId, std::vector<mapstyle::StyleFeature> features) = 0;
+    /// Adds an empty GeoJSON source to the loaded style (an owner's own data beside the
+    /// document's). False, changing nothing, without a style or when the style has a source of
+    /// that id. Sources and layers added live until the next style load.
+    virtual bool addGeoJsonSource(const QString &sourceId) = 0;
+    /// The loaded style declares (or was given) a source of that id.
+    [[nodiscard]] virtual bool hasSource(const QString &sourceId) const = 0;
+    /// Adds a layer, written as a style document's layer object and read by the same rules, to
+    /// the loaded style: directly below `beforeLayerId`, or on top when that is empty or names no
+    /// layer. False, changing nothing (a refused layer is logged), without a style or when the
+    /// layer would be skipped on reading (an id in use, an undeclared source, a bad property).
+    virtual bool addLayer(const QJsonObject &layer, const QString &beforeLayerId = {}) = 0;
     /// Shows or hides a layer; a layer the style lacks is skipped.
     virtual void setLayerVisible(const QString &layerId, bool visible) = 0;
     /// Nothing for a layer the style lacks.
@@ -111,6 +123,11 @@ public:
     /// The view's size in points.
     [[nodiscard]] virtual QSizeF viewSize() const = 0;
     [[nodiscard]] virtual bool isInWindow() const = 0;
+    /// When on, a tap is reported only once the double-tap time has passed without a second
+    /// tap, so the first tap of a double-tap zoom is never reported. Off to begin with (a tap is
+    /// reported at once).
+    virtual void setTapWaitsForDoubleTap(bool wait) = 0;
+
     /// True while an animated camera move still runs.
     [[nodiscard]] virtual bool isAnimating() const { return false; }
 };

@@ -48,6 +48,16 @@ bool VectorSources::isGeoJson(const QString &sourceId) const
     return it != m_sources.constEnd() && it->type == u"geojson";
 }
 
+bool VectorSources::addGeoJson(const QString &sourceId)
+{
+    if (m_sources.contains(sourceId))
+        return false;
+    Source source;
+    source.type = QStringLiteral("geojson");
+    m_sources.insert(sourceId, std::move(source));
+    return true;
+}
+
 bool VectorSources::setGeoJson(const QString &sourceId, const QByteArray &json)
 {
     if (!isGeoJson(sourceId))

@@ -32,6 +32,8 @@ public:
     /// GeoJSON source `sourceId`.
     bool setFeatures(const QString &sourceId, std::vector<mapstyle::StyleFeature> features);
     [[nodiscard]] bool isGeoJson(const QString &sourceId) const;
+    /// Adds an empty GeoJSON source; false when a source of that id exists.
+    bool addGeoJson(const QString &sourceId);
 
     /// The base map behind every tiled ("vector") source; nothing empties them.
     void setBaseMap(const std::optional<map::BaseMap> &baseMap);

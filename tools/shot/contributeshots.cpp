@@ -14,6 +14,7 @@
 #include "platform/replay/replayclock.h"
 #include "platform/replay/sensorreplay.h"
 #include "platform/systemsettings/recordingsystemsettings.h"
+#include "positioning/localframe.h"
 #include "positioning/service/sensorrecorder.h"
 #include "tools/devserver/devserver.h"
 #include "tools/devserver/devstate.h"
@@ -440,6 +441,14 @@ private:
         }
         if (step.contains("finish")) {
             screen.controller()->finish(step.value("finish").toString());
+            return true;
+        }
+        if (step.contains("freeTaps")) {
+            // Taps north of the campus frame's origin, in metres, as a free scan's map takes them.
+            const LocalFrame frame = LocalFrame::campusDefault();
+            for (const QJsonValue &metres : step.value("freeTaps").toArray())
+                screen.controller()->tapFreePosition(
+                    frame.originLon, frame.originLat + metres.toDouble() / 110574);
             return true;
         }
         if (step.contains("note"))

@@ -156,6 +156,44 @@ private slots:
         QCOMPARE(rig.taps.size(), 3);
     }
 
+    /// Taps that wait for the double-tap time: a second tap in time and near is a zoom and
+    /// neither tap is reported; otherwise each is, the last once its wait is over.
+    void tapsWaitingForADoubleTap_data()
+    {
+        QTest::addColumn<double>("secondAt"); // seconds after the first
+        QTest::addColumn<QPointF>("secondWhere");
+        QTest::addColumn<int>("tapsBeforeRelease");
+        QTest::addColumn<int>("tapsAfterRelease");
+        QTest::addColumn<bool>("zoomed");
+        QTest::newRow("double tap") << 0.2 << QPointF(105, 102) << 0 << 0 << true;
+        QTest::newRow("second too late") << 0.35 << QPointF(105, 102) << 1 << 2 << false;
+        QTest::newRow("second too far") << 0.2 << QPointF(200, 100) << 1 << 2 << false;
+    }
+    void tapsWaitingForADoubleTap()
+    {
+        QFETCH(double, secondAt);
+        QFETCH(QPointF, secondWhere);
+        QFETCH(int, tapsBeforeRelease);
+        QFETCH(int, tapsAfterRelease);
+        QFETCH(bool, zoomed);
+        Rig rig;
+        int held = 0;
+        QObject::connect(&rig.tracker, &MapGestureTracker::tapHeld, [&held] { ++held; });
+        rig.tracker.setTapWaitsForDoubleTap(true);
+        rig.touch({ { 1, { 100, 100 } } }, 1.0);
+        rig.touch({}, 1.05);
+        QVERIFY(rig.taps.isEmpty());
+        QCOMPARE(held, 1);
+        rig.touch({ { 1, secondWhere } }, 1.0 + secondAt);
+        rig.touch({}, 1.05 + secondAt);
+        QCOMPARE(rig.taps.size(), tapsBeforeRelease);
+        rig.tracker.releaseHeldTap();
+        QCOMPARE(rig.taps.size(), tapsAfterRelease);
+        QCOMPARE(rig.began.contains(MapGesture::DoubleTap), zoomed);
+        if (!rig.taps.isEmpty())
+            QCOMPARE(rig.taps.front(), QPointF(100, 100));
+    }
+
     void mouse()
     {
         Rig rig;

@@ -254,6 +254,54 @@ private slots:
         QCOMPARE(document.errors.size(), std::size_t(1));
         QCOMPARE(document.errors.front().layer, QStringLiteral("layers[4096]"));
     }
+
+    /// Layers added to a read document: read by the same rules, placed below the named layer or
+    /// on top; a refused one changes nothing and says why.
+    void insertedLayers_data()
+    {
+        QTest::addColumn<QByteArray>("layer");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("order"); // layer ids after, or the refused layer's error
+        QTest::newRow("below a layer")
+            << QByteArray(R"({"id": "walk", "type": "line", "source": "walk"})") << "units-fill"
+            << "background walk units-fill";
+        QTest::newRow("no such layer: on top")
+            << QByteArray(R"({"id": "walk", "type": "line", "source": "walk"})") << "nope"
+            << "background units-fill walk";
+        QTest::newRow("circle with a filter on top")
+            << QByteArray(R"({"id": "cps", "type": "circle", "source": "walk",)"
+                          R"( "filter": ["==", ["get", "state"], "next"], "paint": {"circle-radius": 13}})")
+            << ""
+            << "background units-fill cps";
+        QTest::newRow("undeclared source")
+            << QByteArray(R"({"id": "walk", "type": "line", "source": "nowhere"})") << ""
+            << "walk: source: \"nowhere\" is not declared.";
+        QTest::newRow("id taken") << QByteArray(R"({"id": "units-fill", "type": "line", "source": "walk"})")
+                                  << ""
+                                  << "units-fill: id: the same id as an earlier layer.";
+        QTest::newRow("property of another kind")
+            << QByteArray(R"({"id": "walk", "type": "circle", "source": "walk", "paint": {"line-width": 2}})")
+            << ""
+            << "walk: paint.line-width: not a paint property of a circle layer.";
+    }
+    void insertedLayers()
+    {
+        QFETCH(QByteArray, layer);
+        QFETCH(QString, before);
+        QFETCH(QString, order);
+        StyleDocument document = StyleDocument::read(documentWith(QByteArray()).replace(",, {", ", {"));
+        QCOMPARE(document.layers.size(), std::size_t(2));
+        QVERIFY(document.addGeoJsonSource("walk"));
+        QVERIFY(!document.addGeoJsonSource("walk"));
+        QCOMPARE(document.source(u"walk")->type, QStringLiteral("geojson"));
+        StyleError error;
+        const bool added = document.insertLayer(QJsonDocument::fromJson(layer).object(), before, &error);
+        QStringList ids;
+        for (const StyleLayer &l : document.layers)
+            ids << l.id;
+        QCOMPARE(added ? ids.join(' ') : error.layer + ": " + error.message, order);
+        QCOMPARE(ids.size(), added ? 3 : 2);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestStyleDocument)

@@ -468,6 +468,63 @@ private slots:
         QVERIFY(m_map->labelsShown().isEmpty());
         QVERIFY(m_map->annotationIds().isEmpty()); // labels are no annotations of the owner
     }
+
+    /// An owner's source and layers added to the loaded style: a wide red line below the
+    /// style's blue path, discs filtered by "state" over the rooms; a refused layer changes
+    /// nothing.
+    void addedSourcesAndLayersDrawInTheirPlace()
+    {
+        loadStyle();
+        writeRooms();
+        QVERIFY(m_map->addGeoJsonSource("walk"));
+        QVERIFY(!m_map->addGeoJsonSource("rooms"));
+        QVERIFY(m_map->hasSource("walk") && !m_map->hasSource("nope"));
+        QVERIFY(m_map->addLayer(
+            QJsonObject { { "id", "walk-line" }, { "type", "line" }, { "source", "walk" },
+                { "paint", QJsonObject { { "line-color", "#FF0000" }, { "line-width", 24 } } } },
+            "path"));
+        QVERIFY(m_map->addLayer(QJsonObject { { "id", "walk-cp" }, { "type", "circle" }, { "source", "walk" },
+            { "filter", QJsonArray { "==", QJsonArray { "get", "state" }, "next" } },
+            { "paint",
+                QJsonObject { { "circle-radius", 10 }, { "circle-color", "#00FFFF" },
+                    { "circle-stroke-width", 4 }, { "circle-stroke-color", "#FF00FF" } } } }));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("a layer was not added.*not declared"));
+        QVERIFY(!m_map->addLayer(
+            QJsonObject { { "id", "stray" }, { "type", "circle" }, { "source", "nowhere" } }));
+        QVERIFY(!m_map->hasLayer("stray"));
+        auto point = [](MapCoordinate c, const char *state) {
+            return QJsonObject { { "type", "Feature" }, { "properties", QJsonObject { { "state", state } } },
+                { "geometry",
+                    QJsonObject {
+                        { "type", "Point" }, { "coordinates", QJsonArray { c.longitude, c.latitude } } } } };
+        };
+        const MapCoordinate lineStart = at(-1, -5), lineEnd = at(-1, 5);
+        QVERIFY(m_map->setSourceGeoJson("walk",
+            collection({ QJsonObject { { "type", "Feature" }, { "properties", QJsonObject {} },
+                             { "geometry",
+                                 QJsonObject { { "type", "LineString" },
+                                     { "coordinates",
+                                         QJsonArray { QJsonArray { lineStart.longitude, lineStart.latitude },
+                                             QJsonArray { lineEnd.longitude, lineEnd.latitude } } } } } },
+                point(at(3, 0), "next"), point(at(3, 3), "done") })));
+        QVERIFY(m_map->setSourceGeoJson("path",
+            collection({ QJsonObject { { "type", "Feature" }, { "properties", QJsonObject {} },
+                { "geometry",
+                    QJsonObject { { "type", "LineString" },
+                        { "coordinates",
+                            QJsonArray { QJsonArray { lineStart.longitude, lineStart.latitude },
+                                QJsonArray { lineEnd.longitude, lineEnd.latitude } } } } } } })));
+        QVERIFY(m_map->annotationIds().isEmpty()); // the discs are no annotations of the owner
+        const QImage image = m_window->grabWindow();
+        const QPointF onLine = *m_map->pointForCoordinate(at(-1, 0));
+        const QPointF disc = *m_map->pointForCoordinate(at(3, 0));
+        QVERIFY(near(pixel(image, onLine), Qt::blue)); // the style's path over the added line
+        QVERIFY(near(pixel(image, onLine + QPointF(0, 9)), Qt::red));
+        QVERIFY(near(pixel(image, disc), Qt::cyan));
+        QVERIFY(near(pixel(image, disc + QPointF(12, 0)), Qt::magenta)); // the stroke outside the radius
+        QVERIFY(near(pixel(image, disc + QPointF(17, 0)), Qt::green)); // the room under it
+        QVERIFY(near(pixel(image, *m_map->pointForCoordinate(at(3, 3))), Qt::green)); // filtered out
+    }
 };
 
 QTEST_MAIN(TestVectorMapItem)
