@@ -166,7 +166,7 @@ Item {
                                 width: 26
                                 height: 26
                                 radius: 13
-                                color: AppPalette.accentWash
+                                color: AppPalette.accentTint
                                 border.width: 1.5
                                 border.color: AppPalette.surface
                                 Text {
@@ -175,7 +175,7 @@ Item {
                                     font.family: AppFonts.footnote.family
                                     font.pixelSize: AppFonts.footnote.pixelSize
                                     font.weight: Font.DemiBold
-                                    color: AppPalette.accentText
+                                    color: AppPalette.accentDeep
                                 }
                             }
                         }
@@ -245,7 +245,7 @@ Item {
             // A fresh editor for each opening.
             active: page.editing
             sourceComponent: GroupEditorView {
-                model: page.screen.groupEditor(page.groupId)
+                model: page.screen ? page.screen.groupEditor(page.groupId) : null
                 avatarView: page.avatarView
                 onClosed: deleted => page.closeEditor(deleted)
                 onAddFriendRequested: page.screen.presentAddFriend()

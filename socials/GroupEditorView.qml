@@ -45,7 +45,7 @@ Item {
                 anchors.centerIn: parent
                 text: qsTr("Cancel")
                 font: AppFonts.body
-                color: AppPalette.accentText
+                color: AppPalette.accentDeep
             }
         }
         Text {
@@ -72,7 +72,7 @@ Item {
                 font.family: AppFonts.body.family
                 font.pixelSize: AppFonts.body.pixelSize
                 font.weight: Font.DemiBold
-                color: parent.enabled ? AppPalette.accentText : AppPalette.textTertiary
+                color: parent.enabled ? AppPalette.accentDeep : AppPalette.textTertiary
             }
         }
     }
@@ -140,6 +140,7 @@ Item {
                             color: AppPalette.textSecondary
                         }
                         Repeater {
+                            objectName: "memberRows"
                             model: editor.model ? editor.model.candidates : []
                             delegate: PressableButton {
                                 id: memberRow
@@ -221,14 +222,14 @@ Item {
                         Row {
                             anchors.verticalCenter: parent.verticalCenter
                             spacing: 8
-                            AppIcon { name: "person.badge.plus"; size: 17; color: AppPalette.accentText }
+                            AppIcon { name: "person.badge.plus"; size: 17; color: AppPalette.accentDeep }
                             Text {
                                 id: addLabel
                                 text: qsTr("Add a friend…")
                                 font.family: AppFonts.subheadline.family
                                 font.pixelSize: AppFonts.subheadline.pixelSize
                                 font.weight: Font.DemiBold
-                                color: AppPalette.accentText
+                                color: AppPalette.accentDeep
                             }
                         }
                     }

@@ -97,7 +97,11 @@ SocialsScreen::SocialsScreen(QObject *parent)
     updateFriends();
 }
 
-SocialsScreen::~SocialsScreen() = default;
+SocialsScreen::~SocialsScreen()
+{
+    for (const QPointer<QObject> &model : std::as_const(m_handedOut))
+        delete model.data();
+}
 
 void SocialsScreen::setShowAddFriend(bool shown)
 {
@@ -202,7 +206,7 @@ GroupDetailModel *SocialsScreen::groupDetail(const QString &groupId)
     page.campusBox = m_s.campusBox;
     auto *model = new GroupDetailModel(page);
     model->setGroupId(groupId);
-    QQmlEngine::setObjectOwnership(model, QQmlEngine::JavaScriptOwnership);
+    handOut(model);
     return model;
 }
 
@@ -212,7 +216,7 @@ GroupStatsModel *SocialsScreen::groupStats(const QString &groupId)
         return nullptr;
     auto *model = new GroupStatsModel(GroupStatsModel::Services { m_s.app, groupHistory(), m_s.presence });
     model->setGroupId(groupId);
-    QQmlEngine::setObjectOwnership(model, QQmlEngine::JavaScriptOwnership);
+    handOut(model);
     return model;
 }
 
@@ -228,6 +232,14 @@ GroupEditorModel *SocialsScreen::groupEditor(const QString &target)
             if (user.id == userId)
                 model->friendAdded(user);
     });
+    handOut(model);
+    return model;
+}
+
+QObject *SocialsScreen::handOut(QObject *model)
+{
+    m_handedOut.removeIf([](const QPointer<QObject> &p) { return p.isNull(); });
+    m_handedOut.append(model);
     QQmlEngine::setObjectOwnership(model, QQmlEngine::JavaScriptOwnership);
     return model;
 }

@@ -5,6 +5,7 @@
 #include "venue/location/mylocation.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -168,6 +169,10 @@ private:
     /// The group pages' lunch history, made on the first page.
     GroupLunchHistory *groupHistory();
     GroupLunchHistory *m_groupHistory = nullptr;
+    /// The page models handed out: they borrow the history and the sharing, so they end with
+    /// the screen even while a page still holds them.
+    QObject *handOut(QObject *model);
+    QList<QPointer<QObject>> m_handedOut;
 };
 
 } // namespace qvn
