@@ -234,7 +234,8 @@ Item {
         objectName: "groupEditorSheet"
         parent: page.Window.window ? page.Window.window.contentItem : page
         anchors.fill: parent
-        z: 200
+        // Below the add-a-friend sheet, which the editor opens over itself.
+        z: 150
         visible: open || shown
         open: page.editing
         cornerRadius: 20

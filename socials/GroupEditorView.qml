@@ -147,7 +147,7 @@ Item {
                                 required property var modelData
                                 required property int index
                                 objectName: "memberRow_" + modelData.id
-                                width: parent.width
+                                width: content.width - 28
                                 height: 56
                                 Accessible.name: modelData.name
                                 Accessible.checkable: true

@@ -289,7 +289,11 @@ private:
                                                  "  anchors.fill: parent; z: 200; open: true\n"
                                                  "  GroupEditorView { objectName: \"shotEditor\"; anchors.fill: parent\n"
                                                  "    model: screen.groupEditor(target) } }\n"),
-                QUrl(QStringLiteral("shot:editor.qml")));
+                QUrl::fromLocalFile(QStringLiteral("/shot/editor.qml")));
+            if (!component->isReady()) {
+                err() << "qvn-shot: " << component->errorString() << Qt::endl;
+                return false;
+            }
             QObject *sheet = component->createWithInitialProperties(
                 { { QStringLiteral("screen"), QVariant::fromValue<QObject *>(m_screen) },
                     { QStringLiteral("target"), step.value("editor").toString() } });

@@ -32,6 +32,16 @@ Item {
         id: pageComponent
         GroupDetailView {}
     }
+    Component {
+        id: editorComponent
+        GroupEditorView {
+            property string target
+            width: root.width
+            height: root.height
+            model: screen.groupEditor(target)
+            property QtObject screen: null
+        }
+    }
 
     TestCase {
         id: test
@@ -71,6 +81,23 @@ Item {
         function openEditor() {
             tap("groupEditButton")
             tryVerify(function () { return findChild(root, "groupEditorView") !== null }, 5000)
+        }
+
+        function test_editorSections_data() {
+            return [
+                { tag: "new", target: "new", title: "New group", existing: false },
+                { tag: "edit", target: "g-page", title: "Edit group", existing: true }
+            ]
+        }
+        function test_editorSections(data) {
+            const editor = createTemporaryObject(editorComponent, root, { screen: view.screen, target: data.target })
+            compare(findChild(editor, "editorTitle").text, data.title)
+            compare(findChild(editor, "editorPrivacy").visible, data.existing)
+            compare(findChild(editor, "editorDeleteCard").visible, data.existing)
+            // Sharing is off here: the switch cannot move and the footer says why.
+            verify(!findChild(editor, "groupShareSwitch").enabled)
+            compare(findChild(editor, "privacyFooter").text,
+                    "Location sharing is off, so nobody sees you. Turn it on in Profile → Privacy.")
         }
 
         function test_header() {
