@@ -9,6 +9,7 @@
 #include "platform/feedback/feedback.h"
 #include "socials/socialsharing.h"
 
+#include <QPointer>
 #include <QVariantMap>
 
 namespace qvn {
@@ -18,32 +19,33 @@ namespace {
 /// Which group is written, with what, and who to tell.
 struct GroupWrite
 {
-    AppModel *app = nullptr;
-    Feedback *feedback = nullptr;
+    QPointer<AppModel> app;
+    Feedback *feedback = nullptr; ///< lives as long as the app model
     std::optional<GroupDTO> group; ///< none: a new group
     QString name;
     QStringList ids;
 };
 
 /// The create, or the PATCH then the new members one after another. Completes with the failure
-/// as a sentence, or none once friends and groups have reloaded.
+/// as a sentence, or none once friends and groups have reloaded (or the app has ended).
 QCoro::Task<std::optional<QString>> writeGroup(GroupWrite write)
 {
-    APIClient &api = write.app->api();
     // Named, not temporaries inside the awaited call: the compiler may destroy such a
     // temporary twice across the suspension.
     const QString groupId = write.group ? write.group->id : QString();
     GroupBody body { write.name, write.ids };
     try {
         if (!write.group)
-            co_await api.createGroup(body.name, body.memberIds);
+            co_await write.app->api().createGroup(body.name, body.memberIds);
         else
-            co_await api.updateGroup(groupId, body);
+            co_await write.app->api().updateGroup(groupId, body);
     } catch (const std::exception &error) {
-        if (write.feedback)
+        if (write.app && write.feedback)
             write.feedback->notify(NotificationType::Error);
         co_return failureText(error, QStringLiteral("The server could not save the group right now."));
     }
+    if (!write.app)
+        co_return std::nullopt;
     if (write.group) {
         const QList<QString> oldIds = write.group->memberIds;
         for (const QString &id : std::as_const(write.ids)) {
@@ -52,9 +54,11 @@ QCoro::Task<std::optional<QString>> writeGroup(GroupWrite write)
             // The PATCH already holds the whole list: a member the server did not take here
             // is no failure of the save.
             try {
-                co_await api.addGroupMember(groupId, id);
+                co_await write.app->api().addGroupMember(groupId, id);
             } catch (const std::exception &) {
             }
+            if (!write.app)
+                co_return std::nullopt;
         }
     }
     if (write.feedback)
@@ -63,13 +67,15 @@ QCoro::Task<std::optional<QString>> writeGroup(GroupWrite write)
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<QString>> removeGroup(AppModel *app, QString groupId)
+QCoro::Task<std::optional<QString>> removeGroup(QPointer<AppModel> app, QString groupId)
 {
     try {
         co_await app->api().deleteGroup(groupId);
     } catch (const std::exception &error) {
         co_return failureText(error, QStringLiteral("The server could not delete the group right now."));
     }
+    if (!app)
+        co_return std::nullopt;
     co_await app->refreshSocial();
     co_return std::nullopt;
 }

@@ -31,16 +31,16 @@
 #include <QJsonObject>
 #include <QMutexLocker>
 #include <QPainter>
+#include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlExpression>
-#include <QTimeZone>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimeZone>
 #include <algorithm>
 #include <memory>
 
@@ -225,6 +225,7 @@ private:
                 dev::DevGroup { QStringLiteral("g-lunch"), QStringLiteral("Lunch crew"), ada,
                     { ada, QStringLiteral("u-grace"), QStringLiteral("u-linus") } });
             state.lunch.reset();
+            state.lunch.seed(state); // the crew's past lunches
         }
         detach(m_env.app().refreshSocial(), "shot groups");
         shot::runUntil([this] { return !m_env.app().groups().isEmpty(); }, 10000);
@@ -284,11 +285,12 @@ private:
             if (!engine)
                 return false;
             auto *component = new QQmlComponent(engine, &window);
-            component->setData(QByteArrayLiteral("import QtQuick\nimport Quorvane.Ui\nimport Quorvane.Socials\n"
-                                                 "PresentedSheet { property QtObject screen; property string target\n"
-                                                 "  anchors.fill: parent; z: 200; open: true\n"
-                                                 "  GroupEditorView { objectName: \"shotEditor\"; anchors.fill: parent\n"
-                                                 "    model: screen.groupEditor(target) } }\n"),
+            component->setData(
+                QByteArrayLiteral("import QtQuick\nimport Quorvane.Ui\nimport Quorvane.Socials\n"
+                                  "PresentedSheet { property QtObject screen; property string target\n"
+                                  "  anchors.fill: parent; z: 200; open: true\n"
+                                  "  GroupEditorView { objectName: \"shotEditor\"; anchors.fill: parent\n"
+                                  "    model: screen.groupEditor(target) } }\n"),
                 QUrl::fromLocalFile(QStringLiteral("/shot/editor.qml")));
             if (!component->isReady()) {
                 err() << "qvn-shot: " << component->errorString() << Qt::endl;
@@ -302,7 +304,8 @@ private:
                 return false;
             item->setParent(&window);
             item->setParentItem(window.contentItem());
-            return shot::runUntil([&window] { return findItem(window.contentItem(), QStringLiteral("shotEditor")); }, 5000);
+            return shot::runUntil(
+                [&window] { return findItem(window.contentItem(), QStringLiteral("shotEditor")); }, 5000);
         }
         QQuickItem *editorView = findItem(window.contentItem(), QStringLiteral("shotEditor"));
         QObject *editor = editorView ? editorView->property("model").value<QObject *>() : nullptr;
@@ -311,7 +314,9 @@ private:
         if (step.contains("editorSave")) {
             return editor && QMetaObject::invokeMethod(editor, "save")
                 && shot::runUntil(
-                    [editor, &server] { return server.heldCount() > 0 || !editor->property("saving").toBool(); },
+                    [editor, &server] {
+                        return server.heldCount() > 0 || !editor->property("saving").toBool();
+                    },
                     10000);
         }
         if (step.contains("hold")) {
@@ -324,8 +329,7 @@ private:
             // {"decideToday": canteen id or ""}: Grace's round of the crew today, decided.
             dev::DevState &state = server.state();
             QMutexLocker lock(&state.mutex);
-            const QDateTime now
-                = QDateTime::fromMSecsSinceEpoch(qint64(m_env.clock().now() * 1000), Qt::UTC);
+            const QDateTime now = QDateTime::fromMSecsSinceEpoch(qint64(m_env.clock().now() * 1000), Qt::UTC);
             state.lunch.hooks.today = now.toTimeZone(QTimeZone("Europe/Zurich")).date();
             dev::DevLunchSession &session
                 = state.lunch.startOrJoin(state, QStringLiteral("g-lunch"), QStringLiteral("u-grace"));
@@ -338,7 +342,8 @@ private:
         if (step.contains("near")) {
             // {"near": [ids]}: those friends share a fresh position at Mensa Forum.
             for (const QJsonValue &id : step.value("near").toArray())
-                m_fixes.shareAt(id.toString(), 60, QStringLiteral("FO"), {}, 8.5480, 47.3765, QStringLiteral("eating"));
+                m_fixes.shareAt(
+                    id.toString(), 60, QStringLiteral("FO"), {}, 8.5480, 47.3765, QStringLiteral("eating"));
             return true;
         }
         return false;

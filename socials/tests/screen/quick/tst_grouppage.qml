@@ -38,7 +38,7 @@ Item {
             property string target
             width: root.width
             height: root.height
-            model: screen.groupEditor(target)
+            model: screen ? screen.groupEditor(target) : null
             property QtObject screen: null
         }
     }
