@@ -179,7 +179,8 @@ public:
             state.groups.remove(groupId);
             return;
         }
-        state.groups.insert(groupId, qvn::dev::DevGroup { groupId, name, QStringLiteral("u-ada"), memberIds });
+        state.groups.insert(
+            groupId, qvn::dev::DevGroup { groupId, name, QStringLiteral("u-ada"), memberIds });
     }
     /// The server's member ids of a group; empty when it has none.
     Q_INVOKABLE QStringList serverMembers(const QString &groupId) const
@@ -191,7 +192,8 @@ public:
     Q_INVOKABLE bool appHasGroup(const QString &groupId) const
     {
         const auto &groups = env->app().groups();
-        return std::any_of(groups.cbegin(), groups.cend(), [&](const qvn::GroupDTO &g) { return g.id == groupId; });
+        return std::any_of(
+            groups.cbegin(), groups.cend(), [&](const qvn::GroupDTO &g) { return g.id == groupId; });
     }
     Q_INVOKABLE int groupCount() const { return int(env->app().groups().size()); }
 };
