@@ -15,6 +15,7 @@ Item {
     property QtObject model: null
     property Component avatarView: null
     property bool confirmDelete: false
+    clip: true
     readonly property bool isEdit: model !== null && model.isEdit
 
     signal closed(bool deleted)
@@ -331,6 +332,8 @@ Item {
 
     ConfirmationDialog {
         objectName: "deleteGroupDialog"
+        // Inside a sheet, a closed dialog must not show below the editor.
+        visible: shown
         open: editor.confirmDelete
         title: qsTr("Delete this group?")
         message: qsTr("The group is deleted for everyone in it. Your friends stay friends.")
