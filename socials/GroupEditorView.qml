@@ -15,7 +15,6 @@ Item {
     property QtObject model: null
     property Component avatarView: null
     property bool confirmDelete: false
-    clip: true
     readonly property bool isEdit: model !== null && model.isEdit
 
     signal closed(bool deleted)
@@ -330,19 +329,22 @@ Item {
 
     Component { id: initials; InitialsAvatar {} }
 
-    ConfirmationDialog {
-        objectName: "deleteGroupDialog"
-        // Inside a sheet, a closed dialog must not show below the editor.
-        visible: shown
-        open: editor.confirmDelete
-        title: qsTr("Delete this group?")
-        message: qsTr("The group is deleted for everyone in it. Your friends stay friends.")
-        confirmText: editor.model && editor.model.groupName !== ""
-                     ? qsTr("Delete %1").arg(editor.model.groupName) : qsTr("Delete group")
-        onConfirmed: {
-            editor.confirmDelete = false
-            editor.model.deleteGroup()
+    // Made only while asked: inside a sheet a closed dialog would wait in view below the editor.
+    Loader {
+        anchors.fill: parent
+        active: editor.confirmDelete
+        sourceComponent: ConfirmationDialog {
+            objectName: "deleteGroupDialog"
+            open: true
+            title: qsTr("Delete this group?")
+            message: qsTr("The group is deleted for everyone in it. Your friends stay friends.")
+            confirmText: editor.model && editor.model.groupName !== ""
+                         ? qsTr("Delete %1").arg(editor.model.groupName) : qsTr("Delete group")
+            onConfirmed: {
+                editor.model.deleteGroup()
+                editor.confirmDelete = false
+            }
+            onCancelled: editor.confirmDelete = false
         }
-        onCancelled: editor.confirmDelete = false
     }
 }

@@ -52,6 +52,8 @@ Item {
         property var stack: null
 
         function init() {
+            // Sheets and dialogs land at once, so taps find their buttons in place.
+            SystemPrefs.reduceMotion = true
             lunchServer.reset()
             lunchServer.putGroup("g-page", "Page crew", ["u-ada", "u-grace"])
             lunchServer.loadGroups()
@@ -63,6 +65,7 @@ Item {
             harness.clear()
         }
         function cleanup() {
+            SystemPrefs.reduceMotion = false
             lunchServer.putGroup("g-page", "", [])
             lunchServer.release()
             lunchServer.reset()
