@@ -503,6 +503,7 @@ int main(int argc, char **argv)
     socials.settings = &settings;
     socials.positions = friendLocations.get();
     socials.presence = presence.get();
+    socials.currentLocation = [service = location->service()] { return service->current(); };
     SocialsScreen::install(&socials);
     // The socials tab's card, friends list and the pages of the friends on campus as console
     // lines after each run of the services and as the program ends, from a screen of its own.

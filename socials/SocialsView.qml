@@ -15,6 +15,20 @@ Item {
     objectName: "socialsView"
     property Component avatarView: null
     property Component weekHoursBars: null
+    /// The group page's streak row (inputs `streakDays`, `text`, `days`); none: a plain line.
+    property Component campusStreakRow: null
+    /// A group's page for the list's stack: push it with `groupId`.
+    readonly property Component groupPage: groupPageComponent
+    Component {
+        id: groupPageComponent
+        GroupDetailView {
+            screen: socialsScreen
+            lunch: lunchSession
+            avatarView: socials.avatarView
+            weekHoursBars: socials.weekHoursBars
+            campusStreakRow: socials.campusStreakRow
+        }
+    }
 
     SocialsScreen {
         id: socialsScreen

@@ -9,6 +9,7 @@
 #include "core/types/jsoncodec.h"
 #include "food/grouplunchhistory.h"
 #include "platform/clock/clock.h"
+#include "socials/rules/groupcardrules.h"
 #include "socials/rules/groupdetailrules.h"
 
 #include <QVariantMap>
@@ -43,6 +44,9 @@ GroupDetailModel::GroupDetailModel(const Services &services, QObject *parent)
 {
     Q_ASSERT(m_s.app && m_s.history && m_s.clock);
     connect(m_s.history, &GroupLunchHistory::byGroupChanged, this, &GroupDetailModel::onHistoryChanged);
+    connect(m_s.app, &AppModel::groupsChanged, this, &GroupDetailModel::updateHeader);
+    connect(m_s.app, &AppModel::friendsChanged, this, &GroupDetailModel::updateHeader);
+    connect(m_s.app, &AppModel::meChanged, this, &GroupDetailModel::updateHeader);
     connect(m_s.app, &AppModel::groupsChanged, this, [this] {
         updatePresence();
         updatePastLunches();
@@ -83,11 +87,30 @@ void GroupDetailModel::setGroup(const GroupDTO &group)
     const bool otherId = group.id != m_group.id;
     m_group = group;
     emit groupChanged();
+    updateHeader();
     if (otherId && m_showing)
         detach(
             m_s.history->load(m_group.id, kHistoryDepth, false, m_s.app->api()), "loading a group's lunches");
     onHistoryChanged();
     updatePresence();
+}
+
+void GroupDetailModel::updateHeader()
+{
+    const GroupDTO group = currentGroup();
+    const QList<UserDTO> users = m_s.app->members(group);
+    const int idCount = int(group.effectiveMemberIds().size());
+    const MemberStrip strip = memberStrip(int(users.size()), idCount);
+    Header header;
+    header.name = group.name;
+    header.summary = qvn::memberSummary(users, idCount, m_s.app->me() ? m_s.app->me()->id : QString());
+    for (const UserDTO &user : users.mid(0, strip.shown))
+        header.faces.append(userVariant(user));
+    header.overflow = strip.overflow;
+    if (header == m_header)
+        return;
+    m_header = header;
+    emit headerChanged();
 }
 
 GroupDTO GroupDetailModel::currentGroup() const

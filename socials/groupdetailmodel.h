@@ -67,6 +67,13 @@ class GroupDetailModel : public QObject
     /// "name", "avatar", "photoUrl"), "voteText", "resultLabel" and "dividerAbove".
     Q_PROPERTY(QVariantList pastLunches READ pastLunches NOTIFY pastLunchesChanged)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
+    /// The header of the group as the app knows it now (else as it was opened): its name,
+    /// "3 members · You, Grace", the first six faces (objects with "id", "name", "avatar",
+    /// "photoUrl") and the "+N" of the members beyond them (0: no disc).
+    Q_PROPERTY(QString groupName READ groupName NOTIFY headerChanged)
+    Q_PROPERTY(QString memberSummary READ memberSummary NOTIFY headerChanged)
+    Q_PROPERTY(QVariantList stripMembers READ stripMembers NOTIFY headerChanged)
+    Q_PROPERTY(int stripOverflow READ stripOverflow NOTIFY headerChanged)
 
 public:
     struct Services
@@ -111,6 +118,10 @@ public:
     [[nodiscard]] QString verdict() const { return m_verdict; }
     [[nodiscard]] QVariantList pastLunches() const { return m_pastLunches; }
     [[nodiscard]] bool refreshing() const { return m_refreshing; }
+    [[nodiscard]] QString groupName() const { return m_header.name; }
+    [[nodiscard]] QString memberSummary() const { return m_header.summary; }
+    [[nodiscard]] QVariantList stripMembers() const { return m_header.faces; }
+    [[nodiscard]] int stripOverflow() const { return m_header.overflow; }
 
     /// Hands today's destination to the navigate tab.
     Q_INVOKABLE void guideMeThere();
@@ -128,6 +139,7 @@ signals:
     void presenceChanged();
     void pastLunchesChanged();
     void refreshingChanged();
+    void headerChanged();
     /// The relay confirmed the channel of today's lunch: messages on it reach the page now.
     void followListening();
     /// A load of today's lunch ended and its outcome is shown (a load whose follow ended
@@ -172,6 +184,16 @@ private:
     std::optional<GroupPresence> m_presence;
     QString m_namesNear;
     QString m_verdict;
+    struct Header
+    {
+        QString name;
+        QString summary;
+        QVariantList faces;
+        int overflow = 0;
+        friend bool operator==(const Header &, const Header &) = default;
+    };
+    Header m_header;
+    void updateHeader();
     QVariantList m_pastLunches;
     bool m_refreshing = false;
 };

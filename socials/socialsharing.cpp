@@ -6,6 +6,21 @@
 
 namespace qvn {
 
+namespace {
+
+QStringList storedIds(const AppSettings &settings, const char *key)
+{
+    // A single id may be stored as a plain text; anything else that is no list of texts is none.
+    QStringList ids;
+    for (const QString &id : settings.value(QString::fromLatin1(key)).toStringList())
+        if (!id.isEmpty() && !ids.contains(id))
+            ids.append(id);
+    ids.sort();
+    return ids;
+}
+
+} // namespace
+
 SocialSharing::SocialSharing(VismoService *service, const AppSettings *settings, QObject *parent)
     : QObject(parent)
     , m_service(service)
@@ -13,15 +28,13 @@ SocialSharing::SocialSharing(VismoService *service, const AppSettings *settings,
     if (service) {
         connect(service, &VismoService::sharingEnabledChanged, this, &SocialSharing::sharingEnabledChanged);
         connect(service, &VismoService::sharedUserIdsChanged, this, &SocialSharing::sharedUserIdsChanged);
+        connect(service, &VismoService::sharedGroupIdsChanged, this, &SocialSharing::sharedGroupIdsChanged);
         return;
     }
     if (!settings)
         return;
-    // A single id may be stored as a plain text; anything else that is no list of texts is none.
-    for (const QString &id : settings->value(QString::fromLatin1(VismoService::kUsersKey)).toStringList())
-        if (!id.isEmpty() && !m_stored.contains(id))
-            m_stored.append(id);
-    m_stored.sort();
+    m_stored = storedIds(*settings, VismoService::kUsersKey);
+    m_storedGroups = storedIds(*settings, VismoService::kGroupsKey);
 }
 
 SocialSharing::~SocialSharing() = default;
@@ -45,6 +58,22 @@ void SocialSharing::setShareWithUser(const QString &userId, bool on)
 {
     if (m_service && !userId.isEmpty())
         m_service->setShareWithUser(userId, on);
+}
+
+QStringList SocialSharing::sharedGroupIds() const
+{
+    return m_service ? m_service->sharedGroupIds() : m_storedGroups;
+}
+
+bool SocialSharing::isSharedWithGroup(const QString &groupId) const
+{
+    return sharedGroupIds().contains(groupId);
+}
+
+void SocialSharing::setShareWithGroup(const QString &groupId, bool on)
+{
+    if (m_service && !groupId.isEmpty())
+        m_service->setShareWithGroup(groupId, on);
 }
 
 } // namespace qvn

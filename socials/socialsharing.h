@@ -12,11 +12,11 @@ class AppSettings;
 class VismoService;
 
 /// Who sees the user's position, as the socials screens show and change it: the master switch,
-/// the friends and groups shared with, and one switch per friend.
+/// the friends and groups shared with, one switch per friend and one per group.
 ///
 /// Over the installed sharing service when there is one. Without it (a server without sharing, a
 /// keychain that cannot be read) sharing reads as off: the switches show the choices stored on
-/// the phone ("qvn.vismo.users", read once), cannot be changed, and nothing is sent.
+/// the phone ("qvn.vismo.users" and "qvn.vismo.groups", read once), cannot be changed, and nothing is sent.
 ///
 /// A change the server refuses shows nothing here: the service keeps the failure in its
 /// `lastError` and tries again; the switch keeps its new value.
@@ -32,6 +32,8 @@ class SocialSharing : public QObject
     Q_PROPERTY(bool sharingEnabled READ sharingEnabled NOTIFY sharingEnabledChanged)
     /// Sorted.
     Q_PROPERTY(QStringList sharedUserIds READ sharedUserIds NOTIFY sharedUserIdsChanged)
+    /// Sorted.
+    Q_PROPERTY(QStringList sharedGroupIds READ sharedGroupIds NOTIFY sharedGroupIdsChanged)
 
 public:
     SocialSharing(VismoService *service, const AppSettings *settings, QObject *parent = nullptr);
@@ -42,14 +44,20 @@ public:
     Q_INVOKABLE [[nodiscard]] bool isSharedWith(const QString &userId) const;
     /// One friend's switch; nothing without a service. The service sends it at once.
     Q_INVOKABLE void setShareWithUser(const QString &userId, bool on);
+    [[nodiscard]] QStringList sharedGroupIds() const;
+    Q_INVOKABLE [[nodiscard]] bool isSharedWithGroup(const QString &groupId) const;
+    /// One group's switch; nothing without a service. The service sends it at once.
+    Q_INVOKABLE void setShareWithGroup(const QString &groupId, bool on);
 
 signals:
     void sharingEnabledChanged();
     void sharedUserIdsChanged();
+    void sharedGroupIdsChanged();
 
 private:
     QPointer<VismoService> m_service;
     QStringList m_stored; ///< the phone's choices, when there is no service
+    QStringList m_storedGroups; ///< the same for groups
 };
 
 } // namespace qvn

@@ -3,6 +3,8 @@
 
 #include "core/appmodel.h"
 #include "core/async.h"
+#include "food/foodsessionmodel.h"
+#include "food/grouplunchhistory.h"
 #include "platform/clock/clock.h"
 #include "platform/feedback/feedback.h"
 #include "platform/share/linksharing.h"
@@ -10,6 +12,9 @@
 #include "socials/frienddetailmodel.h"
 #include "socials/friendslistmodel.h"
 #include "socials/friendsoncampusmodel.h"
+#include "socials/groupdetailmodel.h"
+#include "socials/groupeditormodel.h"
+#include "socials/groupstatsmodel.h"
 #include "socials/qrscancontroller.h"
 #include "socials/socialsharing.h"
 
@@ -92,7 +97,11 @@ SocialsScreen::SocialsScreen(QObject *parent)
     updateFriends();
 }
 
-SocialsScreen::~SocialsScreen() = default;
+SocialsScreen::~SocialsScreen()
+{
+    for (const QPointer<QObject> &model : std::as_const(m_handedOut))
+        delete model.data();
+}
 
 void SocialsScreen::setShowAddFriend(bool shown)
 {
@@ -170,6 +179,84 @@ void SocialsScreen::setRefreshing(bool refreshing)
         return;
     m_refreshing = refreshing;
     emit refreshingChanged();
+}
+
+// ---- a group's page and its editor ----
+
+GroupLunchHistory *SocialsScreen::groupHistory()
+{
+    if (!m_groupHistory) {
+        GroupLunchHistory::DaySource days;
+        days.clock = m_s.clock;
+        m_groupHistory = new GroupLunchHistory(days, this);
+    }
+    return m_groupHistory;
+}
+
+GroupDetailModel *SocialsScreen::groupDetail(const QString &groupId)
+{
+    if (!ready())
+        return nullptr;
+    GroupDetailModel::Services page;
+    page.app = m_s.app;
+    page.history = groupHistory();
+    page.clock = m_s.clock;
+    page.positions = m_s.positions;
+    page.currentLocation = m_s.currentLocation;
+    page.campusBox = m_s.campusBox;
+    auto *model = new GroupDetailModel(page);
+    model->setGroupId(groupId);
+    handOut(model);
+    return model;
+}
+
+GroupStatsModel *SocialsScreen::groupStats(const QString &groupId)
+{
+    if (!ready())
+        return nullptr;
+    auto *model = new GroupStatsModel(GroupStatsModel::Services { m_s.app, groupHistory(), m_s.presence });
+    model->setGroupId(groupId);
+    handOut(model);
+    return model;
+}
+
+GroupEditorModel *SocialsScreen::groupEditor(const QString &target)
+{
+    if (!ready())
+        return nullptr;
+    auto *model = new GroupEditorModel(GroupEditorModel::Services { m_s.app, m_s.feedback, m_sharing });
+    model->openTarget(target);
+    // A friend added from the sheet the editor opens shows ticked in it.
+    connect(m_addFriend, &AddFriendModel::userAdded, model, [this, model](const QString &userId) {
+        for (const UserDTO &user : m_addFriend->resultUsers())
+            if (user.id == userId)
+                model->friendAdded(user);
+    });
+    handOut(model);
+    return model;
+}
+
+QObject *SocialsScreen::handOut(QObject *model)
+{
+    m_handedOut.removeIf([](const QPointer<QObject> &p) { return p.isNull(); });
+    m_handedOut.append(model);
+    QQmlEngine::setObjectOwnership(model, QQmlEngine::JavaScriptOwnership);
+    return model;
+}
+
+void SocialsScreen::startGroupLunch(FoodSessionModel *lunch, const QString &groupId)
+{
+    if (!ready() || !lunch || groupId.isEmpty())
+        return;
+    if (m_s.feedback)
+        m_s.feedback->impact(ImpactStyle::Medium);
+    lunch->startWith(groupId);
+}
+
+void SocialsScreen::lightTap()
+{
+    if (m_s.feedback)
+        m_s.feedback->impact(ImpactStyle::Light);
 }
 
 } // namespace qvn

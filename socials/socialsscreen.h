@@ -2,11 +2,14 @@
 #pragma once
 
 #include "core/types/campusbox.h"
+#include "venue/location/mylocation.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 #include <optional>
 
 namespace qvn {
@@ -21,7 +24,12 @@ class Feedback;
 class FriendDetailModel;
 class FriendLocationSource;
 class FriendsListModel;
+class FoodSessionModel;
 class FriendsOnCampusModel;
+class GroupDetailModel;
+class GroupEditorModel;
+class GroupLunchHistory;
+class GroupStatsModel;
 class LinkSharing;
 class PresenceLog;
 class QrScanController;
@@ -55,6 +63,10 @@ class SocialsScreen : public QObject
     Q_MOC_INCLUDE("socials/frienddetailmodel.h")
     Q_MOC_INCLUDE("socials/friendslistmodel.h")
     Q_MOC_INCLUDE("socials/friendsoncampusmodel.h")
+    Q_MOC_INCLUDE("socials/groupdetailmodel.h")
+    Q_MOC_INCLUDE("socials/groupstatsmodel.h")
+    Q_MOC_INCLUDE("socials/groupeditormodel.h")
+    Q_MOC_INCLUDE("food/foodsessionmodel.h")
     /// The friends section's first three rows: the first rows of `friendsList`.
     Q_PROPERTY(QVariantList friendPreview READ friendPreview NOTIFY friendsChanged)
     /// How many friends there are (one per id).
@@ -83,6 +95,8 @@ public:
         AppSettings *settings = nullptr; ///< where the stored choices are read without `vismo`
         FriendLocationSource *positions = nullptr; ///< friends' shared positions; none: nobody's
         PresenceLog *presence = nullptr; ///< the week's figures; none: no figures
+        /// The own position at the moment it is asked (a group page's lunch and presence).
+        std::function<std::optional<MyLocation>()> currentLocation;
     };
 
     /// The services every later screen uses (copied); null removes them. A screen keeps what it
@@ -117,6 +131,21 @@ public:
     /// the page that holds it); null when the screen is not ready.
     Q_INVOKABLE qvn::FriendDetailModel *friendDetail(const QString &friendId);
 
+    // ---- a group's page and its editor ----
+    /// A new model of the group page's blocks for `groupId`, owned by the caller (QML: collected
+    /// with the page); null when the screen is not ready.
+    Q_INVOKABLE qvn::GroupDetailModel *groupDetail(const QString &groupId);
+    /// A new model of the group page's statistics for `groupId`, owned like `groupDetail`'s.
+    Q_INVOKABLE qvn::GroupStatsModel *groupStats(const QString &groupId);
+    /// A new group editor for one opening of the sheet: "new" or a group's id. Friends added
+    /// from the add-a-friend sheet meanwhile show ticked in it. Owned like `groupDetail`'s.
+    Q_INVOKABLE qvn::GroupEditorModel *groupEditor(const QString &target);
+    /// "Start swiping" on a group's page: a medium tap, then `lunch` starts the group's round
+    /// (a second tap while one starts is ignored there).
+    Q_INVOKABLE void startGroupLunch(qvn::FoodSessionModel *lunch, const QString &groupId);
+    /// A light tap: the page's pencil opening the editor.
+    Q_INVOKABLE void lightTap();
+
 signals:
     void showAddFriendChanged();
     void refreshingChanged();
@@ -136,6 +165,14 @@ private:
     int m_friendCount = 0;
     bool m_showAddFriend = false;
     bool m_refreshing = false;
+
+    /// The group pages' lunch history, made on the first page.
+    GroupLunchHistory *groupHistory();
+    GroupLunchHistory *m_groupHistory = nullptr;
+    /// The page models handed out: they borrow the history and the sharing, so they end with
+    /// the screen even while a page still holds them.
+    QObject *handOut(QObject *model);
+    QList<QPointer<QObject>> m_handedOut;
 };
 
 } // namespace qvn

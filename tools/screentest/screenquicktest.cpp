@@ -15,6 +15,7 @@
 #include <QMutexLocker>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QTimeZone>
 #include <QtQuickTest>
 #include <memory>
 
@@ -103,12 +104,16 @@ public:
     Q_INVOKABLE bool startServer() { return m_env.server().restart(); }
     /// The app model loads the user's friends and groups again from the server.
     Q_INVOKABLE void refreshFriends() { detach(m_env.app().refreshSocial(), "screen test friends"); }
-    /// The server's time of day (occupancy windows) is the manual clock's present moment.
+    /// The server's time of day (occupancy windows) is the manual clock's present moment, and
+    /// its lunch day (Zurich) that moment's date, so a lunch the server dates today is the
+    /// page's today.
     Q_INVOKABLE void pinServerTime()
     {
-        QMutexLocker lock(&m_env.server().server().state().mutex);
-        m_env.server().server().state().fixedNow
-            = QDateTime::fromMSecsSinceEpoch(qint64(m_env.clock().now() * 1000), Qt::UTC);
+        dev::DevState &state = m_env.server().server().state();
+        QMutexLocker lock(&state.mutex);
+        const QDateTime now = QDateTime::fromMSecsSinceEpoch(qint64(m_env.clock().now() * 1000), Qt::UTC);
+        state.fixedNow = now;
+        state.lunch.hooks.today = now.toTimeZone(QTimeZone("Europe/Zurich")).date();
     }
     /// Scripted speech: answers the oldest permission request; false when none waits.
     Q_INVOKABLE bool answerSpeech(bool granted) { return m_env.speech().answerSpeech(granted); }

@@ -32,10 +32,15 @@
 #include <QMutexLocker>
 #include <QPainter>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimeZone>
 #include <algorithm>
 #include <memory>
 
@@ -109,6 +114,7 @@ public:
             return false;
         // Each state starts from the seed's two friends, whatever the one before changed.
         setFriendCount(2);
+        resetGroups();
         QQmlApplicationEngine engine;
         engine.loadData(QByteArrayLiteral(
             "import QtQuick\nimport Quorvane.Ui\nimport Quorvane.Profile\nimport Quorvane.Socials\n"
@@ -206,6 +212,141 @@ private:
             state.friends[ada].insert(id);
             state.friends[id].insert(ada);
         }
+    }
+    /// Only the seed's "Lunch crew" and its past lunches, no lunch today.
+    void resetGroups()
+    {
+        dev::DevState &state = m_env.server().server().state();
+        {
+            QMutexLocker lock(&state.mutex);
+            const QString ada = QStringLiteral("u-ada");
+            state.groups.clear();
+            state.groups.insert(QStringLiteral("g-lunch"),
+                dev::DevGroup { QStringLiteral("g-lunch"), QStringLiteral("Lunch crew"), ada,
+                    { ada, QStringLiteral("u-grace"), QStringLiteral("u-linus") } });
+            state.lunch.reset();
+            state.lunch.seed(state); // the crew's past lunches
+        }
+        detach(m_env.app().refreshSocial(), "shot groups");
+        shot::runUntil([this] { return !m_env.app().groups().isEmpty(); }, 10000);
+    }
+    /// The group page or the editor sheet on top; the shot's own, as the tab would show them.
+    bool runGroupStep(const QJsonObject &step, QQuickWindow &window)
+    {
+        auto &server = m_env.server().server();
+        if (step.contains("group")) {
+            // {"group": id, "name": text, "members": n, "unknown": k}: Ada's group with her first
+            // n friends and k member ids nobody knows.
+            dev::DevState &state = server.state();
+            {
+                QMutexLocker lock(&state.mutex);
+                dev::DevGroup group { step.value("group").toString(), step.value("name").toString(),
+                    QStringLiteral("u-ada"), { QStringLiteral("u-ada") } };
+                for (const QString &id : state.friends.value(QStringLiteral("u-ada")))
+                    if (group.memberIds.size() <= step.value("members").toInt())
+                        group.memberIds.append(id);
+                for (int i = 0; i < step.value("unknown").toInt(); ++i)
+                    group.memberIds.append(QStringLiteral("u-gone-%1").arg(i));
+                state.groups.insert(group.id, group);
+            }
+            detach(m_env.app().refreshSocial(), "shot groups");
+            const QString id = step.value("group").toString();
+            return shot::runUntil(
+                [this, id] {
+                    const auto &groups = m_env.app().groups();
+                    return std::any_of(
+                        groups.cbegin(), groups.cend(), [&](const GroupDTO &g) { return g.id == id; });
+                },
+                10000);
+        }
+        if (step.contains("openGroup")) {
+            // The tab's group page pushed onto the list's stack, as a card opens it.
+            QQuickItem *list = findItem(window.contentItem(), QStringLiteral("socialsGroupList"));
+            QQuickItem *view = findItem(window.contentItem(), QStringLiteral("socialsView"));
+            if (!list || !view)
+                return false;
+            QQmlContext context(qmlContext(list));
+            context.setContextProperty(QStringLiteral("shotPage"), view->property("groupPage"));
+            context.setContextProperty(QStringLiteral("shotGroupId"), step.value("openGroup").toString());
+            QQmlExpression push(&context, list, QStringLiteral("push(shotPage, { groupId: shotGroupId })"));
+            push.evaluate();
+            if (push.hasError())
+                return false;
+            return shot::runUntil(
+                [&window, list] {
+                    QQuickItem *page = findItem(window.contentItem(), QStringLiteral("groupDetailPage"));
+                    return page && page->isVisible() && !list->property("busy").toBool();
+                },
+                10000);
+        }
+        if (step.contains("editor")) {
+            // {"editor": "new" or a group id}: the editor's sheet over the tab.
+            QQmlEngine *engine = qmlEngine(findItem(window.contentItem(), QStringLiteral("socialsView")));
+            if (!engine)
+                return false;
+            auto *component = new QQmlComponent(engine, &window);
+            component->setData(
+                QByteArrayLiteral("import QtQuick\nimport Quorvane.Ui\nimport Quorvane.Socials\n"
+                                  "PresentedSheet { property QtObject screen; property string target\n"
+                                  "  anchors.fill: parent; z: 200; open: true\n"
+                                  "  GroupEditorView { objectName: \"shotEditor\"; anchors.fill: parent\n"
+                                  "    model: screen.groupEditor(target) } }\n"),
+                QUrl::fromLocalFile(QStringLiteral("/shot/editor.qml")));
+            if (!component->isReady()) {
+                err() << "qvn-shot: " << component->errorString() << Qt::endl;
+                return false;
+            }
+            QObject *sheet = component->createWithInitialProperties(
+                { { QStringLiteral("screen"), QVariant::fromValue<QObject *>(m_screen) },
+                    { QStringLiteral("target"), step.value("editor").toString() } });
+            auto *item = qobject_cast<QQuickItem *>(sheet);
+            if (!item)
+                return false;
+            item->setParent(&window);
+            item->setParentItem(window.contentItem());
+            return shot::runUntil(
+                [&window] { return findItem(window.contentItem(), QStringLiteral("shotEditor")); }, 5000);
+        }
+        QQuickItem *editorView = findItem(window.contentItem(), QStringLiteral("shotEditor"));
+        QObject *editor = editorView ? editorView->property("model").value<QObject *>() : nullptr;
+        if (step.contains("editorName"))
+            return editor && editor->setProperty("name", step.value("editorName").toString());
+        if (step.contains("editorSave")) {
+            return editor && QMetaObject::invokeMethod(editor, "save")
+                && shot::runUntil(
+                    [editor, &server] {
+                        return server.heldCount() > 0 || !editor->property("saving").toBool();
+                    },
+                    10000);
+        }
+        if (step.contains("hold")) {
+            server.holdAnswers(step.value("hold").toString());
+            return true;
+        }
+        if (step.contains("confirmDelete"))
+            return editorView && editorView->setProperty("confirmDelete", true);
+        if (step.contains("decideToday")) {
+            // {"decideToday": canteen id or ""}: Grace's round of the crew today, decided.
+            dev::DevState &state = server.state();
+            QMutexLocker lock(&state.mutex);
+            const QDateTime now = QDateTime::fromMSecsSinceEpoch(qint64(m_env.clock().now() * 1000), Qt::UTC);
+            state.lunch.hooks.today = now.toTimeZone(QTimeZone("Europe/Zurich")).date();
+            dev::DevLunchSession &session
+                = state.lunch.startOrJoin(state, QStringLiteral("g-lunch"), QStringLiteral("u-grace"));
+            session.status = QStringLiteral("decided");
+            session.decidedBy = QStringLiteral("u-grace");
+            if (!step.value("decideToday").toString().isEmpty())
+                session.destinationCanteenId = step.value("decideToday").toString();
+            return true;
+        }
+        if (step.contains("near")) {
+            // {"near": [ids]}: those friends share a fresh position at Mensa Forum.
+            for (const QJsonValue &id : step.value("near").toArray())
+                m_fixes.shareAt(
+                    id.toString(), 60, QStringLiteral("FO"), {}, 8.5480, 47.3765, QStringLiteral("eating"));
+            return true;
+        }
+        return false;
     }
     QQuickItem *friendsListPage(QQuickWindow &window)
     {
@@ -399,6 +540,8 @@ private:
             model->remove();
             return shot::runUntil([model] { return !model->removing(); }, 10000);
         }
+        if (runGroupStep(step, window))
+            return true;
         if (step.contains("shows")) {
             const QString name = step.value("shows").toString();
             return shot::runUntil(

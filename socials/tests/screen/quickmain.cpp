@@ -7,6 +7,7 @@
 #include "core/apptab.h"
 #include "core/async.h"
 #include "food/foodscreenservices.h"
+#include "socials/socialsscreen.h"
 #include "tools/devserver/devroutes.h"
 #include "tools/devserver/devserver.h"
 #include "tools/devserver/devstate.h"
@@ -169,6 +170,31 @@ public:
             qvn::detach(env->app().refreshMe(), "test profile");
     }
     Q_INVOKABLE bool hasMe() const { return env->app().me().has_value(); }
+    /// A group of the demo user on the server (replacing one of that id); empty members: none.
+    Q_INVOKABLE void putGroup(const QString &groupId, const QString &name, const QStringList &memberIds)
+    {
+        qvn::dev::DevState &state = env->server().server().state();
+        QMutexLocker lock(&state.mutex);
+        if (memberIds.isEmpty()) {
+            state.groups.remove(groupId);
+            return;
+        }
+        state.groups.insert(
+            groupId, qvn::dev::DevGroup { groupId, name, QStringLiteral("u-ada"), memberIds });
+    }
+    /// The server's member ids of a group; empty when it has none.
+    Q_INVOKABLE QStringList serverMembers(const QString &groupId) const
+    {
+        qvn::dev::DevState &state = env->server().server().state();
+        QMutexLocker lock(&state.mutex);
+        return state.groups.value(groupId).memberIds;
+    }
+    Q_INVOKABLE bool appHasGroup(const QString &groupId) const
+    {
+        const auto &groups = env->app().groups();
+        return std::any_of(
+            groups.cbegin(), groups.cend(), [&](const qvn::GroupDTO &g) { return g.id == groupId; });
+    }
     Q_INVOKABLE int groupCount() const { return int(env->app().groups().size()); }
 };
 
@@ -181,6 +207,7 @@ int main(int argc, char **argv)
 {
     LunchServer lunchServer;
     qvn::FoodScreenServices services;
+    qvn::SocialsScreen::Services socials;
     return qvn::testing::runScreenQuickTests(
         argc, argv, "socials_screen", [&](qvn::testing::ScreenTestEnv &env, QQmlEngine &engine) {
             lunchServer.env = &env;
@@ -190,6 +217,12 @@ int main(int argc, char **argv)
             services.model.random = [](quint32 bound) { return bound == 0 ? 0 : (g_random++ * 7) % bound; };
             services.dishPhotoCredit = QStringLiteral("Dish photos: test kitchen");
             qvn::FoodScreenServices::install(&services);
+            // The group page and its editor: the app, its haptics and clock, sharing off.
+            socials.app = &env.app();
+            socials.feedback = &env.feedback();
+            socials.clock = &env.clock();
+            socials.settings = &env.settings();
+            qvn::SocialsScreen::install(&socials);
             engine.rootContext()->setContextProperty(QStringLiteral("lunchServer"), &lunchServer);
         });
 }
