@@ -4,9 +4,10 @@ import Quorvane.Ui
 import Quorvane.Food
 import Quorvane.Socials
 
-// The socials tab: one lunch session model for the tab's life, shown by its phase: the socials
-// list (a fresh one each time the phase returns to the start), the swipe deck or the round's
-// result. Over the whole window, the add-a-friend sheet with its scanner, and the app's own
+// The socials tab: one lunch session model for the tab's life, shown by its phase in place of
+// the whole stack: the socials list (a fresh one each time the phase returns to the start), the
+// swipe deck or the round's result, each springing in (the short ease under Reduce Motion).
+// When the tab goes, the lunch's live updates stop. Over the whole window, the add-a-friend sheet with its scanner, and the app's own
 // share sheet where the system has none. `avatarView` draws the people (the kit's initials
 // circle when none is given); `weekHoursBars` is the friend page's week chart (inputs `days`,
 // `title`, `model`; a plain stand-in when none is given).
@@ -15,11 +16,34 @@ Item {
     objectName: "socialsView"
     property Component avatarView: null
     property Component weekHoursBars: null
+    /// The group's page (inputs `groupId`, `screen`); a plain stand-in when none is given.
+    property Component groupPage: null
+    /// A group card's pencil: the editor of that group is wanted.
+    signal editGroup(string groupId)
+    /// The "New group" tile.
+    signal newGroup()
 
     SocialsScreen {
         id: socialsScreen
         objectName: "socialsScreen"
+        lunch: lunchSession
     }
+    Component.onDestruction: socialsScreen.end()
+
+    // The phase's screen comes in with the spring: from 0.96 scale and transparent.
+    SpringAnimator {
+        id: phaseIn
+        reduceMotion: SystemPrefs.reduceMotion
+    }
+    readonly property real phaseProgress: Math.max(0, Math.min(1, phaseIn.value))
+    Connections {
+        target: lunchChoices
+        function onPhaseChanged() {
+            phaseIn.jumpTo(0)
+            phaseIn.animateWith(1, AppMotion.spring)
+        }
+    }
+    Component.onCompleted: phaseIn.jumpTo(1)
     readonly property alias screen: socialsScreen
 
     FoodSessionModel {
@@ -36,6 +60,8 @@ Item {
     Loader {
         objectName: "socialsListLoader"
         anchors.fill: parent
+        opacity: socials.phaseProgress
+        scale: 0.96 + 0.04 * phaseIn.value
         active: lunchChoices.phase === "groups"
         sourceComponent: SocialsGroupListView {
             screen: socialsScreen
@@ -43,6 +69,9 @@ Item {
             choices: lunchChoices
             avatarView: socials.avatarView
             weekHoursBars: socials.weekHoursBars
+            groupPage: socials.groupPage
+            onEditGroup: groupId => socials.editGroup(groupId)
+            onNewGroup: socials.newGroup()
         }
         // Each new list starts without a sheet.
         onActiveChanged: if (active) socialsScreen.showAddFriend = false
@@ -51,6 +80,8 @@ Item {
     Loader {
         objectName: "lunchDeckLoader"
         anchors.fill: parent
+        opacity: socials.phaseProgress
+        scale: 0.96 + 0.04 * phaseIn.value
         active: lunchChoices.phase === "swiping"
         sourceComponent: FoodSwipeDeckView {
             model: lunchSession
@@ -60,6 +91,8 @@ Item {
     Loader {
         objectName: "lunchResultLoader"
         anchors.fill: parent
+        opacity: socials.phaseProgress
+        scale: 0.96 + 0.04 * phaseIn.value
         active: lunchChoices.phase === "recommendation"
         sourceComponent: FoodRecommendationView {
             model: lunchSession

@@ -3,6 +3,8 @@
 
 #include "core/appmodel.h"
 #include "core/async.h"
+#include "food/foodsessionmodel.h"
+#include "food/grouplunchhistory.h"
 #include "platform/clock/clock.h"
 #include "platform/feedback/feedback.h"
 #include "platform/share/linksharing.h"
@@ -12,6 +14,7 @@
 #include "socials/friendsoncampusmodel.h"
 #include "socials/qrscancontroller.h"
 #include "socials/socialsharing.h"
+#include "socials/socialslistmodel.h"
 
 #include <QPointer>
 #include <QQmlEngine>
@@ -90,9 +93,82 @@ SocialsScreen::SocialsScreen(QObject *parent)
     card.campusBox = m_s.campusBox;
     m_onCampus = new FriendsOnCampusModel(card, this);
     updateFriends();
+
+    m_history = new GroupLunchHistory(GroupLunchHistory::DaySource { m_s.clock, {}, {} }, this);
+    rebuildList();
 }
 
 SocialsScreen::~SocialsScreen() = default;
+
+FoodSessionModel *SocialsScreen::lunch() const
+{
+    return m_lunch;
+}
+
+void SocialsScreen::setLunch(FoodSessionModel *lunch)
+{
+    if (m_lunch == lunch)
+        return;
+    if (m_lunch)
+        disconnect(m_lunch, nullptr, this, nullptr);
+    m_lunch = lunch;
+    m_lunchAway = false;
+    if (m_lunch)
+        connect(m_lunch, &FoodSessionModel::phaseChanged, this, &SocialsScreen::lunchPhaseChanged);
+    emit lunchChanged();
+}
+
+void SocialsScreen::startSolo()
+{
+    if (m_lunch)
+        m_lunch->startWith(QString());
+}
+
+void SocialsScreen::startGroup(const QString &groupId)
+{
+    if (m_lunch && !groupId.isEmpty())
+        m_lunch->startWith(groupId);
+}
+
+void SocialsScreen::end()
+{
+    if (m_lunch)
+        m_lunch->stopLive();
+}
+
+void SocialsScreen::lunchPhaseChanged()
+{
+    if (!m_lunch || !ready())
+        return;
+    if (m_lunch->phase() != FoodSessionModel::Phase::groups) {
+        m_lunchAway = true;
+        return;
+    }
+    if (!m_lunchAway)
+        return;
+    m_lunchAway = false;
+    rebuildList();
+    // The history never expires on its own: the round's group reloads to the depth it had so
+    // its card and page show the lunch just decided.
+    if (const std::optional<GroupDTO> &group = m_lunch->group(); group && !group->id.isEmpty()) {
+        const int depth = std::max(1, m_history->depth().value(group->id, 1));
+        detach(m_history->load(group->id, depth, true, m_s.app->api()), "reloading a group's lunches");
+    }
+}
+
+void SocialsScreen::rebuildList()
+{
+    SocialsListModel::Services list;
+    list.app = m_s.app;
+    list.history = m_history;
+    list.clock = m_s.clock;
+    list.positions = m_s.positions;
+    list.campusBox = m_s.campusBox;
+    SocialsListModel *old = m_list;
+    m_list = new SocialsListModel(list, this);
+    emit listChanged();
+    delete old;
+}
 
 void SocialsScreen::setShowAddFriend(bool shown)
 {

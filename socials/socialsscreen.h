@@ -4,6 +4,7 @@
 #include "core/types/campusbox.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -22,6 +23,9 @@ class FriendDetailModel;
 class FriendLocationSource;
 class FriendsListModel;
 class FriendsOnCampusModel;
+class FoodSessionModel;
+class GroupLunchHistory;
+class SocialsListModel;
 class LinkSharing;
 class PresenceLog;
 class QrScanController;
@@ -83,6 +87,7 @@ public:
         AppSettings *settings = nullptr; ///< where the stored choices are read without `vismo`
         FriendLocationSource *positions = nullptr; ///< friends' shared positions; none: nobody's
         PresenceLog *presence = nullptr; ///< the week's figures; none: no figures
+        QString sportsClubName; ///< the campus's sports association, a group-picture keyword
     };
 
     /// The services every later screen uses (copied); null removes them. A screen keeps what it
@@ -117,10 +122,46 @@ public:
     /// the page that holds it); null when the screen is not ready.
     Q_INVOKABLE qvn::FriendDetailModel *friendDetail(const QString &friendId);
 
+    // ---- the groups list and the tab's lunch ----
+    // The tab's past lunches (days on the installed clock) live as long as the screen; the
+    // list's state (`SocialsListModel`) is made afresh each time the list is built: at the
+    // first showing and each time a lunch round comes back to the list, when that round's
+    // group's history is also reloaded (forced, to the depth it had) so its card and page show
+    // the lunch just decided.
+    Q_PROPERTY(qvn::SocialsListModel *list READ list NOTIFY listChanged)
+    /// The tab root's one lunch model (borrowed; the root sets it and outlives the screen).
+    Q_PROPERTY(qvn::FoodSessionModel *lunch READ lunch WRITE setLunch NOTIFY lunchChanged)
+    Q_PROPERTY(QString sportsClubName READ sportsClubName CONSTANT)
+    Q_MOC_INCLUDE("socials/socialslistmodel.h")
+    Q_MOC_INCLUDE("food/foodsessionmodel.h")
+
+public:
+    [[nodiscard]] SocialsListModel *list() const { return m_list; }
+    [[nodiscard]] FoodSessionModel *lunch() const;
+    void setLunch(FoodSessionModel *lunch);
+    [[nodiscard]] GroupLunchHistory *history() const { return m_history; }
+    [[nodiscard]] QString sportsClubName() const { return m_s.sportsClubName; }
+    /// "Just me": a solo round (a second tap while one starts is ignored by the lunch model).
+    Q_INVOKABLE void startSolo();
+    /// A round of the group of `groupId`.
+    Q_INVOKABLE void startGroup(const QString &groupId);
+    /// The tab root goes: the lunch's live updates stop.
+    Q_INVOKABLE void end();
+
 signals:
+    void listChanged();
+    void lunchChanged();
     void showAddFriendChanged();
     void refreshingChanged();
     void friendsChanged();
+
+private:
+    void rebuildList();
+    void lunchPhaseChanged();
+    GroupLunchHistory *m_history = nullptr;
+    SocialsListModel *m_list = nullptr;
+    QPointer<FoodSessionModel> m_lunch;
+    bool m_lunchAway = false; ///< the lunch showed the deck or the result since the list was built
 
 private:
     void setRefreshing(bool refreshing);

@@ -7,6 +7,7 @@
 #include "core/apptab.h"
 #include "core/async.h"
 #include "food/foodscreenservices.h"
+#include "socials/socialsscreen.h"
 #include "tools/devserver/devroutes.h"
 #include "tools/devserver/devserver.h"
 #include "tools/devserver/devstate.h"
@@ -181,6 +182,7 @@ int main(int argc, char **argv)
 {
     LunchServer lunchServer;
     qvn::FoodScreenServices services;
+    qvn::SocialsScreen::Services socials;
     return qvn::testing::runScreenQuickTests(
         argc, argv, "socials_screen", [&](qvn::testing::ScreenTestEnv &env, QQmlEngine &engine) {
             lunchServer.env = &env;
@@ -190,6 +192,11 @@ int main(int argc, char **argv)
             services.model.random = [](quint32 bound) { return bound == 0 ? 0 : (g_random++ * 7) % bound; };
             services.dishPhotoCredit = QStringLiteral("Dish photos: test kitchen");
             qvn::FoodScreenServices::install(&services);
+            // The tab's own screen: its groups list and rounds on the same app and clock.
+            socials.app = &env.app();
+            socials.clock = &env.clock();
+            socials.feedback = &env.feedback();
+            qvn::SocialsScreen::install(&socials);
             engine.rootContext()->setContextProperty(QStringLiteral("lunchServer"), &lunchServer);
         });
 }
