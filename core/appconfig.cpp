@@ -158,6 +158,8 @@ AppConfig AppConfig::make(const QString &apiBaseOverride, const QHash<QString, Q
     }
     if (const auto text = given(kStudentPortalNameKey); text && !text->trimmed().isEmpty())
         config.studentPortalName = text->trimmed();
+    if (const auto text = given(kSportsClubNameKey))
+        config.sportsClubName = text->trimmed();
     if (const auto text = given(kRoomInfoBaseURLKey)) {
         config.roomInfoBaseURL = parseServerBaseURL(*text);
         if (!config.roomInfoBaseURL)
@@ -222,12 +224,12 @@ QHash<QString, QString> AppConfig::readConfigKeys(
     const QString &configFilePath, const QProcessEnvironment &environment)
 {
     QHash<QString, QString> keys;
-    const char *names[]
-        = { kApiBaseURLKey, kGatewayUserKey, kGatewayPasswordKey, kTileBaseURLKey, kDefaultBuildingKey,
-              kCampusCentreKey, kCampusBoundingBoxKey, kCampusBuildingCodesKey, kStudentPortalNameKey,
-              kRoomInfoBaseURLKey, kRoomPhotoCreditKey, kSampleRoomCodeKey, kDefaultBuildingPointKey,
-              kInviteLinkURLKey, kDirectRouteHostsKey, kPortalProviderOriginsKey, kDishPhotoCreditKey,
-              kCampusOriginKey, kFreeScanLevelsKey, kDefaultFreeLevelKey, kCampusEmailDomainKey };
+    const char *names[] = { kApiBaseURLKey, kGatewayUserKey, kGatewayPasswordKey, kTileBaseURLKey,
+        kDefaultBuildingKey, kCampusCentreKey, kCampusBoundingBoxKey, kCampusBuildingCodesKey,
+        kStudentPortalNameKey, kRoomInfoBaseURLKey, kRoomPhotoCreditKey, kSampleRoomCodeKey,
+        kDefaultBuildingPointKey, kInviteLinkURLKey, kDirectRouteHostsKey, kPortalProviderOriginsKey,
+        kDishPhotoCreditKey, kCampusOriginKey, kFreeScanLevelsKey, kDefaultFreeLevelKey,
+        kCampusEmailDomainKey, kSportsClubNameKey };
     std::optional<QSettings> file;
     if (QFileInfo::exists(configFilePath))
         file.emplace(configFilePath, QSettings::IniFormat);

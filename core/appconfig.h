@@ -51,6 +51,9 @@ class AppSettings;
 /// "QVNCampusEmailDomain" is the university's e-mail domain that invites by e-mail go to
 /// (lower-cased; a leading "@" or "." dropped; default `kDefaultCampusEmailDomain`).
 ///
+/// "QVNSportsClubName" is the short name of the campus's sports association: a group whose
+/// name holds it gets the sports picture (trimmed; unset or blank: no such keyword).
+///
 /// A direct route past the university portal carries the session token, so the app takes one
 /// only on a host it was configured to trust: the base URL's host and the sibling hosts of the
 /// same deployment listed in "QVNDirectRouteHosts" (comma-separated host names; an entry that
@@ -90,6 +93,7 @@ struct AppConfig
     static constexpr const char *kDefaultFreeLevelKey = "QVNDefaultFreeLevel";
     static constexpr const char *kCampusEmailDomainKey = "QVNCampusEmailDomain";
     static constexpr const char *kDefaultCampusEmailDomain = "qhv.example";
+    static constexpr const char *kSportsClubNameKey = "QVNSportsClubName";
     /// A room of the sample campus, in the campus's room-code form.
     static constexpr const char *kDefaultSampleRoomCode = "HG 3.04";
     /// At most this many campus building codes are read.
@@ -123,6 +127,8 @@ struct AppConfig
     QString sampleRoomCode = QLatin1String(kDefaultSampleRoomCode);
     /// The university's e-mail domain: lower case, without "@" or leading dot, never empty.
     QString campusEmailDomain = QLatin1String(kDefaultCampusEmailDomain);
+    /// The campus sports association's short name ("QVNSportsClubName"); empty: none.
+    QString sportsClubName;
     /// The web address invites are shared under ("QVNInviteLinkURL"); none: the base URL +
     /// "/invite".
     std::optional<QUrl> inviteLinkURL;

@@ -497,6 +497,7 @@ int main(int argc, char **argv)
     socials.sharing = &linkSharing;
     socials.shareSheet = &linkSharing;
     socials.campusEmailDomain = AppConfig::current().campusEmailDomain;
+    socials.sportsClubName = AppConfig::current().sportsClubName;
     // Who sees the user (none without the sharing service: the stored choices show, off), the
     // friends' positions the map shows too, and the week's figures of the presence log.
     socials.vismo = vismoService;

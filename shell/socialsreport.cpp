@@ -4,6 +4,7 @@
 #include "socials/frienddetailmodel.h"
 #include "socials/friendslistmodel.h"
 #include "socials/friendsoncampusmodel.h"
+#include "socials/socialslistmodel.h"
 #include "socials/socialsscreen.h"
 
 #include <QStringList>
@@ -46,6 +47,19 @@ void printSocialsTab(SocialsScreen &screen, QTextStream &out)
         if (!page->longestDay().isEmpty())
             out << "; longest day " << page->longestDay();
         out << Qt::endl;
+    }
+
+    if (SocialsListModel *groups = screen.list()) {
+        for (const QVariant &value : groups->cards()) {
+            const QVariantMap card = value.toMap();
+            out << "Group card " << card.value(QStringLiteral("title")).toString() << ": "
+                << card.value(QStringLiteral("memberLine")).toString();
+            if (!card.value(QStringLiteral("onCampus")).isNull())
+                out << "; " << card.value(QStringLiteral("onCampus")).toInt() << " on campus now";
+            if (!card.value(QStringLiteral("lastLunch")).isNull())
+                out << "; " << card.value(QStringLiteral("lastLunch")).toString();
+            out << Qt::endl;
+        }
     }
 }
 

@@ -12,7 +12,9 @@ class SocialsScreen;
 ///   "Friends on campus: 2 of 2 friends on campus now: Grace Hopper in HG and …"
 ///   "Friends list: 2 friends: Grace Hopper (shared), Linus Pauling"
 ///   "Friend page Grace Hopper: On campus · HG; this week 3 h 10 min; longest day 1 h · Tue"
-/// for each friend on the card. Main thread; reads only.
+/// for each friend on the card, and one line per group card:
+///   "Group card Lunch crew: 3 members · You, Grace, Linus; 2 on campus now; Last: Mensa, yesterday" Main
+///   thread; reads only.
 void printSocialsTab(SocialsScreen &screen, QTextStream &out);
 
 } // namespace qvn

@@ -8,9 +8,10 @@ import Quorvane.Food
 // the header ("Socials" and "Add friend" on one line when they fit, else on two, then the
 // subtitle), pull to refresh, below the header the friends-on-campus card, the friends section
 // (the first three friends, each opening the friend's page, and the link to all of them) and the
-// group lunch's start list ("Just me", then the user's
-// groups). `screen` (the tab's `SocialsScreen`) runs "Add friend", the refresh and the friends'
-// pages; `lunch` and `choices` are the tab's session model and its start list.
+// groups: "Just me" (a solo round), a card per group (opening its page, `groupPage`; the pencil
+// asks for its editor) and "New group". `screen` (the tab's `SocialsScreen`) runs "Add friend",
+// the refresh, the friends' pages, the list's state and the rounds; `lunch` and `choices` are
+// the tab's session model and its phase.
 C.StackView {
     id: stack
     objectName: "socialsGroupList"
@@ -20,6 +21,74 @@ C.StackView {
     property QtObject choices: null
     property Component avatarView: null
     property Component weekHoursBars: null
+    /// The group's page, made with `groupId` and `screen`; a plain stand-in when none is given.
+    property Component groupPage: null
+    /// The pencil of a group card: the editor of that group is wanted.
+    signal editGroup(string groupId)
+    /// The "New group" tile: the editor of a new group is wanted.
+    signal newGroup()
+
+    // A group opens through the list's state, so a group picked elsewhere (the navigate
+    // search's pending group) opens the same way as a tap.
+    function openGroup(groupId) {
+        if (stack.screen && stack.screen.list)
+            stack.screen.list.openGroupId = groupId
+    }
+    Connections {
+        target: stack.screen ? stack.screen.list : null
+        function onOpenGroupIdChanged() {
+            const id = stack.screen.list.openGroupId
+            if (id !== "" && stack.depth === 1)
+                stack.push(stack.groupPage ? stack.groupPage : standInGroupPage,
+                           { groupId: id, screen: stack.screen })
+        }
+    }
+    Component.onCompleted: if (stack.screen && stack.screen.list && stack.screen.list.openGroupId !== "")
+                               stack.push(stack.groupPage ? stack.groupPage : standInGroupPage,
+                                          { groupId: stack.screen.list.openGroupId, screen: stack.screen })
+    // Back at the root from a page: no group is open.
+    property int _lastDepth: 0
+    onDepthChanged: {
+        if (depth === 1 && _lastDepth > 1 && stack.screen && stack.screen.list)
+            stack.screen.list.openGroupId = ""
+        _lastDepth = depth
+    }
+    Component {
+        id: standInGroupPage
+        Item {
+            id: page
+            objectName: "groupPageStandIn"
+            property string groupId
+            property QtObject screen: null
+            AppBackground { anchors.fill: parent }
+            Column {
+                x: 16
+                y: 16
+                width: parent.width - 32
+                spacing: 16
+                Text {
+                    width: parent.width
+                    text: {
+                        const cards = page.screen && page.screen.list ? page.screen.list.cards : []
+                        for (let i = 0; i < cards.length; ++i)
+                            if (cards[i].id === page.groupId)
+                                return cards[i].title
+                        return ""
+                    }
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font: AppFonts.screenTitle
+                    color: AppPalette.textPrimary
+                }
+                PrimaryButton {
+                    objectName: "startSwiping"
+                    width: parent.width
+                    text: qsTr("Start swiping")
+                    onClicked: page.screen.startGroup(page.groupId)
+                }
+            }
+        }
+    }
 
     function openFriend(friendId) {
         const model = stack.screen ? stack.screen.friendDetail(friendId) : null
@@ -221,30 +290,51 @@ C.StackView {
                     }
                 }
 
-                // ---- the group lunch's start list ----
+                // ---- groups: "Just me", the user's groups, "New group" ----
                 Column {
-                    objectName: "lunchStart"
+                    id: groupsSection
+                    objectName: "groupsSection"
                     width: parent.width
-                    spacing: 12
+                    spacing: 10
+                    readonly property var list: stack.screen ? stack.screen.list : null
+                    // Until the solo ids are in, the server's list may still hold solo groups.
+                    readonly property bool loaded: list !== null && list.soloIdsLoaded
+                    readonly property var cards: list ? list.cards : []
+                    SectionHeader { width: parent.width; title: qsTr("Groups") }
+                    SocialsSoloCard {
+                        width: parent.width
+                        onStarted: stack.screen.startSolo()
+                    }
+                    SkeletonBlock {
+                        objectName: "groupsLoading"
+                        visible: groupsSection.list !== null && !groupsSection.loaded
+                        blockHeight: 84
+                        radius: 16
+                    }
+                    Repeater {
+                        model: groupsSection.loaded ? groupsSection.cards : []
+                        SocialsGroupCard {
+                            required property var modelData
+                            width: groupsSection.width
+                            card: modelData
+                            sportsClub: stack.screen ? stack.screen.sportsClubName : ""
+                            onOpened: groupId => stack.openGroup(groupId)
+                            onEditGroup: groupId => stack.editGroup(groupId)
+                        }
+                    }
                     Text {
+                        objectName: "groupsEmpty"
+                        visible: groupsSection.loaded && groupsSection.cards.length === 0
                         width: parent.width
                         wrapMode: Text.WordWrap
                         textFormat: Text.PlainText
-                        text: qsTr("Group lunch: who are you eating with today?")
+                        text: qsTr("No groups yet. Make one for the people you eat with.")
+                        font: AppFonts.footnote
                         color: AppPalette.textSecondary
-                        font: AppFonts.body
                     }
-                    Repeater {
-                        model: stack.choices ? stack.choices.choices : []
-                        SecondaryButton {
-                            required property var modelData
-                            objectName: "lunchChoice_" + modelData.id
-                            fullWidth: true
-                            width: parent.width
-                            text: modelData.name
-                            Accessible.name: modelData.name
-                            onClicked: stack.lunch.startWith(modelData.id)
-                        }
+                    NewGroupTile {
+                        width: parent.width
+                        onClicked: stack.newGroup()
                     }
                 }
             }

@@ -3,10 +3,14 @@
 
 #include "core/appmodel.h"
 #include "core/async.h"
+#include "core/friendlocationsource.h"
 #include "food/grouplunchhistory.h"
+#include "platform/clock/clock.h"
 #include "socials/rules/groupcardrules.h"
 
 #include <QCoroTask>
+#include <QVariantMap>
+#include <cmath>
 
 namespace qvn {
 
@@ -37,7 +41,13 @@ SocialsListModel::SocialsListModel(const Services &services, QObject *parent)
     connect(m_app, &AppModel::groupsChanged, this, &SocialsListModel::updateVisible);
     connect(m_app, &AppModel::meChanged, this, &SocialsListModel::updateVisible);
     connect(m_app, &AppModel::pendingGroupIdChanged, this, &SocialsListModel::openPendingGroup);
+    connect(m_app, &AppModel::friendsChanged, this, &SocialsListModel::updateCards);
+    if (m_s.history)
+        connect(m_s.history, &GroupLunchHistory::byGroupChanged, this, &SocialsListModel::updateCards);
+    if (m_s.positions)
+        connect(m_s.positions, &FriendLocationSource::changed, this, &SocialsListModel::updateCards);
     m_visible = qvn::visibleGroups(m_app->groups(), m_soloIds, m_app->me() ? m_app->me()->id : QString());
+    updateCards();
     prefetch();
     loadSoloIds();
 }
@@ -121,8 +131,54 @@ void SocialsListModel::updateVisible()
     const QString key = prefetchKey();
     m_visible = std::move(visible);
     emit visibleGroupsChanged();
+    updateCards();
     if (prefetchKey() != key)
         prefetch();
+}
+
+void SocialsListModel::updateCards()
+{
+    if (!m_app)
+        return;
+    GroupCardInputs in;
+    in.meId = m_app->me() ? m_app->me()->id : QString();
+    if (const std::optional<UserDTO> me = m_app->user(in.meId))
+        in.users.insert(me->id, *me);
+    for (const UserDTO &friendUser : m_app->friends())
+        in.users.insert(friendUser.id, friendUser);
+    QHash<QString, FriendLocation> locations;
+    if (m_s.positions && m_s.clock) {
+        locations = m_s.positions->friendLocations();
+        in.locations = &locations;
+        in.now = QDateTime::fromMSecsSinceEpoch(qint64(std::llround(m_s.clock->now() * 1000)), Qt::UTC);
+        in.box = m_s.campusBox;
+    }
+    if (m_s.history) {
+        for (const GroupDTO &group : std::as_const(m_visible)) {
+            const QList<FoodLunchDTO> decided = m_s.history->decidedLunches(group.id);
+            if (decided.isEmpty())
+                continue;
+            if (const auto line
+                = lastLunchLine(decided.first().result->canteenName, m_s.history->dayLabel(decided.first())))
+                in.lastLunches.insert(group.id, *line);
+        }
+    }
+    QVariantList cards;
+    for (const GroupCardValues &card : groupCards(m_visible, in)) {
+        cards.append(QVariantMap {
+            { QStringLiteral("id"), card.id },
+            { QStringLiteral("title"), card.title },
+            { QStringLiteral("memberLine"), card.memberLine },
+            { QStringLiteral("memberCount"), card.memberCount },
+            { QStringLiteral("onCampus"), card.onCampus ? QVariant(*card.onCampus) : QVariant() },
+            { QStringLiteral("lastLunch"), card.lastLunch ? QVariant(*card.lastLunch) : QVariant() },
+            { QStringLiteral("accessibility"), card.accessibility },
+        });
+    }
+    if (cards == m_cards)
+        return;
+    m_cards = std::move(cards);
+    emit cardsChanged();
 }
 
 void SocialsListModel::prefetch()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "core/types/campusbox.h"
 #include "core/types/profilerecords.h"
 
 #include <QObject>
@@ -8,11 +9,15 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+#include <optional>
 
 namespace qvn {
 
 class AppModel;
+class Clock;
+class FriendLocationSource;
 class GroupLunchHistory;
 
 /// One showing of the socials list: made when the list is built (the tab's first showing, and
@@ -27,6 +32,9 @@ class GroupLunchHistory;
 ///   is cleared; one that is not stays pending.
 /// - The latest lunch of every visible group is prefetched into the tab's history, keyed by the
 ///   visible ids joined with "," (`prefetchKey`): at construction and at each change of the key.
+/// - `cards`: one map per visible group (`groupCards` of the card rules: id, title, memberLine,
+///   memberCount, onCampus or null, lastLunch or null, accessibility), worked out again when the
+///   groups, friends, positions or the history change.
 ///
 /// Threads: main thread. Ownership: the services are borrowed and outlive it; a solo-id load
 /// still running when it goes is dropped. Properties notify only on a real change.
@@ -43,12 +51,16 @@ class SocialsListModel : public QObject
     Q_PROPERTY(QString editorTarget READ editorTarget WRITE setEditorTarget NOTIFY editorTargetChanged)
     Q_PROPERTY(bool showAddFriend READ showAddFriend WRITE setShowAddFriend NOTIFY showAddFriendChanged)
     Q_PROPERTY(bool soloIdsLoaded READ soloIdsLoaded NOTIFY soloIdsLoadedChanged)
+    Q_PROPERTY(QVariantList cards READ cards NOTIFY cardsChanged)
 
 public:
     struct Services
     {
         AppModel *app = nullptr; ///< required
-        GroupLunchHistory *history = nullptr; ///< none: no prefetch
+        GroupLunchHistory *history = nullptr; ///< none: no prefetch and no last-lunch lines
+        Clock *clock = nullptr; ///< "now" of the on-campus counts; none: no counts
+        FriendLocationSource *positions = nullptr; ///< none: no on-campus counts
+        std::optional<CampusBox> campusBox;
     };
 
     explicit SocialsListModel(const Services &services, QObject *parent = nullptr);
@@ -67,6 +79,7 @@ public:
     void setShowAddFriend(bool shown);
     /// How many prefetch runs started (each a call of the history's prefetch).
     [[nodiscard]] int prefetchRuns() const { return m_prefetchRuns; }
+    [[nodiscard]] QVariantList cards() const { return m_cards; }
 
     /// Opens the app's pending group when it is visible (clearing the pending id); else nothing.
     Q_INVOKABLE void openPendingGroup();
@@ -77,11 +90,13 @@ signals:
     void editorTargetChanged();
     void showAddFriendChanged();
     void soloIdsLoadedChanged();
+    void cardsChanged();
 
 private:
     void loadSoloIds();
     void updateVisible();
     void prefetch();
+    void updateCards();
 
     Services m_s;
     QPointer<AppModel> m_app;
@@ -92,6 +107,7 @@ private:
     QString m_editorTarget;
     bool m_showAddFriend = false;
     int m_prefetchRuns = 0;
+    QVariantList m_cards;
 };
 
 } // namespace qvn

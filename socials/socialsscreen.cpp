@@ -17,6 +17,7 @@
 #include "socials/groupstatsmodel.h"
 #include "socials/qrscancontroller.h"
 #include "socials/socialsharing.h"
+#include "socials/socialslistmodel.h"
 
 #include <QPointer>
 #include <QQmlEngine>
@@ -95,12 +96,85 @@ SocialsScreen::SocialsScreen(QObject *parent)
     card.campusBox = m_s.campusBox;
     m_onCampus = new FriendsOnCampusModel(card, this);
     updateFriends();
+
+    m_history = new GroupLunchHistory(GroupLunchHistory::DaySource { m_s.clock, {}, {} }, this);
+    rebuildList();
 }
 
 SocialsScreen::~SocialsScreen()
 {
     for (const QPointer<QObject> &model : std::as_const(m_handedOut))
         delete model.data();
+}
+
+FoodSessionModel *SocialsScreen::lunch() const
+{
+    return m_lunch;
+}
+
+void SocialsScreen::setLunch(FoodSessionModel *lunch)
+{
+    if (m_lunch == lunch)
+        return;
+    if (m_lunch)
+        disconnect(m_lunch, nullptr, this, nullptr);
+    m_lunch = lunch;
+    m_lunchAway = false;
+    if (m_lunch)
+        connect(m_lunch, &FoodSessionModel::phaseChanged, this, &SocialsScreen::lunchPhaseChanged);
+    emit lunchChanged();
+}
+
+void SocialsScreen::startSolo()
+{
+    if (m_lunch)
+        m_lunch->startWith(QString());
+}
+
+void SocialsScreen::startGroup(const QString &groupId)
+{
+    if (m_lunch && !groupId.isEmpty())
+        m_lunch->startWith(groupId);
+}
+
+void SocialsScreen::end()
+{
+    if (m_lunch)
+        m_lunch->stopLive();
+}
+
+void SocialsScreen::lunchPhaseChanged()
+{
+    if (!m_lunch || !ready())
+        return;
+    if (m_lunch->phase() != FoodSessionModel::Phase::groups) {
+        m_lunchAway = true;
+        return;
+    }
+    if (!m_lunchAway)
+        return;
+    m_lunchAway = false;
+    rebuildList();
+    // The history never expires on its own: the round's group reloads to the depth it had so
+    // its card and page show the lunch just decided.
+    if (const std::optional<GroupDTO> &group = m_lunch->group(); group && !group->id.isEmpty()) {
+        const int depth = std::max(1, m_history->depth().value(group->id, 1));
+        detach(m_history->load(group->id, depth, true, m_s.app->api()), "reloading a group's lunches");
+    }
+}
+
+void SocialsScreen::rebuildList()
+{
+    SocialsListModel::Services list;
+    list.app = m_s.app;
+    list.history = m_history;
+    list.clock = m_s.clock;
+    list.positions = m_s.positions;
+    list.campusBox = m_s.campusBox;
+    SocialsListModel *old = m_list;
+    m_list = new SocialsListModel(list, this);
+    emit listChanged();
+    delete old;
 }
 
 void SocialsScreen::setShowAddFriend(bool shown)
@@ -183,23 +257,13 @@ void SocialsScreen::setRefreshing(bool refreshing)
 
 // ---- a group's page and its editor ----
 
-GroupLunchHistory *SocialsScreen::groupHistory()
-{
-    if (!m_groupHistory) {
-        GroupLunchHistory::DaySource days;
-        days.clock = m_s.clock;
-        m_groupHistory = new GroupLunchHistory(days, this);
-    }
-    return m_groupHistory;
-}
-
 GroupDetailModel *SocialsScreen::groupDetail(const QString &groupId)
 {
     if (!ready())
         return nullptr;
     GroupDetailModel::Services page;
     page.app = m_s.app;
-    page.history = groupHistory();
+    page.history = m_history;
     page.clock = m_s.clock;
     page.positions = m_s.positions;
     page.currentLocation = m_s.currentLocation;
@@ -214,7 +278,7 @@ GroupStatsModel *SocialsScreen::groupStats(const QString &groupId)
 {
     if (!ready())
         return nullptr;
-    auto *model = new GroupStatsModel(GroupStatsModel::Services { m_s.app, groupHistory(), m_s.presence });
+    auto *model = new GroupStatsModel(GroupStatsModel::Services { m_s.app, m_history, m_s.presence });
     model->setGroupId(groupId);
     handOut(model);
     return model;

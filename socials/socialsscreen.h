@@ -30,6 +30,7 @@ class GroupDetailModel;
 class GroupEditorModel;
 class GroupLunchHistory;
 class GroupStatsModel;
+class SocialsListModel;
 class LinkSharing;
 class PresenceLog;
 class QrScanController;
@@ -97,6 +98,7 @@ public:
         PresenceLog *presence = nullptr; ///< the week's figures; none: no figures
         /// The own position at the moment it is asked (a group page's lunch and presence).
         std::function<std::optional<MyLocation>()> currentLocation;
+        QString sportsClubName; ///< the campus's sports association, a group-picture keyword
     };
 
     /// The services every later screen uses (copied); null removes them. A screen keeps what it
@@ -146,12 +148,47 @@ public:
     /// A light tap: the page's pencil opening the editor.
     Q_INVOKABLE void lightTap();
 
+    // ---- the groups list and the tab's lunch ----
+    // The tab's past lunches (days on the installed clock) live as long as the screen; the
+    // list's state (`SocialsListModel`) is made afresh each time the list is built: at the
+    // first showing and each time a lunch round comes back to the list, when that round's
+    // group's history is also reloaded (forced, to the depth it had) so its card and page show
+    // the lunch just decided.
+    Q_PROPERTY(qvn::SocialsListModel *list READ list NOTIFY listChanged)
+    /// The tab root's one lunch model (borrowed; the root sets it and outlives the screen).
+    Q_PROPERTY(qvn::FoodSessionModel *lunch READ lunch WRITE setLunch NOTIFY lunchChanged)
+    Q_PROPERTY(QString sportsClubName READ sportsClubName CONSTANT)
+    Q_MOC_INCLUDE("socials/socialslistmodel.h")
+    Q_MOC_INCLUDE("food/foodsessionmodel.h")
+
+public:
+    [[nodiscard]] SocialsListModel *list() const { return m_list; }
+    [[nodiscard]] FoodSessionModel *lunch() const;
+    void setLunch(FoodSessionModel *lunch);
+    [[nodiscard]] GroupLunchHistory *history() const { return m_history; }
+    [[nodiscard]] QString sportsClubName() const { return m_s.sportsClubName; }
+    /// "Just me": a solo round (a second tap while one starts is ignored by the lunch model).
+    Q_INVOKABLE void startSolo();
+    /// A round of the group of `groupId`.
+    Q_INVOKABLE void startGroup(const QString &groupId);
+    /// The tab root goes: the lunch's live updates stop.
+    Q_INVOKABLE void end();
+
 signals:
+    void listChanged();
+    void lunchChanged();
     void showAddFriendChanged();
     void refreshingChanged();
     void friendsChanged();
 
 private:
+    void rebuildList();
+    void lunchPhaseChanged();
+    GroupLunchHistory *m_history = nullptr; ///< the tab's past lunches: the cards' and the pages'
+    SocialsListModel *m_list = nullptr;
+    QPointer<FoodSessionModel> m_lunch;
+    bool m_lunchAway = false; ///< the lunch showed the deck or the result since the list was built
+
     void setRefreshing(bool refreshing);
     void updateFriends();
 
@@ -166,9 +203,6 @@ private:
     bool m_showAddFriend = false;
     bool m_refreshing = false;
 
-    /// The group pages' lunch history, made on the first page.
-    GroupLunchHistory *groupHistory();
-    GroupLunchHistory *m_groupHistory = nullptr;
     /// The page models handed out: they borrow the history and the sharing, so they end with
     /// the screen even while a page still holds them.
     QObject *handOut(QObject *model);

@@ -232,6 +232,10 @@ private slots:
         configure(AppConfig::kDishPhotoCreditKey, " Dish photos: QHV kitchens ");
         QCOMPARE(AppConfig::make({}, AppConfig::readConfigKeys(file, environment)).dishPhotoCredit,
             QStringLiteral("Dish photos: QHV kitchens"));
+        QCOMPARE(config.sportsClubName, QString());
+        configure(AppConfig::kSportsClubNameKey, " Zuvo ");
+        QCOMPARE(AppConfig::make({}, AppConfig::readConfigKeys(file, environment)).sportsClubName,
+            QStringLiteral("Zuvo"));
     }
 
     void campusEmailDomain_data()

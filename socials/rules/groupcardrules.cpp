@@ -98,4 +98,39 @@ MemberStrip memberStrip(int knownUsers, int memberIdCount)
     return { shown, std::max(0, std::max(memberIdCount, knownUsers) - shown) };
 }
 
+QList<GroupCardValues> groupCards(const QList<GroupDTO> &groups, const GroupCardInputs &inputs)
+{
+    QList<GroupCardValues> cards;
+    cards.reserve(groups.size());
+    for (const GroupDTO &group : groups) {
+        QHash<QString, const UserDTO *> ownRecords;
+        for (const UserDTO &member : group.members)
+            ownRecords.insert(member.id, &member);
+        QList<UserDTO> known;
+        QSet<QString> seen;
+        for (const QString &id : group.effectiveMemberIds()) {
+            if (seen.contains(id))
+                continue;
+            seen.insert(id);
+            if (const auto found = inputs.users.constFind(id); found != inputs.users.cend())
+                known.append(found.value());
+            else if (const UserDTO *own = ownRecords.value(id))
+                known.append(*own);
+        }
+        GroupCardValues card;
+        card.id = group.id;
+        card.title = group.name;
+        card.memberCount = groupMemberCount(group);
+        card.memberLine = memberLine(known, card.memberCount, inputs.meId);
+        if (inputs.locations)
+            card.onCampus = onCampusCount(group, inputs.meId, *inputs.locations, inputs.now, inputs.box);
+        if (const auto line = inputs.lastLunches.constFind(group.id); line != inputs.lastLunches.cend())
+            card.lastLunch = line.value();
+        card.accessibility
+            = accessibilitySummary(card.title, std::nullopt, card.memberCount, card.onCampus, card.lastLunch);
+        cards.append(std::move(card));
+    }
+    return cards;
+}
+
 } // namespace qvn

@@ -65,4 +65,32 @@ struct MemberStrip
 };
 [[nodiscard]] MemberStrip memberStrip(int knownUsers, int memberIdCount);
 
+/// What a group card shows, worked out once per build of the list.
+struct GroupCardValues
+{
+    QString id;
+    QString title;
+    QString memberLine; ///< `memberLine` of the known members
+    int memberCount = 0; ///< `groupMemberCount`
+    std::optional<int> onCampus; ///< none when positions are not known at all
+    std::optional<QString> lastLunch; ///< `lastLunchLine`
+    QString accessibility; ///< `accessibilitySummary`
+    friend bool operator==(const GroupCardValues &, const GroupCardValues &) = default;
+};
+
+/// The inputs every card of one list shares; borrowed for the call.
+struct GroupCardInputs
+{
+    QString meId; ///< "" without a profile
+    QHash<QString, UserDTO> users; ///< the known users by id (the user, friends, group members)
+    const QHash<QString, FriendLocation> *locations = nullptr; ///< null: no on-campus count
+    QDateTime now;
+    std::optional<CampusBox> box;
+    QHash<QString, QString> lastLunches; ///< group id → its last-lunch line, when it has one
+};
+
+/// The cards of `groups` in their order. A member's name comes from `users`, else from the
+/// group's own member records; members nobody knows are counted but not named.
+[[nodiscard]] QList<GroupCardValues> groupCards(const QList<GroupDTO> &groups, const GroupCardInputs &inputs);
+
 } // namespace qvn

@@ -531,8 +531,7 @@ QJsonObject DevLunch::lunchJson(const DevLunchSession &session) const
                 { QStringLiteral("canteen_name"),
                     canteen(*session.destinationCanteenId).value(QStringLiteral("name")) },
                 { QStringLiteral("kind"),
-                    voters.size() == yes.size() ? QStringLiteral("unanimous")
-                                                : QStringLiteral("compromise") } });
+                    voters.size() == yes.size() ? QStringLiteral("match") : QStringLiteral("compromise") } });
     } else {
         out.insert(QStringLiteral("yes_user_ids"), QJsonArray());
     }

@@ -68,7 +68,8 @@ struct DevLunchHooks
 /// every member who said yes to anything is among the top's, else "compromise". With a query
 /// point, distance_m is the straight line × 1.25 and walk_min that distance at 1.3 m/s.
 /// Without open canteens: empty_reason "no_canteens_open"; without a yes at one of them:
-/// "no_feasible_canteen".
+/// "no_feasible_canteen". A past lunch's result is of kind "match" when every member who said
+/// yes to anything said yes at its canteen, else "compromise".
 class DevLunch
 {
 public:

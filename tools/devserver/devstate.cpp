@@ -17,6 +17,7 @@ void DevState::reset()
     tokens.clear();
     friends.clear();
     groups.clear();
+    reverseGroups = false;
     invites.clear();
     inviteURLForm = QStringLiteral("app");
     accountKeys.clear();

@@ -108,6 +108,9 @@ public:
     QHash<QString, DevSession> tokens; ///< by token
     QHash<QString, QSet<QString>> friends; ///< user id → friend ids (kept symmetric)
     QMap<QString, DevGroup> groups;
+    /// GET "/api/groups" answers in the reverse of its usual order (set by "/__dev/groups"), so
+    /// tests can see a client follow a reordered list.
+    bool reverseGroups = false;
     QHash<QString, QString> invites; ///< code → inviting user id
     /// The link new invites carry: "app" (the app's own link), "web" (an absolute web link),
     /// "path" (a server path) or "none" (no link, the code alone). Set by "/__dev/invites".

@@ -73,6 +73,13 @@ void addSocialRoutes(DevRouter &router, DevState &state)
             return DevResponse::json(state.makeInvite(request.userId));
         });
 
+    // The groups answer's order: {"reverse": true} answers GET "/api/groups" back to front.
+    router.add("POST", QStringLiteral("/__dev/groups"), Access::Public, [&state](DevRequest &request) {
+        QMutexLocker lock(&state.mutex);
+        state.reverseGroups = request.jsonBody().value(QStringLiteral("reverse")).toBool();
+        return DevResponse::json(QJsonObject { { QStringLiteral("reverse"), state.reverseGroups } });
+    });
+
     // The link form of new invites ("url_form": app, web, path or none), and an invite made for
     // another user ("for": a username), answered as the API answers its own.
     router.add("POST", QStringLiteral("/__dev/invites"), Access::Public, [&state](DevRequest &request) {
@@ -141,7 +148,11 @@ void addSocialRoutes(DevRouter &router, DevState &state)
         QMutexLocker lock(&state.mutex);
         QJsonArray groups;
         for (const DevGroup &group : std::as_const(state.groups)) {
-            if (group.memberIds.contains(request.userId))
+            if (!group.memberIds.contains(request.userId))
+                continue;
+            if (state.reverseGroups)
+                groups.prepend(state.groupJson(group));
+            else
                 groups.append(state.groupJson(group));
         }
         return DevResponse::json(QJsonObject { { QStringLiteral("groups"), groups } });

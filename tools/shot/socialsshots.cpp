@@ -3,6 +3,7 @@
 
 #include "core/appmodel.h"
 #include "core/async.h"
+#include "food/foodscreenservices.h"
 #include "platform/camera/cameraaccess.h"
 #include "platform/camera/replaycameraframes.h"
 #include "platform/qrcode/qrencoder.h"
@@ -90,8 +91,22 @@ public:
             painter.drawImage(-code.width() / 2, -code.height() / 2, code);
         }
         frame.save(m_folder.filePath(QStringLiteral("wifi.png")));
+        // The seed's groups, put back before every state (a state may empty or add to them).
+        {
+            dev::DevState &state = m_env.server().server().state();
+            QMutexLocker lock(&state.mutex);
+            m_seedGroups = state.groups;
+        }
+        m_food.app = &m_env.app();
+        m_food.model.feedback = &m_env.feedback();
+        m_food.model.clock = &m_env.clock();
+        FoodScreenServices::install(&m_food);
     }
-    ~SocialsShots() { SocialsScreen::install(nullptr); }
+    ~SocialsShots()
+    {
+        SocialsScreen::install(nullptr);
+        FoodScreenServices::install(nullptr);
+    }
 
     bool shoot(const QJsonObject &state, const QString &theme, const QString &path)
     {
@@ -112,9 +127,15 @@ public:
         }
         if (!install(camera, sharing, presence))
             return false;
-        // Each state starts from the seed's two friends, whatever the one before changed.
+        // Each state starts from the seed's two friends and groups, whatever the one before changed.
         setFriendCount(2);
-        resetGroups();
+        setGroups(m_seedGroups);
+        resetLunches();
+        for (const QJsonValue &step : steps) {
+            // Before the tab is made: its list asks for the solo ids at once.
+            if (step.toObject().contains("holdGroups"))
+                m_env.server().server().holdAnswers(QStringLiteral("/api/groups"));
+        }
         QQmlApplicationEngine engine;
         engine.loadData(QByteArrayLiteral(
             "import QtQuick\nimport Quorvane.Ui\nimport Quorvane.Profile\nimport Quorvane.Socials\n"
@@ -171,6 +192,7 @@ private:
         m_services.sharing = &m_sharing;
         m_services.shareSheet = &m_sharing;
         m_services.campusEmailDomain = QStringLiteral("qhv.example");
+        m_services.sportsClubName = QStringLiteral("Zuvo");
         m_fixes.clear();
         m_services.positions = &m_fixes;
         m_services.campusBox = CampusBox { 8.54, 47.37, 8.56, 47.38 };
@@ -213,22 +235,13 @@ private:
             state.friends[id].insert(ada);
         }
     }
-    /// Only the seed's "Lunch crew" and its past lunches, no lunch today.
-    void resetGroups()
+    /// The seed's past lunches of the groups, and no lunch today.
+    void resetLunches()
     {
         dev::DevState &state = m_env.server().server().state();
-        {
-            QMutexLocker lock(&state.mutex);
-            const QString ada = QStringLiteral("u-ada");
-            state.groups.clear();
-            state.groups.insert(QStringLiteral("g-lunch"),
-                dev::DevGroup { QStringLiteral("g-lunch"), QStringLiteral("Lunch crew"), ada,
-                    { ada, QStringLiteral("u-grace"), QStringLiteral("u-linus") } });
-            state.lunch.reset();
-            state.lunch.seed(state); // the crew's past lunches
-        }
-        detach(m_env.app().refreshSocial(), "shot groups");
-        shot::runUntil([this] { return !m_env.app().groups().isEmpty(); }, 10000);
+        QMutexLocker lock(&state.mutex);
+        state.lunch.reset();
+        state.lunch.seed(state);
     }
     /// The group page or the editor sheet on top; the shot's own, as the tab would show them.
     bool runGroupStep(const QJsonObject &step, QQuickWindow &window)
@@ -348,6 +361,19 @@ private:
         }
         return false;
     }
+    /// The server's groups replaced by `groups`, and the app's list reloaded.
+    void setGroups(const QMap<QString, dev::DevGroup> &groups)
+    {
+        {
+            dev::DevState &state = m_env.server().server().state();
+            QMutexLocker lock(&state.mutex);
+            state.groups = groups;
+        }
+        detach(m_env.app().refreshSocial(), "shot groups");
+        const int mine = int(std::count_if(groups.cbegin(), groups.cend(),
+            [](const dev::DevGroup &group) { return group.memberIds.contains(QStringLiteral("u-ada")); }));
+        shot::runUntil([this, mine] { return int(m_env.app().groups().size()) == mine; }, 10000);
+    }
     QQuickItem *friendsListPage(QQuickWindow &window)
     {
         return findItem(window.contentItem(), QStringLiteral("friendsListPage"));
@@ -362,8 +388,38 @@ private:
     {
         AddFriendModel *page = m_screen->addFriend();
         auto &server = m_env.server().server();
-        if (step.contains("camera") || step.contains("presence"))
+        if (step.contains("camera") || step.contains("presence") || step.contains("holdGroups"))
             return true; // taken before the tab was made
+        if (step.contains("noGroups")) {
+            setGroups({});
+            return true;
+        }
+        if (step.contains("groupNames")) {
+            // {"groupNames": [...]}: Ada's groups are these, each with her, Grace and Linus.
+            QMap<QString, dev::DevGroup> groups;
+            int i = 0;
+            for (const QJsonValue &name : step.value("groupNames").toArray()) {
+                const QString id = QStringLiteral("g-shot-%1").arg(i++, 2, 10, QLatin1Char('0'));
+                groups.insert(id,
+                    dev::DevGroup { id, name.toString(), QStringLiteral("u-ada"),
+                        { QStringLiteral("u-ada"), QStringLiteral("u-grace"), QStringLiteral("u-linus") },
+                        false });
+            }
+            setGroups(groups);
+            return true;
+        }
+        if (step.contains("startLunch")) {
+            // {"startLunch": id}: a round of that group ("" solo), shown once the deck is.
+            m_screen->startGroup(step.value("startLunch").toString());
+            if (step.value("startLunch").toString().isEmpty())
+                m_screen->startSolo();
+            return shot::runUntil(
+                [&window] {
+                    QQuickItem *deck = findItem(window.contentItem(), QStringLiteral("topCard"));
+                    return deck && deck->isVisible();
+                },
+                15000);
+        }
         if (step.contains("sharing")) {
             // The service was installed with the tab; its start takes the server's record, which
             // turns sharing off, so it is switched on once that has arrived.
@@ -557,6 +613,8 @@ private:
     testing::ScreenTestEnv m_env;
     QTemporaryDir m_folder;
     SocialsScreen::Services m_services;
+    FoodScreenServices m_food;
+    QMap<QString, dev::DevGroup> m_seedGroups;
     RecordingUrlOpener m_urls;
     DesktopLinkSharing m_sharing { &m_urls };
     std::unique_ptr<ScriptedCameraAccess> m_access;

@@ -609,8 +609,15 @@ private slots:
         QVERIFY(!m.startFailed());
     }
 
+    void doubleStartPostsOnce_data()
+    {
+        QTest::addColumn<bool>("byScreen");
+        QTest::newRow("two starts") << false;
+        QTest::newRow("a start, then the screens' start by id") << true;
+    }
     void doubleStartPostsOnce()
     {
+        QFETCH(bool, byScreen);
         FoodSessionModel &m = *f->model;
         f->fault("start", { { "hold_ms", 0 }, { "count", 1 } });
         bool firstDone = false;
@@ -619,8 +626,14 @@ private slots:
         std::optional<GroupDTO> group = GroupDTO { kGroup, QStringLiteral("Lunch crew"), {}, {}, "u-ada" };
         auto first = flagWhenDone(m.start(group, *f->app), &firstDone);
         QCOMPARE(m.busy(), FoodSessionModel::Busy::start);
-        auto second = flagWhenDone(m.start(group, *f->app), &secondDone);
+        if (byScreen) {
+            m.startWith(kGroup); // a double tap on the card while the first start runs
+            secondDone = true;
+        } else {
+            auto second = flagWhenDone(m.start(group, *f->app), &secondDone);
+        }
         QVERIFY(secondDone); // ignored
+        QCOMPARE(m.errorText(), QString());
         QVERIFY(processUntil([&] { return f->server.server().heldCount() == 1; }));
         f->server.server().releaseHeld();
         QVERIFY(processUntil([&] { return firstDone; }));

@@ -217,6 +217,40 @@ private slots:
         QCOMPARE(accessibilitySummary(QStringLiteral("Pair"), std::nullopt, 1, 1, std::nullopt),
             QStringLiteral("Pair, 1 member, 1 on campus now"));
     }
+
+    void cards_data()
+    {
+        QTest::addColumn<bool>("positionsKnown");
+        QTest::addColumn<QString>("accessibility");
+        QTest::newRow("positions known")
+            << true << "<b>Crew</b>, 4 members, 1 on campus now, Last: Mensa, today";
+        QTest::newRow("no positions: no count") << false << "<b>Crew</b>, 4 members, Last: Mensa, today";
+    }
+    void cards()
+    {
+        QFETCH(bool, positionsKnown);
+        QFETCH(QString, accessibility);
+        // A markup name stays text; grace is known, linus only from the group's own records,
+        // u-x from nowhere (counted, not named); linus shares from home.
+        GroupDTO crew = group("g-crew", "<b>Crew</b>", { kMe, "u-grace", "u-linus", "u-x" }, { "u-linus" });
+        GroupCardInputs in;
+        in.meId = kMe;
+        in.users.insert(kMe, user(kMe, "ada", std::nullopt));
+        in.users.insert("u-grace", user("u-grace", "grace", QStringLiteral("Grace Hopper")));
+        const QHash<QString, FriendLocation> locations { { "u-grace", fix("u-grace", 10) },
+            { "u-linus", fix("u-linus", 10, false) } };
+        in.locations = positionsKnown ? &locations : nullptr;
+        in.now = kNow;
+        in.box = kCampus;
+        in.lastLunches.insert("g-crew", QStringLiteral("Last: Mensa, today"));
+        const QList<GroupCardValues> cards = groupCards({ crew, group("g-b", "B", { kMe }) }, in);
+        QCOMPARE(cards.size(), 2);
+        QCOMPARE(cards[0].title, QStringLiteral("<b>Crew</b>"));
+        QCOMPARE(cards[0].memberLine, QStringLiteral("4 members \u00B7 You, Grace Hopper, linus"));
+        QCOMPARE(cards[0].accessibility, accessibility);
+        QCOMPARE(cards[0].onCampus, positionsKnown ? std::optional(1) : std::nullopt);
+        QCOMPARE(cards[1].lastLunch, std::nullopt);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestGroupCardRules)

@@ -217,7 +217,8 @@ int main(int argc, char **argv)
             services.model.random = [](quint32 bound) { return bound == 0 ? 0 : (g_random++ * 7) % bound; };
             services.dishPhotoCredit = QStringLiteral("Dish photos: test kitchen");
             qvn::FoodScreenServices::install(&services);
-            // The group page and its editor: the app, its haptics and clock, sharing off.
+            // The tab's own screen, the group page and its editor: the app, its haptics and
+            // clock, sharing off.
             socials.app = &env.app();
             socials.feedback = &env.feedback();
             socials.clock = &env.clock();

@@ -3,8 +3,10 @@
 // load, the pending group opened or kept, and the latest lunches prefetched by the visible ids.
 #include "core/appmodel.h"
 #include "core/waitfortask.h"
+#include "food/foodsessionmodel.h"
 #include "food/grouplunchhistory.h"
 #include "socials/socialslistmodel.h"
+#include "socials/socialsscreen.h"
 #include "tools/devserver/devserverthread.h"
 #include "tools/devserver/devstate.h"
 #include "tools/devserver/testsupport/signedinapp.h"
@@ -43,9 +45,36 @@ struct Fixture : testing::SignedInApp
 
     std::unique_ptr<SocialsListModel> list()
     {
-        return std::make_unique<SocialsListModel>(SocialsListModel::Services { app.get(), &history });
+        SocialsListModel::Services services;
+        services.app = app.get();
+        services.history = &history;
+        return std::make_unique<SocialsListModel>(services);
     }
     int lunchRequests() { return server.server().requests(QStringLiteral("/api/food/sessions")); }
+    void reverseGroups()
+    {
+        auto &state = server.server().state();
+        QMutexLocker lock(&state.mutex);
+        state.reverseGroups = true;
+    }
+};
+
+/// The tab's screen on the fixture's app, with the tab root's lunch model.
+struct Tab
+{
+    explicit Tab(Fixture &f)
+        : lunch(FoodSessionModel::Services { nullptr, &f.clock, {}, {} })
+    {
+        SocialsScreen::Services services;
+        services.app = f.app.get();
+        services.clock = &f.clock;
+        SocialsScreen::install(&services);
+        screen = std::make_unique<SocialsScreen>();
+        SocialsScreen::install(nullptr);
+        screen->setLunch(&lunch);
+    }
+    FoodSessionModel lunch;
+    std::unique_ptr<SocialsScreen> screen;
 };
 
 } // namespace
@@ -138,6 +167,63 @@ private slots:
         QCOMPARE(list->prefetchKey(), QStringLiteral("g-a,g-lunch"));
         QCOMPARE(list->prefetchRuns(), runs + 1);
         QTRY_COMPARE(f.history.depth().value(QStringLiteral("g-a")), 1);
+
+        // The same groups answered back to front: another key, another run.
+        f.reverseGroups();
+        waitForTask(f.app->refreshSocial());
+        QCOMPARE(list->prefetchKey(), QStringLiteral("g-lunch,g-a"));
+        QCOMPARE(list->prefetchRuns(), runs + 2);
+    }
+
+    void aRoundBackAtTheListRebuildsItAndReloadsItsGroup_data()
+    {
+        QTest::addColumn<QString>("groupId"); // "": a solo round
+        QTest::newRow("the crew's round") << "g-lunch";
+        QTest::newRow("a solo round") << "";
+    }
+    void aRoundBackAtTheListRebuildsItAndReloadsItsGroup()
+    {
+        QFETCH(QString, groupId);
+        Fixture f;
+        Tab tab(f);
+        QPointer<SocialsListModel> first = tab.screen->list();
+        QTRY_VERIFY(first->soloIdsLoaded());
+        first->setEditorTarget(QStringLiteral("new"));
+        // The crew's page had read 20 lunches.
+        waitForTask(tab.screen->history()->load(QStringLiteral("g-lunch"), 20, false, f.app->api()));
+        QSignalSpy rebuilt(tab.screen.get(), &SocialsScreen::listChanged);
+        std::optional<GroupDTO> group;
+        for (const GroupDTO &candidate : f.app->groups())
+            if (candidate.id == groupId)
+                group = candidate;
+        waitForTask(tab.lunch.start(group, *f.app));
+        QCOMPARE(tab.lunch.phase(), FoodSessionModel::Phase::swiping);
+        QCOMPARE(rebuilt.count(), 0);
+        const int before = f.lunchRequests();
+
+        tab.lunch.reset();
+        QCOMPARE(rebuilt.count(), 1);
+        QVERIFY(!first); // the old list went with its state
+        QCOMPARE(tab.screen->list()->editorTarget(), QString());
+        if (groupId.isEmpty()) {
+            QTRY_VERIFY(tab.screen->list()->soloIdsLoaded());
+            QCOMPARE(f.lunchRequests(), before);
+            return;
+        }
+        QTRY_COMPARE(f.lunchRequests(), before + 1);
+        QTRY_VERIFY(tab.screen->history()->inflight().isEmpty());
+        QCOMPARE(tab.screen->history()->depth().value(groupId), 20);
+    }
+
+    void theTabsEndStopsTheLiveUpdates()
+    {
+        Fixture f;
+        Tab tab(f);
+        waitForTask(tab.lunch.start(std::nullopt, *f.app));
+        QVERIFY(tab.lunch.realtimeChannel());
+        tab.screen->end();
+        QVERIFY(!tab.lunch.realtimeChannel());
+        QVERIFY(!tab.lunch.isPolling());
     }
 
     void noVisibleGroupsLoadNothing()

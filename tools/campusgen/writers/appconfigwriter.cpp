@@ -90,6 +90,8 @@ bool writeAppConfig(const CampusModel &model, const QString &outDir, QString *er
         bytes += "QVNSampleRoomCode=\"" + room.toUtf8() + "\"\n";
     // Invites by e-mail go to the made-up university's addresses.
     bytes += "QVNCampusEmailDomain=\"students.qhv.example\"\n";
+    // The made-up university's sports association, a keyword of the group pictures.
+    bytes += "QVNSportsClubName=\"Zuvo\"\n";
     // The campus frame's origin (the sample campus lies far from the built-in one) and the
     // default building's levels for free scans, lowest first, starting on the ground floor.
     bytes += "QVNCampusOrigin=\"" + QByteArray::number(origin.lon, 'f', 7) + ','

@@ -109,6 +109,8 @@ private slots:
         QCOMPARE(history.size(), 1);
         QCOMPARE(history[0].id, id);
         QCOMPARE(history[0].result->canteenName, std::optional<QString>("Mensa Forum"));
+        // Every yes-voter said yes here: the group page reads it as a match.
+        QCOMPARE(history[0].result->kind, std::optional<QString>("match"));
 
         // A new round moves everyone on the old channel to the new session.
         const FoodSessionSnapshot next = run(ada.newRound(id));

@@ -74,13 +74,26 @@ Item {
             tryVerify(function () { return target.visible && target.enabled }, 5000, name + " is not tappable")
             mouseClick(target)
         }
-        function start(choice) {
-            tryVerify(function () { return findChild(view, choice) !== null }, 10000)
-            tap(choice)
+        // A round from the list: "" the solo card, else the group's card, then its page's
+        // "Start swiping".
+        function start(groupId) {
+            const card = groupId === "" ? "soloCard" : "groupCard_" + groupId
+            tryVerify(function () { return findChild(view, card) !== null }, 10000)
+            const scroll = item("socialsScroll")
+            const at = item(card).mapToItem(scroll.contentItem, 0, 0)
+            scroll.contentY = Math.max(0, Math.min(at.y - 100, scroll.contentHeight - scroll.height))
+            tap(card)
+            if (groupId !== "") {
+                tryVerify(function () { return findChild(view, "startSwiping") !== null }, 5000)
+                tryVerify(function () { return !item("socialsGroupList").busy }, 5000)
+                tap("startSwiping")
+            }
             tryVerify(function () { return findChild(view, "foodSwipeDeck") !== null })
+            // The deck has sprung in: its geometry is at rest.
+            tryCompare(item("lunchDeckLoader"), "scale", 1, 5000)
         }
         function startCrew() {
-            start("lunchChoice_g-lunch")
+            start("g-lunch")
             tryCompare(deckScreen(), "contentState", "cards", 10000)
         }
         // One fly-out: 0.25 s of clock, and the swipe it hands over.
@@ -118,8 +131,23 @@ Item {
             compare(item("credit").text, "Dish photos: test kitchen")
         }
 
+        function test_theSoloCardLeadsToTheDeckByPhaseAndBack() {
+            const firstList = view.screen.list
+            verify(item("socialsListLoader").active)
+            tryVerify(function () { return findChild(view, "groupCard_g-lunch") !== null }, 10000)
+            compare(findChild(item("groupCard_g-lunch"), "groupTitle").text, "Lunch crew")
+            start("")
+            compare(item("lunchChoices").phase, "swiping")
+            tryVerify(function () { return findChild(view, "groupsSection") === null })
+            tap("backButton")
+            tryVerify(function () { return item("groupsSection").visible })
+            // A fresh list with its state afresh.
+            verify(view.screen.list !== firstList)
+            compare(view.screen.list.openGroupId, "")
+        }
+
         function test_soloIsJustMe() {
-            start("lunchChoice_")
+            start("")
             tryCompare(deckScreen(), "contentState", "cards", 10000)
             compare(item("deckTitle").text, "Just me")
         }
@@ -231,21 +259,21 @@ Item {
             const scroll = item("resultScroll")
             scroll.contentY = Math.max(0, scroll.contentHeight - scroll.height)
             tap("changeGroupButton")
-            tryVerify(function () { return item("lunchStart").visible })
+            tryVerify(function () { return item("groupsSection").visible })
         }
 
         function test_noCanteenOpenGoesBackToGroups() {
             lunchServer.fault("canteens", 200, JSON.stringify([{ id: "mensa-nord", name: "Nord", open_today: false }]))
-            start("lunchChoice_g-lunch")
+            start("g-lunch")
             tryCompare(deckScreen(), "contentState", "noCanteensOpen", 10000)
             mouseClick(findChild(item("noCanteensState"), "actionButton"))
-            tryVerify(function () { return item("lunchStart").visible })
+            tryVerify(function () { return item("groupsSection").visible })
             tryVerify(function () { return findChild(view, "foodSwipeDeck") === null })
         }
 
         function test_failedStartRetries() {
             lunchServer.fault("start", 500, "{\"detail\":\"down\"}")
-            start("lunchChoice_g-lunch")
+            start("g-lunch")
             tryCompare(deckScreen(), "contentState", "startFailed", 10000)
             lunchServer.clearFault("start")
             const state = item("startFailedState")
@@ -256,10 +284,10 @@ Item {
 
         function test_failedStartBackToGroups() {
             lunchServer.fault("start", 500, "{\"detail\":\"down\"}")
-            start("lunchChoice_g-lunch")
+            start("g-lunch")
             tryCompare(deckScreen(), "contentState", "startFailed", 10000)
             tap("backToGroupsButton")
-            tryVerify(function () { return item("lunchStart").visible })
+            tryVerify(function () { return item("groupsSection").visible })
         }
 
         function test_errorPillRetryDismisses() {
@@ -339,7 +367,7 @@ Item {
             const liked = deckScreen().cards[0].id
             tap("likeButton")
             tap("backButton")
-            tryVerify(function () { return item("lunchStart").visible })
+            tryVerify(function () { return item("groupsSection").visible })
             tryVerify(function () { return findChild(view, "foodSwipeDeck") === null })
             // The screen is gone: the vote it was flying out reached the model all the same,
             // and the screen's wait ends without touching it.
@@ -348,7 +376,7 @@ Item {
             wait(50)
             compare(item("lunchChoices").phase, "groups")
             // The start list still works: the same lunch starts again.
-            start("lunchChoice_g-lunch")
+            start("g-lunch")
             tryCompare(deckScreen(), "contentState", "cards", 10000)
             verify(liked !== "")
         }

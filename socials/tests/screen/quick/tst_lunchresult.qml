@@ -88,8 +88,14 @@ Item {
         function screen() { return item("foodRecommendation").screen }
         // The crew's round with every dish liked: the result with the others still swiping.
         function toResult() {
-            tryVerify(function () { return findChild(view, "lunchChoice_g-lunch") !== null }, 10000)
-            tap("lunchChoice_g-lunch")
+            tryVerify(function () { return findChild(view, "groupCard_g-lunch") !== null }, 10000)
+            const scroll = findChild(view, "socialsScroll")
+            const at = findChild(view, "groupCard_g-lunch").mapToItem(scroll.contentItem, 0, 0)
+            scroll.contentY = Math.max(0, Math.min(at.y - 100, scroll.contentHeight - scroll.height))
+            tap("groupCard_g-lunch")
+            tryVerify(function () { return findChild(view, "startSwiping") !== null }, 5000)
+            tryVerify(function () { return !findChild(view, "socialsGroupList").busy }, 5000)
+            tap("startSwiping")
             tryCompare(findChild(view, "foodSwipeDeck").screen, "contentState", "cards", 10000)
             for (let i = 0; i < 7; ++i) {
                 tap("likeButton")
@@ -184,7 +190,7 @@ Item {
         function test_changeGroupShowsTheStartList() {
             toResult()
             press("changeGroupButton")
-            tryVerify(function () { return item("lunchStart").visible }, 10000)
+            tryVerify(function () { return item("groupsSection").visible }, 10000)
         }
 
         function test_heldDecideDisablesDecideNow() {
