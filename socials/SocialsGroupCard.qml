@@ -102,24 +102,28 @@ PressableButton {
                     Accessible.ignored: true
                 }
             }
-            PressableButton {
-                id: pencil
-                objectName: "editGroupButton"
-                // 44 points to touch, a 17-point glyph to see.
-                width: 44
-                height: 44
-                x: parent.width - width + 10
-                y: -10
-                Accessible.ignored: true
-                onClicked: control.editAction()
-                contentItem: Item {
-                    AppIcon {
-                        anchors.centerIn: parent
-                        name: "pencil"
-                        size: 17
-                        color: AppPalette.accentStrong
-                    }
-                }
+        }
+    }
+
+    // The pencil is the card's own child above its background: inside the background the
+    // card's press would take its taps and open the group instead.
+    PressableButton {
+        id: pencil
+        objectName: "editGroupButton"
+        // 44 points to touch, a 17-point glyph to see.
+        width: 44
+        height: 44
+        x: control.width - surface.padding - width + 10
+        y: surface.padding - 10
+        z: 1
+        Accessible.ignored: true
+        onClicked: control.editAction()
+        contentItem: Item {
+            AppIcon {
+                anchors.centerIn: parent
+                name: "pencil"
+                size: 17
+                color: AppPalette.accentStrong
             }
         }
     }

@@ -71,8 +71,9 @@ Item {
             lunchServer.reset()
         }
 
+        // The page's own items first: the tab's list behind it has cards with the same names.
         function item(name) {
-            const found = findChild(root, name)
+            const found = findChild(stack, name) || findChild(root, name)
             verify(found, "no item " + name)
             return found
         }

@@ -91,6 +91,8 @@ Item {
             tryVerify(function () { return findChild(view, "foodSwipeDeck") !== null })
             // The deck has sprung in: its geometry is at rest.
             tryCompare(item("lunchDeckLoader"), "scale", 1, 5000)
+            // "Start swiping" plays its own tap; the counts the tests read are the deck's.
+            harness.clear()
         }
         function startCrew() {
             start("g-lunch")
