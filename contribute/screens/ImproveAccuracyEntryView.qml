@@ -11,8 +11,8 @@ import Quorvane.Contribute
 //
 // Slots the app fills as their screens land: `missionScreen` and `freeScanScreen` (given
 // `screen` and a `closed()` signal), `beaconHuntView` (given `api` and `positionSource`
-// holders through `screen`), `motionCaptureView`. The free scan is its own screen; the other
-// defaults are small stand-ins.
+// holders through `screen`), `motionCaptureView`. The guided walk and the free scan are their
+// own screens; the other defaults are small stand-ins.
 StackView {
     id: entry
     objectName: "improveAccuracyEntry"
@@ -209,7 +209,7 @@ StackView {
     }
     Component {
         id: defaultMission
-        WalkScreenStandIn { screen: contribute; title: qsTr("Guided walk") }
+        MissionScreen { screen: contribute }
     }
     Component {
         id: defaultFreeScan

@@ -129,6 +129,8 @@ public:
     [[nodiscard]] bool ready() const { return m_controller != nullptr; }
     [[nodiscard]] ContributeController *controller() const { return m_controller.get(); }
     [[nodiscard]] Clock *clock() const { return m_s.clock; }
+    /// The haptics the walk screens play; may be null.
+    [[nodiscard]] Feedback *feedback() const { return m_s.feedback; }
     [[nodiscard]] QString building() const { return m_s.defaultBuilding; }
     /// The level a free scan shows while the controller names none.
     [[nodiscard]] QString defaultFreeLevel() const { return m_s.defaultFreeLevel; }

@@ -257,6 +257,9 @@ public:
     /// The camera runs and its tracking is normal.
     [[nodiscard]] bool cameraTracks() const;
 
+    /// A notice for the walk screen (a new floor), or none to hide it (the user tapped it away).
+    void showMessage(const std::optional<QString> &message) { setMessage(message); }
+
     /// The checks after a recorder or camera change (also run once per event-loop turn on their own).
     void sensorsChanged();
 

@@ -21,7 +21,8 @@ void DesktopFeedback::impact(ImpactStyle style, double intensity)
 
 void DesktopFeedback::notify(NotificationType type)
 {
-    qCDebug(lcFeedback) << "haptic notification" << (type == NotificationType::Success ? "success" : "error");
+    static const char *const names[] = { "success", "error", "warning" };
+    qCDebug(lcFeedback) << "haptic notification" << names[static_cast<int>(type)];
 }
 
 void DesktopFeedback::selection()

@@ -9,7 +9,7 @@ namespace qvn {
 enum class ImpactStyle { Light, Medium, Rigid };
 
 /// Kind of a haptic notification pattern.
-enum class NotificationType { Success, Error };
+enum class NotificationType { Success, Error, Warning };
 
 /// The device feedback the app gives besides the screen: haptic taps, spoken announcements
 /// through the screen reader, and keeping the screen awake.

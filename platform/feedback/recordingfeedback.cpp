@@ -12,8 +12,15 @@ QString FeedbackCall::toString() const
         return intensity == 1.0 ? name : name + u' ' + QString::number(intensity, 'f', 2);
     }
     case Kind::Notification:
-        return notification == NotificationType::Success ? QStringLiteral("notify success")
-                                                         : QStringLiteral("notify error");
+        switch (notification) {
+        case NotificationType::Success:
+            return QStringLiteral("notify success");
+        case NotificationType::Error:
+            return QStringLiteral("notify error");
+        case NotificationType::Warning:
+            return QStringLiteral("notify warning");
+        }
+        return QStringLiteral("notify");
     case Kind::Selection:
         return QStringLiteral("selection");
     case Kind::Announcement:

@@ -22,7 +22,7 @@ struct FeedbackCall
 
     /// Short stable text for assertions: "impact light", "impact medium", "impact rigid"
     /// (a tap below full intensity adds it with two decimals: "impact light 0.64"),
-    /// "notify success", "notify error", "selection", "announce <text>", "idle off"
+    /// "notify success", "notify error", "notify warning", "selection", "announce <text>", "idle off"
     /// (idle timer disabled, screen stays on), "idle on".
     QString toString() const;
 

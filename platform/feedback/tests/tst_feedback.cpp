@@ -25,10 +25,12 @@ private slots:
         QVERIFY(api.announce(QStringLiteral("New route")));
         api.notify(NotificationType::Error);
         api.notify(NotificationType::Success);
+        api.notify(NotificationType::Warning);
         api.setIdleTimerDisabled(false);
         QCOMPARE(feedback.log(),
             (QStringList { "impact medium", "idle off", "selection", "impact light", "impact rigid",
-                "impact light 0.64", "announce New route", "notify error", "notify success", "idle on" }));
+                "impact light 0.64", "announce New route", "notify error", "notify success", "notify warning",
+                "idle on" }));
         QCOMPARE(feedback.calls().at(5).intensity, 0.64);
         QCOMPARE(feedback.calls().at(6).text, QStringLiteral("New route"));
         feedback.clear();

@@ -76,7 +76,7 @@ Item {
             tryVerify(() => cover.item !== null && cover.item.visible, 5000)
             compare(contributeHarness.plans(), 1)
             compare(button.text, "Find a walk near me")
-            mouseClick(find(cover.item, "walkStop"))
+            mouseClick(find(cover.item, "missionClose"))
             tryCompare(entry.screen, "showMission", false)
             entry.screen.controller.reset()
         }

@@ -139,7 +139,7 @@ Item {
             tryVerify(() => cover.item !== null && cover.item.visible, 5000)
             entry.screen.disappear()
             verify(contributeHarness.sensorsRecording())
-            mouseClick(find(cover.item, "walkStop"))
+            mouseClick(find(cover.item, "missionClose"))
             tryCompare(entry.screen, "showMission", false)
             entry.screen.disappear()
             compare(contributeHarness.sensorsRecording(), false)

@@ -1,0 +1,128 @@
+// SPDX-License-Identifier: MIT
+import QtQuick
+import QtTest
+import Quorvane.Ui
+import Quorvane.Contribute
+
+// The guided walk screen on a walk the dev server plans: the briefing, the stops with the big
+// button and its tap guard on the app's manual clock, "Can't get there" with a reason and the
+// detour, the stop dialog, and closing from the briefing.
+Item {
+    id: root
+    width: 390
+    height: 844
+
+    Component {
+        id: entryComponent
+        ImproveAccuracyEntryView { width: 390; height: 844 }
+    }
+
+    TestCase {
+        name: "MissionScreen"
+        when: windowShown
+
+        function find(item, name) { return findChild(item, name) }
+
+        function init() {
+            contributeHarness.forgetOptions()
+            contributeHarness.planWalks("walk")
+            contributeHarness.setAutoGrant(true)
+            contributeHarness.setRadio(true)
+            contributeHarness.configure(true, false)
+        }
+
+        // The walk screen over a planned walk, in its briefing.
+        function plannedWalk() {
+            const entry = createTemporaryObject(entryComponent, root)
+            entry.screen.consent = true
+            entry.screen.planWalk()
+            const cover = find(entry.coverTarget, "missionCover")
+            tryVerify(() => cover.item !== null && cover.item.phase === 2, 5000)
+            return { entry: entry, mission: cover.item }
+        }
+
+        function startedWalk() {
+            const walk = plannedWalk()
+            mouseClick(find(walk.mission, "missionStart"))
+            tryCompare(walk.mission, "phase", 3)
+            return walk
+        }
+
+        function cleanup() {
+            contributeHarness.advance(3)
+        }
+
+        function test_briefingThenStopsWithTheTapGuard() {
+            const walk = plannedWalk()
+            const m = walk.mission
+            verify(/^\d+ m · \d+ checkpoints · about \d+ min$/.test(find(m, "missionBriefingLine").text),
+                find(m, "missionBriefingLine").text)
+            compare(find(m, "missionProgress").visible, false)
+            mouseClick(find(m, "missionStart"))
+            tryCompare(m, "phase", 3)
+            const controller = walk.entry.screen.controller
+            const total = m.model.total
+            verify(total >= 2)
+            compare(find(m, "missionCounter").text, "0/" + total)
+            const label = find(m, "missionBigLabel")
+            verify(label.text.startsWith("I'm at "), label.text)
+            compare(find(m, "missionUndo").enabled, false)
+            mouseClick(find(m, "missionBigButton"))
+            compare(controller.nextIndex, 1)
+            // A second tap at once is refused and asks to hold.
+            mouseClick(find(m, "missionBigButton"))
+            compare(controller.nextIndex, 1)
+            compare(label.text, "Hold to confirm")
+            contributeHarness.advance(2)
+            verify(label.text !== "Hold to confirm")
+            mouseClick(find(m, "missionBigButton"))
+            compare(controller.nextIndex, 2)
+            compare(find(m, "missionCounter").text, "2/" + total)
+            verify(find(m, "missionUndo").enabled)
+            controller.reset()
+        }
+
+        function test_cantGetThereReportsAndCloses() {
+            const walk = startedWalk()
+            const m = walk.mission
+            mouseClick(find(m, "missionCantGetThere"))
+            const sheet = find(m, "blockedSheet")
+            tryCompare(sheet, "open", true)
+            const submit = find(sheet, "blockedSubmit")
+            compare(submit.enabled, false)
+            compare(submit.text, "Report & find another way")
+            mouseClick(find(sheet, "reason_crowded"))
+            mouseClick(find(sheet, "reason_other"))
+            verify(find(sheet, "reason_other").Accessible.checked)
+            verify(!find(sheet, "reason_crowded").Accessible.checked)
+            verify(submit.enabled)
+            mouseClick(submit)
+            tryCompare(sheet, "open", false, 5000)
+            compare(walk.entry.screen.controller.reportsCount, 1)
+            walk.entry.screen.controller.reset()
+        }
+
+        function test_stopDialogKeepsGoingOrStops() {
+            const walk = startedWalk()
+            const m = walk.mission
+            mouseClick(find(m, "missionStop"))
+            const dialog = find(m, "missionStopDialog")
+            tryCompare(dialog, "open", true)
+            dialog.cancelled()
+            compare(m.phase, 3)
+            mouseClick(find(m, "missionStop"))
+            dialog.confirmed()
+            tryVerify(() => m.phase >= 4, 5000)
+            compare(find(m, "missionClose").visible, m.phase === 5)
+            walk.entry.screen.controller.reset()
+        }
+
+        function test_closingTheBriefingDropsTheWalk() {
+            const walk = plannedWalk()
+            mouseClick(find(walk.mission, "missionClose"))
+            tryCompare(walk.entry.screen, "showMission", false)
+            compare(walk.entry.screen.controller.phase, 0)
+            compare(walk.entry.screen.controller.hasMission, false)
+        }
+    }
+}
