@@ -45,6 +45,7 @@ Item {
             const walk = plannedWalk()
             mouseClick(find(walk.mission, "missionStart"))
             tryCompare(walk.mission, "phase", 3)
+            contributeHarness.advance(2)
             return walk
         }
 
@@ -62,22 +63,25 @@ Item {
             tryCompare(m, "phase", 3)
             const controller = walk.entry.screen.controller
             const total = m.model.total
-            verify(total >= 2)
-            compare(find(m, "missionCounter").text, "0/" + total)
+            // Starting may confirm the stop the walk starts at.
+            const first = controller.nextIndex
+            verify(total >= first + 2)
+            compare(find(m, "missionCounter").text, first + "/" + total)
+            contributeHarness.advance(2)
             const label = find(m, "missionBigLabel")
             verify(label.text.startsWith("I'm at "), label.text)
-            compare(find(m, "missionUndo").enabled, false)
+            compare(find(m, "missionUndo").enabled, first >= 2)
             mouseClick(find(m, "missionBigButton"))
-            compare(controller.nextIndex, 1)
+            compare(controller.nextIndex, first + 1)
             // A second tap at once is refused and asks to hold.
             mouseClick(find(m, "missionBigButton"))
-            compare(controller.nextIndex, 1)
+            compare(controller.nextIndex, first + 1)
             compare(label.text, "Hold to confirm")
             contributeHarness.advance(2)
             verify(label.text !== "Hold to confirm")
             mouseClick(find(m, "missionBigButton"))
-            compare(controller.nextIndex, 2)
-            compare(find(m, "missionCounter").text, "2/" + total)
+            compare(controller.nextIndex, first + 2)
+            compare(find(m, "missionCounter").text, (first + 2) + "/" + total)
             verify(find(m, "missionUndo").enabled)
             controller.reset()
         }
@@ -88,13 +92,15 @@ Item {
             mouseClick(find(m, "missionCantGetThere"))
             const sheet = find(m, "blockedSheet")
             tryCompare(sheet, "open", true)
+            // Taps land once the sheet has slid up.
+            tryVerify(() => Math.abs(sheet.panel.y - (sheet.height - sheet.panel.height)) < 0.5, 5000)
             const submit = find(sheet, "blockedSubmit")
             compare(submit.enabled, false)
             compare(submit.text, "Report & find another way")
             mouseClick(find(sheet, "reason_crowded"))
             mouseClick(find(sheet, "reason_other"))
-            verify(find(sheet, "reason_other").Accessible.checked)
-            verify(!find(sheet, "reason_crowded").Accessible.checked)
+            verify(find(sheet, "reason_other").chosen)
+            verify(!find(sheet, "reason_crowded").chosen)
             verify(submit.enabled)
             mouseClick(submit)
             tryCompare(sheet, "open", false, 5000)
