@@ -35,7 +35,9 @@
 #include "contribute/api/fallbackcontributeheaders.h"
 #include "contribute/api/sharedcontributeapi.h"
 #include "contribute/screens/contributeenvironmentholder.h"
+#include "contribute/screens/contributemapview.h"
 #include "contribute/screens/contributescreen.h"
+#include "contribute/screens/freescanmodel.h"
 #include "contribute/upload/chunkuploader.h"
 #include "core/apiclient.h"
 #include "core/apifailure.h"
@@ -103,6 +105,7 @@
 #include "timetable/schedulescreen.h"
 #include "ui/kitfeedback.h"
 #include "ui/qmlservices.h"
+#include "ui/systemprefs.h"
 #include "ui/themestore.h"
 #include "venue/location/locationservice.h"
 #include "venue/location/locationserviceownposition.h"
@@ -175,7 +178,8 @@ void addOptions(QCommandLineParser &parser)
             QStringLiteral("dir") },
         { QStringLiteral("open"),
             QStringLiteral("Open one screen alone: motion (the lift and stairs measuring), hunt (the "
-                           "beacon hunt pushed on the \"Improve accuracy\" entry)."),
+                           "beacon hunt pushed on the \"Improve accuracy\" entry), contribute (the "
+                           "\"Improve accuracy\" entry, where the free scan starts)."),
             QStringLiteral("screen") },
         { QStringLiteral("show"), QStringLiteral("A sheet to open at start: profile."),
             QStringLiteral("sheet") },
@@ -553,6 +557,15 @@ int main(int argc, char **argv)
     contribute.freeScanLevels = AppConfig::current().freeScanLevels;
     contribute.defaultFreeLevel = AppConfig::current().defaultFreeLevel;
     ContributeScreen::install(&contribute);
+    // The walk map of the walk screens: the system's Reduce Motion, the stack's compass, taps
+    // waiting for a second one on the walks' clock; the free scan's rooms from a venue store of
+    // its own.
+    ContributeMapView::Services contributeMap;
+    contributeMap.prefs = SystemPrefs::shared();
+    contributeMap.headings = location->locationManagerFactory();
+    contributeMap.clock = contribute.clock;
+    FreeScanModel::Services freeScan;
+    freeScan.makeVenueStore = navigate.venue;
     // ---- The beacon hunt behind the entry's row: the same sensors, clock and venue maker.
     BeaconHuntScreen::Services hunt;
     hunt.locationManagers = location->locationManagerFactory();
@@ -593,6 +606,8 @@ int main(int argc, char **argv)
     QmlServices::put(engine, &schedule);
     QmlServices::put(engine, &motion);
     QmlServices::put(engine, &hunt);
+    QmlServices::put(engine, &contributeMap);
+    QmlServices::put(engine, &freeScan);
     // The hunt alone: the entry screen with the hunt pushed, handed the program's server
     // interface and the provider's position, as the profile's opener will hand them.
     ContributeEnvironmentHolder huntOpener;
@@ -605,6 +620,10 @@ int main(int argc, char **argv)
         engine.loadData(QByteArrayLiteral("import QtQuick\nimport Quorvane.Motion\n"
                                           "Window { width: 390; height: 844; visible: true\n"
                                           "    MotionCaptureView { anchors.fill: parent } }\n"));
+    else if (parser.value(QStringLiteral("open")) == u"contribute")
+        engine.loadData(QByteArrayLiteral("import QtQuick\nimport Quorvane.Contribute\n"
+                                          "Window { width: 390; height: 844; visible: true\n"
+                                          "    ImproveAccuracyEntryView { anchors.fill: parent } }\n"));
     else if (openHunt)
         engine.loadData(QByteArrayLiteral(
             "import QtQuick\nimport Quorvane.Contribute\nimport Quorvane.Hunt\n"
@@ -616,7 +635,8 @@ int main(int argc, char **argv)
         engine.loadData(QByteArrayLiteral("import Quorvane.Shell\nAppWindow {}\n"));
     // The tab shell starts the services when it appears; the measuring screen alone has none,
     // so they start here: without them positioning never scans and the replayed ride never plays.
-    if (parser.value(QStringLiteral("open")) == u"motion" || openHunt)
+    if (parser.value(QStringLiteral("open")) == u"motion"
+        || parser.value(QStringLiteral("open")) == u"contribute" || openHunt)
         shell.startServices();
     auto *window = engine.rootObjects().isEmpty()
         ? nullptr

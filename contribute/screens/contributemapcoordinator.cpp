@@ -88,6 +88,13 @@ QJsonObject textLayer(const QString &id, const QString &state, const QString &pr
         { QStringLiteral("layout"), layout }, { QStringLiteral("paint"), paint } };
 }
 
+/// `above` for a stop the walker stands on ("place" is "above"), else `on`.
+QJsonArray byPlace(const QJsonValue &above, const QJsonValue &on)
+{
+    return { QStringLiteral("match"), QJsonArray { QStringLiteral("get"), QStringLiteral("place") },
+        QStringLiteral("above"), above, on };
+}
+
 map::MapCoordinate coordinate(const NavLonLat &p)
 {
     return { p.lat, p.lon };
@@ -255,15 +262,31 @@ void ContributeMapCoordinator::installWalkLayers()
     m_map->addLayer(discLayer(QStringLiteral("todo"), 4.5, white, accentColor, 1.5));
     m_map->addLayer(discLayer(QStringLiteral("soon"), 10, white, accentColor, 2));
     m_map->addLayer(discLayer(QStringLiteral("next"), 13, accentColor, white, 3));
-    const QJsonObject ignorePlacement { { QStringLiteral("text-ignore-placement"), true } };
+    // A number sits on its stop, except where the walker's dot covers the stop (a free scan's
+    // walker stands on its last tap): there it stands just above the disc, in accent on a halo.
+    const QColor haloColor = m_dark ? QColor(15, 16, 17) : white;
+    const auto numberLayout = [](double raise) {
+        return QJsonObject { { QStringLiteral("text-ignore-placement"), true },
+            { QStringLiteral("text-offset"),
+                byPlace(QJsonArray { QStringLiteral("literal"), QJsonArray { 0, -raise } },
+                    QJsonArray { QStringLiteral("literal"), QJsonArray { 0, 0 } }) } };
+    };
+    const auto numberPaint = [&](const QColor &onStop) {
+        return QJsonObject { { QStringLiteral("text-color"), byPlace(hex(accentColor), hex(onStop)) },
+            { QStringLiteral("text-halo-color"), hex(haloColor) },
+            { QStringLiteral("text-halo-width"), byPlace(2, 0) } };
+    };
     m_map->addLayer(textLayer(QStringLiteral("walk-cp-n-soon"), QStringLiteral("soon"), QStringLiteral("n"),
-        11, accentColor, ignorePlacement));
+        11, accentColor, numberLayout(1.9), numberPaint(accentColor)));
     m_map->addLayer(textLayer(QStringLiteral("walk-cp-n-next"), QStringLiteral("next"), QStringLiteral("n"),
-        13, white, ignorePlacement));
+        13, white, numberLayout(2.1), numberPaint(white)));
     m_map->addLayer(textLayer(QStringLiteral("walk-cp-label"), QStringLiteral("next"),
         QStringLiteral("label"), 14, m_dark ? white : QColor(27, 28, 30),
         { { QStringLiteral("text-anchor"), QStringLiteral("bottom") },
-            { QStringLiteral("text-offset"), QJsonArray { 0, -1.6 } } },
+            // Over the number when that stands above the stop.
+            { QStringLiteral("text-offset"),
+                byPlace(QJsonArray { QStringLiteral("literal"), QJsonArray { 0, -2.7 } },
+                    QJsonArray { QStringLiteral("literal"), QJsonArray { 0, -1.6 } }) } },
         { { QStringLiteral("text-halo-color"), hex(m_dark ? QColor(15, 16, 17) : white) },
             { QStringLiteral("text-halo-width"), 2 } }));
 }
@@ -281,7 +304,7 @@ void ContributeMapCoordinator::pushContent()
     m_map->setSourceFeatures(kRouteDim, {});
     m_map->setSourceFeatures(kDone, WalkMapSources::line(content.walked));
     m_map->setSourceFeatures(kLater, WalkMapSources::lines(content.later));
-    m_map->setSourceFeatures(kStops, WalkMapSources::stops(content.marks));
+    m_map->setSourceFeatures(kStops, WalkMapSources::stops(content.marks, content.me));
 }
 
 void ContributeMapCoordinator::updateWalkerAndRing()

@@ -42,6 +42,8 @@ void ContributeMapView::start()
     if (m_coordinator)
         return;
     m_complete = true;
+    if (m_services.clock)
+        m_map->setClock(m_services.clock);
     m_coordinator = new ContributeMapCoordinator(m_services.prefs, m_services.headings, this);
     m_coordinator->onUserMovedMap = [this] { setFollow(false); };
     m_coordinator->onMapTap = [this](double lon, double lat) {

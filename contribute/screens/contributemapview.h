@@ -15,6 +15,7 @@ Q_DECLARE_METATYPE(QList<qvn::NavUnitShape>)
 
 namespace qvn {
 
+class Clock;
 class SystemPrefs;
 
 namespace vectormap {
@@ -29,8 +30,9 @@ class VectorMapItem;
 /// complete) reports single taps as `mapTapped(lon, lat)` after the double-tap time; `dark` and
 /// `parchment` choose the look. Changes made in one turn of the event loop make one update.
 ///
-/// Services come from the QML engine (`QmlServices`): the Reduce Motion setting and a location
-/// manager for compass headings; without them the ring pulses and there is no compass.
+/// Services come from the QML engine (`QmlServices`): the Reduce Motion setting, a location
+/// manager for compass headings and the clock a tap waits on; without them the ring pulses,
+/// there is no compass and taps wait on the system clock.
 /// Main thread.
 class ContributeMapView : public QQuickItem
 {
@@ -53,6 +55,8 @@ public:
         static constexpr const char *kQmlServicesName = "qvn.services.contributeMap";
         SystemPrefs *prefs = nullptr;
         LocationManagerFactory headings;
+        /// What a tap waits on for a second one; not owned. None: the system clock.
+        Clock *clock = nullptr;
     };
 
     explicit ContributeMapView(QQuickItem *parent = nullptr);

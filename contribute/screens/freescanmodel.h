@@ -54,6 +54,8 @@ class FreeScanModel : public QObject
     Q_PROPERTY(QVariant mapContent READ mapContent NOTIFY changed)
     Q_PROPERTY(QVariant units READ units NOTIFY unitsChanged)
     Q_PROPERTY(int unitsRevision READ unitsRevision NOTIFY unitsChanged)
+    /// The rooms the map shows (0 before they load, or when the venue has none on the level).
+    Q_PROPERTY(int unitCount READ unitCount NOTIFY unitsChanged)
     Q_PROPERTY(int overviewRequest READ overviewRequest NOTIFY overviewRequestChanged)
     Q_PROPERTY(bool confirmStop READ confirmStop NOTIFY confirmStopChanged)
 
@@ -93,6 +95,7 @@ public:
     [[nodiscard]] QVariant mapContent() const;
     [[nodiscard]] QVariant units() const;
     [[nodiscard]] int unitsRevision() const { return m_unitsRevision; }
+    [[nodiscard]] int unitCount() const { return int(m_units.size()); }
     [[nodiscard]] int overviewRequest() const { return m_overviewRequest; }
     [[nodiscard]] bool confirmStop() const { return m_confirmStop; }
 

@@ -17,6 +17,12 @@ bool onGlobe(const WalkMapContent::LonLat &p)
     return std::isfinite(p.lon) && std::isfinite(p.lat) && std::abs(p.lon) <= 180 && std::abs(p.lat) <= 90;
 }
 
+double metresApart(const WalkMapContent::LonLat &a, const WalkMapContent::LonLat &b)
+{
+    const double meanLat = (a.lat + b.lat) / 2 * M_PI / 180;
+    return std::hypot((b.lon - a.lon) * std::cos(meanLat) * 111320, (b.lat - a.lat) * 111132);
+}
+
 NavLine navLine(const WalkMapContent::Line &points)
 {
     NavLine line;
@@ -61,19 +67,26 @@ WalkMapSources::Features WalkMapSources::lines(const std::vector<WalkMapContent:
     return MapLibreSources::route(lines);
 }
 
-WalkMapSources::Features WalkMapSources::stops(const std::vector<WalkMapContent::Mark> &marks)
+WalkMapSources::Features WalkMapSources::stops(
+    const std::vector<WalkMapContent::Mark> &marks, const std::optional<WalkMapContent::LonLat> &walker)
 {
+    // Within this distance the walker's dot lies over the stop's disc.
+    constexpr double kUnderWalkerMetres = 0.5;
+    const bool walkerShown = walker && onGlobe(*walker);
     Features features;
     for (const WalkMapContent::Mark &mark : marks) {
         if (!onGlobe(mark.at))
             continue;
+        const bool underWalker = walkerShown && metresApart(mark.at, *walker) < kUnderWalkerMetres;
         mapstyle::StyleFeature f;
         f.geometry.type = mapstyle::StyleGeometryType::point;
         f.geometry.points.push_back({ mark.at.lon, mark.at.lat });
         f.properties = mapstyle::StyleProperties(
             { { QStringLiteral("n"), StyleValue::fromString(QString::number(mark.number)) },
                 { QStringLiteral("state"), StyleValue::fromString(WalkMapContent::stateText(mark.state)) },
-                { QStringLiteral("label"), StyleValue::fromString(mark.label) } });
+                { QStringLiteral("label"), StyleValue::fromString(mark.label) },
+                { QStringLiteral("place"),
+                    StyleValue::fromString(QLatin1String(underWalker ? "above" : "on")) } });
         features.push_back(std::move(f));
     }
     return features;

@@ -6,6 +6,7 @@
 #include "platform/mapstyle/stylefeature.h"
 
 #include <QList>
+#include <optional>
 #include <vector>
 
 namespace qvn {
@@ -20,7 +21,8 @@ namespace qvn {
 /// - `line`: one line of the points, or nothing for fewer than two;
 /// - `lines`: one line per piece of at least two points;
 /// - `stops`: one point per stop with "n" (its number as text), "state" ("done", "next", "soon",
-///   "todo") and "label".
+///   "todo"), "label" and "place": "above" for a stop the walker stands on (within 0.5 m of
+///   `walker`, where the walker's dot would hide the number drawn on the stop), else "on".
 ///
 /// Pure functions; any thread.
 struct WalkMapSources
@@ -29,7 +31,8 @@ struct WalkMapSources
     [[nodiscard]] static Features units(const QList<NavUnitShape> &units);
     [[nodiscard]] static Features line(const WalkMapContent::Line &points);
     [[nodiscard]] static Features lines(const std::vector<WalkMapContent::Line> &pieces);
-    [[nodiscard]] static Features stops(const std::vector<WalkMapContent::Mark> &marks);
+    [[nodiscard]] static Features stops(const std::vector<WalkMapContent::Mark> &marks,
+        const std::optional<WalkMapContent::LonLat> &walker = std::nullopt);
 };
 
 } // namespace qvn

@@ -1,18 +1,20 @@
 // SPDX-License-Identifier: MIT
 #include "platform/map/mapview.h"
 
+#include "platform/clock/systemclock.h"
 #include "platform/map/logging.h"
 #include "platform/map/mapannotationitem.h"
 #include "platform/map/mapgeometryitem.h"
 #include "platform/map/mapregionfit.h"
 #include "platform/quickframeticker/quickwindowframeticker.h"
 
+#include <QPointer>
 #include <QQuickGraphicsConfiguration>
 #include <QQuickWindow>
 #include <QSurfaceFormat>
-#include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace qvn::map {
 
@@ -61,6 +63,7 @@ MapView::MapView(QQuickItem *parent)
         &m_gestures, &MapGestureTracker::animateTo, this, [this](const MapCamera &c) { setCamera(c, true); });
     connect(&m_gestures, &MapGestureTracker::ended, this, &MapView::onGestureEnded);
     connect(&m_gestures, &MapGestureTracker::tapped, this, &MapView::onTap);
+    connect(&m_gestures, &MapGestureTracker::tapHeld, this, &MapView::waitForSecondTap);
     connect(this, &MapView::regionChanged, this, [this] {
         if (!m_baseLabels.labels().isEmpty() || !m_labelAnnotations.isEmpty())
             placeBaseLabels();
@@ -474,14 +477,34 @@ void MapView::onGestureEnded(MapGesture, QPointF velocity)
 
 void MapView::setTapWaitsForDoubleTap(bool wait)
 {
-    if (wait && !m_tapWait) {
-        m_tapWait = new QTimer(this);
-        m_tapWait->setSingleShot(true);
-        m_tapWait->setInterval(int(MapGestureTracker::doubleTapSeconds * 1000));
-        connect(m_tapWait, &QTimer::timeout, &m_gestures, &MapGestureTracker::releaseHeldTap);
-        connect(&m_gestures, &MapGestureTracker::tapHeld, m_tapWait, qOverload<>(&QTimer::start));
-    }
     m_gestures.setTapWaitsForDoubleTap(wait);
+}
+
+void MapView::setClock(Clock *clock)
+{
+    if (m_tapWait != 0) {
+        // The wait began on the clock before: the held tap is reported now.
+        (m_clock ? m_clock : m_ownClock)->cancel(std::exchange(m_tapWait, 0));
+        m_gestures.releaseHeldTap();
+    }
+    m_clock = clock;
+}
+
+void MapView::waitForSecondTap()
+{
+    if (!m_clock && !m_ownClock)
+        m_ownClock = new SystemClock(this);
+    Clock &clock = m_clock ? *m_clock : *m_ownClock;
+    // One wait at a time: a newer held tap waits its own full time.
+    if (m_tapWait != 0)
+        clock.cancel(m_tapWait);
+    QPointer<MapView> self(this);
+    m_tapWait = clock.callAfter(MapGestureTracker::doubleTapSeconds, [self] {
+        if (!self)
+            return;
+        self->m_tapWait = 0;
+        self->m_gestures.releaseHeldTap();
+    });
 }
 
 void MapView::onTap(QPointF point)

@@ -17,9 +17,9 @@
 #include <optional>
 
 class QQuickWindow;
-class QTimer;
 
 namespace qvn {
+class Clock;
 class FrameTicker;
 }
 
@@ -126,9 +126,12 @@ public:
     void setFrameTicker(FrameTicker *ticker);
 
     /// When on, `mapTapped` and `annotationTapped` come only once the double-tap time has
-    /// passed without a second tap (a timer of the event loop), so a double-tap zoom reports no
-    /// tap. Off to begin with.
+    /// passed on the view's clock without a second tap, so a double-tap zoom reports no tap.
+    /// Off to begin with.
     void setTapWaitsForDoubleTap(bool wait);
+    /// The clock a held tap waits on; not owned, and it must outlive the view. Without one the
+    /// view waits on a system clock of its own.
+    void setClock(Clock *clock);
 
     /// Polygons triangulated so far (a pan triangulates none).
     [[nodiscard]] long long triangulationCount() const;
@@ -169,6 +172,7 @@ private:
     void startTicker();
     void onGestureEnded(MapGesture gesture, QPointF velocity);
     void onTap(QPointF point);
+    void waitForSecondTap();
     void placeItems();
     void warnOnce(int kind, const char *message);
     void placeBaseLabels();
@@ -184,7 +188,9 @@ private:
     MapRasterCache m_rasterCache;
     QMetaObject::Connection m_frameConnection;
     MapGestureTracker m_gestures;
-    QTimer *m_tapWait = nullptr; ///< child: releases a held tap
+    Clock *m_clock = nullptr; ///< the injected clock, else `m_ownClock`
+    Clock *m_ownClock = nullptr; ///< a child system clock, made on the first held tap without one
+    quint64 m_tapWait = 0; ///< the clock's token of the wait for the held tap; 0 while none
     QPointer<FrameTicker> m_ticker;
     FrameTicker *m_ownTicker = nullptr;
 

@@ -505,6 +505,11 @@ void VectorMapItem::setTapWaitsForDoubleTap(bool wait)
     m_ground->setTapWaitsForDoubleTap(wait);
 }
 
+void VectorMapItem::setClock(Clock *clock)
+{
+    m_ground->setClock(clock);
+}
+
 void VectorMapItem::setLayerVisible(const QString &layerId, bool visible)
 {
     const auto it = m_layerIndex.constFind(layerId);

@@ -18,6 +18,7 @@
 #include <set>
 
 namespace qvn {
+class Clock;
 class FrameTicker;
 }
 
@@ -113,6 +114,9 @@ public:
     void setBaseMap(const std::optional<map::BaseMap> &baseMap);
     /// The frame source of camera animations; not owned. Without one the window's frames.
     void setFrameTicker(FrameTicker *ticker);
+    /// The clock a tap waits on for a second one (`setTapWaitsForDoubleTap`); not owned, and
+    /// it must outlive the item. Without one the wait runs on the system clock.
+    void setClock(Clock *clock);
     /// The camera in the view core's terms (size and inset included).
     [[nodiscard]] map::MapCamera mapCamera() const;
     /// Moves the camera at once, without telling the delegate of a programmatic move first

@@ -4,11 +4,18 @@
 #include "contribute/api/apiclientcontributeapi.h"
 #include "contribute/api/sharedcontributeapi.h"
 #include "contribute/records/uploadmanifest.h"
+#include "contribute/screens/contributemapview.h"
 #include "contribute/screens/contributescreen.h"
 #include "contribute/screens/floorpickermodel.h"
+#include "contribute/screens/freescanmodel.h"
 #include "contribute/screens/tourfeedbackmodel.h"
+#include "contribute/screens/walkmapcontent.h"
+#include "contribute/screens/walkunits.h"
 #include "contribute/upload/chunkuploader.h"
+#include "contribute/walk/walkprogress.h"
 #include "core/appsettings.h"
+#include "core/async.h"
+#include "platform/ar/syntheticarsession.h"
 #include "platform/ar/unsupportedarsession.h"
 #include "platform/beacons/bluetoothpowerstate.h"
 #include "platform/replay/replayclock.h"
@@ -23,8 +30,10 @@
 #include "tools/shot/shotjobs.h"
 #include "tools/shot/shotwait.h"
 #include "ui/kitfeedback.h"
+#include "ui/qmlservices.h"
 #include "ui/systemprefs.h"
 #include "ui/themestore.h"
+#include "venue/store/venuestore.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -117,7 +126,10 @@ struct Visit
     RecordingSystemSettings systemSettings;
     std::shared_ptr<ShotContributeAPI> api;
     bool worldTracking = true;
+    bool syntheticCamera = false; ///< a camera walking a corridor, tracking normally
     ContributeScreen::Services services;
+    ContributeMapView::Services map;
+    FreeScanModel::Services freeScan;
 };
 
 /// A camera that tracks the world or not; it delivers nothing (a desktop has none).
@@ -191,6 +203,8 @@ public:
         bool drawn = false;
         {
             QQmlApplicationEngine engine;
+            QmlServices::put(engine, &m_visit->map);
+            QmlServices::put(engine, &m_visit->freeScan);
             engine.loadData(QByteArrayLiteral(
                 "import QtQuick\nimport Quorvane.Ui\nimport Quorvane.Contribute\n"
                 "PhoneWindow { visible: true; content: Component { ImproveAccuracyEntryView { anchors.fill: "
@@ -237,6 +251,8 @@ private:
             const QJsonObject step = value.toObject();
             if (step.contains("worldTracking"))
                 v.worldTracking = step.value("worldTracking").toBool();
+            if (step.contains("camera"))
+                v.syntheticCamera = step.value("camera").toString() == u"synthetic";
             if (step.contains("answer")) {
                 const QJsonObject answer = step.value("answer").toObject();
                 v.api->canned.insert(answer.value("path").toString(),
@@ -272,7 +288,11 @@ private:
             return std::make_unique<SensorRecorder>(
                 v.replay.locationManagerFactory(), v.replay.motionSensorsFactory(), v.bluetooth);
         };
-        s.makeArSession = [&v] { return std::make_unique<TrackingFlagSession>(v.worldTracking); };
+        s.makeArSession = [&v]() -> std::unique_ptr<ArSession> {
+            if (v.syntheticCamera)
+                return std::make_unique<SyntheticArSession>(v.clock, SyntheticArScene::corridorWalk());
+            return std::make_unique<TrackingFlagSession>(v.worldTracking);
+        };
         s.uploader = v.uploader.get();
         s.systemSettings = &v.systemSettings;
         s.baseURL = m_env.server().baseURL();
@@ -282,6 +302,12 @@ private:
             = { QStringLiteral("QHV.HG.U1"), QStringLiteral("QHV.HG.E"), QStringLiteral("QHV.HG.1") };
         s.defaultFreeLevel = QStringLiteral("QHV.HG.E");
         ContributeScreen::install(&s);
+        // The walk map waits for a second tap on the picture's clock; the free scan's rooms
+        // come from the dev server's sample campus.
+        v.map.prefs = SystemPrefs::shared();
+        v.map.clock = &v.clock;
+        v.freeScan.makeVenueStore
+            = [this] { return std::make_unique<VenueStore>(m_env.api(), m_env.settings()); };
         return true;
     }
 
@@ -375,6 +401,68 @@ private:
         return true;
     }
 
+    /// The walk map of the planned walk over the whole window, as the guided walk shows it:
+    /// `next` the stop walked to, `walked` metres past the stop before it, `otherFloor` the first
+    /// stop on a floor other than the first stop's, `recording` whether the walk runs, `overview`
+    /// the floor fitted; the floor's rooms from the server.
+    bool showWalkMap(const QJsonObject &wanted)
+    {
+        ContributeController *controller = m_screen->controller();
+        WalkProgressInput in = controller->progressInput();
+        if (!in.mission || in.mission->checkpoints.empty())
+            return false;
+        const ContributeMission &mission = *in.mission;
+        in.nextIndex = wanted.value("next").toInt(0);
+        if (wanted.value("otherFloor").toBool()) {
+            const QString first = mission.checkpoints.front().levelId.value_or(mission.levelId);
+            const auto other = std::find_if(mission.checkpoints.begin(), mission.checkpoints.end(),
+                [&](const ContributeCheckpoint &c) { return c.levelId.value_or(mission.levelId) != first; });
+            if (other == mission.checkpoints.end())
+                return false;
+            in.nextIndex = qint64(other - mission.checkpoints.begin());
+        }
+        in.nextIndex = std::clamp<qint64>(in.nextIndex, 0, qint64(mission.checkpoints.size()) - 1);
+        in.lastAnchorS = in.nextIndex > 0 ? mission.checkpointS[std::size_t(in.nextIndex - 1)] : 0;
+        in.distanceSinceAnchor = wanted.value("walked").toDouble(0);
+        in.canMeasureDistance = true;
+        in.recording = wanted.value("recording").toBool(true);
+        const std::optional<WalkMapContent> content = WalkMapContent::forMission(in, std::nullopt);
+        if (!content)
+            return false;
+        QList<NavFeature> features;
+        bool loaded = false;
+        auto store = std::make_unique<VenueStore>(m_env.api(), m_env.settings());
+        detach(
+            [](VenueStore *store, QString level, QList<NavFeature> *features, bool *loaded) -> QCoro::Task<> {
+                co_await store->load();
+                *features = co_await store->features(level);
+                *loaded = true;
+            }(store.get(), content->levelId, &features, &loaded),
+            "load the walk map's rooms");
+        if (!shot::runUntil([&loaded] { return loaded; }, 10000))
+            return false;
+        const bool dark = ThemeStore::shared()->appearance() == ThemeStore::Appearance::Dark;
+        const bool parchment = ThemeStore::shared()->marauder();
+        auto *map = new ContributeMapView(m_window->contentItem());
+        map->setServices({ SystemPrefs::shared(), {}, &m_visit->clock });
+        map->setDark(dark);
+        map->setParchment(parchment);
+        map->setContent(QVariant::fromValue(*content));
+        map->setUnits(QVariant::fromValue(WalkUnits::build(features, dark, parchment)));
+        map->setUnitsRevision(1);
+        map->setFollow(!wanted.value("overview").toBool());
+        map->setZ(2000);
+        map->setSize(m_window->contentItem()->size());
+        map->start();
+        if (!shot::runUntil([map] { return map->styleLoaded(); }, 10000))
+            return false;
+        if (wanted.value("overview").toBool())
+            map->setOverviewRequest(1);
+        // The camera's move (follow or overview) has eased in by the picture.
+        shot::runFor(600);
+        return true;
+    }
+
     bool waitForPhase(const QString &name)
     {
         const QMetaEnum phases = QMetaEnum::fromType<ContributeController::Phase>();
@@ -397,7 +485,7 @@ private:
     bool run(const QJsonObject &step)
     {
         for (const char *before :
-            { "worldTracking", "answer", "coverage", "leaders", "hold", "pending", "autoGrant" }) {
+            { "worldTracking", "camera", "answer", "coverage", "leaders", "hold", "pending", "autoGrant" }) {
             if (step.contains(QLatin1String(before)))
                 return true; // taken before the screen was made
         }
@@ -471,6 +559,15 @@ private:
                 },
                 10000);
         }
+        if (step.contains("walkMap"))
+            return showWalkMap(step.value("walkMap").toObject());
+        if (step.contains("rooms")) {
+            // The free scan's rooms, loaded from the server.
+            auto *model = m_window->findChild<FreeScanModel *>();
+            return model && shot::runUntil([model] { return model->unitCount() > 0; }, 10000);
+        }
+        if (step.contains("beacons"))
+            return sensors(QJsonObject { { "beacons", step.value("beacons") } });
         if (step.contains("scrollTo"))
             return scrollTo(step.value("scrollTo").toString());
         return false;

@@ -193,6 +193,31 @@ private slots:
         QCOMPARE(rig.view.sourceFeatures("walk-cps").size(), std::size_t(4)); // the bad stop left out
     }
 
+    /// The walker's dot would hide the number of a stop it stands on: that stop's number is
+    /// placed above it ("place"), every other one stays on its stop.
+    void aNumberUnderTheWalkerStandsAboveItsStop_data()
+    {
+        QTest::addColumn<double>("walker"); // metres north of the start; the next stop is at 10
+        QTest::addColumn<QString>("places"); // of the four stops
+        QTest::newRow("on the next stop") << 10.0 << "on above on on";
+        QTest::newRow("0.4 m short of it") << 9.6 << "on above on on";
+        QTest::newRow("a metre short of it") << 9.0 << "on on on on";
+        QTest::newRow("on a stop walked past") << 0.0 << "above on on on";
+        QTest::newRow("not a place on the globe") << qQNaN() << "on on on on";
+    }
+    void aNumberUnderTheWalkerStandsAboveItsStop()
+    {
+        QFETCH(double, walker);
+        QFETCH(QString, places);
+        Rig rig;
+        rig.inputs.content->me = north(walker);
+        rig.run();
+        QStringList placed;
+        for (const auto &stop : rig.view.sourceFeatures("walk-cps"))
+            placed << stop.properties.value(u"place").toString();
+        QCOMPARE(placed.join(' '), places);
+    }
+
     /// The ring follows the next stop, goes without one and comes back pulsing from the start.
     void theRingGoesAndComesBack()
     {

@@ -121,6 +121,37 @@ private slots:
         QVERIFY(m_view->coordinator()->meView() && m_view->coordinator()->meView()->isVisible());
         QVERIFY(m_view->coordinator()->pulseOnMap());
     }
+
+    /// The walker standing on the next stop covers the disc: the stop's number shows just
+    /// above it, in accent, and nothing of it is drawn there while the walker stands elsewhere.
+    void aNumberUnderTheWalkerShowsAboveTheStop_data()
+    {
+        QTest::addColumn<double>("walker"); // metres north; the next stop is at 15
+        QTest::addColumn<bool>("above");
+        QTest::newRow("on the stop") << 15.0 << true;
+        QTest::newRow("short of it") << 0.0 << false;
+    }
+    void aNumberUnderTheWalkerShowsAboveTheStop()
+    {
+        QFETCH(double, walker);
+        QFETCH(bool, above);
+        WalkMapContent c = walk();
+        c.marks[1].label.clear();
+        c.me = at(walker, 0);
+        m_view->setContent(QVariant::fromValue(c));
+        QCoreApplication::processEvents();
+        const QImage image = m_window->grabWindow();
+        const auto stop = m_view->mapItem()->pointForCoordinate({ at(15, 0).lat, at(15, 0).lon });
+        QVERIFY(stop);
+        const QColor accent = ThemeColor::resolve(ThemeColor::Token::accent, false, false);
+        const qreal dpr = image.devicePixelRatio();
+        int accentPixels = 0;
+        for (double y = stop->y() - 38; y <= stop->y() - 18; y += 1 / dpr) {
+            for (double x = stop->x() - 8; x <= stop->x() + 8; x += 1 / dpr)
+                accentPixels += near(image.pixelColor(int(x * dpr), int(y * dpr)), accent, 40) ? 1 : 0;
+        }
+        QVERIFY2((accentPixels >= 6) == above, qPrintable(QString::number(accentPixels)));
+    }
 };
 
 QTEST_MAIN(TestContributeMapView)

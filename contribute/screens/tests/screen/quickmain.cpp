@@ -5,7 +5,9 @@
 // it counts the walks planned and the requests for the system settings.
 #include "contribute/api/sharedcontributeapi.h"
 #include "contribute/records/uploadmanifest.h"
+#include "contribute/screens/contributemapview.h"
 #include "contribute/screens/contributescreen.h"
+#include "contribute/screens/freescanmodel.h"
 #include "contribute/screens/tests/contributerig.h"
 #include "contribute/upload/chunkuploader.h"
 #include "core/appsettings.h"
@@ -20,15 +22,22 @@
 #include "tools/screentest/screenquicktest.h"
 #include "tools/screentest/screentestenv.h"
 #include "ui/kitfeedback.h"
+#include "ui/qmlservices.h"
+#include "ui/systemprefs.h"
 #include "venue/location/locationstack.h"
+#include "venue/store/venuestore.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QMutexLocker>
 #include <QPointer>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Quorvane_ContributePlugin)
@@ -66,6 +75,21 @@ public:
         services.freeScanLevels = { QStringLiteral("QHV.HG.D"), QStringLiteral("QHV.HG.E") };
         services.defaultFreeLevel = QStringLiteral("QHV.HG.E");
         qvn::ContributeScreen::install(&services);
+        // The walk map waits for a second tap on the app's clock and keeps its ring still; the
+        // free scan's rooms come from the dev server's sample campus.
+        prefs.setReduceMotion(true);
+        mapServices.prefs = &prefs;
+        mapServices.headings = env.location().locationManagerFactory();
+        mapServices.clock = &env.clock();
+        freeScanServices.makeVenueStore
+            = [&env] { return std::make_unique<qvn::VenueStore>(env.api(), env.settings()); };
+    }
+
+    /// Puts the walk map's and the free scan's services on `engine`.
+    void putOn(QQmlEngine &engine)
+    {
+        qvn::QmlServices::put(engine, &mapServices);
+        qvn::QmlServices::put(engine, &freeScanServices);
     }
     ~ContributeHarness() override
     {
@@ -154,6 +178,12 @@ public:
         const std::optional<double> due = m_env.clock().nextDue();
         return due ? *due - m_env.clock().now() : -1;
     }
+    /// A double click at (`x`, `y`) of `item`: both clicks at one event time, as a quick hand
+    /// makes them (the Qt Quick test's own sequence puts half a second between them).
+    Q_INVOKABLE void doubleClick(QQuickItem *item, double x, double y)
+    {
+        QTest::mouseDClick(item->window(), Qt::LeftButton, {}, item->mapToScene(QPointF(x, y)).toPoint());
+    }
     /// Steps the app's clock (and the replayed sensors) by `seconds`.
     Q_INVOKABLE void advance(double seconds) { m_env.advance(seconds); }
 
@@ -232,6 +262,18 @@ public:
         if (mode == u"message")
             state.contribute.planMode = qvn::dev::DevContribute::PlanMode::message;
     }
+    /// The "status" of every finish the server has been sent, over all sessions.
+    Q_INVOKABLE QStringList finishStatuses() const
+    {
+        qvn::dev::DevState &state = m_env.server().server().state();
+        QMutexLocker lock(&state.mutex);
+        QStringList statuses;
+        for (const qvn::dev::DevContributeSession &session : std::as_const(state.contribute.sessions)) {
+            for (const QJsonObject &finish : session.finishes)
+                statuses << finish.value(QStringLiteral("status")).toString();
+        }
+        return statuses;
+    }
     Q_INVOKABLE int plans() const
     {
         qvn::dev::DevState &state = m_env.server().server().state();
@@ -276,6 +318,9 @@ private:
     std::unique_ptr<qvn::ChunkUploader> uploader;
     qvn::RecordingSystemSettings system;
     qvn::ContributeScreen::Services services;
+    qvn::SystemPrefs prefs { nullptr };
+    qvn::ContributeMapView::Services mapServices;
+    qvn::FreeScanModel::Services freeScanServices;
 };
 
 } // namespace
@@ -285,8 +330,9 @@ int main(int argc, char **argv)
     return qvn::testing::runScreenQuickTests(
         argc, argv, "contribute_screen_quick", [](qvn::testing::ScreenTestEnv &env, QQmlEngine &engine) {
             qvn::KitFeedback::install(&env.feedback());
-            engine.rootContext()->setContextProperty(
-                QStringLiteral("contributeHarness"), new ContributeHarness(env, &engine));
+            auto *harness = new ContributeHarness(env, &engine);
+            harness->putOn(engine);
+            engine.rootContext()->setContextProperty(QStringLiteral("contributeHarness"), harness);
         });
 }
 

@@ -4,6 +4,7 @@
 // style order with extrusions composited at their layer's opacity (straight into the frame or
 // through a layer texture), point queries answer front-most first, camera moves ease on the
 // frame ticker and region changes carry their reasons.
+#include "platform/clock/manualclock.h"
 #include "platform/frameticker/manualframeticker.h"
 #include "platform/map/mapview.h"
 #include "platform/vectormap/vectorcameramath.h"
@@ -457,6 +458,33 @@ private slots:
         QVERIFY(m_events.events.isEmpty()); // delivered from the event loop
         QCoreApplication::processEvents();
         QCOMPARE(m_events.events, QStringList { event });
+    }
+
+    /// A click is reported once the double-tap time has passed on the injected clock; a
+    /// double click zooms in and reports no tap, however long the clock then runs.
+    void tapsWaitForTheDoubleTapTime()
+    {
+        ManualClock clock(100);
+        m_map->setClock(&clock);
+        m_map->setTapWaitsForDoubleTap(true);
+        const QPoint point(120, 150);
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, point);
+        QCoreApplication::processEvents();
+        QVERIFY(!m_events.events.contains("tap"));
+        clock.advance(0.29);
+        QCoreApplication::processEvents();
+        QVERIFY(!m_events.events.contains("tap"));
+        clock.advance(0.02);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_events.events.count("tap"), 1);
+
+        m_events.events.clear();
+        QTest::mouseDClick(m_window.get(), Qt::LeftButton, {}, point);
+        clock.advance(1);
+        QCoreApplication::processEvents();
+        // A zoom in by gesture (reason bit 0x20), and no tap.
+        QCOMPARE(m_events.events.value(0), "will 20");
+        QVERIFY2(!m_events.events.contains("tap"), qPrintable(m_events.events.join(", ")));
     }
 
     void labelsShowWithoutOverlap()
