@@ -38,6 +38,7 @@
 #include "contribute/screens/contributemapview.h"
 #include "contribute/screens/contributescreen.h"
 #include "contribute/screens/freescanmodel.h"
+#include "contribute/screens/missionscreenmodel.h"
 #include "contribute/upload/chunkuploader.h"
 #include "core/apiclient.h"
 #include "core/apifailure.h"
@@ -559,13 +560,15 @@ int main(int argc, char **argv)
     ContributeScreen::install(&contribute);
     // The walk map of the walk screens: the system's Reduce Motion, the stack's compass, taps
     // waiting for a second one on the walks' clock; the free scan's rooms from a venue store of
-    // its own.
+    // its own, as the guided walk's.
     ContributeMapView::Services contributeMap;
     contributeMap.prefs = SystemPrefs::shared();
     contributeMap.headings = location->locationManagerFactory();
     contributeMap.clock = contribute.clock;
     FreeScanModel::Services freeScan;
     freeScan.makeVenueStore = navigate.venue;
+    MissionScreenModel::Services mission;
+    mission.makeVenueStore = navigate.venue;
     // ---- The beacon hunt behind the entry's row: the same sensors, clock and venue maker.
     BeaconHuntScreen::Services hunt;
     hunt.locationManagers = location->locationManagerFactory();
@@ -608,6 +611,7 @@ int main(int argc, char **argv)
     QmlServices::put(engine, &hunt);
     QmlServices::put(engine, &contributeMap);
     QmlServices::put(engine, &freeScan);
+    QmlServices::put(engine, &mission);
     // The hunt alone: the entry screen with the hunt pushed, handed the program's server
     // interface and the provider's position, as the profile's opener will hand them.
     ContributeEnvironmentHolder huntOpener;

@@ -8,6 +8,7 @@
 #include "contribute/screens/contributescreen.h"
 #include "contribute/screens/floorpickermodel.h"
 #include "contribute/screens/freescanmodel.h"
+#include "contribute/screens/missionscreenmodel.h"
 #include "contribute/screens/tourfeedbackmodel.h"
 #include "contribute/screens/walkmapcontent.h"
 #include "contribute/screens/walkunits.h"
@@ -130,6 +131,7 @@ struct Visit
     ContributeScreen::Services services;
     ContributeMapView::Services map;
     FreeScanModel::Services freeScan;
+    MissionScreenModel::Services mission;
 };
 
 /// A camera that tracks the world or not; it delivers nothing (a desktop has none).
@@ -205,6 +207,7 @@ public:
             QQmlApplicationEngine engine;
             QmlServices::put(engine, &m_visit->map);
             QmlServices::put(engine, &m_visit->freeScan);
+            QmlServices::put(engine, &m_visit->mission);
             engine.loadData(QByteArrayLiteral(
                 "import QtQuick\nimport Quorvane.Ui\nimport Quorvane.Contribute\n"
                 "PhoneWindow { visible: true; content: Component { ImproveAccuracyEntryView { anchors.fill: "
@@ -308,6 +311,7 @@ private:
         v.map.clock = &v.clock;
         v.freeScan.makeVenueStore
             = [this] { return std::make_unique<VenueStore>(m_env.api(), m_env.settings()); };
+        v.mission.makeVenueStore = v.freeScan.makeVenueStore;
         return true;
     }
 
