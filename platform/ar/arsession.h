@@ -3,6 +3,7 @@
 
 #include "platform/ar/arconfiguration.h"
 #include "platform/ar/arframe.h"
+#include "platform/ar/arraycast.h"
 
 #include <QList>
 #include <QSize>
@@ -49,6 +50,13 @@ public:
     [[nodiscard]] virtual std::optional<ArFrame> currentFrame() const = 0;
     /// Seconds of system uptime now, the time base of frame timestamps.
     [[nodiscard]] virtual double uptime() const = 0;
+    /// Where the ray meets the world as the session knows it now, nearest first; empty when
+    /// it meets nothing or the session cannot say (the default). Main thread.
+    [[nodiscard]] virtual QList<ArRaycastResult> raycast(const ArRaycastQuery &query) const
+    {
+        Q_UNUSED(query);
+        return {};
+    }
 
     /// Where frames go and on which queue; neither is owned, both outlive the session's use.
     virtual void setDelegate(ArSessionDelegate *delegate, SerialQueue *queue) = 0;

@@ -34,6 +34,10 @@ public:
     void pause() override { m_inner.pause(); }
     [[nodiscard]] std::optional<ArFrame> currentFrame() const override { return m_inner.currentFrame(); }
     [[nodiscard]] double uptime() const override { return m_inner.uptime(); }
+    [[nodiscard]] QList<ArRaycastResult> raycast(const ArRaycastQuery &query) const override
+    {
+        return m_inner.raycast(query);
+    }
     void setDelegate(ArSessionDelegate *delegate, SerialQueue *queue) override;
 
 private:

@@ -41,6 +41,14 @@ std::optional<ArFrame> ReplayArSession::currentFrame() const
     return m_current;
 }
 
+QList<ArRaycastResult> ReplayArSession::raycast(const ArRaycastQuery &query) const
+{
+    const std::optional<ArFrame> frame = currentFrame();
+    if (!frame)
+        return {};
+    return raycastPlanes(frame->planes, query, query.target == ArRaycastTarget::ExistingPlaneGeometry);
+}
+
 void ReplayArSession::setDelegate(ArSessionDelegate *delegate, SerialQueue *queue)
 {
     m_delegate = delegate;

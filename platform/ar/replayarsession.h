@@ -29,6 +29,9 @@ public:
     void pause() override;
     [[nodiscard]] std::optional<ArFrame> currentFrame() const override;
     [[nodiscard]] double uptime() const override { return m_uptime.load(); }
+    /// From the recorded plane anchors of the current frame: detected planes within their
+    /// extent; estimated surfaces as those planes without bounds.
+    [[nodiscard]] QList<ArRaycastResult> raycast(const ArRaycastQuery &query) const override;
     void setDelegate(ArSessionDelegate *delegate, SerialQueue *queue) override;
 
     void drain();

@@ -47,6 +47,26 @@ SyntheticArScene SyntheticArScene::dropoutWalk()
     return scene;
 }
 
+SyntheticArScene SyntheticArScene::huntPlacement()
+{
+    SyntheticArScene scene = corridorWalk();
+    scene.walls.append({ { -0.9, -8 }, { 1.1, -8 } });
+    // A door plate beside the first door, in the form door signs print.
+    scene.plates = { { QStringLiteral("HG E 04"), { 1.09f, 1.5f, -1.3f }, { -1, 0 } } };
+    constexpr float kCamera = 1.35f; // the floor lies 1.35 m below the camera
+    constexpr float kFacingDoor = -float(M_PI) / 2; // towards +x, the doors' wall
+    scene.track = [](double t) {
+        if (t < 4)
+            return SyntheticCameraPose { { 0.5f, kCamera, -2 }, kFacingDoor, 0 };
+        if (t < 8)
+            return SyntheticCameraPose { { 0.5f, kCamera, float(-2 - (t - 4)) }, 0, 0 };
+        if (t < 12)
+            return SyntheticCameraPose { { 0.5f, kCamera, -6 }, kFacingDoor, 0 };
+        return SyntheticCameraPose { { 0.5f, kCamera, -6 }, 0, 0 };
+    };
+    return scene;
+}
+
 std::optional<SyntheticArScene> SyntheticArScene::named(const QString &name)
 {
     if (name == QLatin1String("corridor"))
@@ -55,6 +75,8 @@ std::optional<SyntheticArScene> SyntheticArScene::named(const QString &name)
         return plateWalk();
     if (name == QLatin1String("dropouts"))
         return dropoutWalk();
+    if (name == QLatin1String("hunt"))
+        return huntPlacement();
     return std::nullopt;
 }
 

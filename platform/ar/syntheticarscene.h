@@ -84,7 +84,11 @@ struct SyntheticArScene
     [[nodiscard]] static SyntheticArScene plateWalk();
     /// The corridor walk with limited tracking, a loss, a failure and an interruption.
     [[nodiscard]] static SyntheticArScene dropoutWalk();
-    /// One of the above by name ("corridor", "plates", "dropouts"); nothing for another name.
+    /// A beacon placement: the camera (the floor 1.35 m below it) faces a door in the corridor's
+    /// east wall for 4 s, walks 4 m on to the next door and faces it for 4 s, then turns to the
+    /// corridor's end wall 2 m ahead. A plate "HG E 04" hangs beside the first door.
+    [[nodiscard]] static SyntheticArScene huntPlacement();
+    /// One of the above by name ("corridor", "plates", "dropouts", "hunt"); nothing for another name.
     [[nodiscard]] static std::optional<SyntheticArScene> named(const QString &name);
 };
 

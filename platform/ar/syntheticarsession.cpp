@@ -67,6 +67,18 @@ std::optional<ArFrame> SyntheticArSession::currentFrame() const
     return m_current;
 }
 
+QList<ArRaycastResult> SyntheticArSession::raycast(const ArRaycastQuery &query) const
+{
+    if (query.target == ArRaycastTarget::ExistingPlaneGeometry) {
+        const std::optional<ArFrame> frame = currentFrame();
+        return frame ? raycastPlanes(frame->planes, query, true) : QList<ArRaycastResult> {};
+    }
+    const std::optional<float> t = castSyntheticRay(*m_scene, query.origin, query.direction);
+    if (!t)
+        return {};
+    return { ArRaycastResult { query.origin + query.direction.normalized() * *t, *t } };
+}
+
 void SyntheticArSession::setDelegate(ArSessionDelegate *delegate, SerialQueue *queue)
 {
     m_delegate = delegate;

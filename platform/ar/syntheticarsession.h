@@ -33,6 +33,9 @@ public:
     void pause() override;
     [[nodiscard]] std::optional<ArFrame> currentFrame() const override;
     [[nodiscard]] double uptime() const override { return m_uptime.load(); }
+    /// Detected planes: the current frame's floor anchor within its extent. Estimated
+    /// surfaces: the scene's walls and floor.
+    [[nodiscard]] QList<ArRaycastResult> raycast(const ArRaycastQuery &query) const override;
     void setDelegate(ArSessionDelegate *delegate, SerialQueue *queue) override;
 
     /// Returns once everything delivered so far has been handled on the delegate queue.

@@ -146,6 +146,25 @@ ArSceneDepth castSyntheticDepth(const SyntheticArScene &scene, const std::array<
     return out;
 }
 
+std::optional<float> castSyntheticRay(
+    const SyntheticArScene &scene, const QVector3D &origin, const QVector3D &direction)
+{
+    const QVector3D dir = direction.normalized();
+    const float top = scene.floorY + scene.wallHeight;
+    std::optional<float> best;
+    if (dir.y() < 0) {
+        const float t = (scene.floorY - origin.y()) / dir.y();
+        if (std::isfinite(t) && t > 0)
+            best = t;
+    }
+    for (const SyntheticWall &wall : scene.walls) {
+        const std::optional<float> t = hitWall(wall, origin, dir, scene.floorY, top);
+        if (t && std::isfinite(*t) && (!best || *t < *best))
+            best = t;
+    }
+    return best;
+}
+
 QImage drawSyntheticImage(const SyntheticArScene &scene, const std::array<float, 16> &transform,
     const ArIntrinsics &k, QSize imageSize)
 {

@@ -25,6 +25,11 @@ namespace qvn {
     const std::array<float, 16> &transform, const ArIntrinsics &intrinsics, QSize imageSize, QSize depthSize,
     unsigned frameKey);
 
+/// Metres along `direction` (normalised) from `origin` to the nearest wall or the floor of the
+/// scene; none when the ray meets neither.
+[[nodiscard]] std::optional<float> castSyntheticRay(
+    const SyntheticArScene &scene, const QVector3D &origin, const QVector3D &direction);
+
 /// The captured image: floor, walls, ceiling and door plates drawn in perspective, in the
 /// sensor's orientation (turn it a quarter clockwise to see it upright).
 [[nodiscard]] QImage drawSyntheticImage(const SyntheticArScene &scene, const std::array<float, 16> &transform,

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // qvn-ar-scene: a synthetic camera walk written as a frame log.
 //
-//   qvn-ar-scene --scene corridor|plates|dropouts --seconds S --out DIR [--no-depth]
+//   qvn-ar-scene --scene corridor|plates|dropouts|hunt --seconds S --out DIR [--no-depth]
 //                [--image-every S]
 //
 // Writes DIR/<scene>.ndjson (30 frames a second of virtual time, with depth maps unless
@@ -37,7 +37,7 @@ int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv); // fonts for the drawn plates
     QCommandLineParser parser;
-    parser.addOption({ "scene", "corridor, plates or dropouts", "name" });
+    parser.addOption({ "scene", "corridor, plates, dropouts or hunt", "name" });
     parser.addOption({ "seconds", "length of the walk", "S", "10" });
     parser.addOption({ "out", "folder of the log", "DIR" });
     parser.addOption({ "no-depth", "leave the depth maps out" });
@@ -50,8 +50,9 @@ int main(int argc, char *argv[])
     const double imageEvery = parser.value("image-every").toDouble(&imageOk);
     if (!scene || !ok || !(seconds > 0 && seconds <= 600) || !imageOk
         || !(imageEvery >= 0 && imageEvery <= 600) || !parser.isSet("out")) {
-        std::fputs("usage: qvn-ar-scene --scene corridor|plates|dropouts --seconds S --out DIR [--no-depth]"
-                   " [--image-every S]\n",
+        std::fputs(
+            "usage: qvn-ar-scene --scene corridor|plates|dropouts|hunt --seconds S --out DIR [--no-depth]"
+            " [--image-every S]\n",
             stderr);
         return 2;
     }

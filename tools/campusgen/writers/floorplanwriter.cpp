@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // venue/buildings/<code>/<level id>.geojson: the floor plan of every level (rooms, corridors,
 // stairs and lift units, toilets, study places, canteens as polygons; points of interest as
-// points), and venue/qhv-footprints.json: the outline of every building.
+// points; doorways as lines of kind "door" along their walls), and venue/qhv-footprints.json:
+// the outline of every building.
 //
 // Ids, codes and names are the walk graph's room ids and the search database's codes, so a
 // search hit, a route and a highlighted room name the same place. Lecture halls carry a pillar
@@ -12,6 +13,7 @@
 #include "venue/store/navfeature.h"
 
 #include <QJsonObject>
+#include <QtMath>
 #include <algorithm>
 #include <cmath>
 
@@ -103,6 +105,22 @@ QJsonObject roomProperties(const CampusRoom &room)
     return properties;
 }
 
+/// A doorway as a two-point line of its width along its wall, centred on the door's position.
+/// Map layers draw units only; the line is there for whoever matches doors to rooms (the
+/// camera placement ties its world to the plan at named doors).
+QJsonObject doorFeature(const CampusDoor &door)
+{
+    auto r = [](double v) { return std::round(v * 1e7) / 1e7; };
+    const double bearing = qDegreesToRadians(door.wallBearingDeg);
+    const double half = door.widthM / 2;
+    const double dLat = geo::kMeanScale.dLat(half * std::cos(bearing));
+    const double dLon = geo::MetresPerDegree::dLon(half * std::sin(bearing), door.pos.lat);
+    const QList<NavLonLat> line { { r(door.pos.lon - dLon), r(door.pos.lat - dLat) },
+        { r(door.pos.lon + dLon), r(door.pos.lat + dLat) } };
+    return geoJSONLineFeature(
+        line, { { QStringLiteral("id"), door.id }, { QStringLiteral("kind"), QStringLiteral("door") } });
+}
+
 QByteArray floorPlanJson(const CampusModel &model, const QString &levelId)
 {
     QList<QJsonObject> features;
@@ -117,6 +135,10 @@ QByteArray floorPlanJson(const CampusModel &model, const QString &levelId)
         if (!poi->name.isEmpty())
             properties.insert(QStringLiteral("name"), poi->name);
         features.append(geoJSONPointFeature(poi->pos, properties));
+    }
+    for (const CampusDoor &door : model.doors()) {
+        if (door.levelId == levelId && door.widthM > 0)
+            features.append(doorFeature(door));
     }
     return geoJSONFeatureCollectionData(features);
 }
