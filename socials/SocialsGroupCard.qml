@@ -47,6 +47,8 @@ PressableButton {
                 name: control.card && control.card.title ? control.card.title : ""
                 sportsClub: control.sportsClub
             }
+            // Each line is one line, cut with "…" before the pencil's column: names may be long
+            // and may carry line breaks.
             Column {
                 id: texts
                 x: portrait.width + 12
@@ -58,6 +60,7 @@ PressableButton {
                     text: control.card && control.card.title ? control.card.title : ""
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
+                    maximumLineCount: 1
                     font.family: AppFonts.body.family
                     font.pixelSize: AppFonts.body.pixelSize
                     font.weight: Font.DemiBold
@@ -70,6 +73,7 @@ PressableButton {
                     text: control.card && control.card.memberLine ? control.card.memberLine : ""
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
+                    maximumLineCount: 1
                     font: AppFonts.footnote
                     color: AppPalette.textSecondary
                     Accessible.ignored: true
@@ -97,6 +101,7 @@ PressableButton {
                     text: control.card && control.card.lastLunch ? control.card.lastLunch : ""
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
+                    maximumLineCount: 1
                     font: AppFonts.footnote
                     color: AppPalette.textTertiary
                     Accessible.ignored: true

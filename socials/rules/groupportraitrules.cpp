@@ -20,6 +20,34 @@ Split split(const QString &id)
     return { 0.45 + double(h % 30) / 100, 0.55 + double((h / 30) % 30) / 100 };
 }
 
+namespace {
+
+/// Whether the code point ending just before `at` is a letter or digit (a surrogate pair
+/// read whole).
+bool wordCharacterBefore(const QString &text, qsizetype at)
+{
+    if (at <= 0)
+        return false;
+    const QChar last = text.at(at - 1);
+    if (last.isLowSurrogate() && at >= 2 && text.at(at - 2).isHighSurrogate())
+        return QChar::isLetterOrNumber(QChar::surrogateToUcs4(text.at(at - 2), last));
+    // A combining mark belongs to the word it follows.
+    return last.isLetterOrNumber() || last.isMark();
+}
+
+/// Whether `keyword` starts one of the words of `text`: "lunch" in "Lunches", "math" in
+/// "Mathe-Lerngruppe", but not "run" inside "brunch" or "eat" inside "great".
+bool beginsAWord(const QString &text, const QString &keyword)
+{
+    for (qsizetype at = text.indexOf(keyword); at >= 0; at = text.indexOf(keyword, at + 1)) {
+        if (!wordCharacterBefore(text, at))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 QString symbol(const QString &id, const QString &name, const QString &sportsClub)
 {
     if (id == u"solo")
@@ -59,11 +87,12 @@ QString symbol(const QString &id, const QString &name, const QString &sportsClub
             { QStringLiteral("party"), QStringLiteral("beer"), QStringLiteral("bier"),
                 QStringLiteral("bar") } },
     } };
-    const QString lower = name.toLower();
+    // Composed first, so an accent typed as a separate mark still reads as the keyword's.
+    const QString lower = name.normalized(QString::NormalizationForm_C).toLower();
     for (const Row &row : rows) {
         for (const QString &keyword : row.keywords) {
             // An unset sports name is no keyword: the empty text is in every name.
-            if (!keyword.isEmpty() && lower.contains(keyword))
+            if (!keyword.isEmpty() && beginsAWord(lower, keyword))
                 return QString::fromLatin1(row.symbol);
         }
     }

@@ -23,10 +23,12 @@ struct Split
 };
 [[nodiscard]] Split split(const QString &id);
 
-/// The symbol's name: "person.fill" for the id "solo"; else the first keyword row that the
-/// lower-cased name contains ("Coffee & lunch" → "fork.knife", "MATH 101" → "function"),
-/// `sportsClub` (the campus's sports association, may be empty) being one of the sports
-/// keywords; else one of eight by the id's hash.
+/// The symbol's name: "person.fill" for the id "solo"; else the first keyword row with a
+/// keyword that begins a word of the lower-cased name ("Coffee & lunch" → "fork.knife",
+/// "MATH 101" → "function", "Lunches" → "fork.knife"; "Brunch crew" and "Great minds" match
+/// nothing, as the keywords inside their words are parts of other words), `sportsClub` (the
+/// campus's sports association, may be empty) being one of the sports keywords; else one of
+/// eight by the id's hash. Accents count, typed composed or as separate marks.
 [[nodiscard]] QString symbol(const QString &id, const QString &name, const QString &sportsClub);
 
 } // namespace groupportrait

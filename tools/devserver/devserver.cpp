@@ -280,14 +280,16 @@ bool DevServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *soc
         && request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0
         && addressedHere(request.value("host")))
         return true;
+    DevRequest devRequest = DevRequest::from(request);
+
+    DevResponse response = dispatch(devRequest);
+    // Counted once its handler ran: a test on another thread that sees the count also sees
+    // what the request changed (the vote it saved, the group it made).
     ++m_requests;
     {
         const QMutexLocker locker(&m_pathCountsMutex);
         ++m_pathCounts[request.url().path()];
     }
-    DevRequest devRequest = DevRequest::from(request);
-
-    DevResponse response = dispatch(devRequest);
     if (!response.holdMs && heldByPrefix(devRequest.path))
         response.holdMs = 0;
     if (response.holdMs) {

@@ -61,7 +61,8 @@ public:
     void setFaults(const DevFaults &faults);
     [[nodiscard]] DevFaults faults() const;
     [[nodiscard]] DevState &state() { return m_state; }
-    /// Requests answered so far (admin requests included).
+    /// Requests answered so far (admin requests included). A request counts once its handler
+    /// ran (a held answer: once it is held), so whoever reads a count sees its changes too.
     [[nodiscard]] int requestCount() const { return m_requests.load(); }
     /// Requests answered so far per path (the path alone, without its query); any thread. Tests
     /// read what a flow sent, for example that a screenshot's reading sent only catalogue searches.

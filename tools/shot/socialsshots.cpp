@@ -394,6 +394,12 @@ private:
             setGroups({});
             return true;
         }
+        if (step.contains("windowWidth")) {
+            // {"windowWidth": points}: a narrower phone (the window's least is 320).
+            window.setWidth(step.value("windowWidth").toInt());
+            shot::runFor(200);
+            return window.width() == step.value("windowWidth").toInt();
+        }
         if (step.contains("groupNames")) {
             // {"groupNames": [...]}: Ada's groups are these, each with her, Grace and Linus.
             QMap<QString, dev::DevGroup> groups;

@@ -25,6 +25,7 @@ namespace qvn {
 ///   {"frames": 2}               the camera's frames for that many seconds (a Wi-Fi code)
 ///   {"share": true}             "Share link": the app's own share sheet
 ///   {"advance": 1}              virtual seconds pass
+///   {"windowWidth": 320}        a narrower window (points; 320 at least)
 ///   {"shows": "objectName"}     a check: that item is visible
 /// Returns the exit code: 0 written, 1 not drawn or not written, 2 usage.
 [[nodiscard]] int runSocialsShots(const QCommandLineParser &parser);

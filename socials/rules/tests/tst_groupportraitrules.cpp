@@ -53,12 +53,26 @@ private slots:
         QTest::newRow("lunch before coffee") << "g1"
                                              << "Coffee & lunch"
                                              << "fork.knife";
-        QTest::newRow("brunch runs") << "g1"
-                                     << "Brunch crew"
-                                     << "figure.run";
-        QTest::newRow("great minds eat") << "g1"
-                                         << "Great minds"
-                                         << "fork.knife";
+        // Keywords begin words: those inside other words pick nothing ("g1" hashes to 9969,
+        // fallback entry 1).
+        QTest::newRow("no run inside brunch") << "g1"
+                                              << "Brunch crew"
+                                              << "star.fill";
+        QTest::newRow("no eat inside great") << "g1"
+                                             << "Great minds"
+                                             << "star.fill";
+        QTest::newRow("plural") << "g1"
+                                << "Lunches on Friday"
+                                << "fork.knife";
+        QTest::newRow("a compound's first part") << "g1"
+                                                 << "Mathe-Lerngruppe"
+                                                 << "function";
+        QTest::newRow("after punctuation") << "g1"
+                                           << "(Party) people"
+                                           << "party.popper.fill";
+        QTest::newRow("an accent as its own mark") << "g1"
+                                                   << "Znu\u0308ni club"
+                                                   << "fork.knife";
         QTest::newRow("upper case") << "g1"
                                     << "MATH 101"
                                     << "function";

@@ -84,6 +84,21 @@ private slots:
         QCOMPARE(send(port(), "POST", "/__dev/reset", headers).status, status);
     }
 
+    // A request is counted once the server has handled it, so a test that sees the count also
+    // sees what the request changed: the counts an answer reports leave out the asking request.
+    void aRequestCountsOnceHandled()
+    {
+        const QByteArrayList headers { host(),
+            QByteArray(kAdminSecretHeader) + ": " + m_server->adminSecret() };
+        const auto countsBefore = [&] {
+            const Answer answer = send(port(), "GET", "/__dev/counts", headers);
+            return QJsonDocument::fromJson(answer.body).object().value("/__dev/counts").toInt();
+        };
+        QCOMPARE(countsBefore(), 0);
+        QCOMPARE(countsBefore(), 1);
+        QCOMPARE(m_server->server().requests(QStringLiteral("/__dev/counts")), 2);
+    }
+
     void onlyRequestsAddressedHere_data()
     {
         QTest::addColumn<QByteArray>("hostHeader"); // "%1": the server's port

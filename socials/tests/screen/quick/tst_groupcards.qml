@@ -122,4 +122,45 @@ Item {
             tryCompare(view, "editorTarget", "", 5000)
         }
     }
+
+    Component {
+        id: narrowCard
+        SocialsGroupCard {
+            width: 280
+        }
+    }
+
+    // A card's lines on a narrow phone: one line each, cut with "…" before the pencil's column,
+    // however long the names or whatever line breaks they carry.
+    TestCase {
+        name: "GroupCardLines"
+        when: windowShown
+
+        function test_aLongLineEndsInAnEllipsis_data() {
+            const names = "You, Grace Hopper, Linus Torvalds, Emmy Noether, Anna Ammann, Bruno Keller"
+            return [
+                { tag: "members", label: "groupMembers", field: "memberLine", text: "9 members \u00B7 " + names },
+                { tag: "members with a line break", label: "groupMembers", field: "memberLine",
+                  text: "3 members \u00B7 You, Gr\nace, Linus" },
+                { tag: "title", label: "groupTitle", field: "title", text: "The very long lunch crew of the third floor" },
+                { tag: "last lunch", label: "groupLastLunch", field: "lastLunch",
+                  text: "Last: Mensa Forum upstairs by the lake, yesterday" }
+            ]
+        }
+        function test_aLongLineEndsInAnEllipsis(data) {
+            const values = { id: "g-narrow", title: "Crew", memberLine: "2 members", lastLunch: "Last: Forum" }
+            values[data.field] = data.text
+            const card = createTemporaryObject(narrowCard, root, { card: values })
+            verify(card)
+            const label = findChild(card, data.label)
+            compare(label.text, data.text)
+            verify(label.truncated, "not cut")
+            compare(label.lineCount, 1)
+            // Within the text column, left of the pencil.
+            const pencil = findChild(card, "editGroupButton")
+            const right = label.mapToItem(card, label.width, 0).x
+            verify(right <= pencil.x, right + " runs under the pencil at " + pencil.x)
+            verify(label.contentWidth <= label.width + 0.5, "drawn wider than its place")
+        }
+    }
 }
