@@ -26,6 +26,7 @@
 #include "ui/qmlservices.h"
 #include "venue/location/locationstack.h"
 
+#include <QJsonObject>
 #include <QMutexLocker>
 #include <QNetworkReply>
 #include <QQmlContext>
@@ -121,6 +122,23 @@ public:
         QMutexLocker lock(&state.mutex);
         state.lunch = qvn::dev::DevLunch();
         state.lunch.seed(state);
+    }
+    /// The name of the canteen the group's round of today was decided for; empty: none.
+    Q_INVOKABLE QString decidedCanteen(const QString &groupId) const
+    {
+        qvn::dev::DevState &state = m_env.server().server().state();
+        QMutexLocker lock(&state.mutex);
+        const QDate today = state.lunch.today();
+        for (const qvn::dev::DevLunchSession &session : std::as_const(state.lunch.sessions)) {
+            if (session.groupId != groupId || session.day != today || session.status != u"decided"
+                || !session.destinationCanteenId)
+                continue;
+            for (const QJsonObject &canteen : state.lunch.canteens()) {
+                if (canteen.value(QStringLiteral("id")).toString() == *session.destinationCanteenId)
+                    return canteen.value(QStringLiteral("name")).toString();
+            }
+        }
+        return {};
     }
     /// The other members of today's open rounds swipe and finish; answers how many rounds.
     Q_INVOKABLE int act() { return qvn::dev::actLunchBots(m_env.server().server()); }

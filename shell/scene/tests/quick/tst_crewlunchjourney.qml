@@ -97,8 +97,9 @@ Item {
             }
             tryVerify(function () { return findChild(socials(), "foodRecommendation") !== null }, 10000)
             compare(lunchBots.act(), 1)
+            tryVerify(function () { return lunchBots.decidedCanteen("g-lunch") !== "" }, 10000)
+            const canteen = lunchBots.decidedCanteen("g-lunch")
             tryVerify(function () { return item("topPickCanteen").text !== "" }, 10000)
-            const canteen = item("topPickCanteen").text
 
             // Back to the list, then the crew's page again: where the crew eats today.
             const result = item("resultScroll")
@@ -112,7 +113,7 @@ Item {
             // "Guide me there": the navigate tab plans the route to the canteen.
             harness.clear()
             tap("guideMeThere")
-            compare(ShellApp.selectedTab, "navigate")
+            tryCompare(ShellApp, "selectedTab", "navigate", 5000)
             const navigate = shell.screen("navigate")
             const model = navigate.screen.model
             tryVerify(function () {
