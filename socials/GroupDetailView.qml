@@ -201,10 +201,37 @@ Item {
                 }
                 Item { width: 1; height: 4 }
                 PrimaryButton {
+                    id: startSwiping
                     objectName: "startSwiping"
                     width: parent.width
                     fullWidth: true
                     text: qsTr("Start swiping")
+                    Accessible.name: text
+                    // The swipe gesture's symbol before the label, as the kit's guide button
+                    // sets its arrow.
+                    contentItem: Item {
+                        implicitWidth: swipeRow.implicitWidth
+                        implicitHeight: swipeRow.implicitHeight
+                        Row {
+                            id: swipeRow
+                            anchors.centerIn: parent
+                            spacing: 8
+                            AppIcon {
+                                objectName: "startSwipingSymbol"
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: "hand.draw.fill"
+                                size: 16
+                                color: swipeLabel.color
+                            }
+                            Text {
+                                id: swipeLabel
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: startSwiping.text
+                                font: startSwiping.font
+                                color: KitMath.brightness(startSwiping.foreground, startSwiping.shownBrightness)
+                            }
+                        }
+                    }
                     onClicked: page.screen.startGroupLunch(page.lunch, page.groupId)
                 }
             }

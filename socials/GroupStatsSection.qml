@@ -7,9 +7,9 @@ import Quorvane.Ui
 // week's leaderboard (the first place in the accent colour) and where the figures come from.
 // Only with a lunch together or someone ranked. `model` is a `GroupStatsModel`.
 //
-// Slots the tab fills with the profile's views: `weekHoursBars` (given `title` and `days`),
-// `campusStreakRow` (given `streakDays`, `text` and `days`; by default a plain "N-day streak"
-// line) and `avatarView` (the kit's initials circle when none is given).
+// Slots the tab fills with the profile's views: `weekHoursBars` (given `title`, `days` in the
+// bars' row form and `model`, whose `barHeight` sizes them), `campusStreakRow` (given
+// `streakDays`, `text`, `a11yValue` and `days`; by default a plain "N-day streak" line) and `avatarView` (the kit's initials circle when none is given).
 Column {
     id: section
     objectName: "groupStatsSection"
@@ -54,9 +54,11 @@ Column {
                 active: section.model !== null && section.model.bars.length > 0 && section.weekHoursBars !== null
                 visible: active
                 sourceComponent: section.weekHoursBars
+                // The chart reads its days' labels and heights from the rows and the model.
                 onLoaded: {
                     item.width = Qt.binding(function () { return width })
                     if (item.hasOwnProperty("title")) item.title = qsTr("On campus this week, together")
+                    if (item.hasOwnProperty("model")) item.model = Qt.binding(function () { return section.model })
                     if (item.hasOwnProperty("days")) item.days = Qt.binding(function () { return section.model ? section.model.bars : [] })
                 }
             }
@@ -87,10 +89,18 @@ Column {
                 active: section.model !== null && section.model.streakDays >= 1
                 visible: active
                 sourceComponent: section.campusStreakRow ? section.campusStreakRow : plainStreak
+                // The stand-in is a plain line; the profile's row has its own wording and a
+                // read-out of the week.
                 onLoaded: {
+                    const standIn = section.campusStreakRow === null
                     item.width = Qt.binding(function () { return width })
                     item.streakDays = Qt.binding(function () { return section.model ? section.model.streakDays : 0 })
-                    if (item.hasOwnProperty("text")) item.text = Qt.binding(function () { return section.model ? section.model.streakText : "" })
+                    if (item.hasOwnProperty("text"))
+                        item.text = Qt.binding(function () {
+                            return section.model ? (standIn ? section.model.streakText : section.model.streakRowText) : ""
+                        })
+                    if (item.hasOwnProperty("a11yValue"))
+                        item.a11yValue = Qt.binding(function () { return section.model ? section.model.streakA11yValue : "" })
                     item.days = Qt.binding(function () { return section.model ? section.model.streakWeek : [] })
                 }
             }

@@ -5,6 +5,7 @@
 #include "core/types/jsoncodec.h"
 #include "food/grouplunchhistory.h"
 #include "sharing/presence/log/presencelog.h"
+#include "sharing/stats/weekbars.h"
 
 #include <QVariantMap>
 
@@ -16,8 +17,7 @@ QVariantList dayList(const QList<PresenceStats::DayHours> &days)
 {
     QVariantList list;
     for (const PresenceStats::DayHours &day : days)
-        list.append(QVariantMap { { QStringLiteral("label"), day.label },
-            { QStringLiteral("hours"), day.hours }, { QStringLiteral("day"), day.day } });
+        list.append(weekbars::dayRow(day));
     return list;
 }
 
@@ -77,6 +77,21 @@ QVariantList GroupStatsModel::bars() const
 QVariantList GroupStatsModel::streakWeek() const
 {
     return dayList(m_view.streakWeek);
+}
+
+double GroupStatsModel::barHeight(double hours, bool grown) const
+{
+    return weekbars::height(hours, weekbars::scale(m_view.bars), grown);
+}
+
+QString GroupStatsModel::streakRowText() const
+{
+    return weekbars::streakText(m_view.streakDays);
+}
+
+QString GroupStatsModel::streakA11yValue() const
+{
+    return weekbars::streakA11yValue(m_view.streakWeek);
 }
 
 QVariantList GroupStatsModel::tiles() const

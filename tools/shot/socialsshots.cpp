@@ -140,7 +140,8 @@ public:
         engine.loadData(QByteArrayLiteral(
             "import QtQuick\nimport Quorvane.Ui\nimport Quorvane.Profile\nimport Quorvane.Socials\n"
             "PhoneWindow { visible: true; content: Component { SocialsView {\n"
-            "    weekHoursBars: Component { WeekHoursBars {} } } } }\n"));
+            "    weekHoursBars: Component { WeekHoursBars {} }\n"
+            "    campusStreakRow: Component { CampusStreakRow {} } } } }\n"));
         auto *window = engine.rootObjects().isEmpty()
             ? nullptr
             : qobject_cast<QQuickWindow *>(engine.rootObjects().first());

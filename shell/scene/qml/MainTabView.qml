@@ -87,6 +87,7 @@ Item {
         SocialsView {
             avatarView: avatarComponent
             weekHoursBars: weekHoursBarsComponent
+            campusStreakRow: campusStreakRowComponent
         }
     }
     Component {
@@ -124,10 +125,16 @@ Item {
         id: avatarComponent
         AvatarView {}
     }
-    // The profile's week bar chart, for a friend's week on the friend page.
+    // The profile's week bar chart, for a friend's week on the friend page and a group's
+    // week on the group page.
     Component {
         id: weekHoursBarsComponent
         WeekHoursBars {}
+    }
+    // The profile's campus streak row, for the user's own streak on a group's page.
+    Component {
+        id: campusStreakRowComponent
+        CampusStreakRow {}
     }
     // A canteen's menu with its day chips, in the canteen's detail card.
     Component {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Qt Quick tests of the group page's blocks on real models against the in-process dev server:
-// the demo user's "Lunch crew" with the server's past lunches, and a lunch decided today.
+// the demo user's "Lunch crew" with the server's past lunches, a lunch decided today, and Ada's
+// sample week for the statistics with the profile's bars and streak row in their slots.
 // QML sees `groupBlocks` besides the harness.
 #include "core/appmodel.h"
 #include "core/apptab.h"
@@ -10,6 +11,7 @@
 #include "socials/groupstatsmodel.h"
 #include "tools/devserver/devserver.h"
 #include "tools/devserver/devstate.h"
+#include "tools/screentest/samplepresence.h"
 #include "tools/screentest/screenquicktest.h"
 #include "tools/screentest/screentestenv.h"
 
@@ -23,6 +25,7 @@
 Q_IMPORT_QML_PLUGIN(Quorvane_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Quorvane_FoodPlugin)
 Q_IMPORT_QML_PLUGIN(Quorvane_SocialsPlugin)
+Q_IMPORT_QML_PLUGIN(Quorvane_ProfilePlugin)
 
 namespace {
 
@@ -34,8 +37,9 @@ class GroupBlocks : public QObject
 public:
     qvn::testing::ScreenTestEnv *env = nullptr;
 
-    /// A fresh history and page models for `groupId`, the page showing.
-    Q_INVOKABLE void open(const QString &groupId)
+    /// A fresh history and page models for `groupId`, the page showing; with `presence` the
+    /// statistics read Ada's sample week, else no presence figures.
+    Q_INVOKABLE void open(const QString &groupId, bool presence = false)
     {
         m_page.reset();
         m_stats.reset();
@@ -51,6 +55,11 @@ public:
         qvn::GroupStatsModel::Services stats;
         stats.app = &env->app();
         stats.history = m_history.get();
+        if (presence) {
+            if (!m_presence)
+                m_presence = std::make_unique<qvn::testing::SamplePresence>(env->app());
+            stats.presence = m_presence->log();
+        }
         m_stats = std::make_unique<qvn::GroupStatsModel>(stats);
         m_stats->setGroupId(groupId);
         m_page->setShowing(true);
@@ -100,6 +109,7 @@ private:
         return object;
     }
 
+    std::unique_ptr<qvn::testing::SamplePresence> m_presence;
     std::unique_ptr<qvn::GroupLunchHistory> m_history;
     std::unique_ptr<qvn::GroupDetailModel> m_page;
     std::unique_ptr<qvn::GroupStatsModel> m_stats;

@@ -3,6 +3,7 @@ import QtQuick
 import QtTest
 import Quorvane.Ui
 import Quorvane.Socials
+import Quorvane.Profile
 
 // The group page's blocks on the page's real models: where the crew eats today with "Guide me
 // there", who is near lunch, the past lunches with the verdict, and the group's statistics.
@@ -21,7 +22,13 @@ Item {
             spacing: 14
             GroupTodayBlock { objectName: "today"; width: parent.width; model: parent.page }
             GroupPresenceBlock { objectName: "presence"; width: parent.width; model: parent.page }
-            GroupStatsSection { objectName: "stats"; width: parent.width; model: parent.stats }
+            GroupStatsSection {
+                objectName: "stats"
+                width: parent.width
+                model: parent.stats
+                weekHoursBars: Component { WeekHoursBars {} }
+                campusStreakRow: Component { CampusStreakRow {} }
+            }
             GroupPastLunchesBlock { objectName: "past"; width: parent.width; model: parent.page }
         }
     }
@@ -39,9 +46,10 @@ Item {
         }
         function cleanup() {
             groupBlocks.close()
+            SystemPrefs.reduceMotion = false
         }
-        function show(groupId) {
-            groupBlocks.open(groupId)
+        function show(groupId, presence) {
+            groupBlocks.open(groupId, presence === true)
             view = createTemporaryObject(blocksComponent, root, { page: groupBlocks.page(), stats: groupBlocks.stats() })
         }
         function item(name) {
@@ -74,6 +82,33 @@ Item {
             compare(item("groupStatTile_3").value, "\u2013") // nobody ranked without a presence log
             verify(!item("groupLeaderboard").visible)
             verify(!item("groupStreakRow").visible)
+        }
+
+        // The group's week drawn by the profile's chart: each day labelled, the fullest one at
+        // full height, the others by their hours; the user's streak in the profile's row.
+        function test_2b_statsBarsAndStreakFromTheWeek() {
+            SystemPrefs.reduceMotion = true // the bars stand at their heights at once
+            show("g-lunch", true)
+            const stats = groupBlocks.stats()
+            tryVerify(function () { return item("stats").visible && stats.bars.length === 7 }, 10000)
+            const chart = item("groupWeekBars").item
+            verify(chart, "no week chart")
+            let tallest = 0
+            for (let i = 0; i < 7; ++i) {
+                const column = findChild(chart, "barColumn_" + i)
+                verify(column, "no column " + i)
+                const day = stats.bars[i]
+                verify(day.shortLabel !== "", "day " + i + " has no label")
+                const bar = findChild(column, "bar")
+                compare(bar.height, stats.barHeight(day.hours, true), "day " + i)
+                compare(bar.opacity, day.hasHours ? 0.55 : 0.15, "day " + i)
+                tallest = Math.max(tallest, bar.height)
+            }
+            compare(tallest, 72)
+            const streak = item("groupStreakRow").item
+            verify(streak.streakDays >= 1)
+            compare(findChild(streak, "streakText").text, stats.streakRowText)
+            verify(/ of 7 days on campus this week$/.test(streak.a11yValue), streak.a11yValue)
         }
 
         function test_3_whereYouAreEatingGuidesThere() {
