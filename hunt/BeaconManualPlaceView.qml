@@ -189,12 +189,24 @@ Item {
                 }
             }
             PrimaryButton {
+                id: submit
                 objectName: "manualSubmit"
                 fullWidth: true
                 width: parent.width
-                text: sheet.model ? (sheet.model.sending ? "…  " : "") + sheet.model.buttonText : ""
+                text: sheet.model ? sheet.model.buttonText : ""
                 enabled: sheet.model ? sheet.model.canSubmit || sheet.model.valid : false
                 onClicked: sheet.model.submit()
+                // While the answer is awaited, a spinner just before the label.
+                BusyIndicator {
+                    objectName: "manualSending"
+                    running: sheet.model ? sheet.model.sending : false
+                    visible: running
+                    width: 18
+                    height: 18
+                    anchors.verticalCenter: parent.verticalCenter
+                    x: submit.contentItem.x + (submit.contentItem.width - submit.contentItem.contentWidth) / 2 - width - 6
+                    palette.dark: submit.foreground
+                }
             }
         }
     }
