@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import QtQuick.Controls
+import Qt5Compat.GraphicalEffects as GE
 import Quorvane.Ui
 import Quorvane.Hunt
 
@@ -81,9 +82,15 @@ Item {
             // in where it does not (the software renderer).
             readonly property bool drawsMap: GraphicsInfo.api !== GraphicsInfo.Software
                                              && GraphicsInfo.api !== GraphicsInfo.Unknown
+            // Rounded like its frame (a clip is square): the map draws into a masked layer.
             Loader {
+                id: mapLoader
                 anchors.fill: parent
                 active: map.drawsMap
+                layer.enabled: active
+                layer.effect: GE.OpacityMask {
+                    maskSource: Rectangle { width: mapLoader.width; height: mapLoader.height; radius: map.radius }
+                }
                 sourceComponent: HuntMapView {
                     objectName: "manualMapView"
                     placement: sheet.model
