@@ -196,16 +196,17 @@ Item {
                         }
                         AppIcon {
                             objectName: "refreshButton"
-                            readonly property bool enabledNow: huntScreen.header.loading !== true
+                            // Off while a load runs: its taps and the screen reader's press alike.
+                            enabled: huntScreen.header.loading !== true
                             anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter
                             name: "arrow.clockwise"
                             size: 18
                             color: AppPalette.accent
-                            opacity: enabledNow ? 1 : 0.4
+                            opacity: enabled ? 1 : 0.4
                             Accessible.role: Accessible.Button
                             Accessible.name: qsTr("Refresh")
-                            TapHandler { enabled: parent.enabledNow; onTapped: huntScreen.refresh() }
+                            TapHandler { onTapped: huntScreen.refresh() }
                         }
                     }
                     Text {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import QtQuick.Controls
+import Qt5Compat.GraphicalEffects as GE
 import Quorvane.Ui
 import Quorvane.Hunt
 
@@ -81,9 +82,15 @@ Item {
             // in where it does not (the software renderer).
             readonly property bool drawsMap: GraphicsInfo.api !== GraphicsInfo.Software
                                              && GraphicsInfo.api !== GraphicsInfo.Unknown
+            // Rounded like its frame (a clip is square): the map draws into a masked layer.
             Loader {
+                id: mapLoader
                 anchors.fill: parent
                 active: map.drawsMap
+                layer.enabled: active
+                layer.effect: GE.OpacityMask {
+                    maskSource: Rectangle { width: mapLoader.width; height: mapLoader.height; radius: map.radius }
+                }
                 sourceComponent: HuntMapView {
                     objectName: "manualMapView"
                     placement: sheet.model
@@ -182,12 +189,24 @@ Item {
                 }
             }
             PrimaryButton {
+                id: submit
                 objectName: "manualSubmit"
                 fullWidth: true
                 width: parent.width
-                text: sheet.model ? (sheet.model.sending ? "…  " : "") + sheet.model.buttonText : ""
+                text: sheet.model ? sheet.model.buttonText : ""
                 enabled: sheet.model ? sheet.model.canSubmit || sheet.model.valid : false
                 onClicked: sheet.model.submit()
+                // While the answer is awaited, a spinner just before the label.
+                BusyIndicator {
+                    objectName: "manualSending"
+                    running: sheet.model ? sheet.model.sending : false
+                    visible: running
+                    width: 18
+                    height: 18
+                    anchors.verticalCenter: parent.verticalCenter
+                    x: submit.contentItem.x + (submit.contentItem.width - submit.contentItem.contentWidth) / 2 - width - 6
+                    palette.dark: submit.foreground
+                }
             }
         }
     }

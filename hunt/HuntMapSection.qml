@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
+import Qt5Compat.GraphicalEffects as GE
 import Quorvane.Ui
 import Quorvane.Hunt
 
-// The hunt map: 200 points high, the app's map (`HuntMapView`) with the user's dot ("You"), one
-// marker per beacon with a hint (bigger with a thick ring when selected, dimmed on another
-// floor), the selected hint's circle, and the legend of the four states in the bottom-leading
-// corner. The camera frames the content by itself until the user moves the map; a tap on a
-// marker selects its beacon.
+// The hunt map: 200 points high with corners rounded 16 points, the app's map (`HuntMapView`)
+// with the user's dot ("You"), one marker per beacon with a hint (bigger with a thick ring when
+// selected, dimmed on another floor), the selected hint's circle, and the legend of the four
+// states in the bottom-leading corner. The camera frames the content by itself until the user
+// moves the map; a tap on a marker selects its beacon.
 Item {
     id: section
 
@@ -32,10 +33,16 @@ Item {
         clip: true
 
         // The app's map where the scene graph draws geometry; the plain ground with drawn
-        // discs stands in where it does not (the software renderer).
+        // discs stands in where it does not (the software renderer). A clip is square, so the
+        // map draws into a layer masked by the frame's rounded shape.
         Loader {
+            id: mapLoader
             anchors.fill: parent
             active: section.drawsMap
+            layer.enabled: active
+            layer.effect: GE.OpacityMask {
+                maskSource: Rectangle { width: mapLoader.width; height: mapLoader.height; radius: ground.radius }
+            }
             sourceComponent: HuntMapView {
                 objectName: "huntMapView"
                 hunt: section.hunt

@@ -89,6 +89,8 @@ public:
     [[nodiscard]] std::optional<map::MapOverlayId> circleOverlay() const;
     /// Marker pictures drawn so far (one per look).
     [[nodiscard]] qsizetype picturesDrawn() const { return m_pictures.size(); }
+    /// Whether the base map is on the view (false without a tile address and while it loads).
+    [[nodiscard]] bool baseMapShown() const { return m_baseMap.has_value(); }
 
     /// `kCirclePoints` points `radiusM` metres around `centre` (flat earth), north first, clockwise.
     [[nodiscard]] static QList<map::MapCoordinate> circle(map::MapCoordinate centre, double radiusM);

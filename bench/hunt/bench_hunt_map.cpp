@@ -5,7 +5,6 @@
 #include "hunt/huntmapview.h"
 #include "platform/map/mapview.h"
 
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 using namespace qvn;
@@ -48,14 +47,3 @@ void BM_HuntMapUpdate50(benchmark::State &state)
 BENCHMARK(BM_HuntMapUpdate50)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

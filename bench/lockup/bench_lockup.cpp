@@ -8,10 +8,8 @@
 //    scale; no target).
 #include "shell/launch/lockupdrawing.h"
 #include "shell/launch/splashtimeline.h"
-#include "ui/appfonts.h"
 #include "ui/pinpaths.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
@@ -55,17 +53,3 @@ void BM_FillTable(benchmark::State &state)
 BENCHMARK(BM_FillTable)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    AppFonts::registerBundledFonts();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -22,7 +22,6 @@
 #include "ui/themecolor.h"
 #include "venue/store/geojsonwriter.h"
 
-#include <QGuiApplication>
 #include <QJsonDocument>
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -161,14 +160,3 @@ void BM_EqualMeWrites(benchmark::State &state)
 BENCHMARK(BM_EqualMeWrites)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

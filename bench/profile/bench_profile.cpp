@@ -20,10 +20,8 @@
 #include "profile/pickedphotoreader.h"
 #include "profile/ringlapitem.h"
 #include "profile/stats/engine/ringgeometry.h"
-#include "ui/appfonts.h"
 
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -175,15 +173,3 @@ void BM_CropEncode12Mpx(benchmark::State &state)
 BENCHMARK(BM_CropEncode12Mpx)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    AppFonts::registerBundledFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -9,7 +9,6 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <limits>
@@ -127,13 +126,3 @@ void BM_RecognizeSampleScreenshot(benchmark::State &state)
 BENCHMARK(BM_RecognizeSampleScreenshot)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

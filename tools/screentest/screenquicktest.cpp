@@ -98,6 +98,17 @@ public:
         faults.pathPrefix = pathPrefix;
         m_env.server().server().setFaults(faults);
     }
+    /// From now on the server's answers under `pathPrefix` wait until `releaseHeld`, so a
+    /// screen can be looked at while its load runs.
+    Q_INVOKABLE void hold(const QString &pathPrefix) { m_env.server().server().holdAnswers(pathPrefix); }
+    /// Answers held now.
+    Q_INVOKABLE int heldCount() const { return m_env.server().server().heldCount(); }
+    /// Stops holding and sends every held answer.
+    Q_INVOKABLE void releaseHeld()
+    {
+        m_env.server().server().stopHolding();
+        m_env.server().server().releaseHeld();
+    }
     /// The dev server stops as the app sees it (refused connections, its state kept), and
     /// starts again on the same port; `startServer` answers false when the port was taken.
     Q_INVOKABLE void stopServer() { m_env.server().stop(); }

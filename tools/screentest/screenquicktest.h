@@ -16,7 +16,8 @@ class ScreenTestEnv;
 /// (the app model's guidance title), `failFriends(on)` (the server fails the friends list),
 /// `failPath(prefix)` (the server fails requests under a path until called with ""),
 /// `stopServer()` and `startServer()` (refused connections, then the server on its port again),
-/// `answerPath(prefix, status, body)` (a canned answer instead), `pinServerTime()` (the server's
+/// `answerPath(prefix, status, body)` (a canned answer instead), `hold(prefix)`, `heldCount()` and
+/// `releaseHeld()` (answers under a path wait until released), `pinServerTime()` (the server's
 /// time of day is the manual clock's), `refreshFriends()` (the app model reloads its friends), scripted
 /// speech
 /// (`answerSpeech(granted)`, `answerMicrophone(granted)`, `deliverSpeech(text, isFinal)`,

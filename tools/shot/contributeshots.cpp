@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "tools/shot/contributeshots.h"
 
-#include "contribute/api/apiclientcontributeapi.h"
 #include "contribute/api/sharedcontributeapi.h"
 #include "contribute/records/uploadmanifest.h"
 #include "contribute/screens/contributemapview.h"
@@ -27,6 +26,7 @@
 #include "tools/devserver/devserver.h"
 #include "tools/devserver/devstate.h"
 #include "tools/screentest/screentestenv.h"
+#include "tools/shot/shotcontributeapi.h"
 #include "tools/shot/shotitems.h"
 #include "tools/shot/shotjobs.h"
 #include "tools/shot/shotwait.h"
@@ -49,10 +49,8 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <coroutine>
 #include <memory>
 #include <utility>
-#include <vector>
 
 namespace qvn {
 namespace {
@@ -65,55 +63,7 @@ QTextStream &err()
 
 using shot::findItem;
 
-/// The app's interface to the dev server, with canned answers and answers held back for the
-/// picture: a held request answers 503 when the picture is made, so nothing is left waiting.
-class ShotContributeAPI : public ContributeAPI
-{
-public:
-    explicit ShotContributeAPI(APIClient &client)
-        : m_inner(client)
-    {
-    }
-
-    QMap<QString, Answer> canned; ///< by path prefix
-    QStringList held; ///< path prefixes
-
-    QCoro::Task<Answer> rawRequest(
-        QByteArray method, QString path, std::optional<QByteArray> body, Headers headers) override
-    {
-        for (const QString &prefix : std::as_const(held)) {
-            if (path.startsWith(prefix)) {
-                co_await Held { this };
-                co_return Answer { QByteArray("{\"error\": \"held\"}"), 503 };
-            }
-        }
-        for (auto it = canned.cbegin(); it != canned.cend(); ++it) {
-            if (path.startsWith(it.key()))
-                co_return it.value();
-        }
-        co_return co_await m_inner.rawRequest(
-            std::move(method), std::move(path), std::move(body), std::move(headers));
-    }
-
-    /// Lets the held requests end; none are held from then on.
-    void release()
-    {
-        held.clear();
-        for (std::coroutine_handle<> request : std::exchange(m_waiting, {}))
-            request.resume();
-    }
-
-private:
-    struct Held
-    {
-        ShotContributeAPI *api;
-        [[nodiscard]] bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<> request) { api->m_waiting.push_back(request); }
-        void await_resume() const noexcept { }
-    };
-    APIClientContributeAPI m_inner;
-    std::vector<std::coroutine_handle<>> m_waiting;
-};
+using shot::ShotContributeAPI;
 
 /// What one picture works with, made afresh for each.
 struct Visit
@@ -219,7 +169,8 @@ public:
             m_screen = window ? window->findChild<ContributeScreen *>() : nullptr;
             if (m_screen && m_screen->ready() && runSteps(steps)) {
                 shot::runFor(400);
-                const QImage image = window->grabWindow();
+                // A pushed page wholly in view, not halfway in.
+                const QImage image = shot::grabSettled(*window);
                 drawn = !image.isNull() && image.save(path, "PNG");
             }
             // Nothing is left waiting on the server when the screen goes.

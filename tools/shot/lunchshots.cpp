@@ -102,7 +102,8 @@ public:
         bool drawn = false;
         if (ok) {
             shot::runFor(400); // appearing states and the pills' slide
-            const QImage image = window->grabWindow();
+            // A pushed page wholly in view, not halfway in.
+            const QImage image = shot::grabSettled(*window);
             drawn = !image.isNull() && image.save(path, "PNG");
         }
         // Held answers go before the window does, so nothing waits on a gone screen.

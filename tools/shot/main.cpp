@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // qvn-shot --screen shell|onboarding --out DIR [--state NAME]... [--list]
 // qvn-shot --screen shell|onboarding --all DIR     (the same: every state into DIR)
-// (--screen map, navigate, schedule and contribute: see tools/shot/mapshots.h, navigateshots.h,
-// scheduleshots.h and contributeshots.h)
+// (--screen map, navigate, schedule, contribute and hunt: see tools/shot/mapshots.h,
+// navigateshots.h, scheduleshots.h, contributeshots.h and huntshots.h)
 //
 // Renders screen states to PNG files (DIR/<screen>-<state>.png, 390×844 at the window's scale)
 // on a whole app against the in-process dev server: the sample campus, the demo user, the real
@@ -58,6 +58,7 @@
 #include "tools/screentest/screentestenv.h"
 #include "tools/screentest/signinharness.h"
 #include "tools/shot/contributeshots.h"
+#include "tools/shot/huntshots.h"
 #include "tools/shot/lunchshots.h"
 #include "tools/shot/mapshots.h"
 #include "tools/shot/motionshots.h"
@@ -265,7 +266,8 @@ bool shoot(const QJsonObject &state, const QString &path, testing::ScreenTestEnv
     // The page's first paint; with a refusal the pill pushes the page down and it paints anew.
     if (reauth)
         shot::runFor(refusal ? 1200 : 300);
-    const QImage image = window->grabWindow();
+    // A pushed page wholly in view, not halfway in.
+    const QImage image = shot::grabSettled(*window);
     SplashTimeline::useForNewTimelines(nullptr, nullptr);
     shell.setShowProfile(false);
     env.app().setNeedsSSOReauth(false);
@@ -289,7 +291,8 @@ int main(int argc, char **argv)
         if (qstrcmp(argv[i], "--screen") == 0
             && (qstrcmp(argv[i + 1], "map") == 0 || qstrcmp(argv[i + 1], "navigate") == 0
                 || qstrcmp(argv[i + 1], "lunch") == 0 || qstrcmp(argv[i + 1], "socials") == 0
-                || qstrcmp(argv[i + 1], "motion") == 0 || qstrcmp(argv[i + 1], "contribute") == 0)
+                || qstrcmp(argv[i + 1], "motion") == 0 || qstrcmp(argv[i + 1], "contribute") == 0
+                || qstrcmp(argv[i + 1], "hunt") == 0)
             && !scale)
             scale = QByteArray("2");
     }
@@ -310,7 +313,7 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     parser.addOptions({ { "screen",
                             "The screen whose states are drawn (shell, onboarding, map, navigate, lunch, "
-                            "socials, motion, contribute).",
+                            "socials, motion, contribute, hunt).",
                             "name", "shell" },
         { "state", "A state to draw (default: all).", "name" },
         { "out", "Folder for the PNG files (map: the PNG file).", "dir" },
@@ -319,7 +322,8 @@ int main(int argc, char **argv)
             "theme" },
         { "size", "map: the window's size in points (390x844).", "WxH" },
         { "scale", "Device pixels per point (2).", "N" },
-        { "all", "map, navigate, lunch, socials, motion, contribute: every state in every theme into DIR.",
+        { "all",
+            "map, navigate, lunch, socials, motion, contribute, hunt: every state in every theme into DIR.",
             "dir" },
         { "backend", "map: the map back end (system, vector).", "name" },
         { "scene", "map: a scene snapshot to draw instead of a state.", "file" } });
@@ -340,6 +344,8 @@ int main(int argc, char **argv)
         return runMotionShots(parser);
     if (parser.value("screen") == u"contribute")
         return runContributeShots(parser);
+    if (parser.value("screen") == u"hunt")
+        return runHuntShots(parser);
 
     QFile file(QStringLiteral(":/qvn/shot/%1.states.json").arg(parser.value("screen")));
     if (!file.open(QIODevice::ReadOnly)) {

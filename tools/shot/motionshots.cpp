@@ -88,7 +88,8 @@ public:
             m_screen = window ? window->findChild<MotionCaptureScreen *>() : nullptr;
             if (m_screen && m_screen->ready() && settle() && runSteps(steps, *window)) {
                 shot::runFor(300);
-                const QImage image = window->grabWindow();
+                // A pushed page wholly in view, not halfway in.
+                const QImage image = shot::grabSettled(*window);
                 drawn = !image.isNull() && image.save(path, "PNG");
             }
             m_screen = nullptr;

@@ -174,7 +174,8 @@ bool shootOnboarding(const QJsonObject &state, const QString &path, testing::Scr
         }
         if (ready) {
             runFor(600); // the step's arrival and the sheet's rise
-            const QImage image = window->grabWindow();
+            // A pushed page wholly in view, not halfway in.
+            const QImage image = shot::grabSettled(*window);
             drawn = !image.isNull() && image.save(path, "PNG");
         }
     }

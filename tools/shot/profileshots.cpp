@@ -186,7 +186,8 @@ public:
             }
         }
         shot::runFor(400);
-        const QImage image = window->grabWindow();
+        // A pushed page wholly in view, not halfway in.
+        const QImage image = shot::grabSettled(*window);
         const bool drawn = !image.isNull() && image.save(path, "PNG");
         m_env.server().server().stopHolding();
         m_env.server().server().releaseHeld();

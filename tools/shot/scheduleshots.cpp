@@ -208,7 +208,8 @@ public:
                 err() << "qvn-shot: a step of " << state.value("name").toString()
                       << " did not run: " << QJsonDocument(failed).toJson(QJsonDocument::Compact) << Qt::endl;
             shot::runFor(700); // sheets, menus and fades play on the window's time
-            const QImage image = window->grabWindow();
+            // A pushed page wholly in view, not halfway in.
+            const QImage image = shot::grabSettled(*window);
             result = ok && !image.isNull() && image.save(path, "PNG") ? 0 : 1;
         }
         m_timetable->reset();

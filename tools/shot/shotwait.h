@@ -3,6 +3,11 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTextStream>
+#include <algorithm>
 #include <functional>
 
 namespace qvn::shot {
@@ -26,6 +31,43 @@ inline bool runUntil(const std::function<bool()> &done, int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return true;
+}
+
+/// The stack views at or under `root`, down the visual tree.
+inline void collectStacks(QQuickItem *root, QList<QQuickItem *> &stacks)
+{
+    if (!root)
+        return;
+    if (root->inherits("QQuickStackView"))
+        stacks.append(root);
+    for (QQuickItem *child : root->childItems())
+        collectStacks(child, stacks);
+}
+
+/// Runs the event loop until no stack view at or under `root` is moving a page in or out, so a
+/// picture shows the page pushed (or popped to), not two halves in the middle of the move; at
+/// most `ms`. Whether they all came to rest.
+inline bool waitForStacks(QQuickItem *root, int ms = 5000)
+{
+    return runUntil(
+        [root] {
+            QList<QQuickItem *> stacks;
+            collectStacks(root, stacks);
+            return std::none_of(stacks.cbegin(), stacks.cend(),
+                [](const QQuickItem *stack) { return stack->property("busy").toBool(); });
+        },
+        ms);
+}
+
+/// The window's picture once its stack views have come to rest (`waitForStacks`); a null
+/// image, said on stderr, when a page is still moving after 5 s.
+inline QImage grabSettled(QQuickWindow &window)
+{
+    if (!waitForStacks(window.contentItem())) {
+        QTextStream(stderr) << "qvn-shot: a page was still moving in its stack" << Qt::endl;
+        return {};
+    }
+    return window.grabWindow();
 }
 
 } // namespace qvn::shot

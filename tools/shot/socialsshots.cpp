@@ -163,7 +163,8 @@ public:
         bool drawn = false;
         if (ok) {
             shot::runFor(400);
-            const QImage image = window->grabWindow();
+            // A pushed page wholly in view, not halfway in.
+            const QImage image = shot::grabSettled(*window);
             drawn = !image.isNull() && image.save(path, "PNG");
         }
         m_env.server().server().stopHolding();

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Qt Quick tests of the beacon hunt screens on a whole app against the in-process dev server,
 // the location side replayed and time on the manual clock. `huntHarness` hands the page an
-// opener's environment (the app's server interface and a position the test sets) and scripts
-// the location permission.
+// opener's environment (the app's server interface and a position the test sets), scripts
+// the location permission and lets the scanner hear a beacon.
 #include "contribute/api/apiclientcontributeapi.h"
 #include "contribute/screens/contributeenvironmentholder.h"
 #include "hunt/beaconhuntscreen.h"
+#include "platform/beacons/rangedbeacon.h"
 #include "platform/replay/sensorreplay.h"
 #include "tools/screentest/screenquicktest.h"
 #include "tools/screentest/screentestenv.h"
@@ -56,6 +57,16 @@ public:
         m_env.location().replay()->setAuthorization(status == u"denied"
                 ? qvn::AuthorizationStatus::Denied
                 : qvn::AuthorizationStatus::AuthorizedWhenInUse);
+    }
+
+    /// One ranging callback now in which the beacon `key` ("major:minor") is heard at `rssi`:
+    /// the hunt's scanner closes a window on it.
+    Q_INVOKABLE void hear(const QString &key, int rssi)
+    {
+        const QStringList parts = key.split(u':');
+        m_env.location().replay()->injectRanging({ m_env.clock().now(),
+            { qvn::RangedBeacon { parts.value(0).toInt(), parts.value(1).toInt(), rssi, 2.0,
+                qvn::RangedBeacon::Proximity::Near } } });
     }
 
 private:

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The hunt map on the map view under OpenGL: "You" only with a position, the markers' sizes
 // and fading, the selected hint's circle, the automatic camera until a gesture, a marker tap
-// selecting through the hunt screen (and the selected one staying so), and a map tap pinning
-// on the placement map.
+// selecting through the hunt screen (and the selected one staying so), a map tap pinning
+// on the placement map, and the map section's rounded corners.
 #include "contribute/api/testsupport/recordingcontributeapi.h"
 #include "core/waitfortask.h"
 #include "hunt/beaconhuntscreen.h"
@@ -12,8 +12,15 @@
 #include "platform/map/mapview.h"
 #include "platform/replay/sensorreplay.h"
 
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(Quorvane_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Quorvane_HuntPlugin)
 
 using namespace qvn;
 
@@ -47,6 +54,39 @@ int peakAlpha(const QImage &image)
         for (int x = 0; x < image.width(); ++x)
             peak = std::max(peak, qAlpha(image.pixel(x, y)));
     return peak;
+}
+
+/// The map section on a blue window, 20 points in from its top-left corner.
+const char kSection[] = R"(
+import QtQuick
+import Quorvane.Hunt
+Window {
+    width: 360
+    height: 240
+    visible: true
+    color: "#0000ff"
+    HuntMapSection { x: 20; y: 20; width: 320 }
+}
+)";
+
+/// The first item of type T at or under `root`, down the visual tree (a loader's item hangs
+/// only there).
+template <typename T> T *findVisual(QQuickItem *root)
+{
+    if (auto *found = qobject_cast<T *>(root))
+        return found;
+    for (QQuickItem *child : root->childItems()) {
+        if (T *found = findVisual<T>(child))
+            return found;
+    }
+    return nullptr;
+}
+
+/// Whether two colours differ by at most 3 in every channel.
+bool near(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) <= 3 && std::abs(qGreen(a) - qGreen(b)) <= 3
+        && std::abs(qBlue(a) - qBlue(b)) <= 3;
 }
 
 struct Rig
@@ -241,6 +281,44 @@ private slots:
             tap({ 5, 5 }); // the ground between, so the next tap is no double tap
             QCOMPARE(rig.screen->controller()->selected()->key, key);
         }
+    }
+
+    void theSectionRoundsTheMapsCorners()
+    {
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData(kSection, QUrl(QStringLiteral("qrc:/huntmapsection.qml")));
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto *window = qobject_cast<QQuickWindow *>(root.get());
+        QVERIFY(window && QTest::qWaitForWindowExposed(window));
+        auto *view = findVisual<HuntMapView>(window->contentItem());
+        QVERIFY(view);
+        // Red ground past every edge of the map, so whatever of the map shows is red.
+        map::MapView &mapView = view->mapView();
+        QList<map::MapCoordinate> ring;
+        for (const QPointF corner :
+            { QPointF(-40, -40), QPointF(360, -40), QPointF(360, 240), QPointF(-40, 240) })
+            ring.append(*mapView.coordinateForPoint(corner));
+        mapView.addOverlay(map::MapOverlay::polygon({ ring }, map::MapColor::fromRgb(0xff0000), {}, 0),
+            map::MapOverlayLevel::AboveLabels);
+        const QImage image = window->grabWindow();
+        const auto at = [&image](double x, double y) {
+            return image.pixel(int(x * image.devicePixelRatio()), int(y * image.devicePixelRatio()));
+        };
+        const QRgb red = qRgb(255, 0, 0);
+        const QRgb blue = qRgb(0, 0, 255);
+        QVERIFY(near(at(180, 110), red)); // the middle is map
+        QVERIFY(near(at(21, 110), red)); // so is the straight left edge
+        QVERIFY(near(at(180, 21), red)); // and the top edge
+        // One point in from each corner lies outside a 16-point rounding: the window shows.
+        for (const QPointF corner :
+            { QPointF(21, 21), QPointF(338, 21), QPointF(21, 218), QPointF(338, 218) })
+            QVERIFY2(near(at(corner.x(), corner.y()), blue),
+                qPrintable(QStringLiteral("at %1,%2: %3")
+                               .arg(corner.x())
+                               .arg(corner.y())
+                               .arg(QColor(at(corner.x(), corner.y())).name())));
     }
 
     void aMapTapPinsOnThePlacementMap()

@@ -58,6 +58,7 @@ Item {
         function init() {
             harness.signIn()
             harness.failPath("")
+            harness.releaseHeld()
             huntHarness.clearPosition()
             huntHarness.setAuthorization("whenInUse")
         }
@@ -86,11 +87,45 @@ Item {
             compare(find(card, "huntingTitle").text, "Hunting " + row.key)
             compare(find(card, "readout").text, "Listening\u2026")
             compare(find(card, "placeButton").text, "Found it \u2014 place on the map")
-            // The same row again keeps the hunt as it is.
+            // A signal growing second by second: its number in dBm and "Warmer".
+            for (const rssi of [-84, -80, -76, -72, -68]) {
+                harness.advance(1)
+                huntHarness.hear(row.key, rssi)
+            }
+            tryVerify(() => /^-\d+$/.test(find(card, "readout").text))
+            compare(find(card, "trendPill").text, "Warmer")
+            const readout = find(card, "readout").text
+            // The same row again keeps the hunt and its history as they are.
             mouseClick(row)
             compare(find(card, "huntingTitle").text, "Hunting " + row.key)
+            compare(find(card, "readout").text, readout)
+            compare(find(card, "trendPill").text, "Warmer")
             mouseClick(find(card, "closeTarget"))
             tryCompare(card, "visible", false)
+        }
+
+        function test_whileTheListLoadsTheSpinnerShowsAndRefreshIsOff() {
+            huntHarness.setPosition("QHV.HG.E", 46.9509, 7.4374, 4.5)
+            harness.hold("/api/beacons/hunt")
+            const view = createTemporaryObject(stackComponent, root).currentItem
+            const spinner = find(view, "huntSpinner")
+            const refresh = find(view, "refreshButton")
+            tryVerify(() => harness.heldCount() === 1)
+            verify(spinner.visible && spinner.running)
+            compare(refresh.enabled, false)
+            compare(find(view, "emptyText").visible, false)
+            harness.releaseHeld()
+            tryVerify(() => view.hunt.header.loading === false)
+            verify(!spinner.visible)
+            verify(refresh.enabled)
+            // Once loaded the button reloads, and is off again while that load runs.
+            harness.hold("/api/beacons/hunt")
+            mouseClick(refresh)
+            verify(spinner.visible)
+            compare(refresh.enabled, false)
+            tryVerify(() => harness.heldCount() === 1)
+            harness.releaseHeld()
+            tryVerify(() => refresh.enabled)
         }
 
         function test_aFailedListShowsTheErrorAndRetries() {
@@ -112,14 +147,19 @@ Item {
         function test_trophyOpensTheLeaderboardAndStopsTheSession() {
             const view = open()
             const stack = view.StackView.view
+            // A beacon heard just before: the session's last upload still reaches the server.
+            const sent = harness.requests("/api/beacons/sightings")
+            harness.advance(1)
+            huntHarness.hear("4:1021", -70)
             mouseClick(find(view, "trophyButton"))
             tryCompare(stack, "depth", 2)
             tryCompare(stack, "busy", false)
             const board = stack.currentItem
             tryVerify(() => !view.hunt.sessionRunning)
+            tryVerify(() => harness.requests("/api/beacons/sightings") > sent)
             tryCompare(board.model, "loading", false)
             const asked = harness.requests("/api/beacons/leaderboard")
-            board.model.period = "all"
+            mouseClick(find(board, "segment_all"))
             tryCompare(board.model, "loading", false)
             compare(harness.requests("/api/beacons/leaderboard"), asked + 1)
             compare(board.model.period, "all")
@@ -169,7 +209,11 @@ Item {
             mouseClick(submit)
             verify(model.sending)
             compare(submit.enabled, false)
+            const spinner = find(sheet, "manualSending")
+            verify(spinner.visible)
+            compare(submit.text, "Submit")
             tryCompare(model, "hasResult", true)
+            verify(!spinner.visible)
             const message = find(sheet, "manualMessage")
             verify(message.text.startsWith("The spot you tapped is far"))
             compare(message.color, AppPalette.amber)

@@ -1,0 +1,419 @@
+// SPDX-License-Identifier: MIT
+#include "tools/shot/huntshots.h"
+
+#include "contribute/screens/contributeenvironmentholder.h"
+#include "core/async.h"
+#include "hunt/beaconhuntscreen.h"
+#include "hunt/beaconleaderboardmodel.h"
+#include "hunt/beaconmanualplacemodel.h"
+#include "hunt/huntmapview.h"
+#include "platform/replay/replayclock.h"
+#include "platform/replay/sensorreplay.h"
+#include "tools/devserver/devserver.h"
+#include "tools/devserver/devstate.h"
+#include "tools/screentest/screentestenv.h"
+#include "tools/shot/shotcontributeapi.h"
+#include "tools/shot/shotitems.h"
+#include "tools/shot/shotjobs.h"
+#include "tools/shot/shotwait.h"
+#include "ui/kitfeedback.h"
+#include "ui/qmlservices.h"
+#include "ui/systemprefs.h"
+#include "ui/themestore.h"
+
+#include <QCommandLineParser>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutexLocker>
+#include <QPointer>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTextStream>
+#include <algorithm>
+#include <memory>
+
+namespace qvn {
+namespace {
+
+QTextStream &err()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+using shot::findItem;
+using shot::ShotContributeAPI;
+
+/// The steps taken before the screen is made; the others run on the screen.
+constexpr const char *kBeforeSteps[] = { "position", "auth", "answer", "hold" };
+
+/// What one picture works with, made afresh for each.
+struct Visit
+{
+    ReplayClock clock { 1.8e9 };
+    SensorReplay replay { SensorTrace {}, &clock };
+    std::shared_ptr<ShotContributeAPI> api;
+    ContributeEnvironmentHolder entry;
+    std::optional<PositionSnapshot> position;
+    BeaconHuntScreen::Services services;
+};
+
+/// A 500 with the server's error body, as a failing path answers.
+ContributeAPI::Answer serverError()
+{
+    return { QByteArray(R"({"error": "internal error"})"), 500 };
+}
+
+/// Every item of `type` at or under `root`, down the visual tree.
+template <typename T> void collect(QQuickItem *root, QList<T *> &found)
+{
+    if (!root)
+        return;
+    if (auto *item = qobject_cast<T *>(root))
+        found.append(item);
+    for (QQuickItem *child : root->childItems())
+        collect(child, found);
+}
+
+class HuntShots
+{
+public:
+    HuntShots() { KitFeedback::install(&m_env.feedback()); }
+
+    bool shoot(const QJsonObject &state, const QString &theme, const QString &path)
+    {
+        ThemeStore::shared()->setAppearance(
+            theme == u"dark" ? ThemeStore::Appearance::Dark : ThemeStore::Appearance::Light);
+        ThemeStore::shared()->setMarauder(theme == u"parchment");
+        SystemPrefs::shared()->setReduceMotion(true);
+        const QJsonArray steps = state.value("steps").toArray();
+        resetServer();
+        if (!prepare(steps))
+            return false;
+        bool drawn = false;
+        QPointer<BeaconHuntController> controller;
+        {
+            QQmlApplicationEngine engine;
+            QmlServices::put(engine, &m_visit->services);
+            engine.rootContext()->setContextProperty(QStringLiteral("shotEntry"), &m_visit->entry);
+            engine.loadData(QByteArrayLiteral(
+                "import QtQuick\nimport QtQuick.Controls\nimport Quorvane.Ui\nimport Quorvane.Hunt\n"
+                "PhoneWindow { visible: true; content: Component { StackView { objectName: \"huntStack\"\n"
+                "  initialItem: BeaconHuntView { screen: shotEntry } } } }\n"));
+            auto *window = engine.rootObjects().isEmpty()
+                ? nullptr
+                : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+            m_window = window;
+            QQuickItem *page = window ? view() : nullptr;
+            m_screen = page ? qobject_cast<BeaconHuntScreen *>(page->property("hunt").value<QObject *>())
+                            : nullptr;
+            controller = m_screen ? m_screen->controller() : nullptr;
+            if (m_screen && m_screen->ready() && runSteps(steps) && waitForMaps()) {
+                shot::runFor(300);
+                const QImage image = shot::grabSettled(*window);
+                drawn = !image.isNull() && image.save(path, "PNG");
+            }
+            // Nothing is left waiting on the server when the screen goes.
+            m_visit->api->release();
+            shot::runFor(100);
+            m_screen = nullptr;
+            m_window = nullptr;
+        }
+        // The hunt's last upload outlives the page; the clock and sensors it uses go after it.
+        shot::runUntil([&controller] { return controller.isNull(); }, 5000);
+        m_visit.reset();
+        return drawn;
+    }
+
+private:
+    void resetServer()
+    {
+        dev::DevState &state = m_env.server().server().state();
+        QMutexLocker lock(&state.mutex);
+        state.beacons.reset();
+    }
+
+    bool prepare(const QJsonArray &steps)
+    {
+        m_visit = std::make_unique<Visit>();
+        Visit &v = *m_visit;
+        v.api = std::make_shared<ShotContributeAPI>(m_env.api());
+        v.replay.setAuthorization(AuthorizationStatus::AuthorizedWhenInUse);
+        for (const QJsonValue &value : steps) {
+            const QJsonObject step = value.toObject();
+            if (step.contains("position")) {
+                const QJsonObject p = step.value("position").toObject();
+                v.position = PositionSnapshot { p.value("level").toString(), 0, 0, p.value("lon").toDouble(),
+                    p.value("lat").toDouble(), p.value("spread").toDouble() };
+            }
+            if (step.contains("auth")) {
+                const QString auth = step.value("auth").toString();
+                if (auth != u"denied" && auth != u"whenInUse")
+                    return false;
+                v.replay.setAuthorization(auth == u"denied" ? AuthorizationStatus::Denied
+                                                            : AuthorizationStatus::AuthorizedWhenInUse);
+            }
+            if (step.contains("answer")) {
+                const QJsonObject answer = step.value("answer").toObject();
+                const QJsonValue body = answer.value("body");
+                v.api->canned.insert(answer.value("path").toString(),
+                    { body.isArray() ? QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact)
+                                     : QJsonDocument(body.toObject()).toJson(QJsonDocument::Compact),
+                        answer.value("status").toInt(200) });
+            }
+            if (step.contains("hold"))
+                v.api->held.append(step.value("hold").toString());
+        }
+        Visit *visit = &v;
+        v.entry.setEnvironment({ v.api, [visit] { return visit->position; } });
+        BeaconHuntScreen::Services &s = v.services;
+        s.locationManagers = v.replay.locationManagerFactory();
+        s.motionSensors = v.replay.motionSensorsFactory();
+        s.clock = &v.clock;
+        s.feedback = &m_env.feedback();
+        s.defaultBuildingCode = QStringLiteral("HG");
+        s.tileBaseURL = QUrl(m_env.server().baseURL().toString() + QStringLiteral("/tiles"));
+        return true;
+    }
+
+    [[nodiscard]] bool held(const QString &prefix) const
+    {
+        return std::any_of(m_visit->api->held.cbegin(), m_visit->api->held.cend(),
+            [&prefix](const QString &h) { return prefix.startsWith(h); });
+    }
+
+    [[nodiscard]] BeaconHuntController &controller() const { return *m_screen->controller(); }
+
+    bool runSteps(const QJsonArray &steps)
+    {
+        // The session's first list, unless it is held for the picture.
+        if (!held(QStringLiteral("/api/beacons/hunt")) && !waitIdle())
+            return false;
+        for (const QJsonValue &step : steps) {
+            if (!run(step.toObject())) {
+                err() << "qvn-shot: step " << QJsonDocument(step.toObject()).toJson(QJsonDocument::Compact)
+                      << " did not run" << Qt::endl;
+                return false;
+            }
+            shot::runFor(30);
+        }
+        return true;
+    }
+
+    bool waitIdle()
+    {
+        return shot::runUntil(
+            [this] {
+                auto *model = modelOf<BeaconManualPlaceModel>("beaconManualPlaceView");
+                return !controller().loading() && !(model && model->sending());
+            },
+            10000);
+    }
+
+    /// Every hunt map shows its base map, so no picture has a bare ground where the map goes.
+    bool waitForMaps()
+    {
+        return shot::runUntil(
+            [this] {
+                QList<HuntMapView *> maps;
+                collect(m_window->contentItem(), maps);
+                return std::all_of(
+                    maps.cbegin(), maps.cend(), [](const HuntMapView *m) { return m->baseMapShown(); });
+            },
+            10000);
+    }
+
+    /// One scan window, one second after the last: `heard` as the step describes it.
+    bool scanWindow(const QJsonValue &heard)
+    {
+        QList<std::pair<QString, double>> readings;
+        if (heard.isDouble()) {
+            if (!controller().selected())
+                return false;
+            readings.append({ controller().selected()->key, heard.toDouble() });
+        } else if (heard.isArray()) {
+            const QList<BeaconHuntItemDTO> &items = controller().items();
+            const QJsonArray rows = heard.toArray();
+            for (qsizetype i = 0; i < rows.size() && i < items.size(); ++i) {
+                if (rows.at(i).isDouble())
+                    readings.append({ items.at(i).key, rows.at(i).toDouble() });
+            }
+        } else if (!heard.isNull()) {
+            return false;
+        }
+        Visit &v = *m_visit;
+        v.clock.advance(1.0);
+        RangingBatch batch { v.clock.now(), {} };
+        for (const auto &[key, rssi] : readings) {
+            const qsizetype colon = key.indexOf(u':');
+            batch.beacons.append(RangedBeacon { key.left(colon).toInt(), key.mid(colon + 1).toInt(),
+                int(rssi), 2.0, RangedBeacon::Proximity::Near });
+        }
+        v.replay.injectRanging(batch);
+        shot::runFor(20);
+        return true;
+    }
+
+    bool award(const QJsonArray &points)
+    {
+        m_visit->api->canned.insert(QStringLiteral("/api/beacons/sightings"),
+            { QJsonDocument(QJsonObject { { "accepted", 1 }, { "points", points } })
+                    .toJson(QJsonDocument::Compact),
+                200 });
+        if (controller().items().isEmpty() || !scanWindow(QJsonArray { -70 }))
+            return false;
+        bool sent = false;
+        detach(
+            [](BeaconHuntController *c, bool *done) -> QCoro::Task<> {
+                co_await c->flushSightings();
+                *done = true;
+            }(&controller(), &sent),
+            "shot sightings");
+        return shot::runUntil([&sent] { return sent; }, 10000);
+    }
+
+    [[nodiscard]] QQuickItem *view() const { return findItem(m_window->contentItem(), "beaconHuntView"); }
+
+    /// The model of the page named `name` (a pushed page or a sheet's content); null while
+    /// that page is not there.
+    template <typename T> [[nodiscard]] T *modelOf(const char *name) const
+    {
+        QQuickItem *page = findItem(m_window->contentItem(), QLatin1String(name));
+        return page ? qobject_cast<T *>(page->property("model").value<QObject *>()) : nullptr;
+    }
+    [[nodiscard]] BeaconLeaderboardModel *leaderboard() const
+    {
+        return modelOf<BeaconLeaderboardModel>("beaconLeaderboardView");
+    }
+
+    bool trophy()
+    {
+        QQuickItem *stack = findItem(m_window->contentItem(), "huntStack");
+        if (!stack || !QMetaObject::invokeMethod(view(), "openLeaderboard"))
+            return false;
+        return shot::runUntil(
+            [this, stack] {
+                BeaconLeaderboardModel *model = leaderboard();
+                return stack->property("depth").toInt() == 2 && model
+                    && (!model->loading() || held(QStringLiteral("/api/beacons/leaderboard")));
+            },
+            10000);
+    }
+
+    bool scrollTo(const QString &name)
+    {
+        QQuickItem *item = findItem(m_window->contentItem(), name);
+        QQuickItem *flickable = item ? item->parentItem() : nullptr;
+        while (flickable && !flickable->inherits("QQuickFlickable"))
+            flickable = flickable->parentItem();
+        if (!flickable)
+            return false;
+        auto *content = flickable->property("contentItem").value<QQuickItem *>();
+        const double top = item->mapToItem(content, QPointF(0, 0)).y() - 16;
+        const double most = flickable->property("contentHeight").toDouble() - flickable->height();
+        flickable->setProperty("contentY", std::max(0.0, std::min(top, most)));
+        return true;
+    }
+
+    /// The placement sheet's model, once the sheet has come up with it.
+    BeaconManualPlaceModel *placement()
+    {
+        BeaconManualPlaceModel *model = nullptr;
+        shot::runUntil(
+            [this, &model] {
+                model = modelOf<BeaconManualPlaceModel>("beaconManualPlaceView");
+                return model != nullptr;
+            },
+            5000);
+        return model;
+    }
+
+    bool run(const QJsonObject &step)
+    {
+        for (const char *before : kBeforeSteps) {
+            if (step.contains(QLatin1String(before)))
+                return true; // taken before the screen was made
+        }
+        if (step.contains("windows")) {
+            const QJsonArray windows = step.value("windows").toArray();
+            return std::all_of(
+                windows.begin(), windows.end(), [this](const QJsonValue &w) { return scanWindow(w); });
+        }
+        if (step.contains("select")) {
+            const int row = step.value("select").toInt(-1);
+            if (row < 0 || row >= m_screen->items()->rowCount())
+                return false;
+            m_screen->items()->select(row);
+            return true;
+        }
+        if (step.contains("fault")) {
+            m_visit->api->canned.insert(step.value("fault").toString(), serverError());
+            return true;
+        }
+        if (step.contains("refresh")) {
+            m_screen->refresh();
+            return true;
+        }
+        if (step.contains("award"))
+            return award(step.value("award").toArray());
+        if (step.contains("trophy"))
+            return trophy();
+        if (step.contains("period")) {
+            BeaconLeaderboardModel *model = leaderboard();
+            if (!model)
+                return false;
+            model->setPeriod(step.value("period").toString());
+            return shot::runUntil([model] { return !model->loading(); }, 10000);
+        }
+        if (step.contains("manual")) {
+            if (!controller().selected())
+                return false;
+            view()->setProperty("showManual", true);
+            return placement() != nullptr;
+        }
+        if (step.contains("pin")) {
+            BeaconManualPlaceModel *model = placement();
+            const QJsonArray at = step.value("pin").toArray();
+            if (!model || at.size() != 2)
+                return false;
+            model->tapAt(at.at(0).toDouble(), at.at(1).toDouble());
+            return true;
+        }
+        if (step.contains("submit")) {
+            BeaconManualPlaceModel *model = placement();
+            if (!model || !model->canSubmit())
+                return false;
+            model->submit();
+            return true;
+        }
+        if (step.contains("advance")) {
+            for (double left = step.value("advance").toDouble(); left > 1e-9; left -= 0.25) {
+                m_visit->clock.advance(std::min(0.25, left));
+                shot::runFor(20);
+            }
+            return true;
+        }
+        if (step.contains("idle"))
+            return waitIdle();
+        if (step.contains("scrollTo"))
+            return scrollTo(step.value("scrollTo").toString());
+        return false;
+    }
+
+    testing::ScreenTestEnv m_env;
+    std::unique_ptr<Visit> m_visit;
+    BeaconHuntScreen *m_screen = nullptr;
+    QQuickWindow *m_window = nullptr;
+};
+
+} // namespace
+
+int runHuntShots(const QCommandLineParser &parser)
+{
+    return shot::runScreenShots<HuntShots>(parser, QStringLiteral("hunt"));
+}
+
+} // namespace qvn
