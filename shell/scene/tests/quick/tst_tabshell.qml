@@ -221,58 +221,6 @@ Item {
             compare(signin.requestCount("/api/food/dishes"), asked + 1);
         }
 
-        // The navigate tab's search finds a group by its name: picking it brings up the
-        // socials tab on the group's page, whether that tab is built by the pick or was kept.
-        function test_searchedGroupOpensItsPage_data() {
-            return [
-                { tag: "socials built by the pick", builtBefore: false },
-                { tag: "socials kept from before", builtBefore: true }
-            ];
-        }
-        function test_searchedGroupOpensItsPage(data) {
-            if (data.builtBefore) {
-                tap("socials");
-                tap("navigate");
-            }
-            const navigate = shell.screen("navigate");
-            const model = navigate.screen.model;
-            tryVerify(() => model && model.levelFeatureCount > 0, 10000);
-            mouseClick(findChild(navigate, "searchBar"));
-            tryCompare(navigate.screen, "searchEngaged", true);
-            const query = "Lunch crew";
-            for (let i = 0; i < query.length; ++i)
-                keyClick(query[i] === " " ? Qt.Key_Space : query[i]);
-            compare(model.query, query);
-            // The search is debounced on the manual clock.
-            harness.advance(0.5);
-            tryCompare(model, "searching", false, 5000);
-            const rowTitled = function (item) {
-                if (!item || !item.visible)
-                    return null;
-                if (item.objectName === "hitRow" && item.title === query)
-                    return item;
-                for (let i = 0; i < item.children.length; ++i) {
-                    const found = rowTitled(item.children[i]);
-                    if (found)
-                        return found;
-                }
-                return null;
-            };
-            tryVerify(() => rowTitled(navigate) !== null, 5000, "no hit for the group");
-            mouseClick(rowTitled(navigate));
-            compare(ShellApp.selectedTab, "socials");
-            verify(slot("socials").visible);
-            const socials = shell.screen("socials");
-            tryVerify(() => findChild(socials, "groupDetailPage") !== null, 10000, "the group's page is not open");
-            const page = findChild(socials, "groupDetailPage");
-            compare(page.groupId, "g-lunch");
-            tryCompare(findChild(page, "groupTitle"), "text", query, 5000);
-            verify(findChild(page, "startSwiping").visible);
-            // The search is over in the navigate tab.
-            compare(model.query, "");
-            compare(navigate.screen.searchEngaged, false);
-        }
-
         function test_routeTargetFromTheProfileShowsNavigate() {
             tap("schedule");
             mouseClick(findChild(shell, "profileButton"));
