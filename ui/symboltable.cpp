@@ -20,6 +20,7 @@ struct Entry
 constexpr Entry kEntries[] = {
     { "antenna.radiowaves.left.and.right", 0xE51E }, // sensors
     { "antenna.radiowaves.left.and.right.slash", 0xE51F }, // sensors_off
+    { "arkit", 0xE9FE }, // view_in_ar
     { "arrow.clockwise", 0xE5D5 }, // refresh
     { "arrow.counterclockwise", 0xE042 }, // replay
     { "arrow.left.and.right", 0xE8D4 }, // swap_horiz
@@ -114,6 +115,7 @@ constexpr Entry kEntries[] = {
     { "icloud.and.arrow.up", 0xE2C3 }, // cloud_upload
     { "info.circle", 0xE88F }, // info_outline
     { "info.circle.fill", 0xE88E }, // info
+    { "iphone", 0xE32C }, // smartphone
     { "largecircle.fill.circle", 0xE837 }, // radio_button_checked
     { "leaf", 0xEB4C }, // spa
     { "leaf.fill", 0xEA35 }, // eco
@@ -180,6 +182,7 @@ constexpr Entry kEntries[] = {
     { "square.3.layers.3d", 0xE53B }, // layers
     { "square.and.arrow.down", 0xF090 }, // download
     { "square.and.arrow.up", 0xE6B8 }, // ios_share
+    { "stairs", 0xF1A9 }, // stairs
     { "star.fill", 0xE838 }, // star
     { "stop.circle", 0xEF71 }, // stop_circle
     { "stop.circle.fill", 0xEF71 }, // stop_circle
