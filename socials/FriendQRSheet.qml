@@ -17,8 +17,12 @@ Column {
     topPadding: 24
     bottomPadding: 24
 
-    // Only for the share sheet; its add-a-friend page never shows here.
-    SocialsScreen { id: screen }
+    // The tab's share services only: a whole socials screen here would load the tab's data and
+    // open a group picked in the search in this hidden sheet instead of on the tab.
+    InviteLinkShare {
+        id: share
+        objectName: "inviteLinkShare"
+    }
 
     ScreenTitle {
         anchors.horizontalCenter: parent.horizontalCenter
@@ -65,7 +69,7 @@ Column {
         anchors.horizontalCenter: parent.horizontalCenter
         text: qsTr("Share link instead")
         symbol: "square.and.arrow.up"
-        onClicked: screen.shareLink(qrSheet.inviteURL)
+        onClicked: share.shareLink(qrSheet.inviteURL)
     }
     LoadingPlaceholder {
         objectName: "inviteLoading"
@@ -76,7 +80,7 @@ Column {
         imageHeight: 0
     }
     LinkShareSheet {
-        sheet: screen.shareSheet
+        sheet: share.shareSheet
         active: qrSheet.visible
     }
 }

@@ -192,6 +192,9 @@ Item {
 
         // The header draws the signed-in user's own avatar record (Ada's preset figure).
         function test_headerShowsTheUsersAvatar() {
+            // The services' run after the sign-in loads the user, whichever test ran before.
+            ShellApp.startServices();
+            tryCompare(ShellApp, "servicesRunning", 0, 20000);
             const avatar = findChild(shell, "avatar");
             verify(avatar);
             tryVerify(() => ShellApp.avatar !== null && ShellApp.avatar !== undefined, 20000);
@@ -219,6 +222,79 @@ Item {
             view.menu.select(0);
             compare(view.menu.state, "dishes");
             compare(signin.requestCount("/api/food/dishes"), asked + 1);
+        }
+
+        // The navigate tab's search finds a group by its name: picking it brings up the
+        // socials tab on the group's page, whether that tab is built by the pick or was kept.
+        function test_searchedGroupOpensItsPage_data() {
+            return [
+                { tag: "socials built by the pick", builtBefore: false },
+                { tag: "socials kept from before", builtBefore: true }
+            ];
+        }
+        function test_searchedGroupOpensItsPage(data) {
+            // The services' first run after a sign-in loads the user's groups, as in the app.
+            ShellApp.startServices();
+            tryCompare(ShellApp, "servicesRunning", 0, 20000);
+            if (data.builtBefore) {
+                tap("socials");
+                tap("navigate");
+            }
+            const navigate = shell.screen("navigate");
+            const model = navigate.screen.model;
+            tryVerify(() => model && model.levelFeatureCount > 0, 10000);
+            mouseClick(findChild(navigate, "searchBar"));
+            tryCompare(navigate.screen, "searchEngaged", true);
+            const query = "Lunch crew";
+            for (let i = 0; i < query.length; ++i)
+                keyClick(query[i] === " " ? Qt.Key_Space : query[i]);
+            compare(model.query, query);
+            // The search is debounced on the manual clock.
+            harness.advance(0.5);
+            tryCompare(model, "searching", false, 5000);
+            const rowTitled = function (item) {
+                if (!item || !item.visible)
+                    return null;
+                if (item.objectName === "hitRow" && item.title === query)
+                    return item;
+                for (let i = 0; i < item.children.length; ++i) {
+                    const found = rowTitled(item.children[i]);
+                    if (found)
+                        return found;
+                }
+                return null;
+            };
+            tryVerify(() => rowTitled(navigate) !== null, 5000, "no hit for the group");
+            mouseClick(rowTitled(navigate));
+            compare(ShellApp.selectedTab, "socials");
+            verify(slot("socials").visible);
+            const socials = shell.screen("socials");
+            tryVerify(() => findChild(socials, "groupDetailPage") !== null, 10000, "the group's page is not open");
+            const page = findChild(socials, "groupDetailPage");
+            compare(page.groupId, "g-lunch");
+            tryCompare(findChild(page, "groupTitle"), "text", query, 5000);
+            verify(findChild(page, "startSwiping").visible);
+            // The search is over in the navigate tab.
+            compare(model.query, "");
+            compare(navigate.screen.searchEngaged, false);
+        }
+
+        // The invite sheet shares its link through the app's share sheet; it holds none of the
+        // socials tab's data (a group picked in the search opens on the tab, above).
+        function test_inviteSheetSharesItsLink() {
+            const navigate = shell.screen("navigate");
+            navigate.screen.showInvite = true;
+            tryVerify(() => navigate.screen.inviteURL !== "", 10000, "the invite is made");
+            const qr = findChild(navigate, "friendQRSheet");
+            verify(qr);
+            const share = findChild(qr, "inviteLinkShare");
+            verify(share && share.shareSheet);
+            verify(!share.shareSheet.open);
+            mouseClick(findChild(qr, "shareLinkInstead"));
+            verify(share.shareSheet.open);
+            compare(share.shareSheet.link, navigate.screen.inviteURL);
+            share.shareSheet.close();
+            navigate.screen.showInvite = false;
         }
 
         function test_routeTargetFromTheProfileShowsNavigate() {
