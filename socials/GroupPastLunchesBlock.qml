@@ -31,6 +31,7 @@ Column {
     CardSurface {
         width: parent.width
         Column {
+            id: rowsColumn
             width: parent.width
             Text {
                 objectName: "pastLunchesVerdict"
@@ -60,7 +61,8 @@ Column {
                     required property var modelData
                     required property int index
                     objectName: "pastLunch_" + index
-                    width: parent.width
+                    // By id: a row the repeater removes has no parent before it goes.
+                    width: rowsColumn.width
                     Accessible.role: Accessible.StaticText
                     Accessible.name: [modelData.canteenName, modelData.dayLabel, modelData.voteText, modelData.resultLabel]
                                      .filter(function (part) { return part !== "" }).join(", ")

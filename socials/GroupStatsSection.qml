@@ -64,6 +64,7 @@ Column {
             }
 
             Grid {
+                id: tiles
                 objectName: "groupStatTiles"
                 width: parent.width
                 columns: 2
@@ -75,7 +76,8 @@ Column {
                         required property var modelData
                         required property int index
                         objectName: "groupStatTile_" + index
-                        width: (parent.width - 10) / 2
+                        // By id: a tile the repeater removes has no parent before it goes.
+                        width: (tiles.width - 10) / 2
                         value: modelData.value
                         label: modelData.label
                         symbol: modelData.symbol

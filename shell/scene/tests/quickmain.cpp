@@ -2,7 +2,7 @@
 // Qt Quick tests of the app's scene (root view, tab shell, header) on a whole app against the
 // in-process dev server: the real app model signed in as the demo user, its shell model as
 // the `ShellApp` singleton, the sign-in screens' models at a small round count, haptics
-// recorded, and the navigate tab's services (the sample campus).
+// recorded, the navigate tab's services (the sample campus), and the dev server's lunch bots.
 #include "core/apiclient.h"
 #include "core/appmodel.h"
 #include "food/foodscreenservices.h"
@@ -17,17 +17,21 @@
 #include "shell/scene/shellqmlmodules.h"
 #include "socials/socialsscreen.h"
 #include "timetable/schedulescreen.h"
+#include "tools/devserver/devroutes.h"
 #include "tools/devserver/devserver.h"
+#include "tools/devserver/devstate.h"
 #include "tools/screentest/screenquicktest.h"
 #include "tools/screentest/screentestenv.h"
 #include "ui/kitfeedback.h"
 #include "ui/qmlservices.h"
 #include "venue/location/locationstack.h"
 
+#include <QJsonObject>
 #include <QMutexLocker>
 #include <QNetworkReply>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QTimeZone>
 #include <QUrl>
 #include <algorithm>
 
@@ -83,6 +87,66 @@ private:
     qvn::testing::ScreenTestEnv &m_env;
 };
 
+/// The dev server's group lunch as the journeys set it (QML: `lunchBots`): the sample campus's
+/// canteens and dishes with the crew's past lunches at them, dated back from the manual
+/// clock's day, and the other members of a round finishing it.
+class LunchBots : public QObject
+{
+    Q_OBJECT
+
+public:
+    LunchBots(qvn::testing::ScreenTestEnv &env, QObject *parent)
+        : QObject(parent)
+        , m_env(env)
+    {
+    }
+
+    /// Fresh lunches on the campus menu: no rounds, the seed's past lunches before the clock's
+    /// day (Zurich), which is the server's today.
+    Q_INVOKABLE bool reset()
+    {
+        qvn::dev::DevState &state = m_env.server().server().state();
+        QMutexLocker lock(&state.mutex);
+        state.lunch.reset();
+        if (!state.lunch.useMenuFrom(qvn::testing::ScreenTestEnv::campusDir()))
+            return false;
+        const QDateTime now = QDateTime::fromMSecsSinceEpoch(qint64(m_env.clock().now() * 1000), Qt::UTC);
+        state.lunch.hooks.today = now.toTimeZone(QTimeZone("Europe/Zurich")).date();
+        state.lunch.seed(state);
+        return true;
+    }
+    /// Back to the server's own lunches (its built-in menu, the seed), as the other tests know it.
+    Q_INVOKABLE void restore()
+    {
+        qvn::dev::DevState &state = m_env.server().server().state();
+        QMutexLocker lock(&state.mutex);
+        state.lunch = qvn::dev::DevLunch();
+        state.lunch.seed(state);
+    }
+    /// The name of the canteen the group's round of today was decided for; empty: none.
+    Q_INVOKABLE QString decidedCanteen(const QString &groupId) const
+    {
+        qvn::dev::DevState &state = m_env.server().server().state();
+        QMutexLocker lock(&state.mutex);
+        const QDate today = state.lunch.today();
+        for (const qvn::dev::DevLunchSession &session : std::as_const(state.lunch.sessions)) {
+            if (session.groupId != groupId || session.day != today || session.status != u"decided"
+                || !session.destinationCanteenId)
+                continue;
+            for (const QJsonObject &canteen : state.lunch.canteens()) {
+                if (canteen.value(QStringLiteral("id")).toString() == *session.destinationCanteenId)
+                    return canteen.value(QStringLiteral("name")).toString();
+            }
+        }
+        return {};
+    }
+    /// The other members of today's open rounds swipe and finish; answers how many rounds.
+    Q_INVOKABLE int act() { return qvn::dev::actLunchBots(m_env.server().server()); }
+
+private:
+    qvn::testing::ScreenTestEnv &m_env;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -132,6 +196,8 @@ int main(int argc, char **argv)
             qvn::ProfileScreen::install(&profile);
             engine.rootContext()->setContextProperty(
                 QStringLiteral("invites"), new InviteHarness(env, &engine));
+            engine.rootContext()->setContextProperty(
+                QStringLiteral("lunchBots"), new LunchBots(env, &engine));
         });
 }
 
