@@ -129,6 +129,11 @@ Item {
                 return contributeHarness.finishStatuses().indexOf("completed") >= 0
             }, 10000)
             verify(contributeHarness.finishStatuses().indexOf("aborted") < 0)
+            // The summary on the scan's screen is the free scan's, with its counts and buttons.
+            const another = find(s.scan, "anotherButton")
+            tryVerify(() => another.visible, 5000)
+            compare(another.text, "Another free scan")
+            verify(find(s.scan, "summaryDone").visible)
         }
 
         // The reminders follow the app's clock: the amber one after a minute without a tap, the
