@@ -136,6 +136,7 @@ Item {
                             objectName: "huntSpinner"
                             visible: huntScreen.header.loading === true
                             running: visible
+                            padding: 0
                             width: 20; height: 20
                             anchors.verticalCenter: parent.verticalCenter
                         }
@@ -313,8 +314,20 @@ Item {
         height: award.implicitHeight + 20
         radius: height / 2
         color: AppPalette.surface
+        // The capsule has the card's fill and lies over cards: its shadow (and, in the dark
+        // scheme, where a shadow does not show, a hairline) sets it off from the rows under it.
+        border.width: AppPalette.dark ? 0.5 : 0
+        border.color: AppPalette.dark ? AppPalette.hairline : "transparent"
         Behavior on y { NumberAnimation { duration: AppMotion.reduceMotion ? 0 : 250; easing.type: Easing.OutCubic } }
         Behavior on opacity { NumberAnimation { duration: AppMotion.reduceMotion ? 0 : 250 } }
+        SoftShadow {
+            z: -1
+            anchors.fill: parent
+            radius: banner.radius
+            blur: 5
+            offsetY: 2
+            shadowOpacity: 0.14
+        }
         AwardLine {
             id: award
             anchors.centerIn: parent

@@ -201,6 +201,8 @@ Item {
                     objectName: "manualSending"
                     running: sheet.model ? sheet.model.sending : false
                     visible: running
+                    // The style's padding would leave a 6-point spinner in an 18-point box.
+                    padding: 0
                     width: 18
                     height: 18
                     anchors.verticalCenter: parent.verticalCenter

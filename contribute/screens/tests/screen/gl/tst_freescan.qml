@@ -129,6 +129,15 @@ Item {
                 return contributeHarness.finishStatuses().indexOf("completed") >= 0
             }, 10000)
             verify(contributeHarness.finishStatuses().indexOf("aborted") < 0)
+            // The summary on the scan's screen is the free scan's, with its counts and buttons,
+            // once the upload's waits on the clock are over.
+            const another = find(s.scan, "anotherButton")
+            tryVerify(() => {
+                contributeHarness.advance(1)
+                return another.visible
+            }, 10000)
+            compare(another.text, "Another free scan")
+            verify(find(s.scan, "summaryDone").visible)
         }
 
         // The reminders follow the app's clock: the amber one after a minute without a tap, the
