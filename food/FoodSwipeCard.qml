@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import QtQuick.Shapes
-import Qt5Compat.GraphicalEffects as GE
 import Quorvane.Ui
 import Quorvane.Food
 
@@ -46,8 +45,31 @@ Item {
         duration: SwipeCardRules.slamRunSeconds * 1000
     }
 
-    // The glow: the bright accent all round, stronger towards a like.
+    // The glow (the bright accent all round, stronger towards a like) and the drop shadow:
+    // one shader pass where the scene graph runs shaders, else stacked translucent outlines.
+    readonly property real shadowMargin: Math.max(18, card.response.shadowRadius) / 2
+                                         + Math.abs(card.response.shadowOffsetY) + 2
+    ShaderEffect {
+        visible: card.effects && (glowOpacity > 0 || dropOpacity > 0)
+        x: body.x - card.shadowMargin
+        y: body.y - card.shadowMargin
+        width: body.width + 2 * card.shadowMargin
+        height: body.height + 2 * card.shadowMargin
+        property size quadSize: Qt.size(width, height)
+        property point cardOrigin: Qt.point(card.shadowMargin, card.shadowMargin)
+        property size cardSize: Qt.size(body.width, body.height)
+        property real radius: 22
+        property color glowColor: AppPalette.accentBright
+        property real glowOpacity: card.response.glow
+        property real glowBlur: 18
+        property color dropColor: Qt.rgba(20 / 255, 28 / 255, 32 / 255, 1)
+        property real dropOpacity: card.response.shadowOpacity
+        property real dropBlur: card.response.shadowRadius
+        property real dropOffsetY: card.response.shadowOffsetY
+        fragmentShader: "qrc:/qvn/food/shaders/swipecardshadow.frag.qsb"
+    }
     SoftShadow {
+        visible: !card.effects && shadowOpacity > 0
         anchors.fill: body
         radius: 22
         blur: 18
@@ -56,6 +78,7 @@ Item {
         shadowOpacity: card.response.glow
     }
     SoftShadow {
+        visible: !card.effects && shadowOpacity > 0
         anchors.fill: body
         radius: 22
         blur: card.response.shadowRadius
@@ -67,29 +90,29 @@ Item {
     Item {
         id: body
         anchors.fill: parent
-        // Rounded corners need a mask; the software renderer keeps square ones.
-        layer.enabled: card.effects
-        layer.effect: GE.OpacityMask {
-            maskSource: Rectangle {
-                width: body.width
-                height: body.height
-                radius: 22
-            }
-        }
 
+        // The face: the drag's brightness and saturation and the rounded corners the photo
+        // needs, drawn in one offscreen pass (each effect its own layer cost a pass apiece on
+        // every frame of a drag). The software renderer keeps square corners and plain colours.
         Item {
             id: tinted
             anchors.fill: parent
-            layer.enabled: card.effects && card.response.saturation !== 1
-            layer.effect: GE.HueSaturation { saturation: card.response.saturation - 1 }
+            layer.enabled: card.effects
+            // Filtered, so the tilted card's text and photo keep smooth edges.
+            layer.smooth: true
+            layer.effect: ShaderEffect {
+                property real brightness: card.response.brightness
+                property real saturation: card.response.saturation
+                property real radius: 22
+                property size size: Qt.size(body.width, body.height)
+                fragmentShader: "qrc:/qvn/food/shaders/swipecardtint.frag.qsb"
+            }
 
             Rectangle {
                 id: content
                 anchors.fill: parent
                 radius: 22
                 color: AppPalette.surface
-                layer.enabled: card.effects && card.response.brightness !== 0
-                layer.effect: GE.BrightnessContrast { brightness: card.response.brightness }
 
                 RemoteImage {
                     id: photo
@@ -180,16 +203,22 @@ Item {
                     GradientStop { position: 0.5; color: Qt.rgba(AppPalette.accentBright.r, AppPalette.accentBright.g, AppPalette.accentBright.b, 0.35 * card.response.accentWash) }
                     GradientStop { position: 1; color: "transparent" }
                 }
-                startX: 0
+                // The card's own rounded outline: the washes sit outside the face's pass.
+                startX: 22
                 startY: 0
-                PathLine { x: body.width; y: 0 }
-                PathLine { x: body.width; y: body.height }
-                PathLine { x: 0; y: body.height }
-                PathLine { x: 0; y: 0 }
+                PathLine { x: body.width - 22; y: 0 }
+                PathArc { x: body.width; y: 22; radiusX: 22; radiusY: 22 }
+                PathLine { x: body.width; y: body.height - 22 }
+                PathArc { x: body.width - 22; y: body.height; radiusX: 22; radiusY: 22 }
+                PathLine { x: 22; y: body.height }
+                PathArc { x: 0; y: body.height - 22; radiusX: 22; radiusY: 22 }
+                PathLine { x: 0; y: 22 }
+                PathArc { x: 22; y: 0; radiusX: 22; radiusY: 22 }
             }
         }
         Rectangle {
             anchors.fill: parent
+            radius: 22
             visible: card.response.blackWash > 0
             Accessible.ignored: true
             gradient: Gradient {
@@ -200,67 +229,71 @@ Item {
             }
         }
 
-        // The stamps: "YUM" top leading, "NOPE" top trailing.
+        // The stamps: "YUM" top leading, "NOPE" top trailing; their ink specks stay on the card.
         Item {
-            id: likeSlot
-            objectName: "likeStamp"
-            x: 24
-            y: 24
-            width: likeStamp.implicitWidth
-            height: likeStamp.implicitHeight
-            opacity: card.response.likeStamp
-            Behavior on opacity {
-                enabled: card.slam === 0 && card.slamResetMs > 0
-                NumberAnimation { duration: card.slamResetMs; easing.type: Easing.OutQuad }
+            anchors.fill: parent
+            clip: true
+            Item {
+                id: likeSlot
+                objectName: "likeStamp"
+                x: 24
+                y: 24
+                width: likeStamp.implicitWidth
+                height: likeStamp.implicitHeight
+                opacity: card.response.likeStamp
+                Behavior on opacity {
+                    enabled: card.slam === 0 && card.slamResetMs > 0
+                    NumberAnimation { duration: card.slamResetMs; easing.type: Easing.OutQuad }
+                }
+                rotation: SwipeCardRules.stampAngle(true, card.slamTilt, card.reduceMotion)
+                InkSpecks {
+                    anchors.centerIn: likeStamp
+                    width: 240
+                    height: 150
+                    color: AppPalette.success
+                    progress: card.frame.specks
+                    seed: card.slamRun
+                    visible: card.slam > 0
+                }
+                FoodSwipeStamp {
+                    id: likeStamp
+                    text: qsTr("YUM")
+                    stampColor: AppPalette.success
+                    scale: card.slam > 0 ? card.frame.scale : 1
+                    opacity: card.slam > 0 ? card.frame.alpha : 1
+                    transform: Translate { y: card.slam > 0 ? card.frame.drop : 0 }
+                }
             }
-            rotation: SwipeCardRules.stampAngle(true, card.slamTilt, card.reduceMotion)
-            InkSpecks {
-                anchors.centerIn: likeStamp
-                width: 240
-                height: 150
-                color: AppPalette.success
-                progress: card.frame.specks
-                seed: card.slamRun
-                visible: card.slam > 0
-            }
-            FoodSwipeStamp {
-                id: likeStamp
-                text: qsTr("YUM")
-                stampColor: AppPalette.success
-                scale: card.slam > 0 ? card.frame.scale : 1
-                opacity: card.slam > 0 ? card.frame.alpha : 1
-                transform: Translate { y: card.slam > 0 ? card.frame.drop : 0 }
-            }
-        }
-        Item {
-            id: nopeSlot
-            objectName: "nopeStamp"
-            x: body.width - width - 24
-            y: 24
-            width: nopeStamp.implicitWidth
-            height: nopeStamp.implicitHeight
-            opacity: card.response.nopeStamp
-            Behavior on opacity {
-                enabled: card.slam === 0 && card.slamResetMs > 0
-                NumberAnimation { duration: card.slamResetMs; easing.type: Easing.OutQuad }
-            }
-            rotation: SwipeCardRules.stampAngle(false, card.slamTilt, card.reduceMotion)
-            InkSpecks {
-                anchors.centerIn: nopeStamp
-                width: 240
-                height: 150
-                color: AppPalette.danger
-                progress: card.frame.specks
-                seed: card.slamRun
-                visible: card.slam < 0
-            }
-            FoodSwipeStamp {
-                id: nopeStamp
-                text: qsTr("NOPE")
-                stampColor: AppPalette.danger
-                scale: card.slam < 0 ? card.frame.scale : 1
-                opacity: card.slam < 0 ? card.frame.alpha : 1
-                transform: Translate { y: card.slam < 0 ? card.frame.drop : 0 }
+            Item {
+                id: nopeSlot
+                objectName: "nopeStamp"
+                x: body.width - width - 24
+                y: 24
+                width: nopeStamp.implicitWidth
+                height: nopeStamp.implicitHeight
+                opacity: card.response.nopeStamp
+                Behavior on opacity {
+                    enabled: card.slam === 0 && card.slamResetMs > 0
+                    NumberAnimation { duration: card.slamResetMs; easing.type: Easing.OutQuad }
+                }
+                rotation: SwipeCardRules.stampAngle(false, card.slamTilt, card.reduceMotion)
+                InkSpecks {
+                    anchors.centerIn: nopeStamp
+                    width: 240
+                    height: 150
+                    color: AppPalette.danger
+                    progress: card.frame.specks
+                    seed: card.slamRun
+                    visible: card.slam < 0
+                }
+                FoodSwipeStamp {
+                    id: nopeStamp
+                    text: qsTr("NOPE")
+                    stampColor: AppPalette.danger
+                    scale: card.slam < 0 ? card.frame.scale : 1
+                    opacity: card.slam < 0 ? card.frame.alpha : 1
+                    transform: Translate { y: card.slam < 0 ? card.frame.drop : 0 }
+                }
             }
         }
     }
