@@ -14,7 +14,8 @@ HUNT ?=
 # `make run FREESCAN=1` opens "Improve accuracy", where "Start free scan on HG …" starts a free
 # scan on the sensors replaying a walk through HG.
 FREESCAN ?=
-# `make run SHOW=profile` opens the profile sheet at start (also in the headless picture).
+# `make run SHOW=profile` opens the profile sheet at start (also in the headless picture);
+# SHOW=socials the socials tab, SHOW=group:g-lunch the crew's page there.
 SHOW ?=
 
 .PHONY: deps run test bench fuzz shots clean format

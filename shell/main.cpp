@@ -127,6 +127,7 @@
 #include <QTimer>
 #include <QUuid>
 #include <algorithm>
+#include <memory>
 
 using namespace qvn;
 
@@ -182,8 +183,12 @@ void addOptions(QCommandLineParser &parser)
                            "beacon hunt pushed on the \"Improve accuracy\" entry), contribute (the "
                            "\"Improve accuracy\" entry, where the free scan starts)."),
             QStringLiteral("screen") },
-        { QStringLiteral("show"), QStringLiteral("A sheet to open at start: profile."),
-            QStringLiteral("sheet") },
+        { QStringLiteral("show"),
+            QStringLiteral("What to show at start: profile (the profile sheet), socials (the socials "
+                           "tab) or group:ID (that group's page on the socials tab, as a group picked "
+                           "in the navigate search opens, once the services' first run loaded the "
+                           "groups)."),
+            QStringLiteral("what") },
         { QStringLiteral("portal-sign-in"),
             QStringLiteral(
                 "A signed-out start opens the portal's sign-in sheet when the server offers it.") },
@@ -513,7 +518,8 @@ int main(int argc, char **argv)
     SocialsScreen::install(&socials);
     // The socials tab's card, friends list and the pages of the friends on campus as console
     // lines after each run of the services and as the program ends, from a screen of its own.
-    SocialsScreen socialsLines;
+    // It never opens a group picked elsewhere: that is the tab's list's to open.
+    SocialsScreen socialsLines(SocialsScreen::OpensPendingGroup::no);
     QObject::connect(&shell, &ShellApp::servicesRunFinished, &socialsLines,
         [&socialsLines] { printSocialsTab(socialsLines, out()); });
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &socialsLines,
@@ -596,8 +602,22 @@ int main(int argc, char **argv)
     ProfileScreen::install(&profileServices);
 
     // Opened before the window loads, so its first frame (and a headless picture) shows it.
-    if (parser.value(QStringLiteral("show")) == u"profile")
+    const QString show = parser.value(QStringLiteral("show"));
+    if (show == u"profile")
         app.setShowProfile(true);
+    else if (show == u"socials")
+        app.setSelectedTab(AppTab::socials);
+    else if (show.startsWith(u"group:")) {
+        const QString groupId = show.mid(6);
+        auto opened = std::make_shared<bool>(false);
+        QObject::connect(&shell, &ShellApp::servicesRunningChanged, &shell, [&shell, &app, groupId, opened] {
+            if (*opened || shell.servicesRunning() > 0)
+                return;
+            *opened = true;
+            app.setPendingGroupId(groupId);
+            app.setSelectedTab(AppTab::socials);
+        });
+    }
 
     // ---- The window.
     qCInfo(lcStartup) << "window";

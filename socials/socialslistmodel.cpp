@@ -88,7 +88,7 @@ void SocialsListModel::setShowAddFriend(bool shown)
 
 void SocialsListModel::openPendingGroup()
 {
-    if (!m_app || !m_app->pendingGroupId())
+    if (!m_s.opensPendingGroup || !m_app || !m_app->pendingGroupId())
         return;
     const QString pending = *m_app->pendingGroupId();
     for (const GroupDTO &group : std::as_const(m_visible)) {
@@ -134,6 +134,9 @@ void SocialsListModel::updateVisible()
     updateCards();
     if (prefetchKey() != key)
         prefetch();
+    // Before the solo ids are in, a solo group may still look visible: the load looks then.
+    if (m_soloIdsLoaded)
+        openPendingGroup();
 }
 
 void SocialsListModel::updateCards()

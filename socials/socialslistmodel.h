@@ -28,8 +28,9 @@ class GroupLunchHistory;
 ///   and the user's own "Just me"), one per id (`visibleGroups` of the group card rules).
 /// - At construction the solo ids load (`APIClient::groups`); success or failure, the pending
 ///   group is then looked up (`openPendingGroup`), and again at every change of the app's
-///   pending group id. A pending group that is visible opens (`openGroupId`) and the pending id
-///   is cleared; one that is not stays pending.
+///   pending group id and, once the solo ids have loaded, of the visible groups (a group picked
+///   while the groups still load opens when they arrive). A pending group that is visible opens
+///   (`openGroupId`) and the pending id is cleared; one that is not stays pending.
 /// - The latest lunch of every visible group is prefetched into the tab's history, keyed by the
 ///   visible ids joined with "," (`prefetchKey`): at construction and at each change of the key.
 /// - `cards`: one map per visible group (`groupCards` of the card rules: id, title, memberLine,
@@ -61,6 +62,8 @@ public:
         Clock *clock = nullptr; ///< "now" of the on-campus counts; none: no counts
         FriendLocationSource *positions = nullptr; ///< none: no on-campus counts
         std::optional<CampusBox> campusBox;
+        /// False for a list nobody sees (a console report): it leaves the pending group alone.
+        bool opensPendingGroup = true;
     };
 
     explicit SocialsListModel(const Services &services, QObject *parent = nullptr);

@@ -52,7 +52,13 @@ const SocialsScreen::Services *SocialsScreen::installed()
 }
 
 SocialsScreen::SocialsScreen(QObject *parent)
+    : SocialsScreen(OpensPendingGroup::yes, parent)
+{
+}
+
+SocialsScreen::SocialsScreen(OpensPendingGroup opensPendingGroup, QObject *parent)
     : QObject(parent)
+    , m_listOpensPendingGroup(opensPendingGroup == OpensPendingGroup::yes)
 {
     if (!installedServices() || !installedServices()->app || !installedServices()->clock)
         return;
@@ -171,6 +177,7 @@ void SocialsScreen::rebuildList()
     list.clock = m_s.clock;
     list.positions = m_s.positions;
     list.campusBox = m_s.campusBox;
+    list.opensPendingGroup = m_listOpensPendingGroup;
     SocialsListModel *old = m_list;
     m_list = new SocialsListModel(list, this);
     emit listChanged();

@@ -107,7 +107,13 @@ public:
     /// What is installed now, or null.
     [[nodiscard]] static const Services *installed();
 
+    /// Whether the screen's groups list opens the group another tab asks for
+    /// (`AppModel::pendingGroupId`): only the tab's own screen may, or a screen nobody sees
+    /// would take the pick and the tab would never show it.
+    enum class OpensPendingGroup { yes, no };
+
     explicit SocialsScreen(QObject *parent = nullptr);
+    explicit SocialsScreen(OpensPendingGroup opensPendingGroup, QObject *parent = nullptr);
     ~SocialsScreen() override;
 
     [[nodiscard]] bool ready() const { return m_addFriend != nullptr; }
@@ -186,6 +192,7 @@ private:
     void lunchPhaseChanged();
     GroupLunchHistory *m_history = nullptr; ///< the tab's past lunches: the cards' and the pages'
     SocialsListModel *m_list = nullptr;
+    bool m_listOpensPendingGroup = true;
     QPointer<FoodSessionModel> m_lunch;
     bool m_lunchAway = false; ///< the lunch showed the deck or the result since the list was built
 

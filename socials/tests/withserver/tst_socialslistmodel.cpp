@@ -43,11 +43,12 @@ struct Fixture : testing::SignedInApp
         waitForTask(app->refreshSocial());
     }
 
-    std::unique_ptr<SocialsListModel> list()
+    std::unique_ptr<SocialsListModel> list(bool opensPendingGroup = true)
     {
         SocialsListModel::Services services;
         services.app = app.get();
         services.history = &history;
+        services.opensPendingGroup = opensPendingGroup;
         return std::make_unique<SocialsListModel>(services);
     }
     int lunchRequests() { return server.server().requests(QStringLiteral("/api/food/sessions")); }
@@ -124,6 +125,22 @@ private slots:
         QCOMPARE(f.app->pendingGroupId(), std::nullopt);
     }
 
+    // A list nobody sees (the program's console report) made before the tab's: the tab's
+    // list still opens the group another tab picked.
+    void aListThatOpensNoPendingGroupLeavesItToTheTab()
+    {
+        Fixture f;
+        auto hidden = f.list(false);
+        QTRY_VERIFY(hidden->soloIdsLoaded());
+        f.app->setPendingGroupId(QStringLiteral("g-lunch"));
+        QCOMPARE(hidden->openGroupId(), QString());
+        QCOMPARE(f.app->pendingGroupId(), std::optional(QStringLiteral("g-lunch")));
+        auto tab = f.list();
+        QTRY_COMPARE(tab->openGroupId(), QStringLiteral("g-lunch"));
+        QCOMPARE(hidden->openGroupId(), QString());
+        QCOMPARE(f.app->pendingGroupId(), std::nullopt);
+    }
+
     void aPendingGroupOpensOnceItLoads()
     {
         Fixture f;
@@ -139,8 +156,11 @@ private slots:
                     { QStringLiteral("u-ada"), QStringLiteral("u-grace") }, false });
         }
         waitForTask(f.app->refreshSocial());
-        // The next change of the pending id finds it.
-        f.app->setPendingGroupId(std::nullopt);
+        // The groups' arrival finds it, and clears the pending id.
+        QCOMPARE(list->openGroupId(), QStringLiteral("g-new"));
+        QCOMPARE(f.app->pendingGroupId(), std::nullopt);
+        // Back at the list, the next change of the pending id finds it again.
+        list->setOpenGroupId({});
         f.app->setPendingGroupId(QStringLiteral("g-new"));
         QCOMPARE(list->openGroupId(), QStringLiteral("g-new"));
     }
