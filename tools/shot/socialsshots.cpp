@@ -257,7 +257,11 @@ private:
                 QMutexLocker lock(&state.mutex);
                 dev::DevGroup group { step.value("group").toString(), step.value("name").toString(),
                     QStringLiteral("u-ada"), { QStringLiteral("u-ada") } };
-                for (const QString &id : state.friends.value(QStringLiteral("u-ada")))
+                // In id order: a set's order changes from run to run, and so would the picture.
+                const QSet<QString> friendSet = state.friends.value(QStringLiteral("u-ada"));
+                QStringList friendIds(friendSet.cbegin(), friendSet.cend());
+                friendIds.sort();
+                for (const QString &id : std::as_const(friendIds))
                     if (group.memberIds.size() <= step.value("members").toInt())
                         group.memberIds.append(id);
                 for (int i = 0; i < step.value("unknown").toInt(); ++i)
