@@ -111,7 +111,13 @@ public:
             m_screen = page ? qobject_cast<BeaconHuntScreen *>(page->property("hunt").value<QObject *>())
                             : nullptr;
             controller = m_screen ? m_screen->controller() : nullptr;
-            if (m_screen && m_screen->ready() && runSteps(steps) && waitForMaps()) {
+            if (!m_screen || !m_screen->ready())
+                err() << "qvn-shot: the hunt screen did not come up" << Qt::endl;
+            else if (!runSteps(steps))
+                err() << "qvn-shot: a step of the state did not finish" << Qt::endl;
+            else if (!waitForMaps())
+                err() << "qvn-shot: a hunt map did not show its base map" << Qt::endl;
+            else {
                 shot::runFor(300);
                 const QImage image = shot::grabSettled(*window);
                 drawn = !image.isNull() && image.save(path, "PNG");
@@ -223,7 +229,8 @@ private:
                 return std::all_of(
                     maps.cbegin(), maps.cend(), [](const HuntMapView *m) { return m->baseMapShown(); });
             },
-            10000);
+            // A sanitizer build on a busy machine reads the base map slowly.
+            30000);
     }
 
     /// One scan window, one second after the last: `heard` as the step describes it.
