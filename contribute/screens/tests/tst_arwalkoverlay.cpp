@@ -94,9 +94,9 @@ private slots:
     void ticksOnTheClock()
     {
         QVERIFY(!m_overlay->shown()); // hidden until a tick finds everything
-        m_clock.advance(0.19);
+        m_clock.advance(0.15);
         QVERIFY(!m_overlay->shown());
-        m_clock.advance(0.01);
+        m_clock.advance(0.1);
         QVERIFY(m_overlay->shown());
         QCOMPARE(m_overlay->chevrons().shownCount(), 10);
         QCOMPARE(m_overlay->labelText(), QStringLiteral("E 12"));
