@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "contribute/screens/arwalkoverlay.h"
+
 #include <QPointer>
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
 namespace qvn {
-
-class ARWalkOverlay;
 
 /// The walk camera's latest picture from an `ARWalkOverlay`, stretched over the item as the
 /// sensor lies (the view turns the item a quarter clockwise to show it upright). Uploads the
