@@ -70,8 +70,8 @@ double ARWalkPlan::markerHeight(std::optional<double> floorY, double cameraY)
 
 QString ARWalkPlan::shortLabel(const QString &text)
 {
-    const QStringList pieces = text.split(u'(', Qt::SkipEmptyParts);
-    const QString first = pieces.isEmpty() ? text : pieces.first();
+    const QStringList bits = text.split(u'(', Qt::SkipEmptyParts);
+    const QString first = bits.isEmpty() ? text : bits.first();
     const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
     qsizetype begin = 0;
     qsizetype end = first.size();
