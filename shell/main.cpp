@@ -40,6 +40,7 @@
 #include "contribute/screens/freescanmodel.h"
 #include "contribute/screens/missionscreenmodel.h"
 #include "contribute/upload/chunkuploader.h"
+#include "contribute/walk/routewalkarscene.h"
 #include "core/apiclient.h"
 #include "core/apifailure.h"
 #include "core/appconfig.h"
@@ -175,6 +176,10 @@ void addOptions(QCommandLineParser &parser)
         { QStringLiteral("share-presence"), QStringLiteral("Share presence on campus.") },
         { QStringLiteral("demo-friends"),
             QStringLiteral("Friends walk the sample campus (a server on this machine only).") },
+        { QStringLiteral("ar"),
+            QStringLiteral("Camera world tracking for walks: synthetic (a camera that walks each planned "
+                           "walk as far as the steps count). Without it a desktop has none."),
+            QStringLiteral("kind") },
         { QStringLiteral("camera-replay"),
             QStringLiteral("The scanner's camera replays the PNG pictures of a folder."),
             QStringLiteral("dir") },
@@ -274,6 +279,9 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     addOptions(parser);
     parser.process(application);
+    const QString arKind = parser.value(QStringLiteral("ar"));
+    if (!arKind.isEmpty() && arKind != u"synthetic")
+        return fail(QStringLiteral("--ar knows only \"synthetic\""));
 
     // ---- One instance per user: a later launch hands its link over and ends.
     const EntryRequest launchRequest = EntryRequest::fromCommandLine(
@@ -541,7 +549,11 @@ int main(int argc, char **argv)
     motion.sharing = &fileSharing;
     motion.defaultBuildingCode = AppConfig::current().defaultBuildingCode;
     // ---- What "Improve accuracy" works with: the stack's sensors for the sensor check and the
-    // walks, no camera on a desktop, the process's chunk uploader, the desktop's settings app.
+    // walks, no camera on a desktop (with --ar synthetic a camera that walks each planned walk),
+    // the process's chunk uploader, the desktop's settings app.
+    std::unique_ptr<RouteWalkArScene> arScene;
+    if (arKind == u"synthetic")
+        arScene = std::make_unique<RouteWalkArScene>(*navigate.clock);
     DesktopSystemSettings systemSettings;
     ContributeScreen::Services contribute;
     contribute.app = &app;
@@ -552,7 +564,13 @@ int main(int argc, char **argv)
         = [locations = location->locationManagerFactory(), sensors = location->motionSensorsFactory()] {
               return std::make_unique<SensorRecorder>(locations, sensors);
           };
-    contribute.makeArSession = [] { return std::make_unique<UnsupportedArSession>(); };
+    contribute.makeArSession = [scene = arScene.get()]() -> std::unique_ptr<ArSession> {
+        if (scene)
+            return scene->makeSession();
+        return std::make_unique<UnsupportedArSession>();
+    };
+    if (arScene)
+        contribute.controllerMade = [scene = arScene.get()](ContributeController &c) { scene->follow(c); };
     contribute.recognizer = schedule.imports.recognizer;
     contribute.uploader = &ChunkUploader::shared();
     contribute.systemSettings = &systemSettings;

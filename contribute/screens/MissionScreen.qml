@@ -299,28 +299,9 @@ Rectangle {
                 }
                 Component {
                     id: cameraView
-                    Rectangle {
-                        objectName: "missionCameraView"
-                        color: "#101214"
-                        Text {
-                            anchors.centerIn: parent
-                            width: parent.width - 48
-                            horizontalAlignment: Text.AlignHCenter
-                            wrapMode: Text.Wrap
-                            text: qsTr("Camera path: follow the chevrons on the floor.")
-                            font: AppFonts.subheadline
-                            color: "#C8CCD0"
-                        }
-                        RoundIconButton {
-                            objectName: "missionBackToMap"
-                            anchors.right: parent.right
-                            anchors.bottom: parent.bottom
-                            anchors.margins: 10
-                            size: 40
-                            systemImage: "map.fill"
-                            Accessible.name: qsTr("Back to the floor map")
-                            tapAction: () => mission.model.backToMap()
-                        }
+                    ARWalkView {
+                        screen: mission.screen
+                        onBack: mission.model.backToMap()
                     }
                 }
                 Column {

@@ -51,6 +51,8 @@ ContributeScreen::ContributeScreen(QObject *parent)
     deps.defaultBuilding = m_s.defaultBuilding;
     deps.campusBuildingCodes = m_s.campusBuildingCodes;
     m_controller = std::make_unique<ContributeController>(std::move(deps));
+    if (m_s.controllerMade)
+        m_s.controllerMade(*m_controller);
     m_worldTracking = m_controller->arSession().isWorldTrackingSupported();
     m_sceneDepth = m_controller->arSession().supportsSceneDepth();
 

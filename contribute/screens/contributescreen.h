@@ -112,6 +112,9 @@ public:
         QStringList campusBuildingCodes;
         QStringList freeScanLevels; ///< lowest first
         QString defaultFreeLevel;
+        /// Optional: told of the walk controller each screen makes, once (the demo's camera
+        /// follows its walks).
+        std::function<void(ContributeController &)> controllerMade;
     };
 
     static constexpr const char *kConsent = "qvn.contribute.consent";

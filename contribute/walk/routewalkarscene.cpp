@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "contribute/walk/routewalkarscene.h"
 
+#include "contribute/walk/contributecontroller.h"
 #include "platform/ar/syntheticarsession.h"
+#include "positioning/service/sensorrecorder.h"
 
 #include <cmath>
 
@@ -162,6 +164,19 @@ SyntheticArScene RouteWalkArScene::scene() const
 std::unique_ptr<ArSession> RouteWalkArScene::makeSession()
 {
     return std::make_unique<RouteWalkSession>(m_clock, *this);
+}
+
+void RouteWalkArScene::follow(ContributeController &controller)
+{
+    ContributeController *c = &controller;
+    if (c->mission())
+        setRoute(*c->mission());
+    QObject::connect(c, &ContributeController::missionChanged, c, [this, c] {
+        if (c->mission())
+            setRoute(*c->mission());
+    });
+    QObject::connect(&c->recorder(), &SensorRecorder::statsChanged, c,
+        [this, c] { setWalked(c->recorder().stats().distanceM); });
 }
 
 } // namespace qvn

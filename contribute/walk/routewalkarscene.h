@@ -11,6 +11,7 @@
 namespace qvn {
 
 class Clock;
+class ContributeController;
 
 /// A synthetic camera for scripts, tests and the demo that walks a walk's planned route: the
 /// camera stands on the route as far along it as the script has walked, looking along it, in
@@ -49,6 +50,10 @@ public:
     /// A session that lays the scene out at its first run and then plays it; this object
     /// must outlive it.
     [[nodiscard]] std::unique_ptr<ArSession> makeSession();
+    /// Walks whatever `controller` plans, as far as its recorder counts the walker's steps: each
+    /// new walk becomes the route, each count the walked distance (the demo's camera). This
+    /// object must outlive the controller.
+    void follow(ContributeController &controller);
 
 private:
     struct State

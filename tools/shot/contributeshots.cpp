@@ -2,6 +2,7 @@
 #include "tools/shot/contributeshots.h"
 
 #include "contribute/api/sharedcontributeapi.h"
+#include "contribute/ar/arassisttracker.h"
 #include "contribute/records/uploadmanifest.h"
 #include "contribute/screens/contributemapview.h"
 #include "contribute/screens/contributescreen.h"
@@ -12,6 +13,7 @@
 #include "contribute/screens/walkmapcontent.h"
 #include "contribute/screens/walkunits.h"
 #include "contribute/upload/chunkuploader.h"
+#include "contribute/walk/routewalkarscene.h"
 #include "contribute/walk/walkprogress.h"
 #include "core/appsettings.h"
 #include "core/async.h"
@@ -78,6 +80,8 @@ struct Visit
     std::shared_ptr<ShotContributeAPI> api;
     bool worldTracking = true;
     bool syntheticCamera = false; ///< a camera walking a corridor, tracking normally
+    /// A camera that walks the planned walk's route (`cameraWalk` moves it), tracking normally.
+    std::unique_ptr<RouteWalkArScene> routeCamera;
     ContributeScreen::Services services;
     ContributeMapView::Services map;
     FreeScanModel::Services freeScan;
@@ -205,8 +209,11 @@ private:
             const QJsonObject step = value.toObject();
             if (step.contains("worldTracking"))
                 v.worldTracking = step.value("worldTracking").toBool();
-            if (step.contains("camera"))
+            if (step.contains("camera")) {
                 v.syntheticCamera = step.value("camera").toString() == u"synthetic";
+                if (step.value("camera").toString() == u"route")
+                    v.routeCamera = std::make_unique<RouteWalkArScene>(v.clock);
+            }
             if (step.contains("answer")) {
                 const QJsonObject answer = step.value("answer").toObject();
                 v.api->canned.insert(answer.value("path").toString(),
@@ -245,6 +252,8 @@ private:
         s.makeArSession = [&v]() -> std::unique_ptr<ArSession> {
             if (v.syntheticCamera)
                 return std::make_unique<SyntheticArSession>(v.clock, SyntheticArScene::corridorWalk());
+            if (v.routeCamera)
+                return v.routeCamera->makeSession();
             return std::make_unique<TrackingFlagSession>(v.worldTracking);
         };
         s.uploader = v.uploader.get();
@@ -418,6 +427,37 @@ private:
         return true;
     }
 
+    /// Starts the planned walk with the route camera and walks it at 1.2 m/s on the picture's
+    /// clock: to each stop up to `confirm` (the stop number), confirming it (the start and each
+    /// confirmed stop pair the camera with the map), then `then` metres on towards the next.
+    bool cameraWalk(const QJsonObject &wanted)
+    {
+        Visit &v = *m_visit;
+        ContributeController *c = m_screen->controller();
+        if (!v.routeCamera || !c->mission() || c->phase() != ContributeController::Phase::ready)
+            return false;
+        v.routeCamera->setRoute(*c->mission());
+        m_screen->setArEnabled(true);
+        c->setArEnabled(true);
+        c->startWalk();
+        const auto walk = [&](double metres) {
+            for (double left = metres; left > 1e-9; left -= 0.3) {
+                v.routeCamera->setWalked(v.routeCamera->walked() + std::min(0.3, left));
+                v.clock.advance(0.25);
+                c->ar().drainQueue();
+                shot::runFor(10);
+            }
+        };
+        walk(0.5); // the camera starts tracking: the start's pair
+        for (int stop = 1; stop <= wanted.value("confirm").toInt(); ++stop) {
+            walk(c->nextCheckpointS() - (c->anchors().back().s + c->distanceSinceAnchor()));
+            c->confirmCheckpoint();
+            walk(0.3);
+        }
+        walk(wanted.value("then").toDouble());
+        return c->alignment().has_value();
+    }
+
     bool waitForPhase(const QString &name)
     {
         const QMetaEnum phases = QMetaEnum::fromType<ContributeController::Phase>();
@@ -516,6 +556,8 @@ private:
         }
         if (step.contains("walkMap"))
             return showWalkMap(step.value("walkMap").toObject());
+        if (step.contains("cameraWalk"))
+            return cameraWalk(step.value("cameraWalk").toObject());
         if (step.contains("rooms")) {
             // The free scan's rooms, loaded from the server.
             auto *model = m_window->findChild<FreeScanModel *>();

@@ -4,12 +4,14 @@
 // cannot: the location permission, the radio, the beacons heard and how the server plans walks;
 // it counts the walks planned and the requests for the system settings.
 #include "contribute/api/sharedcontributeapi.h"
+#include "contribute/ar/arassisttracker.h"
 #include "contribute/records/uploadmanifest.h"
 #include "contribute/screens/contributemapview.h"
 #include "contribute/screens/contributescreen.h"
 #include "contribute/screens/freescanmodel.h"
 #include "contribute/screens/tests/contributerig.h"
 #include "contribute/upload/chunkuploader.h"
+#include "contribute/walk/routewalkarscene.h"
 #include "core/appsettings.h"
 #include "platform/ar/unsupportedarsession.h"
 #include "platform/replay/replayclock.h"
@@ -65,8 +67,11 @@ public:
             m_lastRecorder = recorder.get();
             return recorder;
         };
-        services.makeArSession
-            = [this] { return std::make_unique<qvn::test::FlagArSession>(m_worldTracking, m_worldTracking); };
+        services.makeArSession = [this]() -> std::unique_ptr<qvn::ArSession> {
+            if (m_routeCamera)
+                return m_routeCameras.back()->makeSession();
+            return std::make_unique<qvn::test::FlagArSession>(m_worldTracking, m_worldTracking);
+        };
         services.uploader = uploader.get();
         services.systemSettings = &system;
         services.baseURL = env.server().baseURL();
@@ -274,6 +279,45 @@ public:
         }
         return statuses;
     }
+    /// The next screens' camera: one that walks the planned walk (`cameraOnRoute`,
+    /// `walkCamera`) instead of a camera that delivers nothing.
+    Q_INVOKABLE void useRouteCamera(bool on)
+    {
+        m_routeCamera = on;
+        if (on) // earlier cameras stay: sessions made of them may still run
+            m_routeCameras.push_back(std::make_unique<qvn::RouteWalkArScene>(m_env.clock()));
+    }
+    /// The route camera stands at the start of `screen`'s planned walk (before it starts).
+    Q_INVOKABLE bool cameraOnRoute(qvn::ContributeScreen *screen)
+    {
+        const auto &mission = screen->controller()->mission();
+        if (!m_routeCamera || !mission)
+            return false;
+        m_routeCameras.back()->setRoute(*mission);
+        return true;
+    }
+    /// Walks the route camera `metres` on at 1.2 m/s, the app's clock with it.
+    Q_INVOKABLE void walkCamera(qvn::ContributeScreen *screen, double metres)
+    {
+        qvn::RouteWalkArScene &camera = *m_routeCameras.back();
+        for (double left = metres; left > 1e-9; left -= 0.3) {
+            camera.setWalked(camera.walked() + std::min(0.3, left));
+            m_env.advance(0.25);
+            screen->controller()->ar().drainQueue();
+            QCoreApplication::processEvents();
+        }
+    }
+    /// Metres from the walker to the stop walked to, by the walk's own count.
+    Q_INVOKABLE double metresToStop(qvn::ContributeScreen *screen) const
+    {
+        const qvn::ContributeController &c = *screen->controller();
+        return c.nextCheckpointS() - (c.anchors().back().s + c.distanceSinceAnchor());
+    }
+    /// Whether the camera reads door plates (under the tracker's lock).
+    Q_INVOKABLE bool readsPlates(qvn::ContributeScreen *screen) const
+    {
+        return screen->controller()->ar().ocrEnabled();
+    }
     Q_INVOKABLE int plans() const
     {
         qvn::dev::DevState &state = m_env.server().server().state();
@@ -311,6 +355,8 @@ private:
         = std::make_shared<qvn::test::ScriptedContributeAPI>();
     qvn::ContributeAPI::Answer m_coverage { R"({"levels": [], "auto_level": null})", 200 };
     bool m_worldTracking = false;
+    bool m_routeCamera = false;
+    std::vector<std::unique_ptr<qvn::RouteWalkArScene>> m_routeCameras;
     int m_uploadFolders = 0;
     QPointer<qvn::SensorRecorder> m_lastRecorder;
     std::shared_ptr<qvn::BluetoothPowerState> radio = std::make_shared<qvn::BluetoothPowerState>();
