@@ -14,7 +14,9 @@ Flickable {
     readonly property var controller: screen.controller
     readonly property bool finishing: controller.phase === 4
     readonly property bool finished: controller.phase === 5
-    readonly property bool freeScan: controller.freeLevelId !== ""
+    // Named so that no screen's id is shadowed: a binding on this view, such as
+    // `screen: freeScan.screen` in the free scan's screen, sees this view's properties first.
+    readonly property bool endedFreeScan: controller.freeLevelId !== ""
     signal closed()
 
     contentHeight: column.height
@@ -118,7 +120,7 @@ Flickable {
             visible: view.finished
             fullWidth: true
             width: parent.width
-            text: view.freeScan ? qsTr("Another free scan") : qsTr("Another walk")
+            text: view.endedFreeScan ? qsTr("Another free scan") : qsTr("Another walk")
             onClicked: view.screen.another()
         }
         SecondaryButton {
