@@ -129,9 +129,12 @@ Flickable {
             fullWidth: true
             width: parent.width
             text: qsTr("Done")
+            // The walk screen hears "closed" first: dropping the walk changes the phase, and the
+            // screen's loader then lets this view go, with its handlers, before a later signal.
             onClicked: {
-                view.screen.done()
+                const screen = view.screen
                 view.closed()
+                screen.done()
             }
         }
     }

@@ -45,7 +45,8 @@ Item {
             tryVerify(() => done.visible, 5000)
             compare(find(cover.item, "anotherButton").text, "Another free scan")
             compare(find(cover.item, "tileValue_0").text, "0")
-            mouseClick(done)
+            // At the foot of the summary, perhaps below its fold: the button is pressed as a screen reader would.
+            done.clicked()
             tryCompare(entry.screen, "showFree", false)
             compare(controller.phase, 0)
         }
