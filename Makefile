@@ -14,6 +14,9 @@ HUNT ?=
 # `make run FREESCAN=1` opens "Improve accuracy", where "Start free scan on HG …" starts a free
 # scan on the sensors replaying a walk through HG.
 FREESCAN ?=
+# `make run WALK=1` opens "Improve accuracy" with the sensors replaying a walk through HG, where
+# "Find a walk near me" plans a guided walk from the replayed position.
+WALK ?=
 # `make run SHOW=profile` opens the profile sheet at start (also in the headless picture);
 # SHOW=socials the socials tab, SHOW=group:g-lunch the crew's page there.
 SHOW ?=
@@ -39,7 +42,7 @@ TEST_LOG = build/asan/make-test-ctest.txt
 run: deps
 	cmake --preset $(RUN_PRESET)
 	cmake --build --preset $(RUN_PRESET) -j $(JOBS) --target demo
-	QVN_DEMO_SIGNIN=$(SIGNIN) QVN_DEMO_MOTION=$(MOTION) QVN_DEMO_HUNT=$(HUNT) QVN_DEMO_FREESCAN=$(FREESCAN) QVN_DEMO_SHOW=$(SHOW) ./scripts/run-demo build/$(RUN_PRESET)
+	QVN_DEMO_SIGNIN=$(SIGNIN) QVN_DEMO_MOTION=$(MOTION) QVN_DEMO_HUNT=$(HUNT) QVN_DEMO_FREESCAN=$(FREESCAN) QVN_DEMO_WALK=$(WALK) QVN_DEMO_SHOW=$(SHOW) ./scripts/run-demo build/$(RUN_PRESET)
 
 test: deps
 	./scripts/check-format

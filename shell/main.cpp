@@ -186,7 +186,8 @@ void addOptions(QCommandLineParser &parser)
         { QStringLiteral("open"),
             QStringLiteral("Open one screen alone: motion (the lift and stairs measuring), hunt (the "
                            "beacon hunt pushed on the \"Improve accuracy\" entry), contribute (the "
-                           "\"Improve accuracy\" entry, where the free scan starts)."),
+                           "\"Improve accuracy\" entry, where the free scan starts), walk (the entry "
+                           "with the provider's position, so a guided walk is planned where you are)."),
             QStringLiteral("screen") },
         { QStringLiteral("show"),
             QStringLiteral("What to show at start: profile (the profile sheet), socials (the socials "
@@ -656,7 +657,10 @@ int main(int argc, char **argv)
     huntOpener.setEnvironment({ sharedContributeAPI(),
         [provider = &location->provider()] { return huntPositionSnapshot(*provider); } });
     const bool openHunt = parser.value(QStringLiteral("open")) == u"hunt";
-    if (openHunt)
+    // The entry alone with the same environment: "Find a walk near me" plans from the
+    // provider's position (on a desktop, the replayed walk's).
+    const bool openWalk = parser.value(QStringLiteral("open")) == u"walk";
+    if (openHunt || openWalk)
         engine.rootContext()->setContextProperty(QStringLiteral("huntOpener"), &huntOpener);
     if (parser.value(QStringLiteral("open")) == u"motion")
         engine.loadData(QByteArrayLiteral("import QtQuick\nimport Quorvane.Motion\n"
@@ -666,6 +670,11 @@ int main(int argc, char **argv)
         engine.loadData(QByteArrayLiteral("import QtQuick\nimport Quorvane.Contribute\n"
                                           "Window { width: 390; height: 844; visible: true\n"
                                           "    ImproveAccuracyEntryView { anchors.fill: parent } }\n"));
+    else if (openWalk)
+        engine.loadData(QByteArrayLiteral("import QtQuick\nimport Quorvane.Contribute\n"
+                                          "Window { width: 390; height: 844; visible: true\n"
+                                          "    ImproveAccuracyEntryView { anchors.fill: parent; "
+                                          "environment: huntOpener } }\n"));
     else if (openHunt)
         engine.loadData(QByteArrayLiteral(
             "import QtQuick\nimport Quorvane.Contribute\nimport Quorvane.Hunt\n"
@@ -678,7 +687,7 @@ int main(int argc, char **argv)
     // The tab shell starts the services when it appears; the measuring screen alone has none,
     // so they start here: without them positioning never scans and the replayed ride never plays.
     if (parser.value(QStringLiteral("open")) == u"motion"
-        || parser.value(QStringLiteral("open")) == u"contribute" || openHunt)
+        || parser.value(QStringLiteral("open")) == u"contribute" || openHunt || openWalk)
         shell.startServices();
     auto *window = engine.rootObjects().isEmpty()
         ? nullptr

@@ -14,8 +14,8 @@ Flickable {
     readonly property var controller: screen.controller
     readonly property bool finishing: controller.phase === 4
     readonly property bool finished: controller.phase === 5
-    // Not named after the free scan's screen: a binding on this view made in that screen's
-    // file would read this flag where it means the screen's id.
+    // Named so that no screen's id is shadowed: a binding on this view, such as
+    // `screen: freeScan.screen` in the free scan's screen, sees this view's properties first.
     readonly property bool endedFreeScan: controller.freeLevelId !== ""
     signal closed()
 
@@ -129,9 +129,12 @@ Flickable {
             fullWidth: true
             width: parent.width
             text: qsTr("Done")
+            // The walk screen hears "closed" first: dropping the walk changes the phase, and the
+            // screen's loader then lets this view go, with its handlers, before a later signal.
             onClicked: {
-                view.screen.done()
+                const screen = view.screen
                 view.closed()
+                screen.done()
             }
         }
     }

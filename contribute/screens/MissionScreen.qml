@@ -154,9 +154,11 @@ Rectangle {
         anchors.top: header.bottom
         anchors.bottom: parent.bottom
         width: parent.width
+        // Chosen from the phase alone: a second binding such as `recording` may still hold the
+        // old phase while this one runs, and "Start walk" would build the summary for a moment.
         sourceComponent: mission.phase <= 1 ? planningBody
             : mission.phase === 2 ? briefingBody
-            : mission.recording ? walkBody : summaryBody
+            : mission.phase === 3 ? walkBody : summaryBody
     }
 
     Component {
@@ -486,6 +488,7 @@ Rectangle {
     Component {
         id: summaryBody
         ContributeSummaryView {
+            objectName: "missionSummary"
             screen: mission.screen
             onClosed: mission.closed()
         }

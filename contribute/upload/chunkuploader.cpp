@@ -300,12 +300,12 @@ QCoro::Task<UploadFinishResult> ChunkUploader::finish(
     }
     const double deadline = m_clock.now() + timeoutSeconds;
     m_backoff = kFirstBackoff;
+    // Passes start at most every kFinishRound. A pass already under way (started by the last
+    // chunk) may finish the session itself: its end is watched, not only the round's, so the
+    // summary comes as soon as the server has it. The deadline holds while a pass waits on
+    // the server: the finish never waits on a pass past it.
+    double nextPass = m_clock.now();
     for (;;) {
-        if (!(m_clock.now() < deadline))
-            co_return pendingResult(sessionId);
-        co_await runPass();
-        if (!*alive)
-            co_return {};
         if (const auto found = m_sessions.find(sessionId);
             found != m_sessions.end() && found->second.manifest.finishedOnServer) {
             const auto &summary = found->second.manifest.summary;
@@ -313,9 +313,34 @@ QCoro::Task<UploadFinishResult> ChunkUploader::finish(
                 (summary ? CJSON::parse(*summary) : std::nullopt).value_or(CJSON()), 0, std::nullopt
             };
         }
-        if (!co_await sleep(m_clock, kFinishRound, m_cancel) || !*alive)
+        const double now = m_clock.now();
+        if (!(now < deadline))
+            co_return pendingResult(sessionId);
+        if (!m_passRunning && !(now < nextPass)) {
+            nextPass = now + kFinishRound;
+            startPass();
+            continue; // a pass may have ended at once
+        }
+        const double until = m_passRunning ? deadline : std::min(nextPass, deadline);
+        if (!co_await untilPassEndsOr(until - now) || !*alive)
             co_return {};
     }
+}
+
+QCoro::Task<bool> ChunkUploader::untilPassEndsOr(double seconds)
+{
+    const auto alive = m_alive;
+    CancelToken wake;
+    // Queued: the pass that ends has left runPass before the waiter looks at the sessions.
+    const QMetaObject::Connection ended = connect(
+        this, &ChunkUploader::passEnded, this, [wake]() mutable { wake.cancel(); }, Qt::QueuedConnection);
+    const CancelToken::Callback gone = m_cancel.whenCancelled([wake]() mutable { wake.cancel(); });
+    co_await sleep(m_clock, seconds, wake);
+    if (!*alive)
+        co_return false;
+    disconnect(ended);
+    m_cancel.forget(gone);
+    co_return true;
 }
 
 UploadFinishResult ChunkUploader::pendingResult(const QString &sessionId) const

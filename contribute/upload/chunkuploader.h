@@ -86,8 +86,11 @@ public:
     /// pass. A write that fails is kept in memory and noted as "disk: …" in `lastError`.
     void append(const QString &sessionId, qint64 seq, const QByteArray &data);
     /// Marks the session finished with its finish body (JSON object bytes) and the number of
-    /// chunks it produced, then runs passes every 1.5 s until the server has finished it or
-    /// `timeoutSeconds` have passed. Uploading goes on in the background either way.
+    /// chunks it produced, then runs passes (at most one every 1.5 s) until the server has
+    /// finished it or `timeoutSeconds` have passed, whichever comes first: it answers as soon
+    /// as any pass (also one already under way) has finished the session, and at the deadline
+    /// even while a pass still waits on the server. Uploading goes on in the background either
+    /// way.
     QCoro::Task<UploadFinishResult> finish(
         QString sessionId, QByteArray body, qint64 expectedChunks, double timeoutSeconds);
     /// Chunks still to upload over every session the server has not finished.
@@ -138,6 +141,10 @@ private:
     [[nodiscard]] QString chunkPath(const QString &sessionId, qint64 seq) const;
     [[nodiscard]] QString manifestPath(const QString &sessionId) const;
     [[nodiscard]] UploadFinishResult pendingResult(const QString &sessionId) const;
+
+    /// Waits until a pass ends or `seconds` of the clock have passed; false once the uploader
+    /// is being destroyed (nothing of it may be touched then).
+    QCoro::Task<bool> untilPassEndsOr(double seconds);
 
     enum class Turn { next, stop };
     QCoro::Task<Turn> uploadSession(QString sessionId, std::shared_ptr<ContributeAPI> api);

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 # Draws states of a screen (SCREEN, default shell; STATES, default a tab and a splash state) and
 # checks that each file is a drawn 390×844 picture. A screen whose files end in their look names
-# that end as SUFFIX (e.g. "-light").
+# that end as SUFFIX (e.g. "-light"); THEME draws them in that look (its files end in "-THEME").
 if(NOT SCREEN)
   set(SCREEN shell)
 endif()
@@ -10,6 +10,10 @@ if(NOT STATES)
 endif()
 file(REMOVE_RECURSE ${OUT})
 set(args)
+if(THEME)
+  list(APPEND args --theme ${THEME})
+  set(SUFFIX -${THEME})
+endif()
 foreach(state IN LISTS STATES)
   list(APPEND args --state ${state})
 endforeach()

@@ -17,6 +17,7 @@
 #include "contribute/walk/walkprogress.h"
 #include "core/appsettings.h"
 #include "core/async.h"
+#include "platform/ar/syntheticarscene.h"
 #include "platform/ar/syntheticarsession.h"
 #include "platform/ar/unsupportedarsession.h"
 #include "platform/beacons/bluetoothpowerstate.h"
@@ -36,6 +37,7 @@
 #include "ui/qmlservices.h"
 #include "ui/systemprefs.h"
 #include "ui/themestore.h"
+#include "venue/search/platereading.h"
 #include "venue/store/venuestore.h"
 
 #include <QCommandLineParser>
@@ -51,7 +53,10 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace qvn {
@@ -79,7 +84,9 @@ struct Visit
     RecordingSystemSettings systemSettings;
     std::shared_ptr<ShotContributeAPI> api;
     bool worldTracking = true;
-    bool syntheticCamera = false; ///< a camera walking a corridor, tracking normally
+    /// A camera walking a corridor: "synthetic" tracking normally after a moment, "starting"
+    /// still starting, "poor" seeing too little; empty: none ("route" is `routeCamera`).
+    QString camera;
     /// A camera that walks the planned walk's route (`cameraWalk` moves it), tracking normally.
     std::unique_ptr<RouteWalkArScene> routeCamera;
     ContributeScreen::Services services;
@@ -134,6 +141,42 @@ bool writePending(const QString &root, int count)
     }
     QFile file(folder + QStringLiteral("/manifest.json"));
     return file.open(QIODevice::WriteOnly) && file.write(manifest.encode()) > 0;
+}
+
+/// The server's walk with `extra` merged into its mission and, when it has fewer than `stops`
+/// stops, its stops (and the route's points) repeated back and forth until there are that many.
+ContributeAPI::Answer amendPlan(ContributeAPI::Answer answer, const QJsonObject &extra, int stops)
+{
+    QJsonObject root = QJsonDocument::fromJson(answer.body).object();
+    QJsonObject mission = root.value("mission").toObject();
+    if (mission.isEmpty())
+        return answer;
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        mission.insert(it.key(), it.value());
+    const QJsonArray own = mission.value("checkpoints").toArray();
+    QJsonArray legs = mission.value("route").toArray();
+    if (own.size() > 1 && own.size() < stops && legs.size() == 1) {
+        QJsonObject leg = legs.first().toObject();
+        const QJsonArray ownPoints = leg.value("pts").toArray();
+        QJsonArray checkpoints = own;
+        QJsonArray points = ownPoints;
+        const qsizetype period = 2 * (own.size() - 1);
+        for (qsizetype at = own.size(); at < stops; ++at) {
+            const qsizetype m = at % period;
+            const qsizetype from = m < own.size() ? m : period - m;
+            QJsonObject stop = own.at(from).toObject();
+            stop.insert("i", int(at));
+            checkpoints.append(stop);
+            if (from < ownPoints.size())
+                points.append(ownPoints.at(from));
+        }
+        mission.insert("checkpoints", checkpoints);
+        leg.insert("pts", points);
+        mission.insert("route", QJsonArray { leg });
+    }
+    root.insert("mission", mission);
+    answer.body = QJsonDocument(root).toJson(QJsonDocument::Compact);
+    return answer;
 }
 
 class ContributeShots
@@ -210,10 +253,20 @@ private:
             if (step.contains("worldTracking"))
                 v.worldTracking = step.value("worldTracking").toBool();
             if (step.contains("camera")) {
-                v.syntheticCamera = step.value("camera").toString() == u"synthetic";
-                if (step.value("camera").toString() == u"route")
+                v.camera = step.value("camera").toString();
+                if (v.camera == u"route")
                     v.routeCamera = std::make_unique<RouteWalkArScene>(v.clock);
             }
+            if (step.contains("planExtra") || step.contains("stops")) {
+                const QJsonObject extra = step.value("planExtra").toObject();
+                const int stops = step.value("stops").toInt(0);
+                v.api->amend.insert(
+                    QStringLiteral("/api/v2/missions/plan"), [extra, stops](ContributeAPI::Answer answer) {
+                        return amendPlan(std::move(answer), extra, stops);
+                    });
+            }
+            if (step.contains("walkTo"))
+                v.replay.setPedometerAvailable(true);
             if (step.contains("answer")) {
                 const QJsonObject answer = step.value("answer").toObject();
                 v.api->canned.insert(answer.value("path").toString(),
@@ -250,11 +303,17 @@ private:
                 v.replay.locationManagerFactory(), v.replay.motionSensorsFactory(), v.bluetooth);
         };
         s.makeArSession = [&v]() -> std::unique_ptr<ArSession> {
-            if (v.syntheticCamera)
-                return std::make_unique<SyntheticArSession>(v.clock, SyntheticArScene::corridorWalk());
             if (v.routeCamera)
                 return v.routeCamera->makeSession();
-            return std::make_unique<TrackingFlagSession>(v.worldTracking);
+            if (v.camera.isEmpty())
+                return std::make_unique<TrackingFlagSession>(v.worldTracking);
+            SyntheticArScene scene = SyntheticArScene::corridorWalk();
+            if (v.camera == u"starting")
+                scene.tracking = { { 0, 1e6, ArTrackingState::Limited, ArTrackingReason::Initializing } };
+            else if (v.camera == u"poor")
+                scene.tracking
+                    = { { 0, 1e6, ArTrackingState::Limited, ArTrackingReason::InsufficientFeatures } };
+            return std::make_unique<SyntheticArSession>(v.clock, scene);
         };
         s.uploader = v.uploader.get();
         s.systemSettings = &v.systemSettings;
@@ -477,14 +536,103 @@ private:
                 10000);
     }
 
+    /// The guided walk's steps; none when `step` is none of them, else whether it ran.
+    std::optional<bool> runWalkStep(const QJsonObject &step)
+    {
+        ContributeScreen &screen = *m_screen;
+        ContributeController *controller = screen.controller();
+        if (step.contains("holdNow")) {
+            m_visit->api->held.append(step.value("holdNow").toString());
+            return true;
+        }
+        if (step.contains("ar")) {
+            screen.setArEnabled(step.value("ar").toBool());
+            return true;
+        }
+        if (step.contains("floorTo")) {
+            controller->setFloorTo(step.value("floorTo").toString());
+            return true;
+        }
+        if (step.contains("walkTo"))
+            return walkTo(step.value("walkTo").toDouble());
+        if (step.contains("confirm")) {
+            // Stops confirmed one by one, each past the tap guard; "floorChange" confirms up to
+            // the stop with the stairs, "otherFloor" up to the first stop beyond them.
+            const QJsonValue wanted = step.value("confirm");
+            for (int n = 0; n < 40; ++n) {
+                const ContributeCheckpoint *stop = controller->currentCheckpoint();
+                if (!stop)
+                    return false;
+                const bool there = wanted.isDouble()      ? n >= wanted.toInt()
+                    : wanted.toString() == u"floorChange" ? stop->floorChange.has_value()
+                                                          : !controller->onMissionLevel();
+                if (there)
+                    return true;
+                controller->confirm();
+                advance(2.5);
+            }
+            return false;
+        }
+        if (step.contains("plate")) {
+            PlateOCR::Reading reading;
+            reading.room = step.value("plate").toString();
+            reading.confidence = 0.9;
+            controller->handlePlate(reading, m_visit->clock.now());
+            return controller->lastPlate() == reading.room;
+        }
+        if (step.contains("arView")) {
+            controller->setARView(step.value("arView").toBool());
+            return controller->arViewOn() == step.value("arView").toBool();
+        }
+        if (step.contains("text")) {
+            // {"text": {"objectName": "typed text"}}
+            const QJsonObject texts = step.value("text").toObject();
+            for (auto it = texts.begin(); it != texts.end(); ++it) {
+                QQuickItem *item = findItem(m_window->contentItem(), it.key());
+                if (!item || !item->setProperty("text", it.value().toString()))
+                    return false;
+            }
+            return true;
+        }
+        return std::nullopt;
+    }
+
+    /// The pedometer has walked the walker to `before` metres short of the stop walked to
+    /// (negative: past it), counted from the last confirmed stop.
+    bool walkTo(double before)
+    {
+        ContributeController *controller = m_screen->controller();
+        if (controller->anchors().empty() || !controller->currentCheckpoint())
+            return false;
+        const ContributeController::Anchor &last = controller->anchors().back();
+        const double walked = last.walked + std::max(0.0, controller->nextCheckpointS() - last.s - before);
+        PedometerSample sample;
+        sample.endTime = m_visit->clock.now();
+        sample.steps = std::max<int64_t>(1, std::llround(walked / 0.7));
+        sample.distanceM = walked;
+        emit m_visit->replay.pedometer(sample);
+        return controller->canMeasureDistance();
+    }
+
+    /// Moves the sensors' and the screen's clock on in quarter seconds, the event loop running.
+    void advance(double seconds)
+    {
+        for (double left = seconds; left > 1e-9; left -= 0.25) {
+            m_visit->clock.advance(std::min(0.25, left));
+            shot::runFor(30);
+        }
+    }
+
     bool run(const QJsonObject &step)
     {
-        for (const char *before :
-            { "worldTracking", "camera", "answer", "coverage", "leaders", "hold", "pending", "autoGrant" }) {
+        for (const char *before : { "worldTracking", "camera", "answer", "coverage", "leaders", "hold",
+                 "pending", "autoGrant", "planExtra", "stops" }) {
             if (step.contains(QLatin1String(before)))
                 return true; // taken before the screen was made
         }
         ContributeScreen &screen = *m_screen;
+        if (const std::optional<bool> walked = runWalkStep(step))
+            return *walked;
         if (step.contains("consent")) {
             screen.setConsent(step.value("consent").toBool());
             return true;
@@ -537,10 +685,7 @@ private:
         if (step.contains("note"))
             return note(step);
         if (step.contains("advance")) {
-            for (double left = step.value("advance").toDouble(); left > 1e-9; left -= 0.25) {
-                m_visit->clock.advance(std::min(0.25, left));
-                shot::runFor(30);
-            }
+            advance(step.value("advance").toDouble());
             return true;
         }
         if (step.contains("phase"))

@@ -23,8 +23,14 @@ QCoro::Task<ContributeAPI::Answer> ShotContributeAPI::rawRequest(
         if (path.startsWith(it.key()))
             co_return it.value();
     }
-    co_return co_await m_inner.rawRequest(
+    const QString asked = path;
+    Answer answer = co_await m_inner.rawRequest(
         std::move(method), std::move(path), std::move(body), std::move(headers));
+    for (auto it = amend.cbegin(); it != amend.cend(); ++it) {
+        if (asked.startsWith(it.key()))
+            answer = it.value()(std::move(answer));
+    }
+    co_return answer;
 }
 
 void ShotContributeAPI::release()

@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QStringList>
 #include <coroutine>
+#include <functional>
 #include <vector>
 
 namespace qvn::shot {
@@ -21,6 +22,8 @@ public:
 
     QMap<QString, Answer> canned; ///< by path prefix
     QStringList held; ///< path prefixes
+    /// Changes the server's own answers to paths starting with the key (canned answers stay).
+    QMap<QString, std::function<Answer(Answer)>> amend;
 
     QCoro::Task<Answer> rawRequest(
         QByteArray method, QString path, std::optional<QByteArray> body, Headers headers) override;

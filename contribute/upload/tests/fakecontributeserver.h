@@ -13,7 +13,10 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QRegularExpression>
+#include <coroutine>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace qvn::test {
 
@@ -33,11 +36,16 @@ public:
     QMap<QString, std::set<qint64>> claimed;
     QMap<QString, Session> sessions;
     QStringList log; ///< "PUT /api/v2/sessions/s/chunks/0", … in order
+    /// Requests whose "METHOD /path" starts with this get no answer until `release()`.
+    QString holdPrefix;
 
     QCoro::Task<Answer> rawRequest(
         QByteArray method, QString path, std::optional<QByteArray> body, Headers) override
     {
-        log.append(QString::fromLatin1(method) + u' ' + path);
+        const QString line = QString::fromLatin1(method) + u' ' + path;
+        log.append(line);
+        if (!holdPrefix.isEmpty() && line.startsWith(holdPrefix))
+            co_await Held { this };
         if (fault) {
             if (const auto status = fault(method, path)) {
                 if (*status == 0)
@@ -54,7 +62,26 @@ public:
             log.cbegin(), log.cend(), [&](const QString &line) { return line.startsWith(prefix); }));
     }
 
+    /// Requests waiting for `release()`.
+    [[nodiscard]] int waiting() const { return int(m_held.size()); }
+    /// Holds nothing from now on and lets the held requests go on, in arrival order.
+    void release()
+    {
+        holdPrefix.clear();
+        for (std::coroutine_handle<> request : std::exchange(m_held, {}))
+            request.resume();
+    }
+
 private:
+    struct Held
+    {
+        FakeContributeServer *server;
+        [[nodiscard]] bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> request) { server->m_held.push_back(request); }
+        void await_resume() const noexcept { }
+    };
+    std::vector<std::coroutine_handle<>> m_held;
+
     Answer serve(const QByteArray &method, const QString &path, const QByteArray &body)
     {
         static const QRegularExpression pattern(

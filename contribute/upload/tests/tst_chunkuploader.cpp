@@ -74,6 +74,18 @@ class TestChunkUploader : public QObject
         return *result;
     }
 
+    /// Starts a finish whose answer lands in `out`; the clock is the test's to move.
+    void startFinish(
+        const QString &id, qint64 expected, double timeout, std::optional<UploadFinishResult> &out)
+    {
+        detach(
+            [](QCoro::Task<UploadFinishResult> task,
+                std::optional<UploadFinishResult> *result) -> QCoro::Task<> {
+                *result = co_await std::move(task);
+            }(m_uploader->finish(id, R"({"status":"done"})", expected, timeout), &out),
+            "finish");
+    }
+
 private slots:
     void init()
     {
@@ -126,6 +138,50 @@ private slots:
         QVERIFY(result.summary);
         QCOMPARE(result.summary->member("summary")->member("new_m")->intValue(), 12);
         QCOMPARE(result.pendingChunks, 0);
+    }
+
+    /// The pass the last chunk started finishes the session: the finish answers with the
+    /// summary as soon as the server has it, not a round later.
+    void finishAnswersWhenARunningPassFinishes()
+    {
+        uploader().start(m_server);
+        m_server->holdPrefix = QStringLiteral("PUT /api/v2/sessions/s1/chunks/0");
+        uploader().append("s1", 0, chunk(0));
+        QTRY_COMPARE(m_server->waiting(), 1);
+        std::optional<UploadFinishResult> result;
+        startFinish("s1", 1, 25, result);
+        QVERIFY(!result);
+        m_server->release();
+        // The clock stands still: no round of the finish has to pass.
+        QTRY_VERIFY(result.has_value());
+        QVERIFY(result->summary);
+        QCOMPARE(m_server->count("POST /api/v2/sessions/s1/finish"), 1);
+    }
+
+    /// A pass of the finish's own that gets no answer does not keep the finish past its time.
+    void finishKeepsItsDeadlineWhileAPassWaits()
+    {
+        bool fail = true;
+        m_server->fault = [&](const QByteArray &, const QString &path) {
+            return fail && path.contains("/chunks/") ? std::optional(503) : std::nullopt;
+        };
+        uploader().start(m_server);
+        uploader().append("s1", 0, chunk(0));
+        settle();
+        QVERIFY(uploader().retryScheduled());
+        fail = false;
+        m_server->holdPrefix = QStringLiteral("PUT /api/v2/sessions/s1/chunks/");
+        std::optional<UploadFinishResult> result;
+        startFinish("s1", 1, 5, result);
+        QTRY_COMPARE(m_server->waiting(), 1);
+        for (int step = 0; step < 10 && !result; ++step) {
+            m_clock.advance(0.5);
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(result.has_value());
+        QVERIFY(!result->summary);
+        QCOMPARE(result->pendingChunks, 1);
+        m_server->release();
     }
 
     void backoffDoublesToSixtyAndResets()

@@ -6,7 +6,8 @@ import Quorvane.Contribute
 
 // The guided walk screen on a walk the dev server plans: the briefing, the stops with the big
 // button and its tap guard on the app's manual clock, "Can't get there" with a reason and the
-// detour, the stop dialog, and closing from the briefing.
+// detour's new route, the stop dialog, the summary with the note to the map team and "Done",
+// and closing from the briefing.
 Item {
     id: root
     width: 390
@@ -59,8 +60,15 @@ Item {
             verify(/^\d+ m · \d+ checkpoints · about \d+ min$/.test(find(m, "missionBriefingLine").text),
                 find(m, "missionBriefingLine").text)
             compare(find(m, "missionProgress").visible, false)
+            // Starting builds the walk's body alone, never the summary on the way.
+            const body = find(m, "missionBody")
+            const loaded = []
+            const noteLoad = () => loaded.push(body.item.objectName)
+            body.loaded.connect(noteLoad)
             mouseClick(find(m, "missionStart"))
             tryCompare(m, "phase", 3)
+            body.loaded.disconnect(noteLoad)
+            compare(loaded, ["missionWalk"])
             const controller = walk.entry.screen.controller
             const total = m.model.total
             // Starting may confirm the stop the walk starts at.
@@ -105,6 +113,13 @@ Item {
             mouseClick(submit)
             tryCompare(sheet, "open", false, 5000)
             compare(walk.entry.screen.controller.reportsCount, 1)
+            // The server's detour replaces the walk, and the message pill says so; a tap on it
+            // puts it away.
+            const pill = find(m, "pill_message")
+            tryVerify(() => pill !== null && pill.visible, 5000)
+            verify(/^New route: \d+ m\. Continue from here\.$/.test(pill.text), pill.text)
+            mouseClick(pill)
+            compare(walk.entry.screen.controller.message, "")
             walk.entry.screen.controller.reset()
         }
 
@@ -118,9 +133,20 @@ Item {
             compare(m.phase, 3)
             mouseClick(find(m, "missionStop"))
             dialog.confirmed()
-            tryVerify(() => m.phase >= 4, 5000)
-            compare(find(m, "missionClose").visible, m.phase === 5)
-            walk.entry.screen.controller.reset()
+            // The summary comes once the server has the walk; the clock does not have to move.
+            tryCompare(m, "phase", 5, 5000)
+            verify(find(m, "missionClose").visible)
+            const summary = find(m, "missionSummary")
+            verify(find(summary, "summaryLine").text !== "")
+            // The note to the map team on the walk just ended, then "Done" leaves the screen.
+            const panel = find(summary, "tourFeedbackPanel")
+            verify(panel !== null && panel.visible)
+            const done = find(summary, "summaryDone")
+            verify(done.visible)
+            // At the foot of the summary, perhaps below its fold: the button is pressed as a screen reader would.
+            done.clicked()
+            tryCompare(walk.entry.screen, "showMission", false)
+            compare(walk.entry.screen.controller.phase, 0)
         }
 
         function test_closingTheBriefingDropsTheWalk() {
