@@ -15,18 +15,18 @@ Item {
     objectName: "beaconPlaceView"
 
     property BeaconHuntScreen hunt
-    readonly property BeaconPlaceScreen place: place
+    readonly property BeaconPlaceScreen place: placeScreen
     signal closed()
 
     BeaconPlaceScreen {
-        id: place
+        id: placeScreen
         hunt: view.hunt
         showing: view.hunt !== null && view.visible
         onCloseRequested: view.closed()
     }
 
-    readonly property color tint: place.card.tint === "success" ? AppPalette.success
-                                  : place.card.tint === "warning" ? AppPalette.warning : "white"
+    readonly property color tint: placeScreen.card.tint === "success" ? AppPalette.success
+                                  : placeScreen.card.tint === "warning" ? AppPalette.warning : "white"
 
     Rectangle { anchors.fill: parent; color: "black" }
 
@@ -34,7 +34,7 @@ Item {
         id: camera
         objectName: "placeCamera"
         anchors.fill: parent
-        screen: place
+        screen: placeScreen
         markerColor: AppPalette.success
     }
 
@@ -116,7 +116,7 @@ Item {
                     Accessible.role: Accessible.Button
                     Accessible.name: qsTr("Close camera")
                     AppIcon { anchors.centerIn: parent; name: "xmark"; size: 16; font.weight: Font.Bold; color: AppPalette.textPrimary }
-                    TapHandler { onTapped: place.closeCamera() }
+                    TapHandler { onTapped: placeScreen.closeCamera() }
                 }
                 Column {
                     width: parent.width - 40 - 70 - 2 * parent.spacing
@@ -126,7 +126,7 @@ Item {
                         objectName: "placeTitle"
                         width: parent.width
                         elide: Text.ElideRight
-                        text: place.top.title || ""
+                        text: placeScreen.top.title || ""
                         textFormat: Text.PlainText
                         font.family: AppFonts.subheadline.family
                         font.pixelSize: AppFonts.subheadline.pixelSize
@@ -137,7 +137,7 @@ Item {
                         objectName: "placeSignal"
                         width: parent.width
                         elide: Text.ElideRight
-                        text: (place.top.signalText || "") + "  ·  " + (place.top.trackingText || "")
+                        text: (placeScreen.top.signalText || "") + "  ·  " + (placeScreen.top.trackingText || "")
                         textFormat: Text.PlainText
                         font: AppFonts.footnote
                         color: AppPalette.textSecondary
@@ -147,9 +147,9 @@ Item {
                     objectName: "placeGauge"
                     width: 70
                     anchors.verticalCenter: parent.verticalCenter
-                    heat: place.top.heat || 0
-                    lost: place.top.lost !== false
-                    value: place.top.lost !== false ? qsTr("lost") : qsTr("%1 percent").arg(Math.round((place.top.heat || 0) * 100))
+                    heat: placeScreen.top.heat || 0
+                    lost: placeScreen.top.lost !== false
+                    value: placeScreen.top.lost !== false ? qsTr("lost") : qsTr("%1 percent").arg(Math.round((placeScreen.top.heat || 0) * 100))
                 }
             }
         }
@@ -170,7 +170,7 @@ Item {
                 spacing: 10
                 Text {
                     objectName: "floorNotice"
-                    visible: place.card.floorNotice === true
+                    visible: placeScreen.card.floorNotice === true
                     width: parent.width
                     wrapMode: Text.Wrap
                     text: qsTr("Your floor isn't known yet. Go back, wait for the indoor position, then try again.")
@@ -185,7 +185,7 @@ Item {
                     width: parent.width - (hitBadge.visible ? hitBadge.implicitWidth + 8 : 0)
                     spacing: 8
                     Repeater {
-                        model: place.card.chips || []
+                        model: placeScreen.card.chips || []
                         Rectangle {
                             required property var modelData
                             required property int index
@@ -225,7 +225,7 @@ Item {
                         objectName: "extraAnchors"
                         visible: text !== ""
                         anchors.verticalCenter: parent.verticalCenter
-                        text: place.card.extraAnchors || ""
+                        text: placeScreen.card.extraAnchors || ""
                         font.family: AppFonts.footnote.family
                         font.pixelSize: AppFonts.footnote.pixelSize
                         font.weight: Font.DemiBold
@@ -238,7 +238,7 @@ Item {
                     visible: text !== ""
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    text: place.card.badge || ""
+                    text: placeScreen.card.badge || ""
                     font.family: AppFonts.footnote.family
                     font.pixelSize: AppFonts.footnote.pixelSize
                     color: AppPalette.textSecondary
@@ -248,7 +248,7 @@ Item {
                     objectName: "instruction"
                     width: parent.width
                     wrapMode: Text.Wrap
-                    text: place.card.instruction || ""
+                    text: placeScreen.card.instruction || ""
                     textFormat: Text.PlainText
                     font.family: AppFonts.subheadline.family
                     font.pixelSize: AppFonts.subheadline.pixelSize
@@ -260,7 +260,7 @@ Item {
                     visible: text !== ""
                     width: parent.width
                     wrapMode: Text.Wrap
-                    text: place.card.note || ""
+                    text: placeScreen.card.note || ""
                     textFormat: Text.PlainText
                     font: AppFonts.footnote
                     color: AppPalette.warning
@@ -277,14 +277,14 @@ Item {
                             AppIcon { name: "door.left.hand.open"; size: 16; color: doorButton.foreground; anchors.verticalCenter: parent.verticalCenter }
                             Text { text: doorButton.text; font: doorButton.font; color: doorButton.foreground; anchors.verticalCenter: parent.verticalCenter }
                         }
-                        onClicked: place.showDoors = true
+                        onClicked: placeScreen.showDoors = true
                     }
                     PrimaryButton {
                         id: placeButton
                         objectName: "placeHereButton"
                         width: parent.width - doorButton.width - parent.spacing
                         text: qsTr("Place here")
-                        enabled: place.card.canPlace === true
+                        enabled: placeScreen.card.canPlace === true
                         contentItem: Item {
                             implicitWidth: placeLabel.implicitWidth
                             implicitHeight: placeLabel.implicitHeight
@@ -296,7 +296,7 @@ Item {
                                 Text { text: placeButton.text; font: placeButton.font; color: placeButton.foreground; anchors.verticalCenter: parent.verticalCenter }
                             }
                         }
-                        onClicked: place.placeHere()
+                        onClicked: placeScreen.placeHere()
                     }
                 }
             }
@@ -308,25 +308,25 @@ Item {
         id: reviewSheet
         objectName: "reviewSheet"
         anchors.fill: parent
-        open: place.sheetOpen
+        open: placeScreen.sheetOpen
         detents: [Math.min(1, Math.max(0.5, (sheetBody.implicitHeight + 40) / Math.max(1, height - topInset)))]
         cornerRadius: 20
-        interactiveDismissal: !place.sending
-        onDismissRequested: place.dismissSheet()
+        interactiveDismissal: !placeScreen.sending
+        onDismissRequested: placeScreen.dismissSheet()
         Column {
             id: sheetBody
             x: 16
             y: 16
             width: parent.width - 32
             spacing: 14
-            readonly property bool verdict: place.verdict.title !== undefined
+            readonly property bool verdict: placeScreen.verdict.title !== undefined
 
             // The review.
             ScreenTitle {
                 objectName: "reviewTitle"
                 visible: !sheetBody.verdict
                 width: parent.width
-                text: place.review.title || ""
+                text: placeScreen.review.title || ""
                 textFormat: Text.PlainText
             }
             Column {
@@ -334,7 +334,7 @@ Item {
                 width: parent.width
                 spacing: 6
                 Repeater {
-                    model: place.review.rows || []
+                    model: placeScreen.review.rows || []
                     Item {
                         required property var modelData
                         required property int index
@@ -368,15 +368,15 @@ Item {
                     id: retake
                     objectName: "retakeButton"
                     text: qsTr("Retake")
-                    enabled: !place.sending
-                    onClicked: place.retake()
+                    enabled: !placeScreen.sending
+                    onClicked: placeScreen.retake()
                 }
                 PrimaryButton {
                     id: submit
                     objectName: "submitButton"
                     width: parent.width - retake.width - parent.spacing
-                    text: place.sending ? qsTr("Sending…") : qsTr("Submit")
-                    enabled: !place.sending
+                    text: placeScreen.sending ? qsTr("Sending…") : qsTr("Submit")
+                    enabled: !placeScreen.sending
                     contentItem: Item {
                         implicitWidth: submitLabel.implicitWidth
                         implicitHeight: submitLabel.implicitHeight
@@ -386,7 +386,7 @@ Item {
                             spacing: 6
                             BusyIndicator {
                                 objectName: "sendingSpinner"
-                                visible: place.sending
+                                visible: placeScreen.sending
                                 running: visible
                                 width: 18
                                 height: 18
@@ -396,7 +396,7 @@ Item {
                             Text {
                                 text: submit.text
                                 font: submit.font
-                                color: place.sending ? AppPalette.onAccent : submit.foreground
+                                color: placeScreen.sending ? AppPalette.onAccent : submit.foreground
                                 anchors.verticalCenter: parent.verticalCenter
                             }
                         }
@@ -404,9 +404,9 @@ Item {
                     // A disabled button looks muted; while sending it keeps the accent.
                     background: Rectangle {
                         radius: AppPalette.parchment ? 8 : height / 2
-                        color: place.sending || submit.enabled ? AppPalette.accent : AppPalette.surfaceMuted
+                        color: placeScreen.sending || submit.enabled ? AppPalette.accent : AppPalette.surfaceMuted
                     }
-                    onClicked: place.submit()
+                    onClicked: placeScreen.submit()
                 }
             }
 
@@ -414,16 +414,16 @@ Item {
             Row {
                 visible: sheetBody.verdict
                 spacing: 8
-                readonly property color ink: place.verdict.valid === true ? AppPalette.success : AppPalette.warning
+                readonly property color ink: placeScreen.verdict.valid === true ? AppPalette.success : AppPalette.warning
                 AppIcon {
-                    name: place.verdict.symbol || ""
+                    name: placeScreen.verdict.symbol || ""
                     size: 22
                     color: parent.ink
                     anchors.verticalCenter: parent.verticalCenter
                 }
                 ScreenTitle {
                     objectName: "verdictTitle"
-                    text: place.verdict.title || ""
+                    text: placeScreen.verdict.title || ""
                     color: parent.ink
                     wrapMode: Text.NoWrap
                 }
@@ -433,13 +433,13 @@ Item {
                 visible: sheetBody.verdict
                 width: parent.width
                 wrapMode: Text.Wrap
-                text: place.verdict.message || ""
+                text: placeScreen.verdict.message || ""
                 textFormat: Text.PlainText
                 font: AppFonts.subheadline
                 color: AppPalette.textPrimary
             }
             Repeater {
-                model: sheetBody.verdict ? place.verdict.awards : []
+                model: sheetBody.verdict ? placeScreen.verdict.awards : []
                 Row {
                     required property string modelData
                     spacing: 6
@@ -462,15 +462,15 @@ Item {
                 SecondaryButton {
                     id: tryAgain
                     objectName: "tryAgainButton"
-                    visible: place.verdict.valid === false
+                    visible: placeScreen.verdict.valid === false
                     text: qsTr("Try again")
-                    onClicked: place.tryAgain()
+                    onClicked: placeScreen.tryAgain()
                 }
                 PrimaryButton {
                     objectName: "doneButton"
                     width: parent.width - (tryAgain.visible ? tryAgain.width + parent.spacing : 0)
                     text: qsTr("Done")
-                    onClicked: place.done()
+                    onClicked: placeScreen.done()
                 }
             }
         }
@@ -481,17 +481,17 @@ Item {
         id: doorsSheet
         objectName: "doorsSheet"
         anchors.fill: parent
-        open: place.showDoors
+        open: placeScreen.showDoors
         detents: [0.5, 1.0]
         detentIndex: 0
         cornerRadius: 20
-        onDismissRequested: place.showDoors = false
+        onDismissRequested: placeScreen.showDoors = false
         Loader {
             anchors.fill: parent
-            active: place.showDoors
+            active: placeScreen.showDoors
             sourceComponent: BeaconKnownPointSheet {
-                model: place.makeDoorSheet(this)
-                onDone: place.showDoors = false
+                model: placeScreen.makeDoorSheet(this)
+                onDone: placeScreen.showDoors = false
             }
         }
     }
