@@ -292,6 +292,8 @@ Item {
             mouseClick(find(camera, "atDoorButton"))
             tryVerify(() => find(camera, "knownPointSheet") !== null)
             const sheet = find(camera, "knownPointSheet")
+            const presented = find(camera, "doorsSheet")
+            tryVerify(() => Math.abs(presented.panel.y - presented.panel.restY) < 0.5) // slid in
             tryVerify(() => !sheet.model.loading)
             verify(sheet.model.doors.length > row)
             mouseClick(find(sheet, "doorRow_" + row))
@@ -374,11 +376,12 @@ Item {
             verify(place.verdict.title === "Placed!" || place.verdict.title === "Confirmed!" || place.verdict.title === "Not counted")
             compare(harness.count(place.verdict.valid ? "notify success" : "notify error") > 0, true)
             const lists = harness.requests("/api/beacons/hunt")
+            const valid = place.verdict.valid
             mouseClick(find(camera, "doneButton"))
             tryCompare(view, "showCamera", false)
             verify(view.hunt.sessionRunning)
-            verify(huntHarness.placeState(view.hunt).indexOf("pose") < 0)
-            if (place.verdict.valid)
+            tryVerify(() => huntHarness.placeState(view.hunt).indexOf("pose") < 0) // the screen has gone
+            if (valid)
                 tryVerify(() => harness.requests("/api/beacons/hunt") > lists)
         }
 
@@ -408,7 +411,7 @@ Item {
             compare(place.verdict.title, data.title)
             compare(find(camera, "verdictTitle").text, data.title)
             compare(place.verdict.awards, data.awards)
-            compare(harness.count(data.haptic), 1)
+            verify(harness.count(data.haptic) >= 1) // an award plays its own too
             compare(find(camera, "tryAgainButton").visible, !data.body.valid)
             if (data.body.valid)
                 return
@@ -432,6 +435,8 @@ Item {
             mouseClick(find(camera, "atDoorButton"))
             tryVerify(() => find(camera, "knownPointSheet") !== null)
             const sheet = find(camera, "knownPointSheet")
+            const presented = find(camera, "doorsSheet")
+            tryVerify(() => Math.abs(presented.panel.y - presented.panel.restY) < 0.5) // slid in
             tryVerify(() => !sheet.model.loading)
             compare(find(sheet, "doorsEmpty").text, "No indoor position yet, so nearby doors can't be listed.")
             mouseClick(find(sheet, "doorsCancel"))
@@ -448,6 +453,8 @@ Item {
             mouseClick(find(camera, "atDoorButton"))
             tryVerify(() => find(camera, "knownPointSheet") !== null)
             const sheet = find(camera, "knownPointSheet")
+            const presented = find(camera, "doorsSheet")
+            tryVerify(() => Math.abs(presented.panel.y - presented.panel.restY) < 0.5) // slid in
             tryVerify(() => !sheet.model.loading)
             const doors = sheet.model.doors
             verify(doors.length > 0 && doors.length <= 10)
