@@ -8,7 +8,8 @@ import Quorvane.Hunt
 // target card, the map with its legend, the nearby beacons and the tips, and the award banner
 // over the bottom. The entry screen hands its `screen`, whose server interface and position
 // source the hunt takes. The session runs while the page shows (and while the map placement
-// sheet is over it); the trophy pushes the leaderboard on the entry's stack.
+// sheet or the camera placement is over it); the trophy pushes the leaderboard on the entry's
+// stack. The camera placement covers the whole page while it is open.
 Item {
     id: view
     objectName: "beaconHuntView"
@@ -17,6 +18,7 @@ Item {
     property var screen: null
     readonly property BeaconHuntScreen hunt: huntScreen
     property bool showManual: false
+    property bool showCamera: false
 
     width: parent ? parent.width : 390
     height: parent ? parent.height : 760
@@ -24,7 +26,7 @@ Item {
     BeaconHuntScreen {
         id: huntScreen
         showing: view.screen !== null && view.visible
-        placementOpen: view.showManual
+        placementOpen: view.showManual || view.showCamera
     }
     onScreenChanged: if (screen) huntScreen.adoptEntry(screen)
     Component.onCompleted: if (screen) huntScreen.adoptEntry(screen)
@@ -167,7 +169,7 @@ Item {
                 width: parent.width
                 target: huntScreen.target
                 onManual: view.showManual = true
-                onPlace: view.showManual = true
+                onPlace: view.showCamera = true
                 onClose: huntScreen.closeTarget()
             }
 
@@ -351,6 +353,18 @@ Item {
                 hunt: huntScreen
                 onClosed: view.showManual = false
             }
+        }
+    }
+
+    // The camera placement over the whole page; closing it ends its camera, not the hunt.
+    Loader {
+        id: cameraCover
+        objectName: "cameraCover"
+        anchors.fill: parent
+        active: view.showCamera
+        sourceComponent: BeaconPlaceView {
+            hunt: huntScreen
+            onClosed: view.showCamera = false
         }
     }
 

@@ -212,6 +212,8 @@ void BeaconHuntController::ingest(const QList<BeaconReading> &window)
         m_peakRssi = r;
         m_peakSnapshot = pos;
     }
+    if (r)
+        raisePlacePeak(*r);
     const double after = m_signal.heat();
     if (after - before > 0.06)
         m_services.feedback->impact(ImpactStyle::Light, m_signal.ema ? 0.4 + 0.6 * after : 0.4);
@@ -325,10 +327,31 @@ void BeaconHuntController::select(std::optional<BeaconHuntItemDTO> item)
     m_signal = freshTracker();
     m_peakRssi.reset();
     m_peakSnapshot.reset();
+    clearPlacePeak();
     emit selectedChanged();
     emit signalChanged();
     if (m_selected)
         m_services.feedback->selection();
+}
+
+void BeaconHuntController::clearPlacePeak()
+{
+    m_placePeak.reset();
+    m_placePeakRssi.reset();
+}
+
+void BeaconHuntController::raisePlacePeak(double rssi)
+{
+    if (!m_arPose)
+        return;
+    if (m_placePeakRssi && !(*m_placePeakRssi < rssi))
+        return;
+    m_placePeakRssi = rssi;
+    // Only a tracking pose says where the camera stood; a reading without one still counts
+    // for the peak's strength.
+    const std::optional<ARAssistTracker::Pose> pose = m_arPose();
+    if (pose && pose->tracking && std::isfinite(pose->x) && std::isfinite(pose->z))
+        m_placePeak = PlacePeak { rssi, *pose };
 }
 
 void BeaconHuntController::clearAwards()

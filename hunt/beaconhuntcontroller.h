@@ -2,6 +2,7 @@
 #pragma once
 
 #include "contribute/api/contributeapi.h"
+#include "contribute/ar/arassisttracker.h"
 #include "core/async.h"
 #include "hunt/engine/beaconhotcold.h"
 #include "hunt/engine/beaconhuntrecords.h"
@@ -61,6 +62,15 @@ class BeaconHuntController : public QObject
 public:
     using PositionSource = std::function<std::optional<PositionSnapshot>()>;
     using VenueStoreMaker = std::function<std::unique_ptr<VenueStore>()>;
+    /// The camera's pose now (a cheap main-thread function); none before tracking has one.
+    using PoseSource = std::function<std::optional<ARAssistTracker::Pose>()>;
+
+    /// The strongest reading of the selected beacon taken with a tracking camera pose.
+    struct PlacePeak
+    {
+        double rssi = 0;
+        ARAssistTracker::Pose pose;
+    };
 
     /// What the controller works with; all but `positionSource` and `venueStore` are required.
     struct Services
@@ -139,6 +149,15 @@ public:
     [[nodiscard]] std::optional<double> peakRssi() const { return m_peakRssi; }
     [[nodiscard]] const std::optional<PositionSnapshot> &peakSnapshot() const { return m_peakSnapshot; }
 
+    /// The camera placement's source of poses: while set, each heard window of the selected
+    /// beacon may raise `placePeakRssi` and, with a tracking pose, `placePeak`. Empty: none.
+    void setArPose(PoseSource source) { m_arPose = std::move(source); }
+    [[nodiscard]] bool hasArPose() const { return bool(m_arPose); }
+    /// Forgets the placement's peaks (a camera placement starts).
+    void clearPlacePeak();
+    [[nodiscard]] const std::optional<PlacePeak> &placePeak() const { return m_placePeak; }
+    [[nodiscard]] std::optional<double> placePeakRssi() const { return m_placePeakRssi; }
+
 signals:
     void itemsChanged();
     void tipsChanged();
@@ -159,6 +178,8 @@ private:
     QCoro::Task<> held(QCoro::Task<> task);
     QCoro::Task<> finalFlush();
     void takeWindows();
+    /// A heard reading of the selected beacon while a camera placement runs.
+    void raisePlacePeak(double rssi);
     void addAwards(const QList<BeaconPointAwardDTO> &awards);
     /// The source's position when it gives a usable one, else the current one.
     [[nodiscard]] std::optional<PositionSnapshot> currentPosition() const;
@@ -200,6 +221,9 @@ private:
 
     std::optional<double> m_peakRssi;
     std::optional<PositionSnapshot> m_peakSnapshot;
+    PoseSource m_arPose;
+    std::optional<PlacePeak> m_placePeak;
+    std::optional<double> m_placePeakRssi;
     PendingSightings m_pending;
     std::optional<double> m_lastHuntAt;
     std::optional<PositionSnapshot> m_lastHuntPosition;

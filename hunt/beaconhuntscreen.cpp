@@ -10,15 +10,13 @@
 #include "hunt/huntitemlistmodel.h"
 #include "hunt/huntmapcontent.h"
 #include "hunt/huntscreenrules.h"
+#include "platform/ar/arsession.h"
 #include "positioning/localframe.h"
 #include "ui/qmlservices.h"
 
 namespace qvn {
 
 namespace {
-
-/// A desktop has no world tracking with its camera, so the card offers the map only.
-constexpr bool kCameraPlacement = false;
 
 void put(QVariantMap &map, const char *key, const QVariant &value)
 {
@@ -88,6 +86,10 @@ void BeaconHuntScreen::ensureController()
     BeaconHuntController::Services services { api, m_s.locationManagers, m_s.motionSensors, m_s.clock,
         m_s.feedback, m_s.defaultBuildingCode, m_env.position, m_s.venueStore };
     m_controller = new BeaconHuntController(std::move(services));
+    if (m_s.makeArSession) {
+        const std::unique_ptr<ArSession> session = m_s.makeArSession();
+        m_cameraAvailable = session && session->isWorldTrackingSupported();
+    }
     m_items = new HuntItemListModel(m_controller, this);
     BeaconHuntController *c = m_controller;
     for (auto signal : { &BeaconHuntController::positionChanged, &BeaconHuntController::heardNowChanged,
@@ -277,7 +279,8 @@ void BeaconHuntScreen::updateTarget()
         put(target, "adviceTint", huntAdviceTint(advice));
         put(target, "peakText", huntPeakText(c->peakRssi()).value_or(QString()));
         put(target, "sightingsText", huntSightingsText(item.nSightings).value_or(QString()));
-        put(target, "cameraAvailable", kCameraPlacement);
+        // A desktop's camera has no world tracking: the card offers the map only there.
+        put(target, "cameraAvailable", m_cameraAvailable);
     }
     if (target == m_target)
         return;

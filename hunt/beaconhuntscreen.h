@@ -3,11 +3,13 @@
 
 #include "contribute/api/contributeenvironment.h"
 #include "core/async.h"
+#include "hunt/beacondoorfinder.h"
 #include "hunt/beaconhuntcontroller.h"
 #include "hunt/beaconleaderboardmodel.h"
 #include "hunt/beaconmanualplacemodel.h"
 #include "hunt/huntitemlistmodel.h"
 #include "hunt/huntmapcontent.h"
+#include "platform/ar/arsession.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,8 +17,12 @@
 #include <QUrl>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <memory>
 
 namespace qvn {
+
+class TextRecognizer;
 
 /// The beacon hunt screen's controller: one `BeaconHuntController` for the screen's life, made
 /// from what the entry screen hands over (its server interface, else the shared one; its
@@ -27,9 +33,10 @@ namespace qvn {
 /// numbers), scannerNotice, emptyText, loading and message; `target` (empty without a
 /// selection) holds title, reward, heat, lost, gaugeValue, readout (empty before the first
 /// reading), listening, trendText/Kind/Symbol, adviceText/Symbol/Tint, peakText,
-/// sightingsText and cameraAvailable. Each map notifies only when a value in it changed.
-/// The award banner shows the newest award until 3 s of the clock after the last award came,
-/// then clears them all.
+/// sightingsText and cameraAvailable (the camera session has world tracking: then the card
+/// offers the camera placement, `BeaconPlaceScreen`, over the hunt). Each map notifies only when a value in
+/// it changed. The award banner shows the newest award until 3 s of the clock after the last award came, then
+/// clears them all.
 ///
 /// Main thread. Services come from the QML engine (`QmlServices`) or the C++ constructor; the
 /// controller is released (not deleted) when the screen goes, so its last uploads finish.
@@ -65,6 +72,15 @@ public:
         BeaconHuntController::VenueStoreMaker venueStore;
         /// Where the hunt map's base map lives; empty: a plain ground.
         QUrl tileBaseURL;
+        /// The camera placement's world tracking, a new session for each placement screen;
+        /// none, or one without world tracking: the card offers the map only.
+        std::function<std::unique_ptr<ArSession>()> makeArSession;
+        /// Reads door plates for the camera placement; none reads nothing.
+        std::shared_ptr<const TextRecognizer> recognizer;
+        /// The campus's building codes, which a door plate may begin with.
+        QStringList campusBuildingCodes;
+        /// Where the camera placement reads a floor's doors; empty: the controller's venue store.
+        BeaconDoorFinder::Loader doorLoader;
 
         static constexpr const char *kQmlServicesName = "qvnHuntServices";
     };
@@ -97,6 +113,9 @@ public:
     [[nodiscard]] QVariantMap target() const { return m_target; }
     [[nodiscard]] QString awardText() const;
     [[nodiscard]] QUrl tileBaseURL() const { return m_s.tileBaseURL; }
+    [[nodiscard]] const Services &services() const { return m_s; }
+    /// Whether the camera can place: its session has world tracking.
+    [[nodiscard]] bool cameraAvailable() const { return m_cameraAvailable; }
     [[nodiscard]] QVariantMap map() const { return m_map; }
     /// The same content as a value, for the map view.
     [[nodiscard]] const HuntMapContent &mapContent() const { return m_mapContent; }
@@ -133,6 +152,7 @@ private:
     bool m_hasServices = false;
     ContributeEnvironment m_env;
     QPointer<BeaconHuntController> m_controller;
+    bool m_cameraAvailable = false;
     HuntItemListModel *m_items = nullptr;
     bool m_showing = false;
     bool m_placementOpen = false;

@@ -85,4 +85,55 @@ QString placeDoorsEmptyText(bool hasPosition)
                        : huntText("No indoor position yet, so nearby doors can't be listed.");
 }
 
+QString placeFloorText(const QString &levelId)
+{
+    QStringList parts = levelId.split(u'.', Qt::SkipEmptyParts);
+    if (!parts.isEmpty())
+        parts.removeFirst();
+    return parts.join(u' ');
+}
+
+QList<PlaceReviewRow> placeReviewRows(const BeaconPlacement &placement)
+{
+    const auto metres = [](double value) { return huntText("%1 m").arg(QString::number(value, 'f', 1)); };
+    QString method;
+    switch (placement.method) {
+    case BeaconPlacement::Method::arkitLidar:
+        method = huntText("LiDAR depth");
+        break;
+    case BeaconPlacement::Method::arkitPlane:
+        method = huntText("Camera surface");
+        break;
+    case BeaconPlacement::Method::manual:
+        method = huntText("Map");
+        break;
+    }
+    QList<PlaceReviewRow> rows { { huntText("Method"), method },
+        { huntText("Floor"), placeFloorText(placement.levelId) } };
+    if (placement.z && std::isfinite(*placement.z))
+        rows.append({ huntText("Height above floor"), metres(*placement.z) });
+    if (placement.distanceToPeakM && std::isfinite(*placement.distanceToPeakM))
+        rows.append({ huntText("From the strongest signal"), metres(*placement.distanceToPeakM) });
+    if (const std::optional<qint64> peak
+        = placement.peakRssi ? wholeNumber(*placement.peakRssi) : std::nullopt)
+        rows.append({ huntText("Peak signal"), huntText("%1 dBm").arg(*peak) });
+    rows.append({ huntText("Alignment"),
+        placeAlignmentText(placement.arAlignmentQuality, placement.arAnchorCount.value_or(0)) });
+    return rows;
+}
+
+QString placeReviewTitle(const QString &key)
+{
+    return huntText("Place %1 here?").arg(key);
+}
+
+PlaceVerdictHeading placeVerdictHeading(bool valid, std::optional<BeaconStatus> status)
+{
+    if (!valid)
+        return { huntText("Not counted"), QStringLiteral("exclamationmark.triangle.fill") };
+    if (status == BeaconStatus::confirmed)
+        return { huntText("Confirmed!"), QStringLiteral("checkmark.seal.fill") };
+    return { huntText("Placed!"), QStringLiteral("checkmark.seal.fill") };
+}
+
 } // namespace qvn

@@ -6,7 +6,9 @@
 // through `huntText`; whole numbers from reals through `wholeNumber`. Any thread.
 
 #include "hunt/engine/beaconplacement.h"
+#include "hunt/engine/beaconstatus.h"
 
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -53,5 +55,33 @@ struct PlaceHeat
 /// The door sheet's empty text: with a position "No named doors found nearby on this floor.",
 /// without one "No indoor position yet, so nearby doors can't be listed."
 [[nodiscard]] QString placeDoorsEmptyText(bool hasPosition);
+
+/// The review's "Floor" value: the level id's dot-separated parts without the first (empty
+/// parts dropped), joined with spaces ("X.B1.2" gives "B1 2"; a single part gives "").
+[[nodiscard]] QString placeFloorText(const QString &levelId);
+
+/// One review row: a label and its value.
+struct PlaceReviewRow
+{
+    QString label;
+    QString value;
+    friend bool operator==(const PlaceReviewRow &, const PlaceReviewRow &) = default;
+};
+/// The review's rows in order: Method, Floor, Height above floor (with a height), From the
+/// strongest signal (with a distance), Peak signal (with a peak), Alignment.
+[[nodiscard]] QList<PlaceReviewRow> placeReviewRows(const BeaconPlacement &placement);
+/// The review's title: "Place 4:1021 here?".
+[[nodiscard]] QString placeReviewTitle(const QString &key);
+
+/// The verdict's heading and symbol.
+struct PlaceVerdictHeading
+{
+    QString title;
+    QString symbol;
+    friend bool operator==(const PlaceVerdictHeading &, const PlaceVerdictHeading &) = default;
+};
+/// "Confirmed!" for a valid answer whose beacon is confirmed, "Placed!" for another valid one,
+/// "Not counted" otherwise.
+[[nodiscard]] PlaceVerdictHeading placeVerdictHeading(bool valid, std::optional<BeaconStatus> status);
 
 } // namespace qvn

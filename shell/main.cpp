@@ -62,6 +62,8 @@
 #include "navigate/roomphotostore.h"
 #include "platform/announcements/atspifeedback.h"
 #include "platform/appentry/singleinstance.h"
+#include "platform/ar/arframelog.h"
+#include "platform/ar/replayarsession.h"
 #include "platform/ar/unsupportedarsession.h"
 #include "platform/camera/cameraaccess.h"
 #include "platform/camera/multimediacameraframes.h"
@@ -183,6 +185,9 @@ void addOptions(QCommandLineParser &parser)
         { QStringLiteral("camera-replay"),
             QStringLiteral("The scanner's camera replays the PNG pictures of a folder."),
             QStringLiteral("dir") },
+        { QStringLiteral("ar-scene"),
+            QStringLiteral("The hunt's camera placement replays a camera walk (a qvn-ar-scene log)."),
+            QStringLiteral("file") },
         { QStringLiteral("open"),
             QStringLiteral("Open one screen alone: motion (the lift and stairs measuring), hunt (the "
                            "beacon hunt pushed on the \"Improve accuracy\" entry), contribute (the "
@@ -603,6 +608,22 @@ int main(int argc, char **argv)
     hunt.defaultBuildingCode = AppConfig::current().defaultBuildingCode;
     hunt.venueStore = navigate.venue;
     hunt.tileBaseURL = AppConfig::current().tileBaseURL;
+    // The camera placement: a desktop's camera has no world tracking, so the hunt's card
+    // offers the map only, unless a recorded camera walk stands in for the camera.
+    hunt.makeArSession = contribute.makeArSession;
+    if (parser.isSet(QStringLiteral("ar-scene"))) {
+        QString why;
+        if (auto walk = ArFrameLog::read(parser.value(QStringLiteral("ar-scene")), &why)) {
+            // Each camera placement plays the walk from its start, in real time.
+            hunt.makeArSession = [walk = std::move(*walk), &presenceClock] {
+                return std::make_unique<ReplayArSession>(presenceClock, walk);
+            };
+        } else {
+            qCWarning(lcStartup) << "camera walk not read:" << why;
+        }
+    }
+    hunt.recognizer = contribute.recognizer;
+    hunt.campusBuildingCodes = AppConfig::current().campusBuildingCodes;
     // ---- What the profile sheet works with: the sharing service (absent when its keys are),
     // the location service for the background permission, the wall clock.
     ProfileScreen::Services profileServices;

@@ -231,6 +231,65 @@ private slots:
         QCOMPARE(rig.hunt->peakRssi(), std::nullopt);
     }
 
+    // Each window: the selected beacon's reading (0: not heard) and the camera's pose then
+    // (segment, tracking; a segment of -1: no pose). Expected after all: the placement's peak
+    // strength, and the strength and segment of the peak with a tracking pose (0: none).
+    void placePeakFollowsTrackingPoses_data()
+    {
+        QTest::addColumn<QList<double>>("rssi");
+        QTest::addColumn<QList<int>>("segment");
+        QTest::addColumn<QList<bool>>("tracking");
+        QTest::addColumn<double>("peakRssi");
+        QTest::addColumn<double>("posedRssi");
+        QTest::addColumn<int>("posedSegment");
+        QTest::newRow("tracking") << QList<double> { -80, -70 } << QList<int> { 1, 2 }
+                                  << QList<bool> { true, true } << -70.0 << -70.0 << 2;
+        QTest::newRow("stronger while limited") << QList<double> { -80, -60 } << QList<int> { 1, 1 }
+                                                << QList<bool> { true, false } << -60.0 << -80.0 << 1;
+        QTest::newRow("never tracking") << QList<double> { -80, -60 } << QList<int> { 1, 1 }
+                                        << QList<bool> { false, false } << -60.0 << 0.0 << 0;
+        QTest::newRow("no pose yet") << QList<double> { -70 } << QList<int> { -1 } << QList<bool> { false }
+                                     << -70.0 << 0.0 << 0;
+        QTest::newRow("weaker later") << QList<double> { -60, -75, 0 } << QList<int> { 1, 2, 3 }
+                                      << QList<bool> { true, true, true } << -60.0 << -60.0 << 1;
+    }
+    void placePeakFollowsTrackingPoses()
+    {
+        QFETCH(QList<double>, rssi);
+        QFETCH(QList<int>, segment);
+        QFETCH(QList<bool>, tracking);
+        QFETCH(double, peakRssi);
+        QFETCH(double, posedRssi);
+        QFETCH(int, posedSegment);
+        Rig rig;
+        rig.hunt->select(item("1:1"));
+        // Heard before the camera opened: no placement peak.
+        rig.window({ { "1:1", -50 } });
+        QCOMPARE(rig.hunt->placePeakRssi(), std::nullopt);
+        std::optional<ARAssistTracker::Pose> pose;
+        rig.hunt->setArPose([&pose] { return pose; });
+        for (qsizetype i = 0; i < rssi.size(); ++i) {
+            pose = segment[i] < 0
+                ? std::nullopt
+                : std::optional(ARAssistTracker::Pose { 1, 1.5, 2, segment[i], tracking[i], 0 });
+            rig.window(rssi[i] < 0 ? QList<BeaconReading> { { "1:1", rssi[i] } } : QList<BeaconReading> {});
+        }
+        QCOMPARE(rig.hunt->placePeakRssi(), peakRssi);
+        QCOMPARE(rig.hunt->placePeak().has_value(), posedSegment != 0);
+        if (posedSegment) {
+            QCOMPARE(rig.hunt->placePeak()->rssi, posedRssi);
+            QCOMPARE(rig.hunt->placePeak()->pose.segment, posedSegment);
+        }
+        // Cleared by a new camera placement and by another selection.
+        rig.hunt->clearPlacePeak();
+        QCOMPARE(rig.hunt->placePeakRssi(), std::nullopt);
+        rig.window({ { "1:1", -65 } });
+        QVERIFY(rig.hunt->placePeakRssi());
+        rig.hunt->select(item("1:2"));
+        QCOMPARE(rig.hunt->placePeakRssi(), std::nullopt);
+        QVERIFY(!rig.hunt->placePeak());
+    }
+
     void qmlReadsTheSignalAndThePosition()
     {
         Rig rig;

@@ -30,7 +30,7 @@ struct Rig
         api->clock = &clock;
         replay.setAuthorization(AuthorizationStatus::AuthorizedWhenInUse);
         BeaconHuntScreen::Services services { replay.locationManagerFactory(), replay.motionSensorsFactory(),
-            &clock, &feedback, QStringLiteral("HG"), {}, {} };
+            &clock, &feedback, QStringLiteral("HG"), {}, {}, {}, {}, {}, {} };
         screen = std::make_unique<BeaconHuntScreen>(services, nullptr);
         screen->setEnvironment({ api, {} });
     }

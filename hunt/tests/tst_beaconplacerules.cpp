@@ -4,6 +4,7 @@
 #include "hunt/beaconplacerules.h"
 
 #include <QTest>
+#include <cmath>
 #include <limits>
 
 using namespace qvn;
@@ -124,6 +125,101 @@ private slots:
         QCOMPARE(placeDoorsEmptyText(true), QStringLiteral("No named doors found nearby on this floor."));
         QCOMPARE(placeDoorsEmptyText(false),
             QStringLiteral("No indoor position yet, so nearby doors can't be listed."));
+    }
+
+    void floorText_data()
+    {
+        QTest::addColumn<QString>("levelId");
+        QTest::addColumn<QString>("floor");
+        QTest::newRow("three parts") << "X.B1.2"
+                                     << "B1 2";
+        QTest::newRow("empty parts dropped") << "QHV..HG.E."
+                                             << "HG E";
+        QTest::newRow("one part") << "QHV"
+                                  << "";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void floorText()
+    {
+        QFETCH(QString, levelId);
+        QFETCH(QString, floor);
+        QCOMPARE(placeFloorText(levelId), floor);
+    }
+
+    // Rows as "label=value" joined with "|".
+    void reviewRows_data()
+    {
+        QTest::addColumn<int>("method");
+        QTest::addColumn<double>("z"); // NaN: none
+        QTest::addColumn<double>("toPeak"); // NaN: none
+        QTest::addColumn<double>("peak"); // NaN: none
+        QTest::addColumn<double>("quality");
+        QTest::addColumn<int>("anchors"); // -1: none
+        QTest::addColumn<QString>("rows");
+        const double none = std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("all rows")
+            << int(BeaconPlacement::Method::arkitLidar) << 1.84 << 0.66 << -67.5 << 0.6 << 2
+            << "Method=LiDAR depth|Floor=HG E|Height above floor=1.8 m|"
+               "From the strongest signal=0.7 m|Peak signal=-68 dBm|Alignment=60 % · 2 anchors";
+        QTest::newRow("no height, no peak")
+            << int(BeaconPlacement::Method::arkitPlane) << none << none << none << 0.8 << 3
+            << "Method=Camera surface|Floor=HG E|Alignment=80 % · 3 anchors";
+        QTest::newRow("map, no anchor count")
+            << int(BeaconPlacement::Method::manual) << 0.0 << none << -70.0 << 0.1 << -1
+            << "Method=Map|Floor=HG E|Height above floor=0.0 m|"
+               "Peak signal=-70 dBm|Alignment=10 % · 0 anchors";
+    }
+    void reviewRows()
+    {
+        QFETCH(int, method);
+        QFETCH(double, z);
+        QFETCH(double, toPeak);
+        QFETCH(double, peak);
+        QFETCH(double, quality);
+        QFETCH(int, anchors);
+        QFETCH(QString, rows);
+        const auto given = [](double v) { return std::isnan(v) ? std::nullopt : std::optional(v); };
+        BeaconPlacement p;
+        p.key = QStringLiteral("4:1021");
+        p.levelId = QStringLiteral("QHV.HG.E");
+        p.method = BeaconPlacement::Method(method);
+        p.z = given(z);
+        p.distanceToPeakM = given(toPeak);
+        p.peakRssi = given(peak);
+        p.arAlignmentQuality = quality;
+        if (anchors >= 0)
+            p.arAnchorCount = anchors;
+        QStringList out;
+        for (const PlaceReviewRow &row : placeReviewRows(p))
+            out.append(row.label + u'=' + row.value);
+        QCOMPARE(out.join(u'|'), rows);
+        QCOMPARE(placeReviewTitle(p.key), QStringLiteral("Place 4:1021 here?"));
+    }
+
+    void verdictHeading_data()
+    {
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<std::optional<BeaconStatus>>("status");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("symbol");
+        QTest::newRow("confirmed") << true << std::optional(BeaconStatus::confirmed) << "Confirmed!"
+                                   << "checkmark.seal.fill";
+        QTest::newRow("placed") << true << std::optional(BeaconStatus::placed) << "Placed!"
+                                << "checkmark.seal.fill";
+        QTest::newRow("no beacon") << true << std::optional<BeaconStatus>() << "Placed!"
+                                   << "checkmark.seal.fill";
+        QTest::newRow("rejected, confirmed beacon")
+            << false << std::optional(BeaconStatus::confirmed) << "Not counted"
+            << "exclamationmark.triangle.fill";
+    }
+    void verdictHeading()
+    {
+        QFETCH(bool, valid);
+        QFETCH(std::optional<BeaconStatus>, status);
+        QFETCH(QString, title);
+        QFETCH(QString, symbol);
+        QCOMPARE(placeVerdictHeading(valid, status), (PlaceVerdictHeading { title, symbol }));
     }
 };
 

@@ -4,9 +4,12 @@
 #include "contribute/screens/contributeenvironmentholder.h"
 #include "core/async.h"
 #include "hunt/beaconhuntscreen.h"
+#include "hunt/beaconknownpointmodel.h"
 #include "hunt/beaconleaderboardmodel.h"
 #include "hunt/beaconmanualplacemodel.h"
+#include "hunt/beaconplacescreen.h"
 #include "hunt/huntmapview.h"
+#include "platform/ar/syntheticarsession.h"
 #include "platform/replay/replayclock.h"
 #include "platform/replay/sensorreplay.h"
 #include "tools/devserver/devserver.h"
@@ -20,6 +23,7 @@
 #include "ui/qmlservices.h"
 #include "ui/systemprefs.h"
 #include "ui/themestore.h"
+#include "venue/store/venuestore.h"
 
 #include <QCommandLineParser>
 #include <QJsonArray>
@@ -32,6 +36,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTextStream>
+#include <QtMath>
 #include <algorithm>
 #include <memory>
 
@@ -48,7 +53,7 @@ using shot::findItem;
 using shot::ShotContributeAPI;
 
 /// The steps taken before the screen is made; the others run on the screen.
-constexpr const char *kBeforeSteps[] = { "position", "auth", "answer", "hold" };
+constexpr const char *kBeforeSteps[] = { "position", "auth", "answer", "hold", "cameraScene" };
 
 /// What one picture works with, made afresh for each.
 struct Visit
@@ -59,6 +64,14 @@ struct Visit
     ContributeEnvironmentHolder entry;
     std::optional<PositionSnapshot> position;
     BeaconHuntScreen::Services services;
+    // The camera placement's synthetic camera: where the steps stand it, and its scene's
+    // depth sensor, limited tracking from a scene time on, and whether floors load at all.
+    std::shared_ptr<SyntheticCameraPose> camera
+        = std::make_shared<SyntheticCameraPose>(SyntheticCameraPose { { 0.5f, 1.35f, -2 }, 0, 0 });
+    SyntheticArSession *session = nullptr;
+    bool sceneDepth = true;
+    std::optional<double> limitedFrom;
+    bool floorsHeld = false;
 };
 
 /// A 500 with the server's error body, as a failing path answers.
@@ -182,6 +195,44 @@ private:
         s.feedback = &m_env.feedback();
         s.defaultBuildingCode = QStringLiteral("HG");
         s.tileBaseURL = QUrl(m_env.server().baseURL().toString() + QStringLiteral("/tiles"));
+        return prepareCamera(steps);
+    }
+
+    /// The camera placement's services: a synthetic corridor (the hunt scene's walls and
+    /// plate) whose camera stands where the steps put it, and the sample campus's floors.
+    bool prepareCamera(const QJsonArray &steps)
+    {
+        Visit &v = *m_visit;
+        for (const QJsonValue &value : steps) {
+            const QJsonObject scene = value.toObject().value("cameraScene").toObject();
+            if (scene.contains("depth"))
+                v.sceneDepth = scene.value("depth").toBool();
+            if (scene.contains("limitedFrom"))
+                v.limitedFrom = scene.value("limitedFrom").toDouble();
+            if (scene.contains("floorsHeld"))
+                v.floorsHeld = scene.value("floorsHeld").toBool();
+        }
+        Visit *visit = &v;
+        v.services.makeArSession = [visit]() -> std::unique_ptr<ArSession> {
+            SyntheticArScene scene = SyntheticArScene::huntPlacement();
+            scene.track = [camera = visit->camera](double) { return *camera; };
+            scene.sceneDepth = visit->sceneDepth;
+            if (visit->limitedFrom)
+                scene.tracking = { { *visit->limitedFrom, 1e9, ArTrackingState::Limited,
+                    ArTrackingReason::ExcessiveMotion } };
+            auto session = std::make_unique<SyntheticArSession>(visit->clock, std::move(scene));
+            visit->session = session.get();
+            return session;
+        };
+        v.services.venueStore
+            = [this] { return std::make_unique<VenueStore>(m_env.api(), m_env.settings()); };
+        if (v.floorsHeld) {
+            // A floor that never comes: the door list stays on its placeholders.
+            v.services.doorLoader = [visit](const QString &) -> QCoro::Task<QList<NavFeature>> {
+                co_await sleep(visit->clock, 1e6);
+                co_return QList<NavFeature> {};
+            };
+        }
         return true;
     }
 
@@ -214,7 +265,9 @@ private:
         return shot::runUntil(
             [this] {
                 auto *model = modelOf<BeaconManualPlaceModel>("beaconManualPlaceView");
-                return !controller().loading() && !(model && model->sending());
+                BeaconPlaceScreen *place = cameraScreen();
+                return !controller().loading() && !(model && model->sending())
+                    && !(place && place->sending());
             },
             10000);
     }
@@ -407,6 +460,101 @@ private:
             return waitIdle();
         if (step.contains("scrollTo"))
             return scrollTo(step.value("scrollTo").toString());
+        return runCamera(step);
+    }
+
+    /// The camera placement's screen while it is open.
+    [[nodiscard]] BeaconPlaceScreen *cameraScreen() const
+    {
+        QQuickItem *page = m_window ? findItem(m_window->contentItem(), "beaconPlaceView") : nullptr;
+        return page ? qobject_cast<BeaconPlaceScreen *>(page->property("place").value<QObject *>()) : nullptr;
+    }
+
+    /// Lets the camera's clock run `seconds` in frame-sized slices, the camera's queue and the
+    /// screen keeping up.
+    void film(double seconds)
+    {
+        for (double left = seconds; left > 1e-9; left -= 0.05) {
+            m_visit->clock.advance(std::min(0.05, left));
+            if (m_visit->session)
+                m_visit->session->drain();
+            if (BeaconPlaceScreen *place = cameraScreen(); place && place->model())
+                place->model()->tracker().drainQueue();
+            shot::runFor(5);
+        }
+    }
+
+    /// The known-door sheet's model once its list has come (with floors held, once it shows).
+    BeaconKnownPointModel *doorSheet()
+    {
+        BeaconPlaceScreen *place = cameraScreen();
+        if (!place)
+            return nullptr;
+        place->setShowDoors(true);
+        BeaconKnownPointModel *model = nullptr;
+        shot::runUntil(
+            [this, &model] {
+                model = modelOf<BeaconKnownPointModel>("knownPointSheet");
+                return model && (!model->loading() || m_visit->floorsHeld);
+            },
+            10000);
+        return model;
+    }
+
+    bool runCamera(const QJsonObject &step)
+    {
+        if (step.contains("camera")) {
+            if (!controller().selected())
+                return false;
+            view()->setProperty("showCamera", true);
+            if (!shot::runUntil([this] { return cameraScreen() && cameraScreen()->model(); }, 5000))
+                return false;
+            film(0.5);
+            return true;
+        }
+        if (step.contains("stand")) {
+            // [u, v, yaw°, pitch°]: the AR floor point (x, −z), the heading (0 looks along −z,
+            // positive turns left) and the pitch (positive looks up).
+            const QJsonArray at = step.value("stand").toArray();
+            if (at.size() < 3)
+                return false;
+            *m_visit->camera
+                = SyntheticCameraPose { { float(at.at(0).toDouble()), 1.35f, float(-at.at(1).toDouble()) },
+                      float(qDegreesToRadians(at.at(2).toDouble())),
+                      float(qDegreesToRadians(at.at(3).toDouble(0))) };
+            film(0.6);
+            return true;
+        }
+        if (step.contains("doors"))
+            return doorSheet() != nullptr;
+        if (step.contains("door")) {
+            BeaconKnownPointModel *sheet = doorSheet();
+            const int row = step.value("door").toInt(-1);
+            if (!sheet || row < 0 || row >= sheet->doors().size())
+                return false;
+            sheet->pick(row);
+            film(0.4);
+            return shot::runUntil([this] { return !cameraScreen()->showDoors(); }, 5000);
+        }
+        if (step.contains("placeHere")) {
+            BeaconPlaceScreen *place = cameraScreen();
+            if (!place || !place->card().value("canPlace").toBool())
+                return false;
+            place->placeHere();
+            film(0.2);
+            return place->sheetOpen();
+        }
+        if (step.contains("send")) {
+            BeaconPlaceScreen *place = cameraScreen();
+            if (!place || !place->sheetOpen())
+                return false;
+            place->submit();
+            return held(QStringLiteral("/api/beacons/placements")) || waitIdle();
+        }
+        if (step.contains("film")) {
+            film(step.value("film").toDouble());
+            return true;
+        }
         return false;
     }
 

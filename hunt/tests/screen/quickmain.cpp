@@ -2,10 +2,15 @@
 // Qt Quick tests of the beacon hunt screens on a whole app against the in-process dev server,
 // the location side replayed and time on the manual clock. `huntHarness` hands the page an
 // opener's environment (the app's server interface and a position the test sets), scripts
-// the location permission and lets the scanner hear a beacon.
+// the location permission and lets the scanner hear a beacon. Its camera is a desktop's (no
+// world tracking) unless a test asks for the synthetic one in the hunt scene (two doors 4 m
+// apart, then the corridor's end wall 2 m ahead); `film` runs that camera on the clock.
 #include "contribute/api/apiclientcontributeapi.h"
 #include "contribute/screens/contributeenvironmentholder.h"
 #include "hunt/beaconhuntscreen.h"
+#include "hunt/beaconplacescreen.h"
+#include "platform/ar/syntheticarsession.h"
+#include "platform/ar/unsupportedarsession.h"
 #include "platform/beacons/rangedbeacon.h"
 #include "platform/replay/sensorreplay.h"
 #include "tools/screentest/screenquicktest.h"
@@ -13,6 +18,7 @@
 #include "ui/kitfeedback.h"
 #include "ui/qmlservices.h"
 #include "venue/location/locationstack.h"
+#include "venue/store/venuestore.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -38,6 +44,13 @@ public:
         services.clock = &env.clock();
         services.feedback = &env.feedback();
         services.defaultBuildingCode = QStringLiteral("HG");
+        services.venueStore = [&env] { return std::make_unique<qvn::VenueStore>(env.api(), env.settings()); };
+        services.makeArSession = [this, &env]() -> std::unique_ptr<qvn::ArSession> {
+            if (!m_camera)
+                return std::make_unique<qvn::UnsupportedArSession>();
+            return std::make_unique<qvn::SyntheticArSession>(
+                env.clock(), qvn::SyntheticArScene::huntPlacement());
+        };
         qvn::QmlServices::put(engine, &services);
         m_entry.setEnvironment(
             { std::make_shared<qvn::APIClientContributeAPI>(env.api()), [this] { return m_position; } });
@@ -69,8 +82,49 @@ public:
                 qvn::RangedBeacon::Proximity::Near } } });
     }
 
+    /// The synthetic camera for the screens made from now on (false: a desktop's).
+    Q_INVOKABLE void setCamera(bool on) { m_camera = on; }
+    /// Runs the clock `seconds` in frame-sized slices, the camera placement `place`'s camera
+    /// queues keeping up.
+    Q_INVOKABLE void film(QObject *place, double seconds)
+    {
+        auto *screen = qobject_cast<qvn::BeaconPlaceScreen *>(place);
+        for (double left = seconds; left > 1e-9; left -= 0.05) {
+            m_env.advance(std::min(0.05, left));
+            if (auto *session = screen ? dynamic_cast<qvn::SyntheticArSession *>(screen->session()) : nullptr)
+                session->drain();
+            if (screen && screen->model())
+                screen->model()->tracker().drainQueue();
+            QCoreApplication::sendPostedEvents();
+        }
+    }
+    /// The camera read the door plate `room` (as the plate reader hands it on).
+    Q_INVOKABLE void readPlate(QObject *place, const QString &room)
+    {
+        auto *screen = qobject_cast<qvn::BeaconPlaceScreen *>(place);
+        if (!screen || !screen->model())
+            return;
+        qvn::PlateOCR::Reading reading;
+        reading.room = room;
+        reading.confidence = 0.9;
+        screen->model()->handlePlate(reading, m_env.clock().now());
+    }
+    /// What the hunt's controller holds for the camera placement: "pose" while it has a pose
+    /// source, "peak" while a placement peak is known.
+    Q_INVOKABLE QStringList placeState(QObject *huntScreen) const
+    {
+        auto *hunt = qobject_cast<qvn::BeaconHuntScreen *>(huntScreen);
+        QStringList state;
+        if (hunt && hunt->controller() && hunt->controller()->hasArPose())
+            state.append(QStringLiteral("pose"));
+        if (hunt && hunt->controller() && hunt->controller()->placePeakRssi())
+            state.append(QStringLiteral("peak"));
+        return state;
+    }
+
 private:
     qvn::testing::ScreenTestEnv &m_env;
+    bool m_camera = false;
     qvn::ContributeEnvironmentHolder m_entry;
     std::optional<qvn::PositionSnapshot> m_position;
     qvn::BeaconHuntScreen::Services services;

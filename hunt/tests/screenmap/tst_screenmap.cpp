@@ -109,7 +109,7 @@ struct Rig
             200 };
         replay.setAuthorization(AuthorizationStatus::AuthorizedWhenInUse);
         BeaconHuntScreen::Services services { replay.locationManagerFactory(), replay.motionSensorsFactory(),
-            &clock, &feedback, QStringLiteral("HG"), {}, {} };
+            &clock, &feedback, QStringLiteral("HG"), {}, {}, {}, {}, {}, {} };
         screen = std::make_unique<BeaconHuntScreen>(services, nullptr);
         screen->setEnvironment({ api, {} });
         waitForTask(screen->controller()->refreshHunt());

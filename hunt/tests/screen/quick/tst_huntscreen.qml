@@ -61,6 +61,7 @@ Item {
             harness.releaseHeld()
             huntHarness.clearPosition()
             huntHarness.setAuthorization("whenInUse")
+            huntHarness.setCamera(false)
         }
 
         function test_noPositionAsksToGoInside() {
@@ -275,6 +276,194 @@ Item {
             verify(banner.shown)
             harness.advance(0.2)
             verify(!banner.shown)
+        }
+
+        // The camera placement opened from the target card over the hunt.
+        function openCamera(view) {
+            tryVerify(() => view.hunt.items.count > 0)
+            mouseClick(find(view, "beaconRow_0"))
+            const button = find(find(view, "targetCard"), "placeButton")
+            compare(button.text, "Found it \u2014 place with camera")
+            mouseClick(button)
+            tryVerify(() => find(view, "beaconPlaceView") !== null)
+            return find(view, "beaconPlaceView")
+        }
+
+        // "I'm at a door", then the door in row `row` once the list has come.
+        function pickDoor(camera, row) {
+            mouseClick(find(camera, "atDoorButton"))
+            tryVerify(() => find(camera, "knownPointSheet") !== null)
+            const sheet = find(camera, "knownPointSheet")
+            const presented = find(camera, "doorsSheet")
+            tryVerify(() => Math.abs(presented.panel.y - presented.panel.restY) < 0.5) // slid in
+            tryVerify(() => !sheet.model.loading)
+            verify(sheet.model.doors.length > row)
+            mouseClick(find(sheet, "doorRow_" + row))
+            tryCompare(camera.place, "showDoors", false)
+        }
+
+        // The hunt scene's camera: at a door, 4 m on at the next, then facing the end wall.
+        function anchorAndAim(camera) {
+            huntHarness.film(camera.place, 1)
+            pickDoor(camera, 0)
+            huntHarness.film(camera.place, 8)
+            pickDoor(camera, 1)
+            huntHarness.film(camera.place, 4)
+        }
+
+        function test_cameraPlacementFromTwoDoorsToDone() {
+            huntHarness.setCamera(true)
+            huntHarness.setPosition("QHV.HG.E", 46.9509, 7.4374, 4.5)
+            const view = open()
+            const camera = openCamera(view)
+            const place = camera.place
+            compare(huntHarness.placeState(view.hunt), ["pose"]) // the peaks cleared, the pose handed over
+            const instruction = find(camera, "instruction")
+            huntHarness.film(place, 1)
+            verify(instruction.text.startsWith("Step 1 of 3"))
+            compare(find(camera, "placeTitle").text, "Place " + view.hunt.target.key)
+            compare(find(find(camera, "anchorChip_0"), "chipLabel").text, "Anchor 1")
+
+            // The sample's plates are not in the form the plans code them.
+            huntHarness.readPlate(place, "HG E 04")
+            compare(find(camera, "placeNote").text, "Read HG E 04, but it's not on this floor's map.")
+            pickDoor(camera, 0)
+            verify(find(camera, "anchorChip_0").filled)
+            compare(instruction.text,
+                    "Step 2 of 3 \u2014 walk at least 3 m to a different door and read its plate (last: HG E 04).")
+            huntHarness.film(place, 8)
+            pickDoor(camera, 1)
+            verify(find(camera, "anchorChip_1").filled)
+            verify(instruction.text.startsWith("Step 3 of 3"))
+            huntHarness.film(place, 4)
+            verify(/^LiDAR \d\.\d m$/.test(find(camera, "hitBadge").text))
+            compare(camera.tint, AppPalette.success)
+            compare(instruction.text, "Step 3 of 3 \u2014 crosshair on the beacon? Tap Place here.")
+            // The beacon heard while the camera tracks: the placement's peak.
+            harness.advance(1)
+            huntHarness.hear(view.hunt.target.key, -61)
+            huntHarness.film(place, 1)
+            compare(huntHarness.placeState(view.hunt), ["pose", "peak"])
+
+            mouseClick(find(camera, "placeHereButton"))
+            const sheet = find(camera, "reviewSheet")
+            tryVerify(() => sheet.open)
+            compare(find(camera, "reviewTitle").text, "Place " + view.hunt.target.key + " here?")
+            const labels = place.review.rows.map(r => r.label)
+            compare(labels, ["Method", "Floor", "Height above floor", "From the strongest signal", "Peak signal", "Alignment"])
+            compare(place.review.rows[0].value, "LiDAR depth")
+            compare(place.review.rows[1].value, "HG E")
+            compare(place.review.rows[4].value, "-61 dBm")
+            compare(place.review.rows[5].value, "60 % \u00b7 2 anchors")
+            huntHarness.film(place, 0.2)
+            verify(find(camera, "placeCamera").markerShown)
+
+            // Sending: the spinner and "Sending…"; Retake, Submit and a swipe do nothing.
+            const posts = harness.requests("/api/beacons/placements")
+            harness.hold("/api/beacons/placements")
+            mouseClick(find(camera, "submitButton"))
+            tryVerify(() => harness.heldCount() === 1)
+            verify(place.sending)
+            compare(find(camera, "submitButton").text, "Sending\u2026")
+            verify(find(camera, "sendingSpinner").visible)
+            compare(find(camera, "retakeButton").enabled, false)
+            compare(find(camera, "submitButton").enabled, false)
+            verify(!sheet.requestDismiss())
+            mouseClick(find(camera, "retakeButton"))
+            verify(place.sheetOpen)
+            harness.clear()
+            harness.releaseHeld()
+            tryVerify(() => !place.sending)
+            compare(harness.requests("/api/beacons/placements"), posts + 1)
+            verify(place.verdict.title === "Placed!" || place.verdict.title === "Confirmed!" || place.verdict.title === "Not counted")
+            compare(harness.count(place.verdict.valid ? "notify success" : "notify error") > 0, true)
+            const lists = harness.requests("/api/beacons/hunt")
+            const valid = place.verdict.valid
+            mouseClick(find(camera, "doneButton"))
+            tryCompare(view, "showCamera", false)
+            verify(view.hunt.sessionRunning)
+            tryVerify(() => huntHarness.placeState(view.hunt).indexOf("pose") < 0) // the screen has gone
+            if (valid)
+                tryVerify(() => harness.requests("/api/beacons/hunt") > lists)
+        }
+
+        function test_cameraVerdicts_data() {
+            return [
+                { tag: "placed", body: { valid: true, beacon: { key: "k", status: "placed" }, points: [award("a", 7)] },
+                  title: "Placed!", awards: ["+7 \u00b7 Placed a"], haptic: "notify success" },
+                { tag: "confirmed", body: { valid: true, beacon: { key: "k", status: "confirmed" } },
+                  title: "Confirmed!", awards: [], haptic: "notify success" },
+                { tag: "rejected", body: { valid: false, reason: "too_far" }, title: "Not counted", awards: [],
+                  haptic: "notify error" },
+            ]
+        }
+        function test_cameraVerdicts(data) {
+            huntHarness.setCamera(true)
+            huntHarness.setPosition("QHV.HG.E", 46.9509, 7.4374, 4.5)
+            const view = open()
+            const camera = openCamera(view)
+            const place = camera.place
+            anchorAndAim(camera)
+            harness.answerPath("/api/beacons/placements", 200, JSON.stringify(data.body))
+            mouseClick(find(camera, "placeHereButton"))
+            tryVerify(() => place.sheetOpen)
+            harness.clear()
+            mouseClick(find(camera, "submitButton"))
+            tryVerify(() => place.verdict.title !== undefined)
+            compare(place.verdict.title, data.title)
+            compare(find(camera, "verdictTitle").text, data.title)
+            compare(place.verdict.awards, data.awards)
+            verify(harness.count(data.haptic) >= 1) // an award plays its own too
+            compare(find(camera, "tryAgainButton").visible, !data.body.valid)
+            if (data.body.valid)
+                return
+            // "Try again": back to aiming, the marker gone; the next "Place here" opens a review.
+            mouseClick(find(camera, "tryAgainButton"))
+            verify(!place.sheetOpen)
+            huntHarness.film(place, 0.2)
+            verify(!find(camera, "placeCamera").markerShown)
+            verify(find(camera, "instruction").text.startsWith("Step 3 of 3"))
+            mouseClick(find(camera, "placeHereButton"))
+            tryVerify(() => place.sheetOpen)
+            compare(place.verdict.title, undefined)
+            verify(find(camera, "reviewTitle").visible)
+        }
+
+        function test_doorSheetTextsAndCancel() {
+            huntHarness.setCamera(true)
+            const view = open() // no position
+            const camera = openCamera(view)
+            huntHarness.film(camera.place, 1)
+            mouseClick(find(camera, "atDoorButton"))
+            tryVerify(() => find(camera, "knownPointSheet") !== null)
+            const sheet = find(camera, "knownPointSheet")
+            const presented = find(camera, "doorsSheet")
+            tryVerify(() => Math.abs(presented.panel.y - presented.panel.restY) < 0.5) // slid in
+            tryVerify(() => !sheet.model.loading)
+            compare(find(sheet, "doorsEmpty").text, "No indoor position yet, so nearby doors can't be listed.")
+            mouseClick(find(sheet, "doorsCancel"))
+            tryCompare(camera.place, "showDoors", false)
+            compare(camera.place.model.anchors.length, 0)
+        }
+
+        function test_doorSheetListsTheNearest() {
+            huntHarness.setCamera(true)
+            huntHarness.setPosition("QHV.HG.E", 46.9509, 7.4374, 4.5)
+            const view = open()
+            const camera = openCamera(view)
+            huntHarness.film(camera.place, 1)
+            mouseClick(find(camera, "atDoorButton"))
+            tryVerify(() => find(camera, "knownPointSheet") !== null)
+            const sheet = find(camera, "knownPointSheet")
+            const presented = find(camera, "doorsSheet")
+            tryVerify(() => Math.abs(presented.panel.y - presented.panel.restY) < 0.5) // slid in
+            tryVerify(() => !sheet.model.loading)
+            const doors = sheet.model.doors
+            verify(doors.length > 0 && doors.length <= 10)
+            for (const door of doors)
+                verify(/^~\d+ m$/.test(door.distanceText))
+            compare(find(sheet, "doorsEmpty").visible, false)
+            compare(find(find(sheet, "doorRow_0"), "doorRoom").text, doors[0].room)
         }
     }
 }
