@@ -20,7 +20,6 @@
 #include "contribute/upload/uploaddisk.h"
 #include "platform/clock/manualclock.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
@@ -209,12 +208,3 @@ void BM_ManifestWrite(benchmark::State &state)
 BENCHMARK(BM_ManifestWrite)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -179,12 +179,3 @@ void BM_SensorsChangedSolve(benchmark::State &state)
 BENCHMARK(BM_SensorsChangedSolve);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

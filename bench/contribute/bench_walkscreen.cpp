@@ -112,12 +112,3 @@ void BM_WalkScreenSecond(benchmark::State &state)
 BENCHMARK(BM_WalkScreenSecond)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

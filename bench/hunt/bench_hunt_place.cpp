@@ -6,7 +6,6 @@
 #include "hunt/beaconplacemodel.h"
 #include "platform/ar/unsupportedarsession.h"
 
-#include <QCoreApplication>
 #include <QJsonObject>
 #include <benchmark/benchmark.h>
 
@@ -92,12 +91,3 @@ void BM_ProbeDepth(benchmark::State &state)
 BENCHMARK(BM_ProbeDepth)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

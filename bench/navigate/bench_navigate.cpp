@@ -583,12 +583,3 @@ void BM_GuidedFix(benchmark::State &state)
 BENCHMARK(BM_GuidedFix)->ArgName("cmPerFix")->Arg(140)->Arg(300)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
