@@ -124,33 +124,43 @@ Item {
                         }
                     ]
                 }
-                // The label 2 m up, facing the camera; 1 point of text is 5 mm.
+                // Where the label stands, 2 m up; the label itself is drawn over the scene.
                 Node {
+                    id: labelAnchor
                     y: 2.0
-                    rotation: walkOverlay.labelRotation
-                    scale: Qt.vector3d(0.005, 0.005, 0.005)
-                    Rectangle {
-                        objectName: "arLabel"
-                        width: labelText.implicitWidth + 28
-                        height: labelText.implicitHeight + 12
-                        x: -width / 2
-                        y: -height / 2
-                        radius: height / 2
-                        color: Qt.rgba(0.08, 0.16, 0.2, 0.72)
-                        visible: labelText.text.length > 0
-                        Text {
-                            id: labelText
-                            anchors.centerIn: parent
-                            text: walkOverlay.labelText
-                            textFormat: Text.PlainText
-                            color: "white"
-                            font.family: AppFonts.textFamily
-                            font.pixelSize: 40
-                            font.weight: Font.Bold
-                        }
-                    }
                 }
             }
+        }
+    }
+
+    // The stop's short name over the pole, drawn in the window's own scene at the anchor's
+    // projection: a Qt Quick item inside a 3-D scene is drawn by a renderer of its own, and
+    // Qt Quick 3D 6.4 crashes taking that renderer down when the view goes ("Back to the
+    // floor map"). Hidden while the anchor is behind the camera.
+    readonly property vector3d labelPoint: {
+        // The projection changes with these; the function call alone is not followed.
+        walkOverlay.targetPosition; walkOverlay.cameraPosition; walkOverlay.cameraRotation;
+        walkOverlay.fieldOfView; scene.width; scene.height;
+        return scene.mapFrom3DScene(labelAnchor.scenePosition)
+    }
+    Rectangle {
+        objectName: "arLabel"
+        width: labelText.implicitWidth + 20
+        height: labelText.implicitHeight + 8
+        x: view.labelPoint.x - width / 2
+        y: view.labelPoint.y - height / 2
+        radius: height / 2
+        color: Qt.rgba(0.08, 0.16, 0.2, 0.72)
+        visible: walkOverlay.shown && labelText.text.length > 0 && view.labelPoint.z > 0
+        Text {
+            id: labelText
+            anchors.centerIn: parent
+            text: walkOverlay.labelText
+            textFormat: Text.PlainText
+            color: "white"
+            font.family: AppFonts.textFamily
+            font.pixelSize: 15
+            font.weight: Font.Bold
         }
     }
 

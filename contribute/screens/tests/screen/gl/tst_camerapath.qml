@@ -80,7 +80,8 @@ Item {
             mouseClick(find(view, "missionBackToMap"))
             verify(!controller.arViewOn)
             verify(!contributeHarness.readsPlates(screen))
-            verify(find(m, "missionCameraView") === null)
+            // The loader lets the camera view go on its next turn.
+            tryVerify(() => find(m, "missionCameraView") === null, 2000)
             controller.reset()
         }
     }
