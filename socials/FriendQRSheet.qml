@@ -43,7 +43,8 @@ Column {
         }
     }
     Text {
-        visible: qrSheet.inviteURL !== ""
+        // No bare "@" while the user's own record has not loaded.
+        visible: qrSheet.inviteURL !== "" && qrSheet.username !== ""
         anchors.horizontalCenter: parent.horizontalCenter
         text: "@" + qrSheet.username
         textFormat: Text.PlainText
