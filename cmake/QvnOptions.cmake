@@ -63,8 +63,6 @@ endif()
 if(NOT QVN_LINKER_USED STREQUAL "default")
   add_link_options(-fuse-ld=${QVN_LINKER_USED})
 endif()
-# Kept for scripts/build-profile, which names the linker of the tree it reads.
-set(QVN_LINKER_USED ${QVN_LINKER_USED} CACHE INTERNAL "Linker the build links with")
 message(STATUS "Linking with ${QVN_LINKER_USED} (QVN_LINKER=${QVN_LINKER})")
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
