@@ -32,17 +32,25 @@ deps:
 # `make run` builds only the demo's programs and data (the `demo` target). After `make test` it
 # uses the test tree, where they are built already (the tests run the same demo under the
 # sanitizers) and only what changed since is rebuilt; otherwise the Debug tree without
-# sanitizers. RUN_PRESET=dev asks for the Debug tree in any case.
-RUN_PRESET ?= $(if $(wildcard build/asan/build.ninja),asan,dev)
+# sanitizers. RUN_PRESET=dev asks for the Debug tree in any case. The tree is chosen when the
+# recipe runs, not when make reads this file, so `make test run` on a fresh clone builds one
+# tree. A tree that is configured already is not configured again (about a minute): its build
+# re-runs CMake itself when a CMakeLists.txt changed.
+RUN_PRESET ?=
 # Where `make test` notes how long its build and its tests took, shown again at its end.
 TEST_TIMES = build/asan/make-test-times.txt
 # ctest's output, whose summary line is repeated last (a reader of the log finds it at the end).
 TEST_LOG = build/asan/make-test-ctest.txt
 
 run: deps
-	cmake --preset $(RUN_PRESET)
-	cmake --build --preset $(RUN_PRESET) -j $(JOBS) --target demo
-	QVN_DEMO_SIGNIN=$(SIGNIN) QVN_DEMO_MOTION=$(MOTION) QVN_DEMO_HUNT=$(HUNT) QVN_DEMO_FREESCAN=$(FREESCAN) QVN_DEMO_WALK=$(WALK) QVN_DEMO_SHOW=$(SHOW) ./scripts/run-demo build/$(RUN_PRESET)
+	@set -e; preset="$(RUN_PRESET)"; \
+	  if [ -z "$$preset" ]; then \
+	    if [ -f build/asan/build.ninja ]; then preset=asan; else preset=dev; fi; \
+	  fi; \
+	  echo "make run: the $$preset tree (build/$$preset)"; \
+	  [ -f build/$$preset/build.ninja ] || cmake --preset $$preset; \
+	  cmake --build --preset $$preset -j $(JOBS) --target demo; \
+	  QVN_DEMO_SIGNIN=$(SIGNIN) QVN_DEMO_MOTION=$(MOTION) QVN_DEMO_HUNT=$(HUNT) QVN_DEMO_FREESCAN=$(FREESCAN) QVN_DEMO_WALK=$(WALK) QVN_DEMO_SHOW=$(SHOW) ./scripts/run-demo build/$$preset
 
 test: deps
 	./scripts/check-format
