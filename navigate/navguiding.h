@@ -86,6 +86,12 @@ private:
     void announceInstruction() const;
     void onArrival();
     void followRouteLevel(const std::optional<QString> &activeLevelId);
+    /// The floor the map shows at progress `s` of the guided route: the route's level there,
+    /// except on stairs and in lifts, where the banner already names the floor they lead to
+    /// ("Continue on floor 3"): then that floor, so banner and map agree while the fixes still
+    /// come from the floor below.
+    [[nodiscard]] std::optional<QString> guidedLevel(
+        double s, const std::optional<QString> &activeLevelId) const;
     [[nodiscard]] bool northUp() const;
     [[nodiscard]] QString destinationTitle() const;
     /// The fused engine reports a lift ride (beacon and fused positions are then ignored).

@@ -66,7 +66,9 @@ void NavRouteDrawing::refreshRouteLines()
         }
     };
 
-    if (m.routeSession() && !scene.marauder()) {
+    // The parchment look draws the same lines under its footprints: footprints alone are too
+    // sparse to read as a way, on either map.
+    if (m.routeSession()) {
         if (const std::optional<double> s = guideProgress()) {
             // Only the part of the route still ahead of the user.
             m.setLastDrawnS(*s);

@@ -16,8 +16,8 @@ namespace qvn {
 class NavigateModel;
 
 /// What the navigate map draws besides the floor plan, rebuilt whole from the model: the shown
-/// route as full and dimmed lines (only the part ahead while guidance runs; none in the
-/// parchment theme, which walks it in footprints), the stairs and lift rooms where it changes
+/// route as full and dimmed lines (only the part ahead while guidance runs; in the parchment
+/// theme too, where footprints walk on them), the stairs and lift rooms where it changes
 /// floor on the shown floor (`routeUnitIds`), and every point marker. Without a route the
 /// markers are the browse mode's (canteens, study places, friends) and the selected place;
 /// with one, only the route's: its end, the footprints of the parchment theme, its floor

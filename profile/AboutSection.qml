@@ -12,7 +12,7 @@ ProfileSection {
     signal logOutRequested()
 
     header: qsTr("About")
-    footer: qsTr("Quorvane \u00B7 made by the Quorvane team \u00B7 for the campus hack week")
+    footer: qsTr("VismoQHV \u00B7 made by the VismoQHV team \u00B7 for the campus hack week")
 
     ProfileRow {
         objectName: "versionRow"

@@ -150,6 +150,7 @@ Item {
                     onOpened: stack.push(improvePage)
                 }
                 AboutSection {
+                    objectName: "aboutSection"
                     screen: profileScreen
                     onLicencesOpened: stack.push(licencesPage)
                     onLogOutRequested: profile.confirmLogout = true

@@ -211,6 +211,9 @@ LocationStack::Options locationOptions(const QCommandLineParser &parser)
     LocationStack::Options options;
     options.traceFile = parser.value(QStringLiteral("replay"));
     options.replaySpeed = std::max(0.1, parser.value(QStringLiteral("speed")).toDouble());
+    // Once the walk has played, the user stands where it ended: the position stays fresh, so
+    // Locate after the walk shows the dot rather than "Position lost".
+    options.holdAtEnd = true;
     options.nmeaFile = parser.value(QStringLiteral("nmea"));
     options.defaultBuilding = parser.value(QStringLiteral("building"));
     const AppConfig &config = AppConfig::current();

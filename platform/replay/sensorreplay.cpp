@@ -4,6 +4,7 @@
 #include "platform/replay/replaylocationmanager.h"
 #include "platform/replay/replaymotionsensors.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qvn {
@@ -15,6 +16,30 @@ namespace {
 constexpr double kAppGravity = 9.81;
 // The replayed phone "booted" an hour before the trace starts.
 constexpr double kUptimeAtStart = 3600.0;
+
+/// The last GPS fix and the last beacon window within `window` seconds of the trace's end,
+/// oldest first.
+QList<SensorTrace::Record> heldRecords(const SensorTrace &trace, double window)
+{
+    using Kind = SensorTrace::Record::Kind;
+    QList<SensorTrace::Record> held;
+    if (trace.records.isEmpty())
+        return held;
+    const double end = trace.records.last().t;
+    bool gps = false;
+    bool beacons = false;
+    for (auto it = trace.records.crbegin(); it != trace.records.crend() && it->t >= end - window; ++it) {
+        const bool isGps = it->kind == Kind::Gps;
+        if (!isGps && it->kind != Kind::Beacons)
+            continue;
+        bool &seen = isGps ? gps : beacons;
+        if (!seen) {
+            seen = true;
+            held.prepend(*it);
+        }
+    }
+    return held;
+}
 } // namespace
 
 SensorReplay::SensorReplay(SensorTrace trace, ReplayClock *clock, QObject *parent)
@@ -25,6 +50,7 @@ SensorReplay::SensorReplay(SensorTrace trace, ReplayClock *clock, QObject *paren
     , m_altimeterAvailable(m_trace.has(SensorTrace::Record::Kind::Altimeter))
     , m_pedometerAvailable(m_trace.has(SensorTrace::Record::Kind::Pedometer))
     , m_bootTime(m_trace.t0 - kUptimeAtStart)
+    , m_held(heldRecords(m_trace, kHoldWindowS))
 {
     connect(clock, &ReplayClock::advanced, this, &SensorReplay::play);
 }
@@ -63,6 +89,26 @@ void SensorReplay::play(double from, double to)
         [](double t, const SensorTrace::Record &r) { return t < r.t; });
     for (auto it = begin; it != m_trace.records.cend() && it->t <= to; ++it)
         deliver(*it);
+    if (m_holdAtEnd)
+        hold(from, to);
+}
+
+void SensorReplay::hold(double from, double to)
+{
+    if (m_held.isEmpty())
+        return;
+    const double end = m_trace.records.last().t;
+    // Hold times are end + k * kHoldEveryS, k >= 1; the first one after `from`. A long jump of
+    // the clock delivers only its last few: older ones would be superseded at once.
+    constexpr double kMostPerStep = 30;
+    const double last = std::floor((to - end) / kHoldEveryS);
+    double k = std::max({ 1.0, std::floor((from - end) / kHoldEveryS) + 1, last - kMostPerStep + 1 });
+    for (double t = end + k * kHoldEveryS; t <= to; t = end + (++k) * kHoldEveryS) {
+        for (SensorTrace::Record record : m_held) {
+            record.t = t;
+            deliver(record);
+        }
+    }
 }
 
 void SensorReplay::deliver(const SensorTrace::Record &r)

@@ -56,6 +56,16 @@ public:
     /// Seconds since 1970 at uptime zero: what the replayed motion clock counts from.
     [[nodiscard]] double bootTime() const { return m_bootTime; }
 
+    /// After its last record the replayed phone stands where the trace left it, as a real one
+    /// keeps reporting while it lies still: with `hold` on, the trace's last GPS fix and beacon
+    /// window (each only when it came in the trace's last `kHoldWindowS`) are delivered again
+    /// every `kHoldEveryS` seconds of the clock past the end, stamped at their new time. No
+    /// motion, heading or altimeter records repeat (the phone does not move). Off by default.
+    void setHoldAtEnd(bool hold) { m_holdAtEnd = hold; }
+    [[nodiscard]] bool holdAtEnd() const { return m_holdAtEnd; }
+    static constexpr double kHoldEveryS = 1.0;
+    static constexpr double kHoldWindowS = 2.0;
+
     /// Delivers one batch now to every ranging manager, as the trace would.
     void injectRanging(const RangingBatch &batch);
     void injectRangingFailure(const QString &message);
@@ -73,17 +83,21 @@ signals:
 
 private:
     void play(double from, double to);
+    /// The held records again at every hold time in (from, to] past the trace's end.
+    void hold(double from, double to);
     void deliver(const SensorTrace::Record &record);
 
     SensorTrace m_trace;
     ReplayClock *m_clock;
     AuthorizationStatus m_status = AuthorizationStatus::NotDetermined;
     bool m_autoGrant = true;
+    bool m_holdAtEnd = false;
     QStringList m_requests;
     bool m_motionAvailable;
     bool m_altimeterAvailable;
     bool m_pedometerAvailable;
     double m_bootTime;
+    QList<SensorTrace::Record> m_held; ///< the last fix and window near the end, oldest first
 };
 
 } // namespace qvn

@@ -50,6 +50,8 @@ ScreenTestEnv::ScreenTestEnv(Options options)
 
     LocationStack::Options location;
     location.traceFile = campusDir() + QLatin1Char('/') + m_options.trace;
+    // As in the app window: once the walk has played, the user stands where it ended.
+    location.holdAtEnd = true;
     m_location = std::make_unique<LocationStack>(*m_api, *m_settings, *m_realtime, location);
 
     signIn();

@@ -1,18 +1,22 @@
 # SPDX-License-Identifier: MIT
-# Draws some navigate states (STATES) in the parchment look, each into its own file, and checks
-# that each file is a drawn picture at scale 2 (780×1688 for the 390×844 window).
+# Draws some navigate states (STATES) in the parchment look, all in one run of the tool (a state
+# must draw as it does alone after the others ran in the same process), and checks that each
+# file is a drawn picture at scale 2 (780×1688 for the 390×844 window).
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
+set(wanted)
 foreach(state ${STATES})
-  execute_process(COMMAND ${TOOL} --screen navigate --state ${state} --theme parchment
-                          --out ${OUT}/navigate-${state}.png
-                  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "qvn-shot ${state} failed (${result}): ${err}")
-  endif()
-  execute_process(COMMAND ${CHECK} ${OUT}/navigate-${state}.png --min-size 780x1688 --min-colours 16
+  list(APPEND wanted --state ${state})
+endforeach()
+execute_process(COMMAND ${TOOL} --screen navigate --all ${OUT} --theme parchment ${wanted}
+                RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "qvn-shot failed (${result}): ${err}")
+endif()
+foreach(state ${STATES})
+  execute_process(COMMAND ${CHECK} ${OUT}/navigate-${state}-parchment.png --min-size 780x1688 --min-colours 16
                   RESULT_VARIABLE checked OUTPUT_VARIABLE says ERROR_VARIABLE why)
   if(NOT checked EQUAL 0)
-    message(FATAL_ERROR "navigate-${state}.png: ${says}${why}")
+    message(FATAL_ERROR "navigate-${state}-parchment.png: ${says}${why}")
   endif()
 endforeach()

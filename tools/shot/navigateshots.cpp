@@ -644,10 +644,8 @@ int runNavigateShots(const QCommandLineParser &parser)
         err() << "qvn-shot: " << missing << Qt::endl;
         return 1;
     }
-    // The states share one app on one replayed walk, which ends after a few minutes of the
-    // states' time: more than one state, each in a run of its own.
-    if (shot::severalStates(jobs))
-        return shot::runStatesApart(parser, QStringLiteral("navigate"), jobs);
+    // Every state in this one process, on one app: its replayed walk holds its last position
+    // once played, and each state resets what the one before it changed.
     try {
         return shootJobs(jobs);
     } catch (const std::exception &e) {

@@ -63,6 +63,7 @@ struct LocationStack::Parts
         replayClock = std::make_unique<ReplayClock>(trace->t0);
         replay = std::make_unique<SensorReplay>(std::move(*trace), replayClock.get());
         replay->setAuthorization(AuthorizationStatus::AuthorizedAlways);
+        replay->setHoldAtEnd(options.holdAtEnd);
         clock = replayClock.get();
         locations = replay->locationManagerFactory();
         motion = replay->motionSensorsFactory();

@@ -40,6 +40,10 @@ public:
         QString defaultBuilding; ///< the building whose bundle the provider runs first (empty: the trace's)
         QString traceFile; ///< empty: the machine's sensors
         double replaySpeed = 1.0; ///< trace seconds per real second
+        /// Past the trace's end the replayed phone stays where the trace left it, still
+        /// reporting its last fix and beacon window (`SensorReplay::setHoldAtEnd`), so the own
+        /// position never goes stale because a walk ended (the app window, its screenshots).
+        bool holdAtEnd = false;
         QString nmeaFile; ///< machine sensors: NMEA sentences to replay as the location source
         /// Centre of the campus circle, degrees. With a trace, the trace's frame origin (the
         /// centre of the campus it was made on) takes their place.

@@ -3,6 +3,7 @@
 // the planned route from HG 1.04 up to HG 3.04 with the screen reader on, leaving the route and
 // re-planning, lift rides, stepping by hand, the periodic check and the guidance camera.
 // Virtual time; positions are beacon estimates set on the fake provider.
+#include "guidance/guidepath.h"
 #include "navigate/navguiding.h"
 #include "navigate/navrouting.h"
 #include "navigate/tests/withserver/navtestenv.h"
@@ -37,6 +38,14 @@ struct WalkFix
     double lat = 0;
     QString level;
 };
+
+/// Whether the guidance progress lies on stairs or in a lift.
+bool onVerticalLeg(const NavigateModel &m)
+{
+    const GuidePath &path = m.guide()->tracker.path();
+    const int leg = path.legIndex(m.guide()->tracker.progress().s);
+    return leg >= 0 && size_t(leg) < path.legs().size() && path.legs()[size_t(leg)].isVertical();
+}
 
 /// A faithful walk along the route's legs, one fix every `stepM` metres; vertical legs are
 /// reported on the level they start from, the next leg on its own.
@@ -120,10 +129,12 @@ private slots:
         NavigateModel &m = *env.model;
         QStringList shown;
         connect(&m, &NavigateModel::levelIdChanged, this, [&] { shown << m.levelIdText(); });
-        // The route's levels in order, each change once (vertical legs count on their start).
+        // The floors the route walks on, in order, each change once (stairs and lifts lead on
+        // to the next floor walked: the map shows that one while on them).
         QStringList routeLevels;
         for (const RouteLegDTO &leg : m.routeSession()->route.legs)
-            if (leg.levelId && (routeLevels.isEmpty() || routeLevels.last() != *leg.levelId))
+            if (leg.levelId && !GuideLeg::isVerticalKind(leg.kind)
+                && (routeLevels.isEmpty() || routeLevels.last() != *leg.levelId))
                 routeLevels << *leg.levelId;
         env.fix(env.walk.first());
         env.feedback.clear();
@@ -156,7 +167,7 @@ private slots:
             QStringList({ "impact medium", "announce Take the stairs to floor 3", "impact light",
                 "announce Continue on floor 3", "impact light", "announce In 35 m, Arrive at HG 3.04",
                 "notify success", "announce You have arrived at HG 3.04", "idle on" }));
-        // The map followed the route's floor once per change of the route's level.
+        // The map followed the route's floor once per change of the floor walked on.
         QCOMPARE(shown, routeLevels.mid(1) << routeLevels.first()); // the first came with the route
         QCOMPARE(m.levelIdText(), routeLevels.first());
 
@@ -166,6 +177,22 @@ private slots:
         env.fix(env.walk.first());
         QCOMPARE(m.guide()->tracker.progress(), before);
         QVERIFY(env.feedback.log().isEmpty());
+    }
+    // On the stairs the banner names the floor they lead to; the map shows that floor too,
+    // while the fixes still come from the floor below.
+    void stairsShowTheFloorTheyLeadTo()
+    {
+        Guided env;
+        NavigateModel &m = *env.model;
+        env.fix(env.walk.first());
+        m.startGuidance();
+        int i = 1;
+        for (; i < int(env.walk.size()) && !onVerticalLeg(m); ++i)
+            env.fix(env.walk[i]);
+        QVERIFY(onVerticalLeg(m));
+        QCOMPARE(env.walk[i - 1].level, QStringLiteral("QHV.HG.1"));
+        QVERIFY2(m.currentInstruction()->text.contains(u"floor 3"), qPrintable(m.currentInstruction()->text));
+        QCOMPARE(m.levelIdText(), QStringLiteral("QHV.HG.3"));
     }
     void offRoutePromptsOnceAndReplansCount()
     {

@@ -191,17 +191,19 @@ private slots:
             env.model->routeLevelIdList(), (QStringList { "QHV.HG.1", "QHV.HG.E", "QHV.NW.2", "QHV.NW.E" }));
     }
 
-    // The parchment theme walks the route in footprints instead of lines, only on legs that are
-    // drawn at all; leaving it brings the lines back.
+    // The parchment theme walks footprints over the same lines, only on legs that are drawn at
+    // all; leaving it takes the footprints away and keeps the lines.
     void parchmentFootprints()
     {
         Routed env(nw203());
         QVERIFY(env.ok);
         NavigateModel &m = *env.model;
         const QList<NavLine> lines = env.scene().routeLines();
+        const QList<NavLine> dimmed = env.scene().routeDimmedLines();
+        QVERIFY(!dimmed.isEmpty());
         m.applyTheme(false, true);
-        QVERIFY(env.scene().routeLines().isEmpty());
-        QVERIFY(env.scene().routeDimmedLines().isEmpty());
+        QCOMPARE(env.scene().routeLines(), lines);
+        QCOMPARE(env.scene().routeDimmedLines(), dimmed);
         const QStringList ids = env.markerIds();
         // Walk legs 0 (HG 1), 3 (outdoors), 4 (NW E, dimmed) and 7 (NW 2, dimmed); HG E is
         // another floor of the building in view, stairs are never walked in prints.
@@ -369,7 +371,7 @@ private slots:
             m.refreshRouteLines();
             m.refreshMarkers();
             const MapScene &scene = env.scene();
-            QCOMPARE(scene.routeLines().size(), !parchment && linePoints > 0 ? 1 : 0);
+            QCOMPARE(scene.routeLines().size(), linePoints > 0 ? 1 : 0);
             if (!scene.routeLines().isEmpty())
                 QCOMPARE(scene.routeLines().first().size(), linePoints);
             QVERIFY(!scene.markers().isEmpty());

@@ -76,6 +76,50 @@ private slots:
         QCOMPARE(batches.last().at(1).value<RangingBatch>().beacons.size(), 0);
     }
 
+    // Past its end a held replay keeps the phone where the trace left it: the last fix and
+    // window (both within the end's last seconds) again every second, stamped anew; an unheld
+    // one goes quiet. A long jump brings only the latest few.
+    void holdsTheLastPositionPastTheEnd_data()
+    {
+        QTest::addColumn<bool>("hold");
+        QTest::addColumn<double>("to");
+        QTest::addColumn<QList<double>>("times");
+        QTest::newRow("not held") << false << 1005.5 << QList<double> {};
+        QTest::newRow("held") << true << 1004.5 << QList<double> { 1003, 1004 };
+        QTest::newRow("held, long jump") << true << 1100.0 << QList<double> { 1071, 1072 };
+    }
+    void holdsTheLastPositionPastTheEnd()
+    {
+        QFETCH(bool, hold);
+        QFETCH(double, to);
+        QFETCH(QList<double>, times);
+        ReplayClock clock(1000);
+        SensorReplay replay(*SensorTrace::parse(kTrace), &clock);
+        replay.setHoldAtEnd(hold);
+        replay.setAuthorization(AuthorizationStatus::AuthorizedWhenInUse);
+        auto manager = replay.locationManagerFactory()();
+        QSignalSpy batches(manager.get(), &LocationManager::rangedBeacons);
+        QSignalSpy fixes(manager.get(), &LocationManager::locationsUpdated);
+        manager->startRangingBeacons(kCampus);
+        manager->startUpdatingLocation();
+        clock.setNow(1002);
+        batches.clear();
+        fixes.clear();
+        clock.setNow(to);
+        QList<double> fixTimes;
+        for (const QList<QVariant> &args : fixes) {
+            const auto fix = args.first().value<QList<LocationFix>>().first();
+            QCOMPARE(fix.lat, 46.9);
+            fixTimes << fix.t;
+        }
+        QList<double> batchTimes;
+        for (const QList<QVariant> &args : batches)
+            batchTimes << args.at(1).value<RangingBatch>().t;
+        QCOMPARE(fixTimes.mid(0, 2), times);
+        QCOMPARE(batchTimes.mid(0, 2), times);
+        QCOMPARE(fixTimes.size(), hold ? int(std::min(to - 1002, 30.0)) : 0);
+    }
+
     void refusedPermissionStopsRanging()
     {
         ReplayClock clock(1000);

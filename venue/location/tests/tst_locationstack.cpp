@@ -6,6 +6,7 @@
 #include "core/realtime/realtimeclient.h"
 #include "platform/replay/replayclock.h"
 #include "positioning/service/sensorrecorder.h"
+#include "venue/location/locationservice.h"
 #include "venue/location/locationstack.h"
 
 #include <QFile>
@@ -23,6 +24,14 @@ constexpr const char *kTrace
 {"type":"beacons","t":1800000002,"readings":[{"key":"101:1004","rssi":-70}]}
 {"type":"pedometer","t":1800000003,"steps":3,"distanceM":2}
 {"type":"pedometer","t":1800000008,"steps":7,"distanceM":5}
+)";
+
+// A walk that ends outdoors with a fix every second.
+constexpr const char *kOutdoorEnd
+    = R"({"type":"header","format":"qvn-trace","building":"HG","origin":{"lon":7.4386,"lat":46.9511},"t0":1800000000}
+{"type":"gps","t":1800000001,"lat":46.9514,"lon":7.4387,"accuracy":8}
+{"type":"gps","t":1800000002,"lat":46.9513,"lon":7.4387,"accuracy":8}
+{"type":"gps","t":1800000003,"lat":46.9512,"lon":7.4387,"accuracy":8}
 )";
 
 RealtimeClient::Hooks noRelay()
@@ -73,6 +82,43 @@ private slots:
         QCOMPARE(chunk.at("locations").size(), size_t(1));
         QCOMPARE(chunk.at("beacon_scans").size(), size_t(1));
         QCOMPARE(chunk.at("pedometer").back().at(0).get<double>(), 1800000008.0); // the trace's own times
+    }
+
+    // A minute after the walk ended the own position is still a fresh one where the walk
+    // left the user when the stack holds the replay's end (the app window), an old one when not.
+    void heldReplayKeepsThePositionFresh_data()
+    {
+        QTest::addColumn<bool>("hold");
+        QTest::addColumn<double>("age");
+        QTest::newRow("held") << true << 0.0;
+        QTest::newRow("not held") << false << 60.0;
+    }
+    void heldReplayKeepsThePositionFresh()
+    {
+        QFETCH(bool, hold);
+        QFETCH(double, age);
+        QTemporaryDir dir;
+        QFile trace(dir.filePath(QStringLiteral("walk.ndjson")));
+        QVERIFY(trace.open(QIODevice::WriteOnly));
+        trace.write(kOutdoorEnd);
+        trace.close();
+        AppConfig config;
+        config.baseURL = QUrl(QStringLiteral("http://127.0.0.1:1"));
+        APIClient api(config);
+        AppSettings settings(dir.filePath(QStringLiteral("settings.ini")));
+        RealtimeClient realtime(noRelay());
+        LocationStack::Options options;
+        options.traceFile = trace.fileName();
+        options.holdAtEnd = hold;
+        LocationStack stack(api, settings, realtime, options);
+        LocationService &service = *stack.service();
+        service.start();
+        stack.replayClock()->setNow(1800000003 + 60);
+        QCoreApplication::processEvents(); // fixes arrive in events of their own
+        const std::optional<MyLocation> here = service.current();
+        QVERIFY(here);
+        QCOMPARE(here->lat, 46.9512);
+        QCOMPARE(stack.replayClock()->now() - here->timestamp, age);
     }
 };
 

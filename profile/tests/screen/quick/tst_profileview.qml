@@ -329,6 +329,14 @@ Item {
             verify(AppPalette.dark);
         }
 
+        // The about footer names the brand the splash and header draw, not the program's file.
+        function test_aboutNamesTheBrand() {
+            const about = findChild(openView(), "aboutSection");
+            verify(about);
+            verify(about.footer.startsWith("VismoQHV "), about.footer);
+            verify(!about.footer.includes("Quorvane"), about.footer);
+        }
+
         function test_licencesAndBack() {
             const view = openView();
             const row = scrollTo(view, "licencesRow");
