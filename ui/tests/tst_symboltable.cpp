@@ -4,6 +4,7 @@
 
 #include <QDirIterator>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QRawFont>
 #include <QRegularExpression>
 #include <QtTest>
