@@ -289,7 +289,7 @@ void ContributeMapCoordinator::installWalkLayers()
     m_map->addLayer(textLayer(QStringLiteral("walk-cp-n-soon"), QStringLiteral("soon"), QStringLiteral("n"),
         11, accentColor, numberLayout(1.9, 8, false), numberPaint(accentColor)));
     m_map->addLayer(textLayer(QStringLiteral("walk-cp-n-next"), QStringLiteral("next"), QStringLiteral("n"),
-        13, white, numberLayout(2.1, 11, true), numberPaint(white)));
+        13, white, numberLayout(2.1, 12, true), numberPaint(white)));
     m_map->addLayer(textLayer(QStringLiteral("walk-cp-label"), QStringLiteral("next"),
         QStringLiteral("label"), 14, m_dark ? white : QColor(27, 28, 30),
         { { QStringLiteral("text-anchor"), QStringLiteral("bottom") },

@@ -64,6 +64,11 @@ double MissionScreenRules::walkLeftM(
     double metres = std::max(finiteOrZero(routeLeftM), 0.0);
     if (!mission)
         return metres;
+    // Only a route given per floor keeps to the walk's floor; a flat one runs through every stop.
+    const bool routeKeepsToFloor = std::any_of(mission->legs.begin(), mission->legs.end(),
+        [&](const MissionLeg &leg) { return leg.levelId == mission->levelId; });
+    if (!routeKeepsToFloor)
+        return metres;
     const std::vector<ContributeCheckpoint> &stops = mission->checkpoints;
     for (qint64 k = std::max<qint64>(nextIndex, 1); k < qint64(stops.size()); ++k) {
         const ContributeCheckpoint &stop = stops[size_t(k)];

@@ -67,10 +67,11 @@ struct MissionScreenRules
     [[nodiscard]] static QString counterText(qint64 done, qint64 total);
     /// "3 of 7 checkpoints".
     [[nodiscard]] static QString counterLabel(qint64 done, qint64 total);
-    /// Metres of the walk from stop `nextIndex` on. The route keeps to the walk's own floor,
-    /// so `routeLeftM` (what is left of it) is added to, for each stop ahead on another floor,
-    /// the straight line from the stop before it (less `walkedM`, walked since the last stop,
-    /// for the stop walked to). Values that are not finite count as 0; never below 0.
+    /// Metres of the walk from stop `nextIndex` on: `routeLeftM` (what is left of the route).
+    /// A route given per floor keeps to the walk's own floor (see `ContributeMission`); then
+    /// each stop ahead on another floor adds the straight line from the stop before it (less
+    /// `walkedM`, walked since the last stop, for the stop walked to). Values that are not
+    /// finite count as 0; never below 0.
     [[nodiscard]] static double walkLeftM(
         const ContributeMission *mission, qint64 nextIndex, double routeLeftM, double walkedM);
     /// "m:ss left" at the walking speed, seconds truncated; minutes not wrapped into hours.

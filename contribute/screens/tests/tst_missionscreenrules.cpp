@@ -116,15 +116,17 @@ private slots:
         QTest::addColumn<qint64>("nextIndex");
         QTest::addColumn<double>("routeLeft");
         QTest::addColumn<double>("walked");
-        QTest::addColumn<double>("metres");
-        QTest::newRow("from the start: the route and both upstairs legs") << qint64(0) << 10.0 << 0.0 << 60.0;
-        QTest::newRow("route walked, stairs ahead") << qint64(1) << 0.0 << 0.0 << 50.0;
-        QTest::newRow("upstairs, partly walked") << qint64(2) << 0.0 << 12.0 << 38.0;
-        QTest::newRow("walked past the stop upstairs") << qint64(2) << 0.0 << 45.0 << 20.0;
-        QTest::newRow("at the last stop") << qint64(3) << 0.0 << 25.0 << 0.0;
-        QTest::newRow("past the last stop") << qint64(4) << 0.0 << 0.0 << 0.0;
-        QTest::newRow("not a number counts as none") << qint64(2) << std::numeric_limits<double>::quiet_NaN()
-                                                     << std::numeric_limits<double>::quiet_NaN() << 50.0;
+        QTest::addColumn<double>("metres"); // the route given per floor: it keeps to the walk's
+        QTest::addColumn<double>("flatMetres"); // one route through every stop
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("from the start: the route and both legs upstairs")
+            << qint64(0) << 10.0 << 0.0 << 60.0 << 10.0;
+        QTest::newRow("route walked, stairs ahead") << qint64(1) << 0.0 << 0.0 << 50.0 << 0.0;
+        QTest::newRow("upstairs, partly walked") << qint64(2) << 0.0 << 12.0 << 38.0 << 0.0;
+        QTest::newRow("walked past the stop upstairs") << qint64(2) << 0.0 << 45.0 << 20.0 << 0.0;
+        QTest::newRow("at the last stop") << qint64(3) << 0.0 << 25.0 << 0.0 << 0.0;
+        QTest::newRow("past the last stop") << qint64(4) << 0.0 << 0.0 << 0.0 << 0.0;
+        QTest::newRow("not a number counts as none") << qint64(2) << nan << nan << 50.0 << 0.0;
     }
     void walkLeft()
     {
@@ -132,6 +134,7 @@ private slots:
         QFETCH(double, routeLeft);
         QFETCH(double, walked);
         QFETCH(double, metres);
+        QFETCH(double, flatMetres);
         ContributeMission mission;
         mission.levelId = QStringLiteral("QHV.HG.E");
         const auto stop = [](double x, double y, std::optional<QString> level) {
@@ -143,6 +146,9 @@ private slots:
         };
         mission.checkpoints = { stop(0, 0, std::nullopt), stop(10, 0, QStringLiteral("QHV.HG.E")),
             stop(10, 30, QStringLiteral("QHV.HG.1")), stop(10, 50, QStringLiteral("QHV.HG.1")) };
+        QCOMPARE(Rules::walkLeftM(&mission, nextIndex, routeLeft, walked), flatMetres);
+        mission.legs = { MissionLeg { QStringLiteral("QHV.HG.E"), std::nullopt, {} },
+            MissionLeg { QStringLiteral("QHV.HG.1"), std::nullopt, {} } };
         QCOMPARE(Rules::walkLeftM(&mission, nextIndex, routeLeft, walked), metres);
         QCOMPARE(Rules::walkLeftM(nullptr, nextIndex, routeLeft, walked),
             std::isfinite(routeLeft) ? routeLeft : 0.0);
