@@ -18,6 +18,7 @@ const QString kText = QStringLiteral("Inter");
 const QString kDisplay = QStringLiteral("Inter Display");
 const QString kSerif = QStringLiteral("EB Garamond");
 const QString kIcons = QStringLiteral("Material Icons");
+const QString kFigures = QStringLiteral("Quorvane Figures");
 
 const char *const kFontFiles[] = {
     ":/qvn/fonts/Inter-Regular.otf",
@@ -28,6 +29,7 @@ const char *const kFontFiles[] = {
     ":/qvn/fonts/EBGaramond12-Regular.otf",
     ":/qvn/fonts/EBGaramond12-Italic.otf",
     ":/qvn/fonts/MaterialIcons-Regular.ttf",
+    ":/qvn/fonts/QuorvaneFigures-Regular.otf",
 };
 
 /// Registers one bundled font file. The files are stored uncompressed in the program's
@@ -167,6 +169,22 @@ QString AppFonts::iconFamily() const
 {
     return kIcons;
 }
+QString AppFonts::figuresFamily() const
+{
+    return kFigures;
+}
+
+QFont AppFonts::figures(const QFont &font) const
+{
+    const QStringList families = font.families().isEmpty() ? QStringList { font.family() } : font.families();
+    if (families.value(0) != kSerif)
+        return font;
+    QFont f = font;
+    // Glyphs the first family lacks come from the next: only the digits come from the figures.
+    f.setFamilies(QStringList { kFigures } + families);
+    return f;
+}
+
 double AppFonts::textScale() const
 {
     return m_prefs->textScale();

@@ -19,6 +19,13 @@ class SystemPrefs;
 /// times the user's text scale; the fonts are rebuilt when the scale changes.
 ///
 /// QML: `font: AppFonts.buttonLabel`, `font.family: AppFonts.iconFamily`.
+///
+/// Figures: texts that are mostly numbers or codes (distances, times, counts, room codes) use
+/// `AppFonts.figures(<token>)`, e.g. `font: AppFonts.figures(AppFonts.brandTitleParchment)`.
+/// The serif's own digits are old-style ("1" as short as "ı"); `figures` puts the figures
+/// font (the serif's lining tabular digits alone, `figuresFamily`) before it, so digits stand
+/// at cap height with one width while every other character stays the serif's. The sans
+/// tokens' digits are lining already: `figures` returns them unchanged.
 class AppFonts : public QObject
 {
     Q_OBJECT
@@ -40,6 +47,7 @@ class AppFonts : public QObject
     Q_PROPERTY(QString displayFamily READ displayFamily CONSTANT)
     Q_PROPERTY(QString serifFamily READ serifFamily CONSTANT)
     Q_PROPERTY(QString iconFamily READ iconFamily CONSTANT)
+    Q_PROPERTY(QString figuresFamily READ figuresFamily CONSTANT)
     Q_PROPERTY(double textScale READ textScale NOTIFY fontsChanged)
 
 public:
@@ -79,7 +87,13 @@ public:
     QString displayFamily() const;
     QString serifFamily() const;
     QString iconFamily() const;
+    /// The serif's lining tabular digits (0–9 only), made at build time from the serif.
+    QString figuresFamily() const;
     double textScale() const;
+
+    /// `font` with lining figures: for the serif, the same font with `figuresFamily` as its
+    /// first family (digits from it, the rest from the serif); any other font unchanged.
+    Q_INVOKABLE QFont figures(const QFont &font) const;
 
     /// A font of `family` at `pixelSize` scaled by the text scale.
     Q_INVOKABLE QFont scaled(const QString &family, double pixelSize, int weight) const;

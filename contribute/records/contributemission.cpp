@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "contribute/records/contributemission.h"
 
+#include "contribute/records/floorphrase.h"
+
 #include <QCoreApplication>
 #include <array>
 
@@ -96,9 +98,9 @@ std::optional<MissionFloorChange> MissionFloorChange::fromJson(const CJSON &json
 QString MissionFloorChange::instruction() const
 {
     // The kind is the server's word for the way ("stairs", "lift").
-    return (up ? QCoreApplication::translate("ContributeRecords", "Take the %1 up to floor %2")
-               : QCoreApplication::translate("ContributeRecords", "Take the %1 down to floor %2"))
-        .arg(kind, toName);
+    return (up ? QCoreApplication::translate("ContributeRecords", "Take the %1 up to %2")
+               : QCoreApplication::translate("ContributeRecords", "Take the %1 down to %2"))
+        .arg(kind, floorPhrase(toName));
 }
 
 std::optional<ContributeCheckpoint> ContributeCheckpoint::fromJson(const CJSON &json, qint64 index)

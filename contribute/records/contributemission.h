@@ -46,7 +46,7 @@ struct MissionFloorChange
 
     /// A non-empty object whose "to" is a number or a string; none otherwise.
     [[nodiscard]] static std::optional<MissionFloorChange> fromJson(const CJSON &json);
-    /// "Take the stairs up to floor E".
+    /// "Take the stairs up to floor E" (the floor named by `floorPhrase`).
     [[nodiscard]] QString instruction() const;
 
     friend bool operator==(const MissionFloorChange &, const MissionFloorChange &) = default;

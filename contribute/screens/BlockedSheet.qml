@@ -167,7 +167,9 @@ PresentedSheet {
                         height: 22
                         x: 20
                         anchors.verticalCenter: parent.verticalCenter
-                        palette.dark: AppPalette.onAccent
+                        // While rerouting the button is disabled: the spinner takes the
+                        // label's ink, never white on the pale disabled fill.
+                        palette.dark: parent.foreground
                     }
                 }
             }

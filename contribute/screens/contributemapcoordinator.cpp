@@ -262,11 +262,21 @@ void ContributeMapCoordinator::installWalkLayers()
     m_map->addLayer(discLayer(QStringLiteral("todo"), 4.5, white, accentColor, 1.5));
     m_map->addLayer(discLayer(QStringLiteral("soon"), 10, white, accentColor, 2));
     m_map->addLayer(discLayer(QStringLiteral("next"), 13, accentColor, white, 3));
+    // Discs are no symbols, so the style's room labels would not see them. Every stop therefore
+    // holds a symbol that blocks the labels placed after it (the style's, lower down): the
+    // numbers, padded to their disc, and an invisible one on the small discs. Symbols are
+    // placed top layer first: the next stop's label and number always show; a later stop's
+    // number yields where it would sit on them or on another later number (its disc stays).
+    for (const QString &state : { QStringLiteral("done"), QStringLiteral("todo") })
+        m_map->addLayer(textLayer(QStringLiteral("walk-cp-clear-") + state, state, QStringLiteral("n"), 9,
+            QColor(Qt::transparent), { { QStringLiteral("text-padding"), 3 } },
+            { { QStringLiteral("text-color"), QStringLiteral("rgba(0,0,0,0)") } }));
     // A number sits on its stop, except where the walker's dot covers the stop (a free scan's
     // walker stands on its last tap): there it stands just above the disc, in accent on a halo.
     const QColor haloColor = m_dark ? QColor(15, 16, 17) : white;
-    const auto numberLayout = [](double raise) {
-        return QJsonObject { { QStringLiteral("text-ignore-placement"), true },
+    const auto numberLayout = [](double raise, double discPadding, bool always) {
+        return QJsonObject { { QStringLiteral("text-padding"), discPadding },
+            { QStringLiteral("text-allow-overlap"), always },
             { QStringLiteral("text-offset"),
                 byPlace(QJsonArray { QStringLiteral("literal"), QJsonArray { 0, -raise } },
                     QJsonArray { QStringLiteral("literal"), QJsonArray { 0, 0 } }) } };
@@ -277,9 +287,9 @@ void ContributeMapCoordinator::installWalkLayers()
             { QStringLiteral("text-halo-width"), byPlace(2, 0) } };
     };
     m_map->addLayer(textLayer(QStringLiteral("walk-cp-n-soon"), QStringLiteral("soon"), QStringLiteral("n"),
-        11, accentColor, numberLayout(1.9), numberPaint(accentColor)));
+        11, accentColor, numberLayout(1.9, 8, false), numberPaint(accentColor)));
     m_map->addLayer(textLayer(QStringLiteral("walk-cp-n-next"), QStringLiteral("next"), QStringLiteral("n"),
-        13, white, numberLayout(2.1), numberPaint(white)));
+        13, white, numberLayout(2.1, 12, true), numberPaint(white)));
     m_map->addLayer(textLayer(QStringLiteral("walk-cp-label"), QStringLiteral("next"),
         QStringLiteral("label"), 14, m_dark ? white : QColor(27, 28, 30),
         { { QStringLiteral("text-anchor"), QStringLiteral("bottom") },

@@ -222,7 +222,11 @@ QString MissionScreenModel::counterLabel() const
 QString MissionScreenModel::timeLeftText() const
 {
     const ContributeController *c = controller();
-    return MissionScreenRules::timeLeftText(c ? c->remainingRouteM() : 0);
+    if (!c || !c->mission())
+        return MissionScreenRules::timeLeftText(0);
+    const double metres = MissionScreenRules::walkLeftM(
+        &*c->mission(), c->nextIndex(), c->remainingRouteM(), c->distanceSinceAnchor());
+    return MissionScreenRules::timeLeftText(metres, c->nextIndex() < total());
 }
 
 QString MissionScreenModel::briefingLine() const
@@ -231,8 +235,9 @@ QString MissionScreenModel::briefingLine() const
     if (!c || !c->mission())
         return {};
     const std::vector<double> &cumulative = c->mission()->route.cumulative();
-    return MissionScreenRules::briefingLine(
-        cumulative.empty() ? 0.0 : cumulative.back(), qint64(c->mission()->checkpoints.size()));
+    const double metres
+        = MissionScreenRules::walkLeftM(&*c->mission(), 0, cumulative.empty() ? 0.0 : cumulative.back(), 0);
+    return MissionScreenRules::briefingLine(metres, qint64(c->mission()->checkpoints.size()));
 }
 
 bool MissionScreenModel::explore() const

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "contribute/screens/missionscreenrules.h"
 
+#include "contribute/records/floorphrase.h"
+
 #include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
@@ -56,10 +58,35 @@ QString MissionScreenRules::counterLabel(qint64 done, qint64 total)
     return tr("%1 of %2 checkpoints").arg(done).arg(total);
 }
 
-QString MissionScreenRules::timeLeftText(double remainingM)
+double MissionScreenRules::walkLeftM(
+    const ContributeMission *mission, qint64 nextIndex, double routeLeftM, double walkedM)
+{
+    double metres = std::max(finiteOrZero(routeLeftM), 0.0);
+    if (!mission)
+        return metres;
+    // Only a route given per floor keeps to the walk's floor; a flat one runs through every stop.
+    const bool routeKeepsToFloor = std::any_of(mission->legs.begin(), mission->legs.end(),
+        [&](const MissionLeg &leg) { return leg.levelId == mission->levelId; });
+    if (!routeKeepsToFloor)
+        return metres;
+    const std::vector<ContributeCheckpoint> &stops = mission->checkpoints;
+    for (qint64 k = std::max<qint64>(nextIndex, 1); k < qint64(stops.size()); ++k) {
+        const ContributeCheckpoint &stop = stops[size_t(k)];
+        if (stop.levelId.value_or(mission->levelId) == mission->levelId)
+            continue;
+        const ContributeCheckpoint &before = stops[size_t(k - 1)];
+        double leg = finiteOrZero(std::hypot(stop.x - before.x, stop.y - before.y));
+        if (k == nextIndex)
+            leg = std::max(0.0, leg - std::max(finiteOrZero(walkedM), 0.0));
+        metres += leg;
+    }
+    return metres;
+}
+
+QString MissionScreenRules::timeLeftText(double remainingM, bool stopsLeft)
 {
     const double seconds = std::max(finiteOrZero(remainingM), 0.0) / kWalkingSpeed;
-    const auto s = qint64(std::trunc(seconds));
+    const auto s = std::max<qint64>(qint64(std::trunc(seconds)), stopsLeft ? 1 : 0);
     return tr("%1:%2 left").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
 }
 
@@ -165,7 +192,7 @@ std::optional<QString> MissionScreenRules::floorChangeMessage(const std::optiona
         const QStringList parts = to->split(u'.', Qt::SkipEmptyParts);
         name = parts.isEmpty() ? QString() : parts.last();
     }
-    return tr("Now on floor %1").arg(name);
+    return tr("Now on %1").arg(floorPhrase(name));
 }
 
 } // namespace qvn

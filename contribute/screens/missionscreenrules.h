@@ -67,9 +67,17 @@ struct MissionScreenRules
     [[nodiscard]] static QString counterText(qint64 done, qint64 total);
     /// "3 of 7 checkpoints".
     [[nodiscard]] static QString counterLabel(qint64 done, qint64 total);
+    /// Metres of the walk from stop `nextIndex` on: `routeLeftM` (what is left of the route).
+    /// A route given per floor keeps to the walk's own floor (see `ContributeMission`); then
+    /// each stop ahead on another floor adds the straight line from the stop before it (less
+    /// `walkedM`, walked since the last stop, for the stop walked to). Values that are not
+    /// finite count as 0; never below 0.
+    [[nodiscard]] static double walkLeftM(
+        const ContributeMission *mission, qint64 nextIndex, double routeLeftM, double walkedM);
     /// "m:ss left" at the walking speed, seconds truncated; minutes not wrapped into hours.
-    /// A value that is not finite or below 0 counts as 0.
-    [[nodiscard]] static QString timeLeftText(double remainingM);
+    /// A value that is not finite or below 0 counts as 0. While `stopsLeft` it is at least one
+    /// second: a walk with a stop still to reach never reads "0:00 left".
+    [[nodiscard]] static QString timeLeftText(double remainingM, bool stopsLeft = false);
     /// "%lld m · %lld checkpoints · about %lld min", minutes never below 1.
     [[nodiscard]] static QString briefingLine(double routeM, qint64 checkpoints);
 
@@ -95,7 +103,8 @@ struct MissionScreenRules
         qint64 beaconsInLastScan, const std::optional<QString> &rangingError, double now);
 
     /// "Now on floor …" when the stop walked to moves from one level to another (both set):
-    /// its floor name, else the last non-empty dot part of the new level; none otherwise.
+    /// its floor name, else the last non-empty dot part of the new level, named by
+    /// `floorPhrase` ("Now on Floor 1", "Now on floor E"); none otherwise.
     [[nodiscard]] static std::optional<QString> floorChangeMessage(const std::optional<QString> &from,
         const std::optional<QString> &to, const std::optional<QString> &levelName);
 };

@@ -488,7 +488,8 @@ private:
 
     /// Starts the planned walk with the route camera and walks it at 1.2 m/s on the picture's
     /// clock: to each stop up to `confirm` (the stop number), confirming it (the start and each
-    /// confirmed stop pair the camera with the map), then `then` metres on towards the next.
+    /// confirmed stop pair the camera with the map), then `then` metres on towards the next, or
+    /// on until `before` metres short of it (the path ahead still to walk).
     bool cameraWalk(const QJsonObject &wanted)
     {
         Visit &v = *m_visit;
@@ -513,7 +514,11 @@ private:
             c->confirmCheckpoint();
             walk(0.3);
         }
-        walk(wanted.value("then").toDouble());
+        if (wanted.contains("before"))
+            walk(c->nextCheckpointS() - (c->anchors().back().s + c->distanceSinceAnchor())
+                - wanted.value("before").toDouble());
+        else
+            walk(wanted.value("then").toDouble());
         return c->alignment().has_value();
     }
 

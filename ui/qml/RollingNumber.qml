@@ -4,7 +4,7 @@ import Quorvane.Ui
 
 // Text whose changes roll: the old value slides out and the new one in (upwards for a rising
 // number, downwards with `countsDown`) on the counter spring; under Reduce Motion the two
-// cross-fade over 0.2 s instead.
+// cross-fade over 0.2 s instead. Digits are drawn as lining figures (`AppFonts.figures`).
 Item {
     id: rolling
 
@@ -17,6 +17,9 @@ Item {
     readonly property alias progress: change.value
     readonly property alias animator: change
     readonly property alias incoming: current
+
+    // Numbers read as lining figures in every font (the parchment serif's are old-style).
+    readonly property font _figuresFont: AppFonts.figures(rolling.font)
 
     property string _previous
     property string _current
@@ -50,7 +53,7 @@ Item {
     Text {
         id: previous
         text: rolling._previous
-        font: rolling.font
+        font: rolling._figuresFont
         color: rolling.color
         visible: rolling.progress > 0
         opacity: rolling.progress
@@ -59,7 +62,7 @@ Item {
     Text {
         id: current
         text: rolling._current
-        font: rolling.font
+        font: rolling._figuresFont
         color: rolling.color
         opacity: 1 - rolling.progress
         y: rolling._direction * rolling._travel * rolling.progress

@@ -4,6 +4,7 @@
 
 #include <QDirIterator>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QRawFont>
 #include <QRegularExpression>
 #include <QtTest>
@@ -83,6 +84,33 @@ private slots:
         QVERIFY(std::abs(fonts->screenTitle().letterSpacing() + 0.2) < 0.02);
         QCOMPARE(fonts->screenTitleParchment().pixelSize(), 24);
         QCOMPARE(fonts->screenTitleParchment().family(), fonts->serifFamily());
+    }
+
+    // The serif's digits drawn as lining figures: each digit reaches the height of a capital,
+    // at one width, while letters keep the serif's own glyphs; sans fonts are left alone.
+    void figuresFont()
+    {
+        const AppFonts *fonts = AppFonts::shared();
+        QVERIFY(QFontDatabase::families().contains(fonts->figuresFamily()));
+        const QFont serif = fonts->brandTitleParchment();
+        const QFont lining = fonts->figures(serif);
+        QCOMPARE(lining.families(), (QStringList { fonts->figuresFamily(), fonts->serifFamily() }));
+        QCOMPARE(lining.pixelSize(), serif.pixelSize());
+        QCOMPARE(fonts->figures(fonts->body()), fonts->body());
+        QCOMPARE(fonts->figures(lining).families(), lining.families());
+
+        const QFontMetricsF old(serif);
+        const QFontMetricsF fig(lining);
+        const double capital = fig.tightBoundingRect(QStringLiteral("H")).height();
+        QCOMPARE(capital, old.tightBoundingRect(QStringLiteral("H")).height());
+        // Old-style: "1" as short as an "x"; lining: as tall as "H".
+        QVERIFY(old.tightBoundingRect(QStringLiteral("1")).height() < 0.8 * capital);
+        const double widthOfOne = fig.horizontalAdvance(QStringLiteral("1"));
+        for (const QChar digit : QStringLiteral("0123456789")) {
+            QVERIFY2(fig.tightBoundingRect(digit).height() > 0.9 * capital, qPrintable(QString(digit)));
+            QCOMPARE(fig.horizontalAdvance(digit), widthOfOne);
+        }
+        QCOMPARE(fig.horizontalAdvance(QStringLiteral("m")), old.horizontalAdvance(QStringLiteral("m")));
     }
 };
 

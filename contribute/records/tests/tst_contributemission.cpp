@@ -255,8 +255,8 @@ private slots:
         walk.levelId = QStringLiteral("HG.E");
         QCOMPARE(walk.buildingCode(QStringLiteral("main")), QStringLiteral("main"));
         const auto down = MissionFloorChange::fromJson(
-            parsed(R"({"to": 2, "dir": "down", "kind": "lift", "to_name": "Two"})"));
-        QCOMPARE(down->instruction(), QStringLiteral("Take the lift down to floor Two"));
+            parsed(R"({"to": 2, "dir": "down", "kind": "lift", "to_name": "Lower ground"})"));
+        QCOMPARE(down->instruction(), QStringLiteral("Take the lift down to the Lower ground floor"));
         QVERIFY(!MissionFloorChange::fromJson(parsed(R"({"to": true})")));
         QVERIFY(!MissionFloorChange::fromJson(parsed(R"({})")));
     }

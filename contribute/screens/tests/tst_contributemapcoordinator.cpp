@@ -125,9 +125,10 @@ private slots:
         const QStringList order = rig.view.layerOrder();
         const qsizetype casing = order.indexOf("route-casing");
         QCOMPARE(order.mid(casing - 2, 3), (QStringList { "walk-done", "walk-later", "route-casing" }));
-        QCOMPARE(order.mid(order.size() - 7),
-            (QStringList { "walk-cp-done", "walk-cp-todo", "walk-cp-soon", "walk-cp-next", "walk-cp-n-soon",
-                "walk-cp-n-next", "walk-cp-label" }));
+        QCOMPARE(order.mid(order.size() - 9),
+            (QStringList { "walk-cp-done", "walk-cp-todo", "walk-cp-soon", "walk-cp-next",
+                "walk-cp-clear-done", "walk-cp-clear-todo", "walk-cp-n-soon", "walk-cp-n-next",
+                "walk-cp-label" }));
         const QJsonObject label = rig.view.addedLayer("walk-cp-label");
         QCOMPARE(label.value("filter").toArray().last().toString(), QStringLiteral("next"));
         QCOMPARE(label.value("layout").toObject().value("text-anchor").toString(), QStringLiteral("bottom"));
@@ -136,7 +137,7 @@ private slots:
         rig.inputs.dark = true;
         QCOMPARE(Rig::only(rig.run(), "setStyleUrl"), QStringList { "setStyleUrl qvn-style-dark-v4.json" });
         const QStringList reload = rig.run([&] { rig.view.finishLoadingStyle(); });
-        QCOMPARE(Rig::only(reload, "addLayer").size(), 9);
+        QCOMPARE(Rig::only(reload, "addLayer").size(), 11);
         QCOMPARE(Rig::only(reload, "setSourceFeatures"),
             (QStringList { "setSourceFeatures units", "setSourceFeatures route",
                 "setSourceFeatures route-dim", "setSourceFeatures walk-done", "setSourceFeatures walk-later",
@@ -195,6 +196,44 @@ private slots:
 
     /// The walker's dot would hide the number of a stop it stands on: that stop's number is
     /// placed above it ("place"), every other one stays on its stop.
+    /// Each stop's symbols keep the style's room labels (placed after them) off the stop: none
+    /// lets others over it, and each covers its disc. The next stop's always show; a later
+    /// stop's number yields to what was placed before it.
+    void stopsKeepRoomLabelsOff_data()
+    {
+        QTest::addColumn<QString>("layer");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<double>("discRadius"); // with its stroke, in pixels
+        QTest::addColumn<bool>("always");
+        QTest::newRow("done") << "walk-cp-clear-done"
+                              << "done" << 6.0 << true;
+        QTest::newRow("todo") << "walk-cp-clear-todo"
+                              << "todo" << 6.0 << true;
+        QTest::newRow("soon") << "walk-cp-n-soon"
+                              << "soon" << 12.0 << false;
+        QTest::newRow("next") << "walk-cp-n-next"
+                              << "next" << 16.0 << true;
+        QTest::newRow("next's label") << "walk-cp-label"
+                                      << "next" << 0.0 << true;
+    }
+    void stopsKeepRoomLabelsOff()
+    {
+        QFETCH(QString, layer);
+        QFETCH(QString, state);
+        QFETCH(double, discRadius);
+        QFETCH(bool, always);
+        Rig rig;
+        const QJsonObject added = rig.view.addedLayer(layer);
+        QCOMPARE(added.value("filter").toArray().last().toString(), state);
+        const QJsonObject layout = added.value("layout").toObject();
+        QCOMPARE(layout.value("text-allow-overlap").toBool(), always);
+        QCOMPARE(layout.value("text-ignore-placement").toBool(false), false);
+        // Half the number's box (a digit is about 0.6 em wide, 1.2 em high) plus the padding.
+        const double size = layout.value("text-size").toDouble();
+        const double padding = layout.value("text-padding").toDouble(2);
+        QVERIFY2(0.3 * size + padding >= discRadius - 1, qPrintable(layer));
+    }
+
     void aNumberUnderTheWalkerStandsAboveItsStop_data()
     {
         QTest::addColumn<double>("walker"); // metres north of the start; the next stop is at 10

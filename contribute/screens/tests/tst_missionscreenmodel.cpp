@@ -152,7 +152,7 @@ private slots:
         m_rig->clock.advance(2);
         m_rig->feedback.clear();
         QVERIFY(m_model->tap()); // to the library upstairs
-        QCOMPARE(m_model->message(), QStringLiteral("Now on floor First"));
+        QCOMPARE(m_model->message(), QStringLiteral("Now on the First floor"));
         QCOMPARE(m_rig->feedback.log(), (QStringList { "notify success", "notify success" }));
         QCOMPARE(pillIds().value(0), QStringLiteral("message"));
         QCOMPARE(m_model->title(), QStringLiteral("LB · First"));

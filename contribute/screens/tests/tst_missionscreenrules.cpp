@@ -91,18 +91,67 @@ private slots:
     void timeLeft_data()
     {
         QTest::addColumn<double>("metres");
+        QTest::addColumn<bool>("stopsLeft");
         QTest::addColumn<QString>("text");
-        QTest::newRow("133 m: 120.9 s") << 133.0 << "2:00 left";
-        QTest::newRow("0 m") << 0.0 << "0:00 left";
-        QTest::newRow("1.0 m: 0.9 s") << 1.0 << "0:00 left";
-        QTest::newRow("an hour and more stays minutes") << 4000.0 << "60:36 left";
-        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << "0:00 left";
+        QTest::newRow("133 m: 120.9 s") << 133.0 << false << "2:00 left";
+        QTest::newRow("0 m") << 0.0 << false << "0:00 left";
+        QTest::newRow("1.0 m: 0.9 s") << 1.0 << false << "0:00 left";
+        QTest::newRow("an hour and more stays minutes") << 4000.0 << false << "60:36 left";
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << false << "0:00 left";
+        QTest::newRow("stops left: 0 m is a second") << 0.0 << true << "0:01 left";
+        QTest::newRow("stops left: 0.9 s is a second") << 1.0 << true << "0:01 left";
+        QTest::newRow("stops left: longer walks unchanged") << 133.0 << true << "2:00 left";
     }
     void timeLeft()
     {
         QFETCH(QString, text);
         QFETCH(double, metres);
-        QCOMPARE(Rules::timeLeftText(metres), text);
+        QFETCH(bool, stopsLeft);
+        QCOMPARE(Rules::timeLeftText(metres, stopsLeft), text);
+    }
+
+    void walkLeft_data()
+    {
+        // Stops 0 and 1 on the walk's floor, 2 and 3 upstairs: 30 m and 20 m in straight lines.
+        QTest::addColumn<qint64>("nextIndex");
+        QTest::addColumn<double>("routeLeft");
+        QTest::addColumn<double>("walked");
+        QTest::addColumn<double>("metres"); // the route given per floor: it keeps to the walk's
+        QTest::addColumn<double>("flatMetres"); // one route through every stop
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("from the start: the route and both legs upstairs")
+            << qint64(0) << 10.0 << 0.0 << 60.0 << 10.0;
+        QTest::newRow("route walked, stairs ahead") << qint64(1) << 0.0 << 0.0 << 50.0 << 0.0;
+        QTest::newRow("upstairs, partly walked") << qint64(2) << 0.0 << 12.0 << 38.0 << 0.0;
+        QTest::newRow("walked past the stop upstairs") << qint64(2) << 0.0 << 45.0 << 20.0 << 0.0;
+        QTest::newRow("at the last stop") << qint64(3) << 0.0 << 25.0 << 0.0 << 0.0;
+        QTest::newRow("past the last stop") << qint64(4) << 0.0 << 0.0 << 0.0 << 0.0;
+        QTest::newRow("not a number counts as none") << qint64(2) << nan << nan << 50.0 << 0.0;
+    }
+    void walkLeft()
+    {
+        QFETCH(qint64, nextIndex);
+        QFETCH(double, routeLeft);
+        QFETCH(double, walked);
+        QFETCH(double, metres);
+        QFETCH(double, flatMetres);
+        ContributeMission mission;
+        mission.levelId = QStringLiteral("QHV.HG.E");
+        const auto stop = [](double x, double y, std::optional<QString> level) {
+            ContributeCheckpoint c;
+            c.x = x;
+            c.y = y;
+            c.levelId = std::move(level);
+            return c;
+        };
+        mission.checkpoints = { stop(0, 0, std::nullopt), stop(10, 0, QStringLiteral("QHV.HG.E")),
+            stop(10, 30, QStringLiteral("QHV.HG.1")), stop(10, 50, QStringLiteral("QHV.HG.1")) };
+        QCOMPARE(Rules::walkLeftM(&mission, nextIndex, routeLeft, walked), flatMetres);
+        mission.legs = { MissionLeg { QStringLiteral("QHV.HG.E"), std::nullopt, {} },
+            MissionLeg { QStringLiteral("QHV.HG.1"), std::nullopt, {} } };
+        QCOMPARE(Rules::walkLeftM(&mission, nextIndex, routeLeft, walked), metres);
+        QCOMPARE(Rules::walkLeftM(nullptr, nextIndex, routeLeft, walked),
+            std::isfinite(routeLeft) ? routeLeft : 0.0);
     }
 
     void briefing_data()
@@ -264,7 +313,11 @@ private slots:
         QTest::newRow("to another floor, named") << "QHV.HG.E"
                                                  << "QHV.HG.1"
                                                  << "First"
-                                                 << "Now on floor First";
+                                                 << "Now on the First floor";
+        QTest::newRow("a name that says floor") << "QHV.HG.E"
+                                                << "QHV.HG.1"
+                                                << "Floor 1"
+                                                << "Now on Floor 1";
         QTest::newRow("without a name: the level's last part") << "QHV.HG.E"
                                                                << "QHV.HG.1"
                                                                << ""

@@ -98,6 +98,21 @@ Item {
             compare(counter.progress, 0);
         }
 
+        // Numbers read as lining figures: in the serif the figures font comes first; the sans
+        // (lining already) is kept as it is.
+        function test_rollingNumberDrawsLiningFigures_data() {
+            return [
+                { tag: "serif", font: AppFonts.brandTitleParchment, family: AppFonts.figuresFamily },
+                { tag: "sans", font: AppFonts.brandTitle, family: AppFonts.brandTitle.family },
+            ];
+        }
+        function test_rollingNumberDrawsLiningFigures(data) {
+            counter.font = data.font;
+            compare(counter.incoming.font.family, data.family);
+            compare(counter.incoming.font.pixelSize, data.font.pixelSize);
+            counter.font = AppFonts.body;
+        }
+
         function test_panelHeights() {
             compare(panel.collapsedHeight, 60);
             compare(panel.halfHeight, 400);
