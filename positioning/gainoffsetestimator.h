@@ -31,11 +31,10 @@ class GainOffsetEstimator
 public:
     static constexpr int kMinDb = -16;
     static constexpr int kMaxDb = 4;
-    /// Windows scored before the estimate leaves 0. Few: until the offset is learnt a weak
-    /// phone shows itself metres off, which a user standing still at the start sees longest.
-    static constexpr int kMinWindows = 2;
-    /// Largest change of the estimate per window (dB): a typical 6 dB offset in three windows.
-    static constexpr double kMaxStepDb = 2.0;
+    /// Windows scored before the estimate leaves 0.
+    static constexpr int kMinWindows = 8;
+    /// Largest change of the estimate per window (dB).
+    static constexpr double kMaxStepDb = 0.5;
     /// Share of the accumulated scores kept from one window to the next.
     static constexpr double kMemory = 0.97;
     /// Fewest bundle beacons a window must hear to be scored.

@@ -167,9 +167,8 @@ int main(int argc, char **argv)
     parser.addOption({ QStringLiteral("table"), QStringLiteral("Print the accuracy table instead.") });
     parser.addOption({ QStringLiteral("campus"),
         QStringLiteral("Campus folder written by campusgen (--table)."), QStringLiteral("DIR") });
-    parser.addOption(
-        { QStringLiteral("seeds"), QStringLiteral("Seeds per scenario (--table, default 5)."),
-            QStringLiteral("N"), QStringLiteral("5") });
+    parser.addOption({ QStringLiteral("seeds"), QStringLiteral("Seeds per scenario (--table, default 5)."),
+        QStringLiteral("N"), QStringLiteral("5") });
     // Tuning on the first seeds and checking on others needs tables over other seeds.
     parser.addOption({ QStringLiteral("first-seed"),
         QStringLiteral("First seed of the table's run of N seeds (--table, default 1)."), QStringLiteral("S"),
