@@ -305,6 +305,8 @@ private slots:
             << QStringList { "--bundle", "localizer/HG", "--trace", "traces/recorded.ndjson" } << 0;
         QTest::newRow("table without campus") << QStringList { "--table" } << 2;
         QTest::newRow("table, bad seeds") << QStringList { "--table", "--campus", ".", "--seeds", "0" } << 2;
+        QTest::newRow("table, bad first seed")
+            << QStringList { "--table", "--campus", ".", "--first-seed", "0" } << 2;
         QTest::newRow("table, unknown scenario")
             << QStringList { "--table", "--campus", ".", "--scenarios", "moonwalk" } << 2;
         QTest::newRow("table, no campus.json") << QStringList { "--table", "--campus", "nowhere" } << 1;
