@@ -217,6 +217,13 @@ std::optional<FusedEstimate> FusionEngine::addScan(double t, std::span<const Bea
         && dtScan < m_opts.resetGapS)
         shiftBelief(dx, dy);
 
+    // Outdoors the beacons heard faintly through the walls pull the localizer's belief to
+    // wherever they fit best, often the far side of the building or another level; walking
+    // back in, the first windows would then drag the dot there. GPS knows better where the
+    // phone is until the beacons take over.
+    if (m_mode == Mode::Gps && m_kfOn && t - m_kfT <= m_opts.resetGapS)
+        anchorBelief(m_kx.p, m_ky.p, std::max(kGpsAnchorMinM, std::sqrt((m_kx.a + m_ky.a) / 2)));
+
     const PositionEstimate raw
         = m_opts.repOn ? m_engine->step(readings, m_beaconWeights) : m_engine->step(readings);
     m_lastRaw = raw;

@@ -124,6 +124,12 @@ private:
     /// 4.84 m with 2 dB, 1.11 / 4.53 m with 3.5 dB; 4 dB and more win little and cost the
     /// stair and outdoor walks).
     static constexpr double kGainMarginDb = -3.5;
+    /// While GPS drives the output, the localizer's belief is laid afresh around the GPS
+    /// position before each window, this wide at least (m)...
+    static constexpr double kGpsAnchorMinM = 8;
+    /// ...over a floor, relative to the peak, that leaves points far from it a chance when
+    /// the beacons speak clearly against the fix.
+    static constexpr double kGpsAnchorFloor = 1e-3;
     enum class Mode { None, Ble, Gps };
 
     struct AltSample
@@ -203,6 +209,8 @@ private:
 
     // Belief shift and reputation.
     void shiftBelief(double dx, double dy);
+    /// Replaces the belief by a bell of `sigmaM` around (x, y) on every level, over a floor.
+    void anchorBelief(double x, double y, double sigmaM);
     void updateReputation(std::span<const BeaconReading> readings, const FusedEstimate &estimate, double t,
         double deviceOffsetDb);
     /// Scores the window for the phone's gain offset around the filter's position and hands

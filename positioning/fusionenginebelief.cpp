@@ -55,6 +55,21 @@ void FusionEngine::shiftBelief(double dx, double dy)
     });
 }
 
+void FusionEngine::anchorBelief(double x, double y, double sigmaM)
+{
+    if (!m_engine || !m_index)
+        return;
+    const WalkableIndex &index = *m_index;
+    const double k = -0.5 / (sigmaM * sigmaM);
+    m_engine->transformBelief([&](std::span<double> belief) {
+        for (size_t i = 0; i < belief.size(); ++i) {
+            const double dx = index.px()[i] - x;
+            const double dy = index.py()[i] - y;
+            belief[i] = std::exp(k * (dx * dx + dy * dy)) + kGpsAnchorFloor;
+        }
+    });
+}
+
 void FusionEngine::updateReputation(
     std::span<const BeaconReading> readings, const FusedEstimate &estimate, double t, double deviceOffsetDb)
 {

@@ -82,7 +82,11 @@ struct FusionOptions
     double liftCatchM = 15;
     double liftVertMps = 0.3;
     double liftVertS = 2.0;
-    double liftRateWinS = 1.5;
+    /// The barometer reports about once a second with a decimetre of noise: over 1.5 s the
+    /// rate is the difference of two samples, ±0.14 m/s, so "stopped" (below liftStopMps for
+    /// liftStopS) rarely held and a rider who walked out stayed in lift mode for ten seconds
+    /// and more. Over 3 s four samples bring that noise under 0.05 m/s.
+    double liftRateWinS = 3.0;
     double liftStopMps = 0.15;
     double liftStopS = 2.5;
     int liftWalkSteps = 3;

@@ -98,7 +98,7 @@ private slots:
             { "liftCatchM", { o.liftCatchM, 15 } },
             { "liftVertMps", { o.liftVertMps, 0.3 } },
             { "liftVertS", { o.liftVertS, 2.0 } },
-            { "liftRateWinS", { o.liftRateWinS, 1.5 } },
+            { "liftRateWinS", { o.liftRateWinS, 3.0 } },
             { "liftStopMps", { o.liftStopMps, 0.15 } },
             { "liftStopS", { o.liftStopS, 2.5 } },
             { "liftWalkSteps", { o.liftWalkSteps, 3 } },

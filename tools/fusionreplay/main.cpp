@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // qvn-fusion-replay --bundle DIR --trace FILE [--skip SECONDS]
-// qvn-fusion-replay --table --campus DIR [--seeds N] [--scenarios a,b,…] [--building CODE]
+// qvn-fusion-replay --table --campus DIR [--seeds N] [--first-seed S] [--scenarios a,b,…] [--building CODE]
 // qvn-fusion-replay --campus DIR --scenario NAME [--seed S] [--building CODE] [--skip SECONDS]
 // Runs the fusion engine over a scenario trace and prints one JSON line per published fused
 // estimate (with its truth and error) and a summary line: median / p90 / p95 / max error,
@@ -121,6 +121,9 @@ int table(const QCommandLineParser &parser)
     const int seedCount = parser.value(QStringLiteral("seeds")).toInt(&ok);
     if (!ok || seedCount < 1 || seedCount > 1000)
         return fail(QStringLiteral("--seeds needs a count from 1 to 1000"), 2);
+    const int firstSeed = parser.value(QStringLiteral("first-seed")).toInt(&ok);
+    if (!ok || firstSeed < 1 || firstSeed > 1000000)
+        return fail(QStringLiteral("--first-seed needs a whole number from 1 to 1000000"), 2);
     QStringList scenarios = qvn::campus::ScenarioSimulator::harderScenarioNames()
         + qvn::campus::ScenarioSimulator::scenarioNames();
     if (parser.isSet(QStringLiteral("scenarios"))) {
@@ -136,8 +139,8 @@ int table(const QCommandLineParser &parser)
     if (!campus)
         return fail(error, 1);
     QList<quint64> seeds;
-    for (int s = 1; s <= seedCount; ++s)
-        seeds.append(quint64(s));
+    for (int s = 0; s < seedCount; ++s)
+        seeds.append(quint64(firstSeed + s));
     const auto result = qvn::AccuracyTable::run(
         campus->model, campus->bundle, parser.value(QStringLiteral("building")), scenarios, seeds);
     const QByteArray text = qvn::AccuracyTable::format(result);
@@ -164,9 +167,12 @@ int main(int argc, char **argv)
     parser.addOption({ QStringLiteral("table"), QStringLiteral("Print the accuracy table instead.") });
     parser.addOption({ QStringLiteral("campus"),
         QStringLiteral("Campus folder written by campusgen (--table)."), QStringLiteral("DIR") });
-    parser.addOption(
-        { QStringLiteral("seeds"), QStringLiteral("Seeds 1…N per scenario (--table, default 5)."),
-            QStringLiteral("N"), QStringLiteral("5") });
+    parser.addOption({ QStringLiteral("seeds"), QStringLiteral("Seeds per scenario (--table, default 5)."),
+        QStringLiteral("N"), QStringLiteral("5") });
+    // Tuning on the first seeds and checking on others needs tables over other seeds.
+    parser.addOption({ QStringLiteral("first-seed"),
+        QStringLiteral("First seed of the table's run of N seeds (--table, default 1)."), QStringLiteral("S"),
+        QStringLiteral("1") });
     parser.addOption({ QStringLiteral("scenarios"),
         QStringLiteral("Comma-separated scenarios (--table, default all)."), QStringLiteral("LIST") });
     parser.addOption({ QStringLiteral("building"), QStringLiteral("Building code (--table, default HG)."),

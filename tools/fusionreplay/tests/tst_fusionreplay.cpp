@@ -213,6 +213,69 @@ private slots:
             r.summary.medianErrorM, r.summary.p95ErrorM);
     }
 
+    void walkingBackInStaysNearTheDoor_data()
+    {
+        QTest::addColumn<QString>("scenario");
+        QTest::addColumn<quint64>("seed");
+        // Walks whose faint outdoor windows once pulled the dot 17 to 35 m into the building.
+        QTest::newRow("outdoors and back, seed 1") << QStringLiteral("outdoor-and-back") << quint64(1);
+        QTest::newRow("outdoors and back, seed 8") << QStringLiteral("outdoor-and-back") << quint64(8);
+        QTest::newRow("walking in, seed 3") << QStringLiteral("return-walk") << quint64(3);
+        QTest::newRow("walking in, seed 8") << QStringLiteral("return-walk") << quint64(8);
+    }
+    void walkingBackInStaysNearTheDoor()
+    {
+        // From 5 s before the door until 15 s after it, the dot stays within 15 m of the
+        // walker: the first windows inside must not drag it to wherever the beacons heard
+        // through the walls fitted best while GPS led.
+        QFETCH(QString, scenario);
+        QFETCH(quint64, seed);
+        const auto walk
+            = campus::ScenarioSimulator(m_model).simulate(scenario, QStringLiteral("HG"), seed, 1767276000);
+        QVERIFY(walk);
+        const auto r = FusionReplay::run(m_bundle, *walk);
+        qsizetype door = -1;
+        for (qsizetype k = 1; k < r.steps.size(); ++k) {
+            if (r.steps[k - 1].activity.startsWith(QLatin1String("outdoor"))
+                && !r.steps[k].activity.startsWith(QLatin1String("outdoor")))
+                door = k;
+        }
+        QVERIFY(door >= 5 && door + 15 <= r.steps.size());
+        for (qsizetype k = door - 5; k < door + 15; ++k)
+            QVERIFY2(r.steps[k].errorM < 15,
+                qPrintable(
+                    QStringLiteral("%1 s after the door: %2 m off").arg(k - door).arg(r.steps[k].errorM)));
+    }
+
+    void walkingOutOfTheLiftEndsLiftMode_data()
+    {
+        QTest::addColumn<quint64>("seed");
+        // Rides whose noisy barometer once kept the dot in the cabin 8 to 24 s after the walker left.
+        for (const quint64 seed : { 2, 3, 6, 7 })
+            QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+    }
+    void walkingOutOfTheLiftEndsLiftMode()
+    {
+        QFETCH(quint64, seed);
+        const auto ride = campus::ScenarioSimulator(m_model).simulate(
+            QStringLiteral("lift-stop"), QStringLiteral("HG"), seed, 1767276000);
+        QVERIFY(ride);
+        const auto r = FusionReplay::run(m_bundle, *ride);
+        qsizetype out = -1;
+        for (qsizetype k = 1; k < r.steps.size(); ++k) {
+            if (r.steps[k - 1].activity.startsWith(QLatin1String("lift"))
+                && !r.steps[k].activity.startsWith(QLatin1String("lift")))
+                out = k;
+        }
+        QVERIFY(out > 0 && out + 4 < r.steps.size());
+        QVERIFY(std::any_of(r.steps.begin(), r.steps.begin() + out, [](const auto &s) { return s.inLift; }));
+        const qsizetype left = firstStep(
+            r.steps, [](const auto &s) { return !s.inLift; }, out);
+        QVERIFY2(left >= 0 && left - out <= 4,
+            qPrintable(
+                QStringLiteral("left lift mode %1 s after the cabin").arg(left < 0 ? -1 : left - out)));
+    }
+
     void movedBeaconLosesReputation()
     {
         const auto r = FusionReplay::run(m_bundle, trace(QStringLiteral("moved-beacon")));
@@ -242,6 +305,8 @@ private slots:
             << QStringList { "--bundle", "localizer/HG", "--trace", "traces/recorded.ndjson" } << 0;
         QTest::newRow("table without campus") << QStringList { "--table" } << 2;
         QTest::newRow("table, bad seeds") << QStringList { "--table", "--campus", ".", "--seeds", "0" } << 2;
+        QTest::newRow("table, bad first seed")
+            << QStringList { "--table", "--campus", ".", "--first-seed", "0" } << 2;
         QTest::newRow("table, unknown scenario")
             << QStringList { "--table", "--campus", ".", "--scenarios", "moonwalk" } << 2;
         QTest::newRow("table, no campus.json") << QStringList { "--table", "--campus", "nowhere" } << 1;
