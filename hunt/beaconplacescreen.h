@@ -11,8 +11,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QVariantMap>
-#include <functional>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 #include <memory>
 #include <optional>
 
