@@ -14,6 +14,7 @@
 #include <QQmlEngine>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace qvn {
 
@@ -158,14 +159,11 @@ void BeaconPlaceScreen::refreshPicture()
         return;
     const std::optional<ArFrame> frame = m_session->currentFrame();
     bool changed = false;
-    // Drawing a captured image is costly: only a new frame's is taken.
+    // Only a new frame's picture counts; it is drawn when someone reads it.
     if (frame && frame->image && frame->timestamp != m_pictureTime) {
         m_pictureTime = frame->timestamp;
-        // A recorded walk keeps a picture every so often: the last one stays until the next.
-        if (QImage image = frame->image(); !image.isNull()) {
-            m_picture = std::move(image);
-            changed = true;
-        }
+        m_pendingPicture = frame->image;
+        changed = true;
     }
     QVariantMap marker;
     std::optional<QPointF> at;
@@ -188,6 +186,16 @@ void BeaconPlaceScreen::refreshPicture()
     }
     if (changed)
         emit pictureChanged();
+}
+
+QImage BeaconPlaceScreen::picture() const
+{
+    if (m_pendingPicture) {
+        // A recorded walk keeps a picture every so often: the last one stays until the next.
+        if (QImage image = std::exchange(m_pendingPicture, {})(); !image.isNull())
+            m_picture = std::move(image);
+    }
+    return m_picture;
 }
 
 void BeaconPlaceScreen::updateTop()

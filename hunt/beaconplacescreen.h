@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -33,7 +34,12 @@ class BeaconKnownPointModel;
 /// "warning"), instruction, note, canPlace), `review` (title, rows [{label, value}]) and
 /// `verdict` (empty without an answer; title, symbol, valid, message, awards); the sheet is up
 /// while `sheetOpen`. `picture` is the camera's latest image and `marker` where the placed
-/// marker shows in it (shown; x, y and radius in image pixels). Server texts are plain strings.
+/// marker shows in it (shown; x, y and radius in image pixels, as the sensor lies: turn the
+/// picture a quarter clockwise to see it upright). Server texts are plain strings.
+///
+/// Drawing or decoding a captured image is costly, so a new frame only marks the picture as
+/// changed: the image is made when `picture()` is first read after it, once per frame however
+/// often it is read, and never for frames nobody looked at.
 ///
 /// A swipe that closes the review (`dismissSheet`, ignored while sending) clears the shown
 /// answer with the draft and hides the marker, as "Retake" and "Try again" do: the next "Place
@@ -83,7 +89,8 @@ public:
     [[nodiscard]] bool sending() const { return m_sending; }
     [[nodiscard]] bool showDoors() const { return m_showDoors; }
     void setShowDoors(bool show);
-    [[nodiscard]] QImage picture() const { return m_picture; }
+    /// The latest frame's image, made on first reading (the last one made while a frame has none).
+    [[nodiscard]] QImage picture() const;
     [[nodiscard]] QVariantMap marker() const { return m_marker; }
 
     [[nodiscard]] const std::optional<BeaconPlacement> &draft() const { return m_draft; }
@@ -155,7 +162,8 @@ private:
 
     QVariantMap m_top;
     QVariantMap m_card;
-    QImage m_picture;
+    mutable QImage m_picture;
+    mutable std::function<QImage()> m_pendingPicture; ///< the newest frame's image maker, not yet run
     double m_pictureTime = -1; ///< the timestamp of the frame whose image is shown
     QVariantMap m_marker;
     quint64 m_pictureTimer = 0;

@@ -12,10 +12,13 @@ namespace qvn {
 
 class BeaconPlaceScreen;
 
-/// The camera placement's camera picture: the screen's latest captured image filling the item
-/// in proportion (centred, cropped; black without one), and the placed marker as a disc of
-/// `markerColor` where the screen projected it. Painted into an image, so it renders on every
-/// scene graph back end. Main thread; the paint reads copies taken there.
+/// The camera placement's camera picture: the screen's latest captured image turned a quarter
+/// clockwise (the sensor lies on its side; an upright phone shows it so), filling the item in
+/// proportion (centred, cropped; black without one), and the placed marker as a disc of
+/// `markerColor` where the screen projected it. The image is taken from the screen only when
+/// the item is about to be drawn (its polish), so frames nobody sees are never drawn. Painted
+/// into an image, so it renders on every scene graph back end. Main thread; the paint reads
+/// copies taken there.
 class HuntCameraView : public QQuickPaintedItem
 {
     Q_OBJECT
@@ -40,6 +43,9 @@ public:
 
     void paint(QPainter *painter) override;
 
+protected:
+    void updatePolish() override;
+
 signals:
     void screenChanged();
     void markerColorChanged();
@@ -47,10 +53,17 @@ signals:
 
 private:
     void take();
+    /// Takes the screen's picture when a newer one waits.
+    void takeImage();
+    /// Where the shown (upright) picture lies in the item, points.
+    [[nodiscard]] QRectF shownRect() const;
+    /// The marker's centre for the picture shown in `shown`.
+    [[nodiscard]] QPointF markerIn(const QRectF &shown) const;
 
     QPointer<BeaconPlaceScreen> m_screen;
     QColor m_markerColor = QColor(0x2e, 0xa0, 0x43);
-    QImage m_image;
+    QImage m_image; ///< as the sensor lies
+    bool m_imageStale = true;
     QVariantMap m_marker;
 };
 

@@ -26,6 +26,7 @@
 #include "venue/store/venuestore.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -471,7 +472,8 @@ private:
     }
 
     /// Lets the camera's clock run `seconds` in frame-sized slices, the camera's queue and the
-    /// screen keeping up.
+    /// screen keeping up. Only queued calls are delivered between slices: the window draws (and
+    /// the camera view takes its picture) once the filming is over, not once per slice.
     void film(double seconds)
     {
         for (double left = seconds; left > 1e-9; left -= 0.05) {
@@ -480,8 +482,9 @@ private:
                 m_visit->session->drain();
             if (BeaconPlaceScreen *place = cameraScreen(); place && place->model())
                 place->model()->tracker().drainQueue();
-            shot::runFor(5);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         }
+        shot::runFor(5);
     }
 
     /// The known-door sheet's model once its list has come (with floors held, once it shows).

@@ -12,6 +12,7 @@
 #include "platform/ar/syntheticarsession.h"
 #include "platform/ar/unsupportedarsession.h"
 #include "platform/beacons/rangedbeacon.h"
+#include "platform/replay/replayclock.h"
 #include "platform/replay/sensorreplay.h"
 #include "tools/screentest/screenquicktest.h"
 #include "tools/screentest/screentestenv.h"
@@ -85,17 +86,22 @@ public:
     /// The synthetic camera for the screens made from now on (false: a desktop's).
     Q_INVOKABLE void setCamera(bool on) { m_camera = on; }
     /// Runs the clock `seconds` in frame-sized slices, the camera placement `place`'s camera
-    /// queues keeping up.
+    /// queues keeping up. Only queued calls are delivered between slices: the window draws
+    /// (and the camera view takes its picture) when the test next waits, not once per slice.
     Q_INVOKABLE void film(QObject *place, double seconds)
     {
         auto *screen = qobject_cast<qvn::BeaconPlaceScreen *>(place);
         for (double left = seconds; left > 1e-9; left -= 0.05) {
-            m_env.advance(std::min(0.05, left));
+            // The clocks alone: a full event loop here would draw the window at every slice.
+            const double slice = std::min(0.05, left);
+            m_env.clock().advance(slice);
+            if (qvn::ReplayClock *replay = m_env.location().replayClock())
+                replay->advance(slice);
             if (auto *session = screen ? dynamic_cast<qvn::SyntheticArSession *>(screen->session()) : nullptr)
                 session->drain();
             if (screen && screen->model())
                 screen->model()->tracker().drainQueue();
-            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         }
     }
     /// The camera read the door plate `room` (as the plate reader hands it on).
