@@ -146,6 +146,11 @@ private slots:
         // Unthinned, every one of the 600 points costs a quad and a 64-gon.
         QTest::newRow("arc sampled every 5 cm") << arc(20, 600) << 0.05 << 200;
         QTest::newRow("arc, no tolerance") << arc(20, 600) << 0.0 << 600 * 66;
+        // A 25° bend bulges 0.047 past its bevel at this width: one triangle fills the notch.
+        const double bend = 25 * std::numbers::pi / 180;
+        QTest::newRow("gentle bend drawn as a bevel")
+            << QList<QPointF> { { 0, 0 }, { 10, 0 }, { 10 + 10 * std::cos(bend), 10 * std::sin(bend) } }
+            << 0.05 << 2 * 2 + 1 + 2 * 64;
         QTest::newRow("sharp corner keeps its disc")
             << QList<QPointF> { { 0, 0 }, { 10, 0 }, { 10, 10 } } << 0.05 << 4 + 3 * 64;
         QTest::newRow("zigzag above the tolerance keeps its points")
