@@ -6,7 +6,9 @@
 // with a 2000-point, 50-stop walk mid-way.
 //  - BM_WalkMapFrames: 600 frames of a scripted pan; the time of a frame is the interval between
 //    two `frameSwapped` signals while updates run back to back. Counters p50/p95/max in ms.
-//    Target: p95 at most 16 ms.
+//    Target: p95 at most 16 ms. Each frame sets the camera at once, which ends a camera change:
+//    so every frame also places the labels again, which a finger's pan does only once, when it
+//    lets go (a harder case than the user's).
 #include "bench/glframes.h"
 #include "contribute/records/contributemission.h"
 #include "contribute/screens/contributemapview.h"

@@ -44,7 +44,10 @@ std::optional<double> FreeScanRules::lastStretch(const std::vector<RoutePoint> &
 QString FreeScanRules::lastStretchText(const std::vector<RoutePoint> &taps)
 {
     const std::optional<double> d = lastStretch(taps);
-    return d ? QStringLiteral("%1 m").arg(qint64(std::trunc(*d))) : QStringLiteral("—");
+    // Taps travel through map degrees and back, so a stretch of whole metres can arrive a
+    // hair short (5.9999999 for 6); that hair is not a metre less.
+    constexpr double kHair = 1e-6;
+    return d ? QStringLiteral("%1 m").arg(qint64(std::trunc(*d + kHair))) : QStringLiteral("—");
 }
 
 std::optional<FreeScanPill> FreeScanRules::beaconPill(std::optional<double> startedAt,

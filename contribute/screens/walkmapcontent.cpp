@@ -7,9 +7,14 @@
 #include "positioning/localframe.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QStringList>
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <numbers>
+#include <rapidjson/writer.h>
 
 namespace qvn {
 
@@ -87,51 +92,190 @@ bool onTheGlobe(const WalkMapContent::LonLat &p)
     return std::isfinite(p.lon) && std::isfinite(p.lat) && std::abs(p.lon) <= 180 && std::abs(p.lat) <= 90;
 }
 
-double rounded(double degrees)
+/// rapidjson's output stream straight into a QByteArray sized up front: the text is written
+/// once and handed out without a copy (a growing buffer is copied a dozen times, and a
+/// separate one again at the end).
+class ByteArrayStream
 {
-    return std::round(degrees * 1e7) / 1e7;
+public:
+    using Ch = char;
+    explicit ByteArrayStream(qsizetype capacity)
+        : m_bytes(std::max<qsizetype>(capacity, 64), Qt::Uninitialized)
+        , m_next(m_bytes.data())
+        , m_end(m_next + m_bytes.size())
+    {
+    }
+    void Put(char c)
+    {
+        if (m_next == m_end)
+            grow();
+        *m_next++ = c;
+    }
+    void Flush() { }
+    QByteArray take() &&
+    {
+        m_bytes.truncate(m_next - m_bytes.constData());
+        return std::move(m_bytes);
+    }
+
+private:
+    void grow()
+    {
+        const qsizetype used = m_next - m_bytes.constData();
+        m_bytes.resize(m_bytes.size() * 2);
+        m_next = m_bytes.data() + used;
+        m_end = m_bytes.data() + m_bytes.size();
+    }
+
+    QByteArray m_bytes;
+    char *m_next;
+    char *m_end;
+};
+
+using JsonWriter = rapidjson::Writer<ByteArrayStream>;
+
+bool hasLoneSurrogate(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (!QChar::isSurrogate(c))
+            continue;
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode()))
+            ++i;
+        else
+            return true;
+    }
+    return false;
 }
 
-QJsonValue pointJson(const std::optional<WalkMapContent::LonLat> &p)
+void writeText(JsonWriter &out, const QString &text)
 {
-    if (!p || !onTheGlobe(*p))
-        return QJsonValue::Null;
-    return QJsonArray { rounded(p->lon), rounded(p->lat) };
+    if (hasLoneSurrogate(text)) {
+        // UTF-8 cannot carry a lone surrogate; Qt's JSON escapes it as \uXXXX, and so does this.
+        const QByteArray json = QJsonDocument(QJsonArray { text }).toJson(QJsonDocument::Compact);
+        out.RawValue(json.constData() + 1, std::size_t(json.size() - 2), rapidjson::kStringType);
+        return;
+    }
+    const QByteArray utf8 = text.toUtf8();
+    out.String(utf8.constData(), rapidjson::SizeType(utf8.size()));
 }
 
-QJsonArray lineJson(const WalkMapContent::Line &line)
+void writeKey(JsonWriter &out, const char *key)
 {
-    QJsonArray out;
+    out.Key(key);
+}
+
+/// Degrees on the globe rounded to n / 10⁷, written as fixed digits: whole degrees, a point
+/// and at most seven decimals. The text reads back as the double nearest to n / 10⁷, as
+/// round(degrees × 10⁷) / 10⁷ computes it, and costs a fraction of a shortest-digits
+/// conversion, which thousands of route points would otherwise pay twice each.
+void writeDegrees(JsonWriter &out, double degrees)
+{
+    constexpr long long kSteps = 10'000'000;
+    const auto n = static_cast<long long>(std::round(degrees * 1e7));
+    const long long magnitude = n < 0 ? -n : n;
+    std::array<char, 32> text {};
+    char *p = text.data();
+    if (n < 0)
+        *p++ = '-';
+    p = std::to_chars(p, text.data() + text.size(), magnitude / kSteps).ptr;
+    *p++ = '.';
+    long long fraction = magnitude % kSteps;
+    int digits = 7;
+    while (digits > 1 && fraction % 10 == 0) {
+        fraction /= 10;
+        --digits;
+    }
+    for (int i = digits - 1; i >= 0; --i) {
+        p[i] = char('0' + fraction % 10);
+        fraction /= 10;
+    }
+    p += digits;
+    out.RawValue(text.data(), std::size_t(p - text.data()), rapidjson::kNumberType);
+}
+
+void writePoint(JsonWriter &out, const WalkMapContent::LonLat &p)
+{
+    out.StartArray();
+    writeDegrees(out, p.lon);
+    writeDegrees(out, p.lat);
+    out.EndArray();
+}
+
+void writePoint(JsonWriter &out, const std::optional<WalkMapContent::LonLat> &p)
+{
+    if (p && onTheGlobe(*p))
+        writePoint(out, *p);
+    else
+        out.Null();
+}
+
+void writeLine(JsonWriter &out, const WalkMapContent::Line &line)
+{
+    out.StartArray();
     for (const WalkMapContent::LonLat &p : line) {
         if (onTheGlobe(p))
-            out.append(pointJson(p));
+            writePoint(out, p);
     }
-    return out;
+    out.EndArray();
 }
 
 } // namespace
 
-QJsonObject WalkMapContent::toJson() const
+QByteArray WalkMapContent::toJson() const
 {
-    QJsonArray laterJson;
+    std::size_t points = walked.size() + todo.size() + overview.size() + marks.size() + 2;
     for (const Line &line : later)
-        laterJson.append(lineJson(line));
-    QJsonArray marksJson;
+        points += line.size();
+    constexpr std::size_t kBytesPerPoint = 26; // [lon,lat], at most 11 digits each
+    ByteArrayStream bytes(qsizetype(points * kBytesPerPoint + 64 * marks.size() + 256));
+    JsonWriter out(bytes);
+    out.StartObject();
+    writeKey(out, "levelId");
+    writeText(out, levelId);
+    writeKey(out, "floorName");
+    writeText(out, floorName);
+    writeKey(out, "walked");
+    writeLine(out, walked);
+    writeKey(out, "todo");
+    writeLine(out, todo);
+    writeKey(out, "later");
+    out.StartArray();
+    for (const Line &line : later)
+        writeLine(out, line);
+    out.EndArray();
+    writeKey(out, "marks");
+    out.StartArray();
     for (const Mark &mark : marks) {
         if (!onTheGlobe(mark.at))
             continue;
-        marksJson.append(QJsonObject { { QStringLiteral("number"), mark.number },
-            { QStringLiteral("state"), stateText(mark.state) }, { QStringLiteral("at"), pointJson(mark.at) },
-            { QStringLiteral("label"), mark.label } });
+        out.StartObject();
+        writeKey(out, "number");
+        out.Int(mark.number);
+        writeKey(out, "state");
+        writeText(out, stateText(mark.state));
+        writeKey(out, "at");
+        writePoint(out, mark.at);
+        writeKey(out, "label");
+        writeText(out, mark.label);
+        out.EndObject();
     }
-    return QJsonObject { { QStringLiteral("levelId"), levelId }, { QStringLiteral("floorName"), floorName },
-        { QStringLiteral("walked"), lineJson(walked) }, { QStringLiteral("todo"), lineJson(todo) },
-        { QStringLiteral("later"), laterJson }, { QStringLiteral("marks"), marksJson },
-        { QStringLiteral("next"), pointJson(next) }, { QStringLiteral("me"), pointJson(me) },
-        { QStringLiteral("meLive"), meLive },
-        { QStringLiteral("routeBearing"),
-            std::isfinite(routeBearing) ? QJsonValue(routeBearing) : QJsonValue() },
-        { QStringLiteral("overview"), lineJson(overview) } };
+    out.EndArray();
+    writeKey(out, "next");
+    writePoint(out, next);
+    writeKey(out, "me");
+    writePoint(out, std::optional<LonLat>(me));
+    writeKey(out, "meLive");
+    out.Bool(meLive);
+    writeKey(out, "routeBearing");
+    if (std::isfinite(routeBearing))
+        out.Double(routeBearing);
+    else
+        out.Null();
+    writeKey(out, "overview");
+    writeLine(out, overview);
+    out.EndObject();
+    return std::move(bytes).take();
 }
 
 std::optional<WalkMapContent> WalkMapContent::forMission(

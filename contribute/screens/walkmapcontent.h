@@ -3,7 +3,7 @@
 
 #include "contribute/records/positionsnapshot.h"
 
-#include <QJsonObject>
+#include <QByteArray>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -56,11 +56,13 @@ struct WalkMapContent
     [[nodiscard]] static std::optional<WalkMapContent> forMission(
         const WalkProgressInput &in, const std::optional<PositionSnapshot> &position);
 
-    /// The content as JSON, as the map's sources are fed: points as [lon, lat] rounded to 1e-7
-    /// degrees (about a centimetre). A point that is not finite or lies off the globe (server
-    /// coordinates) is left out: of a line, the rest of the line stays; a stop is dropped; the
-    /// ring and the walker become null.
-    [[nodiscard]] QJsonObject toJson() const;
+    /// The content as compact UTF-8 JSON text, one object with the fields above: points as
+    /// [lon, lat] rounded to 1e-7 degrees (about a centimetre), a mark as {number, state, at,
+    /// label}. A point that is not finite or lies off the globe (server coordinates) is left
+    /// out: of a line, the rest of the line stays; a stop is dropped; the ring and the walker
+    /// become null. Written straight as text: thousands of route points as JSON value objects
+    /// cost a container each. Any thread.
+    [[nodiscard]] QByteArray toJson() const;
 
     /// "done", "next", "soon", "todo": the stop layers' filter values.
     [[nodiscard]] static QString stateText(MarkState state);

@@ -41,6 +41,7 @@ void AnnotationAtlas::build(const QList<QImage> &images)
         shelf = std::max(shelf, h);
         width = std::max(width, x);
     }
+    m_pictures = distinct;
     const int height = std::max(1, y + shelf);
     m_image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
     m_image.fill(Qt::transparent);
@@ -55,6 +56,12 @@ void AnnotationAtlas::build(const QList<QImage> &images)
             QRectF(
                 pixels.x() / width, pixels.y() / height, pixels.width() / width, pixels.height() / height));
     }
+}
+
+bool AnnotationAtlas::holds(const QList<QImage> &images) const
+{
+    return std::all_of(images.begin(), images.end(),
+        [this](const QImage &image) { return image.isNull() || m_rects.contains(image.cacheKey()); });
 }
 
 } // namespace qvn::map

@@ -10,6 +10,17 @@
 
 namespace qvn::map {
 
+namespace {
+
+/// Pictures an atlas may hold for `wanted` annotations: the ones shown and as many again
+/// (labels that just left the view), so panning about a floor rarely packs a new one.
+qsizetype keptPictures(qsizetype wanted)
+{
+    return 2 * wanted + 32;
+}
+
+} // namespace
+
 MapAnnotationNode::MapAnnotationNode()
 {
     auto *geometry = new QSGGeometry(
@@ -31,27 +42,46 @@ MapAnnotationNode::~MapAnnotationNode()
 void MapAnnotationNode::sync(const MapViewContent &content, const MapCamera &camera, QQuickWindow *window)
 {
     const QList<MapAnnotationId> order = content.annotationOrder();
-    auto *material = static_cast<QSGTextureMaterial *>(this->material());
     if (content.annotationSetRevision() != m_annotationRevision || !m_texture) {
         m_annotationRevision = content.annotationSetRevision();
         QList<QImage> images;
         images.reserve(order.size());
         for (MapAnnotationId id : order)
             images.append(content.annotation(id)->image);
-        m_atlas.build(images);
-        delete m_texture;
-        // A material without a texture stops the renderer from drawing the frame at all, so a
-        // view without annotations gets a transparent pixel.
-        QImage atlas = m_atlas.image();
-        if (atlas.isNull()) {
-            atlas = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
-            atlas.fill(Qt::transparent);
-        }
-        m_texture = window->createTextureFromImage(atlas);
-        m_texture->setFiltering(QSGTexture::Linear);
-        material->setTexture(m_texture);
-        markDirty(QSGNode::DirtyMaterial);
+        // Labels placed anew as the camera moves come back with the same pictures: when the
+        // atlas has them all, packing and uploading it again would only cost a software
+        // rasteriser several milliseconds a frame.
+        if (!m_texture || !m_atlas.holds(images) || m_atlas.pictures().size() > keptPictures(images.size()))
+            rebuildAtlas(images, window);
     }
+    syncQuads(content, camera, order);
+}
+
+void MapAnnotationNode::rebuildAtlas(const QList<QImage> &images, QQuickWindow *window)
+{
+    // The pictures that left stay packed while the atlas stays small, so a label that comes
+    // back into view on the next frames needs no new atlas.
+    QList<QImage> packed = images;
+    if (m_texture && m_atlas.pictures().size() + images.size() <= keptPictures(images.size()))
+        packed += m_atlas.pictures();
+    m_atlas.build(packed);
+    delete m_texture;
+    // A material without a texture stops the renderer from drawing the frame at all, so a
+    // view without annotations gets a transparent pixel.
+    QImage atlas = m_atlas.image();
+    if (atlas.isNull()) {
+        atlas = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+        atlas.fill(Qt::transparent);
+    }
+    m_texture = window->createTextureFromImage(atlas);
+    m_texture->setFiltering(QSGTexture::Linear);
+    static_cast<QSGTextureMaterial *>(material())->setTexture(m_texture);
+    markDirty(QSGNode::DirtyMaterial);
+}
+
+void MapAnnotationNode::syncQuads(
+    const MapViewContent &content, const MapCamera &camera, const QList<MapAnnotationId> &order)
+{
     // Quads whose picture lies wholly outside the view are left out.
     struct Quad
     {

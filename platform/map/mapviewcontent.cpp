@@ -248,6 +248,7 @@ void MapViewContent::buildStrokes(MapOverlayLevel level, double unitsPerPoint, C
         style.roundCaps = o.roundCaps;
         style.roundJoins = o.roundJoins;
         style.roundSegments = o.lineWidth > 3 ? 16 : 8;
+        style.tolerance = strokeTolerance * unitsPerPoint;
         style.closed = o.kind == MapOverlay::Kind::Polygon;
         mesh.clear();
         for (const QList<QPointF> &ring : s.local)

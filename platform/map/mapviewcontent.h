@@ -72,9 +72,11 @@ public:
 
     /// The level's fills in drawing order.
     void buildFills(MapOverlayLevel level, ColoredMesh &out) const;
-    /// The level's outlines and lines, extruded for `unitsPerPoint` local units per view point;
-    /// hairlines left out.
+    /// The level's outlines and lines, extruded for `unitsPerPoint` local units per view point
+    /// and thinned to `strokeTolerance` points; hairlines left out.
     void buildStrokes(MapOverlayLevel level, double unitsPerPoint, ColoredMesh &out) const;
+    /// View points a stroke may stray from its points (a third of a pixel on a 3× screen).
+    static constexpr double strokeTolerance = 0.1;
     /// The level's hairlines as line segments (index pairs): solid outlines and lines at most
     /// `hairlineWidth` points wide, drawn one pixel wide whatever the zoom. Two thousand room
     /// outlines as extruded quads cost the software rasteriser more than everything else on

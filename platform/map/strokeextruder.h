@@ -17,12 +17,18 @@ struct StrokeStyle
     bool roundJoins = false;
     bool closed = false; ///< a ring: the last point joins the first
     int roundSegments = 8; ///< segments of a full disc for round caps and joins
+    /// How far the drawn line may stray from the given points: points that bend the line less
+    /// are dropped, and a round join whose arc bulges less past a plain bevel is drawn as the
+    /// bevel's one triangle. 0 keeps every point and every disc.
+    double tolerance = 0;
 };
 
 /// Turns a polyline into triangles: one quad per segment (or per dash piece), discs for round
-/// joins and caps. Overlapping pieces of one translucent stroke blend twice where they overlap
-/// (joints); the map's translucent strokes are thin enough that this does not show.
-/// Pure function of its inputs; non-finite points are skipped.
+/// joins and caps. With a tolerance the line is first thinned (Douglas–Peucker): a route
+/// sampled every few centimetres would otherwise cost a disc and a quad per sample, dozens of
+/// them on one pixel, which a software rasteriser pays for in triangle set-up and overdraw. Overlapping
+/// pieces of one translucent stroke blend twice where they overlap (joints); the map's translucent strokes
+/// are thin enough that this does not show. Pure function of its inputs; non-finite points are skipped.
 struct StrokeExtruder
 {
     /// Appends the triangles of `points` stroked with `style` to `mesh`.

@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <QPolygonF>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -73,22 +74,25 @@ MapCoordinate ringMiddle(const mapstyle::StyleLine &ring)
 
 } // namespace
 
-QString VectorLabelLook::key() const
+QByteArray VectorLabelLook::key() const
 {
-    return QStringLiteral("%1|%2|%3|%4,%5,%6,%7|%8,%9,%10,%11|%12|%13|%14")
-        .arg(text, font)
-        .arg(size)
-        .arg(color.red)
-        .arg(color.green)
-        .arg(color.blue)
-        .arg(color.alpha)
-        .arg(halo.red)
-        .arg(halo.green)
-        .arg(halo.blue)
-        .arg(halo.alpha)
-        .arg(haloWidth)
-        .arg(letterSpacing)
-        .arg(maxWidth);
+    // The values' own bytes: a key is made for every label each time labels are placed (the
+    // end of every camera change), and formatting eleven numbers as text cost more than the
+    // placement itself.
+    const std::array<double, 4> numbers { size, haloWidth, letterSpacing, maxWidth };
+    const std::array<map::MapColor, 2> colours { color, halo };
+    QByteArray key;
+    key.reserve(qsizetype(sizeof numbers + sizeof colours + 2 * (text.size() + font.size()) + 8));
+    key.append(reinterpret_cast<const char *>(numbers.data()), qsizetype(sizeof numbers));
+    key.append(reinterpret_cast<const char *>(colours.data()), qsizetype(sizeof colours));
+    const auto appendText = [&key](const QString &value) {
+        const qsizetype length = value.size();
+        key.append(reinterpret_cast<const char *>(&length), qsizetype(sizeof length));
+        key.append(reinterpret_cast<const char *>(value.constData()), 2 * length);
+    };
+    appendText(font);
+    appendText(text);
+    return key;
 }
 
 QFont VectorLabelPictures::fontFor(const QString &fontStack, double size)
@@ -108,7 +112,7 @@ const QImage &VectorLabelPictures::picture(const VectorLabelLook &look, qreal de
         m_pictures.clear();
         m_devicePixelRatio = devicePixelRatio;
     }
-    const QString key = look.key();
+    const QByteArray key = look.key();
     const auto it = m_pictures.constFind(key);
     if (it != m_pictures.constEnd())
         return *it;
@@ -267,6 +271,7 @@ std::vector<VectorPlacedLabel> VectorLabels::place(
         double rotation = 0;
         QPointF centreOffset;
         QRectF box;
+        QImage picture;
     };
     std::vector<Pending> pending;
     std::vector<mapstyle::SymbolCandidate> candidates;
@@ -283,9 +288,10 @@ std::vector<VectorPlacedLabel> VectorLabels::place(
             return std::isnan(b->sortKey) ? !std::isnan(a->sortKey) : a->sortKey < b->sortKey;
         });
         for (const VectorLabelSource *s : order) {
-            const QSizeF size = pictures.picture(s->look, devicePixelRatio).deviceIndependentSize();
             Pending p;
             p.source = s;
+            p.picture = pictures.picture(s->look, devicePixelRatio);
+            const QSizeF size = p.picture.deviceIndependentSize();
             if (s->alongLine) {
                 QList<QPointF> screen;
                 screen.reserve(qsizetype(s->line.size()));
@@ -333,9 +339,8 @@ std::vector<VectorPlacedLabel> VectorLabels::place(
     for (std::size_t i = 0; i < shown.size(); ++i) {
         if (!shown[i].text)
             continue;
-        out.push_back(
-            { pending[i].source->look.text, pictures.picture(pending[i].source->look, devicePixelRatio),
-                pending[i].coordinate, pending[i].rotation, pending[i].centreOffset });
+        out.push_back({ pending[i].source->look.text, pending[i].picture, pending[i].coordinate,
+            pending[i].rotation, pending[i].centreOffset });
     }
     return out;
 }

@@ -5,6 +5,7 @@
 #include "platform/map/mapcolor.h"
 #include "platform/mapstyle/stylelayer.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QImage>
 #include <QString>
@@ -25,7 +26,8 @@ struct VectorLabelLook
     double letterSpacing = 0;
     double maxWidth = 10;
 
-    [[nodiscard]] QString key() const;
+    /// Equal for equal looks, different otherwise (binary; not text).
+    [[nodiscard]] QByteArray key() const;
 };
 
 /// Label pictures, drawn once per look and kept: the text in its colour over a halo, at a
@@ -41,7 +43,7 @@ public:
     [[nodiscard]] static QFont fontFor(const QString &fontStack, double size);
 
 private:
-    QHash<QString, QImage> m_pictures;
+    QHash<QByteArray, QImage> m_pictures;
     qreal m_devicePixelRatio = 0;
 };
 

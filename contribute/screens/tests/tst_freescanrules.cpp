@@ -57,6 +57,10 @@ private slots:
         QCOMPARE(FreeScanRules::lastStretchText({}), QStringLiteral("—"));
         QCOMPARE(FreeScanRules::lastStretchText({ { 1, 1 } }), QStringLiteral("—"));
         QCOMPARE(FreeScanRules::lastStretchText({ { 0, 0 }, { 0, 7.9 } }), QStringLiteral("7 m"));
+        // Through degrees and back, as a tap arrives: 6 m stays 6 m.
+        const double y = (47.0 + 6 / 110574.0 - 47.0) * 110574;
+        QCOMPARE(FreeScanRules::lastStretchText({ { 0, 0 }, { 0, y } }), QStringLiteral("6 m"));
+        QCOMPARE(FreeScanRules::lastStretchText({ { 0, 0 }, { 0, 5.999 } }), QStringLiteral("5 m"));
     }
 
     void tapPill_data()

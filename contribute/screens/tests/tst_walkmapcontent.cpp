@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 #include <cmath>
 
@@ -215,8 +216,11 @@ private slots:
         QFETCH(double, sinceAnchor);
         const ContributeMission mission = twoFloorWalk();
         WalkProgressInput in { &mission, nextIndex, lastAnchorS, sinceAnchor, true, recording };
-        const QByteArray json = QJsonDocument(WalkMapContent::forMission(in, std::nullopt)->toJson())
-                                    .toJson(QJsonDocument::Indented);
+        QJsonParseError error;
+        const QJsonDocument document
+            = QJsonDocument::fromJson(WalkMapContent::forMission(in, std::nullopt)->toJson(), &error);
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        const QByteArray json = document.toJson(QJsonDocument::Indented);
         const QString path
             = QDir(QStringLiteral(QVN_CONTRIBUTE_TEST_DATA))
                   .filePath(
@@ -239,13 +243,43 @@ private slots:
         mission.checkpoints[2].y = 1e12; // beyond the pole
         mission.route = RoutePolyline({ { 0, 0 }, { 0, 40 } });
         WalkProgressInput in { &mission, 1, 10, 4, true, true };
-        const QJsonObject json = WalkMapContent::forMission(in, std::nullopt)->toJson();
+        const QByteArray text = WalkMapContent::forMission(in, std::nullopt)->toJson();
+        QJsonParseError error;
+        const QJsonObject json = QJsonDocument::fromJson(text, &error).object();
+        QCOMPARE(error.error, QJsonParseError::NoError);
         const QJsonArray marks = json.value(QStringLiteral("marks")).toArray();
         QCOMPARE(marks.size(), 1); // the first stop still draws
         QCOMPARE(marks.at(0).toObject().value(QStringLiteral("number")).toInt(), 1);
         QVERIFY(json.value(QStringLiteral("next")).isNull()); // the ring sat on the broken stop
         QCOMPARE(json.value(QStringLiteral("walked")).toArray().size(), 2);
-        QVERIFY(!QJsonDocument(json).toJson().contains("nan"));
+        QVERIFY(!text.contains("nan"));
+    }
+
+    // Server and venue texts reach the JSON as plain strings, whatever they hold.
+    void textsStayStrings_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("quotes and backslash") << QStringLiteral("Lab \"E\" \\ 2");
+        QTest::newRow("accents and emoji") << QStringLiteral("Hörsaal ✓ \U0001F6AA");
+        QTest::newRow("control characters") << QStringLiteral("a\nb\tc");
+        QTest::newRow("lone surrogate") << QString(QChar(0xD800)) + QStringLiteral("x");
+    }
+    void textsStayStrings()
+    {
+        QFETCH(QString, text);
+        WalkMapContent content;
+        content.floorName = text;
+        content.marks = { { 1, State::next, { 7, 47 }, text } };
+        QJsonParseError error;
+        const QJsonObject json = QJsonDocument::fromJson(content.toJson(), &error).object();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        // What Qt's own JSON makes of the text, so a lone surrogate compares as it reads back.
+        const QString expected
+            = QJsonDocument::fromJson(QJsonDocument(QJsonArray { text }).toJson()).array().at(0).toString();
+        QCOMPARE(json.value(QStringLiteral("floorName")).toString(), expected);
+        QCOMPARE(
+            json.value(QStringLiteral("marks")).toArray().at(0).toObject().value(QStringLiteral("label")),
+            QJsonValue(expected));
     }
 
     void floorNameWithoutDots()

@@ -30,6 +30,40 @@ QList<QPointF> square(double x, double y, double side)
     return { { x, y }, { x + side, y }, { x + side, y + side }, { x, y + side } };
 }
 
+bool covers(const MapMesh &mesh, QPointF p)
+{
+    auto at = [&](std::uint32_t k) { return QPointF(mesh.xy[2 * k], mesh.xy[2 * k + 1]); };
+    auto cross = [](QPointF o, QPointF a, QPointF b) {
+        return (a.x() - o.x()) * (b.y() - o.y()) - (a.y() - o.y()) * (b.x() - o.x());
+    };
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        const QPointF a = at(mesh.indices[i]), b = at(mesh.indices[i + 1]), c = at(mesh.indices[i + 2]);
+        const double d1 = cross(a, b, p), d2 = cross(b, c, p), d3 = cross(c, a, p);
+        if ((d1 >= 0 && d2 >= 0 && d3 >= 0) || (d1 <= 0 && d2 <= 0 && d3 <= 0))
+            return true;
+    }
+    return false;
+}
+
+/// `n` points on a quarter circle of radius `r` round the origin.
+QList<QPointF> arc(double r, int n)
+{
+    QList<QPointF> points;
+    for (int i = 0; i < n; ++i) {
+        const double angle = std::numbers::pi / 2 * i / (n - 1);
+        points.append({ r * std::cos(angle), r * std::sin(angle) });
+    }
+    return points;
+}
+
+QList<QPointF> zigzag(int n, double amplitude)
+{
+    QList<QPointF> points;
+    for (int i = 0; i < n; ++i)
+        points.append({ i * 2.0, i % 2 ? amplitude : 0.0 });
+    return points;
+}
+
 } // namespace
 
 class TestMapGeometry : public QObject
@@ -99,6 +133,56 @@ private slots:
         MapMesh mesh;
         StrokeExtruder::extrude({ { 0, 0 }, { 30, 0 }, { 80, 0 } }, style, mesh);
         QVERIFY2(std::abs(area(mesh) - expectedArea) < 1e-3, qPrintable(QString::number(area(mesh))));
+    }
+
+    // A line thinned to a tolerance still covers everything within its half width less twice
+    // the tolerance of the given points (joins and caps included), draws nothing farther than
+    // the half width plus the tolerance from them, and costs at most `maxTriangles`.
+    void thinnedStrokes_data()
+    {
+        QTest::addColumn<QList<QPointF>>("points");
+        QTest::addColumn<double>("tolerance");
+        QTest::addColumn<int>("maxTriangles");
+        // Unthinned, every one of the 600 points costs a quad and a 64-gon.
+        QTest::newRow("arc sampled every 5 cm") << arc(20, 600) << 0.05 << 200;
+        QTest::newRow("arc, no tolerance") << arc(20, 600) << 0.0 << 600 * 66;
+        // A 25° bend bulges 0.047 past its bevel at this width: one triangle fills the notch.
+        const double bend = 25 * std::numbers::pi / 180;
+        QTest::newRow("gentle bend drawn as a bevel")
+            << QList<QPointF> { { 0, 0 }, { 10, 0 }, { 10 + 10 * std::cos(bend), 10 * std::sin(bend) } }
+            << 0.05 << 2 * 2 + 1 + 2 * 64;
+        QTest::newRow("sharp corner keeps its disc")
+            << QList<QPointF> { { 0, 0 }, { 10, 0 }, { 10, 10 } } << 0.05 << 4 + 3 * 64;
+        QTest::newRow("zigzag above the tolerance keeps its points")
+            << zigzag(9, 1.0) << 0.05 << 8 * 2 + 9 * 64;
+        QTest::newRow("jitter below the tolerance dropped") << zigzag(101, 0.02) << 0.05 << 2 + 2 * 64;
+    }
+    void thinnedStrokes()
+    {
+        QFETCH(QList<QPointF>, points);
+        QFETCH(double, tolerance);
+        QFETCH(int, maxTriangles);
+        StrokeStyle style;
+        style.width = 4;
+        style.roundCaps = style.roundJoins = true;
+        style.roundSegments = 64; // so near round that the disc's own corners do not count
+        style.tolerance = tolerance;
+        MapMesh mesh;
+        StrokeExtruder::extrude(points, style, mesh);
+        QVERIFY2(int(mesh.indices.size() / 3) <= maxTriangles,
+            qPrintable(QString::number(mesh.indices.size() / 3)));
+        for (std::uint32_t k = 0; k < mesh.vertexCount(); ++k) {
+            const QPointF v(mesh.xy[2 * k], mesh.xy[2 * k + 1]);
+            QVERIFY(MapHitTest::distanceToPolyline(points, v) <= 2 + tolerance + 1e-4);
+        }
+        const double reach = 2 - 2 * tolerance - 0.01;
+        for (const QPointF &p : points) {
+            for (int k = 0; k < 16; ++k) {
+                const double angle = 2 * std::numbers::pi * k / 16;
+                const QPointF q = p + reach * QPointF(std::cos(angle), std::sin(angle));
+                QVERIFY2(covers(mesh, q), qPrintable(QStringLiteral("%1, %2").arg(q.x()).arg(q.y())));
+            }
+        }
     }
 
     void dashesRunAroundCorners()
