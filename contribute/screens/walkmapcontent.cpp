@@ -5,9 +5,8 @@
 #include "contribute/walk/walkprogress.h"
 #include "map/shortroomlabel.h"
 #include "positioning/localframe.h"
+#include "venue/store/jsonstringescape.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QStringList>
 #include <algorithm>
 #include <array>
@@ -134,26 +133,12 @@ private:
 
 using JsonWriter = rapidjson::Writer<ByteArrayStream>;
 
-bool hasLoneSurrogate(QStringView text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (!QChar::isSurrogate(c))
-            continue;
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode()))
-            ++i;
-        else
-            return true;
-    }
-    return false;
-}
-
 void writeText(JsonWriter &out, const QString &text)
 {
     if (hasLoneSurrogate(text)) {
         // UTF-8 cannot carry a lone surrogate; Qt's JSON escapes it as \uXXXX, and so does this.
-        const QByteArray json = QJsonDocument(QJsonArray { text }).toJson(QJsonDocument::Compact);
-        out.RawValue(json.constData() + 1, std::size_t(json.size() - 2), rapidjson::kStringType);
+        const QByteArray json = escapedJsonString(text);
+        out.RawValue(json.constData(), std::size_t(json.size()), rapidjson::kStringType);
         return;
     }
     const QByteArray utf8 = text.toUtf8();

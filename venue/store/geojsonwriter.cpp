@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "venue/store/geojsonwriter.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
+#include "venue/store/jsonstringescape.h"
+
 #include <QStringEncoder>
 #include <cmath>
 #include <rapidjson/stringbuffer.h>
@@ -10,24 +10,6 @@
 #include <string>
 
 namespace qvn {
-
-namespace {
-
-bool hasLoneSurrogate(QStringView text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (!QChar::isSurrogate(c))
-            continue;
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode()))
-            ++i;
-        else
-            return true;
-    }
-    return false;
-}
-
-} // namespace
 
 struct GeoJSONWriter::Private
 {
@@ -59,9 +41,8 @@ struct GeoJSONWriter::Private
     {
         if (hasLoneSurrogate(value)) {
             // UTF-8 cannot carry these; the object path escapes each as \uXXXX, and so does this.
-            const QByteArray json
-                = QJsonDocument(QJsonArray { value.toString() }).toJson(QJsonDocument::Compact);
-            writer.RawValue(json.constData() + 1, std::size_t(json.size() - 2), rapidjson::kStringType);
+            const QByteArray json = escapedJsonString(value);
+            writer.RawValue(json.constData(), std::size_t(json.size()), rapidjson::kStringType);
             return;
         }
         scratch.resize(std::size_t(utf8.requiredSpace(value.size())));
