@@ -198,7 +198,11 @@ private slots:
             else
                 ada.service->setShareWithGroup(step.mid(3), step.startsWith(u'+'));
         }
-        QVERIFY(processUntil([&] { return ada.serverTargets("u-ada") == targets; }));
+        // The server counts a request once its handler has run: the targets can show before
+        // the last put is counted.
+        QVERIFY(processUntil([&] {
+            return ada.serverTargets("u-ada") == targets && ada.requests("/api/vismo/sharing") >= 1 + puts;
+        }));
         QCOMPARE(ada.requests("/api/vismo/sharing"), 1 + puts);
         QCOMPARE(ada.service->lastError(), QString());
     }
