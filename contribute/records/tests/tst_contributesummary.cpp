@@ -105,7 +105,7 @@ private slots:
         change.kind = QStringLiteral("lift");
         change.toName = QStringLiteral("2");
         change.up = false;
-        QTest::newRow("floor change") << change.instruction() << "[Take the lift down to floor 2]";
+        QTest::newRow("floor change") << change.instruction() << "[Take the lift down to [floor 2]]";
         const auto walk
             = ContributeMission::fromJson(parsed(R"({"id": "m", "checkpoints": [{"x": 0, "y": 0}]})"));
         QTest::newRow("checkpoint") << (walk ? walk->checkpoints.at(0).label : QString()) << "[Checkpoint 0]";
