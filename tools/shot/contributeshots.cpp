@@ -17,6 +17,7 @@
 #include "contribute/walk/walkprogress.h"
 #include "core/appsettings.h"
 #include "core/async.h"
+#include "map/navunitshape.h"
 #include "platform/ar/syntheticarscene.h"
 #include "platform/ar/syntheticarsession.h"
 #include "platform/ar/unsupportedarsession.h"
@@ -109,6 +110,47 @@ public:
 private:
     bool m_tracking;
 };
+
+/// Where free-scan taps go, in metres of the campus frame: a start and a unit step.
+struct TapLine
+{
+    double x = 0;
+    double y = 0;
+    double dx = 0;
+    double dy = 1;
+};
+
+/// The centre line of the longest corridor among `units`, from 3 m inside its west or south
+/// end along its long side; north from the frame's origin without a corridor.
+TapLine corridorLine(const QList<NavUnitShape> &units, const LocalFrame &frame)
+{
+    const double metresPerDegreeLon = std::cos(frame.originLat * M_PI / 180) * 111320;
+    TapLine best;
+    double longest = 0;
+    for (const NavUnitShape &unit : units) {
+        if (unit.typeKey != QStringLiteral("corridor"))
+            continue;
+        double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+        for (const NavPolygon &polygon : unit.polygons) {
+            for (const NavLonLat &p : polygon.value(0)) {
+                const double x = (p.lon - frame.originLon) * metresPerDegreeLon;
+                const double y = (p.lat - frame.originLat) * 110574;
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
+        }
+        const double length = std::max(maxX - minX, maxY - minY);
+        if (!(length > longest))
+            continue;
+        longest = length;
+        const bool eastWest = maxX - minX >= maxY - minY;
+        best = eastWest ? TapLine { minX + 3, (minY + maxY) / 2, 1, 0 }
+                        : TapLine { (minX + maxX) / 2, minY + 3, 0, 1 };
+    }
+    return best;
+}
 
 /// A leaderboard of `count` walkers; the second has a name far too long for its row.
 QJsonObject leaders(int count)
@@ -680,11 +722,20 @@ private:
             return true;
         }
         if (step.contains("freeTaps")) {
-            // Taps north of the campus frame's origin, in metres, as a free scan's map takes them.
+            // Taps at these metres along the floor's longest corridor (north of the campus
+            // frame's origin before the rooms are in), as a free scan's map takes them.
             const LocalFrame frame = LocalFrame::campusDefault();
-            for (const QJsonValue &metres : step.value("freeTaps").toArray())
+            const auto *model = m_window->findChild<FreeScanModel *>();
+            const TapLine line = model
+                ? corridorLine(qvariant_cast<QList<NavUnitShape>>(model->units()), frame)
+                : TapLine {};
+            const double metresPerDegreeLon = std::cos(frame.originLat * M_PI / 180) * 111320;
+            for (const QJsonValue &metres : step.value("freeTaps").toArray()) {
+                const double x = line.x + line.dx * metres.toDouble();
+                const double y = line.y + line.dy * metres.toDouble();
                 screen.controller()->tapFreePosition(
-                    frame.originLon, frame.originLat + metres.toDouble() / 110574);
+                    frame.originLon + x / metresPerDegreeLon, frame.originLat + y / 110574);
+            }
             return true;
         }
         if (step.contains("note"))
