@@ -725,7 +725,7 @@ private:
             // Taps at these metres along the floor's longest corridor (north of the campus
             // frame's origin before the rooms are in), as a free scan's map takes them.
             const LocalFrame frame = LocalFrame::campusDefault();
-            const auto *model = m_window->findChild<FreeScanModel *>();
+            auto *model = m_window->findChild<FreeScanModel *>();
             const TapLine line = model
                 ? corridorLine(qvariant_cast<QList<NavUnitShape>>(model->units()), frame)
                 : TapLine {};
@@ -736,6 +736,10 @@ private:
                 screen.controller()->tapFreePosition(
                     frame.originLon + x / metresPerDegreeLon, frame.originLat + y / 110574);
             }
+            // The picture has no live position for the camera to start on: it frames the taps
+            // as "Show all taps" does.
+            if (model && !step.value("freeTaps").toArray().isEmpty())
+                model->showAll();
             return true;
         }
         if (step.contains("note"))
