@@ -164,12 +164,14 @@ void AccuracyTable::measure(const LocalizerBundle::Ptr &bundle, const campus::Sc
 }
 
 AccuracyTable::Table AccuracyTable::run(const campus::CampusModel &model, const LocalizerBundle::Ptr &bundle,
-    const QString &building, const QStringList &scenarios, const QList<quint64> &seeds, double skipS)
+    const QString &building, const QStringList &scenarios, const QList<quint64> &seeds, double skipS,
+    const FusionOptionOverrides &overrides)
 {
     constexpr double kStartTime = 1767276000; // 2026-01-01 14:00 UTC
     Table table;
     table.seeds = seeds;
     table.building = building;
+    table.overrides = overrides.assignments();
     const campus::ScenarioSimulator simulator(model);
     Samples pooled;
     for (const QString &scenario : scenarios) {
@@ -178,7 +180,7 @@ AccuracyTable::Table AccuracyTable::run(const campus::CampusModel &model, const 
             const auto trace = simulator.simulate(scenario, building, seed, kStartTime);
             if (!trace)
                 continue;
-            measure(bundle, *trace, FusionReplay::run(bundle, *trace, skipS), skipS, samples);
+            measure(bundle, *trace, FusionReplay::run(bundle, *trace, skipS, overrides), skipS, samples);
         }
         table.rows.append(samples.row(scenario));
         pooled.add(samples);
@@ -195,6 +197,9 @@ QByteArray AccuracyTable::format(const Table &table)
     QString out
         = QStringLiteral("Positioning accuracy in %1, seeds %2; errors in metres after the first 10 s\n")
               .arg(table.building, seedTexts.join(QLatin1Char(',')));
+    // A table measured with changed tuning values must not pass for the engine's own.
+    if (!table.overrides.isEmpty())
+        out += QStringLiteral("Changed tuning values: %1\n").arg(table.overrides.join(QStringLiteral(", ")));
     const QString head = QStringLiteral("%1 | %2 | %3 | %4\n")
                              .arg(QStringLiteral("scenario").leftJustified(18),
                                  QStringLiteral("fused: median   p90  floor jumps").leftJustified(33),

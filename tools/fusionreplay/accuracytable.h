@@ -55,6 +55,7 @@ public:
         Row pooled;
         QList<quint64> seeds;
         QString building;
+        QStringList overrides; ///< changed tuning values, NAME=VALUE; empty for the defaults
     };
 
     /// Raw material of one row, before the figures are drawn from it.
@@ -77,10 +78,11 @@ public:
     /// the same trace.
     static void measure(const LocalizerBundle::Ptr &bundle, const campus::ScenarioTrace &trace,
         const FusionReplay::Result &fused, double skipS, Samples &samples);
-    /// Every scenario of `scenarios` (ScenarioSimulator names) over `seeds` in `building`.
+    /// Every scenario of `scenarios` (ScenarioSimulator names) over `seeds` in `building`, the
+    /// engine running with `overrides`.
     [[nodiscard]] static Table run(const campus::CampusModel &model, const LocalizerBundle::Ptr &bundle,
-        const QString &building, const QStringList &scenarios, const QList<quint64> &seeds,
-        double skipS = 10);
+        const QString &building, const QStringList &scenarios, const QList<quint64> &seeds, double skipS = 10,
+        const FusionOptionOverrides &overrides = {});
     /// The table as fixed-width text, one line per scenario and a pooled line.
     [[nodiscard]] static QByteArray format(const Table &table);
 };

@@ -38,20 +38,22 @@ double rank(std::vector<double> values, double q)
 
 } // namespace
 
-FusionOptions FusionReplay::optionsFor(const LocalizerBundle &bundle, const campus::ScenarioTrace &trace)
+FusionOptions FusionReplay::optionsFor(
+    const LocalizerBundle &bundle, const campus::ScenarioTrace &trace, const FusionOptionOverrides &overrides)
 {
     Q_UNUSED(bundle);
     FusionOptions options;
     for (const auto &level : trace.beacons.header.levels)
         options.levelElevationM[level.id] = level.elevationM;
+    overrides.applyTo(options);
     return options;
 }
 
-FusionReplay::Result FusionReplay::run(
-    const LocalizerBundle::Ptr &bundle, const campus::ScenarioTrace &trace, double skipS)
+FusionReplay::Result FusionReplay::run(const LocalizerBundle::Ptr &bundle, const campus::ScenarioTrace &trace,
+    double skipS, const FusionOptionOverrides &overrides)
 {
     Result result;
-    FusionEngine engine(bundle, optionsFor(*bundle, trace));
+    FusionEngine engine(bundle, optionsFor(*bundle, trace, overrides));
     std::vector<LiftUnit> units;
     for (const auto &l : trace.lifts)
         units.push_back({ l.levelId, l.lon, l.lat, l.areaM2 > 0 ? std::optional(l.areaM2) : std::nullopt });

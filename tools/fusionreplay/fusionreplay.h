@@ -5,6 +5,7 @@
 #include "positioning/fusionengine.h"
 #include "positioning/localizerbundle.h"
 #include "tools/campusgen/scenariotrace.h"
+#include "tools/fusionreplay/fusionoptionoverrides.h"
 
 #include <QByteArray>
 #include <QList>
@@ -66,12 +67,14 @@ public:
     };
 
     /// Runs the engine over the trace; `skipS` seconds from the first window are left out of
-    /// the error and level statistics (the filter's warm-up).
-    [[nodiscard]] static Result run(
-        const LocalizerBundle::Ptr &bundle, const campus::ScenarioTrace &trace, double skipS = 10);
-    /// The options the replay gives the engine: defaults, plus the trace's level elevations.
-    [[nodiscard]] static FusionOptions optionsFor(
-        const LocalizerBundle &bundle, const campus::ScenarioTrace &trace);
+    /// the error and level statistics (the filter's warm-up). `overrides` change tuning values
+    /// to measure what they cost.
+    [[nodiscard]] static Result run(const LocalizerBundle::Ptr &bundle, const campus::ScenarioTrace &trace,
+        double skipS = 10, const FusionOptionOverrides &overrides = {});
+    /// The options the replay gives the engine: defaults, plus the trace's level elevations,
+    /// then `overrides`.
+    [[nodiscard]] static FusionOptions optionsFor(const LocalizerBundle &bundle,
+        const campus::ScenarioTrace &trace, const FusionOptionOverrides &overrides = {});
     /// One JSON line per step that published an output, then a summary line. Without truth
     /// the lines carry no "truth", "errorM" or "levelOk", and the summary's error and level
     /// figures are null.

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
-// qvn-fusion-replay --bundle DIR --trace FILE [--skip SECONDS]
+// qvn-fusion-replay --bundle DIR --trace FILE [--skip SECONDS] [--option NAME=VALUE …]
 // qvn-fusion-replay --table --campus DIR [--seeds N] [--first-seed S] [--scenarios a,b,…] [--building CODE]
+//                   [--option NAME=VALUE …]
 // qvn-fusion-replay --campus DIR --scenario NAME [--seed S] [--building CODE] [--skip SECONDS]
+//                   [--option NAME=VALUE …]
 // Runs the fusion engine over a scenario trace and prints one JSON line per published fused
 // estimate (with its truth and error) and a summary line: median / p90 / p95 / max error,
 // level accuracy, highest output speed, lift entries and exits, reputation of a moved beacon.
@@ -18,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -52,12 +55,27 @@ outdoor after an exit and indoor after an entrance; for the fused output and the
 alone, and pooled over all scenarios.
 
 One simulated walk: --campus DIR --scenario NAME [--seed S] replays that scenario as --trace
-would (--dump-trace FILE also writes the simulated trace).)";
+would (--dump-trace FILE also writes the simulated trace).
+
+Every form takes --option NAME=VALUE (repeatable) to run the engine with a changed tuning
+value, a scalar field of FusionOptions (stepLengthM=0.5, baroLedStableS=1.5, repOn=false),
+to measure what a default costs; a table made so names the changes under its heading.)";
 
 int fail(const QString &text, int code)
 {
     std::fprintf(stderr, "qvn-fusion-replay: %s\n", qPrintable(text));
     return code;
+}
+
+/// The --option values; nothing (with the message in `error`) when one of them is refused.
+std::optional<qvn::FusionOptionOverrides> overridesOf(const QCommandLineParser &parser, QString *error)
+{
+    qvn::FusionOptionOverrides overrides;
+    for (const QString &assignment : parser.values(QStringLiteral("option"))) {
+        if (!overrides.add(assignment, error))
+            return std::nullopt;
+    }
+    return overrides;
 }
 
 qvn::LocalizerBundle::Ptr loadBundle(const QString &dir, QString *error)
@@ -95,6 +113,9 @@ int simulated(const QCommandLineParser &parser)
     if (!ok)
         return fail(QStringLiteral("--seed needs a whole number"), 2);
     QString error;
+    const auto overrides = overridesOf(parser, &error);
+    if (!overrides)
+        return fail(error, 2);
     const auto campus = loadCampus(parser, &error);
     if (!campus)
         return fail(error, 1);
@@ -108,7 +129,8 @@ int simulated(const QCommandLineParser &parser)
         if (!file.open(QIODevice::WriteOnly) || file.write(trace->toNdjson()) < 0)
             return fail(QStringLiteral("cannot write %1").arg(file.fileName()), 1);
     }
-    const QByteArray text = qvn::FusionReplay::toNdjson(qvn::FusionReplay::run(campus->bundle, *trace, skip));
+    const QByteArray text
+        = qvn::FusionReplay::toNdjson(qvn::FusionReplay::run(campus->bundle, *trace, skip, *overrides));
     std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
     return 0;
 }
@@ -135,14 +157,17 @@ int table(const QCommandLineParser &parser)
         scenarios = wanted;
     }
     QString error;
+    const auto overrides = overridesOf(parser, &error);
+    if (!overrides)
+        return fail(error, 2);
     const auto campus = loadCampus(parser, &error);
     if (!campus)
         return fail(error, 1);
     QList<quint64> seeds;
     for (int s = 0; s < seedCount; ++s)
         seeds.append(quint64(firstSeed + s));
-    const auto result = qvn::AccuracyTable::run(
-        campus->model, campus->bundle, parser.value(QStringLiteral("building")), scenarios, seeds);
+    const auto result = qvn::AccuracyTable::run(campus->model, campus->bundle,
+        parser.value(QStringLiteral("building")), scenarios, seeds, 10, *overrides);
     const QByteArray text = qvn::AccuracyTable::format(result);
     std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
     return 0;
@@ -183,6 +208,9 @@ int main(int argc, char **argv)
         QStringLiteral("S"), QStringLiteral("1") });
     parser.addOption({ QStringLiteral("dump-trace"), QStringLiteral("Also write the simulated trace here."),
         QStringLiteral("FILE") });
+    parser.addOption({ QStringLiteral("option"),
+        QStringLiteral("Run the engine with this tuning value changed (repeatable), e.g. stepLengthM=0.5."),
+        QStringLiteral("NAME=VALUE") });
     parser.process(app);
     if (parser.isSet(QStringLiteral("table")))
         return table(parser);
@@ -198,6 +226,9 @@ int main(int argc, char **argv)
     if (!skipOk || !(skip >= 0))
         return fail(QStringLiteral("--skip needs a number of seconds"), 2);
     QString error;
+    const auto overrides = overridesOf(parser, &error);
+    if (!overrides)
+        return fail(error, 2);
     const auto bundle = loadBundle(parser.value(QStringLiteral("bundle")), &error);
     if (!bundle)
         return fail(error, 1);
@@ -207,7 +238,7 @@ int main(int argc, char **argv)
         : qvn::campus::ScenarioTrace::load(tracePath, &error, qvn::campus::BeaconTrace::TruthRule::Optional);
     if (!trace)
         return fail(error, 1);
-    const auto result = qvn::FusionReplay::run(bundle, *trace, skip);
+    const auto result = qvn::FusionReplay::run(bundle, *trace, skip, *overrides);
     const QByteArray text = qvn::FusionReplay::toNdjson(result);
     std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
     return 0;

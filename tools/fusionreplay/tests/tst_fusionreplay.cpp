@@ -5,6 +5,7 @@
 #include "tools/campusgen/campusgenerator.h"
 #include "tools/campusgen/campuswriter.h"
 #include "tools/campusgen/scenariosimulator.h"
+#include "tools/fusionreplay/accuracytable.h"
 #include "tools/fusionreplay/fusionreplay.h"
 #include "tools/fusionreplay/recordedwalk.h"
 
@@ -310,6 +311,14 @@ private slots:
         QTest::newRow("table, unknown scenario")
             << QStringList { "--table", "--campus", ".", "--scenarios", "moonwalk" } << 2;
         QTest::newRow("table, no campus.json") << QStringList { "--table", "--campus", "nowhere" } << 1;
+        QTest::newRow("replay, changed tuning value") << QStringList { "--bundle", "localizer/HG", "--trace",
+            "traces/scenario-corridor-walk.ndjson", "--option", "stepLengthM=0.5", "--option", "repOn=false" }
+                                                      << 0;
+        QTest::newRow("replay, unknown tuning value") << QStringList { "--bundle", "localizer/HG", "--trace",
+            "traces/scenario-corridor-walk.ndjson", "--option", "warpSpeed=9" }
+                                                      << 2;
+        QTest::newRow("table, bad tuning value")
+            << QStringList { "--table", "--campus", ".", "--option", "reacqN=2.5" } << 2;
     }
     void commandLine()
     {
@@ -406,6 +415,46 @@ private slots:
                  "\"type\":\"motion\"", "\"type\":\"altimeter\"", "\"type\":\"heading\"", "\"type\":\"gps\"",
                  "--table" })
             QVERIFY2(help.contains(word), word);
+    }
+
+    // A changed tuning value reaches the engine, and a table measured with one says so.
+    void tuningValueChanges_data()
+    {
+        QTest::addColumn<QString>("assignment");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<bool>("movesTheDot"); // on the corridor walk
+        QTest::newRow("number") << "stepLengthM=0.5" << true << true;
+        QTest::newRow("whole number") << "reacqN=3" << true << false;
+        QTest::newRow("switch") << "repOn=false" << true << true;
+        QTest::newRow("fraction for a whole number") << "reacqN=2.5" << false << false;
+        QTest::newRow("switch as a number") << "repOn=0" << false << false;
+        QTest::newRow("not a number") << "stepLengthM=long" << false << false;
+        QTest::newRow("not finite") << "maxSpeedMps=inf" << false << false;
+        QTest::newRow("no value") << "stepLengthM" << false << false;
+        QTest::newRow("unknown name") << "warpSpeed=9" << false << false;
+        QTest::newRow("list field") << "pdrMixture=1" << false << false;
+    }
+    void tuningValueChanges()
+    {
+        QFETCH(QString, assignment);
+        QFETCH(bool, accepted);
+        QFETCH(bool, movesTheDot);
+        FusionOptionOverrides overrides;
+        QString error;
+        QCOMPARE(overrides.add(assignment, &error), accepted);
+        QCOMPARE(error.isEmpty(), accepted);
+        QCOMPARE(overrides.isEmpty(), !accepted);
+        const auto t = trace(QStringLiteral("corridor-walk"));
+        const FusionOptions changed = FusionReplay::optionsFor(*m_bundle, t, overrides);
+        QCOMPARE(changed == FusionReplay::optionsFor(*m_bundle, t), !accepted);
+        if (!accepted)
+            return;
+        QCOMPARE(FusionReplay::toNdjson(FusionReplay::run(m_bundle, t, 10, overrides))
+                != FusionReplay::toNdjson(FusionReplay::run(m_bundle, t)),
+            movesTheDot);
+        AccuracyTable::Table table;
+        table.overrides = overrides.assignments();
+        QVERIFY(AccuracyTable::format(table).contains(("Changed tuning values: " + assignment).toUtf8()));
     }
 
     void sameTraceSameOutput()
