@@ -96,6 +96,7 @@ struct Pose
 {
     CampusXY p;
     QString levelId; // level whose beacons and floor apply ("OUT" never: outdoors keeps the ground level)
+    QString truthLevelId; // the floor the walker is at: on a ride past floors, the one nearest in height
     double elevationM = 0;
     double headingDeg = std::numeric_limits<double>::quiet_NaN(); // NaN while standing
     Activity activity = Activity::Stand;
@@ -750,6 +751,25 @@ std::optional<ScenarioTrace> ScenarioSimulator::simulate(
         const CampusLevel *l = m_model.level(levelId);
         return l ? l->elevationM : ground->elevationM;
     };
+    // A ride over two storeys passes the floor between them half way up: the floor the walker
+    // is at is the one nearest in height among those the ride spans (the later one on a tie,
+    // as a one-storey ride turns to its end floor half way).
+    const auto buildingLevels = m_model.levelsOf(building);
+    auto nearestFloor = [&](double fromM, double toM, double atM) {
+        QString best;
+        double bestD = std::numeric_limits<double>::infinity();
+        for (const CampusLevel *l : buildingLevels) {
+            if (l->elevationM < std::min(fromM, toM) || l->elevationM > std::max(fromM, toM))
+                continue;
+            const double d = std::abs(l->elevationM - atM);
+            const bool later = (l->elevationM - fromM) * (toM - fromM) > 0;
+            if (d < bestD || (d == bestD && later)) {
+                bestD = d;
+                best = l->id;
+            }
+        }
+        return best;
+    };
     auto poseAt = [&](double tau) {
         double start = 0;
         qsizetype k = 0;
@@ -766,6 +786,11 @@ std::optional<ScenarioTrace> ScenarioSimulator::simulate(
         const double eb = std::isnan(s.elevationB) ? elevationOf(s.levelB) : s.elevationB;
         pose.elevationM = ea + f * (eb - ea);
         pose.levelId = f < 0.5 ? s.levelA : s.levelB;
+        pose.truthLevelId = pose.levelId;
+        if (s.levelA != s.levelB) {
+            if (const QString floor = nearestFloor(ea, eb, pose.elevationM); !floor.isEmpty())
+                pose.truthLevelId = floor;
+        }
         if (std::hypot(s.b.x - s.a.x, s.b.y - s.a.y) > 0.1)
             pose.headingDeg = std::atan2(s.b.x - s.a.x, s.b.y - s.a.y) * 180 / M_PI;
         pose.intoSegmentS = tau - start;
@@ -902,7 +927,7 @@ std::optional<ScenarioTrace> ScenarioSimulator::simulate(
         w.truth.lon = round(ll.lon, 1e8);
         w.truth.lat = round(ll.lat, 1e8);
         const bool outdoor = isOutdoor(pose.activity);
-        w.truth.levelId = outdoor ? QStringLiteral("OUT") : pose.levelId;
+        w.truth.levelId = outdoor ? QStringLiteral("OUT") : pose.truthLevelId;
         w.truth.room = outdoor ? QString() : signal.roomAt(pose.levelId, pose.p);
         const bool cabin = pose.activity == Activity::LiftStand || pose.activity == Activity::LiftRide;
         for (CampusBeacon beacon : m_model.beacons()) {

@@ -58,6 +58,8 @@ namespace qvn::campus {
 ///  - "hunt-walk": stand at the west end of the ground-floor corridor, walk 12 m east, turn
 ///    back by mistake into the room nearest the start and out again, walk along the corridor
 ///    to the beacon of `huntTarget` and stand under it for 10 s (classic world).
+/// Each window's truth names the floor the walker is at; on a ride over several storeys that
+/// is the floor nearest in height, so the floors passed on the way count too.
 /// Deterministic for a given model, building, scenario and seed. The model must outlive it.
 class ScenarioSimulator
 {

@@ -175,6 +175,20 @@ private slots:
             qlonglong(entered), qlonglong(left), s.medianErrorM, s.levelAccuracy);
     }
 
+    // The two-storey ride passes the middle floor half way up; the truth says so while the
+    // cabin is nearer to it than to the floors it left and heads for.
+    void liftRideTruthPassesTheMiddleFloor()
+    {
+        const auto t = trace(QStringLiteral("lift-ride"));
+        QStringList floors;
+        for (qsizetype k = 0; k < t.beacons.windows.size(); ++k) {
+            const QString level = t.beacons.windows[k].truth.levelId;
+            if (t.activities.value(k) == QLatin1String("lift") && (floors.isEmpty() || floors.last() != level))
+                floors.append(level);
+        }
+        QCOMPARE(floors, (QStringList { "QHV.HG.E", "QHV.HG.1", "QHV.HG.2" }));
+    }
+
     void outdoorAndBack()
     {
         const auto r = FusionReplay::run(m_bundle, trace(QStringLiteral("outdoor-and-back")));
