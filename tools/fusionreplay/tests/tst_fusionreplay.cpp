@@ -183,7 +183,8 @@ private slots:
         QStringList floors;
         for (qsizetype k = 0; k < t.beacons.windows.size(); ++k) {
             const QString level = t.beacons.windows[k].truth.levelId;
-            if (t.activities.value(k) == QLatin1String("lift") && (floors.isEmpty() || floors.last() != level))
+            if (t.activities.value(k) == QLatin1String("lift")
+                && (floors.isEmpty() || floors.last() != level))
                 floors.append(level);
         }
         QCOMPARE(floors, (QStringList { "QHV.HG.E", "QHV.HG.1", "QHV.HG.2" }));
