@@ -62,9 +62,10 @@ test: deps
 	  echo "make test with JOBS=$(JOBS):"; sed 's/^/  /' $(TEST_TIMES); \
 	  grep -E '^[0-9]+% tests passed' $(TEST_LOG) | tail -n 1; exit $$status
 
+# `make bench` builds only the benchmarks and what they need (the `benchmarks` target).
 bench: deps
 	cmake --preset release
-	cmake --build --preset release -j $(JOBS)
+	cmake --build --preset release -j $(JOBS) --target benchmarks
 	./scripts/run-benchmarks build/release
 
 fuzz: deps

@@ -11,6 +11,8 @@
 #                                                       one program among the tests that name it
 #   qvn_add_fuzz(target SOURCES ... LIBS ... CORPUS dir) libFuzzer target; its corpus runs as a test
 #   qvn_add_bench(target SOURCES ... LIBS ...)          Google Benchmark program (QVN_BENCH only)
+#   qvn_precompile_test_headers()                       <QtTest> compiled once per flavour for
+#                                                       every test (QVN_PCH), at the end of configure
 
 set(QVN_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 
@@ -297,6 +299,7 @@ function(qvn_add_qtest target)
     set(program ${ARG_GROUP})
     add_library(${target} OBJECT ${ARG_SOURCES})
     _qvn_test_program(${target} ${ARG_LIBS})
+    set_property(GLOBAL APPEND PROPERTY QVN_PCH_TESTS ${target})
     get_filename_component(key ${shared_source} NAME_WE)
     set(objects $<TARGET_OBJECTS:${target}>)
     set(main_object "$<FILTER:${objects},INCLUDE,/${key}\\.cpp\\.o$>")
@@ -314,6 +317,7 @@ function(qvn_add_qtest target)
     set(program ${target})
     add_executable(${program} ${ARG_SOURCES})
     _qvn_test_program(${program} ${ARG_LIBS})
+    set_property(GLOBAL APPEND PROPERTY QVN_PCH_TESTS ${program})
     set(run $<TARGET_FILE:${program}> ${ARG_ARGS})
   endif()
   if(ARG_GL)
@@ -432,4 +436,137 @@ function(qvn_add_bench target)
   endif()
   target_include_directories(${target} PRIVATE ${QVN_SOURCE_ROOT})
   set_property(GLOBAL APPEND PROPERTY QVN_BENCH_TARGETS ${target})
+endfunction()
+
+# ---- precompiled <QtTest> for the tests ----
+# Every test includes <QtTest>, which brings the whole of QtCore: parsing it is about 4 s of CPU
+# of every test's compile (a small test: 10.7 s without the precompiled header, 6.5 s with it). With QVN_PCH it is compiled once per
+# flavour and every test reuses it. A precompiled header serves only a compile with the same
+# options and the same definitions of the macros it reads; of those the test flags differ only
+# in QT_GUI_LIB, QT_NETWORK_LIB and QT_WIDGETS_LIB (which make <QtTest> add the test helpers of
+# those modules), so a test reuses the header of the flavour its link closure gives it. Should a
+# test's options ever differ, GCC says "not using" (-Winvalid-pch, never an error here) and
+# compiles the headers itself: slower, never wrong.
+
+# Direct items of one target that a compile of its users sees: its INTERFACE_LINK_LIBRARIES
+# without $<LINK_ONLY:...> (private dependencies give their users no definitions); for the
+# target itself (all) its own LINK_LIBRARIES too. Other generator expressions are unwrapped.
+function(_qvn_usage_items target all out)
+  set(items "")
+  get_target_property(type ${target} TYPE)
+  if(all AND NOT type STREQUAL "INTERFACE_LIBRARY")
+    get_target_property(direct ${target} LINK_LIBRARIES)
+    if(direct)
+      list(APPEND items ${direct})
+    endif()
+  endif()
+  get_target_property(iface ${target} INTERFACE_LINK_LIBRARIES)
+  if(iface)
+    list(APPEND items ${iface})
+  endif()
+  set(clean "")
+  foreach(item IN LISTS items)
+    if(item MATCHES "^\\$<LINK_ONLY:")
+      continue()
+    endif()
+    string(REGEX REPLACE "^\\$<\\$<[^>]*>:(.*)>$" "\\1" item "${item}")
+    # Qt's imported targets are seen only in the folders that looked for them.
+    if(NOT TARGET ${item} AND item MATCHES "^Qt6?::(.+)$")
+      find_package(Qt6 QUIET COMPONENTS ${CMAKE_MATCH_1})
+    endif()
+    if(item MATCHES "^\\$<" OR item STREQUAL "" OR NOT TARGET ${item})
+      continue()
+    endif()
+    get_target_property(aliased ${item} ALIASED_TARGET)
+    if(aliased)
+      set(item ${aliased})
+    endif()
+    list(APPEND clean ${item})
+  endforeach()
+  list(REMOVE_DUPLICATES clean)
+  set(${out} ${clean} PARENT_SCOPE)
+endfunction()
+
+# Sets <out> to the flavour of a test: "" or any of _Gui, _Network, _Widgets, in that order,
+# for the Qt modules whose definitions reach its compile.
+function(_qvn_test_flavour target out)
+  set(seen "")
+  set(queue ${target})
+  set(all ON)
+  while(queue)
+    list(POP_FRONT queue current)
+    _qvn_usage_items(${current} ${all} items)
+    set(all OFF)
+    foreach(item IN LISTS items)
+      if(NOT item IN_LIST seen)
+        list(APPEND seen ${item})
+        list(APPEND queue ${item})
+      endif()
+    endforeach()
+  endwhile()
+  set(flavour "")
+  foreach(module IN ITEMS Gui Network Widgets)
+    if(Qt6::${module} IN_LIST seen)
+      string(APPEND flavour _${module})
+    endif()
+  endforeach()
+  set(${out} "${flavour}" PARENT_SCOPE)
+endfunction()
+
+function(qvn_precompile_test_headers)
+  if(NOT QVN_PCH OR NOT BUILD_TESTING)
+    return()
+  endif()
+  get_property(tests GLOBAL PROPERTY QVN_PCH_TESTS)
+  foreach(test IN LISTS tests)
+    _qvn_test_flavour(${test} flavour)
+    set(donor qvn_test_pch${flavour})
+    if(NOT TARGET ${donor})
+      string(REPLACE "_" ";" modules "${flavour}")
+      list(REMOVE_ITEM modules "")
+      find_package(Qt6 REQUIRED COMPONENTS Test ${modules})
+      set(libs "")
+      foreach(module IN LISTS modules)
+        list(APPEND libs Qt6::${module})
+      endforeach()
+      add_library(${donor} OBJECT ${QVN_SOURCE_ROOT}/cmake/testpch.cpp)
+      _qvn_test_program(${donor} ${libs})
+      set_target_properties(${donor} PROPERTIES AUTOMOC OFF)
+      target_precompile_headers(${donor} PRIVATE <QtTest>)
+      # ccache hashes a precompiled header at every compile that uses it, 0.2 GB, seconds
+      # even for a hit; it reads this checksum of it instead (pch_external_checksum).
+      set(gch ${CMAKE_BINARY_DIR}/CMakeFiles/${donor}.dir/cmake_pch.hxx.gch)
+      add_custom_command(OUTPUT ${gch}.sum COMMAND sha256sum < ${gch} > ${gch}.sum DEPENDS ${gch})
+      add_custom_target(${donor}_sum DEPENDS ${gch}.sum)
+      add_dependencies(${donor}_sum ${donor})
+    endif()
+    # What REUSE_FROM would do, which CMake before 3.26 cannot across folders: the donor's
+    # header, found as its .gch beside it, in front of each of the test's sources that include
+    # <QtTest> or <QTest>, each compile waiting for (and redone after) the .gch. Not in front of
+    # the others (the moc file CMake adds is mostly empty, the GL driver small), where loading
+    # the 230 MB header would cost seconds for nothing.
+    set(header ${CMAKE_BINARY_DIR}/CMakeFiles/${donor}.dir/cmake_pch.hxx)
+    get_target_property(sources ${test} SOURCES)
+    get_target_property(dir ${test} SOURCE_DIR)
+    list(FILTER sources INCLUDE REGEX "\\.cpp$")
+    list(TRANSFORM sources PREPEND ${dir}/ REGEX "^[^/]")
+    set(users "")
+    foreach(source IN LISTS sources)
+      set(includes "")
+      if(EXISTS ${source})
+        file(STRINGS ${source} includes REGEX "^#include <Qt?Test>")
+      endif()
+      if(includes)
+        list(APPEND users ${source})
+      endif()
+    endforeach()
+    if(NOT users)
+      continue()
+    endif()
+    add_dependencies(${test} ${donor}_sum)
+    set_property(SOURCE ${users} TARGET_DIRECTORY ${test} APPEND PROPERTY OBJECT_DEPENDS ${header}.gch.sum)
+    # A mismatch falls back to parsing the headers (see above), it does not fail the build.
+    set_property(SOURCE ${users} TARGET_DIRECTORY ${test} APPEND PROPERTY COMPILE_OPTIONS
+                 -Winvalid-pch -Wno-error=invalid-pch -include ${header})
+  endforeach()
 endfunction()

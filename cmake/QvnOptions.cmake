@@ -8,10 +8,20 @@ option(QVN_WERROR "Treat warnings as errors" OFF)
 set(QVN_MODULES "" CACHE STRING
     "Semicolon list of top-level folders to build (empty: all). Handy while working on one module.")
 
+option(QVN_PCH "Compile <QtTest> once per flavour and let every test reuse it" ON)
+
 find_program(QVN_CCACHE ccache)
 if(QVN_CCACHE)
-  set(CMAKE_C_COMPILER_LAUNCHER ${QVN_CCACHE})
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${QVN_CCACHE})
+  if(QVN_PCH)
+    # ccache caches a compile that uses a precompiled header only when told that it need not
+    # look for __TIME__ and friends or #defines hidden in the header (it cannot see into it);
+    # it hashes the checksum file written beside the header instead of the header itself.
+    set(_qvn_launcher env CCACHE_SLOPPINESS=pch_defines,time_macros CCACHE_PCH_EXTSUM=true ${QVN_CCACHE})
+  else()
+    set(_qvn_launcher ${QVN_CCACHE})
+  endif()
+  set(CMAKE_C_COMPILER_LAUNCHER ${_qvn_launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${_qvn_launcher})
 endif()
 
 # Linking the ASan test and tool programs is a large part of a clean build, and the system's

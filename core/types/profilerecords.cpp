@@ -83,6 +83,7 @@ template struct JsonRecordCodec<GroupDTO>;
 template struct JsonRecordCodec<RegisterResponse>;
 template struct JsonRecordCodec<LoginBody>;
 template struct JsonRecordCodec<InviteDTO>;
+template struct JsonRecordCodec<InviteLookupDTO>;
 template struct JsonRecordCodec<AcceptInviteBody>;
 template struct JsonRecordCodec<FriendBody>;
 template struct JsonRecordCodec<GroupBody>;

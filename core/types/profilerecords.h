@@ -274,6 +274,7 @@ extern template struct JsonRecordCodec<GroupDTO>;
 extern template struct JsonRecordCodec<RegisterResponse>;
 extern template struct JsonRecordCodec<LoginBody>;
 extern template struct JsonRecordCodec<InviteDTO>;
+extern template struct JsonRecordCodec<InviteLookupDTO>;
 extern template struct JsonRecordCodec<AcceptInviteBody>;
 extern template struct JsonRecordCodec<FriendBody>;
 extern template struct JsonRecordCodec<GroupBody>;
