@@ -416,23 +416,27 @@ QRectF VectorMapItem::itemBox(const QQuickItem *item, MapCoordinate at, const ma
 
 void VectorMapItem::markerMoved(const QRectF &before, const QRectF &after)
 {
-    if (!m_styleLoaded || (m_shownLabels.empty() && m_yieldedLabels.empty()))
+    if (!m_styleLoaded || before == after || (m_shownLabels.empty() && m_yieldedLabels.empty()))
         return;
     const map::MapCamera camera = m_ground->camera();
-    const auto touches = [&camera](const QRectF &box, const std::vector<VectorPlacedLabel> &labels) {
-        if (box.isEmpty())
-            return false;
-        return std::any_of(labels.begin(), labels.end(), [&](const VectorPlacedLabel &label) {
-            const std::optional<QPointF> p = camera.pointForCoordinate(label.coordinate);
-            return p
-                && map::rotatedLabelBounds(
-                    *p + label.centreOffset, label.picture.deviceIndependentSize(), label.rotation)
-                       .intersects(box);
-        });
+    const auto boxOf = [&camera](const VectorPlacedLabel &label) {
+        const std::optional<QPointF> p = camera.pointForCoordinate(label.coordinate);
+        return p ? map::rotatedLabelBounds(
+                   *p + label.centreOffset, label.picture.deviceIndependentSize(), label.rotation)
+                 : QRectF();
     };
     // Only a move that changes what yields places the labels again: a dot walking along a
-    // corridor costs one test per label and frame, not a placement.
-    if (touches(after, m_shownLabels) || touches(before, m_yieldedLabels))
+    // corridor, or standing on a label that yielded to it, costs one test per label and frame,
+    // not a placement.
+    const bool covers = !after.isEmpty()
+        && std::any_of(m_shownLabels.begin(), m_shownLabels.end(),
+            [&](const VectorPlacedLabel &label) { return boxOf(label).intersects(after); });
+    const bool frees = !before.isEmpty()
+        && std::any_of(m_yieldedLabels.begin(), m_yieldedLabels.end(), [&](const VectorPlacedLabel &label) {
+               const QRectF box = boxOf(label);
+               return box.intersects(before) && !box.intersects(after);
+           });
+    if (covers || frees)
         placeLabels();
 }
 
