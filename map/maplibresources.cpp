@@ -117,6 +117,8 @@ MapLibreSources::Features MapLibreSources::units(const QList<NavUnitShape> &unit
             { QStringLiteral("type_key"), text(unit.typeKey) },
             { QStringLiteral("ghost"), StyleValue::fromBool(unit.ghost) },
             { QStringLiteral("h"), number(unitHeight(unit)) }, { QStringLiteral("b"), number(0) } };
+        if (unit.selected)
+            properties.push_back({ QStringLiteral("w"), number(NavUnitShape::kSelectedOutline) });
         if (unit.label && unit.typeKey != kCorridor)
             properties.push_back({ QStringLiteral("label"), text(*unit.label) });
         append(features, polygonsOf(unit.polygons), StyleProperties(std::move(properties)));

@@ -36,7 +36,8 @@ QList<NavUnitPolygon> NavMapOverlays::unitPolygons(const QList<NavUnitShape> &un
     for (const NavUnitShape &unit : units) {
         for (const NavPolygon &polygon : unit.polygons) {
             if (std::optional<QList<QList<MapCoordinate>>> r = rings(polygon))
-                out.append({ unit.id, unit.fill, unit.stroke, std::move(*r) });
+                out.append({ unit.id, unit.fill, unit.stroke, std::move(*r),
+                    unit.selected ? NavUnitShape::kSelectedOutline : 0.6 });
         }
     }
     return out;
@@ -84,7 +85,7 @@ QList<NavRoutePolyline> NavMapOverlays::routePolylines(
 MapOverlay NavMapOverlays::render(const NavUnitPolygon &polygon)
 {
     return MapOverlay::polygon(
-        polygon.rings, mapColor(polygon.fillColor), mapColor(polygon.strokeColor), 0.6);
+        polygon.rings, mapColor(polygon.fillColor), mapColor(polygon.strokeColor), polygon.lineWidth);
 }
 
 MapOverlay NavMapOverlays::render(const NavBuildingPolygon &polygon, const QColor &accent)

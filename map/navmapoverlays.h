@@ -18,6 +18,7 @@ struct NavUnitPolygon
     QColor fillColor = Qt::transparent;
     QColor strokeColor = Qt::transparent;
     QList<QList<map::MapCoordinate>> rings; ///< outer ring first, then holes
+    double lineWidth = 0.6; ///< points; the selected room's is wider
 };
 
 /// One building footprint polygon.

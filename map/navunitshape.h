@@ -21,6 +21,10 @@ struct NavUnitShape
     std::optional<QString> label; ///< the room label to draw, if any
     QString typeKey;
     bool ghost = false; ///< drawn for context only; taps ignore it
+    /// The room the user picked: drawn over its neighbours with an outline `kSelectedOutline`
+    /// points wide in its stroke colour, so it stands out in every look.
+    bool selected = false;
+    static constexpr double kSelectedOutline = 3;
 };
 
 } // namespace qvn

@@ -299,7 +299,8 @@ QJsonObject StyleDocument::document(Variant variant, const QUrl &tileBaseUrl)
     add(Layer("units-line", "line")
             .source("units")
             .minzoom(16)
-            .paint({ { "line-color", get("stroke") }, { "line-width", parchment ? 1.1 : 0.6 } }));
+            .paint({ { "line-color", get("stroke") },
+                { "line-width", QJsonArray { "coalesce", get("w"), parchment ? 1.1 : 0.6 } } }));
     add(Layer("units-3d", "fill-extrusion")
             .source("units")
             .minzoom(16)

@@ -177,6 +177,8 @@ void NavFloors::refreshUnitShapes()
         if (auto shape = unitShape(feature, look))
             shapes.append(std::move(*shape));
     }
+    // The picked room last, so its wide outline lies over the walls it shares.
+    std::stable_partition(shapes.begin(), shapes.end(), [](const NavUnitShape &s) { return !s.selected; });
     m.scene().setUnits(shapes);
 }
 

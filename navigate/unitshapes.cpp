@@ -2,16 +2,12 @@
 #include "navigate/unitshapes.h"
 
 #include "map/mappalette.h"
+#include "map/unitlabel.h"
 #include "ui/themecolor.h"
 
 namespace qvn {
 
 namespace {
-
-bool unlabelled(const QString &typeKey)
-{
-    return typeKey == QLatin1String("corridor") || typeKey == QLatin1String("other");
-}
 
 std::optional<QString> occupancyBand(const NavFeature &feature, const QHash<QString, OccupancyDTO> &occupancy)
 {
@@ -38,6 +34,7 @@ std::optional<NavUnitShape> unitShape(const NavFeature &feature, const UnitShape
 {
     if (feature.kind != NavFeature::Kind::unit || feature.polygons.isEmpty())
         return std::nullopt;
+    NavUnitShape shape;
     QColor fill = MapPalette::unitFill(feature.typeKey, look.dark, look.parchment);
     QColor stroke;
     if (look.parchment)
@@ -60,14 +57,13 @@ std::optional<NavUnitShape> unitShape(const NavFeature &feature, const UnitShape
     if (look.selectedUnitId && *look.selectedUnitId == feature.id) {
         fill = ThemeColor::resolve(ThemeColor::Token::accentTint, look.dark, look.parchment);
         stroke = ThemeColor::resolve(ThemeColor::Token::accent, look.dark, look.parchment);
+        shape.selected = true;
     }
-    NavUnitShape shape;
     shape.id = feature.id;
     shape.polygons = feature.polygons;
     shape.fill = fill;
     shape.stroke = stroke;
-    if (!unlabelled(feature.typeKey))
-        shape.label = feature.name ? feature.name : feature.code;
+    shape.label = unitLabel(feature);
     shape.typeKey = feature.typeKey;
     shape.ghost = false;
     return shape;

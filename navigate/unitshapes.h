@@ -32,8 +32,9 @@ struct UnitShapeLook
 /// The room shape of one feature on the shown floor: palette fill by type, outline (parchment
 /// ink, else #323438 dark / #C9CDD1 light), occupancy tint in study mode (band by the room's
 /// id, else its code), route rooms with a quarter-alpha accent and accent outline, the
-/// highlighted room in accent tint (winning over both); label = name, else code, none for
-/// corridors and "other". None for features that are not units or have no polygons. Pure.
+/// highlighted room in accent tint with an accent outline and `selected` set (winning over
+/// both); label by `unitLabel` (map/unitlabel.h). None for features that are not units or have
+/// no polygons. Pure.
 [[nodiscard]] std::optional<NavUnitShape> unitShape(const NavFeature &feature, const UnitShapeLook &look);
 
 /// The faded shapes of a floor next to the shown one: units with polygons, except corridors and

@@ -42,9 +42,11 @@ private slots:
         QTest::addColumn<bool>("ghost");
         QTest::addColumn<double>("h");
         QTest::addColumn<bool>("labelled");
-        QTest::newRow("room") << "office" << false << 3.0 << true;
-        QTest::newRow("corridor: low, never labelled") << "corridor" << false << 0.3 << false;
-        QTest::newRow("ghost: flat") << "office" << true << 0.0 << true;
+        QTest::addColumn<bool>("selected");
+        QTest::newRow("room") << "office" << false << 3.0 << true << false;
+        QTest::newRow("corridor: low, never labelled") << "corridor" << false << 0.3 << false << false;
+        QTest::newRow("ghost: flat") << "office" << true << 0.0 << true << false;
+        QTest::newRow("selected: wide outline") << "office" << false << 3.0 << true << true;
     }
     void unitProperties()
     {
@@ -52,8 +54,9 @@ private slots:
         QFETCH(bool, ghost);
         QFETCH(double, h);
         QFETCH(bool, labelled);
+        QFETCH(bool, selected);
         NavUnitShape unit { "r1", { square(8.5, 47.3) }, QColor(0x12, 0xAB, 0xEF), QColor(Qt::black),
-            QStringLiteral("1.04"), typeKey, ghost };
+            QStringLiteral("1.04"), typeKey, ghost, selected };
         const mapstyle::StyleProperties p = MapLibreSources::units({ unit }).at(0).properties;
         QCOMPARE(p.value(u"id"), StyleValue::fromString("r1"));
         QCOMPARE(p.value(u"fill"), StyleValue::fromString("#12ABEF"));
@@ -63,6 +66,8 @@ private slots:
         QCOMPARE(p.value(u"h"), StyleValue::fromNumber(h));
         QCOMPARE(p.value(u"b"), StyleValue::fromNumber(0));
         QCOMPARE(p.contains(u"label"), labelled);
+        QCOMPARE(
+            p.value(u"w"), selected ? StyleValue::fromNumber(NavUnitShape::kSelectedOutline) : StyleValue());
     }
 
     void routeLeavesOutLinesOfOnePoint()

@@ -244,11 +244,11 @@ private slots:
         QCOMPARE(layer(parchment, "road-casing")[QStringLiteral("paint")][QStringLiteral("line-opacity")]
                      .toDouble(),
             0.6);
-        QCOMPARE(layer(light, "units-line")[QStringLiteral("paint")][QStringLiteral("line-width")].toDouble(),
-            0.6);
-        QCOMPARE(
-            layer(parchment, "units-line")[QStringLiteral("paint")][QStringLiteral("line-width")].toDouble(),
-            1.1);
+        // The selected room's width ("w") where a unit has one, else the look's.
+        QCOMPARE(layer(light, "units-line")[QStringLiteral("paint")][QStringLiteral("line-width")],
+            QJsonValue(QJsonArray { "coalesce", QJsonArray { "get", "w" }, 0.6 }));
+        QCOMPARE(layer(parchment, "units-line")[QStringLiteral("paint")][QStringLiteral("line-width")],
+            QJsonValue(QJsonArray { "coalesce", QJsonArray { "get", "w" }, 1.1 }));
         QCOMPARE(layer(light, "buildings-fill")[QStringLiteral("paint")][QStringLiteral("fill-opacity")],
             QJsonValue(StyleDocument::zoomFade(0.08)));
         QCOMPARE(layer(parchment, "buildings-fill")[QStringLiteral("paint")][QStringLiteral("fill-opacity")],

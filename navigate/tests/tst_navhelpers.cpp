@@ -4,6 +4,7 @@
 // the search field's trims, merge and subtitle, and how a route is drawn (emphasis, footprints,
 // floor changes, route end, framing).
 #include "map/mappalette.h"
+#include "map/unitlabel.h"
 #include "navigate/browsefollow.h"
 #include "navigate/mapme.h"
 #include "navigate/navrouting.h"
@@ -393,27 +394,21 @@ private slots:
         }
         QCOMPARE(shape->fill.rgba(), fill.rgba());
         QCOMPARE(shape->stroke.rgba(), stroke.rgba());
-        QCOMPARE(shape->label, typeKey == QLatin1String("corridor") ? std::optional<QString>() : f.name);
+        QCOMPARE(
+            shape->label, typeKey == QLatin1String("corridor") ? std::optional<QString>() : unitLabel(f));
+        QCOMPARE(shape->selected, selected);
         QVERIFY(!shape->ghost);
         // The tint really changes something where it applies.
         if (study && tint && !selected && !onRoute)
             QVERIFY(shape->fill.rgba() != MapPalette::unitFill(typeKey, dark, parchment).rgba());
     }
 
-    void unitShapeLabels()
+    void unitShapeNone()
     {
-        NavFeature f = room(QStringLiteral("r2"), QStringLiteral("office"));
-        f.name.reset();
-        QCOMPARE(unitShape(f, {})->label, f.code);
-        f.code.reset();
-        QCOMPARE(unitShape(f, {})->label, std::optional<QString>());
-        f.typeKey = QStringLiteral("other");
-        f.name = QStringLiteral("Named");
-        QCOMPARE(unitShape(f, {})->label, std::optional<QString>());
-        NavFeature poi = f;
+        NavFeature poi = room(QStringLiteral("p"), QStringLiteral("office"));
         poi.kind = NavFeature::Kind::poi;
         QVERIFY(!unitShape(poi, {}));
-        NavFeature empty = f;
+        NavFeature empty = room(QStringLiteral("e"), QStringLiteral("office"));
         empty.polygons.clear();
         QVERIFY(!unitShape(empty, {}));
     }

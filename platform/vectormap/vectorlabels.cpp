@@ -27,23 +27,38 @@ QColor qcolor(const map::MapColor &c)
     return QColor::fromRgbF(c.red, c.green, c.blue, c.alpha);
 }
 
-/// Greedy word wrap at `width` pixels.
+/// Greedy word wrap at `width` pixels; a line break in the text always starts a new line.
 QStringList wrap(const QString &text, const QFontMetricsF &metrics, double width)
 {
     QStringList lines;
-    QString line;
-    for (const QString &word : text.split(u' ', Qt::SkipEmptyParts)) {
-        const QString candidate = line.isEmpty() ? word : line + u' ' + word;
-        if (!line.isEmpty() && metrics.horizontalAdvance(candidate) > width) {
-            lines << line;
-            line = word;
-        } else {
-            line = candidate;
+    for (const QString &paragraph : text.split(u'\n', Qt::SkipEmptyParts)) {
+        QString line;
+        for (const QString &word : paragraph.split(u' ', Qt::SkipEmptyParts)) {
+            const QString candidate = line.isEmpty() ? word : line + u' ' + word;
+            if (!line.isEmpty() && metrics.horizontalAdvance(candidate) > width) {
+                lines << line;
+                line = word;
+            } else {
+                line = candidate;
+            }
         }
+        if (!line.isEmpty())
+            lines << line;
     }
-    if (!line.isEmpty())
-        lines << line;
     return lines;
+}
+
+/// The text with its white space made single within each line and blank lines dropped; the
+/// line breaks a label asks for stay.
+QString simplifiedLines(const QString &text)
+{
+    QStringList lines;
+    for (const QString &line : text.split(u'\n')) {
+        const QString simple = line.simplified();
+        if (!simple.isEmpty())
+            lines << simple;
+    }
+    return lines.join(u'\n');
 }
 
 MapCoordinate ringMiddle(const mapstyle::StyleLine &ring)
@@ -175,6 +190,13 @@ bool fitsInside(const QRectF &box, const std::vector<MapCoordinate> &ring, const
     return true;
 }
 
+/// Whether `box` stays off every picture drawn over the map.
+bool clear(const QRectF &box, const std::vector<QRectF> &keepOut)
+{
+    return std::none_of(
+        keepOut.begin(), keepOut.end(), [&box](const QRectF &marker) { return marker.intersects(box); });
+}
+
 /// How far the picture's centre lies from the point for an anchor: "bottom" puts the label's
 /// lower edge on the point, so its centre half a height above.
 QPointF anchorShift(const QString &anchor, QSizeF size)
@@ -205,7 +227,7 @@ std::vector<VectorLabelSource> VectorLabels::sources(
         if (!layer.passes(f, zoom))
             continue;
         VectorLabelSource s;
-        s.look.text = paint.text(u"text-field", &f).simplified();
+        s.look.text = simplifiedLines(paint.text(u"text-field", &f));
         if (s.look.text.isEmpty())
             continue;
         const std::optional<mapstyle::StyleValue> font = paint.value(u"text-font", &f);
@@ -262,7 +284,8 @@ std::vector<VectorLabelSource> VectorLabels::sources(
 
 std::vector<VectorPlacedLabel> VectorLabels::place(
     const std::vector<const std::vector<VectorLabelSource> *> &layers, const map::MapCamera &camera,
-    VectorLabelPictures &pictures, qreal devicePixelRatio, const std::vector<QRectF> &keepOut)
+    VectorLabelPictures &pictures, qreal devicePixelRatio, const std::vector<QRectF> &keepOut,
+    std::vector<VectorPlacedLabel> *yielded)
 {
     struct Pending
     {
@@ -272,6 +295,7 @@ std::vector<VectorPlacedLabel> VectorLabels::place(
         QPointF centreOffset;
         QRectF box;
         QImage picture;
+        QString text; ///< the text shown when it is not the whole of the source's
     };
     std::vector<Pending> pending;
     std::vector<mapstyle::SymbolCandidate> candidates;
@@ -315,14 +339,36 @@ std::vector<VectorPlacedLabel> VectorLabels::place(
                             .contains(*at))
                     continue;
                 p.coordinate = s->anchor;
-                p.centreOffset = anchorShift(s->textAnchor, size) + s->offsetEms * s->look.size;
-                p.box = QRectF(*at + p.centreOffset - QPointF(size.width() / 2, size.height() / 2), size);
-                if (!s->area.empty() && !fitsInside(p.box, s->area, camera))
+                const auto boxFor = [&](const QImage &picture) {
+                    const QSizeF sized = picture.deviceIndependentSize();
+                    p.centreOffset = anchorShift(s->textAnchor, sized) + s->offsetEms * s->look.size;
+                    return QRectF(
+                        *at + p.centreOffset - QPointF(sized.width() / 2, sized.height() / 2), sized);
+                };
+                p.box = boxFor(p.picture);
+                const bool fits = s->area.empty() || fitsInside(p.box, s->area, camera);
+                const qsizetype lineBreak = s->look.text.indexOf(u'\n');
+                if (!fits && lineBreak < 0)
                     continue;
+                if (!(fits && clear(p.box, keepOut)) && lineBreak >= 0 && !s->area.empty()) {
+                    // A polygon's label whose lines do not all fit, or would touch a marker,
+                    // tries its first line (a room's code without its name) before it is left out.
+                    VectorLabelLook first = s->look;
+                    first.text.truncate(lineBreak);
+                    p.picture = pictures.picture(first, devicePixelRatio);
+                    p.text = first.text;
+                    p.box = boxFor(p.picture);
+                    if (!fitsInside(p.box, s->area, camera))
+                        continue;
+                }
             }
-            if (std::any_of(keepOut.begin(), keepOut.end(),
-                    [&p](const QRectF &marker) { return marker.intersects(p.box); }))
+            if (!clear(p.box, keepOut)) {
+                if (yielded) {
+                    yielded->push_back({ p.text.isNull() ? s->look.text : p.text, p.picture, p.coordinate,
+                        p.rotation, p.centreOffset });
+                }
                 continue;
+            }
             mapstyle::SymbolCandidate c;
             c.text = mapstyle::SymbolBox { p.box, s->padding, s->allowOverlap, s->ignorePlacement, false };
             c.sortKey = double(candidates.size());
@@ -339,8 +385,8 @@ std::vector<VectorPlacedLabel> VectorLabels::place(
     for (std::size_t i = 0; i < shown.size(); ++i) {
         if (!shown[i].text)
             continue;
-        out.push_back({ pending[i].source->look.text, pending[i].picture, pending[i].coordinate,
-            pending[i].rotation, pending[i].centreOffset });
+        out.push_back({ pending[i].text.isNull() ? pending[i].source->look.text : pending[i].text,
+            pending[i].picture, pending[i].coordinate, pending[i].rotation, pending[i].centreOffset });
     }
     return out;
 }

@@ -73,7 +73,7 @@ struct VectorLabelSource
 /// degrees clockwise on screen.
 struct VectorPlacedLabel
 {
-    QString text;
+    QString text; ///< as shown: a polygon's first line alone where the whole did not fit
     QImage picture;
     map::MapCoordinate coordinate;
     double rotation = 0;
@@ -86,7 +86,8 @@ struct VectorPlacedLabel
 /// with "line" placement, along them), and placement for a camera by the style engine's symbol
 /// placement (layers top-most first, each layer's labels by "symbol-sort-key"; a label shows
 /// only where it overlaps no label placed before it, unless it allows overlap; a polygon's label
-/// only where it fits inside the polygon on screen). Labels along a
+/// only where it fits inside the polygon on screen, else its first line alone where that fits,
+/// else none). A line break in "text-field" always starts a new line. Labels along a
 /// line go on the longest segment on screen the text fits, turned to it and kept upright.
 struct VectorLabels
 {
@@ -95,10 +96,13 @@ struct VectorLabels
         const mapstyle::StyleLayer &layer, const std::vector<mapstyle::StyleFeature> &features, double zoom);
 
     /// `layers` top-most first. `keepOut` (view points) are the pictures drawn over the map
-    /// (the own position, pins, badges): a label that would touch one yields and is left out.
+    /// (the own position, pins, badges): a label that would touch one yields and is left out;
+    /// those go to `yielded` when given (where they would have shown), so the caller knows a
+    /// marker moving off them frees them.
     [[nodiscard]] static std::vector<VectorPlacedLabel> place(
         const std::vector<const std::vector<VectorLabelSource> *> &layers, const map::MapCamera &camera,
-        VectorLabelPictures &pictures, qreal devicePixelRatio, const std::vector<QRectF> &keepOut = {});
+        VectorLabelPictures &pictures, qreal devicePixelRatio, const std::vector<QRectF> &keepOut = {},
+        std::vector<VectorPlacedLabel> *yielded = nullptr);
 };
 
 } // namespace qvn::vectormap

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/vectormap/vectormapitem.h"
 
+#include "platform/map/linelabelplacement.h"
 #include "platform/map/maphittest.h"
 #include "platform/map/mapview.h"
 #include "platform/map/webmercator.h"
@@ -17,6 +18,7 @@
 #include <QQuickWindow>
 #include <QSGSimpleRectNode>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 namespace qvn::vectormap {
@@ -384,7 +386,58 @@ std::vector<QRectF> VectorMapItem::markerBoxes(const map::MapCamera &camera) con
         const QSizeF size = a->image.deviceIndependentSize();
         boxes.push_back(QRectF(*at + a->centreOffset - QPointF(size.width() / 2, size.height() / 2), size));
     }
+    for (const auto &[item, at] : m_placedItems) {
+        if (item && item->isVisible())
+            boxes.push_back(itemBox(item, at, camera));
+    }
     return boxes;
+}
+
+QRectF VectorMapItem::annotationBox(map::MapAnnotationId id, const map::MapCamera &camera) const
+{
+    const std::optional<map::MapAnnotation> a = m_top->annotation(id);
+    if (!a || a->image.isNull())
+        return {};
+    const std::optional<QPointF> at = camera.pointForCoordinate(a->coordinate);
+    if (!at)
+        return {};
+    const QSizeF size = a->image.deviceIndependentSize();
+    return QRectF(*at + a->centreOffset - QPointF(size.width() / 2, size.height() / 2), size);
+}
+
+QRectF VectorMapItem::itemBox(const QQuickItem *item, MapCoordinate at, const map::MapCamera &camera) const
+{
+    const std::optional<QPointF> p = camera.pointForCoordinate(at);
+    if (!item || !p)
+        return {};
+    const double side = std::min({ item->width(), item->height(), kItemKeepOutSide });
+    return QRectF(*p - QPointF(side / 2, side / 2), QSizeF(side, side));
+}
+
+void VectorMapItem::markerMoved(const QRectF &before, const QRectF &after)
+{
+    if (!m_styleLoaded || before == after || (m_shownLabels.empty() && m_yieldedLabels.empty()))
+        return;
+    const map::MapCamera camera = m_ground->camera();
+    const auto boxOf = [&camera](const VectorPlacedLabel &label) {
+        const std::optional<QPointF> p = camera.pointForCoordinate(label.coordinate);
+        return p ? map::rotatedLabelBounds(
+                   *p + label.centreOffset, label.picture.deviceIndependentSize(), label.rotation)
+                 : QRectF();
+    };
+    // Only a move that changes what yields places the labels again: a dot walking along a
+    // corridor, or standing on a label that yielded to it, costs one test per label and frame,
+    // not a placement.
+    const bool covers = !after.isEmpty()
+        && std::any_of(m_shownLabels.begin(), m_shownLabels.end(),
+            [&](const VectorPlacedLabel &label) { return boxOf(label).intersects(after); });
+    const bool frees = !before.isEmpty()
+        && std::any_of(m_yieldedLabels.begin(), m_yieldedLabels.end(), [&](const VectorPlacedLabel &label) {
+               const QRectF box = boxOf(label);
+               return box.intersects(before) && !box.intersects(after);
+           });
+    if (covers || frees)
+        placeLabels();
 }
 
 void VectorMapItem::placeLabels()
@@ -397,8 +450,10 @@ void VectorMapItem::placeLabels()
     if (layers.empty() && m_labelIds.isEmpty())
         return;
     const map::MapCamera camera = m_ground->camera();
-    const std::vector<VectorPlacedLabel> placed
-        = VectorLabels::place(layers, camera, m_pictures, devicePixelRatio(), markerBoxes(camera));
+    m_yieldedLabels.clear();
+    const std::vector<VectorPlacedLabel> placed = VectorLabels::place(
+        layers, camera, m_pictures, devicePixelRatio(), markerBoxes(camera), &m_yieldedLabels);
+    m_shownLabels = placed;
     for (map::MapAnnotationId id : std::as_const(m_labelIds))
         m_top->removeAnnotation(id);
     m_labelIds.clear();
@@ -609,14 +664,22 @@ void VectorMapItem::removeAnnotations(const QList<map::MapAnnotationId> &ids)
 
 void VectorMapItem::updateAnnotation(map::MapAnnotationId id, const map::MapAnnotation &annotation)
 {
-    if (!isOwnPicture(id))
-        m_top->updateAnnotation(id, annotation);
+    if (isOwnPicture(id))
+        return;
+    const map::MapCamera camera = m_ground->camera();
+    const QRectF before = annotationBox(id, camera);
+    m_top->updateAnnotation(id, annotation);
+    markerMoved(before, annotationBox(id, camera));
 }
 
 void VectorMapItem::moveAnnotation(map::MapAnnotationId id, MapCoordinate coordinate)
 {
-    if (!isOwnPicture(id))
-        m_top->moveAnnotation(id, coordinate);
+    if (isOwnPicture(id))
+        return;
+    const map::MapCamera camera = m_ground->camera();
+    const QRectF before = annotationBox(id, camera);
+    m_top->moveAnnotation(id, coordinate);
+    markerMoved(before, annotationBox(id, camera));
 }
 
 QList<map::MapAnnotationId> VectorMapItem::annotationIds() const
@@ -635,11 +698,34 @@ std::optional<map::MapAnnotation> VectorMapItem::annotation(map::MapAnnotationId
 
 void VectorMapItem::placeItem(QQuickItem *item, MapCoordinate coordinate)
 {
+    if (!item || !coordinate.isValid()) {
+        m_top->placeItem(item, coordinate); // which tells what was wrong
+        return;
+    }
+    const map::MapCamera camera = m_ground->camera();
+    m_placedItems.removeIf([](const auto &placed) { return !placed.first; });
+    auto it = std::find_if(m_placedItems.begin(), m_placedItems.end(),
+        [item](const auto &placed) { return placed.first == item; });
+    QRectF before;
+    if (it == m_placedItems.end()) {
+        m_placedItems.append({ item, coordinate });
+    } else {
+        before = itemBox(item, it->second, camera);
+        it->second = coordinate;
+    }
     m_top->placeItem(item, coordinate);
+    markerMoved(before, item->isVisible() ? itemBox(item, coordinate, camera) : QRectF());
 }
 
 void VectorMapItem::releaseItem(QQuickItem *item)
 {
+    const auto it = std::find_if(m_placedItems.begin(), m_placedItems.end(),
+        [item](const auto &placed) { return placed.first == item; });
+    if (it != m_placedItems.end()) {
+        const QRectF before = itemBox(item, it->second, m_ground->camera());
+        m_placedItems.erase(it);
+        markerMoved(before, {});
+    }
     m_top->releaseItem(item);
 }
 

@@ -83,6 +83,9 @@ public:
     [[nodiscard]] std::optional<map::MapAnnotation> annotation(map::MapAnnotationId id) const override;
     void placeItem(QQuickItem *item, MapCoordinate coordinate) override;
     void releaseItem(QQuickItem *item) override;
+    /// Labels keep out of the square of this side (points) around a placed item's centre:
+    /// the own position's dot and ring, not its see-through heading cone.
+    static constexpr double kItemKeepOutSide = 40;
     /// An empty item over the whole map, above labels and annotations.
     [[nodiscard]] QQuickItem *overlayParent() const override { return m_overlay; }
 
@@ -173,8 +176,15 @@ private:
     /// Rebuilds the layers that draw from `sourceId`, and the labels when one of them is a symbol layer.
     void refreshSource(const QString &sourceId);
     void placeLabels();
-    /// The pictures over the map other than labels, in view points for `camera`.
+    /// The pictures over the map other than labels, in view points for `camera`: annotations'
+    /// images and the middle of each placed item (`kItemKeepOutSide`).
     [[nodiscard]] std::vector<QRectF> markerBoxes(const map::MapCamera &camera) const;
+    /// Places the labels again when a picture over the map moved from `before` onto a shown
+    /// label or off a label that yielded to it (boxes in view points; empty for none).
+    void markerMoved(const QRectF &before, const QRectF &after);
+    [[nodiscard]] QRectF annotationBox(map::MapAnnotationId id, const map::MapCamera &camera) const;
+    [[nodiscard]] QRectF itemBox(
+        const QQuickItem *item, MapCoordinate at, const map::MapCamera &camera) const;
     void syncMirrors();
     void moveCamera(map::MapCamera target, double seconds);
     void onTick(double timestamp, double targetTimestamp);
@@ -206,6 +216,10 @@ private:
     QSet<map::MapAnnotationId> m_circleIds; ///< every circle layer's discs
 
     QStringList m_labelTexts;
+    std::vector<VectorPlacedLabel> m_shownLabels; ///< as last placed
+    std::vector<VectorPlacedLabel> m_yieldedLabels; ///< left out for a picture over them
+    /// Items placed on the map (the own position), with where they stand.
+    QList<std::pair<QPointer<QQuickItem>, MapCoordinate>> m_placedItems;
 
     QPointer<FrameTicker> m_ticker;
     FrameTicker *m_ownTicker = nullptr;

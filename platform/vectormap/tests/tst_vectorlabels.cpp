@@ -147,6 +147,51 @@ private slots:
         QCOMPARE(placed.size(), std::size_t(shown ? 1 : 0));
     }
 
+    /// A room label of two lines (code, then name) shows whole where it fits inside the room,
+    /// its first line alone where only that fits or where the whole would touch a marker, else
+    /// not at all; what yields to a marker is reported.
+    void twoLineLabelsFallBackToTheirFirstLine_data()
+    {
+        QTest::addColumn<double>("width"); // metres east-west, 8 m north-south
+        QTest::addColumn<QRectF>("marker"); // view points; the label sits at the view's middle
+        QTest::addColumn<QString>("shown"); // "" for none
+        QTest::addColumn<int>("yielded");
+        const QString whole = QStringLiteral("HG E.17\nLecture Hall Euler");
+        QTest::newRow("wide room") << 24.0 << QRectF() << whole << 0;
+        QTest::newRow("narrow room") << 14.0 << QRectF() << "HG E.17" << 0;
+        QTest::newRow("too narrow") << 1.5 << QRectF() << "" << 0;
+        QTest::newRow("marker on the name line") << 24.0 << QRectF(150, 431, 90, 4) << "HG E.17" << 0;
+        QTest::newRow("marker on the code") << 24.0 << QRectF(190, 410, 8, 8) << "" << 1;
+    }
+    void twoLineLabelsFallBackToTheirFirstLine()
+    {
+        QFETCH(double, width);
+        QFETCH(QRectF, marker);
+        QFETCH(QString, shown);
+        QFETCH(int, yielded);
+        VectorLabelSource s;
+        s.look.text = QStringLiteral("HG E.17\nLecture Hall Euler");
+        s.look.size = 11;
+        s.look.maxWidth = 10;
+        s.anchor = centre;
+        const double w = width / 2;
+        s.area = { at(-w, -4), at(w, -4), at(w, 4), at(-w, 4), at(-w, -4) };
+        VectorLabelPictures pictures;
+        const std::vector<VectorLabelSource> sources { s };
+        std::vector<QRectF> keepOut;
+        if (!marker.isNull())
+            keepOut.push_back(marker);
+        std::vector<VectorPlacedLabel> left;
+        const auto placed = VectorLabels::place({ &sources }, camera(), pictures, 1, keepOut, &left);
+        QCOMPARE(placed.empty() ? QString() : placed.front().text, shown);
+        QCOMPARE(int(left.size()), yielded);
+        if (!placed.empty()) {
+            // Two lines stand one above the other, not side by side.
+            const QSizeF size = placed.front().picture.deviceIndependentSize();
+            QCOMPARE(size.height() > 2 * 11, shown.contains(u'\n'));
+        }
+    }
+
     /// Labels collide: of two at the same point only the one placed first (the upper layer's,
     /// then the smaller sort key) shows, unless the later one allows overlap. Pictures are drawn
     /// once per look.

@@ -497,6 +497,46 @@ private slots:
         QVERIFY(m_map->annotationIds().isEmpty()); // labels are no annotations of the owner
     }
 
+    /// A label yields to a picture moved onto it and comes back when the picture moves off,
+    /// for the own position (an item placed on the map) as for a marker annotation.
+    void labelsYieldToMovingMarkers_data()
+    {
+        QTest::addColumn<bool>("item");
+        QTest::newRow("own position item") << true;
+        QTest::newRow("marker annotation") << false;
+    }
+    void labelsYieldToMovingMarkers()
+    {
+        QFETCH(bool, item);
+        loadStyle();
+        writeRooms();
+        const MapCoordinate away = at(5, 5), onLabel = at(-3, 0);
+        QQuickItem dot;
+        dot.setSize({ 70, 70 });
+        map::MapAnnotationId id = 0;
+        const auto moveTo = [&](MapCoordinate to) {
+            if (item) {
+                m_map->placeItem(&dot, to);
+            } else if (id == 0) {
+                map::MapAnnotation a;
+                a.coordinate = to;
+                a.image = QImage(24, 24, QImage::Format_ARGB32_Premultiplied);
+                a.image.fill(Qt::blue);
+                id = m_map->addAnnotations({ a }).value(0);
+            } else {
+                m_map->moveAnnotation(id, to);
+            }
+        };
+        moveTo(away);
+        QCOMPARE(m_map->labelsShown(), QStringList { "Room A" });
+        moveTo(onLabel);
+        QVERIFY(m_map->labelsShown().isEmpty());
+        moveTo(away);
+        QCOMPARE(m_map->labelsShown(), QStringList { "Room A" });
+        if (item)
+            m_map->releaseItem(&dot);
+    }
+
     /// An owner's source and layers added to the loaded style: a wide red line below the
     /// style's blue path, discs filtered by "state" over the rooms; a refused layer changes
     /// nothing.
