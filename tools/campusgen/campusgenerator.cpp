@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <map>
 
 namespace qvn::campus {
@@ -71,7 +72,15 @@ struct BuildingPlan
     QString cafeName; // a small second food place on the ground floor, when set
     QString cafeId;
     bool library = false;
+    // A courtyard building: the wing above is its south wing; cross wings this wide close it
+    // at both ends and a north wing of the same section runs parallel, round a courtyard.
+    double crossWingWidth = 0; // 0: a plain corridor building
+    double outerDepth = 0; // north-south size of a courtyard building
+    bool singleLoadedCrossWings = false; // cross-wing corridors run along the courtyard, rooms outside
     [[nodiscard]] double depth() const { return 2 * roomDepth + kCorridorWidthM; }
+    [[nodiscard]] bool courtyard() const { return crossWingWidth > 0; }
+    [[nodiscard]] double outerWidth() const { return width + 2 * crossWingWidth; }
+    [[nodiscard]] double outerHeight() const { return courtyard() ? outerDepth : depth(); }
 };
 
 struct RoomSpec
@@ -236,6 +245,11 @@ private:
         hg.roomDepth = roundTo(rng.uniform(7.5, 8.5), 0.1);
         hg.cafeName = QStringLiteral("Café Lindenhof");
         hg.cafeId = QStringLiteral("cafe-lindenhof");
+        // The cross wings make the main building about 100 m long; drawn from a stream of their
+        // own so that every draw above and after stays as it was.
+        CampusRandom courtyardRng = CampusRandom(m_seed).fork(3);
+        hg.crossWingWidth = roundTo(std::max(14.0, (100 - hg.width) / 2), 0.5);
+        hg.outerDepth = roundTo(courtyardRng.uniform(56, 62), 0.5);
         plans.append(hg);
 
         BuildingPlan nw;
@@ -247,6 +261,9 @@ private:
         nw.width = roundTo(rng.uniform(54, 64), 0.5);
         nw.roomDepth = roundTo(rng.uniform(7.0, 8.0), 0.1);
         nw.flavour = Flavour::Science;
+        nw.crossWingWidth = 8;
+        nw.outerDepth = roundTo(courtyardRng.uniform(48, 54), 0.5);
+        nw.singleLoadedCrossWings = true;
         plans.append(nw);
 
         BuildingPlan fo;
@@ -261,6 +278,9 @@ private:
         fo.canteenName = QStringLiteral("Mensa Forum");
         fo.canteenId = QStringLiteral("mensa-forum");
         fo.library = true;
+        fo.crossWingWidth = 10;
+        fo.outerDepth = roundTo(courtyardRng.uniform(52, 56), 0.5);
+        fo.singleLoadedCrossWings = true;
         plans.append(fo);
 
         QStringList taken { hg.code, nw.code, fo.code };
@@ -298,7 +318,7 @@ private:
     {
         double maxW = 0, maxD = 0;
         for (const BuildingPlan &p : plans)
-            maxW = std::max(maxW, p.width), maxD = std::max(maxD, p.depth());
+            maxW = std::max(maxW, p.outerWidth()), maxD = std::max(maxD, p.outerHeight());
         const int cols = int(std::ceil(std::sqrt(double(plans.size()))));
         const int rows = int((plans.size() + cols - 1) / cols);
         m_cellW = maxW + kGapM;
@@ -310,9 +330,15 @@ private:
         m_rows = rows;
 
         for (qsizetype i = 0; i < plans.size(); ++i) {
+            const BuildingPlan &p = plans[i];
             const int col = int(i % cols);
             const int row = int(i / cols);
-            buildBuilding(plans[i], int(i), m_x0 + col * m_cellW, m_y0 + row * m_cellH, col);
+            // Smaller buildings stand in the middle of their plot, so the open space between
+            // neighbours is shared out rather than piled up on one side.
+            const double spareX = roundTo((maxW - p.outerWidth()) / 2, 0.5);
+            const double spareY = roundTo((maxD - p.outerHeight()) / 2, 0.5);
+            buildBuilding(p, int(i), m_x0 + col * m_cellW + spareX + p.crossWingWidth,
+                m_y0 + row * m_cellH + spareY, col);
         }
         buildOutdoor();
     }
@@ -402,8 +428,12 @@ private:
         b.name = plan.name;
         b.aliases = plan.aliases;
         b.address = plan.address;
-        b.center = at(bx + W / 2, by + D / 2);
-        b.footprint = ring(Rect { bx, by, bx + W, by + D });
+        const Rect outline { bx - plan.crossWingWidth, by, bx + W + plan.crossWingWidth,
+            by + plan.outerHeight() };
+        b.center = at(outline.cx(), outline.cy());
+        b.footprint = ring(outline);
+        if (plan.courtyard())
+            b.courtyard = ring(Rect { bx, by + D, bx + W, by + plan.outerDepth - D });
         b.groundElevationM = roundTo(kGroundElevationM + rng.uniform(-1.5, 1.5), 0.1);
         b.storeyHeightM = roundTo(rng.uniform(3.8, 4.4), 0.1);
 
@@ -530,10 +560,22 @@ private:
                 below[s] = unitNode;
             }
 
-            if (lvl.verticalOrder == 0)
-                addEntrances(plan, ctx, bx, by, W, col, lrng);
+            // The courtyard wings draw from a stream of their own: the wing above stays as it was.
+            CampusRandom crng = CampusRandom(m_seed).fork(3000 + quint64(index) * 64 + quint64(k));
+            QList<CorridorPiece> pieces;
+            QList<WingRoom> wingRooms;
+            if (plan.courtyard())
+                planCourtyard(plan, ctx, bx, by, crng, pieces, wingRooms);
+
+            if (lvl.verticalOrder == 0) {
+                const double cw = plan.crossWingWidth;
+                addEntrances(plan, ctx, bx - cw, by, W + 2 * cw, col, lrng);
+            }
             addPois(plan, ctx, bx, by, W, lrng);
             addBeacons(plan, ctx, beaconMajor, bx, by, W, D, lrng);
+            for (const WingRoom &w : std::as_const(wingRooms))
+                addWingRoom(plan, lvl, pieces[w.piece], w, ++number, crng);
+            addPieceBeacons(plan, lvl, pieces, beaconMajor, crng);
         }
         m_d.shafts.append(shaftRecords);
     }
@@ -664,10 +706,22 @@ private:
     void addRoom(const BuildingPlan &plan, const LevelCtx &ctx, RoomKind kind, const Rect &r, int number,
         int &hall, CampusRandom &rng)
     {
-        const CampusLevel &lvl = *ctx.level;
         const bool north = r.y0 >= ctx.corridor.y1 - 1e-9;
         // The café is the canteen in the north band; the main canteen sits in the south band.
         const bool cafe = kind == RoomKind::Canteen && north;
+        const double wallY = north ? ctx.corridor.y1 : ctx.corridor.y0;
+        placeRoom(
+            plan, *ctx.level, ctx.corridorId, kind, r, { r.cx(), wallY }, 90,
+            [&] { return nearestCorridorNode(ctx, r.cx()); }, number, hall, cafe, rng);
+    }
+
+    // A room with its door at `door` on the wall it shares with corridor `corridorId`
+    // (`wallBearing` 90 for walls running east-west, 0 for north-south), the door joined to the
+    // corridor node `corridorNode` gives.
+    void placeRoom(const BuildingPlan &plan, const CampusLevel &lvl, const QString &corridorId, RoomKind kind,
+        const Rect &r, CampusXY doorAt, double wallBearing, const std::function<qint64()> &corridorNode,
+        int number, int &hall, bool cafe, CampusRandom &rng)
+    {
         CampusRoom room;
         const QString num = QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
         room.id = lvl.id + u'.' + num;
@@ -685,25 +739,258 @@ private:
         if (kind == RoomKind::Canteen)
             room.canteenId = cafe ? plan.cafeId : plan.canteenId;
 
-        const double wallY = north ? ctx.corridor.y1 : ctx.corridor.y0;
-        const qint64 doorNode = addNode(r.cx(), wallY, lvl.id, NodeRole::Door, room.id);
+        const qint64 doorNode = addNode(doorAt.x, doorAt.y, lvl.id, NodeRole::Door, room.id);
         const qint64 roomNode = addNode(r.cx(), r.cy(), lvl.id, NodeRole::Room, room.id);
         room.nodeId = roomNode;
-        addEdge(nearestCorridorNode(ctx, r.cx()), doorNode, EdgeKind::Corridor, rng);
+        addEdge(corridorNode(), doorNode, EdgeKind::Corridor, rng);
         addEdge(doorNode, roomNode, EdgeKind::RoomAccess, rng, room.id, room.access);
 
         CampusDoor door;
         door.id = room.id + QStringLiteral(".D");
         door.roomId = room.id;
-        door.corridorId = ctx.corridorId;
+        door.corridorId = corridorId;
         door.levelId = lvl.id;
-        door.pos = at(r.cx(), wallY);
+        door.pos = at(doorAt.x, doorAt.y);
         const bool wide = kind == RoomKind::Lecture || kind == RoomKind::Canteen || kind == RoomKind::Library;
         door.widthM = wide ? 1.8 : 0.9;
-        door.wallBearingDeg = 90; // corridor walls run east-west
+        door.wallBearingDeg = wallBearing;
         door.nodeId = doorNode;
         m_d.doors.append(door);
         m_d.rooms.append(room);
+    }
+
+    // ---- courtyard wings -----------------------------------------------------------------------
+
+    // One straight corridor area of the courtyard ring: its rectangle, whether it runs north-south,
+    // and its centre-line nodes in order along it.
+    struct CorridorPiece
+    {
+        QString id;
+        Rect rect;
+        bool vertical = false;
+        QList<double> along; // x (or y when vertical) of each node
+        QList<qint64> nodes;
+        [[nodiscard]] double centre() const { return vertical ? rect.cx() : rect.cy(); }
+        [[nodiscard]] qint64 nearest(double v) const
+        {
+            qsizetype best = 0;
+            for (qsizetype i = 1; i < along.size(); ++i) {
+                if (std::abs(along[i] - v) < std::abs(along[best] - v))
+                    best = i;
+            }
+            return nodes[best];
+        }
+    };
+
+    struct WingRoom
+    {
+        RoomKind kind;
+        Rect rect;
+        qsizetype piece; // the corridor its door opens on
+        bool lowSide; // the door is on the piece's south (or west) wall
+    };
+
+    // Rooms of the wings, drawn over one run [start, end) along a corridor piece.
+    static QList<BandRoom> fillRun(double start, double end, const QList<RoomSpec> &pool, CampusRandom &rng)
+    {
+        QList<BandRoom> out;
+        double x = start;
+        while (end - x >= kMinRoomWidthM) {
+            const RoomSpec spec = pool[rng.intIn(0, int(pool.size()) - 1)];
+            double w = roundTo(rng.uniform(spec.minW, spec.maxW), 0.1);
+            if (end - x - w < kMinRoomWidthM)
+                w = end - x;
+            out.append({ spec.kind, x, x + w });
+            x += w;
+        }
+        if (x < end && !out.isEmpty())
+            out.last().x1 = end;
+        return out;
+    }
+
+    // The courtyard ring of one level: halls from the wing's corridor ends out to the entrances,
+    // a spine up each cross wing and a corridor the length of the north wing, every piece with
+    // its centre-line nodes; the rooms on them are planned here and placed by addWingRoom.
+    void planCourtyard(const BuildingPlan &plan, LevelCtx &ctx, double bx, double by, CampusRandom &rng,
+        QList<CorridorPiece> &pieces, QList<WingRoom> &rooms)
+    {
+        const CampusLevel &lvl = *ctx.level;
+        const double W = plan.width, D = plan.depth(), cw = plan.crossWingWidth;
+        const double top = by + plan.outerDepth;
+        const double sy0 = ctx.corridor.y0, sy1 = ctx.corridor.y1;
+        const double ny0 = top - D + plan.roomDepth, ny1 = ny0 + kCorridorWidthM;
+        const double half = kCorridorWidthM / 2;
+        // Double-loaded cross wings have their corridor down the middle; single-loaded ones
+        // along the courtyard, with rooms on the outer side only.
+        const double spineInset = plan.singleLoadedCrossWings ? half : cw / 2;
+        const double wx = bx - spineInset, ex = bx + W + spineInset;
+        const QString base = lvl.id + QStringLiteral(".C");
+        pieces = {
+            { base + u'2', Rect { bx - cw, sy0, bx, sy1 }, false, {}, {} },
+            { base + u'3', Rect { wx - half, sy1, wx + half, ny0 }, true, {}, {} },
+            { base + u'4', Rect { bx - cw, ny0, bx + W + cw, ny1 }, false, {}, {} },
+            { base + u'5', Rect { ex - half, sy1, ex + half, ny0 }, true, {}, {} },
+            { base + u'6', Rect { bx + W, sy0, bx + W + cw, sy1 }, false, {}, {} },
+        };
+        enum { WestHall, WestSpine, North, EastSpine, EastHall };
+
+        QList<RoomSpec> pool;
+        if (lvl.verticalOrder < 0) {
+            pool = { { RoomKind::Lab, 8, 10 }, { RoomKind::Other, 4, 6 }, { RoomKind::Office, 3.6, 4.4 } };
+        } else {
+            switch (plan.flavour) {
+            case Flavour::Teaching:
+                pool = { { RoomKind::Seminar, 6, 8 }, { RoomKind::Seminar, 6, 8 },
+                    { RoomKind::Office, 3.6, 4.4 }, { RoomKind::Office, 3.6, 4.4 },
+                    { RoomKind::Study, 6, 9 } };
+                break;
+            case Flavour::Science:
+                pool = { { RoomKind::Lab, 8, 10 }, { RoomKind::Lab, 8, 10 }, { RoomKind::Seminar, 6, 8 },
+                    { RoomKind::Office, 3.6, 4.4 } };
+                break;
+            case Flavour::Forum:
+                pool = { { RoomKind::Study, 6, 9 }, { RoomKind::Study, 6, 9 }, { RoomKind::Seminar, 6, 8 },
+                    { RoomKind::Office, 3.6, 4.4 } };
+                break;
+            }
+        }
+        const auto run = [&](qsizetype piece, bool lowSide, double start, double end, double a, double b) {
+            if (b - a < kMinRoomWidthM)
+                return; // the corridor side of a single-loaded wing
+            const bool vertical = pieces[piece].vertical;
+            for (const BandRoom &r : fillRun(start, end, pool, rng)) {
+                const Rect rect = vertical ? Rect { a, r.x0, b, r.x1 } : Rect { r.x0, a, r.x1, b };
+                rooms.append({ r.kind, rect, piece, lowSide });
+            }
+        };
+        run(WestHall, true, bx - cw, bx, by, sy0);
+        run(EastHall, true, bx + W, bx + W + cw, by, sy0);
+        run(WestSpine, true, sy1, ny0, bx - cw, wx - half);
+        run(WestSpine, false, sy1, ny0, wx + half, bx);
+        run(EastSpine, true, sy1, ny0, bx + W, ex - half);
+        run(EastSpine, false, sy1, ny0, ex + half, bx + W + cw);
+        run(North, true, bx, bx + W, top - D, ny0);
+        run(North, false, bx - cw, bx + W + cw, ny1, top);
+
+        // Centre-line nodes: a regular step, one in front of every door, and the junctions.
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            CorridorPiece &p = pieces[i];
+            const double lo = p.vertical ? p.rect.y0 : p.rect.x0, hi = p.vertical ? p.rect.y1 : p.rect.x1;
+            QList<double> at;
+            if (p.vertical) {
+                for (double v = lo + 2.0; v < hi - 1.0; v += kCorridorStepM)
+                    at.append(v);
+            } else {
+                for (double v = lo + 1.0; v < hi - 0.5; v += kCorridorStepM)
+                    at.append(v);
+                at.append(hi - 1.0);
+            }
+            for (const WingRoom &r : std::as_const(rooms)) {
+                if (r.piece == i)
+                    at.append(p.vertical ? r.rect.cy() : r.rect.cx());
+            }
+            if (i == WestHall || i == North)
+                at.append(wx);
+            if (i == EastHall || i == North)
+                at.append(ex);
+            std::sort(at.begin(), at.end());
+            CorridorRoomArea area { p.id, p.rect };
+            addCorridorArea(plan, lvl, area);
+            qint64 prev = 0;
+            for (double v : std::as_const(at)) {
+                if (!p.along.isEmpty() && v - p.along.last() < 0.5)
+                    continue;
+                const qint64 id = p.vertical ? addNode(p.centre(), v, lvl.id, NodeRole::Corridor, p.id)
+                                             : addNode(v, p.centre(), lvl.id, NodeRole::Corridor, p.id);
+                if (prev)
+                    addEdge(prev, id, EdgeKind::Corridor, rng);
+                p.along.append(v);
+                p.nodes.append(id);
+                prev = id;
+            }
+        }
+        // Join the pieces into a ring with the wing's corridor.
+        addEdge(pieces[WestHall].nodes.last(), ctx.corridorNodes.first(), EdgeKind::Corridor, rng);
+        addEdge(ctx.corridorNodes.last(), pieces[EastHall].nodes.first(), EdgeKind::Corridor, rng);
+        for (qsizetype spine : { qsizetype(WestSpine), qsizetype(EastSpine) }) {
+            const CorridorPiece &s = pieces[spine];
+            const CorridorPiece &hall = pieces[spine == WestSpine ? WestHall : EastHall];
+            addEdge(hall.nearest(s.centre()), s.nodes.first(), EdgeKind::Corridor, rng);
+            addEdge(s.nodes.last(), pieces[North].nearest(s.centre()), EdgeKind::Corridor, rng);
+        }
+        // The entrances now open at the ends of the halls.
+        for (const CorridorPiece &hall : { pieces[WestHall], pieces[EastHall] }) {
+            for (qsizetype i = 0; i < hall.along.size(); ++i) {
+                ctx.corridorXs.append(hall.along[i]);
+                ctx.corridorNodes.append(hall.nodes[i]);
+            }
+        }
+    }
+
+    struct CorridorRoomArea
+    {
+        QString id;
+        Rect rect;
+    };
+
+    void addCorridorArea(const BuildingPlan &plan, const CampusLevel &lvl, const CorridorRoomArea &a)
+    {
+        CampusRoom corridor;
+        corridor.id = a.id;
+        corridor.levelId = lvl.id;
+        corridor.building = plan.code;
+        corridor.kind = RoomKind::Corridor;
+        corridor.name = QStringLiteral("Corridor");
+        corridor.useType = useTypeOf(RoomKind::Corridor);
+        corridor.areaM2 = roundTo(a.rect.area(), 0.01);
+        corridor.footprint = ring(a.rect);
+        corridor.center = at(a.rect.cx(), a.rect.cy());
+        corridor.access = Access::Open;
+        m_d.rooms.append(corridor);
+    }
+
+    void addWingRoom(const BuildingPlan &plan, const CampusLevel &lvl, const CorridorPiece &p,
+        const WingRoom &w, int number, CampusRandom &rng)
+    {
+        const Rect &c = p.rect;
+        CampusXY door;
+        if (p.vertical)
+            door = { w.lowSide ? c.x0 : c.x1, w.rect.cy() };
+        else
+            door = { w.rect.cx(), w.lowSide ? c.y0 : c.y1 };
+        const double along = p.vertical ? door.y : door.x;
+        int hall = 0;
+        placeRoom(
+            plan, lvl, p.id, w.kind, w.rect, door, p.vertical ? 0 : 90, [&] { return p.nearest(along); },
+            number, hall, false, rng);
+    }
+
+    // Beacons along the courtyard corridors, every 10 m on alternating walls.
+    void addPieceBeacons(const BuildingPlan &plan, const CampusLevel &lvl, const QList<CorridorPiece> &pieces,
+        int major, CampusRandom &rng)
+    {
+        int n = 500;
+        for (const CorridorPiece &p : pieces) {
+            const Rect &c = p.rect;
+            const double lo = p.vertical ? c.y0 : c.x0, hi = p.vertical ? c.y1 : c.x1;
+            bool low = true;
+            for (double v = lo + 3.0; v < hi - 1.0; v += kBeaconStepM) {
+                CampusBeacon b;
+                b.uuid = m_d.info.beaconUuid;
+                b.major = major;
+                b.minor = lvl.index * 1000 + ++n;
+                b.building = plan.code;
+                b.levelId = lvl.id;
+                b.roomId = p.id;
+                b.pos = p.vertical ? at(low ? c.x0 + 0.1 : c.x1 - 0.1, v)
+                                   : at(v, low ? c.y0 + 0.1 : c.y1 - 0.1);
+                b.mountHeightM = roundTo(rng.uniform(2.3, 2.8), 0.1);
+                b.facingDeg = p.vertical ? (low ? 90.0 : 270.0) : (low ? 0.0 : 180.0);
+                b.txPowerDbm = -59 + rng.intIn(-3, 3);
+                m_d.beacons.append(b);
+                low = !low;
+            }
+        }
     }
 
     qint64 addShaftUnit(const BuildingPlan &plan, const LevelCtx &ctx, const ShaftPlan &s, CampusShaft &rec,
