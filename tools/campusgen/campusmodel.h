@@ -10,7 +10,8 @@
 //  - CampusInfo: campus word "tavrin", site prefix "QHV", the beacons' proximity UUID, the
 //    origin of the campus metric frame (near Bern), seed, scale and a content version.
 //  - Buildings with short letter codes ("HG", "NW", "FO"; more at larger scales), a footprint
-//    (and, for the main building, the courtyard inside it), ground elevation and storey height, and their levels bottom to top.
+//    (and, for the main building, the courtyard inside it), ground elevation and storey height, and their
+//    levels bottom to top.
 //  - Levels: id "<site>.<building>.<tag>" ("QHV.HG.E"; tags "U1", "E", "1", ...), the tag as
 //    short display name, `index` = slot from 0 at the lowest level, `verticalOrder` 0 at the
 //    ground level (negative below), `elevationM` = floor elevation above sea level.
