@@ -220,7 +220,9 @@ public:
         info.origin = kCampusOrigin;
         info.seed = m_seed;
         info.scale = m_scale;
-        info.version = QStringLiteral("campusgen-1-s%1-x%2").arg(m_seed).arg(m_scale);
+        // The first number changes whenever the generated campus does, so caches keyed by the
+        // version never hold on to the old one.
+        info.version = QStringLiteral("campusgen-2-s%1-x%2").arg(m_seed).arg(m_scale);
 
         const QList<BuildingPlan> plans = makePlans();
         layOut(plans);
