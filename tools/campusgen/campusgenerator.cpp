@@ -74,13 +74,13 @@ struct BuildingPlan
     bool library = false;
     // A courtyard building: the wing above is its south wing; cross wings this wide close it
     // at both ends and a north wing of the same section runs parallel, round a courtyard.
-    double crossWingWidth = 0; // 0: a plain corridor building
+    double westWing = 0; // width of the west cross wing; 0 for a plain corridor building
+    double eastWing = 0; // width of the east cross wing
     double outerDepth = 0; // north-south size of a courtyard building
     bool singleLoadedCrossWings = false; // cross-wing corridors run along the courtyard, rooms outside
+    bool courtyardSouth = false; // the courtyard and parallel wing lie south of the wing (else north)
     [[nodiscard]] double depth() const { return 2 * roomDepth + kCorridorWidthM; }
-    [[nodiscard]] bool courtyard() const { return crossWingWidth > 0; }
-    [[nodiscard]] double outerWidth() const { return width + 2 * crossWingWidth; }
-    [[nodiscard]] double outerHeight() const { return courtyard() ? outerDepth : depth(); }
+    [[nodiscard]] bool courtyard() const { return westWing > 0 && eastWing > 0; }
 };
 
 struct RoomSpec
@@ -250,8 +250,12 @@ private:
         // The cross wings make the main building about 100 m long; drawn from a stream of their
         // own so that every draw above and after stays as it was.
         CampusRandom courtyardRng = CampusRandom(m_seed).fork(3);
-        hg.crossWingWidth = roundTo(std::max(14.0, (100 - hg.width) / 2), 0.5);
+        // The wing stays where it always stood: the courtyard opens south of it, and the wider
+        // cross wing is the west one, away from the Science Centre.
+        hg.eastWing = 10;
+        hg.westWing = roundTo(std::max(12.0, 100 - hg.width - hg.eastWing), 0.5);
         hg.outerDepth = roundTo(courtyardRng.uniform(56, 62), 0.5);
+        hg.courtyardSouth = true;
         plans.append(hg);
 
         BuildingPlan nw;
@@ -263,9 +267,6 @@ private:
         nw.width = roundTo(rng.uniform(54, 64), 0.5);
         nw.roomDepth = roundTo(rng.uniform(7.0, 8.0), 0.1);
         nw.flavour = Flavour::Science;
-        nw.crossWingWidth = 8;
-        nw.outerDepth = roundTo(courtyardRng.uniform(48, 54), 0.5);
-        nw.singleLoadedCrossWings = true;
         plans.append(nw);
 
         BuildingPlan fo;
@@ -280,7 +281,8 @@ private:
         fo.canteenName = QStringLiteral("Mensa Forum");
         fo.canteenId = QStringLiteral("mensa-forum");
         fo.library = true;
-        fo.crossWingWidth = 10;
+        fo.westWing = 10;
+        fo.eastWing = 10;
         fo.outerDepth = roundTo(courtyardRng.uniform(52, 56), 0.5);
         fo.singleLoadedCrossWings = true;
         plans.append(fo);
@@ -320,7 +322,7 @@ private:
     {
         double maxW = 0, maxD = 0;
         for (const BuildingPlan &p : plans)
-            maxW = std::max(maxW, p.outerWidth()), maxD = std::max(maxD, p.outerHeight());
+            maxW = std::max(maxW, p.width), maxD = std::max(maxD, p.depth());
         const int cols = int(std::ceil(std::sqrt(double(plans.size()))));
         const int rows = int((plans.size() + cols - 1) / cols);
         m_cellW = maxW + kGapM;
@@ -331,16 +333,12 @@ private:
         m_cols = cols;
         m_rows = rows;
 
+        // The wings keep the places they have always had (walks, pictures and tests know them);
+        // courtyard buildings grow round them into the open space.
         for (qsizetype i = 0; i < plans.size(); ++i) {
-            const BuildingPlan &p = plans[i];
             const int col = int(i % cols);
             const int row = int(i / cols);
-            // Smaller buildings stand in the middle of their plot, so the open space between
-            // neighbours is shared out rather than piled up on one side.
-            const double spareX = roundTo((maxW - p.outerWidth()) / 2, 0.5);
-            const double spareY = roundTo((maxD - p.outerHeight()) / 2, 0.5);
-            buildBuilding(p, int(i), m_x0 + col * m_cellW + spareX + p.crossWingWidth,
-                m_y0 + row * m_cellH + spareY, col);
+            buildBuilding(plans[i], int(i), m_x0 + col * m_cellW, m_y0 + row * m_cellH, col);
         }
         buildOutdoor();
     }
@@ -430,12 +428,15 @@ private:
         b.name = plan.name;
         b.aliases = plan.aliases;
         b.address = plan.address;
-        const Rect outline { bx - plan.crossWingWidth, by, bx + W + plan.crossWingWidth,
-            by + plan.outerHeight() };
+        Rect outline { bx, by, bx + W, by + D };
+        if (plan.courtyard()) {
+            outline = courtyardSide(
+                plan, by, Rect { bx - plan.westWing, by, bx + W + plan.eastWing, by + plan.outerDepth });
+            b.courtyard
+                = ring(courtyardSide(plan, by, Rect { bx, by + D, bx + W, by + plan.outerDepth - D }));
+        }
         b.center = at(outline.cx(), outline.cy());
         b.footprint = ring(outline);
-        if (plan.courtyard())
-            b.courtyard = ring(Rect { bx, by + D, bx + W, by + plan.outerDepth - D });
         b.groundElevationM = roundTo(kGroundElevationM + rng.uniform(-1.5, 1.5), 0.1);
         b.storeyHeightM = roundTo(rng.uniform(3.8, 4.4), 0.1);
 
@@ -473,6 +474,7 @@ private:
         }
         const qsizetype firstLevel = m_d.levels.size() - plan.levelCount;
         m_d.buildings.append(b);
+        m_outlines.append({ col, int(index) / m_cols, outline });
 
         QList<CampusShaft> shaftRecords;
         for (const ShaftPlan &s : shafts) {
@@ -569,10 +571,8 @@ private:
             if (plan.courtyard())
                 planCourtyard(plan, ctx, bx, by, crng, pieces, wingRooms);
 
-            if (lvl.verticalOrder == 0) {
-                const double cw = plan.crossWingWidth;
-                addEntrances(plan, ctx, bx - cw, by, W + 2 * cw, col, lrng);
-            }
+            if (lvl.verticalOrder == 0)
+                addEntrances(plan, ctx, bx - plan.westWing, by, W + plan.westWing + plan.eastWing, col, lrng);
             addPois(plan, ctx, bx, by, W, lrng);
             addBeacons(plan, ctx, beaconMajor, bx, by, W, D, lrng);
             for (const WingRoom &w : std::as_const(wingRooms))
@@ -810,6 +810,16 @@ private:
         return out;
     }
 
+    // A rectangle planned with the courtyard north of the wing, where the plan puts it: itself,
+    // or its mirror image about the wing's corridor when the courtyard lies south.
+    static Rect courtyardSide(const BuildingPlan &plan, double by, const Rect &r)
+    {
+        if (!plan.courtyardSouth)
+            return r;
+        const double axis = 2 * by + plan.depth(); // twice the corridor's centre line
+        return { r.x0, axis - r.y1, r.x1, axis - r.y0 };
+    }
+
     // The courtyard ring of one level: halls from the wing's corridor ends out to the entrances,
     // a spine up each cross wing and a corridor the length of the north wing, every piece with
     // its centre-line nodes; the rooms on them are planned here and placed by addWingRoom.
@@ -817,22 +827,22 @@ private:
         QList<CorridorPiece> &pieces, QList<WingRoom> &rooms)
     {
         const CampusLevel &lvl = *ctx.level;
-        const double W = plan.width, D = plan.depth(), cw = plan.crossWingWidth;
+        const double W = plan.width, D = plan.depth(), ww = plan.westWing, ew = plan.eastWing;
         const double top = by + plan.outerDepth;
         const double sy0 = ctx.corridor.y0, sy1 = ctx.corridor.y1;
         const double ny0 = top - D + plan.roomDepth, ny1 = ny0 + kCorridorWidthM;
         const double half = kCorridorWidthM / 2;
         // Double-loaded cross wings have their corridor down the middle; single-loaded ones
         // along the courtyard, with rooms on the outer side only.
-        const double spineInset = plan.singleLoadedCrossWings ? half : cw / 2;
-        const double wx = bx - spineInset, ex = bx + W + spineInset;
+        const double wx = bx - (plan.singleLoadedCrossWings ? half : ww / 2);
+        const double ex = bx + W + (plan.singleLoadedCrossWings ? half : ew / 2);
         const QString base = lvl.id + QStringLiteral(".C");
         pieces = {
-            { base + u'2', Rect { bx - cw, sy0, bx, sy1 }, false, {}, {} },
+            { base + u'2', Rect { bx - ww, sy0, bx, sy1 }, false, {}, {} },
             { base + u'3', Rect { wx - half, sy1, wx + half, ny0 }, true, {}, {} },
-            { base + u'4', Rect { bx - cw, ny0, bx + W + cw, ny1 }, false, {}, {} },
+            { base + u'4', Rect { bx - ww, ny0, bx + W + ew, ny1 }, false, {}, {} },
             { base + u'5', Rect { ex - half, sy1, ex + half, ny0 }, true, {}, {} },
-            { base + u'6', Rect { bx + W, sy0, bx + W + cw, sy1 }, false, {}, {} },
+            { base + u'6', Rect { bx + W, sy0, bx + W + ew, sy1 }, false, {}, {} },
         };
         enum { WestHall, WestSpine, North, EastSpine, EastHall };
 
@@ -865,14 +875,25 @@ private:
                 rooms.append({ r.kind, rect, piece, lowSide });
             }
         };
-        run(WestHall, true, bx - cw, bx, by, sy0);
-        run(EastHall, true, bx + W, bx + W + cw, by, sy0);
-        run(WestSpine, true, sy1, ny0, bx - cw, wx - half);
+        run(WestHall, true, bx - ww, bx, by, sy0);
+        run(EastHall, true, bx + W, bx + W + ew, by, sy0);
+        run(WestSpine, true, sy1, ny0, bx - ww, wx - half);
         run(WestSpine, false, sy1, ny0, wx + half, bx);
         run(EastSpine, true, sy1, ny0, bx + W, ex - half);
-        run(EastSpine, false, sy1, ny0, ex + half, bx + W + cw);
+        run(EastSpine, false, sy1, ny0, ex + half, bx + W + ew);
         run(North, true, bx, bx + W, top - D, ny0);
-        run(North, false, bx - cw, bx + W + cw, ny1, top);
+        run(North, false, bx - ww, bx + W + ew, ny1, top);
+        // Planned as if the courtyard lay north; a courtyard to the south is its mirror image
+        // about the wing's corridor.
+        if (plan.courtyardSouth) {
+            for (CorridorPiece &p : pieces)
+                p.rect = courtyardSide(plan, by, p.rect);
+            for (WingRoom &r : rooms) {
+                r.rect = courtyardSide(plan, by, r.rect);
+                if (!pieces[r.piece].vertical)
+                    r.lowSide = !r.lowSide;
+            }
+        }
 
         // Centre-line nodes: a regular step, one in front of every door, and the junctions.
         for (qsizetype i = 0; i < pieces.size(); ++i) {
@@ -917,8 +938,12 @@ private:
         for (qsizetype spine : { qsizetype(WestSpine), qsizetype(EastSpine) }) {
             const CorridorPiece &s = pieces[spine];
             const CorridorPiece &hall = pieces[spine == WestSpine ? WestHall : EastHall];
-            addEdge(hall.nearest(s.centre()), s.nodes.first(), EdgeKind::Corridor, rng);
-            addEdge(s.nodes.last(), pieces[North].nearest(s.centre()), EdgeKind::Corridor, rng);
+            const CorridorPiece &north = pieces[North];
+            // The spine's lower end meets whichever corridor runs below it.
+            const bool hallBelow = hall.rect.cy() < north.rect.cy();
+            const CorridorPiece &below = hallBelow ? hall : north, &above = hallBelow ? north : hall;
+            addEdge(below.nearest(s.centre()), s.nodes.first(), EdgeKind::Corridor, rng);
+            addEdge(s.nodes.last(), above.nearest(s.centre()), EdgeKind::Corridor, rng);
         }
         // The entrances now open at the ends of the halls.
         for (const CorridorPiece &hall : { pieces[WestHall], pieces[EastHall] }) {
@@ -1176,12 +1201,27 @@ private:
     void buildOutdoor()
     {
         CampusRandom rng = CampusRandom(m_seed).fork(2);
-        const double yBottom = m_y0 - kGapM / 2;
-        const double yTop = m_y0 + m_rows * m_cellH - kGapM / 2;
-        const double xLeft = m_x0 - kGapM / 2;
-        const double xRight = m_x0 + m_cols * m_cellW - kGapM / 2;
-        auto lineX = [&](int c) { return m_x0 + c * m_cellW - kGapM / 2; };
-        auto lineY = [&](int r) { return m_y0 + r * m_cellH - kGapM / 2; };
+        // Path lines run midway between the outlines of neighbouring columns (rows), and half a
+        // gap outside the outermost ones, so no path crosses a building that outgrew its plot.
+        auto between = [&](int k, bool vertical) {
+            double before = -INFINITY, after = INFINITY;
+            for (const Outline &o : std::as_const(m_outlines)) {
+                const int at = vertical ? o.col : o.row;
+                if (at == k - 1)
+                    before = std::max(before, vertical ? o.rect.x1 : o.rect.y1);
+                if (at == k)
+                    after = std::min(after, vertical ? o.rect.x0 : o.rect.y0);
+            }
+            if (std::isfinite(before) && std::isfinite(after))
+                return (before + after) / 2;
+            return std::isfinite(after) ? after - kGapM / 2 : before + kGapM / 2;
+        };
+        auto lineX = [&](int c) { return between(c, true); };
+        auto lineY = [&](int r) { return between(r, false); };
+        const double yBottom = lineY(0);
+        const double yTop = lineY(m_rows);
+        const double xLeft = lineX(0);
+        const double xRight = lineX(m_cols);
 
         for (int c = 0; c <= m_cols; ++c) {
             QList<double> ys;
@@ -1249,6 +1289,13 @@ private:
     int m_scale;
     QList<CampusXY> m_nodeXY; // campus metres of node id - 1, before rounding
     QList<Attach> m_attach;
+    struct Outline
+    {
+        int col;
+        int row;
+        Rect rect;
+    };
+    QList<Outline> m_outlines; // every building's outline, with its plot's column and row
     std::map<std::pair<qint64, qint64>, qint64> m_pathNodes;
     double m_cellW = 0, m_cellH = 0, m_x0 = 0, m_y0 = 0;
     int m_cols = 1, m_rows = 1;

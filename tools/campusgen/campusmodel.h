@@ -38,10 +38,11 @@
 // values survive a text round trip exactly; CampusFrame gives metres east/north of the campus
 // origin. Buildings are axis-aligned in that frame: a corridor along x through the middle of
 // each level, rooms on both sides, a stairwell and a lift at the west end, a second stairwell
-// at the east end of wide buildings. The main building ("HG", about 100 × 60 m) closes that
-// wing into a ring round a courtyard: halls out to the entrances at both ends (".C2", ".C6"),
-// a corridor up each cross wing (".C3", ".C5", doors on their east and west walls) and one the
-// length of a parallel north wing (".C4"); their rooms are numbered after the wing's own.
+// at the east end of wide buildings. The main building ("HG", about 100 × 60 m) and the Forum
+// close that wing into a ring round a courtyard (HG's south of the wing, the Forum's north):
+// halls out to the entrances at both ends (".C2", ".C6"), a corridor up each cross wing (".C3",
+// ".C5", doors on their east and west walls) and one the length of the parallel wing (".C4");
+// their rooms are numbered after the wing's own. The wings keep their places on every scale.
 //
 // Sizes: scale 1 is the sample campus (3 buildings, 3–5 levels). Scale N has 3·N buildings with
 // 4–7 levels; scale 50 gives ≥ 50k walk-graph nodes and ≥ 20k searchable documents.

@@ -73,7 +73,7 @@ private slots:
         }
     }
 
-    // Buildings stand apart, with room for a path and a lawn between any two.
+    // Buildings stand apart, with room for a path and a strip of lawn between any two.
     void buildingsStandApart_data() { addSeeds(); }
     void buildingsStandApart()
     {
@@ -85,7 +85,7 @@ private slots:
                 const Box a = boxOf(m, buildings[i].footprint), b = boxOf(m, buildings[j].footprint);
                 const double gapX = std::max(a.x0, b.x0) - std::min(a.x1, b.x1);
                 const double gapY = std::max(a.y0, b.y0) - std::min(a.y1, b.y1);
-                QVERIFY2(std::max(gapX, gapY) >= 20,
+                QVERIFY2(std::max(gapX, gapY) >= 15,
                     qPrintable(buildings[i].code + u' ' + buildings[j].code + u' '
                         + QString::number(std::max(gapX, gapY))));
             }
