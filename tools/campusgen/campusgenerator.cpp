@@ -566,18 +566,18 @@ private:
 
             // The courtyard wings draw from a stream of their own: the wing above stays as it was.
             CampusRandom crng = CampusRandom(m_seed).fork(3000 + quint64(index) * 64 + quint64(k));
-            QList<CorridorPiece> pieces;
+            QList<CorridorStretch> stretches;
             QList<WingRoom> wingRooms;
             if (plan.courtyard())
-                planCourtyard(plan, ctx, bx, by, crng, pieces, wingRooms);
+                planCourtyard(plan, ctx, bx, by, crng, stretches, wingRooms);
 
             if (lvl.verticalOrder == 0)
                 addEntrances(plan, ctx, bx - plan.westWing, by, W + plan.westWing + plan.eastWing, col, lrng);
             addPois(plan, ctx, bx, by, W, lrng);
             addBeacons(plan, ctx, beaconMajor, bx, by, W, D, lrng);
             for (const WingRoom &w : std::as_const(wingRooms))
-                addWingRoom(plan, lvl, pieces[w.piece], w, ++number, crng);
-            addPieceBeacons(plan, lvl, pieces, beaconMajor, crng);
+                addWingRoom(plan, lvl, stretches[w.stretch], w, ++number, crng);
+            addStretchBeacons(plan, lvl, stretches, beaconMajor, crng);
         }
         m_d.shafts.append(shaftRecords);
     }
@@ -765,7 +765,7 @@ private:
 
     // One straight corridor area of the courtyard ring: its rectangle, whether it runs north-south,
     // and its centre-line nodes in order along it.
-    struct CorridorPiece
+    struct CorridorStretch
     {
         QString id;
         Rect rect;
@@ -788,11 +788,11 @@ private:
     {
         RoomKind kind;
         Rect rect;
-        qsizetype piece; // the corridor its door opens on
-        bool lowSide; // the door is on the piece's south (or west) wall
+        qsizetype stretch; // the corridor its door opens on
+        bool lowSide; // the door is on the stretch's south (or west) wall
     };
 
-    // Rooms of the wings, drawn over one run [start, end) along a corridor piece.
+    // Rooms of the wings, drawn over one run [start, end) along a corridor stretch.
     static QList<BandRoom> fillRun(double start, double end, const QList<RoomSpec> &pool, CampusRandom &rng)
     {
         QList<BandRoom> out;
@@ -821,10 +821,10 @@ private:
     }
 
     // The courtyard ring of one level: halls from the wing's corridor ends out to the entrances,
-    // a spine up each cross wing and a corridor the length of the north wing, every piece with
+    // a spine up each cross wing and a corridor the length of the north wing, every stretch with
     // its centre-line nodes; the rooms on them are planned here and placed by addWingRoom.
     void planCourtyard(const BuildingPlan &plan, LevelCtx &ctx, double bx, double by, CampusRandom &rng,
-        QList<CorridorPiece> &pieces, QList<WingRoom> &rooms)
+        QList<CorridorStretch> &stretches, QList<WingRoom> &rooms)
     {
         const CampusLevel &lvl = *ctx.level;
         const double W = plan.width, D = plan.depth(), ww = plan.westWing, ew = plan.eastWing;
@@ -837,7 +837,7 @@ private:
         const double wx = bx - (plan.singleLoadedCrossWings ? half : ww / 2);
         const double ex = bx + W + (plan.singleLoadedCrossWings ? half : ew / 2);
         const QString base = lvl.id + QStringLiteral(".C");
-        pieces = {
+        stretches = {
             { base + u'2', Rect { bx - ww, sy0, bx, sy1 }, false, {}, {} },
             { base + u'3', Rect { wx - half, sy1, wx + half, ny0 }, true, {}, {} },
             { base + u'4', Rect { bx - ww, ny0, bx + W + ew, ny1 }, false, {}, {} },
@@ -866,13 +866,13 @@ private:
                 break;
             }
         }
-        const auto run = [&](qsizetype piece, bool lowSide, double start, double end, double a, double b) {
+        const auto run = [&](qsizetype stretch, bool lowSide, double start, double end, double a, double b) {
             if (b - a < kMinRoomWidthM)
                 return; // the corridor side of a single-loaded wing
-            const bool vertical = pieces[piece].vertical;
+            const bool vertical = stretches[stretch].vertical;
             for (const BandRoom &r : fillRun(start, end, pool, rng)) {
                 const Rect rect = vertical ? Rect { a, r.x0, b, r.x1 } : Rect { r.x0, a, r.x1, b };
-                rooms.append({ r.kind, rect, piece, lowSide });
+                rooms.append({ r.kind, rect, stretch, lowSide });
             }
         };
         run(WestHall, true, bx - ww, bx, by, sy0);
@@ -886,18 +886,18 @@ private:
         // Planned as if the courtyard lay north; a courtyard to the south is its mirror image
         // about the wing's corridor.
         if (plan.courtyardSouth) {
-            for (CorridorPiece &p : pieces)
+            for (CorridorStretch &p : stretches)
                 p.rect = courtyardSide(plan, by, p.rect);
             for (WingRoom &r : rooms) {
                 r.rect = courtyardSide(plan, by, r.rect);
-                if (!pieces[r.piece].vertical)
+                if (!stretches[r.stretch].vertical)
                     r.lowSide = !r.lowSide;
             }
         }
 
         // Centre-line nodes: a regular step, one in front of every door, and the junctions.
-        for (qsizetype i = 0; i < pieces.size(); ++i) {
-            CorridorPiece &p = pieces[i];
+        for (qsizetype i = 0; i < stretches.size(); ++i) {
+            CorridorStretch &p = stretches[i];
             const double lo = p.vertical ? p.rect.y0 : p.rect.x0, hi = p.vertical ? p.rect.y1 : p.rect.x1;
             QList<double> at;
             if (p.vertical) {
@@ -909,7 +909,7 @@ private:
                 at.append(hi - 1.0);
             }
             for (const WingRoom &r : std::as_const(rooms)) {
-                if (r.piece == i)
+                if (r.stretch == i)
                     at.append(p.vertical ? r.rect.cy() : r.rect.cx());
             }
             if (i == WestHall || i == North)
@@ -932,21 +932,21 @@ private:
                 prev = id;
             }
         }
-        // Join the pieces into a ring with the wing's corridor.
-        addEdge(pieces[WestHall].nodes.last(), ctx.corridorNodes.first(), EdgeKind::Corridor, rng);
-        addEdge(ctx.corridorNodes.last(), pieces[EastHall].nodes.first(), EdgeKind::Corridor, rng);
+        // Join the stretches into a ring with the wing's corridor.
+        addEdge(stretches[WestHall].nodes.last(), ctx.corridorNodes.first(), EdgeKind::Corridor, rng);
+        addEdge(ctx.corridorNodes.last(), stretches[EastHall].nodes.first(), EdgeKind::Corridor, rng);
         for (qsizetype spine : { qsizetype(WestSpine), qsizetype(EastSpine) }) {
-            const CorridorPiece &s = pieces[spine];
-            const CorridorPiece &hall = pieces[spine == WestSpine ? WestHall : EastHall];
-            const CorridorPiece &north = pieces[North];
+            const CorridorStretch &s = stretches[spine];
+            const CorridorStretch &hall = stretches[spine == WestSpine ? WestHall : EastHall];
+            const CorridorStretch &north = stretches[North];
             // The spine's lower end meets whichever corridor runs below it.
             const bool hallBelow = hall.rect.cy() < north.rect.cy();
-            const CorridorPiece &below = hallBelow ? hall : north, &above = hallBelow ? north : hall;
+            const CorridorStretch &below = hallBelow ? hall : north, &above = hallBelow ? north : hall;
             addEdge(below.nearest(s.centre()), s.nodes.first(), EdgeKind::Corridor, rng);
             addEdge(s.nodes.last(), above.nearest(s.centre()), EdgeKind::Corridor, rng);
         }
         // The entrances now open at the ends of the halls.
-        for (const CorridorPiece &hall : { pieces[WestHall], pieces[EastHall] }) {
+        for (const CorridorStretch &hall : { stretches[WestHall], stretches[EastHall] }) {
             for (qsizetype i = 0; i < hall.along.size(); ++i) {
                 ctx.corridorXs.append(hall.along[i]);
                 ctx.corridorNodes.append(hall.nodes[i]);
@@ -976,7 +976,7 @@ private:
         m_d.rooms.append(corridor);
     }
 
-    void addWingRoom(const BuildingPlan &plan, const CampusLevel &lvl, const CorridorPiece &p,
+    void addWingRoom(const BuildingPlan &plan, const CampusLevel &lvl, const CorridorStretch &p,
         const WingRoom &w, int number, CampusRandom &rng)
     {
         const Rect &c = p.rect;
@@ -993,11 +993,11 @@ private:
     }
 
     // Beacons along the courtyard corridors, every 10 m on alternating walls.
-    void addPieceBeacons(const BuildingPlan &plan, const CampusLevel &lvl, const QList<CorridorPiece> &pieces,
-        int major, CampusRandom &rng)
+    void addStretchBeacons(const BuildingPlan &plan, const CampusLevel &lvl,
+        const QList<CorridorStretch> &stretches, int major, CampusRandom &rng)
     {
         int n = 500;
-        for (const CorridorPiece &p : pieces) {
+        for (const CorridorStretch &p : stretches) {
             const Rect &c = p.rect;
             const double lo = p.vertical ? c.y0 : c.x0, hi = p.vertical ? c.y1 : c.x1;
             bool low = true;
