@@ -114,8 +114,9 @@ public:
             theme == u"dark" ? ThemeStore::Appearance::Dark : ThemeStore::Appearance::Light);
         ThemeStore::shared()->setMarauder(theme == u"parchment");
         SystemPrefs::shared()->setReduceMotion(true);
-        // A camera state's cover hides the hunt page and its map: the screen its steps left
-        // takes the next look as it is, without walking the steps again.
+        // The camera's cover and the pushed leaderboard hide the hunt page and its map: the
+        // screen such a state's steps left takes the next look as it is, without walking the
+        // steps again.
         if (m_engine && state == m_liveState)
             return grab(path);
         close();
@@ -147,8 +148,9 @@ public:
             err() << "qvn-shot: a hunt map did not show its base map" << Qt::endl;
         else
             drawn = grab(path);
-        const bool covered = std::any_of(steps.begin(), steps.end(),
-            [](const QJsonValue &step) { return step.toObject().contains("camera"); });
+        const bool covered = std::any_of(steps.begin(), steps.end(), [](const QJsonValue &step) {
+            return step.toObject().contains("camera") || step.toObject().contains("trophy");
+        });
         if (drawn && covered)
             m_liveState = state;
         else
