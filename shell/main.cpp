@@ -189,11 +189,12 @@ void addOptions(QCommandLineParser &parser)
             QStringLiteral("The hunt's camera placement replays a camera walk (a qvn-ar-scene log)."),
             QStringLiteral("file") },
         { QStringLiteral("open"),
-            QStringLiteral("Open one screen alone: motion (the lift and stairs measuring), hunt (the "
-                           "beacon hunt pushed on the \"Improve accuracy\" entry), hunt-camera (the hunt with "
-                           "its first beacon's camera placement open), contribute (the "
-                           "\"Improve accuracy\" entry, where the free scan starts), walk (the entry "
-                           "with the provider's position, so a guided walk is planned where you are)."),
+            QStringLiteral(
+                "Open one screen alone: motion (the lift and stairs measuring), hunt (the "
+                "beacon hunt pushed on the \"Improve accuracy\" entry), hunt-camera (the hunt with "
+                "its first beacon's camera placement open), contribute (the "
+                "\"Improve accuracy\" entry, where the free scan starts), walk (the entry "
+                "with the provider's position, so a guided walk is planned where you are)."),
             QStringLiteral("screen") },
         { QStringLiteral("show"),
             QStringLiteral("What to show at start: profile (the profile sheet), socials (the socials "
