@@ -103,7 +103,7 @@ struct SyntheticArScene
     /// A beacon placement: the camera (the floor 1.35 m below it) faces a door in the corridor's
     /// east wall for 4 s, walks 4 m on to the next door and faces it for 4 s, then turns to the
     /// corridor's end wall 2 m ahead. A plate "HG E 04" hangs beside the first door; two more
-    /// doors face them across the corridor.
+    /// doors face them across the corridor, and one is in the end wall, left of the middle.
     [[nodiscard]] static SyntheticArScene huntPlacement();
     /// One of the above by name ("corridor", "plates", "dropouts", "hunt"); nothing for another name.
     [[nodiscard]] static std::optional<SyntheticArScene> named(const QString &name);

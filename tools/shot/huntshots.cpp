@@ -110,16 +110,21 @@ public:
 
     bool shoot(const QJsonObject &state, const QString &theme, const QString &path)
     {
+        // The camera's cover hides the hunt page and its map: the screen a camera state's steps
+        // left takes the next look as it is, without walking the steps again. Parchment swaps
+        // pieces of the screen rather than recolouring them: it starts afresh.
+        const bool parchment = theme == u"parchment";
+        const bool again = m_engine && state == m_liveState && parchment == m_liveParchment;
+        // The last screen goes before the look changes, so that none of it starts loading
+        // for the new look.
+        if (!again)
+            close();
         ThemeStore::shared()->setAppearance(
             theme == u"dark" ? ThemeStore::Appearance::Dark : ThemeStore::Appearance::Light);
-        ThemeStore::shared()->setMarauder(theme == u"parchment");
+        ThemeStore::shared()->setMarauder(parchment);
         SystemPrefs::shared()->setReduceMotion(true);
-        // The camera's cover and the pushed leaderboard hide the hunt page and its map: the
-        // screen such a state's steps left takes the next look as it is, without walking the
-        // steps again.
-        if (m_engine && state == m_liveState)
+        if (again)
             return grab(path);
-        close();
         const QJsonArray steps = state.value("steps").toArray();
         resetServer();
         if (!prepare(steps))
@@ -148,12 +153,12 @@ public:
             err() << "qvn-shot: a hunt map did not show its base map" << Qt::endl;
         else
             drawn = grab(path);
-        const bool covered = std::any_of(steps.begin(), steps.end(), [](const QJsonValue &step) {
-            return step.toObject().contains("camera") || step.toObject().contains("trophy");
-        });
-        if (drawn && covered)
+        const bool covered = std::any_of(steps.begin(), steps.end(),
+            [](const QJsonValue &step) { return step.toObject().contains("camera"); });
+        if (drawn && covered) {
             m_liveState = state;
-        else
+            m_liveParchment = parchment;
+        } else
             close();
         return drawn;
     }
@@ -602,6 +607,7 @@ private:
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     /// The state whose screen is still up, for its next look.
     QJsonObject m_liveState;
+    bool m_liveParchment = false;
     QPointer<BeaconHuntController> m_controller;
     BeaconHuntScreen *m_screen = nullptr;
     QQuickWindow *m_window = nullptr;
