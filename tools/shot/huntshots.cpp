@@ -311,7 +311,8 @@ private:
                 return !controller().loading() && !(model && model->sending())
                     && !(place && place->sending());
             },
-            10000);
+            // The first list of a process comes slowly in a sanitizer build on a busy machine.
+            30000);
     }
 
     /// Every hunt map shows its base map, so no picture has a bare ground where the map goes.
