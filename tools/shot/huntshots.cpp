@@ -112,7 +112,7 @@ public:
     {
         // The camera's cover hides the hunt page and its map: the screen a camera state's steps
         // left takes the next look as it is, without walking the steps again. Parchment swaps
-        // pieces of the screen rather than recolouring them: it starts afresh.
+        // items of the screen rather than recolouring them: it starts afresh.
         const bool parchment = theme == u"parchment";
         const bool again = m_engine && state == m_liveState && parchment == m_liveParchment;
         // The last screen goes before the look changes, so that none of it starts loading
