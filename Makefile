@@ -9,7 +9,8 @@ FUZZ_SECONDS ?= 60
 SIGNIN ?= password
 # `make run MOTION=1` opens the lift and stairs measuring with the sensors replaying a lift ride.
 MOTION ?=
-# `make run HUNT=1` opens the beacon hunt with the sensors replaying a walk through HG's beacons.
+# `make run HUNT=1` opens the beacon hunt with the sensors replaying a walk through HG's beacons;
+# HUNT=camera opens its first beacon's camera placement as well (the camera path without taps).
 HUNT ?=
 # `make run FREESCAN=1` opens "Improve accuracy", where "Start free scan on HG …" starts a free
 # scan on the sensors replaying a walk through HG.

@@ -28,59 +28,76 @@ Item {
     readonly property color tint: placeScreen.card.tint === "success" ? AppPalette.success
                                   : placeScreen.card.tint === "warning" ? AppPalette.warning : "white"
 
-    Rectangle { anchors.fill: parent; color: "black" }
-
-    HuntCameraView {
-        id: camera
-        objectName: "placeCamera"
-        anchors.fill: parent
-        screen: placeScreen
-        markerColor: AppPalette.success
+    // While the review or verdict sheet is up, the picture, its marker and the crosshair rise
+    // together so that the aimed point sits in the middle of what the top card and the sheet
+    // leave free, as a camera keeps its subject in view; the marker stays on its spot.
+    readonly property real aimLift: {
+        const top = cards.y + topCard.y + topCard.height
+        const free = Math.min(height, reviewSheet.panel.y)
+        return Math.min(0, (top + free) / 2 - height / 2)
     }
 
-    // The crosshair: a ring, four ticks and a dot in one colour, over a soft dark copy.
+    Rectangle { anchors.fill: parent; color: "black" }
+
     Item {
-        objectName: "crosshair"
-        anchors.centerIn: parent
-        width: 80
-        height: 80
-        Accessible.ignored: true
-        Repeater {
-            model: [{ shadow: true }, { shadow: false }]
-            Item {
-                required property var modelData
-                readonly property bool shadow: modelData.shadow
-                readonly property color ink: shadow ? "black" : view.tint
-                readonly property real grow: shadow ? 2 : 0
-                anchors.fill: parent
-                opacity: shadow ? 0.5 : 1
-                Rectangle {
-                    anchors.centerIn: parent
-                    width: 44 + parent.grow
-                    height: width
-                    radius: width / 2
-                    color: "transparent"
-                    border.width: 2 + parent.grow
-                    border.color: parent.ink
-                }
-                Repeater {
-                    model: [[0, -30], [0, 30], [-30, 0], [30, 0]]
+        id: aim
+        objectName: "aimLayer"
+        width: parent.width
+        height: parent.height
+        y: view.aimLift
+
+        HuntCameraView {
+            id: camera
+            objectName: "placeCamera"
+            anchors.fill: parent
+            screen: placeScreen
+            markerColor: AppPalette.success
+        }
+
+        // The crosshair: a ring, four ticks and a dot in one colour, over a soft dark copy.
+        Item {
+            objectName: "crosshair"
+            anchors.centerIn: parent
+            width: 80
+            height: 80
+            Accessible.ignored: true
+            Repeater {
+                model: [{ shadow: true }, { shadow: false }]
+                Item {
+                    required property var modelData
+                    readonly property bool shadow: modelData.shadow
+                    readonly property color ink: shadow ? "black" : view.tint
+                    readonly property real grow: shadow ? 2 : 0
+                    anchors.fill: parent
+                    opacity: shadow ? 0.5 : 1
                     Rectangle {
-                        required property var modelData
-                        readonly property bool upright: modelData[0] === 0
-                        width: (upright ? 2 : 16) + parent.grow
-                        height: (upright ? 16 : 2) + parent.grow
-                        x: parent.width / 2 + modelData[0] - width / 2
-                        y: parent.height / 2 + modelData[1] - height / 2
+                        anchors.centerIn: parent
+                        width: 44 + parent.grow
+                        height: width
+                        radius: width / 2
+                        color: "transparent"
+                        border.width: 2 + parent.grow
+                        border.color: parent.ink
+                    }
+                    Repeater {
+                        model: [[0, -30], [0, 30], [-30, 0], [30, 0]]
+                        Rectangle {
+                            required property var modelData
+                            readonly property bool upright: modelData[0] === 0
+                            width: (upright ? 2 : 16) + parent.grow
+                            height: (upright ? 16 : 2) + parent.grow
+                            x: parent.width / 2 + modelData[0] - width / 2
+                            y: parent.height / 2 + modelData[1] - height / 2
+                            color: parent.ink
+                        }
+                    }
+                    Rectangle {
+                        anchors.centerIn: parent
+                        width: 4 + parent.grow
+                        height: width
+                        radius: width / 2
                         color: parent.ink
                     }
-                }
-                Rectangle {
-                    anchors.centerIn: parent
-                    width: 4 + parent.grow
-                    height: width
-                    radius: width / 2
-                    color: parent.ink
                 }
             }
         }

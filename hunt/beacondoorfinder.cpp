@@ -37,12 +37,12 @@ bool isDoorLine(const NavFeature &feature)
         && !feature.line.isEmpty();
 }
 
-QCoro::Task<QList<NavFeature>> loadFromVenue(QPointer<VenueStore> venue, QString levelId)
+QCoro::Task<QList<NavFeature>> loadFromVenue(QPointer<VenueStore> venue, QString levelId, CancelToken cancel)
 {
-    if (!venue)
+    if (!venue || cancel.isCancelled())
         co_return QList<NavFeature> {};
     co_await venue->load();
-    if (!venue)
+    if (!venue || cancel.isCancelled())
         co_return QList<NavFeature> {};
     co_return co_await venue->features(levelId);
 }
@@ -58,22 +58,32 @@ BeaconDoorFinder::BeaconDoorFinder(Loader loader, QObject *parent)
 
 BeaconDoorFinder::Loader BeaconDoorFinder::venueLoader(VenueStore *venue)
 {
-    return [venue = QPointer<VenueStore>(venue)](
-               const QString &levelId) { return loadFromVenue(venue, levelId); };
+    return [venue = QPointer<VenueStore>(venue)](const QString &levelId, CancelToken cancel) {
+        return loadFromVenue(venue, levelId, std::move(cancel));
+    };
 }
 
-QCoro::Task<> BeaconDoorFinder::load(QString levelId)
+BeaconDoorFinder::~BeaconDoorFinder()
+{
+    m_cancel.cancel();
+}
+
+QCoro::Task<bool> BeaconDoorFinder::load(QString levelId)
 {
     if (m_levelId == levelId && !m_features.isEmpty())
-        co_return;
+        co_return true;
     if (!m_loader)
-        co_return;
+        co_return true;
     const LatestOnly::Ticket ticket = m_loads.take();
     QPointer<BeaconDoorFinder> self(this);
-    QList<NavFeature> features = co_await m_loader(levelId);
-    if (!self || !m_loads.isLatest(ticket))
-        co_return;
-    setFeatures(levelId, std::move(features));
+    // A cancel resumes this inside the destructor, where the guard still points here.
+    const CancelToken cancel = m_cancel;
+    QList<NavFeature> features = co_await m_loader(levelId, cancel);
+    if (!self || cancel.isCancelled())
+        co_return false;
+    if (m_loads.isLatest(ticket))
+        setFeatures(levelId, std::move(features));
+    co_return true;
 }
 
 void BeaconDoorFinder::setFeatures(const QString &levelId, QList<NavFeature> features)

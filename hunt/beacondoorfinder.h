@@ -35,7 +35,9 @@ class BeaconDoorFinder : public QObject
 
 public:
     /// Gives a level's features in file order; empty when the level is unknown or failed.
-    using Loader = std::function<QCoro::Task<QList<NavFeature>>(const QString &levelId)>;
+    /// `cancel` is cancelled when the finder goes: a loader ends its waits on it (and then
+    /// answers anything), so no load outlives the finder waiting for an answer nobody reads.
+    using Loader = std::function<QCoro::Task<QList<NavFeature>>(const QString &levelId, CancelToken cancel)>;
 
     /// A door line's midpoint in degrees and in campus-frame metres.
     struct DoorMid
@@ -45,12 +47,16 @@ public:
     };
 
     explicit BeaconDoorFinder(Loader loader, QObject *parent = nullptr);
+    /// Cancels the loads still waiting: each ends at once, answering false.
+    ~BeaconDoorFinder() override;
     /// The venue's floor plans: the venue index first, then the level (none without a store).
     [[nodiscard]] static Loader venueLoader(VenueStore *venue);
 
     /// Makes the level's features the ones asked about. Does nothing when that level is
-    /// already loaded with features; a level that gave none is asked for again.
-    QCoro::Task<> load(QString levelId);
+    /// already loaded with features; a level that gave none is asked for again. Answers false
+    /// when the finder went (or is going) before the level came: the caller then touches
+    /// neither the finder nor what owns it.
+    QCoro::Task<bool> load(QString levelId);
     /// Holds `features` as the level's (tests, and callers that have them at hand).
     void setFeatures(const QString &levelId, QList<NavFeature> features);
 
@@ -85,6 +91,7 @@ private:
     QList<NavFeature> m_features;
     QList<DoorMid> m_doorMids;
     LatestOnly m_loads;
+    CancelToken m_cancel;
 };
 
 } // namespace qvn

@@ -29,8 +29,9 @@ QCoro::Task<> BeaconKnownPointModel::run()
     QPointer<BeaconKnownPointModel> self(this);
     if (m_model && m_model->levelId()) {
         QPointer<BeaconPlaceModel> model = m_model;
-        co_await model->doors().load(*model->levelId());
-        if (!self)
+        // Not loaded: the placement model is going, and its finder with it.
+        const bool loaded = co_await model->doors().load(*model->levelId());
+        if (!self || !loaded)
             co_return;
     }
     if (m_model && m_near)

@@ -24,7 +24,8 @@ class BeaconPlaceModel;
 ///
 /// `doors` rows: room (plain text), distanceText ("~12 m", empty without a distance).
 /// Main thread. The placement model is not owned; a search answered after it or the sheet
-/// went touches nothing.
+/// went touches nothing, and one still waiting for its floor ends when the placement model
+/// (with its door finder) goes.
 class BeaconKnownPointModel : public QObject
 {
     Q_OBJECT

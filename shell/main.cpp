@@ -189,10 +189,12 @@ void addOptions(QCommandLineParser &parser)
             QStringLiteral("The hunt's camera placement replays a camera walk (a qvn-ar-scene log)."),
             QStringLiteral("file") },
         { QStringLiteral("open"),
-            QStringLiteral("Open one screen alone: motion (the lift and stairs measuring), hunt (the "
-                           "beacon hunt pushed on the \"Improve accuracy\" entry), contribute (the "
-                           "\"Improve accuracy\" entry, where the free scan starts), walk (the entry "
-                           "with the provider's position, so a guided walk is planned where you are)."),
+            QStringLiteral(
+                "Open one screen alone: motion (the lift and stairs measuring), hunt (the "
+                "beacon hunt pushed on the \"Improve accuracy\" entry), hunt-camera (the hunt with "
+                "its first beacon's camera placement open), contribute (the "
+                "\"Improve accuracy\" entry, where the free scan starts), walk (the entry "
+                "with the provider's position, so a guided walk is planned where you are)."),
             QStringLiteral("screen") },
         { QStringLiteral("show"),
             QStringLiteral("What to show at start: profile (the profile sheet), socials (the socials "
@@ -680,7 +682,10 @@ int main(int argc, char **argv)
     ContributeEnvironmentHolder huntOpener;
     huntOpener.setEnvironment({ sharedContributeAPI(),
         [provider = &location->provider()] { return huntPositionSnapshot(*provider); } });
-    const bool openHunt = parser.value(QStringLiteral("open")) == u"hunt";
+    // "hunt-camera": the same, the first beacon's camera placement opened once the list has
+    // come, for a window nobody taps (a demo without a display).
+    const bool huntCamera = parser.value(QStringLiteral("open")) == u"hunt-camera";
+    const bool openHunt = parser.value(QStringLiteral("open")) == u"hunt" || huntCamera;
     // The entry alone with the same environment: "Find a walk near me" plans from the
     // provider's position (on a desktop, the replayed walk's).
     const bool openWalk = parser.value(QStringLiteral("open")) == u"walk";
@@ -699,6 +704,16 @@ int main(int argc, char **argv)
                                           "Window { width: 390; height: 844; visible: true\n"
                                           "    ImproveAccuracyEntryView { anchors.fill: parent; "
                                           "environment: huntOpener } }\n"));
+    else if (huntCamera)
+        engine.loadData(QByteArrayLiteral(
+            "import QtQuick\nimport Quorvane.Contribute\nimport Quorvane.Hunt\n"
+            "Window { width: 390; height: 844; visible: true\n"
+            "    ImproveAccuracyEntryView { id: entry; anchors.fill: parent; environment: huntOpener\n"
+            "        Component.onCompleted: entry.push(hunt) }\n"
+            "    Component { id: hunt; BeaconHuntView { id: page; screen: huntOpener\n"
+            "        Connections { target: page.hunt ? page.hunt.items : null\n"
+            "            function onCountChanged() { if (!page.showCamera && page.hunt.items.count > 0) {\n"
+            "                page.hunt.items.select(0); page.showCamera = true } } } } } }\n"));
     else if (openHunt)
         engine.loadData(QByteArrayLiteral(
             "import QtQuick\nimport Quorvane.Contribute\nimport Quorvane.Hunt\n"

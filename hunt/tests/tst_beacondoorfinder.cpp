@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Named doors of a floor: a plate's door, the wall or centre standing in, which doors belong
 // to a room, the doors near a position, loading a level once, broken coordinates, and the
-// sample campus's ground floor.
+// sample campus's ground floor, and a load still waiting when the finder goes.
 #include "core/waitfortask.h"
 #include "hunt/beacondoorfinder.h"
+#include "platform/clock/manualclock.h"
 
 #include <QFile>
 #include <QJsonObject>
@@ -66,6 +67,19 @@ double metresBetween(const NavLonLat &a, const NavLonLat &b)
 QCoro::Task<QList<NavFeature>> ready(QList<NavFeature> features)
 {
     co_return features;
+}
+
+// A floor an hour away on `clock`, unless the wait is cancelled first.
+QCoro::Task<QList<NavFeature>> slowFloor(Clock &clock, CancelToken cancel)
+{
+    const bool waited = co_await sleep(clock, 3600, std::move(cancel));
+    co_return waited ? floorOf({ doorFeature("d", 2, 0) }) : QList<NavFeature> {};
+}
+
+// Awaits the finder's load of level "A", then writes its answer; touches nothing else after.
+QCoro::Task<> loadInto(BeaconDoorFinder &finder, std::optional<bool> *answer)
+{
+    *answer = co_await finder.load(QStringLiteral("A"));
 }
 
 } // namespace
@@ -245,7 +259,7 @@ private slots:
         QHash<QString, QList<NavFeature>> floors;
         floors.insert(
             QStringLiteral("A"), floorOf({ roomFeature({ "E 41", 0, 0, 10, 6 }), doorFeature("d", 2, 0) }));
-        BeaconDoorFinder finder([&](const QString &level) {
+        BeaconDoorFinder finder([&](const QString &level, CancelToken) {
             ++asked[level];
             return ready(floors.value(level));
         });
@@ -261,6 +275,33 @@ private slots:
         QCOMPARE(asked.value(QStringLiteral("B")), 2);
         QCOMPARE(finder.levelId(), QStringLiteral("B"));
         QVERIFY(!finder.target(QStringLiteral("E 41")));
+    }
+
+    // A floor that has not come when the finder goes: the waiting load ends there and then,
+    // answering false, and leaves nothing waiting on the clock.
+    void aWaitingLoadEndsWithTheFinder()
+    {
+        ManualClock clock;
+        auto finder = std::make_unique<BeaconDoorFinder>(
+            [&clock](const QString &, CancelToken cancel) { return slowFloor(clock, std::move(cancel)); });
+        std::optional<bool> answer;
+        detach(loadInto(*finder, &answer), "test load");
+        clock.advance(60);
+        QVERIFY(!answer);
+        QCOMPARE(clock.pending(), 1);
+        finder.reset();
+        QCOMPARE(answer, std::optional<bool>(false));
+        QCOMPARE(clock.pending(), 0);
+
+        // A floor that comes in time is loaded, and says so.
+        BeaconDoorFinder kept(
+            [&clock](const QString &, CancelToken cancel) { return slowFloor(clock, std::move(cancel)); });
+        answer.reset();
+        detach(loadInto(kept, &answer), "test load");
+        clock.advance(3600);
+        QCOMPARE(answer, std::optional<bool>(true));
+        QCOMPARE(kept.levelId(), QStringLiteral("A"));
+        QVERIFY(!kept.features().isEmpty());
     }
 
     // The sample ground floor: every named room's plate finds one of its own door lines, and

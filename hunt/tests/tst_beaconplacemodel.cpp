@@ -68,7 +68,8 @@ struct Rig
         SyntheticArScene scene = {}, std::optional<QString> level = kLevel, QList<RecognizedLine> lines = {})
         : session(clock, withCamera(std::move(scene)))
         , model(BeaconPlaceModel::Services { &session, &clock, std::make_shared<FixtureTextRecognizer>(lines),
-                    &feedback, [](const QString &) { return ready(signFloor()); }, QStringLiteral("HG"),
+                    &feedback, [](const QString &, CancelToken) { return ready(signFloor()); },
+                    QStringLiteral("HG"),
                     { QStringLiteral("KM"), QStringLiteral("HG"), QStringLiteral("KML") } },
               std::move(level))
     {

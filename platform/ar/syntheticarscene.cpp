@@ -53,6 +53,8 @@ SyntheticArScene SyntheticArScene::huntPlacement()
     scene.walls.append({ { -0.9, -8 }, { 1.1, -8 } });
     // A door plate beside the first door, in the form door signs print.
     scene.plates = { { QStringLiteral("HG E 04"), { 1.09f, 1.5f, -1.3f }, { -1, 0 } } };
+    scene.doors = { { { 1.1, -2 }, { -1, 0 } }, { { 1.1, -6 }, { -1, 0 } }, { { -0.9, -3.2 }, { 1, 0 } },
+        { { -0.9, -7 }, { 1, 0 } }, { { -0.35, -8 }, { 0, 1 } } };
     constexpr float kCamera = 1.35f; // the floor lies 1.35 m below the camera
     constexpr float kFacingDoor = -float(M_PI) / 2; // towards +x, the doors' wall
     scene.track = [](double t) {

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QPointF>
+#include <QSize>
 #include <QString>
 #include <QVector2D>
 #include <QVector3D>
@@ -29,6 +30,17 @@ struct SyntheticPlate
     QVector2D facing;
     float width = 0.42f;
     float height = 0.16f;
+};
+
+/// A closed door in a wall: the middle of its opening on the floor (x, z), the horizontal
+/// direction (x, z) its face looks to, and its size in metres. The leaf lies in its wall's
+/// plane, so depth and raycasts see the wall; only the picture draws it, with its frame.
+struct SyntheticDoor
+{
+    QPointF at;
+    QVector2D facing;
+    float width = 0.9f;
+    float height = 2.05f;
 };
 
 /// Where the camera is at a moment: its position, heading (radians; 0 looks along −z, positive
@@ -70,6 +82,10 @@ struct SyntheticArScene
     float floorY = 0;
     float wallHeight = 2.8f;
     QList<SyntheticPlate> plates;
+    QList<SyntheticDoor> doors;
+    /// The captured picture's size when the configuration asks for no video format (a
+    /// smaller one draws faster where nobody reads the picture closely).
+    QSize imageSize { 1920, 1440 };
     std::function<SyntheticCameraPose(double t)> track;
     QList<SyntheticTrackingSpan> tracking;
     QList<SyntheticFailure> failures;
@@ -86,7 +102,8 @@ struct SyntheticArScene
     [[nodiscard]] static SyntheticArScene dropoutWalk();
     /// A beacon placement: the camera (the floor 1.35 m below it) faces a door in the corridor's
     /// east wall for 4 s, walks 4 m on to the next door and faces it for 4 s, then turns to the
-    /// corridor's end wall 2 m ahead. A plate "HG E 04" hangs beside the first door.
+    /// corridor's end wall 2 m ahead. A plate "HG E 04" hangs beside the first door; two more
+    /// doors face them across the corridor, and one is in the end wall, left of the middle.
     [[nodiscard]] static SyntheticArScene huntPlacement();
     /// One of the above by name ("corridor", "plates", "dropouts", "hunt"); nothing for another name.
     [[nodiscard]] static std::optional<SyntheticArScene> named(const QString &name);

@@ -143,7 +143,7 @@ ArFrame SyntheticArSession::frameAt(const std::shared_ptr<const SyntheticArScene
 {
     ArFrame frame;
     frame.timestamp = uptime;
-    frame.imageSize = configuration.videoFormat.isEmpty() ? QSize(1920, 1440) : configuration.videoFormat;
+    frame.imageSize = configuration.videoFormat.isEmpty() ? scene->imageSize : configuration.videoFormat;
     frame.intrinsics = syntheticIntrinsics(frame.imageSize);
     const SyntheticCameraPose pose = scene->track ? scene->track(t) : SyntheticCameraPose {};
     frame.transform = syntheticCameraTransform(pose);

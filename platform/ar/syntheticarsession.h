@@ -27,7 +27,7 @@ public:
 
     [[nodiscard]] bool isWorldTrackingSupported() const override { return true; }
     [[nodiscard]] bool supportsSceneDepth() const override { return m_scene->sceneDepth; }
-    /// 1920×1440 (default), 1280×720, 640×480.
+    /// 1920×1440, 1280×720, 640×480; a configuration that picks none gets the scene's `imageSize`.
     [[nodiscard]] QList<QSize> videoFormats() const override;
     void run(const ArConfiguration &configuration, bool resetTracking) override;
     void pause() override;

@@ -5,8 +5,11 @@
 #include <QPainter>
 #include <QPolygonF>
 #include <QTransform>
+#include <QVector2D>
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <random>
 
 namespace qvn {
@@ -82,6 +85,163 @@ QPolygonF projectClipped(const Basis &b, const ArIntrinsics &k, const QList<QVec
         }
     }
     return out;
+}
+
+// The corners of an upright rectangle in the plane of a wall: centred on (x, z) along the
+// horizontal `along` (normalised), `halfWidth` to each side, from height y0 to y1.
+QList<QVector3D> uprightQuad(QVector3D centre, QVector3D along, float halfWidth, float y0, float y1)
+{
+    const QVector3D a = centre - along * halfWidth;
+    const QVector3D c = centre + along * halfWidth;
+    return { { a.x(), y0, a.z() }, { c.x(), y0, c.z() }, { c.x(), y1, c.z() }, { a.x(), y1, a.z() } };
+}
+
+void fillQuad(
+    QPainter &p, const Basis &b, const ArIntrinsics &k, const QList<QVector3D> &corners, const QColor &fill)
+{
+    const QPolygonF shape = projectClipped(b, k, corners);
+    if (shape.size() < 3)
+        return;
+    p.setBrush(fill);
+    p.drawPolygon(shape);
+}
+
+// A segment cut to what lies in front of the camera, projected; none when all is behind.
+std::optional<QLineF> projectSegment(const Basis &b, const ArIntrinsics &k, QVector3D from, QVector3D to)
+{
+    constexpr float kNear = -0.05f;
+    QVector3D p = toCamera(b, from);
+    QVector3D q = toCamera(b, to);
+    if (p.z() >= kNear && q.z() >= kNear)
+        return std::nullopt;
+    if (p.z() >= kNear)
+        p = q + (p - q) * ((kNear - q.z()) / (p.z() - q.z()));
+    else if (q.z() >= kNear)
+        q = p + (q - p) * ((kNear - p.z()) / (q.z() - p.z()));
+    return QLineF(project(k, p), project(k, q));
+}
+
+// Whether a point lies in the plane of a wall, within its length (a few centimetres' slack).
+bool onWall(const SyntheticWall &w, const QVector3D &point)
+{
+    constexpr float kSlack = 0.03f;
+    const QVector2D a(float(w.a.x()), float(w.a.y()));
+    const QVector2D e = QVector2D(float(w.b.x()), float(w.b.y())) - a;
+    const float length = e.length();
+    if (length < 1e-6f)
+        return false;
+    const QVector2D v = QVector2D(point.x(), point.z()) - a;
+    const float s = QVector2D::dotProduct(v, e) / length;
+    const float off = std::abs(v.x() * e.y() - v.y() * e.x()) / length;
+    return off < kSlack && s > -kSlack && s < length + kSlack;
+}
+
+// The floor, with the seams of 0.6 m tiles near the camera for depth.
+void drawFloor(QPainter &p, const SyntheticArScene &scene, const Basis &b, const ArIntrinsics &k, float px)
+{
+    const QVector3D at = b.origin;
+    const float r = 80;
+    p.setPen(Qt::NoPen);
+    fillQuad(p, b, k,
+        { { at.x() - r, scene.floorY, at.z() - r }, { at.x() + r, scene.floorY, at.z() - r },
+            { at.x() + r, scene.floorY, at.z() + r }, { at.x() - r, scene.floorY, at.z() + r } },
+        QColor(0x8e, 0x84, 0x76));
+    constexpr float kTile = 0.6f;
+    constexpr float kReach = 15.0f;
+    p.setPen(QPen(QColor(0x7a, 0x71, 0x64), 1.5 * px));
+    const float x0 = std::floor((at.x() - kReach) / kTile) * kTile;
+    const float z0 = std::floor((at.z() - kReach) / kTile) * kTile;
+    for (float u = 0; u <= 2 * kReach; u += kTile) {
+        for (const auto &[from, to] : { std::pair { QVector3D(x0 + u, scene.floorY, z0),
+                                            QVector3D(x0 + u, scene.floorY, z0 + 2 * kReach) },
+                 std::pair { QVector3D(x0, scene.floorY, z0 + u),
+                     QVector3D(x0 + 2 * kReach, scene.floorY, z0 + u) } }) {
+            if (const std::optional<QLineF> seam = projectSegment(b, k, from, to))
+                p.drawLine(*seam);
+        }
+    }
+}
+
+// A wall, shaded by the way it faces the corridor's light, with its skirting board.
+void drawWall(QPainter &p, const SyntheticArScene &scene, const Basis &b, const ArIntrinsics &k,
+    const SyntheticWall &w, float px)
+{
+    const float ax = float(w.a.x()), az = float(w.a.y()), bx = float(w.b.x()), bz = float(w.b.y());
+    const float top = scene.floorY + scene.wallHeight;
+    const QVector3D light = QVector3D(0.45f, 0, 0.9f).normalized();
+    const float lit = 0.84f + 0.16f * std::abs(QVector3D::dotProduct(wallNormal(w), light));
+    const auto shade
+        = [lit](int r, int g, int bl) { return QColor(int(r * lit), int(g * lit), int(bl * lit)); };
+    p.setPen(QPen(QColor(0x74, 0x72, 0x6c), 1.5 * px));
+    fillQuad(p, b, k,
+        { { ax, scene.floorY, az }, { bx, scene.floorY, bz }, { bx, top, bz }, { ax, top, az } },
+        shade(0xf2, 0xef, 0xe8));
+    p.setPen(Qt::NoPen);
+    constexpr float kSkirting = 0.1f;
+    fillQuad(p, b, k,
+        { { ax, scene.floorY, az }, { bx, scene.floorY, bz }, { bx, scene.floorY + kSkirting, bz },
+            { ax, scene.floorY + kSkirting, az } },
+        shade(0x5e, 0x5a, 0x54));
+}
+
+// A door seen from its face: the frame, the leaf with a panel line, and the handle.
+void drawDoor(QPainter &p, const SyntheticArScene &scene, const Basis &b, const ArIntrinsics &k,
+    const SyntheticDoor &door, float px)
+{
+    const QVector3D centre(float(door.at.x()), scene.floorY, float(door.at.y()));
+    const QVector3D normal(door.facing.x(), 0, door.facing.y());
+    if (QVector3D::dotProduct(b.origin - centre, normal) <= 0)
+        return; // seen from behind the wall
+    const QVector3D along = QVector3D(-normal.z(), 0, normal.x()).normalized();
+    const float w = door.width / 2;
+    const float y0 = scene.floorY;
+    p.setPen(Qt::NoPen);
+    fillQuad(p, b, k, uprightQuad(centre, along, w + 0.06f, y0, y0 + door.height + 0.06f),
+        QColor(0x4a, 0x4e, 0x52));
+    p.setPen(QPen(QColor(0x6e, 0x55, 0x3c), 1.5 * px));
+    fillQuad(p, b, k, uprightQuad(centre, along, w, y0, y0 + door.height), QColor(0xa8, 0x82, 0x5c));
+    p.setPen(Qt::NoPen);
+    fillQuad(p, b, k, uprightQuad(centre, along, w, y0, y0 + 0.25f), QColor(0x8c, 0x8f, 0x92)); // kick plate
+    fillQuad(p, b, k, uprightQuad(centre, along, w - 0.12f, y0 + 1.15f, y0 + 1.9f), QColor(0xb4, 0x8f, 0x69));
+    const QVector3D handle = centre + along * (w - 0.1f);
+    fillQuad(p, b, k, uprightQuad(handle - along * 0.06f, along, 0.07f, y0 + 1.0f, y0 + 1.04f),
+        QColor(0xd6, 0xd8, 0xda));
+}
+
+// A plate seen from its face: white with its text in black.
+void drawPlate(QPainter &p, const Basis &b, const ArIntrinsics &k, const SyntheticPlate &plate)
+{
+    const QVector3D normal(plate.facing.x(), 0, plate.facing.y());
+    if (QVector3D::dotProduct(plate.centre - b.origin, normal) >= 0)
+        return; // seen from behind
+    const QVector3D right = QVector3D(normal.z(), 0, -normal.x()).normalized() * (plate.width / 2);
+    const QVector3D up(0, plate.height / 2, 0);
+    const QList<QVector3D> corners { plate.centre - right + up, plate.centre + right + up,
+        plate.centre + right - up, plate.centre - right - up };
+    QPolygonF quad;
+    for (const QVector3D &c : corners) {
+        const QVector3D cam = toCamera(b, c);
+        if (cam.z() > -0.1f)
+            return;
+        quad.append(project(k, cam));
+    }
+    const QRectF face(0, 0, 420, 160);
+    QTransform map;
+    if (!QTransform::quadToQuad(
+            QPolygonF({ face.topLeft(), face.topRight(), face.bottomRight(), face.bottomLeft() }), quad, map))
+        return;
+    p.save();
+    p.setTransform(map);
+    p.setPen(QPen(QColor(0x50, 0x50, 0x50), 6));
+    p.setBrush(Qt::white);
+    p.drawRect(face);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(80);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(face, Qt::AlignCenter, plate.text);
+    p.restore();
 }
 
 } // namespace
@@ -170,18 +330,14 @@ QImage drawSyntheticImage(const SyntheticArScene &scene, const std::array<float,
 {
     const Basis b = basisOf(transform);
     QImage image(imageSize, QImage::Format_RGB32);
-    image.fill(QColor(0xd8, 0xd8, 0xd2)); // ceiling
+    image.fill(QColor(0xd4, 0xd3, 0xcd)); // ceiling
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
+    const float px = float(imageSize.width()) / 960.0f; // a pixel of a 960-wide picture
+    drawFloor(p, scene, b, k, px);
+    // Walls far to near, so nearer ones (and what hangs on them) cover farther ones.
     const QVector3D at = b.origin;
-    const float r = 80;
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0x8a, 0x7f, 0x70));
-    p.drawPolygon(projectClipped(b, k,
-        { { at.x() - r, scene.floorY, at.z() - r }, { at.x() + r, scene.floorY, at.z() - r },
-            { at.x() + r, scene.floorY, at.z() + r }, { at.x() - r, scene.floorY, at.z() + r } }));
-    // Walls far to near, so nearer ones cover farther ones.
     QList<SyntheticWall> walls = scene.walls;
     const auto distance = [&](const SyntheticWall &w) {
         const QPointF mid = (w.a + w.b) / 2;
@@ -189,49 +345,23 @@ QImage drawSyntheticImage(const SyntheticArScene &scene, const std::array<float,
     };
     std::sort(walls.begin(), walls.end(),
         [&](const SyntheticWall &l, const SyntheticWall &rr) { return distance(l) > distance(rr); });
-    p.setPen(QPen(QColor(0x60, 0x60, 0x5c), 2));
-    p.setBrush(QColor(0xee, 0xec, 0xe6));
+    QList<bool> plateDrawn(scene.plates.size(), false);
     for (const SyntheticWall &w : walls) {
-        const float ax = float(w.a.x()), az = float(w.a.y()), bx = float(w.b.x()), bz = float(w.b.y());
-        const float top = scene.floorY + scene.wallHeight;
-        p.drawPolygon(projectClipped(
-            b, k, { { ax, scene.floorY, az }, { bx, scene.floorY, bz }, { bx, top, bz }, { ax, top, az } }));
-    }
-    for (const SyntheticPlate &plate : scene.plates) {
-        const QVector3D normal(plate.facing.x(), 0, plate.facing.y());
-        if (QVector3D::dotProduct(plate.centre - at, normal) >= 0)
-            continue; // seen from behind
-        const QVector3D right = QVector3D(normal.z(), 0, -normal.x()).normalized() * (plate.width / 2);
-        const QVector3D up(0, plate.height / 2, 0);
-        const QList<QVector3D> corners { plate.centre - right + up, plate.centre + right + up,
-            plate.centre + right - up, plate.centre - right - up };
-        QPolygonF quad;
-        for (const QVector3D &c : corners) {
-            const QVector3D cam = toCamera(b, c);
-            if (cam.z() > -0.1f)
-                break;
-            quad.append(project(k, cam));
+        drawWall(p, scene, b, k, w, px);
+        for (const SyntheticDoor &door : scene.doors) {
+            if (onWall(w, QVector3D(float(door.at.x()), 0, float(door.at.y()))))
+                drawDoor(p, scene, b, k, door, px);
         }
-        if (quad.size() != 4)
-            continue;
-        const QRectF face(0, 0, 420, 160);
-        QTransform map;
-        if (!QTransform::quadToQuad(
-                QPolygonF({ face.topLeft(), face.topRight(), face.bottomRight(), face.bottomLeft() }), quad,
-                map))
-            continue;
-        p.save();
-        p.setTransform(map);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::white);
-        p.drawRect(face);
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPixelSize(80);
-        font.setBold(true);
-        p.setFont(font);
-        p.setPen(Qt::black);
-        p.drawText(face, Qt::AlignCenter, plate.text);
-        p.restore();
+        for (qsizetype i = 0; i < scene.plates.size(); ++i) {
+            if (!plateDrawn[i] && onWall(w, scene.plates[i].centre)) {
+                drawPlate(p, b, k, scene.plates[i]);
+                plateDrawn[i] = true;
+            }
+        }
+    }
+    for (qsizetype i = 0; i < scene.plates.size(); ++i) {
+        if (!plateDrawn[i])
+            drawPlate(p, b, k, scene.plates[i]);
     }
     return image;
 }

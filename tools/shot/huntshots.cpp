@@ -81,6 +81,14 @@ ContributeAPI::Answer serverError()
     return { QByteArray(R"({"error": "internal error"})"), 500 };
 }
 
+/// A floor that comes only after a long time on `clock`: the wait ends (with nothing) when
+/// the door finder that asked goes.
+QCoro::Task<QList<NavFeature>> heldFloor(Clock &clock, CancelToken cancel)
+{
+    co_await sleep(clock, 1e6, std::move(cancel));
+    co_return QList<NavFeature> {};
+}
+
 /// Every item of `type` at or under `root`, down the visual tree.
 template <typename T> void collect(QQuickItem *root, QList<T *> &found)
 {
@@ -96,59 +104,90 @@ class HuntShots
 {
 public:
     HuntShots() { KitFeedback::install(&m_env.feedback()); }
+    ~HuntShots() { close(); }
+    HuntShots(const HuntShots &) = delete;
+    HuntShots &operator=(const HuntShots &) = delete;
 
     bool shoot(const QJsonObject &state, const QString &theme, const QString &path)
     {
+        // The camera's cover hides the hunt page and its map: the screen a camera state's steps
+        // left takes the next look as it is, without walking the steps again. Parchment swaps
+        // items of the screen rather than recolouring them: it starts afresh.
+        const bool parchment = theme == u"parchment";
+        const bool again = m_engine && state == m_liveState && parchment == m_liveParchment;
+        // The last screen goes before the look changes, so that none of it starts loading
+        // for the new look.
+        if (!again)
+            close();
         ThemeStore::shared()->setAppearance(
             theme == u"dark" ? ThemeStore::Appearance::Dark : ThemeStore::Appearance::Light);
-        ThemeStore::shared()->setMarauder(theme == u"parchment");
+        ThemeStore::shared()->setMarauder(parchment);
         SystemPrefs::shared()->setReduceMotion(true);
+        if (again)
+            return grab(path);
         const QJsonArray steps = state.value("steps").toArray();
         resetServer();
         if (!prepare(steps))
             return false;
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        QQmlApplicationEngine &engine = *m_engine;
+        QmlServices::put(engine, &m_visit->services);
+        engine.rootContext()->setContextProperty(QStringLiteral("shotEntry"), &m_visit->entry);
+        engine.loadData(QByteArrayLiteral(
+            "import QtQuick\nimport QtQuick.Controls\nimport Quorvane.Ui\nimport Quorvane.Hunt\n"
+            "PhoneWindow { visible: true; content: Component { StackView { objectName: \"huntStack\"\n"
+            "  initialItem: BeaconHuntView { screen: shotEntry } } } }\n"));
+        m_window = engine.rootObjects().isEmpty()
+            ? nullptr
+            : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+        QQuickItem *page = m_window ? view() : nullptr;
+        m_screen
+            = page ? qobject_cast<BeaconHuntScreen *>(page->property("hunt").value<QObject *>()) : nullptr;
+        m_controller = m_screen ? m_screen->controller() : nullptr;
         bool drawn = false;
-        QPointer<BeaconHuntController> controller;
-        {
-            QQmlApplicationEngine engine;
-            QmlServices::put(engine, &m_visit->services);
-            engine.rootContext()->setContextProperty(QStringLiteral("shotEntry"), &m_visit->entry);
-            engine.loadData(QByteArrayLiteral(
-                "import QtQuick\nimport QtQuick.Controls\nimport Quorvane.Ui\nimport Quorvane.Hunt\n"
-                "PhoneWindow { visible: true; content: Component { StackView { objectName: \"huntStack\"\n"
-                "  initialItem: BeaconHuntView { screen: shotEntry } } } }\n"));
-            auto *window = engine.rootObjects().isEmpty()
-                ? nullptr
-                : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
-            m_window = window;
-            QQuickItem *page = window ? view() : nullptr;
-            m_screen = page ? qobject_cast<BeaconHuntScreen *>(page->property("hunt").value<QObject *>())
-                            : nullptr;
-            controller = m_screen ? m_screen->controller() : nullptr;
-            if (!m_screen || !m_screen->ready())
-                err() << "qvn-shot: the hunt screen did not come up" << Qt::endl;
-            else if (!runSteps(steps))
-                err() << "qvn-shot: a step of the state did not finish" << Qt::endl;
-            else if (!waitForMaps())
-                err() << "qvn-shot: a hunt map did not show its base map" << Qt::endl;
-            else {
-                shot::runFor(300);
-                const QImage image = shot::grabSettled(*window);
-                drawn = !image.isNull() && image.save(path, "PNG");
-            }
-            // Nothing is left waiting on the server when the screen goes.
-            m_visit->api->release();
-            shot::runFor(100);
-            m_screen = nullptr;
-            m_window = nullptr;
-        }
-        // The hunt's last upload outlives the page; the clock and sensors it uses go after it.
-        shot::runUntil([&controller] { return controller.isNull(); }, 5000);
-        m_visit.reset();
+        if (!m_screen || !m_screen->ready())
+            err() << "qvn-shot: the hunt screen did not come up" << Qt::endl;
+        else if (!runSteps(steps))
+            err() << "qvn-shot: a step of the state did not finish" << Qt::endl;
+        else if (!waitForMaps())
+            err() << "qvn-shot: a hunt map did not show its base map" << Qt::endl;
+        else
+            drawn = grab(path);
+        const bool covered = std::any_of(steps.begin(), steps.end(),
+            [](const QJsonValue &step) { return step.toObject().contains("camera"); });
+        if (drawn && covered) {
+            m_liveState = state;
+            m_liveParchment = parchment;
+        } else
+            close();
         return drawn;
     }
 
 private:
+    bool grab(const QString &path)
+    {
+        shot::runFor(300);
+        const QImage image = shot::grabSettled(*m_window);
+        return !image.isNull() && image.save(path, "PNG");
+    }
+
+    /// Ends the screen of the last state: nothing is left waiting on the server, and the
+    /// hunt's last upload (which outlives the page) ends before the clock and sensors it uses.
+    void close()
+    {
+        if (!m_visit)
+            return;
+        if (m_visit->api)
+            m_visit->api->release();
+        shot::runFor(100);
+        m_screen = nullptr;
+        m_window = nullptr;
+        m_engine.reset();
+        shot::runUntil([this] { return m_controller.isNull(); }, 5000);
+        m_visit.reset();
+        m_liveState = {};
+    }
+
     void resetServer()
     {
         dev::DevState &state = m_env.server().server().state();
@@ -217,6 +256,9 @@ private:
         v.services.makeArSession = [visit]() -> std::unique_ptr<ArSession> {
             SyntheticArScene scene = SyntheticArScene::huntPlacement();
             scene.track = [camera = visit->camera](double) { return *camera; };
+            // The turned picture (960 × 1280) fills the 780 × 1688 window at 1.3×; the device's
+            // full size draws 2.25 times the pixels for a picture that looks the same.
+            scene.imageSize = QSize(1280, 960);
             scene.sceneDepth = visit->sceneDepth;
             if (visit->limitedFrom)
                 scene.tracking = { { *visit->limitedFrom, 1e9, ArTrackingState::Limited,
@@ -229,9 +271,8 @@ private:
             = [this] { return std::make_unique<VenueStore>(m_env.api(), m_env.settings()); };
         if (v.floorsHeld) {
             // A floor that never comes: the door list stays on its placeholders.
-            v.services.doorLoader = [visit](const QString &) -> QCoro::Task<QList<NavFeature>> {
-                co_await sleep(visit->clock, 1e6);
-                co_return QList<NavFeature> {};
+            v.services.doorLoader = [visit](const QString &, CancelToken cancel) {
+                return heldFloor(visit->clock, std::move(cancel));
             };
         }
         return true;
@@ -270,7 +311,8 @@ private:
                 return !controller().loading() && !(model && model->sending())
                     && !(place && place->sending());
             },
-            10000);
+            // The first list of a process comes slowly in a sanitizer build on a busy machine.
+            30000);
     }
 
     /// Every hunt map shows its base map, so no picture has a bare ground where the map goes.
@@ -563,6 +605,11 @@ private:
 
     testing::ScreenTestEnv m_env;
     std::unique_ptr<Visit> m_visit;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    /// The state whose screen is still up, for its next look.
+    QJsonObject m_liveState;
+    bool m_liveParchment = false;
+    QPointer<BeaconHuntController> m_controller;
     BeaconHuntScreen *m_screen = nullptr;
     QQuickWindow *m_window = nullptr;
 };

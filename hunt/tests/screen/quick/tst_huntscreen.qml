@@ -357,6 +357,11 @@ Item {
             compare(place.review.rows[5].value, "60 % \u00b7 2 anchors")
             huntHarness.film(place, 0.2)
             verify(find(camera, "placeCamera").markerShown)
+            // The crosshair rises with the picture into the space the sheet leaves free.
+            const crosshair = find(camera, "crosshair")
+            tryVerify(() => crosshair.mapToItem(camera, 0, crosshair.height).y < sheet.panel.y)
+            const topCard = find(camera, "placeTopCard")
+            verify(crosshair.mapToItem(camera, 0, 0).y > topCard.mapToItem(camera, 0, topCard.height).y)
 
             // Sending: the spinner and "Sending…"; Retake, Submit and a swipe do nothing.
             const posts = harness.requests("/api/beacons/placements")
