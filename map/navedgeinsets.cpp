@@ -51,6 +51,26 @@ NavEdgeInsets NavEdgeInsets::fromChrome(QSizeF view, const QList<QRectF> &chrome
     return insets;
 }
 
+double NavEdgeInsets::bottomChromeTop(QSizeF view, const QList<QRectF> &chrome)
+{
+    const double w = view.width(), h = view.height();
+    if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h))
+        return INFINITY;
+    // Half a point of slack: a sheet's measured bottom may land a rounding step above the edge.
+    constexpr double kTouch = 0.5;
+    double top = h;
+    for (const QRectF &rect : chrome) {
+        if (!std::isfinite(rect.x()) || !std::isfinite(rect.y()) || !std::isfinite(rect.width())
+            || !std::isfinite(rect.height()))
+            continue;
+        const QRectF r = rect.normalized().intersected(QRectF(0, 0, w, h));
+        if (r.isEmpty() || r.width() < w / 2 || (r.center().y() < h / 2 && r.bottom() < h - kTouch))
+            continue;
+        top = std::min(top, r.top());
+    }
+    return top;
+}
+
 QRectF NavEdgeInsets::freeArea(QSizeF view) const
 {
     return QRectF(left, top, view.width() - left - right, view.height() - top - bottom);

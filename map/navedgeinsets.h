@@ -32,6 +32,14 @@ struct NavEdgeInsets
     /// all zero.
     [[nodiscard]] static NavEdgeInsets fromChrome(QSizeF view, const QList<QRectF> &chrome);
 
+    /// Where the chrome along the bottom begins: the smallest top of the bands of `chrome` (as
+    /// `fromChrome` takes them: clipped, at least half as wide as the view) whose middle lies in
+    /// the lower half or that reach the bottom edge (a sheet, a panel, a bottom bar or card,
+    /// also when pulled up past the middle). The view's height when there is none; infinity for
+    /// a view without size (nothing measured: nothing is in the way). Controls at the side end
+    /// above it, so that none is drawn over a sheet.
+    [[nodiscard]] static double bottomChromeTop(QSizeF view, const QList<QRectF> &chrome);
+
     [[nodiscard]] bool isNull() const { return top == 0 && left == 0 && bottom == 0 && right == 0; }
     /// The free area of a view of `view` points.
     [[nodiscard]] QRectF freeArea(QSizeF view) const;

@@ -221,7 +221,16 @@ Item {
                         part: "browse-controls"
                         active: controlsRow.visible && !controlsRow.hiddenByPanel && controlsLoader.item !== null
                         area: Qt.rect(browseColumn.x + controlsRow.x + controlsLoader.x, browseColumn.y + controlsRow.y,
-                                      controlsLoader.width, controlsLoader.height)
+                                      controlsLoader.width, Math.max(0, Math.min(controlsLoader.height, browseLayer.controlsLimit)))
+                    }
+                    // Where the controls end, in their own points: 8 above the highest sheet or
+                    // panel, so none is drawn over it.
+                    readonly property real controlsLimit: screen.bottomChromeTop - 8 - browseColumn.y - controlsRow.y
+                    Binding {
+                        target: controlsLoader.item
+                        property: "limit"
+                        value: browseLayer.controlsLimit
+                        when: controlsLoader.item !== null && controlsLoader.item.limit !== undefined
                     }
                     Column {
                         id: browseColumn

@@ -160,7 +160,29 @@ void NavGuiding::onArrival()
         + (m.routeSession() ? m.routeSession()->destination.title
                             : QString::fromLatin1(guiderules::kYourDestination)));
     m.scene().setFollow(std::nullopt);
+    showDestination();
     updateIdleTimer();
+}
+
+void NavGuiding::showDestination()
+{
+    // The follow camera kept the user low in the view, above a bottom bar the taller arrival
+    // card now replaces: the place itself moves to the middle of what the card leaves free.
+    std::optional<NavLonLat> at;
+    if (const auto &session = m.routeSession();
+        session && session->destination.lon && session->destination.lat)
+        at = NavLonLat { *session->destination.lon, *session->destination.lat };
+    else if (m.guide())
+        at = NavLonLat { m.guide()->tracker.progress().snapped.lon,
+            m.guide()->tracker.progress().snapped.lat };
+    if (!at || !std::isfinite(at->lon) || !std::isfinite(at->lat))
+        return;
+    NavCameraCommand camera;
+    camera.id = QUuid::createUuid();
+    camera.center = *at;
+    camera.zoom = std::max(kNextStepZoom, m.zoom());
+    camera.animated = true;
+    m.scene().setCamera(camera);
 }
 
 void NavGuiding::guideApplyCurrentLocation()

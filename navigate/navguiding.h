@@ -85,6 +85,9 @@ private:
         Destination destination, NavLonLat start, std::optional<QString> startLevel, QString startLabel);
     void announceInstruction() const;
     void onArrival();
+    /// The arrival camera: the destination (else the last snapped position) in the middle of the
+    /// free area, at the next-step zoom or closer, the bearing kept.
+    void showDestination();
     void followRouteLevel(const std::optional<QString> &activeLevelId);
     /// The floor the map shows at progress `s` of the guided route: the route's level there,
     /// except on stairs and in lifts, where the banner already names the floor they lead to

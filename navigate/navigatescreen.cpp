@@ -681,8 +681,14 @@ void NavigateScreen::reportMapSize(double width, double height)
 
 void NavigateScreen::updateEdgeInsets()
 {
+    const QList<QRectF> covers = m_mapCovers.values();
     if (m_model)
-        m_model->setMapEdgeInsets(NavEdgeInsets::fromChrome(m_mapSize, m_mapCovers.values()));
+        m_model->setMapEdgeInsets(NavEdgeInsets::fromChrome(m_mapSize, covers));
+    const double top = NavEdgeInsets::bottomChromeTop(m_mapSize, covers);
+    if (top != m_bottomChromeTop) {
+        m_bottomChromeTop = top;
+        emit bottomChromeTopChanged();
+    }
 }
 
 void NavigateScreen::selectHitAt(int row)

@@ -17,6 +17,7 @@
 #include <QUrl>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -67,6 +68,11 @@ class NavigateScreen : public QObject, public QQmlParserStatus
     Q_PROPERTY(int listBump READ listBump NOTIFY listBumpChanged)
     Q_PROPERTY(double searchBarH READ searchBarH NOTIFY searchBarHChanged)
     Q_PROPERTY(double detailSheetH READ detailSheetH NOTIFY detailSheetHChanged)
+    /// The top, in the map's points, of the highest sheet, panel or bar that rises from the
+    /// map's bottom edge (`NavEdgeInsets::bottomChromeTop` of the reported covers); the map's
+    /// height without one, infinity before the map's size is known. The side controls end
+    /// above it: none is drawn over a sheet.
+    Q_PROPERTY(double bottomChromeTop READ bottomChromeTop NOTIFY bottomChromeTopChanged)
     Q_PROPERTY(bool searchFocused READ searchFocused WRITE setSearchFocused NOTIFY searchFocusedChanged)
     Q_PROPERTY(bool showContribute READ showContribute WRITE setShowContribute NOTIFY showContributeChanged)
     Q_PROPERTY(bool showInvite READ showInvite WRITE setShowInvite NOTIFY showInviteChanged)
@@ -164,6 +170,7 @@ public:
     [[nodiscard]] int listBump() const { return m_listBump; }
     [[nodiscard]] double searchBarH() const { return m_searchBarH; }
     [[nodiscard]] double detailSheetH() const { return m_detailSheetH; }
+    [[nodiscard]] double bottomChromeTop() const { return m_bottomChromeTop; }
     [[nodiscard]] bool searchFocused() const { return m_searchFocused; }
     void setSearchFocused(bool focused);
     [[nodiscard]] bool showContribute() const { return m_showContribute; }
@@ -256,6 +263,7 @@ signals:
     void listBumpChanged();
     void searchBarHChanged();
     void detailSheetHChanged();
+    void bottomChromeTopChanged();
     void searchFocusedChanged();
     void showContributeChanged();
     void showInviteChanged();
@@ -327,6 +335,7 @@ private:
     QHash<QString, QRectF> m_mapCovers;
     QSizeF m_mapSize;
     double m_detailSheetH = kNavDetailSheetDefaultH;
+    double m_bottomChromeTop = INFINITY;
     bool m_searchFocused = false;
     bool m_showContribute = false;
     bool m_showInvite = false;

@@ -92,6 +92,42 @@ private slots:
         QVERIFY2(std::abs(insets.right - expected.right) < 1e-9, qPrintable(QString::number(insets.right)));
     }
 
+    void bottomChromeTop_data()
+    {
+        QTest::addColumn<QSizeF>("view");
+        QTest::addColumn<QList<QRectF>>("chrome");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("nothing") << kView << QList<QRectF> {} << 844.0;
+        QTest::newRow("browse, no sheet")
+            << kView << QList<QRectF> { kSearchBar, kChips, kBrowseControls } << 844.0;
+        QTest::newRow("detail sheet")
+            << kView << QList<QRectF> { kSearchBar, kChips, kBrowseControls, kDetailSheet } << 444.0;
+        QTest::newRow("sheet and panel: the higher")
+            << kView << QList<QRectF> { kDetailSheet, QRectF(0, 500, 390, 344) } << 444.0;
+        QTest::newRow("guidance bar")
+            << kView << QList<QRectF> { kBanner, kGuideControls, kBottomBar } << 770.0;
+        QTest::newRow("sheet at the full height") << kView << QList<QRectF> { QRectF(0, 0, 390, 844) } << 0.0;
+        // Measured a fraction above the edge, or past it: still on the bottom edge.
+        QTest::newRow("rounded bottom") << kView << QList<QRectF> { QRectF(0, 600, 390, 243.7) } << 600.0;
+        QTest::newRow("past the edge") << kView << QList<QRectF> { QRectF(0, 700, 390, 300) } << 700.0;
+        QTest::newRow("card above the edge") << kView << QList<QRectF> { QRectF(16, 600, 358, 200) } << 600.0;
+        QTest::newRow("tall sheet") << kView << QList<QRectF> { kSearchBar, QRectF(0, 60, 390, 784) } << 60.0;
+        // A narrow column at the bottom and a band across the top are not along the bottom.
+        QTest::newRow("narrow column") << kView << QList<QRectF> { QRectF(300, 500, 80, 344) } << 844.0;
+        QTest::newRow("top band") << kView << QList<QRectF> { QRectF(0, 0, 390, 400) } << 844.0;
+        QTest::newRow("not finite") << kView << QList<QRectF> { QRectF(0, NAN, 390, 400) } << 844.0;
+        QTest::newRow("no view") << QSizeF(0, 0) << QList<QRectF> { kDetailSheet } << double(INFINITY);
+    }
+
+    /// The side controls end above the highest sheet, panel or bar that rises from the bottom.
+    void bottomChromeTop()
+    {
+        QFETCH(QSizeF, view);
+        QFETCH(QList<QRectF>, chrome);
+        QFETCH(double, expected);
+        QCOMPARE(NavEdgeInsets::bottomChromeTop(view, chrome), expected);
+    }
+
     void framedMarkersAvoidTheChrome_data()
     {
         QTest::addColumn<QList<QRectF>>("chrome");

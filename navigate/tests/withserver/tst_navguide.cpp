@@ -158,6 +158,15 @@ private slots:
         QCOMPARE(env.state(), GuideState::Kind::Arrived);
         QCOMPARE(m.currentInstruction()->text, QStringLiteral("Arrived at HG 3.04"));
         QVERIFY(!env.scene().follow());
+        // The arrival camera puts the destination itself in the middle of the free area, at
+        // least as close as the walk was shown.
+        const Destination &destination = m.routeSession()->destination;
+        QVERIFY(destination.lon && destination.lat);
+        const std::optional<NavCameraCommand> &camera = env.scene().camera();
+        QVERIFY(camera);
+        QCOMPARE(camera->center, (NavLonLat { *destination.lon, *destination.lat }));
+        QVERIFY(!camera->fit);
+        QCOMPARE_GE(camera->zoom, 18.5);
         QVERIFY(!env.feedback.isIdleTimerDisabled());
         // Floor change once, each step once, arrival once, in walking order (the floor
         // switches' own selection ticks left out).

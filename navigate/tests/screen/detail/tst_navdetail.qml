@@ -446,7 +446,21 @@ Item {
             compare(after.y, before.y)
         }
 
+        // Every map control still shown ends above the sheet's top, `top` in the view's points.
+        function controlsEndAbove(top) {
+            var column = findAll(view, function (it) { return it.objectName === "mapControls" }, [])[0]
+            for (var i = 0; i < column.children.length; ++i) {
+                var control = column.children[i]
+                if (!control.visible || control.opacity === 0 || control.height === 0)
+                    continue
+                if (control.mapToItem(view, 0, control.height).y > top)
+                    return false
+            }
+            return true
+        }
+
         // Dragged up the sheet takes the whole height; dragged down it comes back, then goes.
+        // At each height the map controls beside it stay above it or fade out.
         function test_dragTheSheetToLargeAndDown() {
             var model = view.screen.model
             model.handleMarkerTap("friend-u-grace")
@@ -456,9 +470,11 @@ Item {
             tryCompare(view.screen, "detailSheetH", Math.min(330, Math.max(190, sheet().measuredHeight + 28)))
             var restY = presented.height - presented.detentHeight(1)
             tryVerify(function () { return Math.abs(presented.panel.y - restY) < 0.5 }, 5000)
+            tryVerify(function () { return controlsEndAbove(restY) }, 5000, "controls over the sheet")
             mouseDrag(presented.panel, presented.width / 2, 6, 0, -200)
             tryCompare(presented, "detentIndex", 2)
             tryVerify(function () { return presented.panel.y < restY - 100 }, 5000)
+            tryVerify(function () { return controlsEndAbove(presented.panel.restY) }, 5000, "controls over the large sheet")
             var large = presented.panel.height
             mouseDrag(presented.panel, presented.width / 2, 6, 0, large * 0.5)
             tryCompare(presented, "detentIndex", 1)

@@ -172,6 +172,19 @@ Item {
             return -1
         }
 
+        // Whether the coordinate shows in the map's free area: below `top` and above `bottom`
+        // (view points), left of the controls column and inside the view, once the camera rests.
+        function showsBetween(lon, lat, top, bottom) {
+            var map = byObjectName("mapCanvas")
+            var controls = byObjectName("guidanceControls")
+            map.flush()
+            var p = map.viewPoint(lon, lat)
+            if (p.x === undefined)
+                return false
+            var left = controls.mapToItem(view, 0, 0).x
+            return p.x > 0 && p.x < left && p.y > top && p.y < bottom
+        }
+
         function test_guidedWalkToArrival() {
             var n = planRoute()
             startGuidance()
@@ -194,6 +207,12 @@ Item {
             verify(floors.count > 1)
             compare(floors.highlighted.length, 2)
             checkControlsNamed("guiding")
+            // The own position shows between the banner and the bottom bar, clear of the controls.
+            var bar = byObjectName("guideBottomBar")
+            tryVerify(function () {
+                return showsBetween(root.hg104.lon, root.hg104.lat, banner.mapToItem(view, 0, banner.height).y,
+                                    bar.mapToItem(view, 0, 0).y)
+            }, 5000, "the own position outside the free area while guiding")
 
             // Each update renames the banner.
             var names = [banner.Accessible.name]
@@ -243,6 +262,11 @@ Item {
             compare(named("North up").length + named("Map turns with you").length, 0)
             verify(byObjectName("guideFloorSwitcher") !== null, "the floors went with the arrival")
             compare(byObjectName("arrivalDestination").text, "HG 3.04")
+            // The destination shows above the arrival card, clear of the floors beside it.
+            var card = byObjectName("arrivalCard")
+            tryVerify(function () {
+                return showsBetween(root.hg304.lon, root.hg304.lat, 0, card.mapToItem(view, 0, 0).y)
+            }, 5000, "the destination outside the free area on arrival")
             compare(harness.announcements().filter(function (a) { return a.indexOf("You have arrived") === 0 }),
                     ["You have arrived at HG 3.04"])
             checkControlsNamed("arrived")
