@@ -110,7 +110,13 @@ Item {
             verify(find(sheet, "reason_other").chosen)
             verify(!find(sheet, "reason_crowded").chosen)
             verify(submit.enabled)
+            const spinner = find(sheet, "blockedSpinner")
+            verify(!spinner.visible)
             mouseClick(submit)
+            // Until the server answers, the button says so beside a spinner in its ink.
+            verify(spinner.visible)
+            compare(submit.text, "Finding another way…")
+            verify(Qt.colorEqual(spinner.color, submit.foreground))
             tryCompare(sheet, "open", false, 5000)
             compare(walk.entry.screen.controller.reportsCount, 1)
             // The server's detour replaces the walk, and the message pill says so; a tap on it
