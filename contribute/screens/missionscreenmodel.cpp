@@ -15,6 +15,7 @@
 #include "ui/qmlservices.h"
 #include "venue/store/venuestore.h"
 
+#include <QCoroSignal>
 #include <QScopeGuard>
 
 namespace qvn {
@@ -649,6 +650,13 @@ void MissionScreenModel::loadUnits(QString level, QSet<QString> names, bool dark
                     self->setUnitsLoading(false);
             });
             co_await store->load();
+            // A load already under way (an earlier key's: the look often arrives just after
+            // the screen) makes this one return at once; the rooms come once that one ends.
+            while (store->isLoading()) {
+                co_await qCoro(store.get(), &VenueStore::isLoadingChanged);
+                if (!self)
+                    co_return;
+            }
             if (!self || generation != self->m_unitsGeneration)
                 co_return;
             const QList<NavFeature> features = co_await store->features(level);

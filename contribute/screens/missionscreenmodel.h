@@ -86,6 +86,8 @@ class MissionScreenModel : public QObject
     Q_PROPERTY(QVariant units READ units NOTIFY unitsChanged)
     Q_PROPERTY(int unitsRevision READ unitsRevision NOTIFY unitsChanged)
     Q_PROPERTY(QString unitsKey READ unitsKey NOTIFY unitsChanged)
+    /// How many rooms `units` holds.
+    Q_PROPERTY(int unitCount READ unitCount NOTIFY unitsChanged)
     /// A load of the floor's rooms for the current key is under way: `units` are not yet the
     /// ones the map should show.
     Q_PROPERTY(bool unitsLoading READ unitsLoading NOTIFY unitsLoadingChanged)
@@ -150,6 +152,7 @@ public:
     [[nodiscard]] int unitsRevision() const { return m_unitsRevision; }
     [[nodiscard]] QString unitsKey() const { return m_unitsKey; }
     [[nodiscard]] bool unitsLoading() const { return m_unitsLoading; }
+    [[nodiscard]] int unitCount() const { return int(m_units.size()); }
     [[nodiscard]] bool follow() const { return m_follow; }
     void setFollow(bool follow);
     [[nodiscard]] int overviewRequest() const { return m_overviewRequest; }

@@ -94,6 +94,25 @@ Item {
             controller.reset()
         }
 
+        // The look is set just after the screen: the rooms still come in the later look.
+        function test_roomsComeInEveryLook_data() {
+            return [
+                { tag: "light", appearance: ThemeStore.Light, parchment: false },
+                { tag: "dark", appearance: ThemeStore.Dark, parchment: false },
+                { tag: "parchment", appearance: ThemeStore.Light, parchment: true },
+            ]
+        }
+
+        function test_roomsComeInEveryLook(data) {
+            ThemeStore.appearance = data.appearance
+            ThemeStore.setMarauder(data.parchment)
+            const m = plannedWalk().mission
+            tryVerify(() => m.model.unitsRevision > 0 && !m.model.unitsLoading, 5000)
+            verify(m.model.unitCount > 0)
+            ThemeStore.appearance = ThemeStore.Light
+            ThemeStore.setMarauder(false)
+        }
+
         function test_cantGetThereReportsAndCloses() {
             const walk = startedWalk()
             const m = walk.mission
