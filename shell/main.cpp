@@ -95,6 +95,7 @@
 #include "shell/app/appentryhandler.h"
 #include "shell/consolenotifications.h"
 #include "shell/demoreport.h"
+#include "shell/demowalk.h"
 #include "shell/friendreport.h"
 #include "shell/locationreport.h"
 #include "shell/onboarding/onboardingscreens.h"
@@ -202,6 +203,10 @@ void addOptions(QCommandLineParser &parser)
                            "in the navigate search opens, once the services' first run loaded the "
                            "groups)."),
             QStringLiteral("what") },
+        { QStringLiteral("demo-walk"),
+            QStringLiteral("With --open walk and --screenshot: walk the guided walk's way in by itself "
+                           "(consent, \"Find a walk near me\", the briefing, \"Start walk\"), each stage "
+                           "written beside the screenshot. For runs without a display.") },
         { QStringLiteral("portal-sign-in"),
             QStringLiteral(
                 "A signed-out start opens the portal's sign-in sheet when the server offers it.") },
@@ -216,6 +221,9 @@ LocationStack::Options locationOptions(const QCommandLineParser &parser)
     // Once the walk has played, the user stands where it ended: the position stays fresh, so
     // Locate after the walk shows the dot rather than "Position lost".
     options.holdAtEnd = true;
+    // The replay stands in for the phone on a desktop, whose location is never approximate:
+    // the walk screens' sensor check must not ask for precise location the machine cannot give.
+    options.replayPreciseLocation = true;
     options.nmeaFile = parser.value(QStringLiteral("nmea"));
     options.defaultBuilding = parser.value(QStringLiteral("building"));
     const AppConfig &config = AppConfig::current();
@@ -740,6 +748,10 @@ int main(int argc, char **argv)
     std::unique_ptr<WindowScreenshots> screenshots;
     if (parser.isSet(QStringLiteral("screenshot")))
         screenshots = std::make_unique<WindowScreenshots>(window, parser.value(QStringLiteral("screenshot")));
+
+    std::unique_ptr<DemoWalk> demoWalk;
+    if (openWalk && parser.isSet(QStringLiteral("demo-walk")))
+        demoWalk = std::make_unique<DemoWalk>(window, parser.value(QStringLiteral("screenshot")));
 
     if (parser.isSet(QStringLiteral("seconds")))
         QTimer::singleShot(

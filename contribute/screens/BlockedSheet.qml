@@ -159,17 +159,16 @@ PresentedSheet {
                     enabled: sheetModel.canSubmit
                     text: sheetModel.submitLabel
                     onClicked: sheetModel.submit()
-                    BusyIndicator {
+                    Spinner {
                         objectName: "blockedSpinner"
                         visible: sheetModel.rerouting
-                        running: visible
-                        width: 22
-                        height: 22
+                        width: 18
+                        height: 18
                         x: 20
                         anchors.verticalCenter: parent.verticalCenter
                         // While rerouting the button is disabled: the spinner takes the
                         // label's ink, never white on the pale disabled fill.
-                        palette.dark: parent.foreground
+                        color: parent.foreground
                     }
                 }
             }

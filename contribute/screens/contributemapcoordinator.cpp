@@ -203,6 +203,8 @@ void ContributeMapCoordinator::setMap(vectormap::VectorMapView *map, const Input
 void ContributeMapCoordinator::loadStyle()
 {
     m_styleLoaded = false;
+    if (onUnitsShown)
+        onUnitsShown(-1);
     // The same look in memory, should the file not read.
     m_map->setStyleUrl(
         m_styleUrl(m_variant), StyleDocument::json(m_variant, AppConfig::current().tileBaseURL));
@@ -304,6 +306,8 @@ void ContributeMapCoordinator::installWalkLayers()
 void ContributeMapCoordinator::pushUnits()
 {
     m_map->setSourceFeatures(kUnits, WalkMapSources::units(m_inputs.units));
+    if (onUnitsShown)
+        onUnitsShown(m_inputs.unitsRevision);
 }
 
 void ContributeMapCoordinator::pushContent()

@@ -96,6 +96,9 @@ public:
     std::function<void()> onUserMovedMap;
     /// A tap on the map, in degrees.
     std::function<void(double lon, double lat)> onMapTap;
+    /// The rooms of this units revision are now in the map; -1 when a style starts loading
+    /// (the map holds no rooms until the new style has taken them).
+    std::function<void(int unitsRevision)> onUnitsShown;
 
     // ---- the view's delegate ----
     void didFinishLoadingStyle() override;

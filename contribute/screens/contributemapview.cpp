@@ -50,6 +50,12 @@ void ContributeMapView::start()
         if (m_tapEnabled)
             emit mapTapped(lon, lat);
     };
+    m_coordinator->onUnitsShown = [this](int revision) {
+        if (revision == m_shownUnitsRevision)
+            return;
+        m_shownUnitsRevision = revision;
+        emit shownUnitsRevisionChanged();
+    };
     m_coordinator->setMap(m_map, m_inputs, m_tapEnabled);
 }
 

@@ -48,6 +48,10 @@ class ContributeMapView : public QQuickItem
     Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY darkChanged)
     Q_PROPERTY(bool parchment READ parchment WRITE setParchment NOTIFY parchmentChanged)
     Q_PROPERTY(bool styleLoaded READ styleLoaded NOTIFY styleLoadedChanged)
+    /// The units revision whose rooms the map holds now; -1 while none (before the style has
+    /// loaded, or while a new look's style loads). Equal to `unitsRevision` once the bound rooms
+    /// are in: the next frame draws them.
+    Q_PROPERTY(int shownUnitsRevision READ shownUnitsRevision NOTIFY shownUnitsRevisionChanged)
 
 public:
     struct Services
@@ -79,6 +83,7 @@ public:
     [[nodiscard]] bool parchment() const { return m_inputs.parchment; }
     void setParchment(bool parchment);
     [[nodiscard]] bool styleLoaded() const;
+    [[nodiscard]] int shownUnitsRevision() const { return m_shownUnitsRevision; }
 
     /// For an item made in C++ (QML calls these itself): the services, then `start` once.
     void setServices(const Services &services) { m_services = services; }
@@ -100,6 +105,7 @@ Q_SIGNALS:
     void darkChanged();
     void parchmentChanged();
     void styleLoadedChanged();
+    void shownUnitsRevisionChanged();
     void mapTapped(double lon, double lat);
 
 protected:
@@ -113,6 +119,7 @@ private:
     ContributeMapCoordinator *m_coordinator = nullptr;
     Services m_services;
     ContributeMapCoordinator::Inputs m_inputs;
+    int m_shownUnitsRevision = -1;
     bool m_tapEnabled = false;
     bool m_complete = false;
     bool m_syncQueued = false;

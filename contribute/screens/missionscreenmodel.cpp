@@ -15,6 +15,9 @@
 #include "ui/qmlservices.h"
 #include "venue/store/venuestore.h"
 
+#include <QCoroSignal>
+#include <QScopeGuard>
+
 namespace qvn {
 
 namespace {
@@ -635,11 +638,25 @@ void MissionScreenModel::loadUnits(QString level, QSet<QString> names, bool dark
     if (!m_store)
         return;
     const quint64 generation = ++m_unitsGeneration;
+    setUnitsLoading(true);
     QPointer<MissionScreenModel> self(this);
     detach(
         [](QPointer<MissionScreenModel> self, std::shared_ptr<VenueStore> store, quint64 generation,
             QString level, QSet<QString> names, bool dark, bool parchment) -> QCoro::Task<> {
+            // However the newest load ends (written, or failed on the way), it is no longer
+            // under way; an older one leaves the flag to the newest.
+            const auto ended = qScopeGuard([self, generation] {
+                if (self && generation == self->m_unitsGeneration)
+                    self->setUnitsLoading(false);
+            });
             co_await store->load();
+            // A load already under way (an earlier key's: the look often arrives just after
+            // the screen) makes this one return at once; the rooms come once that one ends.
+            while (store->isLoading()) {
+                co_await qCoro(store.get(), &VenueStore::isLoadingChanged);
+                if (!self)
+                    co_return;
+            }
             if (!self || generation != self->m_unitsGeneration)
                 co_return;
             const QList<NavFeature> features = co_await store->features(level);
@@ -651,6 +668,14 @@ void MissionScreenModel::loadUnits(QString level, QSet<QString> names, bool dark
             emit self->unitsChanged();
         }(self, m_store, generation, std::move(level), std::move(names), dark, parchment),
         "load the walk's rooms");
+}
+
+void MissionScreenModel::setUnitsLoading(bool loading)
+{
+    if (loading == m_unitsLoading)
+        return;
+    m_unitsLoading = loading;
+    emit unitsLoadingChanged();
 }
 
 } // namespace qvn

@@ -86,6 +86,11 @@ class MissionScreenModel : public QObject
     Q_PROPERTY(QVariant units READ units NOTIFY unitsChanged)
     Q_PROPERTY(int unitsRevision READ unitsRevision NOTIFY unitsChanged)
     Q_PROPERTY(QString unitsKey READ unitsKey NOTIFY unitsChanged)
+    /// How many rooms `units` holds.
+    Q_PROPERTY(int unitCount READ unitCount NOTIFY unitsChanged)
+    /// A load of the floor's rooms for the current key is under way: `units` are not yet the
+    /// ones the map should show.
+    Q_PROPERTY(bool unitsLoading READ unitsLoading NOTIFY unitsLoadingChanged)
     Q_PROPERTY(bool follow READ follow WRITE setFollow NOTIFY followChanged)
     Q_PROPERTY(int overviewRequest READ overviewRequest NOTIFY overviewRequestChanged)
     Q_PROPERTY(bool confirmStop READ confirmStop NOTIFY confirmStopChanged)
@@ -146,6 +151,8 @@ public:
     [[nodiscard]] QVariant units() const;
     [[nodiscard]] int unitsRevision() const { return m_unitsRevision; }
     [[nodiscard]] QString unitsKey() const { return m_unitsKey; }
+    [[nodiscard]] bool unitsLoading() const { return m_unitsLoading; }
+    [[nodiscard]] int unitCount() const { return int(m_units.size()); }
     [[nodiscard]] bool follow() const { return m_follow; }
     void setFollow(bool follow);
     [[nodiscard]] int overviewRequest() const { return m_overviewRequest; }
@@ -189,6 +196,7 @@ Q_SIGNALS:
     void darkChanged();
     void changed();
     void unitsChanged();
+    void unitsLoadingChanged();
     void followChanged();
     void overviewRequestChanged();
     void confirmStopChanged();
@@ -206,6 +214,7 @@ private:
     void setConfirmStop(bool on);
     void reloadUnitsIfNeeded();
     void loadUnits(QString level, QSet<QString> names, bool dark, bool parchment);
+    void setUnitsLoading(bool loading);
 
     QPointer<ContributeScreen> m_screen;
     Services m_services;
@@ -215,6 +224,7 @@ private:
     int m_unitsRevision = 0;
     QString m_unitsKey;
     quint64 m_unitsGeneration = 0;
+    bool m_unitsLoading = false;
     bool m_follow = true;
     int m_overviewRequest = 0;
     bool m_confirmStop = false;

@@ -10,6 +10,7 @@ namespace qvn {
 ReplayLocationManager::ReplayLocationManager(SensorReplay *replay, QObject *parent)
     : LocationManager(parent)
     , m_replay(replay)
+    , m_accuracy(replay ? replay->accuracy() : AccuracyAuthorization::Reduced)
 {
     connect(replay, &SensorReplay::authorizationChanged, this, &LocationManager::authorizationChanged);
     connect(replay, &SensorReplay::rangingBatch, this, [this](const RangingBatch &batch) {

@@ -12,6 +12,7 @@ class SensorReplay;
 
 /// A location manager fed by a SensorReplay (see there). Delivers batches only for UUIDs it
 /// ranges, fixes only while location updates run, headings only while heading updates run.
+/// Its accuracy starts as the replay's `accuracy()` says; a full-accuracy request grants it.
 class ReplayLocationManager : public LocationManager
 {
     Q_OBJECT
@@ -42,7 +43,7 @@ private:
     QSet<QUuid> m_ranged;
     bool m_location = false;
     bool m_heading = false;
-    AccuracyAuthorization m_accuracy = AccuracyAuthorization::Reduced;
+    AccuracyAuthorization m_accuracy;
     QString m_purposeKey;
 };
 

@@ -44,6 +44,12 @@ public:
     /// The permission requests the managers received, oldest first: "whenInUse", "always".
     [[nodiscard]] const QStringList &authorizationRequests() const { return m_requests; }
     void noteAuthorizationRequest(const QString &kind) { m_requests << kind; }
+    /// The accuracy a location manager made from now on starts with: reduced by default (a
+    /// phone whose user has not granted precise location; a manager's full-accuracy request
+    /// then grants it for that manager), full where the replay stands in for a machine that
+    /// has no approximate location (a desktop).
+    void setAccuracy(AccuracyAuthorization accuracy) { m_accuracy = accuracy; }
+    [[nodiscard]] AccuracyAuthorization accuracy() const { return m_accuracy; }
 
     /// Overrides what the trace implies (e.g. a trace without motion records offers none).
     void setDeviceMotionAvailable(bool available) { m_motionAvailable = available; }
@@ -91,6 +97,7 @@ private:
     ReplayClock *m_clock;
     AuthorizationStatus m_status = AuthorizationStatus::NotDetermined;
     bool m_autoGrant = true;
+    AccuracyAuthorization m_accuracy = AccuracyAuthorization::Reduced;
     bool m_holdAtEnd = false;
     QStringList m_requests;
     bool m_motionAvailable;

@@ -11,6 +11,7 @@
 #include "contribute/screens/missionscreenmodel.h"
 #include "contribute/screens/tourfeedbackmodel.h"
 #include "contribute/screens/walkmapcontent.h"
+#include "contribute/screens/walkmapsready.h"
 #include "contribute/screens/walkunits.h"
 #include "contribute/upload/chunkuploader.h"
 #include "contribute/walk/routewalkarscene.h"
@@ -256,7 +257,7 @@ public:
                 : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
             m_window = window;
             m_screen = window ? window->findChild<ContributeScreen *>() : nullptr;
-            if (m_screen && m_screen->ready() && runSteps(steps)) {
+            if (m_screen && m_screen->ready() && runSteps(steps) && waitForWalkMaps()) {
                 shot::runFor(400);
                 // A pushed page wholly in view, not halfway in.
                 const QImage image = shot::grabSettled(*window);
@@ -276,6 +277,17 @@ public:
     }
 
 private:
+    /// Runs the event loop until every walk map in view holds its style and the rooms its
+    /// screen bound to it (no room load under way), so the picture never shows a map whose
+    /// rooms are still coming; at most 10 s, then said on stderr.
+    bool waitForWalkMaps()
+    {
+        const bool ready = shot::runUntil([this] { return walkMapsReady(*m_window); }, 10000);
+        if (!ready)
+            err() << "qvn-shot: a walk map's rooms were not in after 10 s" << Qt::endl;
+        return ready;
+    }
+
     void resetServer()
     {
         dev::DevState &state = m_env.server().server().state();

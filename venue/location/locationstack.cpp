@@ -63,6 +63,8 @@ struct LocationStack::Parts
         replayClock = std::make_unique<ReplayClock>(trace->t0);
         replay = std::make_unique<SensorReplay>(std::move(*trace), replayClock.get());
         replay->setAuthorization(AuthorizationStatus::AuthorizedAlways);
+        if (options.replayPreciseLocation)
+            replay->setAccuracy(AccuracyAuthorization::Full);
         replay->setHoldAtEnd(options.holdAtEnd);
         clock = replayClock.get();
         locations = replay->locationManagerFactory();

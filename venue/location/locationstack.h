@@ -44,6 +44,10 @@ public:
         /// reporting its last fix and beacon window (`SensorReplay::setHoldAtEnd`), so the own
         /// position never goes stale because a walk ended (the app window, its screenshots).
         bool holdAtEnd = false;
+        /// The replayed phone's user has granted precise location, as a desktop's location
+        /// (never approximate) stands; off, its managers start with reduced accuracy until one
+        /// asks for full (`SensorReplay::setAccuracy`).
+        bool replayPreciseLocation = false;
         QString nmeaFile; ///< machine sensors: NMEA sentences to replay as the location source
         /// Centre of the campus circle, degrees. With a trace, the trace's frame origin (the
         /// centre of the campus it was made on) takes their place.

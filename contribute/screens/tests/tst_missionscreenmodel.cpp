@@ -199,15 +199,26 @@ private slots:
         config.baseURL = QUrl("http://127.0.0.1:1");
         APIClient client(config);
         AppSettings settings(dir.filePath("settings.ini"));
+        QSignalSpy loading(m_model.get(), &MissionScreenModel::unitsLoadingChanged);
         m_model->setServices({ [&] { return std::make_unique<VenueStore>(client, settings); } });
+        QVERIFY(m_model->unitsLoading());
+        // The server is not there: the load ends with no rooms, and is no longer under way.
         QVERIFY(processUntil([&] { return m_model->unitsRevision() == 1; }));
+        QVERIFY(!m_model->unitsLoading());
+        QCOMPARE(loading.count(), 2);
         QCOMPARE(m_model->unitsKey(), QStringLiteral("QHV.LB.E|E 10,E 11,E 12|false"));
         m_model->start();
         QVERIFY(m_model->tap()); // the next stop names the same rooms in another order
         QCOMPARE(m_model->unitsKey(), QStringLiteral("QHV.LB.E|E 10,E 11,E 12|false"));
+        QVERIFY(!m_model->unitsLoading());
         m_model->setDark(true);
         QCOMPARE(m_model->unitsKey(), QStringLiteral("QHV.LB.E|E 10,E 11,E 12|true"));
+        QVERIFY(m_model->unitsLoading());
         QVERIFY(processUntil([&] { return m_model->unitsRevision() == 2; }));
+        QVERIFY(!m_model->unitsLoading());
+        QCOMPARE(loading.count(), 4);
+        m_model->setDark(false);
+        QVERIFY(m_model->unitsLoading());
         m_model.reset(); // gone before its next load ends
     }
 

@@ -191,6 +191,35 @@ private slots:
         QTRY_COMPARE(manager->authorizationStatus(), after);
         QCOMPARE(replay.authorizationRequests(), QStringList({ "whenInUse", "always" }));
     }
+
+    // A manager starts with the replay's accuracy; a full-accuracy request grants it to the
+    // manager that asked and says so as an authorisation change.
+    void accuracyStartsAsTheReplaySays_data()
+    {
+        QTest::addColumn<bool>("precise");
+        QTest::newRow("reduced (a phone)") << false;
+        QTest::newRow("full (a desktop)") << true;
+    }
+
+    void accuracyStartsAsTheReplaySays()
+    {
+        QFETCH(bool, precise);
+        ReplayClock clock(1000);
+        SensorReplay replay(*SensorTrace::parse(kTrace), &clock);
+        replay.setAuthorization(AuthorizationStatus::AuthorizedAlways);
+        if (precise)
+            replay.setAccuracy(AccuracyAuthorization::Full);
+        auto manager = replay.locationManagerFactory()();
+        QCOMPARE(manager->accuracyAuthorization(),
+            precise ? AccuracyAuthorization::Full : AccuracyAuthorization::Reduced);
+        QSignalSpy changed(manager.get(), &LocationManager::authorizationChanged);
+        manager->requestTemporaryFullAccuracy(QStringLiteral("walk"));
+        QCOMPARE(manager->accuracyAuthorization(), AccuracyAuthorization::Full);
+        QTRY_COMPARE(changed.count(), precise ? 0 : 1);
+        // A manager made later starts as the replay says, not as the one that asked.
+        QCOMPARE(replay.locationManagerFactory()()->accuracyAuthorization(),
+            precise ? AccuracyAuthorization::Full : AccuracyAuthorization::Reduced);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSensorReplay)

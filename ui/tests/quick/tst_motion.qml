@@ -46,6 +46,10 @@ Item {
         }
     }
 
+    Spinner {
+        id: spinner
+    }
+
     TestCase {
         name: "Motion"
         when: windowShown
@@ -53,6 +57,21 @@ Item {
         function cleanup() {
             SystemPrefs.reduceMotion = false;
             compare(harness.warningCount, 0, "no QML warnings");
+        }
+
+        function test_spinnerTurnsOnlyWhenShownAndMotionIsNotReduced_data() {
+            return [
+                { tag: "shown", shown: true, reduced: false, turning: true },
+                { tag: "Reduce Motion: stands still", shown: true, reduced: true, turning: false },
+                { tag: "hidden", shown: false, reduced: false, turning: false },
+            ];
+        }
+
+        function test_spinnerTurnsOnlyWhenShownAndMotionIsNotReduced(data) {
+            SystemPrefs.reduceMotion = data.reduced;
+            spinner.visible = data.shown;
+            compare(spinner.turning, data.turning);
+            spinner.visible = true;
         }
 
         function test_motionValueSpring() {

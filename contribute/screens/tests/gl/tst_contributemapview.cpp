@@ -10,6 +10,7 @@
 #include "ui/themecolor.h"
 
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -107,12 +108,19 @@ private slots:
     {
         QFETCH(bool, dark);
         QFETCH(bool, parchment);
+        QCOMPARE(m_view->shownUnitsRevision(), 0);
         if (dark || parchment) {
+            QSignalSpy shown(m_view, &ContributeMapView::shownUnitsRevisionChanged);
             m_view->setDark(dark);
             m_view->setParchment(parchment);
             QVERIFY(waitForStyle());
             QCOMPARE(m_view->coordinator()->variant(), StyleDocument::variantFor(parchment, dark));
+            // No rooms while the new look loads, then the bound ones again.
+            QCOMPARE(shown.count(), 2);
         }
+        m_view->setUnitsRevision(2);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_view->shownUnitsRevision(), 2);
         const QColor accent = ThemeColor::resolve(ThemeColor::Token::accent, dark, parchment);
         const QColor walkedGrey = dark ? QColor(107, 111, 116) : QColor(169, 174, 179);
         QVERIFY2(near(pixelAt(at(15, 0), -8), accent), qPrintable(pixelAt(at(15, 0), -8).name()));

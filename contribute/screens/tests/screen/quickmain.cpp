@@ -9,6 +9,7 @@
 #include "contribute/screens/contributemapview.h"
 #include "contribute/screens/contributescreen.h"
 #include "contribute/screens/freescanmodel.h"
+#include "contribute/screens/missionscreenmodel.h"
 #include "contribute/screens/tests/contributerig.h"
 #include "contribute/upload/chunkuploader.h"
 #include "contribute/walk/routewalkarscene.h"
@@ -88,6 +89,7 @@ public:
         mapServices.clock = &env.clock();
         freeScanServices.makeVenueStore
             = [&env] { return std::make_unique<qvn::VenueStore>(env.api(), env.settings()); };
+        missionServices.makeVenueStore = freeScanServices.makeVenueStore;
     }
 
     /// Puts the walk map's and the free scan's services on `engine`.
@@ -95,6 +97,7 @@ public:
     {
         qvn::QmlServices::put(engine, &mapServices);
         qvn::QmlServices::put(engine, &freeScanServices);
+        qvn::QmlServices::put(engine, &missionServices);
     }
     ~ContributeHarness() override
     {
@@ -367,6 +370,7 @@ private:
     qvn::SystemPrefs prefs { nullptr };
     qvn::ContributeMapView::Services mapServices;
     qvn::FreeScanModel::Services freeScanServices;
+    qvn::MissionScreenModel::Services missionServices;
 };
 
 } // namespace

@@ -94,6 +94,25 @@ Item {
             controller.reset()
         }
 
+        // The look is set just after the screen: the rooms still come in the later look.
+        function test_roomsComeInEveryLook_data() {
+            return [
+                { tag: "light", appearance: ThemeStore.Light, parchment: false },
+                { tag: "dark", appearance: ThemeStore.Dark, parchment: false },
+                { tag: "parchment", appearance: ThemeStore.Light, parchment: true },
+            ]
+        }
+
+        function test_roomsComeInEveryLook(data) {
+            ThemeStore.appearance = data.appearance
+            ThemeStore.setMarauder(data.parchment)
+            const m = plannedWalk().mission
+            tryVerify(() => m.model.unitsRevision > 0 && !m.model.unitsLoading, 5000)
+            verify(m.model.unitCount > 0)
+            ThemeStore.appearance = ThemeStore.Light
+            ThemeStore.setMarauder(false)
+        }
+
         function test_cantGetThereReportsAndCloses() {
             const walk = startedWalk()
             const m = walk.mission
@@ -110,7 +129,13 @@ Item {
             verify(find(sheet, "reason_other").chosen)
             verify(!find(sheet, "reason_crowded").chosen)
             verify(submit.enabled)
+            const spinner = find(sheet, "blockedSpinner")
+            verify(!spinner.visible)
             mouseClick(submit)
+            // Until the server answers, the button says so beside a spinner in its ink.
+            verify(spinner.visible)
+            compare(submit.text, "Finding another way…")
+            verify(Qt.colorEqual(spinner.color, submit.foreground))
             tryCompare(sheet, "open", false, 5000)
             compare(walk.entry.screen.controller.reportsCount, 1)
             // The server's detour replaces the walk, and the message pill says so; a tap on it

@@ -2,13 +2,16 @@
 import QtQuick
 import Quorvane.Ui
 
-// The small progress indicator inside a busy button: a ring with one bright quarter, turning
-// once a second while shown.
+// The small progress indicator inside a busy button: a faint ring with one bright dot, turning
+// once a second while shown. With Reduce Motion it stands still, the dot at the top, so it
+// still reads as work under way.
 Item {
     id: spinner
     objectName: "spinner"
 
     property color color: AppPalette.onAccent
+    /// Whether it turns now: shown, and motion not reduced.
+    readonly property bool turning: turn.running
 
     implicitWidth: 16
     implicitHeight: 16
@@ -29,10 +32,11 @@ Item {
         color: spinner.color
     }
     RotationAnimator on rotation {
+        id: turn
         from: 0
         to: 360
         duration: 1000
         loops: Animation.Infinite
-        running: spinner.visible && !AppMotion.reduceMotion
+        running: spinner.visible && !SystemPrefs.reduceMotion
     }
 }
