@@ -194,8 +194,9 @@ Item {
             // 10 points lower than the top card at rest, before scaling about the same centre.
             const belowCentre = below.mapToItem(root, below.width / 2, below.height / 2)
             const topCentre = top.mapToItem(root, top.width / 2, top.height / 2)
-            compare(belowCentre.y - topCentre.y, 10)
-            compare(belowCentre.x, topCentre.x)
+            // Within a hundredth of a point: the cards' centres come out of float transforms.
+            fuzzyCompare(belowCentre.y - topCentre.y, 10, 0.01)
+            fuzzyCompare(belowCentre.x, topCentre.x, 0.01)
         }
 
         function test_veganWithNothingVeganShowsClearFilters() {
