@@ -362,7 +362,9 @@ std::vector<VectorPlacedLabel> VectorLabels::place(
                         continue;
                 }
             }
-            if (!clear(p.box, keepOut)) {
+            // A label that may overlap anything (a walk's stop number standing above the
+            // walker) does not yield to markers either.
+            if (!s->allowOverlap && !clear(p.box, keepOut)) {
                 if (yielded) {
                     yielded->push_back({ p.text.isNull() ? s->look.text : p.text, p.picture, p.coordinate,
                         p.rotation, p.centreOffset });
