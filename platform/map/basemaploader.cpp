@@ -5,7 +5,6 @@
 #include "platform/map/logging.h"
 #include "platform/network/replybodycap.h"
 
-#include <QCoroNetworkReply>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -16,6 +15,7 @@
 #include <QPointer>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <coroutine>
 #include <memory>
 
 namespace qvn::map {
@@ -27,6 +27,42 @@ bool sameOrigin(const QUrl &a, const QUrl &b)
     return a.scheme() == b.scheme() && a.host() == b.host() && a.port() == b.port();
 }
 
+/// Waits for a reply to finish and is resumed by `finished` itself. QCoro's own wait resumes
+/// through a queued call bound to the reply, which is dropped when the network manager deletes
+/// the reply with the loader: the load would then wait for good. Resumed at once, a fetch whose
+/// transfer the destructor aborts ends while the reply is still whole.
+class ReplyFinished
+{
+public:
+    explicit ReplyFinished(QNetworkReply *reply)
+        : m_reply(reply)
+    {
+    }
+    // Copied by the coroutine machinery before it suspends, while there is no connection yet.
+    ReplyFinished(const ReplyFinished &) = default;
+    ReplyFinished &operator=(const ReplyFinished &) = delete;
+    ~ReplyFinished() { QObject::disconnect(m_connection); }
+
+    [[nodiscard]] bool await_ready() const noexcept { return m_reply->isFinished(); }
+
+    void await_suspend(std::coroutine_handle<> waiting)
+    {
+        m_connection = QObject::connect(
+            m_reply, &QNetworkReply::finished, m_reply,
+            [this, waiting] {
+                QObject::disconnect(m_connection);
+                waiting.resume();
+            },
+            Qt::DirectConnection);
+    }
+
+    void await_resume() const noexcept { }
+
+private:
+    QNetworkReply *m_reply;
+    QMetaObject::Connection m_connection;
+};
+
 } // namespace
 
 BaseMapLoader::BaseMapLoader(QString cacheDir, QObject *parent)
@@ -36,7 +72,21 @@ BaseMapLoader::BaseMapLoader(QString cacheDir, QObject *parent)
 {
 }
 
-BaseMapLoader::~BaseMapLoader() = default;
+BaseMapLoader::~BaseMapLoader()
+{
+    // Every transfer still running belongs to a load waiting on it: aborted here, its fetch
+    // resumes now, sees the loader closing and ends its load with nothing.
+    m_closing = true;
+    const QList<QNetworkReply *> running
+        = m_network->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly);
+    for (QNetworkReply *reply : running)
+        reply->abort();
+}
+
+bool BaseMapLoader::closing(const QPointer<BaseMapLoader> &self)
+{
+    return !self || self->m_closing;
+}
 
 QString BaseMapLoader::defaultCacheDir()
 {
@@ -75,7 +125,7 @@ QCoro::Task<std::optional<BaseMap>> BaseMapLoader::load(QUrl descriptorURL)
 {
     QPointer<BaseMapLoader> self(this);
     const std::optional<QByteArray> bytes = co_await fetchPlanet(descriptorURL);
-    if (!self)
+    if (closing(self))
         co_return std::nullopt;
     if (bytes) {
         if (auto map = BaseMapReader::read(*bytes)) {
@@ -103,7 +153,7 @@ QCoro::Task<std::optional<QByteArray>> BaseMapLoader::fetchPlanet(QUrl descripto
 {
     QPointer<BaseMapLoader> self(this);
     const Answer descriptor = co_await fetch(descriptorURL);
-    if (!self || !descriptor.ok)
+    if (closing(self) || !descriptor.ok)
         co_return std::nullopt;
     const std::optional<QUrl> planetURL = fileURL(descriptorURL, descriptor.body);
     if (!planetURL) {
@@ -111,13 +161,16 @@ QCoro::Task<std::optional<QByteArray>> BaseMapLoader::fetchPlanet(QUrl descripto
         co_return std::nullopt;
     }
     const Answer planet = co_await fetch(*planetURL);
-    if (!self || !planet.ok)
+    if (closing(self) || !planet.ok)
         co_return std::nullopt;
     co_return planet.body;
 }
 
 QCoro::Task<BaseMapLoader::Answer> BaseMapLoader::fetch(QUrl url)
 {
+    if (m_closing)
+        co_return Answer {};
+    QPointer<BaseMapLoader> self(this);
     if (!url.isValid() || (url.scheme() != u"http" && url.scheme() != u"https")) {
         qCWarning(lcPlatformMap) << "base map URL refused:" << url;
         co_return Answer {};
@@ -129,7 +182,9 @@ QCoro::Task<BaseMapLoader::Answer> BaseMapLoader::fetch(QUrl url)
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
         m_network->get(request), [](QNetworkReply *r) { r->deleteLater(); });
     ReplyBodyCap cap(reply.get(), kMaxBytes);
-    co_await qCoro(reply.get()).waitForFinished();
+    co_await ReplyFinished(reply.get());
+    if (closing(self))
+        co_return Answer {}; // aborted by the destructor: no failure worth a warning
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     QByteArray bytes = cap.takeBody();
     if (cap.exceeded()) {

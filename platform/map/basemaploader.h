@@ -5,6 +5,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <optional>
@@ -28,8 +29,9 @@ namespace qvn::map {
 /// there is a readable one, else with nothing: the caller then draws its campus without a base.
 /// Failures are logged, never thrown.
 ///
-/// Main thread (any thread with an event loop). Keep the loader alive until its loads have
-/// ended: the transfers belong to its network manager.
+/// Main thread (any thread with an event loop). The transfers belong to the loader: destroying
+/// it while a load runs aborts that load's transfer, and the load answers nothing (not even the
+/// cached map) from within the destructor, so no caller is left waiting on a gone loader.
 class BaseMapLoader : public QObject
 {
     Q_OBJECT
@@ -62,11 +64,15 @@ private:
         QByteArray body;
     };
     QCoro::Task<Answer> fetch(QUrl url);
+    /// Whether a load resumed after an await must stop: the loader is gone or going.
+    [[nodiscard]] static bool closing(const QPointer<BaseMapLoader> &self);
     QCoro::Task<std::optional<QByteArray>> fetchPlanet(QUrl descriptorURL);
     void store(const QUrl &descriptorURL, const QByteArray &bytes) const;
 
     QString m_cacheDir;
     QNetworkAccessManager *m_network = nullptr;
+    /// Set by the destructor before it aborts the transfers.
+    bool m_closing = false;
 };
 
 } // namespace qvn::map

@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <memory>
 
 using namespace qvn;
 using namespace qvn::map;
@@ -181,6 +182,36 @@ private slots:
         // Another tile service does not get this one's map.
         const QUrl other(server.baseURL().toString() + QStringLiteral("/tiles/other"));
         QVERIFY(!QCoro::waitFor(loader.load(other)));
+    }
+
+    // A loader destroyed while the server holds one of its answers ends that load there and
+    // then with nothing (not the cached map either): no coroutine is left waiting on a reply
+    // that went with the loader.
+    void destroyedMidDownloadEndsTheLoad_data()
+    {
+        QTest::addColumn<QString>("held");
+        QTest::newRow("descriptor") << QStringLiteral("/tiles/planet");
+        QTest::newRow("file") << QStringLiteral("/tiles/planet.geojson");
+    }
+
+    void destroyedMidDownloadEndsTheLoad()
+    {
+        QFETCH(QString, held);
+        dev::DevServerThread server;
+        dev::DevVenueFiles::of(server.server())->setRoot(sampleCampus());
+        QTemporaryDir cache;
+        auto loader = std::make_unique<BaseMapLoader>(cache.path());
+        const QUrl url(server.baseURL().toString() + QStringLiteral("/tiles/planet"));
+        QVERIFY(QCoro::waitFor(loader->load(url)));
+        QVERIFY(loader->cached(url));
+
+        server.holdAnswers(held);
+        QCoro::Task<std::optional<BaseMap>> load = loader->load(url);
+        QTRY_COMPARE_WITH_TIMEOUT(server.heldAnswers().size(), 1, 20'000);
+        QCOMPARE(server.heldAnswers().front().path, held);
+        loader.reset();
+        QVERIFY(load.isReady());
+        QVERIFY(!QCoro::waitFor(std::move(load)));
     }
 
     void noBaseMapIsNotFound()
