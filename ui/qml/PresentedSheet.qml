@@ -5,7 +5,8 @@ import Quorvane.Ui
 // A sheet presented over the screen (profile, invites, reports): a dimmed backdrop and a
 // panel rising from the bottom with rounded top corners, a drag indicator and the content as
 // children. `detents` are the panel's heights as fractions of the available height, smallest
-// first; dragging the panel moves between them.
+// first; dragging the panel moves between them. It opens at `openingDetent` (the largest
+// unless the owner names another), every time it opens.
 //
 // The owner decides whether it is shown: bind `open` to its state and close it there when
 // `dismissRequested` comes (drag down past the smallest detent, a tap on the backdrop or
@@ -22,6 +23,7 @@ Item {
     property bool open: false
     property var detents: [1.0]
     property int detentIndex: detents.length - 1
+    property int openingDetent: detents.length - 1
     property bool interactiveDismissal: true
     property bool showsDragIndicator: true
     property bool backgroundInteraction: false
@@ -68,7 +70,7 @@ Item {
 
     onOpenChanged: {
         if (open) {
-            detentIndex = detents.length - 1;
+            detentIndex = Math.max(0, Math.min(detents.length - 1, openingDetent));
             _userAsked = false;
             forceActiveFocus();
         } else {

@@ -60,6 +60,7 @@ Item {
         }
 
         function init() {
+            sheet.openingDetent = 1;
             sheet.interactiveDismissal = true;
             sheet.backgroundInteraction = false;
             behind.taps = 0;
@@ -79,6 +80,23 @@ Item {
             compare(sheet.panel.height, root.height - sheet.topInset);
             tryCompare(sheet.panel, "y", root.height - sheet.panel.height);
             verify(findChild(sheet, "dragIndicator").visible);
+        }
+
+        // Every opening starts at the opening detent, wherever the last one was left.
+        function test_opensAtItsOpeningDetent_data() {
+            return [
+                { tag: "smaller, left at the larger", opening: 0, leftAt: 1 },
+                { tag: "larger, left at the smaller", opening: 1, leftAt: 0 }
+            ];
+        }
+        function test_opensAtItsOpeningDetent(data) {
+            sheet.openingDetent = data.opening;
+            sheet.detentIndex = data.leftAt;
+            root.wanted = false;
+            root.wanted = true;
+            compare(sheet.detentIndex, data.opening);
+            compare(sheet.panel.height, sheet.detentHeight(data.opening));
+            tryCompare(sheet.panel, "y", root.height - sheet.panel.height);
         }
 
         function test_detentHeights_data() {
