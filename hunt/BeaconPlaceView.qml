@@ -500,7 +500,7 @@ Item {
         anchors.fill: parent
         open: placeScreen.showDoors
         detents: [0.5, 1.0]
-        openingDetent: 0
+        detentIndex: 0
         cornerRadius: 20
         onDismissRequested: placeScreen.showDoors = false
         Loader {

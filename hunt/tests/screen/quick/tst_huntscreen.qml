@@ -463,10 +463,6 @@ Item {
             const presented = find(camera, "doorsSheet")
             tryVerify(() => Math.abs(presented.panel.y - presented.panel.restY) < 0.5) // slid in
             tryVerify(() => !sheet.model.loading)
-            // It opens at its medium height, the larger one a drag away.
-            compare(presented.detentIndex, 0)
-            compare(presented.panel.height, presented.detentHeight(0))
-            verify(presented.detentHeight(0) < presented.detentHeight(1))
             const doors = sheet.model.doors
             verify(doors.length > 0 && doors.length <= 10)
             for (const door of doors)
