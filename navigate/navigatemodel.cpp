@@ -7,7 +7,6 @@
 #include "core/types/friendlocation.h"
 #include "map/mapscene.h"
 #include "navigate/browsefollow.h"
-#include "navigate/campusframe.h"
 #include "navigate/navcanteens.h"
 #include "navigate/navfloors.h"
 #include "navigate/navfollowing.h"
@@ -127,7 +126,6 @@ void NavigateModel::installSceneCallbacks()
     m_scene->onUserPan = [self] {
         if (!self)
             return;
-        self->m_campusFrameId.reset(); // the user's own view from now on
         self->guideUserPanned();
         self->sendLiveTrack(LiveTrackEvent::UserGesture);
     };
@@ -247,11 +245,6 @@ QCoro::Task<> NavigateModel::start()
     } else {
         camera.center = *m_s.campusCentre;
         camera.zoom = 16.8;
-        // With the buildings known, the whole campus in the free area rather than a fixed zoom
-        // that shows some of it small or cuts it off.
-        camera.fit = campusFrame(m_scene->buildingShapes());
-        if (camera.fit)
-            m_campusFrameId = camera.id;
     }
     m_scene->setCamera(camera);
     updateMapMe();
@@ -554,8 +547,6 @@ QCoro::Task<> NavigateModel::switchBuilding(QString code, std::optional<QString>
 void NavigateModel::handleRegionChange(NavLonLat center, double zoom, double pitch)
 {
     m_floors->handleRegionChange(center, zoom, pitch);
-    // Markers that overlap at one zoom part at another.
-    m_routeDrawing->zoomChanged();
 }
 
 void NavigateModel::updateIndoorZoom(double zoom)
@@ -948,18 +939,7 @@ QCoro::Task<> NavigateModel::focusStudyRoom(NavStudyRoom room)
 
 void NavigateModel::setMapEdgeInsets(const NavEdgeInsets &insets)
 {
-    const bool changed = !(insets == m_scene->edgeInsets());
     m_scene->setEdgeInsets(insets);
-    // The campus was framed before the chrome was measured (or it has moved since), and nothing
-    // has moved the camera after: framed again in what is free now.
-    const std::optional<NavCameraCommand> &shown = m_scene->camera();
-    if (!changed || !m_campusFrameId || !shown || shown->id != *m_campusFrameId || m_scene->follow()
-        || m_selection || m_mode || m_routeSession)
-        return;
-    NavCameraCommand again = *shown;
-    again.id = QUuid::createUuid();
-    m_campusFrameId = again.id;
-    m_scene->setCamera(again);
 }
 
 const QSet<QString> &NavigateModel::avoidEdges() const

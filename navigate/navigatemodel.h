@@ -378,9 +378,7 @@ public:
     [[nodiscard]] QString locateIcon() const;
     Q_INVOKABLE void locateMe();
     /// What the screen's chrome covers of the map (the scene's `edgeInsets`): the cameras frame
-    /// inside the rest from their next move on. While the start's frame of the whole campus is
-    /// still the last camera command and no gesture has moved the map, the campus is framed
-    /// again inside the new free area.
+    /// inside the rest from their next move on.
     void setMapEdgeInsets(const NavEdgeInsets &insets);
     Q_INVOKABLE void stopFollowing();
     void updateBrowseFollow(bool recenter);
@@ -680,8 +678,6 @@ private:
     bool m_started = false;
     /// A start got as far as the venue's index; until one does, `start` runs again in full.
     bool m_startReachedVenue = false;
-    /// The start framed the campus with this command (no position was known); cleared by a gesture.
-    std::optional<QUuid> m_campusFrameId;
     std::optional<QString> m_selectedUnitId;
     QStringList m_routeUnitIds;
     bool m_browseHeadingUp = false;

@@ -10,7 +10,6 @@
 #include "platform/quickframeticker/quickwindowframeticker.h"
 
 #include <QQuickWindow>
-#include <algorithm>
 
 namespace qvn {
 
@@ -94,43 +93,6 @@ QVariantMap NavMapCanvas::viewPoint(double lon, double lat) const
     if (!point)
         return {};
     return { { QStringLiteral("x"), point->x() }, { QStringLiteral("y"), point->y() } };
-}
-
-QVariantMap NavMapCanvas::freeArea() const
-{
-    if (!m_screen || !m_screen->ready())
-        return {};
-    const QRectF area = m_screen->model()->scene().edgeInsets().freeArea(size());
-    return { { QStringLiteral("x"), area.x() }, { QStringLiteral("y"), area.y() },
-        { QStringLiteral("width"), area.width() }, { QStringLiteral("height"), area.height() } };
-}
-
-QVariantList NavMapCanvas::buildingBounds() const
-{
-    if (!m_backEnd || !m_screen || !m_screen->ready())
-        return {};
-    QVariantList out;
-    for (const NavBuildingShape &building : m_screen->model()->scene().buildingShapes()) {
-        std::optional<QPointF> low, high;
-        for (const NavPolygon &polygon : building.polygons) {
-            for (const NavRing &ring : polygon) {
-                for (const NavLonLat &p : ring) {
-                    const std::optional<QPointF> at = m_backEnd->pointFor(p);
-                    if (!at)
-                        continue;
-                    low = QPointF(std::min(low ? low->x() : at->x(), at->x()),
-                        std::min(low ? low->y() : at->y(), at->y()));
-                    high = QPointF(std::max(high ? high->x() : at->x(), at->x()),
-                        std::max(high ? high->y() : at->y(), at->y()));
-                }
-            }
-        }
-        if (low)
-            out.append(QVariantMap { { QStringLiteral("code"), building.code },
-                { QStringLiteral("left"), low->x() }, { QStringLiteral("top"), low->y() },
-                { QStringLiteral("right"), high->x() }, { QStringLiteral("bottom"), high->y() } });
-    }
-    return out;
 }
 
 QVariantMap NavMapCanvas::sceneRevisions() const

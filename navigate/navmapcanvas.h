@@ -3,7 +3,6 @@
 
 #include <QPointer>
 #include <QQuickItem>
-#include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
@@ -52,12 +51,6 @@ public:
     /// Where a coordinate (degrees) lies in this item: {x, y}; empty without a map or off the
     /// map's projection (tests and screenshots tap the drawn route there).
     Q_INVOKABLE QVariantMap viewPoint(double lon, double lat) const;
-    /// The free area the scene's edge insets leave in this item: {x, y, width, height} (points);
-    /// empty before the screen is ready (tests and screenshots check framing against it).
-    Q_INVOKABLE QVariantMap freeArea() const;
-    /// Where each of the scene's building outlines lies in this item: per building {code, left,
-    /// top, right, bottom} (points) round all its outline's points; empty without a map.
-    Q_INVOKABLE QVariantList buildingBounds() const;
     /// The scene's revision counters by name (units, route, markers, floorStack, buildings):
     /// tests tell with them that a back end drew without a write to the scene.
     Q_INVOKABLE QVariantMap sceneRevisions() const;

@@ -222,18 +222,8 @@ private slots:
         QVERIFY(camera);
         QVERIFY(!camera->animated);
         if (kind == QLatin1String("none")) {
-            // No position: the whole campus is framed, every building's outline inside the box,
-            // and the box no larger than a campus.
-            QVERIFY(camera->fit && camera->fit->size() == 2);
-            const NavLonLat sw = camera->fit->at(0), ne = camera->fit->at(1);
-            for (const NavBuildingShape &building : env.scene().buildingShapes()) {
-                for (const NavPolygon &polygon : building.polygons) {
-                    for (const NavLonLat &p : polygon.value(0))
-                        QVERIFY2(p.lon >= sw.lon && p.lon <= ne.lon && p.lat >= sw.lat && p.lat <= ne.lat,
-                            qPrintable(building.code));
-                }
-            }
-            QVERIFY(ne.lon - sw.lon < 0.03 && ne.lat - sw.lat < 0.02);
+            QCOMPARE(camera->center, (NavLonLat { 8.5, 47.3 }));
+            QCOMPARE(camera->zoom, 16.8);
             QVERIFY(!env.scene().me());
         } else {
             QCOMPARE(camera->center, (NavLonLat { hg->lon, hg->lat }));
@@ -249,25 +239,6 @@ private slots:
         QVERIFY(env.start());
         QCOMPARE(env.scene().camera()->id, first);
         QCOMPARE(dev::DevVenueFiles::of(env.server.server())->totalRequests(), requests);
-    }
-
-    void campusFrameFollowsTheChromeUntilTheMapIsMoved()
-    {
-        NavEnv env;
-        QVERIFY(env.start());
-        const std::optional<NavCameraCommand> first = env.scene().camera();
-        QVERIFY(first && first->fit);
-        // The chrome measured after the start: the campus framed again in what it leaves.
-        env.model->setMapEdgeInsets({ 120, 0, 90, 60 });
-        const std::optional<NavCameraCommand> second = env.scene().camera();
-        QVERIFY(second->id != first->id);
-        QCOMPARE(second->fit, first->fit);
-        env.model->setMapEdgeInsets({ 120, 0, 90, 60 });
-        QCOMPARE(env.scene().camera()->id, second->id);
-        // Once the user moves the map, it stays where the user put it.
-        env.scene().onUserPan();
-        env.model->setMapEdgeInsets({ 120, 0, 300, 60 });
-        QCOMPARE(env.scene().camera()->id, second->id);
     }
 
     void startAfterAFailedStartLoadsTheFloors()

@@ -98,48 +98,5 @@ Item {
             mouseClick(view, room.x, room.y)
             tryVerify(function () { return model.selectionId !== "" }, 5000)
         }
-
-        function test_browseFramesTheCampus_data() {
-            return test_mapJourney_data()
-        }
-
-        // No position and nothing picked: every building stands inside the free area between the
-        // search column and the bottom, and together they fill a good part of it.
-        function test_browseFramesTheCampus(data) {
-            var canvas = find(view, "mapCanvas")
-            find(view, "mapLayer").controls.mapStyle = data.style
-            tryCompare(canvas, "backEnd", data.backEnd)
-            var area = null
-            var boxes = []
-            tryVerify(function () {
-                harness.advance(0.2)
-                canvas.flush()
-                wait(0)
-                area = canvas.freeArea()
-                boxes = canvas.buildingBounds()
-                return area.y > 60 && boxes.length >= 3
-            }, 10000)
-            // The camera's move ends on its own time.
-            for (var i = 0; i < 30; ++i) {
-                harness.advance(0.1)
-                canvas.flush()
-                wait(0)
-            }
-            area = canvas.freeArea()
-            boxes = canvas.buildingBounds()
-            var left = Infinity, top = Infinity, right = -Infinity, bottom = -Infinity
-            for (var b of boxes) {
-                verify(b.left >= area.x - 1 && b.right <= area.x + area.width + 1
-                       && b.top >= area.y - 1 && b.bottom <= area.y + area.height + 1,
-                       b.code + " at " + JSON.stringify(b) + " outside the free area " + JSON.stringify(area))
-                left = Math.min(left, b.left)
-                top = Math.min(top, b.top)
-                right = Math.max(right, b.right)
-                bottom = Math.max(bottom, b.bottom)
-            }
-            verify((right - left) > 0.5 * area.width || (bottom - top) > 0.5 * area.height,
-                   "the campus is small in the free area: " + (right - left) + " × " + (bottom - top)
-                   + " of " + area.width + " × " + area.height)
-        }
     }
 }
