@@ -69,6 +69,12 @@ template <> struct JsonRecord<NavMarker::Transition>
         jsonField("up", &NavMarker::Transition::up), jsonField("label", &NavMarker::Transition::label) };
 };
 
+template <> struct JsonRecord<NavMarker::Group>
+{
+    static constexpr auto fields = std::tuple { jsonField("count", &NavMarker::Group::count),
+        jsonField("symbol", &NavMarker::Group::symbol) };
+};
+
 template <> struct JsonRecord<NavMe>
 {
     static constexpr auto fields
@@ -200,6 +206,18 @@ template <> struct Snap<qint64>
         if (!std::isfinite(d) || d != std::floor(d) || std::abs(d) > kExact)
             fail(path, "an integer");
         return qint64(d);
+    }
+};
+
+template <> struct Snap<int>
+{
+    static QJsonValue write(int value) { return double(value); }
+    static int read(const QJsonValue &value, const QString &path)
+    {
+        const double d = value.isDouble() ? value.toDouble() : std::nan("");
+        if (!std::isfinite(d) || d != std::floor(d) || std::abs(d) > 2147483647.0)
+            fail(path, "a whole number");
+        return int(d);
     }
 };
 
@@ -394,7 +412,7 @@ template <JsonRecordType T> struct Snap<T>
 template <> struct Snap<NavMarker::Kind>
 {
     static constexpr std::array<const char *, std::variant_size_v<NavMarker::Kind>> kTypes
-        = { "me", "friend", "pin", "selected", "routeEnd", "footstep", "transition" };
+        = { "me", "friend", "pin", "selected", "routeEnd", "footstep", "transition", "group" };
 
     static QJsonValue write(const NavMarker::Kind &kind)
     {
@@ -412,7 +430,7 @@ template <> struct Snap<NavMarker::Kind>
             if (type == QLatin1String(kTypes[i]))
                 return readAlternative(i, object, path, std::make_index_sequence<kTypes.size()> {});
         }
-        fail(join(path, "type"), "one of me, friend, pin, selected, routeEnd, footstep, transition");
+        fail(join(path, "type"), "one of me, friend, pin, selected, routeEnd, footstep, transition, group");
     }
 
 private:

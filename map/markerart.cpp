@@ -225,6 +225,34 @@ QImage renderTransition(bool lift, std::optional<bool> up, const QString &label,
     return image;
 }
 
+/// The pin with a round badge on its head's upper right counting the markers it stands for
+/// ("99+" above 99): the badge in `onAccent` with an `accent` rim and figures, so it reads on
+/// the pin and on the map around it.
+QImage renderGroupPin(const QString &symbol, int count, bool dark, bool parchment)
+{
+    QImage image = renderPin(symbol, dark, false, parchment);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    ensureFonts();
+    QFont font(AppFonts::shared()->textFamily());
+    font.setPixelSize(11);
+    font.setWeight(QFont::Bold);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    const QString text = count > 99 ? QStringLiteral("99+") : QString::number(std::max(count, 0));
+    const QFontMetricsF metrics(font);
+    const qreal height = 18;
+    const qreal width = std::max(height, std::ceil(metrics.horizontalAdvance(text)) + 8);
+    const QRectF badge(53 - width, 1, width, height);
+    QPainterPath shape;
+    shape.addRoundedRect(badge, height / 2, height / 2);
+    painter.fillPath(shape, token(Token::onAccent, dark, parchment));
+    painter.strokePath(shape, QPen(token(Token::accent, dark, parchment), 1.5));
+    painter.setFont(font);
+    painter.setPen(token(Token::accent, dark, parchment));
+    painter.drawText(badge, Qt::AlignCenter | Qt::TextSingleLine, text);
+    return image;
+}
+
 } // namespace
 
 void MarkerArt::setScreenScale(qreal scale)
@@ -272,6 +300,12 @@ QString MarkerArt::pinKey(const QString &symbol, bool dark, bool large, bool par
     return symbol + u'-' + flag(dark) + u'-' + flag(large) + QStringLiteral("-false-") + flag(parchment);
 }
 
+QString MarkerArt::groupPinKey(const QString &symbol, int count, bool dark, bool parchment)
+{
+    return QStringLiteral("group-") + symbol + u'-' + QString::number(std::min(count, 100)) + u'-'
+        + flag(dark) + u'-' + flag(parchment);
+}
+
 QString MarkerArt::meDotKey(bool dark, bool parchment)
 {
     return flag(dark) + u'-' + flag(parchment);
@@ -310,6 +344,14 @@ const QImage &MarkerArt::pinMarkerImage(const QString &symbol, bool dark, bool l
     if (const QImage *cached = pinCache().find(key))
         return *cached;
     return pinCache().insert(key, renderPin(symbol, dark, large, parchment));
+}
+
+const QImage &MarkerArt::groupPinMarkerImage(const QString &symbol, int count, bool dark, bool parchment)
+{
+    const QString key = groupPinKey(symbol, count, dark, parchment);
+    if (const QImage *cached = pinCache().find(key))
+        return *cached;
+    return pinCache().insert(key, renderGroupPin(symbol, count, dark, parchment));
 }
 
 const QImage &MarkerArt::meDotMarkerImage(bool dark)

@@ -24,7 +24,8 @@ namespace qvn {
 /// `ThemeStore::marauderActive()` at the call.
 ///
 /// Caches (process-wide, never emptied, main thread only), keys with flags as "true"/"false":
-/// - pin cache: symbol "-" dark "-" large "-false-" parchment;
+/// - pin cache: symbol "-" dark "-" large "-false-" parchment; group pins "group-" symbol "-"
+///   count (100 for all above 99) "-" dark "-" parchment;
 /// - own-dot cache: dark "-" parchment;
 /// - ink cache (friend names and footsteps): "friend-" name "-" dark, or
 ///   left "-" "#RRGGBB" "-" size with at least one decimal ("true-#337691-14.0");
@@ -44,6 +45,9 @@ public:
     /// the symbol in `onAccent` at 0.3 of the design size.
     static const QImage &pinMarkerImage(const QString &symbol, bool dark, bool large);
     static const QImage &pinMarkerImage(const QString &symbol, bool dark, bool large, bool parchment);
+    /// The small pin of `symbol` with a badge counting the `count` markers it stands for (54
+    /// points square, the badge at the head's upper right; "99+" above 99).
+    static const QImage &groupPinMarkerImage(const QString &symbol, int count, bool dark, bool parchment);
     /// The 44 × 44 own-position dot: rim ring with shadow, `accent` dot, highlight.
     static const QImage &meDotMarkerImage(bool dark);
     static const QImage &meDotMarkerImage(bool dark, bool parchment);
@@ -60,6 +64,7 @@ public:
         bool lift, std::optional<bool> up, const QString &label, bool dark, bool parchment);
 
     [[nodiscard]] static QString pinKey(const QString &symbol, bool dark, bool large, bool parchment);
+    [[nodiscard]] static QString groupPinKey(const QString &symbol, int count, bool dark, bool parchment);
     [[nodiscard]] static QString meDotKey(bool dark, bool parchment);
     [[nodiscard]] static QString friendNameKey(const QString &name, bool dark);
     [[nodiscard]] static QString footstepKey(bool left, const QColor &color, qreal size);

@@ -55,7 +55,15 @@ struct NavMarker
         QString label;
         friend bool operator==(const Transition &, const Transition &) = default;
     };
-    using Kind = std::variant<Me, Friend, Pin, Selected, RouteEnd, Footstep, Transition>;
+    /// Pins or friends that would overlap on screen, drawn as one pin counting them; `symbol`
+    /// is the pin's symbol name.
+    struct Group
+    {
+        int count = 0;
+        QString symbol;
+        friend bool operator==(const Group &, const Group &) = default;
+    };
+    using Kind = std::variant<Me, Friend, Pin, Selected, RouteEnd, Footstep, Transition, Group>;
 
     QString id;
     Kind kind;

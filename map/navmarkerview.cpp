@@ -70,6 +70,12 @@ map::MapAnnotation NavMarkerView::annotation(const NavMarker &marker, const Cont
                        a.image = MarkerArt::transitionMarkerImage(t.lift, t.up, t.label, c.dark, c.parchment);
                        a.enabled = false;
                    },
+                   [&](const NavMarker::Group &g) {
+                       a.image = MarkerArt::groupPinMarkerImage(g.symbol, g.count, c.dark, c.parchment);
+                       a.centreOffset = QPointF(0, pinCentreOffset(a.image.deviceIndependentSize().height()));
+                       // Over the single pins around it: it stands for several.
+                       a.zPriority = 600;
+                   },
                },
         marker.kind);
     if (!std::isfinite(a.rotation))

@@ -547,6 +547,8 @@ QCoro::Task<> NavigateModel::switchBuilding(QString code, std::optional<QString>
 void NavigateModel::handleRegionChange(NavLonLat center, double zoom, double pitch)
 {
     m_floors->handleRegionChange(center, zoom, pitch);
+    // Pins that overlap at one zoom may stand apart at another.
+    m_routeDrawing->zoomChanged();
 }
 
 void NavigateModel::updateIndoorZoom(double zoom)

@@ -5,6 +5,7 @@
 #include "core/friendlocationsource.h"
 #include "core/types/friendlocation.h"
 #include "map/mapscene.h"
+#include "map/markerdeclutter.h"
 #include "navigate/navigatemodel.h"
 #include "platform/clock/clock.h"
 #include "venue/store/venuestore.h"
@@ -138,12 +139,34 @@ Emphasis NavRouteDrawing::routeLegEmphasis(const QString &kind, const std::optio
 void NavRouteDrawing::refreshMarkers()
 {
     QList<NavMarker> markers;
-    if (m.routeSession())
-        appendRouteMarkers(markers);
-    else
+    m_gathered = !m.routeSession();
+    if (m_gathered)
         appendBrowseMarkers(markers);
+    else
+        appendRouteMarkers(markers);
+    m_markers = std::move(markers);
+    writeMarkers(true);
+}
+
+void NavRouteDrawing::zoomChanged()
+{
+    if (m_gathered)
+        writeMarkers(false);
+}
+
+void NavRouteDrawing::writeMarkers(bool always)
+{
     MapScene &scene = m.scene();
-    scene.setMarkers(markers);
+    QList<NavMarker> shown = m_markers;
+    m_groups.clear();
+    if (m_gathered) {
+        MarkerDeclutter::Result gathered = MarkerDeclutter::declutter(m_markers, scene.visibleZoom());
+        shown = std::move(gathered.markers);
+        m_groups = std::move(gathered.groups);
+    }
+    if (!always && shown == scene.markers())
+        return;
+    scene.setMarkers(shown);
     scene.setMarkersRevision(scene.markersRevision() + 1);
 }
 

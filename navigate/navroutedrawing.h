@@ -5,6 +5,7 @@
 #include "navigate/navroutedisplay.h"
 #include "navigate/routedrawing.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -27,8 +28,10 @@ class NavigateModel;
 /// nothing changed; the scene itself tells nobody about an equal list, and the room shapes are
 /// redrawn only when `routeUnitIds` really changes. Marker ids keep their meaning across
 /// rebuilds ("canteen-", "study-", "friend-", "selected", "route-end", "foot-", "transition-",
-/// "report-segment"). Degrees; metres along the route. Part of `NavigateModel`, which owns it;
-/// main thread.
+/// "report-segment"). Browse markers that would overlap at the zoom the map shows are gathered
+/// (`MarkerDeclutter`: a "group-" marker counting them, or fanned out round one spot), again
+/// whenever the zoom changes; a route's markers are drawn as they are. Degrees; metres along the
+/// route. Part of `NavigateModel`, which owns it; main thread.
 class NavRouteDrawing
 {
 public:
@@ -42,6 +45,14 @@ public:
     void refreshRouteLines();
     /// The scene's `markers`, then `markersRevision` += 1.
     void refreshMarkers();
+    /// The map shows another zoom (the scene's `visibleZoom`): the browse markers gathered anew,
+    /// written (and the revision raised) only when that changes what is drawn.
+    void zoomChanged();
+    /// The coordinates of the markers a group marker stands for; empty for any other id.
+    [[nodiscard]] QList<NavLonLat> groupMembers(const QString &markerId) const
+    {
+        return m_groups.value(markerId);
+    }
     /// The stairs and lift rooms of the route's floor changes on the shown floor, in route
     /// order; stored (and the room shapes redrawn) only when the list differs.
     void refreshRouteUnitIds();
@@ -71,8 +82,13 @@ private:
     void appendBrowseMarkers(QList<NavMarker> &markers) const;
     void appendFriendMarkers(QList<NavMarker> &markers) const;
     void appendRouteMarkers(QList<NavMarker> &markers) const;
+    /// The scene's markers: `m_markers` as they are on a route, else gathered for the zoom.
+    void writeMarkers(bool always);
 
     NavigateModel &m;
+    QList<NavMarker> m_markers; ///< the last rebuild's markers, before any gathering
+    bool m_gathered = false; ///< `m_markers` are browse markers, drawn gathered
+    QHash<QString, QList<NavLonLat>> m_groups; ///< group marker id → its members' coordinates
 };
 
 } // namespace qvn

@@ -6,6 +6,7 @@
 #include "navigate/navfriends.h"
 #include "navigate/navigatemodel.h"
 #include "navigate/navreporting.h"
+#include "navigate/navroutedrawing.h"
 #include "venue/search/navsearchdb.h"
 #include "venue/store/venuestore.h"
 
@@ -162,6 +163,11 @@ QCoro::Task<std::optional<SearchHitDTO>> NavSelecting::resolveDestination(Destin
 void NavSelecting::handleMarkerTap(const QString &markerId)
 {
     m.hapticLight();
+    if (const QList<NavLonLat> members = m.routeDrawing().groupMembers(markerId); !members.isEmpty()) {
+        // A group parts as the map zooms in on its members.
+        m.scene().fitCamera(members);
+        return;
+    }
     if (markerId.startsWith(QLatin1String("canteen-"))) {
         for (const CanteenDTO &canteen : m.canteens()) {
             if (QStringLiteral("canteen-") + canteen.id == markerId) {

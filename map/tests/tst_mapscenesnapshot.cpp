@@ -35,6 +35,7 @@ MapSceneState fullState()
         { "step-1", NavMarker::Footstep { false, 271.25 }, { 7.05, 46.05 }, "" },
         { "tr-1", NavMarker::Transition { true, false, "2" }, { 7.06, 46.06 }, "" },
         { "tr-2", NavMarker::Transition { false, std::nullopt, "" }, { 7.07, 46.07 }, "" },
+        { "group-canteen-1", NavMarker::Group { 3, "fork.knife" }, { 7.08, 46.08 }, "Mensa, Bistro, Deli" },
     };
     s.markersRevision = 3;
     s.me = NavMe { { 7.4386, 46.9511 }, 358.0, 4.5, "QHV.HG.1", 786000000.125, true };

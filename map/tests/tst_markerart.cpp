@@ -118,6 +118,31 @@ private slots:
             MarkerArt::footstepMarkerImage(false, QColor(0x33, 0x76, 0x91), 14), "footstep-right");
         compareWithGolden(
             MarkerArt::transitionMarkerImage(true, true, "2", false, false), "transition-lift-up");
+        compareWithGolden(
+            MarkerArt::groupPinMarkerImage("fork.knife", 3, false, false), "group-fork-3-light");
+        compareWithGolden(
+            MarkerArt::groupPinMarkerImage("person.2.fill", 120, true, false), "group-many-dark");
+    }
+
+    // A group pin is the small pin with its count on the head's upper right, nowhere else.
+    void groupBadgeSitsOnTheHeadsUpperRight()
+    {
+        const QImage &pin = MarkerArt::pinMarkerImage("fork.knife", false, false, false);
+        const QImage &group = MarkerArt::groupPinMarkerImage("fork.knife", 7, false, false);
+        QCOMPARE(group.size(), pin.size());
+        int upperRight = 0, elsewhere = 0;
+        for (int y = 0; y < pin.height(); ++y) {
+            for (int x = 0; x < pin.width(); ++x) {
+                if (pin.pixel(x, y) == group.pixel(x, y))
+                    continue;
+                (x >= pin.width() / 2 && y < pin.height() / 2 ? upperRight : elsewhere) += 1;
+            }
+        }
+        QVERIFY2(upperRight > 200, qPrintable(QString::number(upperRight)));
+        QCOMPARE(elsewhere, 0);
+        QVERIFY(&group != &MarkerArt::groupPinMarkerImage("fork.knife", 8, false, false));
+        QCOMPARE(MarkerArt::groupPinKey("fork.knife", 150, true, false),
+            MarkerArt::groupPinKey("fork.knife", 100, true, false));
     }
 
     void sizes()

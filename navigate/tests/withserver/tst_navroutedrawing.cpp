@@ -3,6 +3,7 @@
 // loopback: full and dimmed lines per shown floor, the stairs rooms on the route, the route's
 // markers, the parchment theme's footprints, guidance drawing only the part ahead, clearing,
 // and the markers of the browse modes. Virtual time.
+#include "map/markerdeclutter.h"
 #include "navigate/navroutedrawing.h"
 #include "navigate/routedrawing.h"
 #include "navigate/tests/withserver/navtestenv.h"
@@ -383,6 +384,43 @@ private slots:
         }
     }
 
+    // Two friends four metres apart share one counting pin when zoomed out and part when the
+    // map zooms in far enough; a tap on the pin asks the map to frame them both.
+    void nearbyFriendsGatherByZoom()
+    {
+        NavEnv env;
+        NavigateModel &m = *env.model;
+        QVERIFY(env.start());
+        const QDateTime now = QDateTime::fromMSecsSinceEpoch(qint64(env.clock.now() * 1000), Qt::UTC);
+        env.friends.fixes.insert(
+            "u-a", FriendLocation { "u-a", 7.438, 46.951, {}, {}, {}, {}, {}, now.addSecs(-60) });
+        env.friends.fixes.insert(
+            "u-b", FriendLocation { "u-b", 7.43805, 46.951, {}, {}, {}, {}, {}, now.addSecs(-60) });
+        const auto zoomTo = [&](double zoom) {
+            env.scene().setVisibleRegion({ 7.438, 46.951 }, zoom);
+            env.scene().onRegionChange({ 7.438, 46.951 }, zoom, 0);
+        };
+        const auto ids = [&] {
+            QStringList out;
+            for (const NavMarker &marker : env.scene().markers())
+                out << marker.id;
+            return out;
+        };
+        zoomTo(17);
+        m.setModeText("friends");
+        QCOMPARE(ids().size(), 1);
+        const QString group = ids().first();
+        QVERIFY(group.startsWith(QLatin1String("group-")));
+        zoomTo(21);
+        QCOMPARE(ids().size(), 2);
+        zoomTo(17);
+        QCOMPARE(ids(), QStringList { group });
+        const QUuid before = env.scene().camera() ? env.scene().camera()->id : QUuid();
+        env.scene().onTapMarker(group);
+        QVERIFY(env.scene().camera() && env.scene().camera()->id != before && env.scene().camera()->fit);
+        QCOMPARE(*env.scene().camera()->fit, (QList<NavLonLat> { { 7.438, 46.951 }, { 7.43805, 46.951 } }));
+    }
+
     // Without a route: the browse mode's markers, each leading back to what it shows.
     void browseMarkers_data()
     {
@@ -424,7 +462,9 @@ private slots:
                 { "friend-u-fresh", NavMarker::Friend { "u-fresh" }, { 7.438, 46.951 }, "Friend" });
         }
         QVERIFY(!expected.isEmpty());
-        QCOMPARE(env.scene().markers(), expected);
+        // Drawn gathered for the zoom shown, as the map would part or count them.
+        QCOMPARE(
+            env.scene().markers(), MarkerDeclutter::declutter(expected, env.scene().visibleZoom()).markers);
     }
 };
 
