@@ -241,6 +241,62 @@ std::optional<QJsonObject> planWalk(const CampusModel &model, const QJsonObject 
     return mission;
 }
 
+/// The detour around the blocked stop of `walk` that `report` names by its "edge_id": from the
+/// reported place ("x", "y" in the walk's frame) on to the stops after the blocked one, along the
+/// walk's own corridor points, the stops numbered afresh. None when the stop is not in the walk,
+/// the place is missing, no stop lies beyond it on the same floor, or the next stop is on another
+/// floor (the walker then gets a fresh walk planned from where they stand).
+std::optional<QJsonObject> detourAround(const QJsonObject &walk, const QJsonObject &report)
+{
+    const QString edge = report.value(QStringLiteral("edge_id")).toString();
+    const QJsonValue x = report.value(QStringLiteral("x"));
+    const QJsonValue y = report.value(QStringLiteral("y"));
+    const QJsonArray stops = walk.value(QStringLiteral("checkpoints")).toArray();
+    const QJsonArray legs = walk.value(QStringLiteral("route")).toArray();
+    const auto blocked = std::find_if(stops.begin(), stops.end(), [&edge](const QJsonValue &stop) {
+        return stop.toObject().value(QStringLiteral("edge_id")).toString() == edge;
+    });
+    if (edge.isEmpty() || !x.isDouble() || !y.isDouble() || blocked == stops.end())
+        return std::nullopt;
+    const auto legOf
+        = [](const QJsonValue &stop) { return stop.toObject().value(QStringLiteral("leg")).toInt(0); };
+    const int leg = legOf(*blocked);
+    // A leg's points end with its stops' places on the corridor, one per stop in walking order;
+    // a detour's leg starts with the place it was asked from.
+    const QJsonObject onLeg = legs.at(leg).toObject();
+    const QJsonArray points = onLeg.value(QStringLiteral("pts")).toArray();
+    const auto onThisLeg = [&](const QJsonValue &stop) { return legOf(stop) == leg; };
+    const qsizetype lead = points.size() - std::count_if(stops.begin(), stops.end(), onThisLeg);
+    qsizetype place = lead + std::count_if(stops.begin(), blocked, onThisLeg);
+    if (lead < 0)
+        return std::nullopt;
+    QJsonArray kept;
+    QJsonArray route { QJsonArray { x.toDouble(), y.toDouble() } };
+    for (auto stop = std::next(blocked); stop != stops.end() && legOf(*stop) == leg; ++stop) {
+        if (++place >= points.size())
+            break;
+        QJsonObject object = stop->toObject();
+        object.insert(QStringLiteral("i"), int(kept.size()));
+        // The detour ends on this floor.
+        object.remove(QStringLiteral("leg"));
+        object.remove(QStringLiteral("floor_change"));
+        kept.append(object);
+        route.append(points.at(place));
+    }
+    if (kept.isEmpty())
+        return std::nullopt;
+    QJsonObject detour = walk;
+    detour.insert(
+        QStringLiteral("id"), walk.value(QStringLiteral("id")).toString() + QStringLiteral("-detour"));
+    detour.insert(QStringLiteral("level_id"), onLeg.value(QStringLiteral("level_id")));
+    detour.insert(QStringLiteral("level_name"), onLeg.value(QStringLiteral("level_name")));
+    detour.insert(QStringLiteral("checkpoints"), kept);
+    QJsonObject detourLeg = onLeg;
+    detourLeg.insert(QStringLiteral("pts"), route);
+    detour.insert(QStringLiteral("route"), QJsonArray { detourLeg });
+    return detour;
+}
+
 QJsonObject summaryOf(const DevContributeSession &session, const QJsonObject &finish)
 {
     int taps = 0;
@@ -335,26 +391,14 @@ void addPlanRoutes(DevRouter &router, DevState &state)
         QMutexLocker lock(&state.mutex);
         DevContribute &contribute = state.contribute;
         contribute.blocked.append(body);
-        const QString edge = body.value(QStringLiteral("edge_id")).toString();
-        if (!contribute.detour || contribute.lastMission.isEmpty())
+        const auto detour = contribute.detour && !contribute.lastMission.isEmpty()
+            ? detourAround(contribute.lastMission, body)
+            : std::nullopt;
+        if (!detour)
             return DevResponse::json(
                 QJsonObject { { QStringLiteral("message"), QStringLiteral("No detour found.") } });
-        // The detour leaves out the stop on the blocked edge.
-        QJsonObject detour = contribute.lastMission;
-        QJsonArray kept;
-        for (const QJsonValue &stop : detour.value(QStringLiteral("checkpoints")).toArray()) {
-            if (stop.toObject().value(QStringLiteral("edge_id")).toString() != edge)
-                kept.append(stop);
-        }
-        if (kept.isEmpty())
-            return DevResponse::json(
-                QJsonObject { { QStringLiteral("message"), QStringLiteral("No detour found.") } });
-        detour.insert(
-            QStringLiteral("id"), detour.value(QStringLiteral("id")).toString() + QStringLiteral("-detour"));
-        detour.insert(QStringLiteral("checkpoints"), kept);
-        detour.remove(QStringLiteral("route"));
-        contribute.lastMission = detour;
-        return DevResponse::json(QJsonObject { { QStringLiteral("mission"), detour } });
+        contribute.lastMission = *detour;
+        return DevResponse::json(QJsonObject { { QStringLiteral("mission"), *detour } });
     });
 }
 

@@ -109,6 +109,63 @@ private slots:
         QCOMPARE(walk.route.points().size(), walk.legs[0].points.size());
     }
 
+    // A blocked stop: the detour starts where the walker stands and goes on to the stops after
+    // the blocked one; none when no stop lies beyond it or the stop is not in the walk.
+    void detourFromTheBlockedStop_data()
+    {
+        QTest::addColumn<int>("blocked");
+        QTest::addColumn<bool>("known");
+        QTest::newRow("second stop") << 1 << true;
+        QTest::newRow("last but one") << -2 << true;
+        QTest::newRow("last stop") << -1 << true;
+        QTest::newRow("unknown stop") << 1 << false;
+    }
+    void detourFromTheBlockedStop()
+    {
+        QFETCH(int, blocked);
+        QFETCH(bool, known);
+        ContributeAPI::PlanRequest request;
+        request.minutes = 6;
+        const auto plan = waitForTask(m_api->planMission(request));
+        QVERIFY(plan.mission);
+        const ContributeMission &walk = *plan.mission;
+        const int count = int(walk.checkpoints.size());
+        QVERIFY(count >= 4);
+        const int index = blocked < 0 ? count + blocked : blocked;
+        const ContributeCheckpoint &stop = walk.checkpoints[index];
+        // Between the stop before the blocked one and the blocked one.
+        const RoutePoint from
+            = walk.route.pointAt((walk.checkpointS[index - 1] + walk.checkpointS[index]) / 2);
+        const CJSON answer = waitForTask(m_api->reportBlocked(QJsonObject { { "mission_id", walk.id },
+            { "edge_id", known ? *stop.edgeId : QStringLiteral("door:nowhere") }, { "x", from.x },
+            { "y", from.y }, { "level_id", walk.levelId }, { "reason", "locked_door" } }));
+
+        QStringList expected;
+        for (int i = index + 1; known && i < count; ++i)
+            expected << walk.checkpoints[i].label;
+        const CJSON *mission = answer.member("mission");
+        if (expected.isEmpty()) {
+            QVERIFY(!mission);
+            QCOMPARE(
+                textOf(answer.member("message")).value_or(QString()), QStringLiteral("No detour found."));
+            return;
+        }
+        QVERIFY(mission);
+        const auto detour = ContributeMission::fromJson(*mission);
+        QVERIFY(detour);
+        QStringList labels;
+        for (const ContributeCheckpoint &kept : detour->checkpoints)
+            labels << kept.label;
+        QCOMPARE(labels, expected);
+        QCOMPARE(detour->levelId, walk.levelId);
+        QCOMPARE(detour->route.points().front(), from);
+        // Its first stop lies ahead along the corridor, where the walk had it.
+        QVERIFY(detour->checkpointS.front() > 3);
+        QVERIFY(
+            std::abs(detour->route.length() - (walk.route.length() - walk.route.project(from.x, from.y, 0).s))
+            < 0.01);
+    }
+
     void chunksAndSummary()
     {
         QCOMPARE(waitForTask(m_api->putSession("s-1", "walk-1", "QHV.HG.E", {})), std::set<qint64> {});
