@@ -168,6 +168,20 @@ NavFollow nextFollow(
     return f;
 }
 
+std::optional<QString> shownLevel(const GuidePath &path, const RouteProgress &progress)
+{
+    if (!progress.activeLevelId)
+        return std::nullopt;
+    const std::vector<GuideLeg> &legs = path.legs();
+    size_t i = size_t(std::max(0, path.legIndex(progress.s)));
+    if (i >= legs.size() || !legs[i].isVertical())
+        return progress.activeLevelId;
+    // A ride over several vertical legs (stairs, then a lift) leads to the first floor walked.
+    while (i < legs.size() && legs[i].isVertical())
+        ++i;
+    return i < legs.size() && legs[i].levelId ? legs[i].levelId : progress.activeLevelId;
+}
+
 QList<NavLonLat> routeAhead(const GuidePath &path, double s, double aheadM)
 {
     QList<NavLonLat> points;

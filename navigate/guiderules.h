@@ -76,6 +76,13 @@ inline constexpr const char *kYourDestination = "your destination";
 /// Signed turn from `current` to `wanted` in [−180, 180): 359° to 3° is +4°, not −356°.
 [[nodiscard]] double bearingDifference(double wanted, double current);
 
+/// The floor guidance shows at `progress` on `path`: the floor walked on (`activeLevelId`),
+/// except on stairs and in lifts, whose banner instruction already names the floor they lead
+/// to ("Continue on floor 3"): then the level of the first leg walked after the vertical run.
+/// The map shows it and the banner's floor chip names it, so the two never name two floors.
+/// None without `activeLevelId`.
+[[nodiscard]] std::optional<QString> shownLevel(const GuidePath &path, const RouteProgress &progress);
+
 /// How much of the route ahead the guidance camera keeps in view (metres).
 inline constexpr double kAheadInViewM = 40;
 

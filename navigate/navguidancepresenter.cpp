@@ -4,6 +4,7 @@
 #include "core/appmodel.h"
 #include "core/appsettings.h"
 #include "navigate/arrivaltime.h"
+#include "navigate/guiderules.h"
 #include "navigate/navigatemodel.h"
 #include "navigate/navtexts.h"
 #include "navigate/routestepsymbol.h"
@@ -70,7 +71,9 @@ NavGuidancePresenter::View NavGuidancePresenter::read() const
         v.bannerSymbol = routeStepSymbol(instruction->icon);
         v.distanceLine = navBannerDistanceLine(instruction->distanceM);
         v.instruction = instruction->text;
-        v.floorChip = navFloorChipText(session->tracker.progress().activeLevelId, levelName);
+        // The floor the map shows, so chip and map never name two floors on the stairs.
+        v.floorChip = navFloorChipText(
+            guiderules::shownLevel(session->tracker.path(), session->tracker.progress()), levelName);
         v.thenText = instruction->thenText.value_or(QString());
         v.thenSymbol = instruction->thenText ? routeStepSymbol(instruction->thenIcon) : QString();
         v.spokenSentence = navBannerSentence(*instruction);

@@ -113,7 +113,7 @@ void NavGuiding::handleGuideState(const GuideState &previous)
         onArrival();
     }
 
-    followRouteLevel(guidedLevel(p.s, p.activeLevelId));
+    followRouteLevel(shownLevel());
     if (std::abs(p.s - m.lastDrawnS()) >= kRedrawLineM || p.arrived) {
         m.setLastDrawnS(p.s);
         m.refreshRouteLines();
@@ -125,32 +125,24 @@ void NavGuiding::handleGuideState(const GuideState &previous)
     updateGuideFollow(false);
 }
 
-void NavGuiding::followRouteLevel(const std::optional<QString> &activeLevelId)
+void NavGuiding::followRouteLevel(const std::optional<QString> &levelId)
 {
-    if (!activeLevelId) {
+    if (!levelId) {
         m_lastGuideLevel.reset();
         return;
     }
-    if (m_lastGuideLevel == activeLevelId)
+    if (m_lastGuideLevel == levelId)
         return;
-    m_lastGuideLevel = activeLevelId;
-    if (m.levelId() != activeLevelId && m.venue().level(*activeLevelId))
-        detach(m.selectLevel(*activeLevelId), "guidance floor switch");
+    m_lastGuideLevel = levelId;
+    if (m.levelId() != levelId && m.venue().level(*levelId))
+        detach(m.selectLevel(*levelId), "guidance floor switch");
 }
 
-std::optional<QString> NavGuiding::guidedLevel(double s, const std::optional<QString> &activeLevelId) const
+std::optional<QString> NavGuiding::shownLevel() const
 {
-    if (!m.guide() || !activeLevelId)
-        return activeLevelId;
-    const GuidePath &path = m.guide()->tracker.path();
-    const std::vector<GuideLeg> &legs = path.legs();
-    size_t i = size_t(std::max(0, path.legIndex(s)));
-    if (i >= legs.size() || !legs[i].isVertical())
-        return activeLevelId;
-    // A ride over several vertical legs (stairs, then a lift) leads to the first floor walked.
-    while (i < legs.size() && legs[i].isVertical())
-        ++i;
-    return i < legs.size() && legs[i].levelId ? legs[i].levelId : activeLevelId;
+    if (!m.guide())
+        return std::nullopt;
+    return guiderules::shownLevel(m.guide()->tracker.path(), m.guide()->tracker.progress());
 }
 
 void NavGuiding::onArrival()
@@ -446,8 +438,7 @@ void NavGuiding::guideRecenter()
     session.state = GuideReducer::reduce(session.state, GuideEvent::recenter());
     m.setGuide(session);
     m.hapticLight();
-    const RouteProgress &p = session.tracker.progress();
-    const std::optional<QString> level = guidedLevel(p.s, p.activeLevelId);
+    const std::optional<QString> level = shownLevel();
     if (level && m.levelId() != level && m.venue().level(*level))
         detach(m.selectLevel(*level), "recentre floor switch");
     updateGuideFollow(true);

@@ -471,8 +471,8 @@ int main(int argc, char **argv)
     OnboardingScreens signInScreens(std::move(onboarding));
     PortalScreens portalScreens(app, adoptPortalSession);
 
-    // ---- What the navigate screen works with: its waits on the wall clock, no dictation on
-    // this platform, its own venue store.
+    // ---- What the navigate screen works with: its waits on the location stack's clock, no
+    // dictation on this platform, its own venue store.
     UnavailableSpeechRecognition speech;
     NavigateScreen::Services navigate;
     navigate.app = &app;
@@ -481,7 +481,7 @@ int main(int argc, char **argv)
     // The own position's age (and so "Position lost") is measured on the clock its fixes are
     // stamped on: a replay's clock runs in the trace's past, so the wall clock would find every
     // replayed fix months old the moment Locate is tapped.
-    navigate.clock = location->replayClock() ? static_cast<Clock *>(location->replayClock()) : &presenceClock;
+    navigate.clock = &location->clock();
     navigate.friends = friendLocations.get();
     navigate.speech = &speech;
     navigate.applicationState = &location->applicationState();

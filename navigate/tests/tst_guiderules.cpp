@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The guidance rules without a model: route to guide path, the banner's instruction and its
-// spoken form, remaining time, manual steps and their notice, the level-change phrase and
-// the guidance camera's bearing.
+// spoken form, remaining time, manual steps and their notice, the level-change phrase, the
+// floor shown and the guidance camera's bearing.
 #include "navigate/guiderules.h"
 
 #include <QTranslator>
@@ -315,6 +315,39 @@ private slots:
             qPrintable(QString::number((kept.last().lat - 46.0) * 111132.0)));
         QVERIFY2(
             std::abs((kept.first().lat - 46.0) * 111132.0 - path.point(s).y) < 0.05, "starts at the user");
+    }
+
+    void floorShown_data()
+    {
+        QTest::addColumn<double>("s");
+        QTest::addColumn<std::optional<QString>>("walkedOn");
+        QTest::addColumn<std::optional<QString>>("shown");
+        const std::optional<QString> one = QStringLiteral("1"), three = QStringLiteral("3");
+        QTest::newRow("walking to the stairs") << 10.0 << one << one;
+        QTest::newRow("on the stairs: the floor they lead to") << 32.0 << one << three;
+        QTest::newRow("in the lift after the stairs") << 35.0 << one << three;
+        QTest::newRow("on the floor above") << 40.0 << three << three;
+        QTest::newRow("no floor walked on") << 10.0 << std::optional<QString>() << std::optional<QString>();
+    }
+
+    /// The floor guidance shows (map and floor chip): the one walked on, on stairs and in lifts
+    /// the first floor walked after them.
+    void floorShown()
+    {
+        QFETCH(double, s);
+        QFETCH(std::optional<QString>, walkedOn);
+        QFETCH(std::optional<QString>, shown);
+        const auto north = [](double m) { return GuideCoord { 7.0, 46.0 + m / 111132.0 }; };
+        const GuidePath path(
+            { GuideLeg(QStringLiteral("1"), QStringLiteral("walk"), { north(0), north(30) }),
+                GuideLeg(QStringLiteral("1"), QStringLiteral("stairs"), { north(30), north(34) }),
+                GuideLeg(QStringLiteral("2"), QStringLiteral("lift"), { north(34), north(36) }),
+                GuideLeg(QStringLiteral("3"), QStringLiteral("walk"), { north(36), north(50) }) },
+            {});
+        RouteProgress progress;
+        progress.s = s;
+        progress.activeLevelId = walkedOn;
+        QCOMPARE(shownLevel(path, progress), shown);
     }
 
     void cameraStarts()

@@ -156,6 +156,11 @@ ApplicationState &LocationStack::applicationState() const
     return m_parts->appState;
 }
 
+Clock &LocationStack::clock() const
+{
+    return *m_parts->clock;
+}
+
 ReplayClock *LocationStack::replayClock() const
 {
     return m_parts->replayClock.get();

@@ -15,6 +15,7 @@ class APIClient;
 class ApplicationState;
 class AppSettings;
 class BluetoothPowerState;
+class Clock;
 class LocationService;
 class PositionProvider;
 class RealtimeClient;
@@ -68,6 +69,10 @@ public:
     [[nodiscard]] LocationManager &manager() const;
     /// Whether the app runs in the foreground, as the stack's layers see it.
     [[nodiscard]] ApplicationState &applicationState() const;
+    /// The clock the stack's positions are stamped on: the replay's (which runs in the trace's
+    /// past) or the system's. Whoever measures a position's age (the navigate screen's
+    /// "Position lost") measures it on this clock.
+    [[nodiscard]] Clock &clock() const;
     /// The replay's clock; null on the machine's sensors.
     [[nodiscard]] ReplayClock *replayClock() const;
     /// The replay itself, whose permission answers tests script; null on the machine's sensors.

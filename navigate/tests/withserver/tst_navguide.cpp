@@ -4,6 +4,7 @@
 // re-planning, lift rides, stepping by hand, the periodic check and the guidance camera.
 // Virtual time; positions are beacon estimates set on the fake provider.
 #include "guidance/guidepath.h"
+#include "navigate/navguidancepresenter.h"
 #include "navigate/navguiding.h"
 #include "navigate/navrouting.h"
 #include "navigate/tests/withserver/navtestenv.h"
@@ -193,6 +194,8 @@ private slots:
     {
         Guided env;
         NavigateModel &m = *env.model;
+        NavGuidancePresenter banner;
+        banner.setModel(&m);
         env.fix(env.walk.first());
         m.startGuidance();
         int i = 1;
@@ -202,6 +205,26 @@ private slots:
         QCOMPARE(env.walk[i - 1].level, QStringLiteral("QHV.HG.1"));
         QVERIFY2(m.currentInstruction()->text.contains(u"floor 3"), qPrintable(m.currentInstruction()->text));
         QCOMPARE(m.levelIdText(), QStringLiteral("QHV.HG.3"));
+        QCOMPARE(banner.floorChip(), QStringLiteral("Floor 3"));
+    }
+    // All the way to the door the banner's floor chip names the floor the map shows.
+    void bannerAndMapShowOneFloor()
+    {
+        Guided env;
+        NavigateModel &m = *env.model;
+        NavGuidancePresenter banner;
+        banner.setModel(&m);
+        env.fix(env.walk.first());
+        m.startGuidance();
+        QStringList floors;
+        for (const WalkFix &f : std::as_const(env.walk)) {
+            env.fix(f);
+            const QString chip = QStringLiteral("Floor ") + m.venue().levelName(m.levelIdText());
+            QCOMPARE(banner.floorChip(), chip);
+            if (floors.isEmpty() || floors.last() != chip)
+                floors << chip;
+        }
+        QCOMPARE(floors, QStringList({ "Floor 1", "Floor 3" }));
     }
     void offRoutePromptsOnceAndReplansCount()
     {
