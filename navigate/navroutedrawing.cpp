@@ -150,7 +150,8 @@ void NavRouteDrawing::refreshMarkers()
 
 void NavRouteDrawing::zoomChanged()
 {
-    if (m_gathered)
+    // The map reports every pan as well: a region at the zoom gathered for changes nothing.
+    if (m_gathered && m.scene().visibleZoom() != m_gatheredZoom)
         writeMarkers(false);
 }
 
@@ -160,7 +161,8 @@ void NavRouteDrawing::writeMarkers(bool always)
     QList<NavMarker> shown = m_markers;
     m_groups.clear();
     if (m_gathered) {
-        MarkerDeclutter::Result gathered = MarkerDeclutter::declutter(m_markers, scene.visibleZoom());
+        m_gatheredZoom = scene.visibleZoom();
+        MarkerDeclutter::Result gathered = MarkerDeclutter::declutter(m_markers, m_gatheredZoom);
         shown = std::move(gathered.markers);
         m_groups = std::move(gathered.groups);
     }

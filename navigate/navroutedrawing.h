@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <limits>
 #include <optional>
 
 namespace qvn {
@@ -89,6 +90,7 @@ private:
     QList<NavMarker> m_markers; ///< the last rebuild's markers, before any gathering
     bool m_gathered = false; ///< `m_markers` are browse markers, drawn gathered
     QHash<QString, QList<NavLonLat>> m_groups; ///< group marker id → its members' coordinates
+    double m_gatheredZoom = std::numeric_limits<double>::quiet_NaN(); ///< zoom of `m_groups`
 };
 
 } // namespace qvn
