@@ -187,7 +187,7 @@ Item {
             keyClick(Qt.Key_D)
             tap("blockedSubmit")
             tryCompare(blocked, "open", false, 5000)
-            compare(walkHarness.blockedReports(), ["locked_door: locked"])
+            compare(walkHarness.blockedReports().join(" | "), "locked_door: locked")
             compare(controller.reportsCount, 1)
             tryVerify(function () {
                 const pill = inWindow("pill_message")
@@ -232,9 +232,9 @@ Item {
             mouseClick(findChild(dialog, "confirmButton"))
             tryCompare(m, "phase", 5, 5000)
             verify(!controller.arViewOn)
-            tryVerify(function () {
-                return JSON.stringify(walkHarness.finishStatuses()) === '["aborted","rerouted"]'
-            }, 5000, "the server has both sessions: " + walkHarness.finishStatuses())
+            tryVerify(function () { return walkHarness.finishStatuses().length === 2 }, 5000,
+                "the server has both sessions' ends")
+            compare(walkHarness.finishStatuses().join(" "), "aborted rerouted")
             const summary = item("missionSummary")
             verify(findChild(summary, "summaryLine").text !== "")
             compare(findChild(summary, "tileValue_2").text, "1")
