@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QMutexLocker>
 #include <algorithm>
+#include <cmath>
 
 namespace qvn::testing {
 
@@ -72,10 +73,42 @@ void WalkJourneyHarness::walkCamera(ContributeScreen *screen, double metres)
 {
     for (double left = metres; left > 1e-9; left -= 0.3) {
         m_camera.setWalked(m_camera.walked() + std::min(0.3, left));
-        m_env.advance(0.25);
-        screen->controller()->ar().drainQueue();
-        QCoreApplication::processEvents();
+        takeStep(screen);
     }
+}
+
+void WalkJourneyHarness::walkToDoor(ContributeScreen *screen)
+{
+    const ContributeCheckpoint *stop = screen->controller()->currentCheckpoint();
+    if (!stop)
+        return;
+    const RoutePoint on = m_camera.routePoint();
+    stepAside(screen, { stop->x - on.x, stop->y - on.y });
+}
+
+void WalkJourneyHarness::walkBackToRoute(ContributeScreen *screen)
+{
+    stepAside(screen, {});
+}
+
+void WalkJourneyHarness::stepAside(ContributeScreen *screen, RoutePoint offset)
+{
+    const RoutePoint from = m_camera.aside();
+    const double length = std::hypot(offset.x - from.x, offset.y - from.y);
+    const int steps = int(std::ceil(length / 0.3));
+    for (int k = 1; k <= steps; ++k) {
+        const double f = double(k) / steps;
+        m_camera.setAside({ from.x + f * (offset.x - from.x), from.y + f * (offset.y - from.y) });
+        takeStep(screen);
+    }
+}
+
+// A quarter second on (0.3 m at 1.2 m/s), the camera's frame taken in.
+void WalkJourneyHarness::takeStep(ContributeScreen *screen)
+{
+    m_env.advance(0.25);
+    screen->controller()->ar().drainQueue();
+    QCoreApplication::processEvents();
 }
 
 double WalkJourneyHarness::metresToStop(ContributeScreen *screen) const

@@ -27,7 +27,10 @@ class ScreenTestEnv;
 /// location permission when asked) with the radio on; a chunk uploader of its own on the clock;
 /// and a synthetic camera with world tracking that stands on each walk the screen's controller
 /// plans (a detour included). Unlike the program's camera it moves only when a test walks it
-/// (`walkCamera`), so a test knows where it stands at each tap. QML sees it as `walkHarness`.
+/// (`walkCamera` along the walk, `walkToDoor` and `walkBackToRoute` to a stop's door and back),
+/// so a test knows where it stands at each tap. The walk pairs each confirmed stop's map point,
+/// its door, with where the camera stands, so a test confirms a stop at its door. QML sees it
+/// as `walkHarness`.
 ///
 /// Made once the QML engine exists, before any screen; it puts the walk map's and the guided
 /// walk's services on the engine. One per program; main thread.
@@ -42,6 +45,11 @@ public:
     /// Walks the camera `metres` on along the walk of `screen`'s controller at 1.2 m/s, the
     /// app's clock and the replayed sensors with it, each step's camera frame taken in.
     Q_INVOKABLE void walkCamera(qvn::ContributeScreen *screen, double metres);
+    /// Steps from the route up to the door of the stop walked to (its map point), where a
+    /// walker confirms it, at 1.2 m/s like `walkCamera`; the camera keeps looking along the route.
+    Q_INVOKABLE void walkToDoor(qvn::ContributeScreen *screen);
+    /// Steps from wherever the walker stands aside back onto the route.
+    Q_INVOKABLE void walkBackToRoute(qvn::ContributeScreen *screen);
     /// Metres from the walker to the stop walked to, by the walk's own count.
     Q_INVOKABLE double metresToStop(qvn::ContributeScreen *screen) const;
     /// Whether the camera reads door plates (read under the tracker's lock).
@@ -54,6 +62,9 @@ public:
     Q_INVOKABLE QStringList finishStatuses() const;
 
 private:
+    void stepAside(qvn::ContributeScreen *screen, RoutePoint offset);
+    void takeStep(qvn::ContributeScreen *screen);
+
     ScreenTestEnv &m_env;
     QTemporaryDir m_folder;
     ChunkUploader m_uploader;

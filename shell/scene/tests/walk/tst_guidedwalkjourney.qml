@@ -10,8 +10,8 @@ import Quorvane.Shell
 // accuracy" → consent and "Find a walk near me" → the briefing → "Start walk" → a stop
 // confirmed with the big button and a second tap at once refused → "Can't get there" with a
 // reason and a note → the new route's message → the camera path, its chevrons drawn on the
-// floor once two confirmed stops fit the camera to the map → the stop dialog → the summary with
-// the note to the map team → the close button, back on "Improve accuracy".
+// floor once two stops confirmed at their doors fit the camera to the map → the stop dialog →
+// the summary with the note to the map team → the close button, back on "Improve accuracy".
 Item {
     id: root
     width: 390
@@ -81,11 +81,15 @@ Item {
         // Chevrons in the camera view: `inside` counts the shown chevrons whose middle (8 cm
         // ahead of the notch, on the floor) lies in front of the camera and well inside the
         // picture, clear of the pills at the top and the map button in the corner; `drawn` those
-        // of them whose middle is drawn in the path's blue.
+        // of them whose middle is drawn in the path's blue. The whole window is grabbed and
+        // read at the window's coordinates: grabbing the view alone cuts the window at the
+        // view's place in its parent, not in the window, and the view sits below the walk's
+        // header.
         function drawnChevrons(view) {
             const scene = findChild(view, "arScene")
             const rows = findChild(view, "arChevrons")
-            const image = grabImage(view)
+            const content = root.Window.window.contentItem
+            const image = grabImage(content)
             let inside = 0
             let drawn = 0
             for (let i = 0; i < rows.count; ++i) {
@@ -97,7 +101,8 @@ Item {
                     || (p.x > view.width - 70 && p.y > view.height - 70))
                     continue
                 ++inside
-                if (near(image.pixel(Math.round(p.x), Math.round(p.y)), view.accent, 24))
+                const at = scene.mapToItem(content, p.x, p.y)
+                if (near(image.pixel(Math.round(at.x), Math.round(at.y)), view.accent, 24))
                     ++drawn
             }
             return { inside: inside, drawn: drawn }
@@ -145,16 +150,22 @@ Item {
                 item("missionBriefingLine").text)
             verify(inWindow("walkMapSection") !== null)
             tryVerify(function () { return m.model.unitsRevision > 0 && !m.model.unitsLoading }, 10000)
+            // The walk begins at the first stop's door, where the walker stands.
+            walkHarness.walkToDoor(screen)
             tap("missionStart")
             tryCompare(m, "phase", 3)
             compare(harness.count("idle off"), 1, "the screen stays on while the walk records")
             const total = m.model.total
             verify(total >= 3, "a walk of " + total + " stops")
+            // The camera starts at the door, so the first stop pairs it with the map there.
+            harness.advance(2)
+            walkHarness.walkBackToRoute(screen)
 
-            // A stop confirmed with the big button as the walker reaches it; a second tap at
-            // once is refused with the warning haptic and asks to hold.
+            // A stop confirmed with the big button as the walker reaches its door; a second tap
+            // at once is refused with the warning haptic and asks to hold.
             harness.advance(2)
             walkHarness.walkCamera(screen, walkHarness.metresToStop(screen))
+            walkHarness.walkToDoor(screen)
             const label = item("missionBigLabel")
             const stop = controller.nextIndex
             const successes = harness.count("notify success")
@@ -168,6 +179,7 @@ Item {
             compare(label.text, "Hold to confirm")
             harness.advance(2)
             verify(label.text !== "Hold to confirm", label.text)
+            walkHarness.walkBackToRoute(screen)
 
             // "Can't get there": a reason (with the selection haptic) and a note; the sheet
             // goes once the server has answered with a detour, whose message then shows.
@@ -210,7 +222,9 @@ Item {
                 compare(findChild(view, "arRoot").visible, false)
                 harness.advance(2)
                 walkHarness.walkCamera(screen, walkHarness.metresToStop(screen))
+                walkHarness.walkToDoor(screen)
                 tap("missionBigButton")
+                walkHarness.walkBackToRoute(screen)
                 walkHarness.walkCamera(screen, 1.5)
             }
             tryVerify(function () { return view.overlay.shown }, 2000)
