@@ -86,7 +86,7 @@ private:
     Payload m_value;
 };
 
-/// Convenience readers on an optional member: `text(json.member("x"))`.
+/// Convenience readers on an optional member: `textOf(json.member("x"))`; none for no member.
 [[nodiscard]] inline std::optional<QString> textOf(const CJSON *value)
 {
     return value ? value->stringValue() : std::nullopt;

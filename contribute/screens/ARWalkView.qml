@@ -82,6 +82,7 @@ Item {
 
             // One node per row, made once; rows past the route ahead are hidden.
             Repeater3D {
+                objectName: "arChevrons"
                 model: walkOverlay.chevrons
                 delegate: Node {
                     required property vector3d place

@@ -93,15 +93,20 @@ void RouteWalkArScene::setRoute(const ContributeMission &mission)
     m_state->plates.clear();
     for (size_t k = 0; k < mission.checkpoints.size() && k < mission.checkpointS.size(); ++k) {
         const ContributeCheckpoint &stop = mission.checkpoints[k];
-        // The plate hangs on the left wall beside the stop, facing the corridor.
+        // The plate hangs on the wall of the stop's side (a door on the route counts as left),
+        // beside the stop, facing the corridor: a stop is a door, off the route by up to the
+        // corridor's half width.
         const double s = mission.checkpointS[k];
         const RoutePoint a = mission.route.pointAt(s - 0.5);
         const RoutePoint b = mission.route.pointAt(s + 0.5);
+        const RoutePoint on = mission.route.pointAt(s);
         const double len = std::max(1e-6, std::hypot(b.x - a.x, b.y - a.y));
-        const RoutePoint left { stop.x - (b.y - a.y) / len * (kHalfWidth - 0.01),
-            stop.y + (b.x - a.x) / len * (kHalfWidth - 0.01) };
-        const QPointF at = toAR(m_state->transform, left);
-        const QPointF centre = toAR(m_state->transform, { stop.x, stop.y });
+        const double leftX = -(b.y - a.y) / len;
+        const double leftY = (b.x - a.x) / len;
+        const double side = (stop.x - on.x) * leftX + (stop.y - on.y) * leftY < 0 ? -1.0 : 1.0;
+        const double reach = side * (kHalfWidth - 0.01);
+        const QPointF at = toAR(m_state->transform, { on.x + reach * leftX, on.y + reach * leftY });
+        const QPointF centre = toAR(m_state->transform, on);
         const QVector2D facing
             = QVector2D(float(centre.x() - at.x()), float(centre.y() - at.y())).normalized();
         m_state->plates.push_back(SyntheticPlate {
@@ -119,6 +124,24 @@ double RouteWalkArScene::walked() const
 {
     std::lock_guard lock(m_state->lock);
     return m_state->walked;
+}
+
+void RouteWalkArScene::setAside(RoutePoint offset)
+{
+    std::lock_guard lock(m_state->lock);
+    m_state->aside = offset;
+}
+
+RoutePoint RouteWalkArScene::aside() const
+{
+    std::lock_guard lock(m_state->lock);
+    return m_state->aside;
+}
+
+RoutePoint RouteWalkArScene::routePoint() const
+{
+    std::lock_guard lock(m_state->lock);
+    return m_state->route.pointAt(std::max(0.0, m_state->walked - m_state->routeStart));
 }
 
 SyntheticArScene RouteWalkArScene::scene() const
@@ -148,8 +171,12 @@ SyntheticArScene RouteWalkArScene::scene() const
     scene.track = [state = m_state](double) {
         std::lock_guard lock(state->lock);
         const double s = std::max(0.0, state->walked - state->routeStart);
-        const RoutePoint here = state->route.pointAt(s);
-        const RoutePoint ahead = state->route.pointAt(s + 0.5);
+        // Aside, the camera still looks along the route: both points move by the offset.
+        const RoutePoint aside = state->aside;
+        RoutePoint here = state->route.pointAt(s);
+        RoutePoint ahead = state->route.pointAt(s + 0.5);
+        here = { here.x + aside.x, here.y + aside.y };
+        ahead = { ahead.x + aside.x, ahead.y + aside.y };
         const QPointF at = toAR(state->transform, here);
         const QPointF next = toAR(state->transform, ahead);
         // Yaw 0 looks along −z; positive turns towards −x.

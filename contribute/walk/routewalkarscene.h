@@ -17,10 +17,12 @@ class ContributeController;
 /// camera stands on the route as far along it as the script has walked, looking along it, in
 /// an AR frame that is the map frame turned and shifted by a fixed transform (the one the
 /// route aligner has to find). Walls stand 1.4 m either side of the route and a door plate
-/// with each stop's room at the stop.
+/// with each stop's room on the wall of the stop's side, beside it.
 ///
 /// The scene is laid out when the camera first runs, on the route given by then; later routes
 /// (detours) move the camera on, counted from where they were given, among the first walls.
+/// The walker may also stand off the route by a map offset (`setAside`), as one does who steps
+/// up to a door sign; the camera still looks along the route.
 ///
 /// Threads: `setRoute`, `setWalked` and `makeSession` on the main thread; the camera script
 /// reads the shared state on the session's queue under a lock.
@@ -43,6 +45,12 @@ public:
     /// The distance the walker has covered in total, metres.
     void setWalked(double metres);
     [[nodiscard]] double walked() const;
+    /// Where the walker stands relative to the route point walked to: a map offset, metres
+    /// (0, 0: on the route). Kept across routes.
+    void setAside(RoutePoint offset);
+    [[nodiscard]] RoutePoint aside() const;
+    /// The route point walked to, map metres (without the offset aside).
+    [[nodiscard]] RoutePoint routePoint() const;
     [[nodiscard]] Transform transform() const { return m_state->transform; }
 
     /// The scene for the current route (walls and plates along it, the camera script).
@@ -64,6 +72,7 @@ private:
         std::vector<SyntheticPlate> plates;
         double walked = 0;
         double routeStart = 0; ///< total walked when the route was given
+        RoutePoint aside;
     };
     Clock &m_clock;
     std::shared_ptr<State> m_state = std::make_shared<State>();

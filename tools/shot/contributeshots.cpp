@@ -541,9 +541,10 @@ private:
     }
 
     /// Starts the planned walk with the route camera and walks it at 1.2 m/s on the picture's
-    /// clock: to each stop up to `confirm` (the stop number), confirming it (the start and each
-    /// confirmed stop pair the camera with the map), then `then` metres on towards the next, or
-    /// on until `before` metres short of it (the path ahead still to walk).
+    /// clock: to each stop up to `confirm` (the stop number), confirming it at its door (the
+    /// start and each confirmed stop pair the camera with the stop's map point, its door, so
+    /// the walker stands there), then `then` metres on towards the next, or on until `before`
+    /// metres short of it (the path ahead still to walk).
     bool cameraWalk(const QJsonObject &wanted)
     {
         Visit &v = *m_visit;
@@ -551,21 +552,44 @@ private:
         if (!v.routeCamera || !c->mission() || c->phase() != ContributeController::Phase::ready)
             return false;
         v.routeCamera->setRoute(*c->mission());
+        const auto doorOffset = [&] {
+            const ContributeCheckpoint *stop = c->currentCheckpoint();
+            const RoutePoint on = v.routeCamera->routePoint();
+            return stop ? RoutePoint { stop->x - on.x, stop->y - on.y } : RoutePoint {};
+        };
+        v.routeCamera->setAside(doorOffset()); // the walk begins at the first stop's door
         m_screen->setArEnabled(true);
         c->setArEnabled(true);
         c->startWalk();
+        const auto step = [&] {
+            v.clock.advance(0.25);
+            c->ar().drainQueue();
+            shot::runFor(10);
+        };
         const auto walk = [&](double metres) {
             for (double left = metres; left > 1e-9; left -= 0.3) {
                 v.routeCamera->setWalked(v.routeCamera->walked() + std::min(0.3, left));
-                v.clock.advance(0.25);
-                c->ar().drainQueue();
-                shot::runFor(10);
+                step();
             }
         };
-        walk(0.5); // the camera starts tracking: the start's pair
+        const auto stepAside = [&](RoutePoint offset) {
+            const RoutePoint from = v.routeCamera->aside();
+            const int steps = int(std::ceil(std::hypot(offset.x - from.x, offset.y - from.y) / 0.3));
+            for (int k = 1; k <= steps; ++k) {
+                const double f = double(k) / steps;
+                v.routeCamera->setAside(
+                    { from.x + f * (offset.x - from.x), from.y + f * (offset.y - from.y) });
+                step();
+            }
+        };
+        step(); // the camera starts tracking at the door: the start's pair
+        step();
+        stepAside({});
         for (int stop = 1; stop <= wanted.value("confirm").toInt(); ++stop) {
             walk(c->nextCheckpointS() - (c->anchors().back().s + c->distanceSinceAnchor()));
+            stepAside(doorOffset());
             c->confirmCheckpoint();
+            stepAside({});
             walk(0.3);
         }
         if (wanted.contains("before"))

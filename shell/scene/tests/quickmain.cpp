@@ -2,7 +2,8 @@
 // Qt Quick tests of the app's scene (root view, tab shell, header) on a whole app against the
 // in-process dev server: the real app model signed in as the demo user, its shell model as
 // the `ShellApp` singleton, the sign-in screens' models at a small round count, haptics
-// recorded, the navigate tab's services (the sample campus), and the dev server's lunch bots.
+// recorded, the navigate tab's services (the sample campus), the dev server's lunch bots, and
+// "Improve accuracy" with a synthetic camera for the guided walk.
 #include "core/apiclient.h"
 #include "core/appmodel.h"
 #include "food/foodscreenservices.h"
@@ -15,6 +16,7 @@
 #include "shell/onboarding/tests/testscreens.h"
 #include "shell/scene/shellapp.h"
 #include "shell/scene/shellqmlmodules.h"
+#include "shell/scene/tests/walkjourneyharness.h"
 #include "socials/socialsscreen.h"
 #include "timetable/schedulescreen.h"
 #include "tools/devserver/devroutes.h"
@@ -198,6 +200,8 @@ int main(int argc, char **argv)
                 QStringLiteral("invites"), new InviteHarness(env, &engine));
             engine.rootContext()->setContextProperty(
                 QStringLiteral("lunchBots"), new LunchBots(env, &engine));
+            engine.rootContext()->setContextProperty(
+                QStringLiteral("walkHarness"), new qvn::testing::WalkJourneyHarness(env, engine));
         });
 }
 
