@@ -12,9 +12,8 @@ namespace qvn {
 ///   qvn-shot --screen hunt --state NAME [--theme light|dark|parchment] --out PNG
 ///   qvn-shot --screen hunt --all DIR         every state in every theme
 /// Every state starts afresh: the server's hunt back at its seed, no sightings, no awards. A
-/// camera state (its cover hides the hunt page) is drawn in light and dark on one run of its
-/// steps, the look switched on the screen they left; parchment and the other states run their
-/// steps once per look.
+/// state is drawn in light and dark on one run of its steps, the look switched on the screen
+/// they left; parchment runs them again.
 /// Draw under Xvfb with Mesa: the hunt map needs OpenGL (the software renderer draws its plain
 /// stand-in). A state is a list of steps run in order. Taken before the screen is made:
 ///   {"position": {"level": "QHV.HG.E", "lat": 46.95, "lon": 7.43, "spread": 4.5}}
