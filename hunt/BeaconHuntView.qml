@@ -19,6 +19,9 @@ Item {
     readonly property BeaconHuntScreen hunt: huntScreen
     property bool showManual: false
     property bool showCamera: false
+    // The camera placement hides the page: the page takes no taps then, not even those the
+    // cover leaves (the camera's picture, a door row's tap handler).
+    readonly property bool pageUsable: !showCamera
 
     width: parent ? parent.width : 390
     height: parent ? parent.height : 760
@@ -49,6 +52,7 @@ Item {
 
     Item {
         id: bar
+        enabled: view.pageUsable
         width: parent.width
         height: 44
         Text {
@@ -77,6 +81,7 @@ Item {
     Flickable {
         id: page
         objectName: "huntPage"
+        enabled: view.pageUsable
         y: bar.height
         width: parent.width
         height: parent.height - bar.height
@@ -296,6 +301,7 @@ Item {
     }
     PullToRefresh {
         id: pull
+        enabled: view.pageUsable
         x: page.x
         y: page.y
         width: page.width

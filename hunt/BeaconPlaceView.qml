@@ -493,14 +493,15 @@ Item {
         }
     }
 
-    // The doors near the user, to anchor at the one they stand at.
+    // The doors near the user, to anchor at the one they stand at: at half height first, the
+    // camera still in view above, pulled up for the whole list.
     PresentedSheet {
         id: doorsSheet
         objectName: "doorsSheet"
         anchors.fill: parent
         open: placeScreen.showDoors
         detents: [0.5, 1.0]
-        detentIndex: 0
+        openingDetent: 0
         cornerRadius: 20
         onDismissRequested: placeScreen.showDoors = false
         Loader {

@@ -55,6 +55,9 @@ SyntheticArScene SyntheticArScene::huntPlacement()
     scene.plates = { { QStringLiteral("HG E 04"), { 1.09f, 1.5f, -1.3f }, { -1, 0 } } };
     scene.doors = { { { 1.1, -2 }, { -1, 0 } }, { { 1.1, -6 }, { -1, 0 } }, { { -0.9, -3.2 }, { 1, 0 } },
         { { -0.9, -7 }, { 1, 0 } }, { { -0.35, -8 }, { 0, 1 } } };
+    scene.ceilingTile = 0.6f;
+    for (double z = 3.8; z > -8; z -= 2.4)
+        scene.lights.append({ { 0.1, z } });
     constexpr float kCamera = 1.35f; // the floor lies 1.35 m below the camera
     constexpr float kFacingDoor = -float(M_PI) / 2; // towards +x, the doors' wall
     scene.track = [](double t) {

@@ -43,6 +43,15 @@ struct SyntheticDoor
     float height = 2.05f;
 };
 
+/// A light panel set into the ceiling: its middle (x, z), `width` across x and `length` along z,
+/// in metres. Only the picture draws it.
+struct SyntheticLight
+{
+    QPointF at;
+    float width = 0.6f;
+    float length = 1.2f;
+};
+
 /// Where the camera is at a moment: its position, heading (radians; 0 looks along −z, positive
 /// turns towards −x) and pitch (radians; positive looks up). The phone is held upright.
 struct SyntheticCameraPose
@@ -83,6 +92,9 @@ struct SyntheticArScene
     float wallHeight = 2.8f;
     QList<SyntheticPlate> plates;
     QList<SyntheticDoor> doors;
+    QList<SyntheticLight> lights;
+    /// Above 0: the ceiling is drawn in square tiles of this side (metres); else plain.
+    float ceilingTile = 0;
     /// The captured picture's size when the configuration asks for no video format (a
     /// smaller one draws faster where nobody reads the picture closely).
     QSize imageSize { 1920, 1440 };
@@ -103,7 +115,8 @@ struct SyntheticArScene
     /// A beacon placement: the camera (the floor 1.35 m below it) faces a door in the corridor's
     /// east wall for 4 s, walks 4 m on to the next door and faces it for 4 s, then turns to the
     /// corridor's end wall 2 m ahead. A plate "HG E 04" hangs beside the first door; two more
-    /// doors face them across the corridor, and one is in the end wall, left of the middle.
+    /// doors face them across the corridor, and one is in the end wall, left of the middle. The
+    /// ceiling is tiled, with a row of lights down the corridor's middle.
     [[nodiscard]] static SyntheticArScene huntPlacement();
     /// One of the above by name ("corridor", "plates", "dropouts", "hunt"); nothing for another name.
     [[nodiscard]] static std::optional<SyntheticArScene> named(const QString &name);

@@ -162,6 +162,40 @@ void drawFloor(QPainter &p, const SyntheticArScene &scene, const Basis &b, const
     }
 }
 
+// The ceiling's tile seams near the camera and its light panels, each in a metal frame. Drawn
+// before the walls, which cover what lies beyond them.
+void drawCeiling(QPainter &p, const SyntheticArScene &scene, const Basis &b, const ArIntrinsics &k, float px)
+{
+    const float top = scene.floorY + scene.wallHeight;
+    const QVector3D at = b.origin;
+    if (scene.ceilingTile > 0) {
+        constexpr float kReach = 15.0f;
+        const float tile = scene.ceilingTile;
+        p.setPen(QPen(QColor(0xbd, 0xbc, 0xb5), 1.5 * px));
+        const float x0 = std::floor((at.x() - kReach) / tile) * tile;
+        const float z0 = std::floor((at.z() - kReach) / tile) * tile;
+        for (float u = 0; u <= 2 * kReach; u += tile) {
+            for (const auto &[from, to] :
+                { std::pair { QVector3D(x0 + u, top, z0), QVector3D(x0 + u, top, z0 + 2 * kReach) },
+                    std::pair { QVector3D(x0, top, z0 + u), QVector3D(x0 + 2 * kReach, top, z0 + u) } }) {
+                if (const std::optional<QLineF> seam = projectSegment(b, k, from, to))
+                    p.drawLine(*seam);
+            }
+        }
+    }
+    const auto panel = [top](const SyntheticLight &light, float grow) {
+        const float x = float(light.at.x()), z = float(light.at.y());
+        const float w = light.width / 2 + grow, l = light.length / 2 + grow;
+        return QList<QVector3D> { { x - w, top, z - l }, { x + w, top, z - l }, { x + w, top, z + l },
+            { x - w, top, z + l } };
+    };
+    p.setPen(Qt::NoPen);
+    for (const SyntheticLight &light : scene.lights) {
+        fillQuad(p, b, k, panel(light, 0.03f), QColor(0x9c, 0x9d, 0x9f));
+        fillQuad(p, b, k, panel(light, 0), QColor(0xfd, 0xfc, 0xf6));
+    }
+}
+
 // A wall, shaded by the way it faces the corridor's light, with its skirting board.
 void drawWall(QPainter &p, const SyntheticArScene &scene, const Basis &b, const ArIntrinsics &k,
     const SyntheticWall &w, float px)
@@ -336,6 +370,7 @@ QImage drawSyntheticImage(const SyntheticArScene &scene, const std::array<float,
     p.setRenderHint(QPainter::TextAntialiasing);
     const float px = float(imageSize.width()) / 960.0f; // a pixel of a 960-wide picture
     drawFloor(p, scene, b, k, px);
+    drawCeiling(p, scene, b, k, px);
     // Walls far to near, so nearer ones (and what hangs on them) cover farther ones.
     const QVector3D at = b.origin;
     QList<SyntheticWall> walls = scene.walls;

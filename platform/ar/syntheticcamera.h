@@ -30,8 +30,8 @@ namespace qvn {
 [[nodiscard]] std::optional<float> castSyntheticRay(
     const SyntheticArScene &scene, const QVector3D &origin, const QVector3D &direction);
 
-/// The captured image: floor, walls, ceiling and door plates drawn in perspective, in the
-/// sensor's orientation (turn it a quarter clockwise to see it upright).
+/// The captured image: floor, walls, ceiling (its tiles and lights), doors and plates drawn in
+/// perspective, in the sensor's orientation (turn it a quarter clockwise to see it upright).
 [[nodiscard]] QImage drawSyntheticImage(const SyntheticArScene &scene, const std::array<float, 16> &transform,
     const ArIntrinsics &intrinsics, QSize imageSize);
 

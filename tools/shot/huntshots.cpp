@@ -110,9 +110,9 @@ public:
 
     bool shoot(const QJsonObject &state, const QString &theme, const QString &path)
     {
-        // The camera's cover hides the hunt page and its map: the screen a camera state's steps
-        // left takes the next look as it is, without walking the steps again. Parchment swaps
-        // items of the screen rather than recolouring them: it starts afresh.
+        // The screen a state's steps left takes the next look as it is, without walking the
+        // steps again: the pages, sheets and maps recolour when the look changes. Parchment
+        // swaps items of the screen rather than recolouring them: it starts afresh.
         const bool parchment = theme == u"parchment";
         const bool again = m_engine && state == m_liveState && parchment == m_liveParchment;
         // The last screen goes before the look changes, so that none of it starts loading
@@ -153,9 +153,7 @@ public:
             err() << "qvn-shot: a hunt map did not show its base map" << Qt::endl;
         else
             drawn = grab(path);
-        const bool covered = std::any_of(steps.begin(), steps.end(),
-            [](const QJsonValue &step) { return step.toObject().contains("camera"); });
-        if (drawn && covered) {
+        if (drawn) {
             m_liveState = state;
             m_liveParchment = parchment;
         } else

@@ -12,9 +12,8 @@ namespace qvn {
 ///   qvn-shot --screen hunt --state NAME [--theme light|dark|parchment] --out PNG
 ///   qvn-shot --screen hunt --all DIR         every state in every theme
 /// Every state starts afresh: the server's hunt back at its seed, no sightings, no awards. A
-/// camera state (its cover hides the hunt page) is drawn in light and dark on one run of its
-/// steps, the look switched on the screen they left; parchment and the other states run their
-/// steps once per look.
+/// state is drawn in light and dark on one run of its steps, the look switched on the screen
+/// they left; parchment runs them again.
 /// Draw under Xvfb with Mesa: the hunt map needs OpenGL (the software renderer draws its plain
 /// stand-in). A state is a list of steps run in order. Taken before the screen is made:
 ///   {"position": {"level": "QHV.HG.E", "lat": 46.95, "lon": 7.43, "spread": 4.5}}
@@ -22,6 +21,9 @@ namespace qvn {
 ///   {"auth": "denied"}               the location permission (denied, whenInUse)
 ///   {"answer": {"path": P, "status": 200, "body": {…}}}  a canned answer to paths starting P
 ///   {"hold": "/api/beacons/hunt"}    requests starting so get no answer while the picture is made
+///   {"cameraScene": {"depth": false, "limitedFrom": 3.6, "floorsHeld": true}}
+///                                    the synthetic camera without its depth sensor, tracking
+///                                    limited from that scene time on, floors that never load
 /// Then, once the screen is ready and its first list has come (unless held):
 ///   {"windows": [-80, null, [-64, -71]]}  scan windows, one second apart: a number is the
 ///                                    selected beacon's dBm, null hears nothing, a list gives the
@@ -40,6 +42,14 @@ namespace qvn {
 ///   {"advance": 1.5}                 the screen's clock moves on
 ///   {"idle": true}                   waits until no list or placement load runs
 ///   {"scrollTo": "objectName"}       the page scrolls that item to its top
+/// The camera placement (over the selected beacon), its camera in the hunt's synthetic corridor:
+///   {"camera": true}                 the camera placement opens
+///   {"stand": [u, v, yaw, pitch]}    the camera stands at the floor point (x, −z) of the camera's
+///                                    world, in metres, turned yaw° left of −z, pitched up pitch°
+///   {"doors": true}                  the known-door sheet opens (and its list comes)
+///   {"door": 1}                      the sheet's door at that row is picked where the camera stands
+///   {"placeHere": true}, {"send": true}  "Place here", then the review's submit
+///   {"film": 0.6}                    the camera runs on for that many seconds
 /// Returns the exit code: 0 written, 1 not drawn or not written, 2 usage.
 [[nodiscard]] int runHuntShots(const QCommandLineParser &parser);
 

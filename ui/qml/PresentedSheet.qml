@@ -17,6 +17,12 @@ import Quorvane.Ui
 // With `backgroundInteraction` (a place's details over a map) the screen behind stays usable
 // below the largest detent: no dimming there, and touches beside the panel reach the screen
 // instead of closing the sheet. Only the largest detent dims and blocks it.
+//
+// A tap on the panel goes no further. Only one that content takes with a `TapHandler` of the
+// default (passive) policy is shared with tap handlers behind the sheet, as Qt hands a press
+// to every passive handler under it: an owner whose page has such handlers disables the page
+// while a sheet covers it, or the content takes its taps with a button or an exclusive
+// gesture policy.
 Item {
     id: sheet
 
@@ -91,8 +97,7 @@ Item {
         Behavior on opacity { NumberAnimation { duration: sheet.transitionMs } }
         Accessible.ignored: true
 
-        // Only taps above the panel: those on the panel that its content leaves fall through
-        // to here and keep the sheet.
+        // Only taps above the panel: the panel takes those on it.
         MouseArea {
             anchors.fill: parent
             enabled: sheet.blocksBehind
@@ -133,6 +138,14 @@ Item {
             height: 5
             radius: 2.5
             color: AppPalette.hairline
+            Accessible.ignored: true
+        }
+        // Takes the presses that the content leaves, so that they reach nothing behind the
+        // panel: a tap handler there would otherwise see them (the drag handler's passive grab
+        // lets the press on to handlers below). Drags still move the panel.
+        MouseArea {
+            objectName: "panelBlocker"
+            anchors.fill: parent
             Accessible.ignored: true
         }
         Item {

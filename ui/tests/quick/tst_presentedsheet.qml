@@ -11,12 +11,15 @@ Item {
     // The owner's state, as a screen model would hold it.
     property bool wanted: false
 
-    // The screen behind the sheet, counting the taps that reach it.
+    // The screen behind the sheet, counting the taps that reach it: its mouse area's and its
+    // tap handler's, which sees a press that only passive grabs above it have taken.
     MouseArea {
         id: behind
         anchors.fill: parent
         property int taps: 0
+        property int handlerTaps: 0
         onClicked: taps += 1
+        TapHandler { onTapped: behind.handlerTaps += 1 }
     }
 
     PresentedSheet {
@@ -64,6 +67,7 @@ Item {
             sheet.interactiveDismissal = true;
             sheet.backgroundInteraction = false;
             behind.taps = 0;
+            behind.handlerTaps = 0;
             root.wanted = true;
             requests.clear();
             dismissals.clear();
@@ -157,10 +161,23 @@ Item {
             compare(dismissals.signalArguments[0][0], false);
         }
 
-        function test_tapOnThePanelKeepsItOpen() {
+        // A tap on the panel keeps the sheet and reaches nothing behind it, at every detent.
+        function test_tapOnThePanelKeepsItOpen_data() {
+            return [
+                { tag: "largest", index: 1, interaction: false },
+                { tag: "smaller", index: 0, interaction: false },
+                { tag: "smaller, background usable", index: 0, interaction: true }
+            ];
+        }
+        function test_tapOnThePanelKeepsItOpen(data) {
+            sheet.backgroundInteraction = data.interaction;
+            sheet.detentIndex = data.index;
+            tryCompare(sheet.panel, "y", root.height - sheet.panel.height);
             mouseClick(findChild(sheet, "content"));
             compare(requests.count, 0);
             verify(sheet.open);
+            compare(behind.taps, 0);
+            compare(behind.handlerTaps, 0);
         }
 
         function test_noInteractiveDismissal_data() {

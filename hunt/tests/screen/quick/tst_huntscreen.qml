@@ -451,6 +451,37 @@ Item {
             compare(camera.place.model.anchors.length, 0)
         }
 
+        // The camera covers the hunt page: a tap on a door row, or on the picture, reaches
+        // nothing of the page below (here the link to the map placement, put under both).
+        function test_theCoveredPageTakesNoTaps() {
+            huntHarness.setCamera(true)
+            huntHarness.setPosition("QHV.HG.E", 46.9509, 7.4374, 4.5)
+            const view = open()
+            const camera = openCamera(view)
+            huntHarness.film(camera.place, 1)
+            mouseClick(find(camera, "atDoorButton"))
+            tryVerify(() => find(camera, "knownPointSheet") !== null)
+            const sheet = find(camera, "knownPointSheet")
+            const presented = find(camera, "doorsSheet")
+            tryVerify(() => Math.abs(presented.panel.y - presented.panel.restY) < 0.5) // slid in
+            tryVerify(() => !sheet.model.loading)
+            const row = find(sheet, "doorRow_1")
+            const at = row.mapToItem(view, row.width / 2, row.height / 2)
+            const link = find(find(view, "targetCard"), "manualLink")
+            const page = find(view, "huntPage")
+            page.contentY += link.mapToItem(view, 0, link.height / 2).y - at.y
+            compare(link.mapToItem(view, link.width / 2, link.height / 2).y, at.y)
+
+            mouseClick(view, at.x, at.y)
+            tryCompare(camera.place, "showDoors", false)
+            compare(camera.place.model.anchors.length, 1)
+            compare(view.showManual, false)
+            const bottom = find(camera, "placeBottomCard")
+            verify(at.y < bottom.mapToItem(view, 0, 0).y) // on the picture
+            mouseClick(view, at.x, at.y)
+            compare(view.showManual, false)
+        }
+
         function test_doorSheetListsTheNearest() {
             huntHarness.setCamera(true)
             huntHarness.setPosition("QHV.HG.E", 46.9509, 7.4374, 4.5)
