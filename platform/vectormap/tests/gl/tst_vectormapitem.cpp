@@ -485,6 +485,27 @@ private slots:
         QVERIFY(m_events.events.contains("changing"));
     }
 
+    /// Another user of a shared ticker stops it while the move runs (the own position's glide
+    /// settled): the move still ends where it was going.
+    void aMoveOnASharedTickerEndsWhenAnotherUserStopsIt()
+    {
+        const MapCoordinate to = at(10, 10);
+        const VectorCamera target { to, VectorCameraMath::altitudeForZoom(16, 55, to.latitude, { 400, 400 }),
+            55, 90 };
+        m_map->setCamera(target, 2.2);
+        QObject other;
+        connect(m_ticker, &FrameTicker::tick, &other, [this] { m_ticker->stop(); });
+        QVERIFY(m_ticker->fire(10.0, 10.016));
+        QVERIFY(!m_ticker->isRunning());
+        QCoreApplication::processEvents();
+        QVERIFY(m_ticker->fire(11.1, 11.116));
+        QCOMPARE_LE(std::abs(m_map->pitch() - 27.5), 1e-6);
+        QCoreApplication::processEvents();
+        QVERIFY(m_ticker->fire(12.25, 12.266));
+        QCOMPARE_LE(std::abs(m_map->pitch() - 55), 1e-6);
+        QCOMPARE(m_map->direction(), 90.0);
+    }
+
     void zoomStaysBetween12And21()
     {
         m_map->setCenterCoordinate(centre, 25, false);
