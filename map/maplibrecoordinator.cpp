@@ -392,6 +392,9 @@ void MapLibreCoordinator::updateHeading()
 void MapLibreCoordinator::followMoveCamera(
     NavLonLat at, double bearing, const NavFollow &follow, bool recenter, bool animated)
 {
+    // The raised floor stack owns the camera (its fit, tilt and inset); the dot still moves.
+    if (m_floorStack.isUp())
+        return;
     const double fraction = std::isfinite(follow.topInsetFraction) ? follow.topInsetFraction : 0;
     const QSizeF size = m_map->viewSize();
     const NavEdgeInsets &insets = m_scene.edgeInsets();

@@ -2,7 +2,6 @@
 #include "navigate/navguiding.h"
 
 #include "core/appsettings.h"
-#include "guidance/guidepath.h"
 #include "guidance/guidereducer.h"
 #include "map/mapscene.h"
 #include "navigate/browsefollow.h"
@@ -113,7 +112,7 @@ void NavGuiding::handleGuideState(const GuideState &previous)
         onArrival();
     }
 
-    followRouteLevel(guidedLevel(p.s, p.activeLevelId));
+    followRouteLevel(p.activeLevelId);
     if (std::abs(p.s - m.lastDrawnS()) >= kRedrawLineM || p.arrived) {
         m.setLastDrawnS(p.s);
         m.refreshRouteLines();
@@ -136,21 +135,6 @@ void NavGuiding::followRouteLevel(const std::optional<QString> &activeLevelId)
     m_lastGuideLevel = activeLevelId;
     if (m.levelId() != activeLevelId && m.venue().level(*activeLevelId))
         detach(m.selectLevel(*activeLevelId), "guidance floor switch");
-}
-
-std::optional<QString> NavGuiding::guidedLevel(double s, const std::optional<QString> &activeLevelId) const
-{
-    if (!m.guide() || !activeLevelId)
-        return activeLevelId;
-    const GuidePath &path = m.guide()->tracker.path();
-    const std::vector<GuideLeg> &legs = path.legs();
-    size_t i = size_t(std::max(0, path.legIndex(s)));
-    if (i >= legs.size() || !legs[i].isVertical())
-        return activeLevelId;
-    // A ride over several vertical legs (stairs, then a lift) leads to the first floor walked.
-    while (i < legs.size() && legs[i].isVertical())
-        ++i;
-    return i < legs.size() && legs[i].levelId ? legs[i].levelId : activeLevelId;
 }
 
 void NavGuiding::onArrival()
@@ -446,8 +430,7 @@ void NavGuiding::guideRecenter()
     session.state = GuideReducer::reduce(session.state, GuideEvent::recenter());
     m.setGuide(session);
     m.hapticLight();
-    const RouteProgress &p = session.tracker.progress();
-    const std::optional<QString> level = guidedLevel(p.s, p.activeLevelId);
+    const std::optional<QString> level = session.tracker.progress().activeLevelId;
     if (level && m.levelId() != level && m.venue().level(*level))
         detach(m.selectLevel(*level), "recentre floor switch");
     updateGuideFollow(true);

@@ -88,13 +88,10 @@ private:
     /// The arrival camera: the destination (else the last snapped position) in the middle of the
     /// free area, at the next-step zoom or closer, the bearing kept.
     void showDestination();
+    /// The map shows the floor the session's progress is on (the floor the banner's chip
+    /// names), once per change of that floor: a floor the user picks by hand in between stays
+    /// until the walk reaches another floor.
     void followRouteLevel(const std::optional<QString> &activeLevelId);
-    /// The floor the map shows at progress `s` of the guided route: the route's level there,
-    /// except on stairs and in lifts, where the banner already names the floor they lead to
-    /// ("Continue on floor 3"): then that floor, so banner and map agree while the fixes still
-    /// come from the floor below.
-    [[nodiscard]] std::optional<QString> guidedLevel(
-        double s, const std::optional<QString> &activeLevelId) const;
     [[nodiscard]] bool northUp() const;
     [[nodiscard]] QString destinationTitle() const;
     /// The fused engine reports a lift ride (beacon and fused positions are then ignored).

@@ -530,6 +530,46 @@ private slots:
         }
     }
 
+    /// While the floor stack is up its camera stays, however the followed user walks; once it
+    /// is down the follow moves the camera again.
+    void theRaisedFloorStackKeepsItsCameraWhileFollowing()
+    {
+        attach();
+        view->finishLoadingStyle();
+        const QUuid recenter = QUuid::createUuid();
+        scene->setMe(NavMe { kCentre, std::nullopt, 3, std::nullopt, 1000, false });
+        scene->setFollow(NavFollow { 0, 19, 0.25, recenter, {} });
+        pass();
+        QCOMPARE(count(cameraCalls(), "setCenterCoordinate 19"), 1);
+        scene->setFloorStack({ { "L0", "E", 0, 3, true }, { "L1", "1", 4, 7, false } });
+        scene->setFloorStackFootprint({ offset(-30, -20), offset(30, -20), offset(30, 20), offset(-30, 20) });
+        scene->setFloorStackRevision(scene->floorStackRevision() + 1);
+        view->calls.clear();
+        pass();
+        QVERIFY(coordinator->floorStack().isUp());
+        QCOMPARE(only(view->calls, "setCamera"), QStringList { "setCamera 2.2" });
+        view->calls.clear();
+        for (int step = 1; step <= 3; ++step) {
+            clock->advance(1);
+            scene->setMe(NavMe { offset(0, 3 * step), std::nullopt, 3, std::nullopt, 1000.0 + step, false });
+            scene->setFollow(NavFollow { 0, 19, 0.25, recenter, {} });
+            pass();
+            QVERIFY(ticker->fire(1000.0 + step, 1000.016 + step));
+        }
+        QCOMPARE(cameraCalls(), QStringList {});
+        scene->setFloorStack({});
+        scene->setFloorStackFootprint({});
+        scene->setFloorStackRevision(scene->floorStackRevision() + 1);
+        pass();
+        QVERIFY(!coordinator->floorStack().isUp());
+        view->calls.clear();
+        clock->advance(1);
+        scene->setMe(NavMe { offset(0, 12), std::nullopt, 3, std::nullopt, 1004, false });
+        pass();
+        QVERIFY(ticker->fire(1004, 1004.016));
+        QCOMPARE_GE(count(cameraCalls(), "setCenterCoordinate"), 1);
+    }
+
     void aRecenterIgnoresTheSkipTest()
     {
         attach();

@@ -77,7 +77,6 @@ bool VectorExtrusionItem::canDrawDirectly() const
 void VectorExtrusionItem::updatePolish()
 {
     m_direct = canDrawDirectly();
-    applyOpacity();
     map::MapCamera camera = m_camera;
     camera.viewSize = m_viewSize;
     m_extrusions.project(camera, m_mesh,
@@ -102,6 +101,11 @@ void VectorExtrusionItem::updatePolish()
     }
     setPosition(bounds.topLeft());
     setSize(bounds.size());
+    applyOpacity();
+    // The sync of this frame hands the fresh faces to the node. A camera set while the window
+    // animates (after this frame's polish) asks for another polish and clears the freshness,
+    // so without this the faces of the last polish of an animation were never drawn.
+    update();
 }
 
 void VectorExtrusionItem::setLayerOpacity(double opacity)
@@ -120,7 +124,10 @@ void VectorExtrusionItem::applyOpacity()
     setOpacity(m_direct && m_layerOpacity > 0 ? 1.0 : m_layerOpacity);
     // Through the layer, below full opacity the faces are drawn into a texture first and
     // blended as a whole.
-    const bool layer = !m_direct && m_layerOpacity < 1.0;
+    // Only over faces: a layer turned on while the item had no size (the blocks off the view,
+    // or none yet) kept drawing nothing once the item grew. The node is made again whenever
+    // the layer is switched (`updatePaintNode`): one made outside the layer stayed blank in it.
+    const bool layer = !m_direct && m_layerOpacity < 1.0 && width() > 0 && height() > 0;
     if (layer == m_layerOn)
         return;
     QQmlProperty enabled(this, QStringLiteral("layer.enabled"));
@@ -137,11 +144,12 @@ void VectorExtrusionItem::applyOpacity()
 QSGNode *VectorExtrusionItem::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
     const QSGNode::NodeType wanted = m_direct ? QSGNode::RenderNodeType : QSGNode::GeometryNodeType;
-    if (old && old->type() != wanted) {
+    if (old && (old->type() != wanted || m_nodeInLayer != m_layerOn)) {
         delete old;
         old = nullptr;
         m_meshFresh = true; // the new node needs the faces, fresh or not
     }
+    m_nodeInLayer = m_layerOn;
     if (m_direct)
         return updateDirectNode(static_cast<VectorExtrusionNode *>(old));
     return updateGeometryNode(static_cast<QSGGeometryNode *>(old));

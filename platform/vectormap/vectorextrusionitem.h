@@ -24,8 +24,10 @@ class VectorExtrusionNode;
 /// which costs a software rasteriser a few milliseconds a frame more. The item covers only the
 /// faces' bounds within the view (rounded out to a grid, so it is resized now and then, not on
 /// every frame), not the whole map: a building's floor stack fills a fraction of the screen.
-/// Takes no input. Main thread; the faces are projected in `updatePolish`, handed to the node
-/// in `updatePaintNode`.
+/// The layer is on only while the item has a size (faces in view). Takes no input. Main
+/// thread; the faces are projected in `updatePolish`, which asks for the sync of the same frame
+/// that hands them to the node in `updatePaintNode` (a camera moved on the window's frames,
+/// after their polish, would otherwise never see its last faces drawn).
 class VectorExtrusionItem : public QQuickItem
 {
     Q_OBJECT
@@ -75,6 +77,7 @@ private:
     int m_lastTriangles = 0;
     double m_layerOpacity = 1;
     bool m_layerOn = false;
+    bool m_nodeInLayer = false; ///< the node was made while the item layer was on
     bool m_direct = false;
 };
 

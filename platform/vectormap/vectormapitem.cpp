@@ -906,6 +906,15 @@ void VectorMapItem::onTick(double timestamp, double)
         return;
     }
     m_ground->setCamera(MapCamera::eased(m_animation->from, m_animation->to, t), false);
+    // The ticker may be shared (the own position's glide runs on it too), and another user may
+    // stop it in this same tick once its own work settled: the move would then freeze half way.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_animation && m_ticker && !m_ticker->isRunning())
+                m_ticker->start();
+        },
+        Qt::QueuedConnection);
 }
 
 // ---- region events ----

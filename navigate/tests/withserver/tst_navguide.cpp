@@ -4,6 +4,7 @@
 // re-planning, lift rides, stepping by hand, the periodic check and the guidance camera.
 // Virtual time; positions are beacon estimates set on the fake provider.
 #include "guidance/guidepath.h"
+#include "navigate/navguidancepresenter.h"
 #include "navigate/navguiding.h"
 #include "navigate/navrouting.h"
 #include "navigate/tests/withserver/navtestenv.h"
@@ -129,12 +130,10 @@ private slots:
         NavigateModel &m = *env.model;
         QStringList shown;
         connect(&m, &NavigateModel::levelIdChanged, this, [&] { shown << m.levelIdText(); });
-        // The floors the route walks on, in order, each change once (stairs and lifts lead on
-        // to the next floor walked: the map shows that one while on them).
+        // The route's levels in order, each change once (vertical legs count on their start).
         QStringList routeLevels;
         for (const RouteLegDTO &leg : m.routeSession()->route.legs)
-            if (leg.levelId && !GuideLeg::isVerticalKind(leg.kind)
-                && (routeLevels.isEmpty() || routeLevels.last() != *leg.levelId))
+            if (leg.levelId && (routeLevels.isEmpty() || routeLevels.last() != *leg.levelId))
                 routeLevels << *leg.levelId;
         env.fix(env.walk.first());
         env.feedback.clear();
@@ -176,7 +175,7 @@ private slots:
             QStringList({ "impact medium", "announce Take the stairs to floor 3", "impact light",
                 "announce Continue on floor 3", "impact light", "announce In 35 m, Arrive at HG 3.04",
                 "notify success", "announce You have arrived at HG 3.04", "idle on" }));
-        // The map followed the route's floor once per change of the floor walked on.
+        // The map followed the route's floor once per change of the route's level.
         QCOMPARE(shown, routeLevels.mid(1) << routeLevels.first()); // the first came with the route
         QCOMPARE(m.levelIdText(), routeLevels.first());
 
@@ -187,21 +186,39 @@ private slots:
         QCOMPARE(m.guide()->tracker.progress(), before);
         QVERIFY(env.feedback.log().isEmpty());
     }
-    // On the stairs the banner names the floor they lead to; the map shows that floor too,
-    // while the fixes still come from the floor below.
-    void stairsShowTheFloorTheyLeadTo()
+    // From the first fix to the door the banner's floor chip and the map show the same floor,
+    // on the stairs too (the floor of their leg, the one the chip names), and the
+    // map changes floor with the chip.
+    void bannerChipAndMapShowOneFloor()
     {
         Guided env;
         NavigateModel &m = *env.model;
+        NavGuidancePresenter banner;
+        banner.setModel(&m);
         env.fix(env.walk.first());
         m.startGuidance();
-        int i = 1;
-        for (; i < int(env.walk.size()) && !onVerticalLeg(m); ++i)
-            env.fix(env.walk[i]);
-        QVERIFY(onVerticalLeg(m));
-        QCOMPARE(env.walk[i - 1].level, QStringLiteral("QHV.HG.1"));
-        QVERIFY2(m.currentInstruction()->text.contains(u"floor 3"), qPrintable(m.currentInstruction()->text));
-        QCOMPARE(m.levelIdText(), QStringLiteral("QHV.HG.3"));
+        const auto mapFloor = [&] { return QStringLiteral("Floor ") + m.venue().levelName(m.levelIdText()); };
+        QStringList floors;
+        bool stairsSeen = false;
+        for (const WalkFix &f : std::as_const(env.walk)) {
+            env.fix(f);
+            stairsSeen = stairsSeen || onVerticalLeg(m);
+            QCOMPARE(banner.floorChip(), mapFloor());
+            if (floors.isEmpty() || floors.last() != mapFloor())
+                floors << mapFloor();
+        }
+        QVERIFY(stairsSeen);
+        // Each floor of the route's legs once, in walking order, from floor 1 up to floor 3.
+        QStringList routeFloors;
+        for (const RouteLegDTO &leg : m.routeSession()->route.legs) {
+            const QString floor
+                = QStringLiteral("Floor ") + m.venue().levelName(leg.levelId.value_or(QString()));
+            if (leg.levelId && (routeFloors.isEmpty() || routeFloors.last() != floor))
+                routeFloors << floor;
+        }
+        QCOMPARE(floors, routeFloors);
+        QCOMPARE(floors.first(), QStringLiteral("Floor 1"));
+        QCOMPARE(floors.last(), QStringLiteral("Floor 3"));
     }
     void offRoutePromptsOnceAndReplansCount()
     {

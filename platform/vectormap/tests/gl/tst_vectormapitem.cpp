@@ -396,6 +396,58 @@ private slots:
         QVERIFY2(near(c, Qt::blue), qPrintable(c.name()));
     }
 
+    /// A camera moved by the window's own frames (its animation step, after the frame's polish),
+    /// as a camera animation moves it, from where no block shows onto the blocks: once the moves
+    /// stop, the blocks of the last camera are drawn, also when the last moves were too small to
+    /// resize the layer's item.
+    void blocksShowAfterACameraMovedOnTheWindowsFrames_data()
+    {
+        QTest::addColumn<Frame>("frame");
+        QTest::newRow("app window: through a layer") << Frame::plain;
+        QTest::newRow("map tools' window: straight into the frame") << Frame::multisampled;
+    }
+    void blocksShowAfterACameraMovedOnTheWindowsFrames()
+    {
+        QFETCH(Frame, frame);
+        showWindow(frame);
+        loadStyle();
+        writeRooms();
+        m_map->setLayerVisible("rooms-fill", false);
+        m_map->setLayerVisible("rooms-3d", true);
+        map::MapCamera camera = m_map->mapCamera();
+        camera.pitch = 45;
+        map::MapCamera away = camera;
+        away.centre = at(2000, 0); // the blocks far off the view: the layer's item has no size
+        m_map->setMapCamera(away);
+        (void)m_window->grabWindow();
+        QList<VectorExtrusionItem *> layers = m_map->findChildren<VectorExtrusionItem *>();
+        layers.removeIf([](const VectorExtrusionItem *item) { return !item->isVisible(); });
+        QCOMPARE(layers.size(), 1);
+        // Frame 1 brings the camera to the blocks; frames 2 and 3 move it by a hair.
+        int moves = 0;
+        int frames = 0;
+        connect(m_window.get(), &QQuickWindow::afterAnimating, this, [&] {
+            if (moves >= 3)
+                return;
+            ++moves;
+            camera.zoom += moves == 1 ? 0 : 1e-4;
+            m_map->setMapCamera(camera);
+            m_window->update();
+        });
+        connect(m_window.get(), &QQuickWindow::frameSwapped, this, [&] {
+            ++frames;
+            m_window->update();
+        });
+        m_window->update();
+        QVERIFY(QTest::qWaitFor([&] { return moves == 3 && frames >= 6; }, 10000));
+        disconnect(m_window.get(), nullptr, this, nullptr);
+        QCOMPARE_GT(layers[0]->lastTriangleCount(), 0);
+        const QImage image = m_window->grabWindow();
+        const QColor c = pixel(image, *m_map->pointForCoordinate(at(3, 0)) - QPointF(0, 2));
+        // B's south wall: green, shaded, at the layer's opacity over white.
+        QVERIFY2(near(c, QColor(127, 214, 127), 24), qPrintable(c.name()));
+    }
+
     void queriesAnswerFrontMostFirstAndRespectHoles()
     {
         loadStyle();
@@ -431,6 +483,27 @@ private slots:
         QCOMPARE(m_events.events.count("did animated"), 1);
         QCOMPARE(m_events.events.last(), QStringLiteral("did animated"));
         QVERIFY(m_events.events.contains("changing"));
+    }
+
+    /// Another user of a shared ticker stops it while the move runs (the own position's glide
+    /// settled): the move still ends where it was going.
+    void aMoveOnASharedTickerEndsWhenAnotherUserStopsIt()
+    {
+        const MapCoordinate to = at(10, 10);
+        const VectorCamera target { to, VectorCameraMath::altitudeForZoom(16, 55, to.latitude, { 400, 400 }),
+            55, 90 };
+        m_map->setCamera(target, 2.2);
+        QObject other;
+        connect(m_ticker, &FrameTicker::tick, &other, [this] { m_ticker->stop(); });
+        QVERIFY(m_ticker->fire(10.0, 10.016));
+        QVERIFY(!m_ticker->isRunning());
+        QCoreApplication::processEvents();
+        QVERIFY(m_ticker->fire(11.1, 11.116));
+        QCOMPARE_LE(std::abs(m_map->pitch() - 27.5), 1e-6);
+        QCoreApplication::processEvents();
+        QVERIFY(m_ticker->fire(12.25, 12.266));
+        QCOMPARE_LE(std::abs(m_map->pitch() - 55), 1e-6);
+        QCOMPARE(m_map->direction(), 90.0);
     }
 
     void zoomStaysBetween12And21()
