@@ -499,18 +499,7 @@ private:
             ctx.corridorY = by + D / 2;
 
             // Corridor first, so it is the first area of every level.
-            CampusRoom corridor;
-            corridor.id = ctx.corridorId;
-            corridor.levelId = lvl.id;
-            corridor.building = plan.code;
-            corridor.kind = RoomKind::Corridor;
-            corridor.name = QStringLiteral("Corridor");
-            corridor.useType = useTypeOf(RoomKind::Corridor);
-            corridor.areaM2 = roundTo(ctx.corridor.area(), 0.01);
-            corridor.footprint = ring(ctx.corridor);
-            corridor.center = at(ctx.corridor.cx(), ctx.corridor.cy());
-            corridor.access = Access::Open;
-            m_d.rooms.append(corridor);
+            addCorridorArea(plan, lvl, { ctx.corridorId, ctx.corridor });
 
             // Rooms in the two bands, then their doors set the corridor nodes.
             const double southStart = kStairsWidthM;
@@ -917,8 +906,7 @@ private:
             if (i == EastHall || i == North)
                 at.append(ex);
             std::sort(at.begin(), at.end());
-            CorridorRoomArea area { p.id, p.rect };
-            addCorridorArea(plan, lvl, area);
+            addCorridorArea(plan, lvl, { p.id, p.rect });
             qint64 prev = 0;
             for (double v : std::as_const(at)) {
                 if (!p.along.isEmpty() && v - p.along.last() < 0.5)
@@ -960,6 +948,7 @@ private:
         Rect rect;
     };
 
+    // One open corridor area of a level (campus metres), with the name every corridor has.
     void addCorridorArea(const BuildingPlan &plan, const CampusLevel &lvl, const CorridorRoomArea &a)
     {
         CampusRoom corridor;
