@@ -28,6 +28,10 @@ constexpr double kOutdoorStepM = 10.0; // spacing of path nodes
 constexpr double kCorridorStepM = 4.0; // spacing of corridor centre-line nodes
 constexpr double kBeaconStepM = 10.0; // spacing of corridor beacons
 constexpr double kMinRoomWidthM = 3.0;
+// A floor offers a few quiet study rooms, not one in every stretch of corridor: further rooms
+// the pools draw as study rooms become seminar rooms (no random draw is spent, so the rest of
+// the campus stays as it was).
+constexpr int kMaxStudyRoomsPerLevel = 4;
 
 // Rounds to a multiple of `unit`; sub-unit steps divide by the whole reciprocal so that the
 // result is the double nearest the decimal (3.9, not 3.9000000000000004).
@@ -539,6 +543,7 @@ private:
             int number = 0;
             int hall = 0;
             m_labsOnLevel.clear();
+            m_studyRoomsOnLevel = 0;
             for (const auto &[kind, local] : areas)
                 addRoom(plan, ctx, kind, local.shifted(bx, by), ++number, hall, lrng);
 
@@ -713,6 +718,8 @@ private:
         const Rect &r, CampusXY doorAt, double wallBearing, const std::function<qint64()> &corridorNode,
         int number, int &hall, bool cafe, CampusRandom &rng)
     {
+        if (kind == RoomKind::Study && ++m_studyRoomsOnLevel > kMaxStudyRoomsPerLevel)
+            kind = RoomKind::Seminar;
         CampusRoom room;
         const QString num = QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
         room.id = lvl.id + u'.' + num;
@@ -1290,6 +1297,7 @@ private:
     int m_cols = 1, m_rows = 1;
     int m_hallCounter = 0;
     QStringList m_labsOnLevel; // lab names given on the level being built
+    int m_studyRoomsOnLevel = 0; // study rooms drawn on the level being built
 };
 
 } // namespace

@@ -92,6 +92,22 @@ private slots:
         }
     }
 
+    // A floor offers a few study rooms, as a real building does, not one in every few doors;
+    // the campus still has study places to find.
+    void studyRoomsAreAFewPerFloor_data() { addSeeds(); }
+    void studyRoomsAreAFewPerFloor()
+    {
+        QFETCH(quint64, seed);
+        const CampusModel m = CampusGenerator::generate({ seed, 1 });
+        QHash<QString, int> perLevel;
+        for (const CampusRoom &r : m.rooms())
+            if (r.kind == RoomKind::Study)
+                ++perLevel[r.levelId];
+        QVERIFY(!perLevel.isEmpty());
+        for (auto it = perLevel.cbegin(); it != perLevel.cend(); ++it)
+            QVERIFY2(it.value() <= 4, qPrintable(it.key() + u' ' + QString::number(it.value())));
+    }
+
     // The main building's ground-floor corridors form a ring: every corridor area of the level
     // is reached from the first without its own wing's corridor, i.e. round the courtyard.
     void courtyardCorridorsFormARing()
