@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <map>
 
 namespace qvn::campus {
@@ -27,6 +28,10 @@ constexpr double kOutdoorStepM = 10.0; // spacing of path nodes
 constexpr double kCorridorStepM = 4.0; // spacing of corridor centre-line nodes
 constexpr double kBeaconStepM = 10.0; // spacing of corridor beacons
 constexpr double kMinRoomWidthM = 3.0;
+// A floor offers a few quiet study rooms, not one in every stretch of corridor: further rooms
+// the pools draw as study rooms become seminar rooms (no random draw is spent, so the rest of
+// the campus stays as it was).
+constexpr int kMaxStudyRoomsPerLevel = 4;
 
 // Rounds to a multiple of `unit`; sub-unit steps divide by the whole reciprocal so that the
 // result is the double nearest the decimal (3.9, not 3.9000000000000004).
@@ -71,7 +76,15 @@ struct BuildingPlan
     QString cafeName; // a small second food place on the ground floor, when set
     QString cafeId;
     bool library = false;
+    // A courtyard building: the wing above is its south wing; cross wings this wide close it
+    // at both ends and a north wing of the same section runs parallel, round a courtyard.
+    double westWing = 0; // width of the west cross wing; 0 for a plain corridor building
+    double eastWing = 0; // width of the east cross wing
+    double outerDepth = 0; // north-south size of a courtyard building
+    bool singleLoadedCrossWings = false; // cross-wing corridors run along the courtyard, rooms outside
+    bool courtyardSouth = false; // the courtyard and parallel wing lie south of the wing (else north)
     [[nodiscard]] double depth() const { return 2 * roomDepth + kCorridorWidthM; }
+    [[nodiscard]] bool courtyard() const { return westWing > 0 && eastWing > 0; }
 };
 
 struct RoomSpec
@@ -211,7 +224,9 @@ public:
         info.origin = kCampusOrigin;
         info.seed = m_seed;
         info.scale = m_scale;
-        info.version = QStringLiteral("campusgen-1-s%1-x%2").arg(m_seed).arg(m_scale);
+        // The first number changes whenever the generated campus does, so caches keyed by the
+        // version never hold on to the old one.
+        info.version = QStringLiteral("campusgen-2-s%1-x%2").arg(m_seed).arg(m_scale);
 
         const QList<BuildingPlan> plans = makePlans();
         layOut(plans);
@@ -236,6 +251,15 @@ private:
         hg.roomDepth = roundTo(rng.uniform(7.5, 8.5), 0.1);
         hg.cafeName = QStringLiteral("Café Lindenhof");
         hg.cafeId = QStringLiteral("cafe-lindenhof");
+        // The cross wings make the main building about 100 m long; drawn from a stream of their
+        // own so that every draw above and after stays as it was.
+        CampusRandom courtyardRng = CampusRandom(m_seed).fork(3);
+        // The wing stays where it always stood: the courtyard opens south of it, and the wider
+        // cross wing is the west one, away from the Science Centre.
+        hg.eastWing = 10;
+        hg.westWing = roundTo(std::max(12.0, 100 - hg.width - hg.eastWing), 0.5);
+        hg.outerDepth = roundTo(courtyardRng.uniform(56, 62), 0.5);
+        hg.courtyardSouth = true;
         plans.append(hg);
 
         BuildingPlan nw;
@@ -261,6 +285,10 @@ private:
         fo.canteenName = QStringLiteral("Mensa Forum");
         fo.canteenId = QStringLiteral("mensa-forum");
         fo.library = true;
+        fo.westWing = 10;
+        fo.eastWing = 10;
+        fo.outerDepth = roundTo(courtyardRng.uniform(52, 56), 0.5);
+        fo.singleLoadedCrossWings = true;
         plans.append(fo);
 
         QStringList taken { hg.code, nw.code, fo.code };
@@ -309,6 +337,8 @@ private:
         m_cols = cols;
         m_rows = rows;
 
+        // The wings keep the places they have always had (walks, pictures and tests know them);
+        // courtyard buildings grow round them into the open space.
         for (qsizetype i = 0; i < plans.size(); ++i) {
             const int col = int(i % cols);
             const int row = int(i / cols);
@@ -402,8 +432,15 @@ private:
         b.name = plan.name;
         b.aliases = plan.aliases;
         b.address = plan.address;
-        b.center = at(bx + W / 2, by + D / 2);
-        b.footprint = ring(Rect { bx, by, bx + W, by + D });
+        Rect outline { bx, by, bx + W, by + D };
+        if (plan.courtyard()) {
+            outline = courtyardSide(
+                plan, by, Rect { bx - plan.westWing, by, bx + W + plan.eastWing, by + plan.outerDepth });
+            b.courtyard
+                = ring(courtyardSide(plan, by, Rect { bx, by + D, bx + W, by + plan.outerDepth - D }));
+        }
+        b.center = at(outline.cx(), outline.cy());
+        b.footprint = ring(outline);
         b.groundElevationM = roundTo(kGroundElevationM + rng.uniform(-1.5, 1.5), 0.1);
         b.storeyHeightM = roundTo(rng.uniform(3.8, 4.4), 0.1);
 
@@ -441,6 +478,7 @@ private:
         }
         const qsizetype firstLevel = m_d.levels.size() - plan.levelCount;
         m_d.buildings.append(b);
+        m_outlines.append({ col, int(index) / m_cols, outline });
 
         QList<CampusShaft> shaftRecords;
         for (const ShaftPlan &s : shafts) {
@@ -465,18 +503,7 @@ private:
             ctx.corridorY = by + D / 2;
 
             // Corridor first, so it is the first area of every level.
-            CampusRoom corridor;
-            corridor.id = ctx.corridorId;
-            corridor.levelId = lvl.id;
-            corridor.building = plan.code;
-            corridor.kind = RoomKind::Corridor;
-            corridor.name = QStringLiteral("Corridor");
-            corridor.useType = useTypeOf(RoomKind::Corridor);
-            corridor.areaM2 = roundTo(ctx.corridor.area(), 0.01);
-            corridor.footprint = ring(ctx.corridor);
-            corridor.center = at(ctx.corridor.cx(), ctx.corridor.cy());
-            corridor.access = Access::Open;
-            m_d.rooms.append(corridor);
+            addCorridorArea(plan, lvl, { ctx.corridorId, ctx.corridor });
 
             // Rooms in the two bands, then their doors set the corridor nodes.
             const double southStart = kStairsWidthM;
@@ -516,6 +543,7 @@ private:
             int number = 0;
             int hall = 0;
             m_labsOnLevel.clear();
+            m_studyRoomsOnLevel = 0;
             for (const auto &[kind, local] : areas)
                 addRoom(plan, ctx, kind, local.shifted(bx, by), ++number, hall, lrng);
 
@@ -530,10 +558,20 @@ private:
                 below[s] = unitNode;
             }
 
+            // The courtyard wings draw from a stream of their own: the wing above stays as it was.
+            CampusRandom crng = CampusRandom(m_seed).fork(3000 + quint64(index) * 64 + quint64(k));
+            QList<CorridorStretch> stretches;
+            QList<WingRoom> wingRooms;
+            if (plan.courtyard())
+                planCourtyard(plan, ctx, bx, by, crng, stretches, wingRooms);
+
             if (lvl.verticalOrder == 0)
-                addEntrances(plan, ctx, bx, by, W, col, lrng);
+                addEntrances(plan, ctx, bx - plan.westWing, by, W + plan.westWing + plan.eastWing, col, lrng);
             addPois(plan, ctx, bx, by, W, lrng);
             addBeacons(plan, ctx, beaconMajor, bx, by, W, D, lrng);
+            for (const WingRoom &w : std::as_const(wingRooms))
+                addWingRoom(plan, lvl, stretches[w.stretch], w, ++number, crng);
+            addStretchBeacons(plan, lvl, stretches, beaconMajor, crng);
         }
         m_d.shafts.append(shaftRecords);
     }
@@ -664,10 +702,24 @@ private:
     void addRoom(const BuildingPlan &plan, const LevelCtx &ctx, RoomKind kind, const Rect &r, int number,
         int &hall, CampusRandom &rng)
     {
-        const CampusLevel &lvl = *ctx.level;
         const bool north = r.y0 >= ctx.corridor.y1 - 1e-9;
         // The café is the canteen in the north band; the main canteen sits in the south band.
         const bool cafe = kind == RoomKind::Canteen && north;
+        const double wallY = north ? ctx.corridor.y1 : ctx.corridor.y0;
+        placeRoom(
+            plan, *ctx.level, ctx.corridorId, kind, r, { r.cx(), wallY }, 90,
+            [&] { return nearestCorridorNode(ctx, r.cx()); }, number, hall, cafe, rng);
+    }
+
+    // A room with its door at `door` on the wall it shares with corridor `corridorId`
+    // (`wallBearing` 90 for walls running east-west, 0 for north-south), the door joined to the
+    // corridor node `corridorNode` gives.
+    void placeRoom(const BuildingPlan &plan, const CampusLevel &lvl, const QString &corridorId, RoomKind kind,
+        const Rect &r, CampusXY doorAt, double wallBearing, const std::function<qint64()> &corridorNode,
+        int number, int &hall, bool cafe, CampusRandom &rng)
+    {
+        if (kind == RoomKind::Study && ++m_studyRoomsOnLevel > kMaxStudyRoomsPerLevel)
+            kind = RoomKind::Seminar;
         CampusRoom room;
         const QString num = QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
         room.id = lvl.id + u'.' + num;
@@ -685,25 +737,283 @@ private:
         if (kind == RoomKind::Canteen)
             room.canteenId = cafe ? plan.cafeId : plan.canteenId;
 
-        const double wallY = north ? ctx.corridor.y1 : ctx.corridor.y0;
-        const qint64 doorNode = addNode(r.cx(), wallY, lvl.id, NodeRole::Door, room.id);
+        const qint64 doorNode = addNode(doorAt.x, doorAt.y, lvl.id, NodeRole::Door, room.id);
         const qint64 roomNode = addNode(r.cx(), r.cy(), lvl.id, NodeRole::Room, room.id);
         room.nodeId = roomNode;
-        addEdge(nearestCorridorNode(ctx, r.cx()), doorNode, EdgeKind::Corridor, rng);
+        addEdge(corridorNode(), doorNode, EdgeKind::Corridor, rng);
         addEdge(doorNode, roomNode, EdgeKind::RoomAccess, rng, room.id, room.access);
 
         CampusDoor door;
         door.id = room.id + QStringLiteral(".D");
         door.roomId = room.id;
-        door.corridorId = ctx.corridorId;
+        door.corridorId = corridorId;
         door.levelId = lvl.id;
-        door.pos = at(r.cx(), wallY);
+        door.pos = at(doorAt.x, doorAt.y);
         const bool wide = kind == RoomKind::Lecture || kind == RoomKind::Canteen || kind == RoomKind::Library;
         door.widthM = wide ? 1.8 : 0.9;
-        door.wallBearingDeg = 90; // corridor walls run east-west
+        door.wallBearingDeg = wallBearing;
         door.nodeId = doorNode;
         m_d.doors.append(door);
         m_d.rooms.append(room);
+    }
+
+    // ---- courtyard wings -----------------------------------------------------------------------
+
+    // One straight corridor area of the courtyard ring: its rectangle, whether it runs north-south,
+    // and its centre-line nodes in order along it.
+    struct CorridorStretch
+    {
+        QString id;
+        Rect rect;
+        bool vertical = false;
+        QList<double> along; // x (or y when vertical) of each node
+        QList<qint64> nodes;
+        [[nodiscard]] double centre() const { return vertical ? rect.cx() : rect.cy(); }
+        [[nodiscard]] qint64 nearest(double v) const
+        {
+            qsizetype best = 0;
+            for (qsizetype i = 1; i < along.size(); ++i) {
+                if (std::abs(along[i] - v) < std::abs(along[best] - v))
+                    best = i;
+            }
+            return nodes[best];
+        }
+    };
+
+    struct WingRoom
+    {
+        RoomKind kind;
+        Rect rect;
+        qsizetype stretch; // the corridor its door opens on
+        bool lowSide; // the door is on the stretch's south (or west) wall
+    };
+
+    // Rooms of the wings, drawn over one run [start, end) along a corridor stretch.
+    static QList<BandRoom> fillRun(double start, double end, const QList<RoomSpec> &pool, CampusRandom &rng)
+    {
+        QList<BandRoom> out;
+        double x = start;
+        while (end - x >= kMinRoomWidthM) {
+            const RoomSpec spec = pool[rng.intIn(0, int(pool.size()) - 1)];
+            double w = roundTo(rng.uniform(spec.minW, spec.maxW), 0.1);
+            if (end - x - w < kMinRoomWidthM)
+                w = end - x;
+            out.append({ spec.kind, x, x + w });
+            x += w;
+        }
+        if (x < end && !out.isEmpty())
+            out.last().x1 = end;
+        return out;
+    }
+
+    // A rectangle planned with the courtyard north of the wing, where the plan puts it: itself,
+    // or its mirror image about the wing's corridor when the courtyard lies south.
+    static Rect courtyardSide(const BuildingPlan &plan, double by, const Rect &r)
+    {
+        if (!plan.courtyardSouth)
+            return r;
+        const double axis = 2 * by + plan.depth(); // twice the corridor's centre line
+        return { r.x0, axis - r.y1, r.x1, axis - r.y0 };
+    }
+
+    // The courtyard ring of one level: halls from the wing's corridor ends out to the entrances,
+    // a spine up each cross wing and a corridor the length of the north wing, every stretch with
+    // its centre-line nodes; the rooms on them are planned here and placed by addWingRoom.
+    void planCourtyard(const BuildingPlan &plan, LevelCtx &ctx, double bx, double by, CampusRandom &rng,
+        QList<CorridorStretch> &stretches, QList<WingRoom> &rooms)
+    {
+        const CampusLevel &lvl = *ctx.level;
+        const double W = plan.width, D = plan.depth(), ww = plan.westWing, ew = plan.eastWing;
+        const double top = by + plan.outerDepth;
+        const double sy0 = ctx.corridor.y0, sy1 = ctx.corridor.y1;
+        const double ny0 = top - D + plan.roomDepth, ny1 = ny0 + kCorridorWidthM;
+        const double half = kCorridorWidthM / 2;
+        // Double-loaded cross wings have their corridor down the middle; single-loaded ones
+        // along the courtyard, with rooms on the outer side only.
+        const double wx = bx - (plan.singleLoadedCrossWings ? half : ww / 2);
+        const double ex = bx + W + (plan.singleLoadedCrossWings ? half : ew / 2);
+        const QString base = lvl.id + QStringLiteral(".C");
+        stretches = {
+            { base + u'2', Rect { bx - ww, sy0, bx, sy1 }, false, {}, {} },
+            { base + u'3', Rect { wx - half, sy1, wx + half, ny0 }, true, {}, {} },
+            { base + u'4', Rect { bx - ww, ny0, bx + W + ew, ny1 }, false, {}, {} },
+            { base + u'5', Rect { ex - half, sy1, ex + half, ny0 }, true, {}, {} },
+            { base + u'6', Rect { bx + W, sy0, bx + W + ew, sy1 }, false, {}, {} },
+        };
+        enum { WestHall, WestSpine, North, EastSpine, EastHall };
+
+        QList<RoomSpec> pool;
+        if (lvl.verticalOrder < 0) {
+            pool = { { RoomKind::Lab, 8, 10 }, { RoomKind::Other, 4, 6 }, { RoomKind::Office, 3.6, 4.4 } };
+        } else {
+            switch (plan.flavour) {
+            case Flavour::Teaching:
+                pool = { { RoomKind::Seminar, 6, 8 }, { RoomKind::Seminar, 6, 8 },
+                    { RoomKind::Office, 3.6, 4.4 }, { RoomKind::Office, 3.6, 4.4 },
+                    { RoomKind::Study, 6, 9 } };
+                break;
+            case Flavour::Science:
+                pool = { { RoomKind::Lab, 8, 10 }, { RoomKind::Lab, 8, 10 }, { RoomKind::Seminar, 6, 8 },
+                    { RoomKind::Office, 3.6, 4.4 } };
+                break;
+            case Flavour::Forum:
+                pool = { { RoomKind::Study, 6, 9 }, { RoomKind::Study, 6, 9 }, { RoomKind::Seminar, 6, 8 },
+                    { RoomKind::Office, 3.6, 4.4 } };
+                break;
+            }
+        }
+        const auto run = [&](qsizetype stretch, bool lowSide, double start, double end, double a, double b) {
+            if (b - a < kMinRoomWidthM)
+                return; // the corridor side of a single-loaded wing
+            const bool vertical = stretches[stretch].vertical;
+            for (const BandRoom &r : fillRun(start, end, pool, rng)) {
+                const Rect rect = vertical ? Rect { a, r.x0, b, r.x1 } : Rect { r.x0, a, r.x1, b };
+                rooms.append({ r.kind, rect, stretch, lowSide });
+            }
+        };
+        run(WestHall, true, bx - ww, bx, by, sy0);
+        run(EastHall, true, bx + W, bx + W + ew, by, sy0);
+        run(WestSpine, true, sy1, ny0, bx - ww, wx - half);
+        run(WestSpine, false, sy1, ny0, wx + half, bx);
+        run(EastSpine, true, sy1, ny0, bx + W, ex - half);
+        run(EastSpine, false, sy1, ny0, ex + half, bx + W + ew);
+        run(North, true, bx, bx + W, top - D, ny0);
+        run(North, false, bx - ww, bx + W + ew, ny1, top);
+        // Planned as if the courtyard lay north; a courtyard to the south is its mirror image
+        // about the wing's corridor.
+        if (plan.courtyardSouth) {
+            for (CorridorStretch &p : stretches)
+                p.rect = courtyardSide(plan, by, p.rect);
+            for (WingRoom &r : rooms) {
+                r.rect = courtyardSide(plan, by, r.rect);
+                if (!stretches[r.stretch].vertical)
+                    r.lowSide = !r.lowSide;
+            }
+        }
+
+        // Centre-line nodes: a regular step, one in front of every door, and the junctions.
+        for (qsizetype i = 0; i < stretches.size(); ++i) {
+            CorridorStretch &p = stretches[i];
+            const double lo = p.vertical ? p.rect.y0 : p.rect.x0, hi = p.vertical ? p.rect.y1 : p.rect.x1;
+            QList<double> at;
+            if (p.vertical) {
+                for (double v = lo + 2.0; v < hi - 1.0; v += kCorridorStepM)
+                    at.append(v);
+            } else {
+                for (double v = lo + 1.0; v < hi - 0.5; v += kCorridorStepM)
+                    at.append(v);
+                at.append(hi - 1.0);
+            }
+            for (const WingRoom &r : std::as_const(rooms)) {
+                if (r.stretch == i)
+                    at.append(p.vertical ? r.rect.cy() : r.rect.cx());
+            }
+            if (i == WestHall || i == North)
+                at.append(wx);
+            if (i == EastHall || i == North)
+                at.append(ex);
+            std::sort(at.begin(), at.end());
+            addCorridorArea(plan, lvl, { p.id, p.rect });
+            qint64 prev = 0;
+            for (double v : std::as_const(at)) {
+                if (!p.along.isEmpty() && v - p.along.last() < 0.5)
+                    continue;
+                const qint64 id = p.vertical ? addNode(p.centre(), v, lvl.id, NodeRole::Corridor, p.id)
+                                             : addNode(v, p.centre(), lvl.id, NodeRole::Corridor, p.id);
+                if (prev)
+                    addEdge(prev, id, EdgeKind::Corridor, rng);
+                p.along.append(v);
+                p.nodes.append(id);
+                prev = id;
+            }
+        }
+        // Join the stretches into a ring with the wing's corridor.
+        addEdge(stretches[WestHall].nodes.last(), ctx.corridorNodes.first(), EdgeKind::Corridor, rng);
+        addEdge(ctx.corridorNodes.last(), stretches[EastHall].nodes.first(), EdgeKind::Corridor, rng);
+        for (qsizetype spine : { qsizetype(WestSpine), qsizetype(EastSpine) }) {
+            const CorridorStretch &s = stretches[spine];
+            const CorridorStretch &hall = stretches[spine == WestSpine ? WestHall : EastHall];
+            const CorridorStretch &north = stretches[North];
+            // The spine's lower end meets whichever corridor runs below it.
+            const bool hallBelow = hall.rect.cy() < north.rect.cy();
+            const CorridorStretch &below = hallBelow ? hall : north, &above = hallBelow ? north : hall;
+            addEdge(below.nearest(s.centre()), s.nodes.first(), EdgeKind::Corridor, rng);
+            addEdge(s.nodes.last(), above.nearest(s.centre()), EdgeKind::Corridor, rng);
+        }
+        // The entrances now open at the ends of the halls.
+        for (const CorridorStretch &hall : { stretches[WestHall], stretches[EastHall] }) {
+            for (qsizetype i = 0; i < hall.along.size(); ++i) {
+                ctx.corridorXs.append(hall.along[i]);
+                ctx.corridorNodes.append(hall.nodes[i]);
+            }
+        }
+    }
+
+    struct CorridorRoomArea
+    {
+        QString id;
+        Rect rect;
+    };
+
+    // One open corridor area of a level (campus metres), with the name every corridor has.
+    void addCorridorArea(const BuildingPlan &plan, const CampusLevel &lvl, const CorridorRoomArea &a)
+    {
+        CampusRoom corridor;
+        corridor.id = a.id;
+        corridor.levelId = lvl.id;
+        corridor.building = plan.code;
+        corridor.kind = RoomKind::Corridor;
+        corridor.name = QStringLiteral("Corridor");
+        corridor.useType = useTypeOf(RoomKind::Corridor);
+        corridor.areaM2 = roundTo(a.rect.area(), 0.01);
+        corridor.footprint = ring(a.rect);
+        corridor.center = at(a.rect.cx(), a.rect.cy());
+        corridor.access = Access::Open;
+        m_d.rooms.append(corridor);
+    }
+
+    void addWingRoom(const BuildingPlan &plan, const CampusLevel &lvl, const CorridorStretch &p,
+        const WingRoom &w, int number, CampusRandom &rng)
+    {
+        const Rect &c = p.rect;
+        CampusXY door;
+        if (p.vertical)
+            door = { w.lowSide ? c.x0 : c.x1, w.rect.cy() };
+        else
+            door = { w.rect.cx(), w.lowSide ? c.y0 : c.y1 };
+        const double along = p.vertical ? door.y : door.x;
+        int hall = 0;
+        placeRoom(
+            plan, lvl, p.id, w.kind, w.rect, door, p.vertical ? 0 : 90, [&] { return p.nearest(along); },
+            number, hall, false, rng);
+    }
+
+    // Beacons along the courtyard corridors, every 10 m on alternating walls.
+    void addStretchBeacons(const BuildingPlan &plan, const CampusLevel &lvl,
+        const QList<CorridorStretch> &stretches, int major, CampusRandom &rng)
+    {
+        int n = 500;
+        for (const CorridorStretch &p : stretches) {
+            const Rect &c = p.rect;
+            const double lo = p.vertical ? c.y0 : c.x0, hi = p.vertical ? c.y1 : c.x1;
+            bool low = true;
+            for (double v = lo + 3.0; v < hi - 1.0; v += kBeaconStepM) {
+                CampusBeacon b;
+                b.uuid = m_d.info.beaconUuid;
+                b.major = major;
+                b.minor = lvl.index * 1000 + ++n;
+                b.building = plan.code;
+                b.levelId = lvl.id;
+                b.roomId = p.id;
+                b.pos = p.vertical ? at(low ? c.x0 + 0.1 : c.x1 - 0.1, v)
+                                   : at(v, low ? c.y0 + 0.1 : c.y1 - 0.1);
+                b.mountHeightM = roundTo(rng.uniform(2.3, 2.8), 0.1);
+                b.facingDeg = p.vertical ? (low ? 90.0 : 270.0) : (low ? 0.0 : 180.0);
+                b.txPowerDbm = -59 + rng.intIn(-3, 3);
+                m_d.beacons.append(b);
+                low = !low;
+            }
+        }
     }
 
     qint64 addShaftUnit(const BuildingPlan &plan, const LevelCtx &ctx, const ShaftPlan &s, CampusShaft &rec,
@@ -887,12 +1197,27 @@ private:
     void buildOutdoor()
     {
         CampusRandom rng = CampusRandom(m_seed).fork(2);
-        const double yBottom = m_y0 - kGapM / 2;
-        const double yTop = m_y0 + m_rows * m_cellH - kGapM / 2;
-        const double xLeft = m_x0 - kGapM / 2;
-        const double xRight = m_x0 + m_cols * m_cellW - kGapM / 2;
-        auto lineX = [&](int c) { return m_x0 + c * m_cellW - kGapM / 2; };
-        auto lineY = [&](int r) { return m_y0 + r * m_cellH - kGapM / 2; };
+        // Path lines run midway between the outlines of neighbouring columns (rows), and half a
+        // gap outside the outermost ones, so no path crosses a building that outgrew its plot.
+        auto between = [&](int k, bool vertical) {
+            double before = -INFINITY, after = INFINITY;
+            for (const Outline &o : std::as_const(m_outlines)) {
+                const int at = vertical ? o.col : o.row;
+                if (at == k - 1)
+                    before = std::max(before, vertical ? o.rect.x1 : o.rect.y1);
+                if (at == k)
+                    after = std::min(after, vertical ? o.rect.x0 : o.rect.y0);
+            }
+            if (std::isfinite(before) && std::isfinite(after))
+                return (before + after) / 2;
+            return std::isfinite(after) ? after - kGapM / 2 : before + kGapM / 2;
+        };
+        auto lineX = [&](int c) { return between(c, true); };
+        auto lineY = [&](int r) { return between(r, false); };
+        const double yBottom = lineY(0);
+        const double yTop = lineY(m_rows);
+        const double xLeft = lineX(0);
+        const double xRight = lineX(m_cols);
 
         for (int c = 0; c <= m_cols; ++c) {
             QList<double> ys;
@@ -960,11 +1285,19 @@ private:
     int m_scale;
     QList<CampusXY> m_nodeXY; // campus metres of node id - 1, before rounding
     QList<Attach> m_attach;
+    struct Outline
+    {
+        int col;
+        int row;
+        Rect rect;
+    };
+    QList<Outline> m_outlines; // every building's outline, with its plot's column and row
     std::map<std::pair<qint64, qint64>, qint64> m_pathNodes;
     double m_cellW = 0, m_cellH = 0, m_x0 = 0, m_y0 = 0;
     int m_cols = 1, m_rows = 1;
     int m_hallCounter = 0;
     QStringList m_labsOnLevel; // lab names given on the level being built
+    int m_studyRoomsOnLevel = 0; // study rooms drawn on the level being built
 };
 
 } // namespace

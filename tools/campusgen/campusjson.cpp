@@ -39,10 +39,13 @@ QJsonObject write(const CampusInfo &i)
 
 QJsonObject write(const CampusBuilding &b)
 {
-    return { { "code", b.code }, { "name", b.name }, { "aliases", texts(b.aliases) },
+    QJsonObject o { { "code", b.code }, { "name", b.name }, { "aliases", texts(b.aliases) },
         { "address", b.address }, { "center", pos(b.center) }, { "footprint", ring(b.footprint) },
         { "groundElevationM", b.groundElevationM }, { "storeyHeightM", b.storeyHeightM },
         { "levelIds", texts(b.levelIds) } };
+    if (!b.courtyard.isEmpty())
+        o.insert(QStringLiteral("courtyard"), ring(b.courtyard));
+    return o;
 }
 
 QJsonObject write(const CampusLevel &l)
@@ -284,6 +287,8 @@ void read(const Obj &o, CampusBuilding &b)
     b.address = o.text("address");
     b.center = o.position("center");
     b.footprint = o.ring("footprint");
+    if (o.o.contains(QStringLiteral("courtyard"))) // only courtyard buildings have one
+        b.courtyard = o.ring("courtyard");
     b.groundElevationM = o.number("groundElevationM");
     b.storeyHeightM = o.number("storeyHeightM");
     b.levelIds = o.texts("levelIds");

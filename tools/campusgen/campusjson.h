@@ -9,7 +9,8 @@
 //   "info":      {name, campusWord, sitePrefix, beaconUuid, origin: [lon, lat],
 //                 seed (decimal text: 64-bit), scale, version}
 //   "buildings": [{code, name, aliases: [text], address, center: [lon, lat],
-//                  footprint: [[lon, lat], ...], groundElevationM, storeyHeightM, levelIds: [text]}]
+//                  footprint: [[lon, lat], ...], courtyard (optional ring: open ground inside),
+//                  groundElevationM, storeyHeightM, levelIds: [text]}]
 //   "levels":    [{id, building, name, longName, index, verticalOrder, elevationM, heightM}]
 //   "rooms":     [{id, levelId, building, kind (type key: "lecture", "seminar", "office", "lab",
 //                  "wc", "study", "library", "food", "corridor", "stairs", "lift", "other"),

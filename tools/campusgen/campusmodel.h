@@ -9,8 +9,9 @@
 // What the model holds (records in campusrecords.h):
 //  - CampusInfo: campus word "tavrin", site prefix "QHV", the beacons' proximity UUID, the
 //    origin of the campus metric frame (near Bern), seed, scale and a content version.
-//  - Buildings with short letter codes ("HG", "NW", "FO"; more at larger scales), a footprint,
-//    ground elevation and storey height, and their levels bottom to top.
+//  - Buildings with short letter codes ("HG", "NW", "FO"; more at larger scales), a footprint
+//    (and, for the main building, the courtyard inside it), ground elevation and storey height, and their
+//    levels bottom to top.
 //  - Levels: id "<site>.<building>.<tag>" ("QHV.HG.E"; tags "U1", "E", "1", ...), the tag as
 //    short display name, `index` = slot from 0 at the lowest level, `verticalOrder` 0 at the
 //    ground level (negative below), `elevationM` = floor elevation above sea level.
@@ -37,7 +38,11 @@
 // values survive a text round trip exactly; CampusFrame gives metres east/north of the campus
 // origin. Buildings are axis-aligned in that frame: a corridor along x through the middle of
 // each level, rooms on both sides, a stairwell and a lift at the west end, a second stairwell
-// at the east end of wide buildings.
+// at the east end of wide buildings. The main building ("HG", about 100 × 60 m) and the Forum
+// close that wing into a ring round a courtyard (HG's south of the wing, the Forum's north):
+// halls out to the entrances at both ends (".C2", ".C6"), a corridor up each cross wing (".C3",
+// ".C5", doors on their east and west walls) and one the length of the parallel wing (".C4");
+// their rooms are numbered after the wing's own. The wings keep their places on every scale.
 //
 // Sizes: scale 1 is the sample campus (3 buildings, 3–5 levels). Scale N has 3·N buildings with
 // 4–7 levels; scale 50 gives ≥ 50k walk-graph nodes and ≥ 20k searchable documents.

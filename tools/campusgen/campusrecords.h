@@ -102,6 +102,7 @@ struct CampusBuilding
     QString address; // street address for display
     NavLonLat center; // reference point: centre of the footprint
     CampusRing footprint; // outline (closed ring, counter-clockwise)
+    CampusRing courtyard; // open ground inside the outline (closed ring); empty for most buildings
     double groundElevationM = 0; // elevation of the ground level above sea level, metres
     double storeyHeightM = 0; // floor-to-floor height, metres
     QStringList levelIds; // bottom to top

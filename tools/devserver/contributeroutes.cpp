@@ -8,6 +8,7 @@
 #include "tools/devserver/devserver.h"
 #include "tools/devserver/devvenuefiles.h"
 
+#include <QHash>
 #include <QJsonDocument>
 #include <QMutexLocker>
 #include <algorithm>
@@ -97,7 +98,25 @@ const CampusLevel *startLevel(const CampusModel &model, const QJsonObject &body)
     return levels.isEmpty() ? nullptr : levels.first();
 }
 
-/// One floor's stops: room doors in walking order along the corridor's long axis.
+/// The corridor a floor's walk follows: the level's first corridor area (a building's main
+/// corridor comes first) off which at least two coded rooms open. A walk keeps to one straight
+/// corridor, so that its stops lie on the line it draws; empty when no corridor has two.
+QString walkCorridor(const CampusModel &model, const CampusLevel &level)
+{
+    QHash<QString, int> coded;
+    for (const CampusDoor &door : model.doors()) {
+        const CampusRoom *room = model.room(door.roomId);
+        if (door.levelId == level.id && room && !room->code.isEmpty())
+            ++coded[door.corridorId];
+    }
+    for (const CampusRoom *area : model.roomsOn(level.id)) {
+        if (area->kind == RoomKind::Corridor && coded.value(area->id) >= 2)
+            return area->id;
+    }
+    return {};
+}
+
+/// One floor's stops: the doors of one corridor's rooms in walking order along its long axis.
 struct FloorWalk
 {
     QJsonArray checkpoints;
@@ -116,9 +135,10 @@ FloorWalk walkOnFloor(const CampusModel &model, const CampusFrame &frame, const 
         double side = 0;
     };
     QList<Door> doors;
+    const QString corridor = walkCorridor(model, level);
     for (const CampusDoor &door : model.doors()) {
         const CampusRoom *room = model.room(door.roomId);
-        if (door.levelId == level.id && room && !room->code.isEmpty())
+        if (door.levelId == level.id && door.corridorId == corridor && room && !room->code.isEmpty())
             doors.append({ &door, room, frame.toXY(door.pos) });
     }
     FloorWalk walk;

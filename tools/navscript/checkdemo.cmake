@@ -69,9 +69,10 @@ if(NOT drawn EQUAL 1 OR NOT markers EQUAL 1 OR NOT first STREQUAL "transition-0"
                       "first '${first}' to '${label}'")
 endif()
 
-# The lists: the campus canteens, and HG's study places sorted least busy first.
+# The lists: the campus canteens, and HG's study places (four on each of its four floors)
+# sorted least busy first.
 check(22 "\"canteens\":{\"count\":4" "\"error\":null")
-check(24 "\"study\":{\"all\":10" "\"sort\":\"leastBusy\"")
+check(24 "\"study\":{\"all\":16" "\"sort\":\"leastBusy\"")
 
 # The locked door: the one-tap report finds the piece of corridor where the user stands; the
 # server avoids it for the user, and the guidance goes on along a new, longer route from the

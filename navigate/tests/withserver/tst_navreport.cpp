@@ -2,13 +2,16 @@
 // Route problem reports and avoided spots of the navigate model against the dev server on
 // loopback: picking a spot on a route planned on the phone, the body the server receives, the
 // avoid and re-plan after the answer, the daily limit, a double send, and the refresh rules.
+#include "guidance/routing/navgraph.h"
 #include "navigate/guidesession.h"
 #include "navigate/navrouting.h"
 #include "navigate/tests/withserver/navtestenv.h"
 #include "positioning/fusedestimate.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <set>
 
 using namespace qvn;
 using namespace qvn::testing;
@@ -27,6 +30,31 @@ Destination hg304()
     d.lon = kHG304.lon;
     d.lat = kHG304.lat;
     return d;
+}
+
+/// Every stairs flight and lift ride between two levels of the sample campus's walk graph, as
+/// route edge ids: closing them all leaves no way between the floors.
+QStringList waysBetween(const QString &levelA, const QString &levelB)
+{
+    QFile file(campusDir() + QStringLiteral("/graph/tavrin.v2.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const auto graph = NavGraph::fromJson(file.readAll().toStdString());
+    if (!graph)
+        return {};
+    const std::set<std::string> levels { levelA.toStdString(), levelB.toStdString() };
+    QStringList ids;
+    for (int e = 0; e < graph->edgeCount(); ++e) {
+        const NavGraph::Kind kind = graph->edgeKind[std::size_t(e)];
+        if (kind != NavGraph::Kind::stairs && kind != NavGraph::Kind::lift)
+            continue;
+        const std::string &a = graph->nodes[std::size_t(graph->edgeA[std::size_t(e)])].level;
+        const std::string &b = graph->nodes[std::size_t(graph->edgeB[std::size_t(e)])].level;
+        if (a != b && levels.count(a) && levels.count(b))
+            ids.append(QString::fromStdString(
+                graph->edgeId(graph->edgeA[std::size_t(e)], graph->edgeB[std::size_t(e)])));
+    }
+    return ids;
 }
 
 template <typename T> std::optional<T> await(QCoro::Task<T> task)
@@ -230,9 +258,12 @@ private slots:
             emit env.provider.estimateChanged();
             QVERIFY(!m.currentPosition());
         }
-        if (!wayRound) // every way up from floor 1 closed: the stairs at both ends and the lift
-            env.reportSwitches({ { "overridden_blocked",
-                QJsonArray { "tavrin:248~336", "tavrin:250~338", "tavrin:252~340" } } });
+        if (!wayRound) { // every way up from floor 1 closed: the stairs at both ends and the lift
+            const QStringList upFromFloor1
+                = waysBetween(QStringLiteral("QHV.HG.1"), QStringLiteral("QHV.HG.2"));
+            QCOMPARE(upFromFloor1.size(), 3);
+            env.reportSwitches({ { "overridden_blocked", QJsonArray::fromStringList(upFromFloor1) } });
+        }
         bool replanShown = false; // the guidance shows that a re-plan runs
         QObject::connect(&m, &NavigateModel::guideChanged, &m,
             [&] { replanShown = replanShown || (m.guide() && m.guide()->rerouting); });

@@ -23,7 +23,10 @@ class TestBeaconSignalModel : public QObject
         QList<CampusXY> out;
         for (const CampusRoom *r : m_model.roomsOn(QStringLiteral("QHV.HG.E"))) {
             const CampusXY p = m_model.frame().toXY(r->center);
-            if (r->kind != RoomKind::Corridor && r->shaftId.isEmpty() && (p.y > cy) == north)
+            // Only the rooms along this corridor: the courtyard wings lie south of it too.
+            const CampusDoor *door = m_model.doorOf(r->id);
+            if (r->kind != RoomKind::Corridor && r->shaftId.isEmpty() && (p.y > cy) == north && door
+                && door->corridorId == corridor->id)
                 out.append(p);
         }
         std::sort(out.begin(), out.end(), [](CampusXY a, CampusXY b) { return a.x < b.x; });

@@ -231,8 +231,9 @@ private slots:
             QVERIFY(e.lengthM > 0);
     }
 
-    // Areas of a level never overlap and stay inside the building; doors sit on the wall that
-    // the room shares with its corridor. Floor plans and the walkable grid rely on this.
+    // Areas of a level never overlap and stay inside the building (never in its courtyard);
+    // doors sit on the wall that the room shares with its corridor. Floor plans and the walkable grid rely on
+    // this.
     void floorPlansAreSound_data() { addSeeds(); }
     void floorPlansAreSound()
     {
@@ -254,6 +255,7 @@ private slots:
         constexpr double tol = 0.02; // metres; positions are rounded to about 1 cm
         for (const CampusLevel &l : m.levels()) {
             const Box building = box(m.building(l.building)->footprint);
+            const CampusRing &yard = m.building(l.building)->courtyard;
             const auto rooms = m.roomsOn(l.id);
             QList<Box> boxes;
             for (const CampusRoom *r : rooms) {
@@ -264,6 +266,12 @@ private slots:
                         && b.y1 <= building.y1 + tol,
                     qPrintable(r->id));
                 QVERIFY(std::abs((b.x1 - b.x0) * (b.y1 - b.y0) - r->areaM2) < 0.01 * r->areaM2 + 0.1);
+                if (!yard.isEmpty()) {
+                    const Box y = box(yard);
+                    const double ox = std::min(b.x1, y.x1) - std::max(b.x0, y.x0);
+                    const double oy = std::min(b.y1, y.y1) - std::max(b.y0, y.y0);
+                    QVERIFY2(ox < tol || oy < tol, qPrintable(r->id));
+                }
                 for (qsizetype i = 0; i < boxes.size(); ++i) {
                     const double ox = std::min(b.x1, boxes[i].x1) - std::max(b.x0, boxes[i].x0);
                     const double oy = std::min(b.y1, boxes[i].y1) - std::max(b.y0, boxes[i].y0);
@@ -277,8 +285,16 @@ private slots:
                 const CampusXY d = f.toXY(door->pos);
                 const bool onSouthWall = std::abs(d.y - c.y0) < tol && std::abs(b.y1 - c.y0) < tol;
                 const bool onNorthWall = std::abs(d.y - c.y1) < tol && std::abs(b.y0 - c.y1) < tol;
-                QVERIFY2(onSouthWall || onNorthWall, qPrintable(door->id));
-                QVERIFY(d.x > b.x0 && d.x < b.x1 && d.x > c.x0 && d.x < c.x1);
+                const bool onWestWall = std::abs(d.x - c.x0) < tol && std::abs(b.x1 - c.x0) < tol;
+                const bool onEastWall = std::abs(d.x - c.x1) < tol && std::abs(b.x0 - c.x1) < tol;
+                QVERIFY2(onSouthWall || onNorthWall || onWestWall || onEastWall, qPrintable(door->id));
+                if (onSouthWall || onNorthWall) {
+                    QCOMPARE(door->wallBearingDeg, 90.0);
+                    QVERIFY(d.x > b.x0 && d.x < b.x1 && d.x > c.x0 && d.x < c.x1);
+                } else {
+                    QCOMPARE(door->wallBearingDeg, 0.0);
+                    QVERIFY(d.y > b.y0 && d.y < b.y1 && d.y > c.y0 && d.y < c.y1);
+                }
             }
         }
     }

@@ -16,8 +16,9 @@ private slots:
         const CampusModel one = CampusGenerator::generate({ 1, 1 });
         const CampusModel four = CampusGenerator::generate({ 1, 4 });
         QCOMPARE(four.buildings().size(), 12);
-        QVERIFY(four.nodes().size() > 4 * one.nodes().size());
-        QVERIFY(four.searchableCount() > 4 * one.searchableCount());
+        // The sample's courtyard buildings are larger than the plain ones a larger scale adds.
+        QVERIFY(four.nodes().size() > 2 * one.nodes().size());
+        QVERIFY(four.searchableCount() > 2 * one.searchableCount());
         // The sample's buildings open every scale.
         QCOMPARE(four.buildings().first().code, one.buildings().first().code);
         QCOMPARE(CampusGenerator::generate({ 1, 0 }).toJson(), one.toJson());

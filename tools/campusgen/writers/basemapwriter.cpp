@@ -12,7 +12,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -67,6 +69,30 @@ public:
             coordinates.append(positions);
         }
         add(layer, cls, name, QStringLiteral("Polygon"), coordinates);
+    }
+
+    /// A polygon of any number of rings: the outline first, then its holes.
+    void polygon(const char *layer, const char *cls, const QString &name, const QList<QList<CampusXY>> &rings)
+    {
+        QJsonArray coordinates;
+        for (const QList<CampusXY> &ring : rings) {
+            QJsonArray positions;
+            for (const CampusXY &p : ring)
+                positions.append(position(p));
+            positions.append(positions.first());
+            coordinates.append(positions);
+        }
+        add(layer, cls, name, QStringLiteral("Polygon"), coordinates);
+    }
+
+    void lineString(const char *layer, const char *cls, const QString &name, const QList<CampusXY> &points)
+    {
+        QJsonArray positions;
+        for (const CampusXY &p : points)
+            positions.append(position(p));
+        add(layer, cls, name, QStringLiteral("LineString"), positions);
+        if (!name.isEmpty() && std::strcmp(layer, "transportation") == 0)
+            add("transportation_name", cls, name, QStringLiteral("LineString"), positions);
     }
 
     void lineString(
@@ -136,6 +162,112 @@ private:
     QJsonArray m_features;
 };
 
+/// A closed ring's corners in campus metres, without the repeated last point.
+QList<CampusXY> metres(const CampusModel &model, const CampusRing &ring)
+{
+    QList<CampusXY> out;
+    for (qsizetype i = 0; i + 1 < ring.size(); ++i)
+        out.append(model.frame().toXY(ring[i]));
+    return out;
+}
+
+struct Box
+{
+    double x0, y0, x1, y1;
+    [[nodiscard]] bool overlaps(const Box &o) const
+    {
+        return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1;
+    }
+};
+
+Box boxOf(const QList<CampusXY> &points)
+{
+    Box b { INFINITY, INFINITY, -INFINITY, -INFINITY };
+    for (const CampusXY &p : points)
+        b = { std::min(b.x0, p.x), std::min(b.y0, p.y), std::max(b.x1, p.x), std::max(b.y1, p.y) };
+    return b;
+}
+
+/// The campus buildings themselves, filled like any other building (their courtyards left open,
+/// as lawns), so that the map shows solid blocks under the campus's own outlines and names.
+void addCampusBuildings(const CampusModel &model, PlanetBuilder &planet)
+{
+    for (const CampusBuilding &b : model.buildings()) {
+        if (b.footprint.size() < 4)
+            continue;
+        QList<QList<CampusXY>> rings { metres(model, b.footprint) };
+        if (b.courtyard.size() >= 4)
+            rings.append(metres(model, b.courtyard));
+        planet.polygon("building", "building", {}, rings);
+        if (b.courtyard.size() >= 4)
+            planet.polygon("park", "park", {}, { metres(model, b.courtyard) });
+    }
+}
+
+/// Footpaths where the walk graph goes outdoors: straight runs of path edges merged into one
+/// line each, and the short links from every entrance onto them.
+void addFootpaths(const CampusModel &model, PlanetBuilder &planet)
+{
+    QMap<std::pair<bool, qint64>, std::pair<double, double>> runs; // (vertical, fixed cm) → extent
+    for (const CampusEdge &e : model.edges()) {
+        if (e.kind != EdgeKind::Path && e.kind != EdgeKind::StepsOut && e.kind != EdgeKind::Entrance)
+            continue;
+        const CampusNode *a = model.node(e.a);
+        const CampusNode *b = model.node(e.b);
+        if (!a || !b)
+            continue;
+        const CampusXY p = model.frame().toXY(a->pos), q = model.frame().toXY(b->pos);
+        const bool vertical = std::abs(p.x - q.x) < 0.05;
+        const bool horizontal = std::abs(p.y - q.y) < 0.05;
+        if (e.kind == EdgeKind::Path && (vertical || horizontal)) {
+            const double fixed = vertical ? p.x : p.y;
+            const double lo = vertical ? std::min(p.y, q.y) : std::min(p.x, q.x);
+            const double hi = vertical ? std::max(p.y, q.y) : std::max(p.x, q.x);
+            const auto key = std::make_pair(vertical, qint64(std::llround(fixed * 100)));
+            const auto it = runs.find(key);
+            if (it == runs.end())
+                runs.insert(key, { lo, hi });
+            else
+                *it = { std::min(it->first, lo), std::max(it->second, hi) };
+            continue;
+        }
+        planet.lineString("transportation", "path", QString(), QList<CampusXY> { p, q });
+    }
+    for (auto it = runs.cbegin(); it != runs.cend(); ++it) {
+        const double fixed = double(it.key().second) / 100;
+        const auto [lo, hi] = it.value();
+        const QList<CampusXY> line = it.key().first ? QList<CampusXY> { { fixed, lo }, { fixed, hi } }
+                                                    : QList<CampusXY> { { lo, fixed }, { hi, fixed } };
+        planet.lineString("transportation", "path", QString(), line);
+    }
+}
+
+/// Lawns with trees in the quarters of the campus where no building stands.
+void addGreens(const CampusModel &model, PlanetBuilder &planet, const Extent &c)
+{
+    QList<Box> buildings;
+    for (const CampusBuilding &b : model.buildings())
+        buildings.append(boxOf(metres(model, b.footprint)));
+    const double midX = (c.minX + c.maxX) / 2, midY = (c.minY + c.maxY) / 2;
+    const std::array<Box, 4> quarters { { { c.minX, c.minY, midX, midY }, { midX, c.minY, c.maxX, midY },
+        { c.minX, midY, midX, c.maxY }, { midX, midY, c.maxX, c.maxY } } };
+    for (const Box &q : quarters) {
+        const Box inner { q.x0 + 12, q.y0 + 12, q.x1 - 12, q.y1 - 12 };
+        if (inner.x1 - inner.x0 < 20 || inner.y1 - inner.y0 < 20)
+            continue;
+        if (std::any_of(
+                buildings.cbegin(), buildings.cend(), [&](const Box &b) { return b.overlaps(inner); }))
+            continue;
+        planet.polygon("park", "park", QStringLiteral("Campuswiese"),
+            { { { inner.x0, inner.y0 }, { inner.x1, inner.y0 }, { inner.x1, inner.y1 },
+                { inner.x0, inner.y1 } } });
+        const double tx = (inner.x0 + inner.x1) / 2, ty = (inner.y0 + inner.y1) / 2;
+        const double w = (inner.x1 - inner.x0) / 4, h = (inner.y1 - inner.y0) / 4;
+        planet.polygon("landcover", "wood", {},
+            { { { tx - w, ty - h }, { tx + w, ty - h }, { tx + w, ty + h }, { tx - w, ty + h } } });
+    }
+}
+
 bool writeBaseMap(const CampusModel &model, const QString &outDir, QString *error)
 {
     const Extent c = campusExtent(model);
@@ -161,6 +293,10 @@ bool writeBaseMap(const CampusModel &model, const QString &outDir, QString *erro
     planet.lineString("waterway", "stream", QStringLiteral("Sulgenbach"),
         { { w - 300, s - 200 }, { w - 150, midY - 30 }, { w - 120, n + 220 } });
 
+    addGreens(model, planet, c);
+    addCampusBuildings(model, planet);
+    addFootpaths(model, planet);
+
     // Outside buildings: a row east of the campus, beyond the ring road.
     for (int i = 0; i < 4; ++i) {
         const double y0 = s + i * 60.0;
@@ -170,8 +306,12 @@ bool writeBaseMap(const CampusModel &model, const QString &outDir, QString *erro
 
     // Streets: a named ring around the campus, a major road east, minor and service streets,
     // footpaths across the park and a railway south.
-    planet.lineString("transportation", "secondary", QStringLiteral("Hochschulstrasse"),
-        { { w, s }, { e, s }, { e, n }, { w, n }, { w, s } });
+    // The ring round the campus is four streets, each named where it runs.
+    planet.lineString(
+        "transportation", "secondary", QStringLiteral("Hochschulstrasse"), { { w, s }, { e, s } });
+    planet.lineString("transportation", "tertiary", QStringLiteral("Campusweg"), { { e, s }, { e, n } });
+    planet.lineString("transportation", "tertiary", QStringLiteral("Lindenallee"), { { e, n }, { w, n } });
+    planet.lineString("transportation", "minor", QStringLiteral("Tavrinweg"), { { w, n }, { w, s } });
     planet.lineString("transportation", "primary", QStringLiteral("Bernstrasse"),
         { { e + 160, s - 300 }, { e + 160, n + 300 } });
     planet.lineString("transportation", "tertiary", QStringLiteral("Parkweg"), { { w - 300, n }, { w, n } });

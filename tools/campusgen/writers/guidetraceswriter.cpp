@@ -23,6 +23,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -189,7 +190,7 @@ QList<Move> movesOf(const CampusModel &model, const Sample &sample)
     return moves;
 }
 
-/// The longest outdoor move split in half, with a walk of `kDetourM` to its left and back
+/// The longest outdoor move split in half, with a walk of `kDetourM` to one side and back
 /// between the halves.
 QList<Move> withDetour(QList<Move> moves)
 {
@@ -203,8 +204,25 @@ QList<Move> withDetour(QList<Move> moves)
     const Move m = moves[longest];
     const double length = distance(m.a, m.b);
     const CampusXY mid { (m.a.x + m.b.x) / 2, (m.a.y + m.b.y) / 2 };
-    const CampusXY away { mid.x - (m.b.y - m.a.y) / length * kDetourM,
+    // To the side where the walk comes nowhere near the route again (on a campus of winding
+    // paths the route may pass close by on the left, or on the right).
+    const auto clearance = [&moves](CampusXY p) {
+        double nearest = INFINITY;
+        for (const Move &move : std::as_const(moves)) {
+            const double dx = move.b.x - move.a.x, dy = move.b.y - move.a.y;
+            const double len2 = dx * dx + dy * dy;
+            const double t = len2 > 0
+                ? std::clamp(((p.x - move.a.x) * dx + (p.y - move.a.y) * dy) / len2, 0.0, 1.0)
+                : 0.0;
+            nearest = std::min(nearest, distance(p, { move.a.x + t * dx, move.a.y + t * dy }));
+        }
+        return nearest;
+    };
+    const CampusXY left { mid.x - (m.b.y - m.a.y) / length * kDetourM,
         mid.y + (m.b.x - m.a.x) / length * kDetourM };
+    const CampusXY right { mid.x + (m.b.y - m.a.y) / length * kDetourM,
+        mid.y - (m.b.x - m.a.x) / length * kDetourM };
+    const CampusXY away = clearance(right) > clearance(left) ? right : left;
     const double half = m.duration / 2;
     const double out = kDetourM / kSpeed;
     moves.replace(longest, { m.a, mid, m.levelA, m.levelA, half, m.source, m.phase });

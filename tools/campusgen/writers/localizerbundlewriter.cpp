@@ -150,6 +150,9 @@ private:
         const CampusRoom *rb = m_model.room(b.roomId);
         if (!ra || !rb)
             return false;
+        // Corridor areas of a level meet open, as one corridor turning a corner.
+        if (ra->kind == RoomKind::Corridor && rb->kind == RoomKind::Corridor)
+            return ra->levelId == rb->levelId;
         if (ra->kind == RoomKind::Corridor && rb->kind != RoomKind::Corridor)
             return nearDoor(rb->id, a.xy, b.xy);
         if (rb->kind == RoomKind::Corridor && ra->kind != RoomKind::Corridor)

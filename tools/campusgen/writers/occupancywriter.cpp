@@ -11,11 +11,14 @@
 // ("…Z"); "wifi_age_s": N on a measured record asks for "wifi_as_of", when the Wi-Fi counts
 // were taken, as now - N seconds. The server drops these four keys before answering.
 //
-// Rooms take the forms below in turn, so the file carries every band, an unknown band word,
-// confidence and source mixes, booked and free bookable rooms in both spellings, opening hours
-// with a closing at "00:00", and one record keyed by the room's code instead of its id.
+// The rooms of each level take the forms below in turn, from the level's first room on, so the
+// file carries every band, an unknown band word, confidence and source mixes, booked and free
+// bookable rooms in both spellings, opening hours with a closing at "00:00", and one record
+// keyed by the room's code instead of its id; a room keeps its form when another floor gains
+// or loses rooms.
 #include "tools/campusgen/campuswriter.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -116,11 +119,11 @@ QJsonObject occupancyRecord(const CampusRoom &room, int form)
 bool writeOccupancy(const CampusModel &model, const QString &outDir, QString *error)
 {
     QMap<QString, QJsonArray> byBuilding;
-    int form = 0;
+    QHash<QString, int> nextForm; // per level
     for (const CampusRoom &room : model.rooms()) {
         if (room.kind != RoomKind::Study && room.kind != RoomKind::Library)
             continue;
-        byBuilding[room.building].append(occupancyRecord(room, form++));
+        byBuilding[room.building].append(occupancyRecord(room, nextForm[room.levelId]++));
     }
     QJsonObject buildings;
     for (auto it = byBuilding.cbegin(); it != byBuilding.cend(); ++it)

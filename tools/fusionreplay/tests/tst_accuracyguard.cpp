@@ -40,27 +40,28 @@ private slots:
         QTest::addColumn<QString>("scenario");
         QTest::addColumn<double>("median");
         QTest::addColumn<double>("p90");
-        // Measured with seed 1 in HG (the first seed of the accuracy table).
+        // Measured with seed 1 in HG (the first seed of the accuracy table), measured again when HG
+        // became the courtyard building of about 100 × 60 m: new corridors, beacons and walks.
         const QList<std::tuple<const char *, double, double>> figures {
-            { "hard-corridor", 0.76, 1.34 },
-            { "slow-walk", 1.61, 4.44 },
-            { "fast-walk", 1.07, 2.52 },
-            { "pocket-walk", 1.80, 9.15 },
-            { "stand-then-walk", 1.59, 8.48 },
-            { "hard-stairs", 0.99, 4.54 },
-            { "lift-stop", 0.70, 2.93 },
-            { "exit-walk", 2.66, 5.85 },
-            { "return-walk", 3.45, 8.23 },
-            { "hard-moved-beacon", 1.31, 3.50 },
-            { "slow-stroll", 1.08, 2.66 },
-            { "long-stand", 1.35, 3.68 },
-            { "landing-stairs", 1.31, 4.84 },
-            { "facade-exit", 3.04, 7.45 },
-            { "corridor-walk", 0.38, 0.86 },
-            { "stair-climb", 0.80, 1.77 },
-            { "lift-ride", 0.31, 0.88 },
-            { "outdoor-and-back", 1.83, 5.46 },
-            { "moved-beacon", 0.46, 1.96 },
+            { "hard-corridor", 0.83, 2.66 },
+            { "slow-walk", 1.67, 3.45 },
+            { "fast-walk", 1.35, 6.31 },
+            { "pocket-walk", 1.71, 6.40 },
+            { "stand-then-walk", 1.29, 8.13 },
+            { "hard-stairs", 1.05, 4.80 },
+            { "lift-stop", 0.70, 2.46 },
+            { "exit-walk", 2.74, 5.02 },
+            { "return-walk", 3.59, 8.30 },
+            { "hard-moved-beacon", 0.90, 3.09 },
+            { "slow-stroll", 0.85, 2.55 },
+            { "long-stand", 1.42, 3.54 },
+            { "landing-stairs", 1.16, 5.62 },
+            { "facade-exit", 2.53, 9.29 },
+            { "corridor-walk", 0.37, 0.88 },
+            { "stair-climb", 0.47, 1.52 },
+            { "lift-ride", 0.40, 1.00 },
+            { "outdoor-and-back", 1.57, 5.15 },
+            { "moved-beacon", 0.38, 0.81 },
         };
         for (const auto &[name, median, p90] : figures)
             QTest::newRow(name) << QString::fromLatin1(name) << median << p90;

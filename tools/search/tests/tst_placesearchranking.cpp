@@ -11,10 +11,38 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <random>
 
 using namespace qvn;
 using namespace qvn::campus;
+
+namespace {
+
+QString withoutDots(QString code)
+{
+    return code.remove(u'.');
+}
+
+/// Letters inserted, removed or replaced to turn one text into the other.
+int editDistance(const QString &a, const QString &b)
+{
+    QList<int> row(b.size() + 1);
+    for (qsizetype j = 0; j <= b.size(); ++j)
+        row[j] = int(j);
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        int diagonal = row[0];
+        row[0] = int(i);
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            const int above = row[j];
+            row[j] = std::min({ row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1) });
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+} // namespace
 
 class TestPlaceSearchRanking : public QObject
 {
@@ -73,7 +101,8 @@ private slots:
     }
 
     // A room code typed with one wrong, missing, extra or swapped character still brings the
-    // intended room into the first five hits for nearly every query of 4 or more characters.
+    // intended room into the first five hits for nearly every query of 4 or more characters
+    // that is nearer the room's code than most others.
     void misspeltCodeRecall()
     {
         QSet<QString> codes;
@@ -109,6 +138,15 @@ private slots:
             loose.remove(u'.');
             if (loose.size() < 4 || codes.contains(QString::fromStdString(normal)))
                 continue; // too short, or the typo is itself another room's code
+            // A typo as near to five other codes as to the room's own ("HGE.7" for HG E.47, with
+            // HG E.70 … E.79 one letter away) cannot name the room among the first five.
+            const QString own = QString::fromStdString(normalizeCode(r.code));
+            const int ownDistance = editDistance(loose, withoutDots(own));
+            const auto asNear = std::count_if(codes.cbegin(), codes.cend(), [&](const QString &code) {
+                return code != own && editDistance(loose, withoutDots(code)) <= ownDistance;
+            });
+            if (asNear >= 5)
+                continue;
             ++asked;
             const auto hits = m_db.search(typed, std::nullopt, 40);
             for (qsizetype i = 0; i < hits.size() && i < 5; ++i) {

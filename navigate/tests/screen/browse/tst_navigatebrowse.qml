@@ -325,25 +325,25 @@ Item {
         // The room photo view: the stub's photo with its alternative text and the credit; a
         // new code drops the old room's photo at once, and a room without one takes no space.
         function test_roomPhotoView() {
-            var photo = createTemporaryObject(photoComponent, root, { code: "hg-3-04" })
+            var photo = createTemporaryObject(photoComponent, root, { code: "hg-2-04" })
             tryCompare(photo, "hasPhoto", true, 10000)
             compare(photo.height, 170)
             compare(photo.Accessible.role, Accessible.Graphic)
-            compare(photo.Accessible.name, "Rows of seats in Lecture Hall Planck")
+            compare(photo.Accessible.name, "Rows of seats in Lecture Hall Kepler")
             verify(findChild(photo, "roomPhotoCredit").visible)
-            photo.code = "FO 1 11"
+            photo.code = "HG 1 10"
             compare(photo.hasPhoto, false)
             compare(photo.height, 0)
             compare(photo.visible, false)
-            photo.code = "hg 1 010"
+            photo.code = "hg 2 016"
             tryCompare(photo, "hasPhoto", true, 10000)
-            compare(photo.Accessible.name, "Rows of seats in Lecture Hall Gauss")
+            compare(photo.Accessible.name, "Rows of seats in Lecture Hall Maxwell")
         }
 
         // A card shows its room's photo, drops it when it names no room, and never asks for
         // one when it has its own picture.
         function test_cardRoomPhoto() {
-            var card = createTemporaryObject(cardComponent, root, { roomPhotoCode: "HG 3 4" })
+            var card = createTemporaryObject(cardComponent, root, { roomPhotoCode: "HG 2 4" })
             tryVerify(function () { return card.shownURL.toString().indexOf("/roominfo") >= 0 }, 10000)
             card.roomPhotoCode = ""
             compare(card.shownURL.toString(), "")

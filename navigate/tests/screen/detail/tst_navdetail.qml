@@ -237,9 +237,9 @@ Item {
         // service's form shows the room's photo, named by its alternative text; one the service
         // has no photo for shows nothing.
         function test_roomPhotoFromTheService() {
-            var photo = createTemporaryObject(photoComponent, root, { screen: view.screen, code: "hg-1-010" })
+            var photo = createTemporaryObject(photoComponent, root, { screen: view.screen, code: "hg-2-016" })
             tryVerify(function () { return photo.hasPhoto }, 10000, "photo address")
-            compare(photo.Accessible.name, "Rows of seats in Lecture Hall Gauss")
+            compare(photo.Accessible.name, "Rows of seats in Lecture Hall Maxwell")
             compare(photo.height, 170)
             var picture = findAll(photo, function (it) { return it.objectName === "roomPhoto" }, [])[0]
             tryCompare(picture, "phase", "image", 10000)

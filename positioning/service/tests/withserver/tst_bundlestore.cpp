@@ -3,9 +3,11 @@
 #include "serverrig.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <algorithm>
 
 using namespace qvn;
 using qvn::test::ServerRig;
@@ -22,6 +24,19 @@ BundleStoreError::Kind failureKind(QCoro::Task<QString> task, QString *text = nu
         return e.kind();
     }
     return BundleStoreError::Kind(-1);
+}
+
+/// The largest file of the sample campus's bundle of `building`, in bytes: the folder named
+/// after the building, which the dev server serves.
+qint64 largestServedFile(const QString &building)
+{
+    const QString campus = qEnvironmentVariable(
+        "QVN_CAMPUS_DIR", qEnvironmentVariable("QVN_BUILD_DIR") + QStringLiteral("/campus"));
+    qint64 largest = 0;
+    for (const QFileInfo &file :
+        QDir(campus + QStringLiteral("/localizer/") + building).entryInfoList(QDir::Files))
+        largest = std::max(largest, file.size());
+    return largest;
 }
 
 QStringList bundleFolders(const QString &root)
@@ -232,24 +247,33 @@ private slots:
     {
         QFETCH(QString, location);
         QFETCH(bool, chunked);
-        constexpr qint64 kCap = 1024 * 1024;
+        // A cap that the building's real files fit under (whole megabytes, as the text shows).
+        constexpr qint64 kMiB = 1024 * 1024;
+        const qint64 largest = largestServedFile(QStringLiteral("HG"));
+        QVERIFY(largest > 0);
+        const qint64 cap = (largest / kMiB + 1) * kMiB;
         ServerRig rig;
         BundleStore store = rig.store();
-        QCOMPARE(store.maxFileBytes(), qint64(64) * 1024 * 1024);
-        store.setMaxFileBytes(kCap);
+        QCOMPARE(store.maxFileBytes(), 64 * kMiB);
+        QVERIFY2(largest < store.maxFileBytes(), "the sample bundle no longer fits the app's own cap");
+        store.setMaxFileBytes(cap);
         dev::DevFaults faults;
         faults.pathPrefix = location;
-        faults.fillerBytes = kCap + 1;
+        faults.fillerBytes = cap + 1;
         faults.chunked = chunked;
         rig.server.server().setFaults(faults);
         QString text;
         QCOMPARE(failureKind(store.localizerDirectory(QStringLiteral("HG")), &text),
             BundleStoreError::Kind::TooLarge);
-        QCOMPARE(text, location + QStringLiteral(" is larger than 1 MB"));
+        QCOMPARE(text, location + QStringLiteral(" is larger than %1 MB").arg(cap / kMiB));
         QCOMPARE(bundleFolders(rig.cache.path()), QStringList {}); // no staging folder left
         // The same store loads the bundle once the answers fit again.
         rig.server.server().setFaults({});
-        QVERIFY(BundleStore::isComplete(waitForTask(store.localizerDirectory(QStringLiteral("HG")))));
+        try {
+            QVERIFY(BundleStore::isComplete(waitForTask(store.localizerDirectory(QStringLiteral("HG")))));
+        } catch (const BundleStoreError &e) {
+            QFAIL(qPrintable(e.description()));
+        }
     }
 
     // Garbage collection keeps every building's current bundle, staging folders and files.

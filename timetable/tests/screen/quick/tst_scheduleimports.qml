@@ -197,7 +197,7 @@ Item {
         // itself as a check box.
         function test_anUnmatchedRowCannotBeTicked() {
             open("shots/light-de.lines.json")
-            verify(tab.useSampleCatalogue("Machine Learning"))
+            verify(tab.useSampleCatalogue("Algorithms"))
             scan(tab.sample("shots/light-de.png"))
             const r = review()
             const at = r.items.findIndex(i => !i.matched)
