@@ -80,8 +80,8 @@ private slots:
             qPrintable(QStringLiteral("plate at (%1, %2)").arg(at.x()).arg(at.y())));
         QVERIFY(onAWall(scene, { plate.centre.x(), plate.centre.z() }));
         // Its face looks across the corridor, to the route.
-        const QPointF ahead = toMap(camera.transform(), plate.centre.x() + plate.facing.x(),
-            plate.centre.z() + plate.facing.y());
+        const QPointF ahead = toMap(
+            camera.transform(), plate.centre.x() + plate.facing.x(), plate.centre.z() + plate.facing.y());
         QVERIFY(std::abs(ahead.x() - at.x()) < 1e-4);
         QVERIFY(std::abs(ahead.y() - (plateY - std::copysign(1.0, plateY))) < 1e-4);
     }
