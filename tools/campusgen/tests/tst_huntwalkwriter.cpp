@@ -68,7 +68,19 @@ private slots:
             }
             return -200.0;
         };
-        QVERIFY(rssiOf(distance.size() - 1) > rssiOf(0) + 10);
+        // A phone misses a beacon now and then even close by, so the loudest of each stand counts.
+        const auto loudestOf = [&](qsizetype from, qsizetype to) {
+            double loudest = -200;
+            for (qsizetype k = from; k < to; ++k)
+                loudest = std::max(loudest, rssiOf(k));
+            return loudest;
+        };
+        const double atStart = loudestOf(0, 5),
+                     underTarget = loudestOf(distance.size() - 10, distance.size());
+        QVERIFY2(underTarget > atStart + 10,
+            qPrintable(QStringLiteral("%1 dBm under the target, %2 dBm at the start")
+                           .arg(underTarget)
+                           .arg(atStart)));
 
         // Steps grow while walking and stop while standing.
         QList<qint64> steps;
