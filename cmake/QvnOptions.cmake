@@ -73,6 +73,11 @@ endif()
 if(NOT QVN_LINKER_USED STREQUAL "default")
   add_link_options(-fuse-ld=${QVN_LINKER_USED})
 endif()
+# Each test program carries the line tables of every library it links; compressed, they take
+# a third of the room (gdb and the sanitizers' symbolizer read them as they are).
+if(QVN_LINKER_USED MATCHES "^(mold|lld)$")
+  add_link_options(-Wl,--compress-debug-sections=zlib)
+endif()
 message(STATUS "Linking with ${QVN_LINKER_USED} (QVN_LINKER=${QVN_LINKER})")
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
@@ -95,8 +100,13 @@ endif()
 
 if(QVN_SANITIZE)
   # vptr and function checks misfire across the uninstrumented Qt libraries.
-  set(_qvn_san -fsanitize=address,undefined -fno-sanitize=vptr -fno-sanitize-recover=undefined
-      -fno-omit-frame-pointer)
+  # The alignment, null and pointer-overflow checks are left out for size: each check site
+  # carries a static record that AddressSanitizer then pads as a global, which made more than
+  # half of every test program (a 380 MB shell, 17 GB of programs in a test build, more than a
+  # CI machine's disk holds). A null dereference still stops the program as ASan's SEGV report,
+  # with its stack; x86 does not fault on misalignment.
+  set(_qvn_san -fsanitize=address,undefined -fno-sanitize=vptr,alignment,null,pointer-overflow
+      -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_compile_options(${_qvn_san})
   add_link_options(${_qvn_san})
 endif()
