@@ -12,13 +12,23 @@
 
 namespace qvn::shot {
 
+/// One turn of the event loop as the tool runs it by hand. Qt keeps the deletions that
+/// deleteLater() asks for until control returns to a loop below the one that asked, which a
+/// hand-run loop at the top of main() never does: they are done here, as the app's own loop
+/// would, so that a screen closed between states is gone and not waited for.
+inline void turnEventLoop()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 /// Lets the event loop run for `ms` of wall time: the window's animations (a sheet, the
 /// splash's exit) play on it. A tool, not a test: it may wait.
 inline void runFor(int ms)
 {
     QDeadlineTimer deadline(ms);
     while (!deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        turnEventLoop();
 }
 
 /// Runs the event loop until `done` holds or `ms` have passed; whether it held.
@@ -28,7 +38,7 @@ inline bool runUntil(const std::function<bool()> &done, int ms)
     while (!done()) {
         if (deadline.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        turnEventLoop();
     }
     return true;
 }
