@@ -75,11 +75,12 @@ fuzz: deps
 	./scripts/run-fuzzers build/fuzz $(FUZZ_SECONDS)
 
 # Every state of every screen as PNG files in build/dev/shots (under Xvfb with Mesa's OpenGL
-# when it is there, else Qt's offscreen platform).
+# when it is there, else Qt's offscreen platform), and a contact sheet per screen in
+# build/dev/shots/sheets.
 shots: deps
 	cmake --preset dev
-	cmake --build --preset dev -j $(JOBS) --target qvn-shot
-	./scripts/run-shots build/dev
+	cmake --build --preset dev -j $(JOBS) --target qvn-shot qvn-contact-sheet
+	./scripts/run-shots --sheet build/dev
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
