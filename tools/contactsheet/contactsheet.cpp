@@ -28,8 +28,8 @@ ContactSheet::ContactSheet(int cellWidth)
 {
 }
 
-ContactSheet::Cell ContactSheet::nameOf(const QString &baseName, const QString &screen,
-    const QStringList &knownLooks)
+ContactSheet::Cell ContactSheet::nameOf(
+    const QString &baseName, const QString &screen, const QStringList &knownLooks)
 {
     QString name = baseName;
     if (!screen.isEmpty() && name.startsWith(screen + QLatin1Char('-')))

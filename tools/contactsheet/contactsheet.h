@@ -16,9 +16,11 @@ namespace qvn {
 /// picture scaled to `cellWidth` (never enlarged), with the state's name at the row's head and
 /// the look's name above each column. A missing picture leaves its cell empty. Pure: QtGui
 /// painting on images, no window or display.
-class ContactSheet {
+class ContactSheet
+{
 public:
-    struct Cell {
+    struct Cell
+    {
         QString state;
         QString look;
         QImage picture;

@@ -2,7 +2,8 @@
 // qvn-contact-sheet --screen S --out SHEET.png [--width W] [--rows N] FILE.png...
 // Lays the screenshot tool's pictures of one screen out as a contact sheet: a row per state, a
 // column per look (light, dark, parchment, parchmentNight, then any other), to look over every
-// state at once. With --rows N a page holds N states: SHEET-1.png, SHEET-2.png and so on. Exits 1 when no picture could be read or the sheet cannot be written.
+// state at once. With --rows N a page holds N states: SHEET-1.png, SHEET-2.png and so on. Exits 1 when no
+// picture could be read or the sheet cannot be written.
 #include "tools/contactsheet/contactsheet.h"
 
 #include <QCommandLineParser>
@@ -18,12 +19,15 @@ int main(int argc, char **argv)
     QGuiApplication application(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("The pictures."), QStringLiteral("FILE..."));
-    parser.addOption({ QStringLiteral("screen"), QStringLiteral("The screen the pictures show (their names' prefix)."),
-        QStringLiteral("S") });
-    parser.addOption({ QStringLiteral("out"), QStringLiteral("Where the sheet is written (PNG)."), QStringLiteral("FILE") });
-    parser.addOption({ QStringLiteral("width"), QStringLiteral("Width of one picture on the sheet, in pixels."),
-        QStringLiteral("W"), QStringLiteral("240") });
+    parser.addPositionalArgument(
+        QStringLiteral("files"), QStringLiteral("The pictures."), QStringLiteral("FILE..."));
+    parser.addOption({ QStringLiteral("screen"),
+        QStringLiteral("The screen the pictures show (their names' prefix)."), QStringLiteral("S") });
+    parser.addOption({ QStringLiteral("out"), QStringLiteral("Where the sheet is written (PNG)."),
+        QStringLiteral("FILE") });
+    parser.addOption(
+        { QStringLiteral("width"), QStringLiteral("Width of one picture on the sheet, in pixels."),
+            QStringLiteral("W"), QStringLiteral("240") });
     parser.addOption({ QStringLiteral("rows"), QStringLiteral("States on one page (0: all on one)."),
         QStringLiteral("N"), QStringLiteral("0") });
     parser.process(application);
@@ -34,8 +38,8 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString screen = parser.value(QStringLiteral("screen"));
-    const QStringList lookOrder { QStringLiteral("light"), QStringLiteral("dark"), QStringLiteral("parchment"),
-        QStringLiteral("parchmentNight") };
+    const QStringList lookOrder { QStringLiteral("light"), QStringLiteral("dark"),
+        QStringLiteral("parchment"), QStringLiteral("parchmentNight") };
     const int width = parser.value(QStringLiteral("width")).toInt();
     QList<qvn::ContactSheet::Cell> cells;
     QStringList states;
@@ -68,10 +72,9 @@ int main(int argc, char **argv)
             if (pageStates.contains(cell.state))
                 sheet.add(cell);
         }
-        const QString path = pages == 1
-            ? out
-            : outInfo.path() + QLatin1Char('/') + outInfo.completeBaseName() + QLatin1Char('-')
-                + QString::number(page + 1) + QLatin1Char('.') + outInfo.suffix();
+        const QString path = pages == 1 ? out
+                                        : outInfo.path() + QLatin1Char('/') + outInfo.completeBaseName()
+                + QLatin1Char('-') + QString::number(page + 1) + QLatin1Char('.') + outInfo.suffix();
         const QString pageTitle
             = pages == 1 ? title : QStringLiteral("%1 (%2 of %3)").arg(title).arg(page + 1).arg(pages);
         if (!sheet.render(pageTitle, lookOrder).save(path)) {

@@ -23,7 +23,8 @@ ContactSheet::Cell cell(const QString &state, const QString &look, const QImage 
 
 } // namespace
 
-class TestContactSheet : public QObject {
+class TestContactSheet : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -33,11 +34,26 @@ private slots:
         QTest::addColumn<QString>("screen");
         QTest::addColumn<QString>("state");
         QTest::addColumn<QString>("look");
-        QTest::newRow("state with dashes") << "navigate-route-panel-dark" << "navigate" << "route-panel" << "dark";
-        QTest::newRow("no screen given") << "hunt-list-light" << "" << "hunt-list" << "light";
-        QTest::newRow("unknown look stays in the state") << "map-floor-sepia" << "map" << "floor-sepia" << "";
-        QTest::newRow("other screen's prefix kept") << "hunt-list-light" << "navigate" << "hunt-list" << "light";
-        QTest::newRow("one look only") << "shell-tab-navigate" << "shell" << "tab-navigate" << "";
+        QTest::newRow("state with dashes") << "navigate-route-panel-dark"
+                                           << "navigate"
+                                           << "route-panel"
+                                           << "dark";
+        QTest::newRow("no screen given") << "hunt-list-light"
+                                         << ""
+                                         << "hunt-list"
+                                         << "light";
+        QTest::newRow("unknown look stays in the state") << "map-floor-sepia"
+                                                         << "map"
+                                                         << "floor-sepia"
+                                                         << "";
+        QTest::newRow("other screen's prefix kept") << "hunt-list-light"
+                                                    << "navigate"
+                                                    << "hunt-list"
+                                                    << "light";
+        QTest::newRow("one look only") << "shell-tab-navigate"
+                                       << "shell"
+                                       << "tab-navigate"
+                                       << "";
     }
     void namesSplitIntoStateAndLook()
     {
@@ -90,10 +106,7 @@ private slots:
         QCOMPARE(image.pixelColor(blueBox.left() + 10, magentaBox.top() + 10), QColor(Qt::white));
     }
 
-    void nothingAddedGivesNoSheet()
-    {
-        QVERIFY(ContactSheet().render("empty", kLooks).isNull());
-    }
+    void nothingAddedGivesNoSheet() { QVERIFY(ContactSheet().render("empty", kLooks).isNull()); }
 };
 
 QTEST_MAIN(TestContactSheet)
