@@ -520,7 +520,8 @@ Item {
                 anchors.fill: parent
                 open: screen.showInvite
                 detents: [0.5, 1.0]
-                detentIndex: 0
+                // Half the screen holds the code; the user may pull it up.
+                openingDetent: 0
                 onOpenChanged: if (open) screen.inviteSheetShown()
                 onDismissRequested: screen.showInvite = false
                 Loader {

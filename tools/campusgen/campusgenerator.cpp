@@ -419,6 +419,15 @@ private:
         bool north; // door on the north wall of the corridor
     };
 
+    // Where a beacon hangs: in `roomId`, at `pos` (campus metres, 0.1 m in front of the wall it
+    // is mounted on), its front facing `facingDeg` (clockwise from north) away from that wall.
+    struct BeaconSpot
+    {
+        QString roomId;
+        CampusXY pos;
+        double facingDeg;
+    };
+
     void buildBuilding(const BuildingPlan &plan, int index, double bx, double by, int col)
     {
         CampusRandom rng = CampusRandom(m_seed).fork(1000 + quint64(index));
@@ -988,6 +997,26 @@ private:
             number, hall, false, rng);
     }
 
+    // One beacon of the level; `number` counts the level's beacons and makes the minor unique in
+    // the building's major (the wing's from 1, the courtyard corridors' from 501). Its mount
+    // height and measured power are the two draws it takes from `rng`.
+    void addBeacon(const BuildingPlan &plan, const CampusLevel &lvl, int major, int number,
+        const BeaconSpot &spot, CampusRandom &rng)
+    {
+        CampusBeacon b;
+        b.uuid = m_d.info.beaconUuid;
+        b.major = major;
+        b.minor = lvl.index * 1000 + number;
+        b.building = plan.code;
+        b.levelId = lvl.id;
+        b.roomId = spot.roomId;
+        b.pos = at(spot.pos.x, spot.pos.y);
+        b.mountHeightM = roundTo(rng.uniform(2.3, 2.8), 0.1);
+        b.facingDeg = spot.facingDeg;
+        b.txPowerDbm = -59 + rng.intIn(-3, 3);
+        m_d.beacons.append(b);
+    }
+
     // Beacons along the courtyard corridors, every 10 m on alternating walls.
     void addStretchBeacons(const BuildingPlan &plan, const CampusLevel &lvl,
         const QList<CorridorStretch> &stretches, int major, CampusRandom &rng)
@@ -998,19 +1027,10 @@ private:
             const double lo = p.vertical ? c.y0 : c.x0, hi = p.vertical ? c.y1 : c.x1;
             bool low = true;
             for (double v = lo + 3.0; v < hi - 1.0; v += kBeaconStepM) {
-                CampusBeacon b;
-                b.uuid = m_d.info.beaconUuid;
-                b.major = major;
-                b.minor = lvl.index * 1000 + ++n;
-                b.building = plan.code;
-                b.levelId = lvl.id;
-                b.roomId = p.id;
-                b.pos = p.vertical ? at(low ? c.x0 + 0.1 : c.x1 - 0.1, v)
-                                   : at(v, low ? c.y0 + 0.1 : c.y1 - 0.1);
-                b.mountHeightM = roundTo(rng.uniform(2.3, 2.8), 0.1);
-                b.facingDeg = p.vertical ? (low ? 90.0 : 270.0) : (low ? 0.0 : 180.0);
-                b.txPowerDbm = -59 + rng.intIn(-3, 3);
-                m_d.beacons.append(b);
+                const CampusXY pos = p.vertical ? CampusXY { low ? c.x0 + 0.1 : c.x1 - 0.1, v }
+                                                : CampusXY { v, low ? c.y0 + 0.1 : c.y1 - 0.1 };
+                const double facing = p.vertical ? (low ? 90.0 : 270.0) : (low ? 0.0 : 180.0);
+                addBeacon(plan, lvl, major, ++n, { p.id, pos, facing }, rng);
                 low = !low;
             }
         }
@@ -1130,18 +1150,7 @@ private:
         const CampusLevel &lvl = *ctx.level;
         int n = 0;
         auto beacon = [&](const QString &roomId, double x, double y, double facing) {
-            CampusBeacon b;
-            b.uuid = m_d.info.beaconUuid;
-            b.major = major;
-            b.minor = lvl.index * 1000 + ++n;
-            b.building = plan.code;
-            b.levelId = lvl.id;
-            b.roomId = roomId;
-            b.pos = at(x, y);
-            b.mountHeightM = roundTo(rng.uniform(2.3, 2.8), 0.1);
-            b.facingDeg = facing;
-            b.txPowerDbm = -59 + rng.intIn(-3, 3);
-            m_d.beacons.append(b);
+            addBeacon(plan, lvl, major, ++n, { roomId, { x, y }, facing }, rng);
         };
         // Corridor walls, alternating sides, 0.1 m off the wall.
         bool south = true;
@@ -1152,15 +1161,20 @@ private:
         }
         // Large rooms get one on their outer wall.
         for (const CampusRoom *room : roomsOfLevel(lvl.id)) {
-            const bool big = room->kind == RoomKind::Lecture || room->kind == RoomKind::Canteen
-                || room->kind == RoomKind::Library || room->kind == RoomKind::Study;
-            if (!big)
+            if (!hasRoomBeacon(room->kind))
                 continue;
             const CampusXY c = m_frame.toXY(room->center);
             const bool north = c.y > ctx.corridorY;
             const double y = north ? by + D - 0.1 : by + 0.1;
             beacon(room->id, c.x, y, north ? 180.0 : 0.0);
         }
+    }
+
+    // Rooms large enough, or sat in long enough, for a beacon of their own besides the corridor's.
+    static bool hasRoomBeacon(RoomKind kind)
+    {
+        return kind == RoomKind::Lecture || kind == RoomKind::Canteen || kind == RoomKind::Library
+            || kind == RoomKind::Study;
     }
 
     QList<const CampusRoom *> roomsOfLevel(const QString &levelId) const

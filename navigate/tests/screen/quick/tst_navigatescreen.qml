@@ -482,6 +482,21 @@ Item {
             compare(said.filter(function (s) { return s === "Second notice" }).length, 1)
         }
 
+        // The invite's code fits in half the screen: the sheet opens there, the map still in
+        // sight above it, and again at half after the user had pulled it up to full.
+        function test_inviteSheetOpensAtHalfHeight() {
+            view.screen.showInvite = true
+            var sheet = byObjectName("inviteSheet")
+            verify(sheet !== null && sheet.open)
+            var half = 0.5 * (sheet.height - sheet.topInset)
+            compare(sheet.panel.height, half)
+            sheet.detentIndex = 1
+            verify(sheet.panel.height > half)
+            view.screen.showInvite = false
+            view.screen.showInvite = true
+            compare(sheet.panel.height, half)
+        }
+
         function test_inviteSheetTwiceMakesOneInvite() {
             var before = harness.requests("/api/friends/invites")
             view.screen.showInvite = true
