@@ -525,11 +525,15 @@ Item {
                 onOpenChanged: if (open) screen.inviteSheetShown()
                 onDismissRequested: screen.showInvite = false
                 Loader {
+                    id: inviteContent
                     width: parent.width
                     sourceComponent: view.friendQRSheet
                     onLoaded: {
                         item.inviteURL = Qt.binding(function () { return screen.inviteURL })
                         item.username = Qt.binding(function () { return screen.username })
+                        // A content that can fit itself to the sheet's height is told it.
+                        if ("fitHeight" in item)
+                            item.fitHeight = Qt.binding(function () { return inviteContent.parent.height })
                     }
                 }
             }

@@ -12,6 +12,24 @@ Column {
 
     property string inviteURL
     property string username
+    // The height the sheet shows this content in (0: as tall as the content needs). The code
+    // shrinks, down to a size a phone still scans, so that "Share link instead" stays on the
+    // half-height sheet.
+    property real fitHeight: 0
+    // Everything but the code, with the spacing between what shows.
+    readonly property real heightBesideCode: {
+        let total = topPadding + bottomPadding;
+        let shown = 0;
+        for (let i = 0; i < children.length; ++i) {
+            const child = children[i];
+            if (!child.visible)
+                continue;
+            ++shown;
+            if (child !== qrCard)
+                total += child.height;
+        }
+        return total + spacing * Math.max(0, shown - 1);
+    }
 
     spacing: 18
     topPadding: 24
@@ -29,10 +47,12 @@ Column {
         text: qsTr("Add me")
     }
     Rectangle {
+        id: qrCard
         objectName: "qrCard"
         visible: qrSheet.inviteURL !== ""
         anchors.horizontalCenter: parent.horizontalCenter
-        width: Math.min(260, qrSheet.width - 32)
+        width: Math.min(260, qrSheet.width - 32,
+                        qrSheet.fitHeight > 0 ? Math.max(140, qrSheet.fitHeight - qrSheet.heightBesideCode) : 260)
         height: width
         radius: 16
         color: "white"

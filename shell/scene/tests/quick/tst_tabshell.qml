@@ -290,7 +290,15 @@ Item {
             const share = findChild(qr, "inviteLinkShare");
             verify(share && share.shareSheet);
             verify(!share.shareSheet.open);
-            mouseClick(findChild(qr, "shareLinkInstead"));
+            // The sheet opens at half height with the whole invite on it, its button too.
+            const sheet = findChild(navigate, "inviteSheet");
+            const button = findChild(qr, "shareLinkInstead");
+            compare(sheet.detentIndex, 0);
+            const buttonBottom = button.mapToItem(sheet.panel, 0, button.height).y;
+            verify(buttonBottom <= sheet.panel.height,
+                   "the button ends at " + buttonBottom + " on a panel " + sheet.panel.height + " high");
+            verify(findChild(qr, "qrCard").width >= 140);
+            mouseClick(button);
             verify(share.shareSheet.open);
             compare(share.shareSheet.link, navigate.screen.inviteURL);
             share.shareSheet.close();
