@@ -244,6 +244,43 @@ private slots:
         QCOMPARE(m.levelIdText(), QStringLiteral("QHV.TWO.1"));
     }
 
+    /// Locating indoors follows at the scale where the building fills the free area; a locate
+    /// made before the building outlines were there takes them up once they come, rather than
+    /// keeping the plain follow zoom (the screen would then frame the same state differently
+    /// depending on what loaded first).
+    void followFillsWithTheBuilding_data()
+    {
+        QTest::addColumn<bool>("outlinesLate");
+        QTest::newRow("outlines known") << false;
+        QTest::newRow("outlines after the locate") << true;
+    }
+    void followFillsWithTheBuilding()
+    {
+        QFETCH(bool, outlinesLate);
+        Located env;
+        NavigateModel &m = *env.model;
+        if (outlinesLate)
+            env.scene().setBuildingShapes({});
+        m.locateMe();
+        QVERIFY(m.liveTrack().isLive());
+        QVERIFY(env.scene().follow());
+        if (outlinesLate) {
+            QVERIFY(env.scene().follow()->keepInView.isEmpty());
+            m.refreshBuildingShapes();
+        }
+        const NavFollow follow = *env.scene().follow();
+        QVERIFY(follow.fillsFreeArea);
+        QCOMPARE(follow.keepInView.size(), 4);
+        // The box is the building's size, centred on the user.
+        double east = -INFINITY, west = INFINITY;
+        for (const NavLonLat &corner : follow.keepInView) {
+            east = std::max(east, corner.lon);
+            west = std::min(west, corner.lon);
+        }
+        QVERIFY(std::abs((east + west) / 2 - kTwo.lon) < 1e-9);
+        QVERIFY(east - west > 1e-5);
+    }
+
     void livePausedByPosition_data()
     {
         QTest::addColumn<bool>("route");
