@@ -257,8 +257,16 @@ private slots:
     void followFillsWithTheBuilding()
     {
         QFETCH(bool, outlinesLate);
-        Located env;
+        NavEnv env(NavEnv::Venue::campus);
+        QVERIFY(env.start());
         NavigateModel &m = *env.model;
+        const QList<NavBuildingShape> shapes = env.scene().buildingShapes();
+        const auto main = std::find_if(
+            shapes.begin(), shapes.end(), [](const NavBuildingShape &b) { return b.code == u"HG"; });
+        QVERIFY(main != shapes.end() && !main->polygons.isEmpty());
+        const NavLonLat at = main->labelAt;
+        env.position(at.lon, at.lat, QStringLiteral("QHV.HG.E"), QStringLiteral("HG"));
+        m.handleLocationUpdate();
         if (outlinesLate)
             env.scene().setBuildingShapes({});
         m.locateMe();
@@ -277,8 +285,8 @@ private slots:
             east = std::max(east, corner.lon);
             west = std::min(west, corner.lon);
         }
-        QVERIFY(std::abs((east + west) / 2 - kTwo.lon) < 1e-9);
-        QVERIFY(east - west > 1e-5);
+        QVERIFY(std::abs((east + west) / 2 - at.lon) < 1e-9);
+        QVERIFY(east - west > 1e-4);
     }
 
     void livePausedByPosition_data()
