@@ -4,6 +4,18 @@
 #include <algorithm>
 
 namespace qvn {
+namespace {
+
+/// The current slab, else the middle one.
+qsizetype anchorOf(const QList<NavFloorSlab> &slabs)
+{
+    for (qsizetype i = 0; i < slabs.size(); ++i)
+        if (slabs[i].current)
+            return i;
+    return slabs.size() / 2;
+}
+
+} // namespace
 
 QMap<qsizetype, double> FloorPillPlacement::wantedPositions(
     const QList<NavFloorSlab> &slabs, const QList<double> &ys)
@@ -11,29 +23,17 @@ QMap<qsizetype, double> FloorPillPlacement::wantedPositions(
     QMap<qsizetype, double> wanted;
     if (slabs.isEmpty() || slabs.size() != ys.size())
         return wanted;
-    qsizetype anchor = slabs.size() / 2;
-    for (qsizetype i = 0; i < slabs.size(); ++i) {
-        if (slabs[i].current) {
-            anchor = i;
-            break;
-        }
-    }
+    const qsizetype anchor = anchorOf(slabs);
     wanted.insert(anchor, ys[anchor]);
     double last = ys[anchor];
     for (qsizetype i = anchor + 1; i < slabs.size(); ++i) {
-        const double y = std::min(last - kGap, ys[i]);
-        if (ys[i] - y <= kMaxShift) {
-            wanted.insert(i, y);
-            last = y;
-        }
+        last = std::min(last - kGap, ys[i]);
+        wanted.insert(i, last);
     }
     last = ys[anchor];
     for (qsizetype i = anchor - 1; i >= 0; --i) {
-        const double y = std::max(last + kGap, ys[i]);
-        if (y - ys[i] <= kMaxShift) {
-            wanted.insert(i, y);
-            last = y;
-        }
+        last = std::max(last + kGap, ys[i]);
+        wanted.insert(i, last);
     }
     return wanted;
 }

@@ -82,6 +82,60 @@ std::optional<double> MapFraming::keepZoom(NavLonLat at, const QList<NavLonLat> 
     return std::clamp(zoom, kMinKeepZoom, kMaxKeepZoom);
 }
 
+std::optional<double> MapFraming::fillZoom(
+    const QList<NavLonLat> &fill, double bearing, QSizeF view, const NavEdgeInsets &insets)
+{
+    if (!std::isfinite(bearing) || !(view.width() > 0) || !(view.height() > 0))
+        return std::nullopt;
+    const QRectF free = insets.freeArea(view);
+    const double roomAcross = free.width() - 2 * kFillMargin;
+    const double roomDown = free.height() - 2 * kFillMargin;
+    if (!(roomAcross > 0) || !(roomDown > 0))
+        return std::nullopt;
+    // Extents measured at one zoom scale by 2^(zoom difference) at any other.
+    constexpr double kProbeZoom = 18;
+    MapCamera probe;
+    probe.zoom = kProbeZoom;
+    probe.bearing = bearing;
+    probe.viewSize = view;
+    double left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
+    bool centred = false;
+    for (const NavLonLat &p : fill) {
+        if (!finite(p))
+            continue;
+        if (!centred) {
+            probe.centre = coordinate(p);
+            centred = true;
+        }
+        const std::optional<QPointF> shown = probe.pointForCoordinate(coordinate(p));
+        if (!shown)
+            continue;
+        left = std::min(left, shown->x());
+        right = std::max(right, shown->x());
+        top = std::min(top, shown->y());
+        bottom = std::max(bottom, shown->y());
+    }
+    const double width = right - left, height = bottom - top;
+    if (!(width > 1e-9 || height > 1e-9))
+        return std::nullopt;
+    const double scale = std::min(
+        width > 1e-9 ? roomAcross / width : INFINITY, height > 1e-9 ? roomDown / height : INFINITY);
+    return std::clamp(kProbeZoom + std::log2(scale), kMinKeepZoom, kMaxKeepZoom);
+}
+
+std::optional<double> MapFraming::recentreZoom(
+    NavLonLat at, const NavFollow &follow, double bearing, QSizeF view, const NavEdgeInsets &insets)
+{
+    if (follow.fillsFreeArea)
+        return fillZoom(follow.keepInView, bearing, view, insets);
+    return keepZoom(at, follow.keepInView, bearing, view, insets, follow.topInsetFraction);
+}
+
+QPointF MapFraming::placePoint(QSizeF view, const NavEdgeInsets &insets)
+{
+    return { view.width() / 2, insets.freeArea(view).center().y() };
+}
+
 MapCamera MapFraming::following(
     MapCamera camera, NavLonLat at, const NavEdgeInsets &insets, double topInsetFraction)
 {
@@ -94,7 +148,7 @@ MapCamera MapFraming::centredInFreeArea(MapCamera camera, NavLonLat at, const Na
 {
     camera.pitch = 0;
     camera.centre = coordinate(at);
-    return camera.movedSoThat(coordinate(at), insets.freeArea(camera.viewSize).center());
+    return camera.movedSoThat(coordinate(at), placePoint(camera.viewSize, insets));
 }
 
 } // namespace qvn

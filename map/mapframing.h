@@ -3,6 +3,7 @@
 
 #include "core/types/navlonlat.h"
 #include "map/navedgeinsets.h"
+#include "map/navfollow.h"
 #include "platform/map/mapcamera.h"
 
 #include <QList>
@@ -26,6 +27,8 @@ struct MapFraming
     /// The zooms a follow that keeps points in view stays within.
     static constexpr double kMinKeepZoom = 17;
     static constexpr double kMaxKeepZoom = 19.8;
+    /// Room left between a box that fills the free area and the area's edges.
+    static constexpr double kFillMargin = 12;
 
     /// The padding a box is fitted into: the insets plus the margins.
     [[nodiscard]] static QMarginsF fitPadding(const NavEdgeInsets &insets);
@@ -43,13 +46,34 @@ struct MapFraming
     [[nodiscard]] static std::optional<double> keepZoom(NavLonLat at, const QList<NavLonLat> &keep,
         double bearing, QSizeF view, const NavEdgeInsets &insets, double topInsetFraction);
 
+    /// The zoom at which the box round `fill` (its points as the camera turned to `bearing`
+    /// degrees shows them) is as large as the free area less `kFillMargin` on every side, across
+    /// or down, whichever is reached first: a building's floor plan filling the screen wherever
+    /// in it the followed position stands. Clamped to [kMinKeepZoom, kMaxKeepZoom]; non-finite
+    /// points are left out. Nothing without two distinct points, a view size or a free area
+    /// larger than the margins.
+    [[nodiscard]] static std::optional<double> fillZoom(
+        const QList<NavLonLat> &fill, double bearing, QSizeF view, const NavEdgeInsets &insets);
+
+    /// The zoom a recentre of `follow` takes with `at` followed and the camera turned to
+    /// `bearing`: `fillZoom` of its `keepInView` when it fills the free area, else `keepZoom`.
+    /// Nothing when that gives none (the follow's own zoom then holds).
+    [[nodiscard]] static std::optional<double> recentreZoom(
+        NavLonLat at, const NavFollow &follow, double bearing, QSizeF view, const NavEdgeInsets &insets);
+
+    /// Where a place the camera is centred on shows: across, the view's middle (as
+    /// `followPoint`: the side columns are narrow floating controls, and a campus or a place
+    /// centred between them and the far edge would look pushed aside); down, the free area's
+    /// middle, clear of the bars and sheets above and below.
+    [[nodiscard]] static QPointF placePoint(QSizeF view, const NavEdgeInsets &insets);
+
     /// `camera` (its size, zoom and bearing kept, pitch 0) moved so that `at` shows at
     /// `followPoint`.
     [[nodiscard]] static map::MapCamera following(
         map::MapCamera camera, NavLonLat at, const NavEdgeInsets &insets, double topInsetFraction);
 
-    /// `camera` (its size, zoom and bearing kept, pitch 0) moved so that `at` shows in the middle
-    /// of the free area.
+    /// `camera` (its size, zoom and bearing kept, pitch 0) moved so that `at` shows at
+    /// `placePoint`.
     [[nodiscard]] static map::MapCamera centredInFreeArea(
         map::MapCamera camera, NavLonLat at, const NavEdgeInsets &insets);
 };

@@ -266,8 +266,8 @@ void MapKitCoordinator::followInFreeArea(
     MapCamera camera = m_map->camera();
     camera.bearing = bearing;
     if (recenter) {
-        const std::optional<double> keep = MapFraming::keepZoom(
-            at, follow.keepInView, bearing, camera.viewSize, insets, follow.topInsetFraction);
+        const std::optional<double> keep
+            = MapFraming::recentreZoom(at, follow, bearing, camera.viewSize, insets);
         if (keep)
             camera.zoom = *keep;
         else if (std::isfinite(follow.zoom))

@@ -281,8 +281,9 @@ void MapLibreCoordinator::applyCameraCommand(const NavCameraCommand &command)
     const MapCoordinate centre = NavMapOverlays::coordinate(command.center);
     // The place shows in the middle of what the chrome leaves free, not under a sheet.
     const NavEdgeInsets &insets = m_scene.edgeInsets();
+    // Across, the view's middle (`MapFraming::placePoint`): the side columns are narrow.
     if (!insets.isNull() && !command.topInsetFraction)
-        m_map->setContentInset({ insets.top, insets.left, insets.bottom, insets.right });
+        m_map->setContentInset({ insets.top, 0, insets.bottom, 0 });
     if (!command.bearing || command.fit)
         m_map->setCenterCoordinate(centre, command.zoom, command.animated);
     else
@@ -408,8 +409,7 @@ void MapLibreCoordinator::followMoveCamera(
         m_map->setContentInset(inset);
     double zoom = m_map->zoomLevel();
     if (recenter) {
-        const std::optional<double> keep
-            = MapFraming::keepZoom(at, follow.keepInView, bearing, size, insets, fraction);
+        const std::optional<double> keep = MapFraming::recentreZoom(at, follow, bearing, size, insets);
         if (keep)
             zoom = *keep;
         else if (std::isfinite(follow.zoom))

@@ -257,7 +257,7 @@ void MapLibreFloorStack::layoutPills()
             = vectormap::VectorCameraMath::pointForCoordinate(camera, centre, (slab.base + slab.top) / 2);
         ys.append(at ? at->y() : qQNaN());
     }
-    m_pills->place(slabs, FloorPillPlacement::wantedPositions(slabs, ys), *left, m_dark);
+    m_pills->place(slabs, FloorPillPlacement::wantedPositions(slabs, ys), ys, *left, m_dark);
 }
 
 void MapLibreFloorStack::removePills()

@@ -60,11 +60,13 @@ void appendPolygon(std::vector<StylePolygon> &polygons, const NavPolygon &polygo
 }
 
 /// Appends a feature of `geometry` and `properties` unless the geometry kept no part.
-void append(MapLibreSources::Features &features, mapstyle::StyleGeometry geometry, StyleProperties properties)
+void append(MapLibreSources::Features &features, mapstyle::StyleGeometry geometry, StyleProperties properties,
+    mapstyle::StyleValue id = {})
 {
     if (geometry.isEmpty())
         return;
     StyleFeature feature;
+    feature.id = std::move(id);
     feature.properties = std::move(properties);
     feature.geometry = std::move(geometry);
     features.push_back(std::move(feature));
@@ -143,8 +145,9 @@ MapLibreSources::Features MapLibreSources::buildings(const QList<NavBuildingShap
         if (b.name)
             entries.push_back({ QStringLiteral("name"), text(*b.name) });
         const StyleProperties properties(std::move(entries));
-        append(features, polygonsOf(b.polygons), properties);
-        append(features, pointOf(b.labelAt), properties);
+        // One id for both: the name point labels its outline, and its label stays inside it.
+        append(features, polygonsOf(b.polygons), properties, text(b.code));
+        append(features, pointOf(b.labelAt), properties, text(b.code));
     }
     return features;
 }

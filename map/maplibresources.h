@@ -21,7 +21,8 @@ namespace qvn {
 /// - "route" and "route-dim": one line per route line of at least two points, no properties;
 /// - "buildings": per building a polygon feature (when it has polygons) and always a point at
 ///   its label point, both with "code", "area", "sort" (minus the area, so larger buildings
-///   place their names first) and "name" when it has one.
+///   place their names first) and "name" when it has one, and the code as their feature id
+///   (the name point labels the outline of the same id: its label stays inside it).
 ///
 /// - "floorstack": per slab (bottom to top) its footprint polygon with "kind" ("current" or
 ///   "slab"), "color" (glow or slab colour), "base", "top", "level_id" and "name"; after the

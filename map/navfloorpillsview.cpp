@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "map/navfloorpillsview.h"
 
+#include "map/floorpillplacement.h"
 #include "map/logging.h"
 #include "ui/appfonts.h"
 #include "ui/themecolor.h"
@@ -32,6 +33,12 @@ Item {
     property real borderWidth: 0
     property real shadowOpacity: 0.12
     property font titleFont
+    // A leader to the pill's floor, when the pill sits away from it: the slab's point on the
+    // stack's edge is `leaderDx` right and `leaderDy` down from the pill's right middle.
+    property bool leader: false
+    property real leaderDx: 8
+    property real leaderDy: 0
+    property color leaderColor
     signal tapped(string levelId)
 
     Accessible.role: Accessible.Button
@@ -39,6 +46,26 @@ Item {
     Accessible.focusable: true
     Accessible.onPressAction: pill.tapped(pill.levelId)
 
+    Rectangle {
+        visible: pill.leader
+        x: pill.width
+        y: pill.height / 2 - height / 2
+        width: Math.sqrt(pill.leaderDx * pill.leaderDx + pill.leaderDy * pill.leaderDy)
+        height: 1.5
+        transformOrigin: Item.Left
+        rotation: Math.atan2(pill.leaderDy, pill.leaderDx) * 180 / Math.PI
+        antialiasing: true
+        color: pill.leaderColor
+    }
+    Rectangle {
+        visible: pill.leader
+        x: pill.width + pill.leaderDx - 2.5
+        y: pill.height / 2 + pill.leaderDy - 2.5
+        width: 5
+        height: 5
+        radius: 2.5
+        color: pill.leaderColor
+    }
     Repeater {
         model: 3
         Rectangle {
@@ -111,8 +138,8 @@ double NavFloorPillsView::pillWidth(const QString &title)
     return std::max(metrics.horizontalAdvance(title) + 14, 26.0);
 }
 
-void NavFloorPillsView::place(
-    const QList<NavFloorSlab> &slabs, const QMap<qsizetype, double> &wanted, double stackLeft, bool dark)
+void NavFloorPillsView::place(const QList<NavFloorSlab> &slabs, const QMap<qsizetype, double> &wanted,
+    const QList<double> &slabYs, double stackLeft, bool dark)
 {
     const auto token = [dark](ThemeColor::Token t) { return ThemeColor::resolve(t, dark); };
     QColor surface = token(ThemeColor::Token::surface);
@@ -139,6 +166,12 @@ void NavFloorPillsView::place(
         const double w = pillWidth(slab.name);
         pill->setPosition({ stackLeft - w - kGapToStack, y - kHeight / 2 });
         pill->setSize({ w, kHeight });
+        const double slabY = slabYs.value(it.key(), y);
+        const bool leader = std::isfinite(slabY) && FloorPillPlacement::needsLeader(y, slabY);
+        pill->setProperty("leader", leader);
+        pill->setProperty("leaderDx", kGapToStack);
+        pill->setProperty("leaderDy", leader ? slabY - y : 0.0);
+        pill->setProperty("leaderColor", token(ThemeColor::Token::accent));
     }
     const QStringList levels = m_pills.keys();
     for (const QString &level : levels) {

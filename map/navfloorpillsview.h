@@ -46,9 +46,11 @@ public:
     /// Shows a pill for every slab with a wanted position (slab index → the pill's centre y in
     /// this view's points) that lies less than 40 points outside the view, right-aligned
     /// `kGapToStack` points left of `stackLeft` (the stack's left edge on screen); pills of the
-    /// other levels are removed.
-    void place(
-        const QList<NavFloorSlab> &slabs, const QMap<qsizetype, double> &wanted, double stackLeft, bool dark);
+    /// other levels are removed. A pill further from its slab's y (`slabYs`, in list order) than
+    /// `FloorPillPlacement::needsLeader` allows draws a leader (1.5 points, `accent`, a 5-point
+    /// dot at the end) from its right middle to the stack's edge at that y.
+    void place(const QList<NavFloorSlab> &slabs, const QMap<qsizetype, double> &wanted,
+        const QList<double> &slabYs, double stackLeft, bool dark);
 
     /// The pill of a level (null when it has none); the levels that have a pill.
     [[nodiscard]] QQuickItem *pill(const QString &levelId) const { return m_pills.value(levelId); }

@@ -22,6 +22,9 @@ struct NavFollow
     /// free area around the followed position (`MapFraming::keepZoom`) instead of `zoom`, and a
     /// new list counts as a recentre.
     QList<NavLonLat> keepInView;
+    /// `keepInView` is a box (a building's size round the followed position) that a recentre
+    /// makes as large as the free area (`MapFraming::fillZoom`), rather than points kept inside it.
+    bool fillsFreeArea = false;
 
     friend bool operator==(const NavFollow &, const NavFollow &) = default;
 };

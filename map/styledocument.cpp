@@ -251,12 +251,15 @@ QJsonObject StyleDocument::document(Variant variant, const QUrl &tileBaseUrl)
             .maxzoom(17.9)
             .filter(geometryIs("Polygon"))
             .paint({ { "fill-color", accent }, { "fill-opacity", zoomFade(parchment ? 0.12 : 0.08) } }));
+    // Footpaths in the label's tone, which stands off land and lawn alike (the road casing's
+    // pale grey all but vanished on both), widening as the map nears.
     add(Layer("path", "line")
             .source("omt", "transportation")
             .minzoom(15)
             .filter(classIn({ "path", "track", "pedestrian" }))
-            .paint({ { "line-color", parchment ? ink : casing }, { "line-width", 1 },
-                { "line-dasharray", QJsonArray { 2, 2 } }, { "line-opacity", 0.7 } }));
+            .paint({ { "line-color", parchment ? ink : label },
+                { "line-width", linearZoom({ 15, 1, 17, 1.6, 19, 2.6 }) },
+                { "line-dasharray", QJsonArray { 2, 1.5 } }, { "line-opacity", parchment ? 0.7 : 0.55 } }));
     add(Layer("road-casing", "line")
             .source("omt", "transportation")
             .filter(classIn(minorRoads))

@@ -32,7 +32,8 @@ QList<NavLonLat> fillAround(NavLonLat at, const QList<NavPolygon> &polygons)
     if (!(minLon <= maxLon) || !std::isfinite(at.lon) || !std::isfinite(at.lat))
         return {};
     const double halfLon = (maxLon - minLon) / 2, halfLat = (maxLat - minLat) / 2;
-    return { { at.lon - halfLon, at.lat - halfLat }, { at.lon + halfLon, at.lat + halfLat } };
+    return { { at.lon - halfLon, at.lat - halfLat }, { at.lon + halfLon, at.lat - halfLat },
+        { at.lon + halfLon, at.lat + halfLat }, { at.lon - halfLon, at.lat + halfLat } };
 }
 
 NavFollow next(

@@ -29,9 +29,10 @@ inline constexpr double kBearingStep = 6;
 [[nodiscard]] NavFollow next(
     const std::optional<NavFollow> &current, double bearing, double modelZoom, bool recenter, QUuid freshId);
 
-/// Two corners of a box centred on `at` as large as the bounding box of `polygons`: a follow
-/// that keeps them in view (`NavFollow::keepInView`) shows the building the user is in filling
-/// the free area. Empty without a finite point.
+/// The four corners of a box centred on `at` as large as the bounding box of `polygons`: a
+/// follow that fills the free area with them (`NavFollow::fillsFreeArea`) shows the building
+/// the user is in at the scale where its floor plan fills the screen, however the map is turned.
+/// Empty without a finite point.
 [[nodiscard]] QList<NavLonLat> fillAround(NavLonLat at, const QList<NavPolygon> &polygons);
 
 /// 0 not following, 1 following north up, 2 following with the heading.

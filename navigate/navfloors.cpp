@@ -139,6 +139,9 @@ void NavFloors::refreshBuildingShapes()
     for (const VenueIndex::Building &building : m.venue().campusBuildings())
         shapes.append(buildingShape(building));
     m.scene().setBuildingShapes(shapes);
+    // A follow that began before the outlines were known fills the screen with the building now.
+    if (m.followState() != 0)
+        m.updateBrowseFollow(false);
 }
 
 NavBuildingShape NavFloors::buildingShape(const VenueIndex::Building &building) const

@@ -120,8 +120,12 @@ void NavFollowing::updateBrowseFollow(bool recenter)
     }
     const std::optional<NavFollow> &current = m.scene().follow();
     NavFollow next = browsefollow::next(current, bearing, m.zoom(), recenter, QUuid::createUuid());
-    if (recenter || !current)
+    // Also while the building's outline is still missing (the locate came before the venue
+    // loaded): the camera would otherwise keep the follow's plain zoom until the next recentre.
+    if (recenter || !current || current->keepInView.isEmpty()) {
         next.keepInView = buildingFill(*m.currentPosition());
+        next.fillsFreeArea = !next.keepInView.isEmpty();
+    }
     if (current && *current == next)
         return;
     m.scene().setFollow(next);

@@ -29,16 +29,37 @@ private slots:
         QCOMPARE(y, (QMap<qsizetype, double> { { 0, 309 }, { 1, 290 }, { 2, 271 } }));
     }
 
-    void aSlabThatWouldMoveTooFarGetsNoPill()
+    /// Floors drawn closer than a pill's height still each get a pill: the pills stack 19
+    /// points apart from the current floor outwards, and those moved more than 15 points from
+    /// their floor are drawn with a leader to it (the main building's top floor went without a
+    /// pill before).
+    void everyFloorGetsAPill_data()
     {
-        // Four floors squeezed into 12 points: the anchor (middle, no current floor) and the
-        // nearest neighbours are placed; the outer floors would have to move more than 15.
+        QTest::addColumn<int>("current");
+        QTest::addColumn<QList<double>>("ys");
+        QTest::addColumn<QList<double>>("pills");
+        QTest::addColumn<QList<bool>>("leaders");
+        QTest::newRow("three above, 13.5 apart")
+            << 1 << QList<double> { 320, 300, 286.5, 273, 259.5 } << QList<double> { 320, 300, 281, 262, 243 }
+            << QList<bool> { false, false, false, false, true };
+        QTest::newRow("four squeezed into 12, no current floor")
+            << -1 << QList<double> { 306, 302, 298, 294 } << QList<double> { 336, 317, 298, 279 }
+            << QList<bool> { true, false, false, false };
+        QTest::newRow("far apart: beside their floors")
+            << 0 << QList<double> { 400, 350, 300 } << QList<double> { 400, 350, 300 }
+            << QList<bool> { false, false, false };
+    }
+    void everyFloorGetsAPill()
+    {
+        QFETCH(int, current);
+        QFETCH(QList<double>, ys);
+        QFETCH(QList<double>, pills);
+        QFETCH(QList<bool>, leaders);
         const QMap<qsizetype, double> y
-            = FloorPillPlacement::wantedPositions(slabs(4, -1), { 306, 302, 298, 294 });
-        QCOMPARE(y.value(2), 298.0);
-        QCOMPARE(y.value(3), 279.0); // moved exactly the most it may
-        QCOMPARE(y.value(1), 317.0);
-        QVERIFY(!y.contains(0));
+            = FloorPillPlacement::wantedPositions(slabs(int(ys.size()), current), ys);
+        QCOMPARE(y.values(), pills);
+        for (qsizetype i = 0; i < ys.size(); ++i)
+            QCOMPARE(FloorPillPlacement::needsLeader(y.value(i), ys[i]), leaders[i]);
     }
 
     void unusableInputPlacesNothing()
@@ -47,9 +68,10 @@ private slots:
         QVERIFY(FloorPillPlacement::wantedPositions(slabs(3, 1), { 300, 290 }).isEmpty());
     }
 
-    /// Any slabs and heights: placed pills keep 19 points apart in list order and none is more
-    /// than 15 points from its slab; the anchor is always placed where its slab is.
-    void placedPillsNeverOverlapNorStray()
+    /// Any slabs and heights: every slab gets a pill, pills keep 19 points apart in list order,
+    /// the anchor's sits where its slab is, and a pill moves off its slab only as far as the
+    /// spacing needs (towards the outside, never past its slab towards the anchor).
+    void pillsNeverOverlapAndMoveOnlyAsFarAsNeeded()
     {
         std::mt19937 random(11);
         for (int round = 0; round < 2000; ++round) {
@@ -63,16 +85,19 @@ private slots:
             }
             const QMap<qsizetype, double> placed
                 = FloorPillPlacement::wantedPositions(slabs(count, current), ys);
+            QCOMPARE(placed.size(), qsizetype(count));
             const qsizetype anchor = current >= 0 ? current : count / 2;
             QCOMPARE(placed.value(anchor, -1e9), ys[anchor]);
-            double previous = 0;
-            bool first = true;
-            for (auto it = placed.constBegin(); it != placed.constEnd(); ++it) {
-                QVERIFY(std::abs(it.value() - ys[it.key()]) <= 15 + 1e-9);
-                if (!first)
-                    QVERIFY2(previous - it.value() >= 19 - 1e-9, qPrintable(QString::number(round)));
-                previous = it.value();
-                first = false;
+            const QString where = QString::number(round);
+            for (qsizetype i = 1; i < count; ++i)
+                QVERIFY2(placed[i - 1] - placed[i] >= 19 - 1e-9, qPrintable(where));
+            for (qsizetype i = 0; i < count; ++i) {
+                if (i == anchor || std::abs(placed[i] - ys[i]) < 1e-9)
+                    continue;
+                // Moved: then exactly one gap from its neighbour towards the anchor, outwards.
+                const qsizetype inner = i > anchor ? i - 1 : i + 1;
+                QVERIFY2(std::abs(std::abs(placed[inner] - placed[i]) - 19) < 1e-9, qPrintable(where));
+                QVERIFY2(i > anchor ? placed[i] < ys[i] : placed[i] > ys[i], qPrintable(where));
             }
         }
     }

@@ -232,21 +232,85 @@ private slots:
         QCOMPARE(MapFraming::keepZoom(kAt, { kAt }, 0, kView, none, 0), MapFraming::kMaxKeepZoom);
     }
 
-    /// Arrival's and a picked place's camera shows the place in the middle of the free area,
-    /// clear of the sheet.
+    /// A place the camera centres on (the campus when browsing, arrival's destination, a picked
+    /// room) shows half way down the free area, clear of the bars and sheets, and across in the
+    /// view's middle: a narrow column of controls at one side does not push it aside.
+    void placeShowsInTheFreeArea_data()
+    {
+        QTest::addColumn<QList<QRectF>>("chrome");
+        QTest::newRow("browse") << QList<QRectF> { kSearchBar, kChips, kBrowseControls };
+        QTest::newRow("detail sheet") << QList<QRectF> { kSearchBar, kChips, kDetailSheet };
+        QTest::newRow("browse panel")
+            << QList<QRectF> { kSearchBar, kChips, kBrowseControls, QRectF(0, 500, 390, 344) };
+    }
     void placeShowsInTheFreeArea()
     {
-        const QList<QRectF> chrome { kSearchBar, kChips, kDetailSheet };
+        QFETCH(QList<QRectF>, chrome);
         const NavEdgeInsets insets = NavEdgeInsets::fromChrome(kView, chrome);
         MapCamera camera;
         camera.viewSize = kView;
-        camera.zoom = 19.2;
-        const NavLonLat destination = offset(300, -200);
-        camera = MapFraming::centredInFreeArea(camera, destination, insets);
-        const QPointF p = shown(camera, destination);
-        QVERIFY2(QLineF(p, insets.freeArea(kView).center()).length() < 0.01, qPrintable(where(p)));
+        camera.zoom = 16.8;
+        const NavLonLat campus = offset(300, -200);
+        camera = MapFraming::centredInFreeArea(camera, campus, insets);
+        const QPointF p = shown(camera, campus);
+        const QRectF free = insets.freeArea(kView);
+        QVERIFY2(std::abs(p.x() - kView.width() / 2) < 0.01, qPrintable(where(p)));
+        QVERIFY2(std::abs(p.y() - free.center().y()) < 0.01, qPrintable(where(p)));
         for (const QRectF &c : chrome)
             QVERIFY2(!c.contains(p), qPrintable(where(p)));
+    }
+
+    /// A building's box round the user is drawn as large as the free area allows, across or
+    /// down, whichever it reaches first, and however the map is turned.
+    void fillZoomFillsTheFreeArea_data()
+    {
+        QTest::addColumn<QList<QRectF>>("chrome");
+        QTest::addColumn<double>("bearing");
+        QTest::addColumn<double>("east"); // the box's size in metres
+        QTest::addColumn<double>("north");
+        const QList<QRectF> browse { kSearchBar, kChips, kBrowseControls };
+        QTest::newRow("wide building, north up") << browse << 0.0 << 100.0 << 60.0;
+        QTest::newRow("wide building, turned") << browse << 90.0 << 100.0 << 60.0;
+        QTest::newRow("tall building above a sheet")
+            << QList<QRectF> { kSearchBar, kChips, kDetailSheet } << 0.0 << 40.0 << 120.0;
+    }
+    void fillZoomFillsTheFreeArea()
+    {
+        QFETCH(QList<QRectF>, chrome);
+        QFETCH(double, bearing);
+        QFETCH(double, east);
+        QFETCH(double, north);
+        const NavEdgeInsets insets = NavEdgeInsets::fromChrome(kView, chrome);
+        const QList<NavLonLat> box { offset(-east / 2, -north / 2), offset(east / 2, -north / 2),
+            offset(east / 2, north / 2), offset(-east / 2, north / 2) };
+        const std::optional<double> zoom = MapFraming::fillZoom(box, bearing, kView, insets);
+        QVERIFY(zoom);
+        MapCamera camera;
+        camera.viewSize = kView;
+        camera.zoom = *zoom;
+        camera.bearing = bearing;
+        camera = MapFraming::centredInFreeArea(camera, kAt, insets);
+        double left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
+        for (const NavLonLat &corner : box) {
+            const QPointF p = shown(camera, corner);
+            left = std::min(left, p.x());
+            right = std::max(right, p.x());
+            top = std::min(top, p.y());
+            bottom = std::max(bottom, p.y());
+        }
+        const QRectF free = insets.freeArea(kView);
+        const double across = free.width() - 2 * MapFraming::kFillMargin;
+        const double down = free.height() - 2 * MapFraming::kFillMargin;
+        // Never larger than the free area, and filling it one way.
+        QVERIFY2(right - left <= across + 0.5 && bottom - top <= down + 0.5,
+            qPrintable(QStringLiteral("%1 x %2").arg(right - left).arg(bottom - top)));
+        QVERIFY2(std::abs(right - left - across) < 0.5 || std::abs(bottom - top - down) < 0.5,
+            qPrintable(QStringLiteral("%1 x %2").arg(right - left).arg(bottom - top)));
+        // The same box fills the same way whatever point of it is followed.
+        QCOMPARE(MapFraming::recentreZoom(
+                     offset(30, 10), NavFollow { bearing, 18.2, 0, {}, box, true }, bearing, kView, insets),
+            zoom);
+        QVERIFY(!MapFraming::fillZoom({ kAt }, bearing, kView, insets));
     }
 };
 

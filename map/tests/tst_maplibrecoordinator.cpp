@@ -27,6 +27,7 @@ using Features = QList<VectorFeature>;
 Q_DECLARE_METATYPE(SceneEdit)
 Q_DECLARE_METATYPE(Features)
 Q_DECLARE_METATYPE(NavCameraCommand)
+Q_DECLARE_METATYPE(NavEdgeInsets)
 
 namespace {
 
@@ -528,6 +529,31 @@ private slots:
             const std::optional<QPointF> at = view->pointForCoordinate(NavMapOverlays::coordinate(p));
             QVERIFY(at && browse.freeArea(view->viewSize()).contains(*at));
         }
+    }
+
+    /// A centring command (the campus when browsing, a picked place) shows its centre half way
+    /// down the free area and across in the view's middle, whatever columns stand at the sides.
+    void aCentredPlaceShowsInTheViewsMiddle_data()
+    {
+        QTest::addColumn<NavEdgeInsets>("insets");
+        QTest::newRow("browse") << NavEdgeInsets { 106, 0, 0, 90 };
+        QTest::newRow("browse with a panel") << NavEdgeInsets { 106, 0, 344, 90 };
+        QTest::newRow("a column at the left") << NavEdgeInsets { 106, 70, 74, 0 };
+    }
+    void aCentredPlaceShowsInTheViewsMiddle()
+    {
+        QFETCH(NavEdgeInsets, insets);
+        view->setViewSize({ 390, 844 });
+        attach();
+        scene->setEdgeInsets(insets);
+        const NavLonLat place = offset(40, -30);
+        scene->setCamera(NavCameraCommand { QUuid::createUuid(), place, 16.8, false, {}, {}, {} });
+        pass();
+        const std::optional<QPointF> at = view->pointForCoordinate(NavMapOverlays::coordinate(place));
+        QVERIFY(at);
+        QVERIFY2(QLineF(*at, MapFraming::placePoint(view->viewSize(), insets)).length() < 0.5,
+            qPrintable(QStringLiteral("%1, %2").arg(at->x()).arg(at->y())));
+        QVERIFY(std::abs(at->x() - 195) < 0.5);
     }
 
     /// While the floor stack is up its camera stays, however the followed user walks; once it

@@ -282,6 +282,37 @@ private slots:
         QCOMPARE_GE(current->y() - pill("L2")->y(), 19.0);
     }
 
+    /// A stack of thin floors drawn close together (six storeys 1.2 m apart): every floor still
+    /// has its pill, 19 points apart; those that had to move more than 15 points off their floor
+    /// draw a leader that ends at the stack's edge where their floor is drawn.
+    void thinFloorsEachGetAPillWithALeaderWhereFar()
+    {
+        QList<NavFloorSlab> slabs;
+        for (int i = 0; i < 6; ++i)
+            slabs.append({ QStringLiteral("L%1").arg(i), QString::number(i), i * 1.2, i * 1.2 + 1, i == 0 });
+        show(slabs);
+        const map::MapCamera camera = m_view->mapCamera();
+        QCOMPARE(m_stack->pills()->levelIds().size(), 6);
+        int leaders = 0;
+        for (const NavFloorSlab &slab : slabs) {
+            QQuickItem *p = pill(slab.levelId);
+            QVERIFY(p);
+            const double slabY = vectormap::VectorCameraMath::pointForCoordinate(
+                camera, { kCentre.lat, kCentre.lon }, (slab.base + slab.top) / 2)
+                                     ->y();
+            const double pillY = p->y() + p->height() / 2;
+            const bool leader = p->property("leader").toBool();
+            QCOMPARE(leader, std::abs(pillY - slabY) > 15);
+            if (!leader)
+                continue;
+            ++leaders;
+            // The leader's end: the pill's right middle moved by its offsets.
+            QCOMPARE_LE(std::abs(pillY + p->property("leaderDy").toDouble() - slabY), 1e-6);
+            QCOMPARE(p->property("leaderDx").toDouble(), NavFloorPillsView::kGapToStack);
+        }
+        QVERIFY(leaders > 0);
+    }
+
     void pillColoursFollowTheAppearance_data()
     {
         QTest::addColumn<bool>("dark");

@@ -4,6 +4,7 @@
 // folder that cannot be written, a stale file that must not be loaded).
 #include "map/styledocument.h"
 #include "platform/mapstyle/styledocument.h"
+#include "platform/vectormap/vectorpaint.h"
 #include "ui/themestore.h"
 
 #include <QJsonDocument>
@@ -227,6 +228,52 @@ private slots:
         QFETCH(QString, value);
         const QJsonObject found = ::layer(StyleDocument::document(variant, kTiles), layer);
         QCOMPARE(found[group][property].toString(), value);
+    }
+
+    /// Footpaths show at the browse zoom in every look: drawn at least a point and a half wide in
+    /// a colour that stands off both the land and the lawns they cross.
+    void footpathsShowAtTheBrowseZoom_data()
+    {
+        QTest::addColumn<Variant>("variant");
+        for (Variant v : kAll)
+            QTest::addRow("%s", qPrintable(StyleDocument::rawValue(v))) << v;
+    }
+    void footpathsShowAtTheBrowseZoom()
+    {
+        QFETCH(Variant, variant);
+        using vectormap::VectorPaint;
+        constexpr double kBrowseZoom = 16.8;
+        const mapstyle::StyleDocument style
+            = mapstyle::StyleDocument::fromJson(StyleDocument::document(variant, kTiles));
+        const mapstyle::StyleLayer *path = style.layer(u"path");
+        const mapstyle::StyleLayer *land = style.layer(u"background");
+        const mapstyle::StyleLayer *park = style.layer(u"park");
+        QVERIFY(path && land && park);
+        QVERIFY(path->minzoom <= kBrowseZoom);
+        QVERIFY(VectorPaint::number(*path, u"line-width", nullptr, kBrowseZoom, 0) >= 1.5);
+        const auto over = [](map::MapColor top, double alpha, map::MapColor under) {
+            return map::MapColor { float(top.red * alpha + under.red * (1 - alpha)),
+                float(top.green * alpha + under.green * (1 - alpha)),
+                float(top.blue * alpha + under.blue * (1 - alpha)), 1.0f };
+        };
+        const auto luminance = [](map::MapColor c) {
+            const auto lin
+                = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * lin(c.red) + 0.7152 * lin(c.green) + 0.0722 * lin(c.blue);
+        };
+        const auto contrast = [&](map::MapColor a, map::MapColor b) {
+            const double la = luminance(a), lb = luminance(b);
+            return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+        };
+        const map::MapColor ground = VectorPaint::color(*land, u"background-color", nullptr, kBrowseZoom, {});
+        const map::MapColor lawn = over(VectorPaint::color(*park, u"fill-color", nullptr, kBrowseZoom, {}),
+            VectorPaint::number(*park, u"fill-opacity", nullptr, kBrowseZoom, 1), ground);
+        const map::MapColor line = VectorPaint::color(*path, u"line-color", nullptr, kBrowseZoom, {});
+        const double opacity = VectorPaint::number(*path, u"line-opacity", nullptr, kBrowseZoom, 1);
+        for (const map::MapColor under : { ground, lawn }) {
+            const double c = contrast(over(line, opacity, under), under);
+            QVERIFY2(c >= 1.8, qPrintable(QString::number(c)));
+        }
     }
 
     void parchmentDifferences()

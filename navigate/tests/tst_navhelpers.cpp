@@ -200,11 +200,14 @@ private slots:
         const NavRing ring { { 8.0, 47.0 }, { 8.002, 47.0 }, { 8.002, 47.001 }, { 8.0, 47.001 } };
         const NavLonLat user { 8.0015, 47.0002 };
         const QList<NavLonLat> box = browsefollow::fillAround(user, { NavPolygon { ring } });
-        QCOMPARE(box.size(), 2);
+        QCOMPARE(box.size(), 4);
         QVERIFY(std::abs(box[0].lon - (user.lon - 0.001)) < 1e-12
-            && std::abs(box[1].lon - (user.lon + 0.001)) < 1e-12);
+            && std::abs(box[2].lon - (user.lon + 0.001)) < 1e-12);
         QVERIFY(std::abs(box[0].lat - (user.lat - 0.0005)) < 1e-12
-            && std::abs(box[1].lat - (user.lat + 0.0005)) < 1e-12);
+            && std::abs(box[2].lat - (user.lat + 0.0005)) < 1e-12);
+        // All four corners, so a turned map still sees the whole box.
+        QCOMPARE(box[1], (NavLonLat { box[2].lon, box[0].lat }));
+        QCOMPARE(box[3], (NavLonLat { box[0].lon, box[2].lat }));
         QVERIFY(browsefollow::fillAround(user, {}).isEmpty());
         QVERIFY(browsefollow::fillAround({ NAN, 47 }, { NavPolygon { ring } }).isEmpty());
     }

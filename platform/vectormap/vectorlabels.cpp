@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace qvn::vectormap {
 
@@ -213,6 +214,45 @@ QPointF anchorShift(const QString &anchor, QSizeF size)
     return shift;
 }
 
+/// A feature id as a lookup key: texts and numbers (a number and its text are different ids);
+/// nothing for a feature without one.
+std::optional<QString> idKey(const mapstyle::StyleValue &id)
+{
+    if (id.kind() == mapstyle::StyleValue::Kind::string)
+        return QLatin1Char('s') + id.toString();
+    if (id.kind() == mapstyle::StyleValue::Kind::number)
+        return QLatin1Char('n') + QString::number(id.toNumber(), 'g', 17);
+    return std::nullopt;
+}
+
+/// The outer rings of a source's polygon features by id: a point feature with the same id is
+/// that polygon's label point (a building's name), and its label stays inside the ring that
+/// holds the point (else the first).
+QHash<QString, std::vector<const mapstyle::StyleLine *>> ringsById(const std::vector<StyleFeature> &features)
+{
+    QHash<QString, std::vector<const mapstyle::StyleLine *>> rings;
+    for (const StyleFeature &f : features) {
+        if (f.geometry.type != StyleGeometryType::polygon)
+            continue;
+        const std::optional<QString> key = idKey(f.id);
+        if (!key)
+            continue;
+        for (const mapstyle::StylePolygon &polygon : f.geometry.polygons)
+            if (!polygon.empty())
+                rings[*key].push_back(&polygon.front());
+    }
+    return rings;
+}
+
+bool ringHolds(const mapstyle::StyleLine &ring, const mapstyle::StylePoint &p)
+{
+    QPolygonF polygon;
+    polygon.reserve(qsizetype(ring.size()));
+    for (const mapstyle::StylePoint &q : ring)
+        polygon.append(QPointF(q.x, q.y));
+    return polygon.containsPoint(QPointF(p.x, p.y), Qt::OddEvenFill);
+}
+
 } // namespace
 
 std::vector<VectorLabelSource> VectorLabels::sources(
@@ -223,6 +263,7 @@ std::vector<VectorLabelSource> VectorLabels::sources(
         return out;
     const bool alongLine = VectorPaint::text(layer, u"symbol-placement", nullptr, zoom) == u"line";
     VectorLayerPaint paint(layer, zoom);
+    const QHash<QString, std::vector<const mapstyle::StyleLine *>> labelledRings = ringsById(features);
     for (const StyleFeature &f : features) {
         if (!layer.passes(f, zoom))
             continue;
@@ -255,6 +296,18 @@ std::vector<VectorLabelSource> VectorLabels::sources(
         const mapstyle::StyleGeometry &g = f.geometry;
         if (g.type == StyleGeometryType::point && !g.points.empty()) {
             s.anchor = { g.points.front().y, g.points.front().x };
+            if (const std::optional<QString> key = idKey(f.id)) {
+                if (const auto found = labelledRings.constFind(*key); found != labelledRings.cend()) {
+                    const mapstyle::StyleLine *ring = found->front();
+                    for (const mapstyle::StyleLine *candidate : *found)
+                        if (ringHolds(*candidate, g.points.front())) {
+                            ring = candidate;
+                            break;
+                        }
+                    for (const mapstyle::StylePoint &p : *ring)
+                        s.area.push_back({ p.y, p.x });
+                }
+            }
         } else if (g.type == StyleGeometryType::polygon && !g.polygons.empty()
             && !g.polygons.front().empty()) {
             s.anchor = ringMiddle(g.polygons.front().front());

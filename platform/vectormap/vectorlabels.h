@@ -55,7 +55,9 @@ struct VectorLabelSource
     std::vector<map::MapCoordinate> line; ///< the line followed, when `alongLine`
     map::MapCoordinate anchor; ///< the point, else
     /// A polygon's outer ring: its label shows only where the whole label fits inside it (a
-    /// room's name never spills over its walls); empty for points and lines.
+    /// room's name never spills over its walls). A point whose feature id a polygon feature of
+    /// the same source shares labels that polygon (a building's name point): the ring holding
+    /// it, else the polygon's first. Empty for other points and for lines.
     std::vector<map::MapCoordinate> area;
     double padding = 2;
     double sortKey = 0;
@@ -87,8 +89,9 @@ struct VectorPlacedLabel
 /// placement (layers top-most first, each layer's labels by "symbol-sort-key"; a label shows
 /// only where it overlaps no label placed before it, unless it allows overlap; a polygon's label
 /// only where it fits inside the polygon on screen, else its first line alone where that fits,
-/// else none). A line break in "text-field" always starts a new line. Labels along a
-/// line go on the longest segment on screen the text fits, turned to it and kept upright.
+/// else none; a point sharing its feature id with a polygon is that polygon's label). A line break in
+/// "text-field" always starts a new line. Labels along a line go on the longest segment on screen the text
+/// fits, turned to it and kept upright.
 struct VectorLabels
 {
     /// Every label of the layer's features (whether the layer shows is the caller's question).

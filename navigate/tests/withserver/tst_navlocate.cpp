@@ -244,6 +244,51 @@ private slots:
         QCOMPARE(m.levelIdText(), QStringLiteral("QHV.TWO.1"));
     }
 
+    /// Locating indoors follows at the scale where the building fills the free area; a locate
+    /// made before the building outlines were there takes them up once they come, rather than
+    /// keeping the plain follow zoom (the screen would then frame the same state differently
+    /// depending on what loaded first).
+    void followFillsWithTheBuilding_data()
+    {
+        QTest::addColumn<bool>("outlinesLate");
+        QTest::newRow("outlines known") << false;
+        QTest::newRow("outlines after the locate") << true;
+    }
+    void followFillsWithTheBuilding()
+    {
+        QFETCH(bool, outlinesLate);
+        NavEnv env(NavEnv::Venue::campus);
+        QVERIFY(env.start());
+        NavigateModel &m = *env.model;
+        const QList<NavBuildingShape> shapes = env.scene().buildingShapes();
+        const auto main = std::find_if(
+            shapes.begin(), shapes.end(), [](const NavBuildingShape &b) { return b.code == u"HG"; });
+        QVERIFY(main != shapes.end() && !main->polygons.isEmpty());
+        const NavLonLat at = main->labelAt;
+        env.position(at.lon, at.lat, QStringLiteral("QHV.HG.E"), QStringLiteral("HG"));
+        m.handleLocationUpdate();
+        if (outlinesLate)
+            env.scene().setBuildingShapes({});
+        m.locateMe();
+        QVERIFY(m.liveTrack().isLive());
+        QVERIFY(env.scene().follow());
+        if (outlinesLate) {
+            QVERIFY(env.scene().follow()->keepInView.isEmpty());
+            m.refreshBuildingShapes();
+        }
+        const NavFollow follow = *env.scene().follow();
+        QVERIFY(follow.fillsFreeArea);
+        QCOMPARE(follow.keepInView.size(), 4);
+        // The box is the building's size, centred on the user.
+        double east = -INFINITY, west = INFINITY;
+        for (const NavLonLat &corner : follow.keepInView) {
+            east = std::max(east, corner.lon);
+            west = std::min(west, corner.lon);
+        }
+        QVERIFY(std::abs((east + west) / 2 - at.lon) < 1e-9);
+        QVERIFY(east - west > 1e-4);
+    }
+
     void livePausedByPosition_data()
     {
         QTest::addColumn<bool>("route");

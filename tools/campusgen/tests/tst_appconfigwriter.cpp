@@ -38,8 +38,6 @@ private slots:
                 return e.building == u"HG" && std::abs(e.pos.lon - config.defaultBuildingPoint->lon) < 1e-7
                     && std::abs(e.pos.lat - config.defaultBuildingPoint->lat) < 1e-7;
             }));
-        QCOMPARE(config.campusCentre.lon, model.info().origin.lon);
-        QCOMPARE(config.campusCentre.lat, model.info().origin.lat);
         // Every building, path and entrance lies in the box, so walks between buildings count
         // as on campus.
         QVERIFY(config.campusBoundingBox());
@@ -48,6 +46,10 @@ private slots:
             QVERIFY2(box.contains(node.pos.lon, node.pos.lat), qPrintable(QString::number(node.id)));
         QVERIFY(!box.contains(box.minLon - 0.001, box.minLat));
         QVERIFY(box.maxLon - box.minLon < 0.05 && box.maxLat - box.minLat < 0.05); // a campus, not a city
+        // The map opens on the campus's middle, where its buildings and lawns are centred on
+        // screen, not on the frame's origin at one side.
+        QVERIFY(std::abs(config.campusCentre.lon - (box.minLon + box.maxLon) / 2) < 2e-7);
+        QVERIFY(std::abs(config.campusCentre.lat - (box.minLat + box.maxLat) / 2) < 2e-7);
         QCOMPARE(config.campusBuildingCodes, (QStringList { "FO", "HG", "NW" }));
         // The search's example is a room of this campus.
         QCOMPARE(config.sampleRoomCode, QStringLiteral("HG 3.04"));

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 // app-config.ini: the app's configuration keys for the sample campus (the building shown
-// first and its entrance, where the map opens, the campus's bounding box, the building codes of timetable
-// screenshots and the room code the search suggests), in the format of the app's "config.ini".
-// scripts/run-demo copies it into the program's private config folder; tests pass its keys to
+// first and its entrance, where the map opens (the campus's middle), the campus's bounding box, the building
+// codes of timetable screenshots and the room code the search suggests), in the format of the app's
+// "config.ini". scripts/run-demo copies it into the program's private config folder; tests pass its keys to
 // AppConfig::make.
 #include "core/appconfig.h"
 #include "tools/campusgen/campuswriter.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -15,31 +16,56 @@ using namespace qvn::campus;
 
 constexpr double kBoxMarginM = 30; // paths and lawns just beyond the outermost node still count
 
-/// "minLon,minLat,maxLon,maxLat" around every building outline and walk-graph node (the
-/// outdoor paths included), widened by the margin; empty for a campus without nodes.
-QByteArray boundingBox(const CampusModel &model)
+/// The campus in the frame's metres: every building outline and walk-graph node (the outdoor
+/// paths included).
+struct CampusExtent
 {
     double minX = 0, minY = 0, maxX = 0, maxY = 0;
-    bool any = false;
+};
+
+std::optional<CampusExtent> campusExtent(const CampusModel &model)
+{
+    std::optional<CampusExtent> extent;
     const auto add = [&](qvn::NavLonLat p) {
         const CampusXY xy = model.frame().toXY(p);
-        minX = any ? std::min(minX, xy.x) : xy.x;
-        minY = any ? std::min(minY, xy.y) : xy.y;
-        maxX = any ? std::max(maxX, xy.x) : xy.x;
-        maxY = any ? std::max(maxY, xy.y) : xy.y;
-        any = true;
+        if (!extent) {
+            extent = CampusExtent { xy.x, xy.y, xy.x, xy.y };
+            return;
+        }
+        extent->minX = std::min(extent->minX, xy.x);
+        extent->minY = std::min(extent->minY, xy.y);
+        extent->maxX = std::max(extent->maxX, xy.x);
+        extent->maxY = std::max(extent->maxY, xy.y);
     };
     for (const CampusBuilding &b : model.buildings())
         for (const qvn::NavLonLat &p : b.footprint)
             add(p);
     for (const CampusNode &n : model.nodes())
         add(n.pos);
-    if (!any)
-        return {};
-    const qvn::NavLonLat low = model.frame().toLonLat({ minX - kBoxMarginM, minY - kBoxMarginM });
-    const qvn::NavLonLat high = model.frame().toLonLat({ maxX + kBoxMarginM, maxY + kBoxMarginM });
-    return QByteArray::number(low.lon, 'f', 7) + ',' + QByteArray::number(low.lat, 'f', 7) + ','
-        + QByteArray::number(high.lon, 'f', 7) + ',' + QByteArray::number(high.lat, 'f', 7);
+    return extent;
+}
+
+QByteArray lonLatText(qvn::NavLonLat p)
+{
+    return QByteArray::number(p.lon, 'f', 7) + ',' + QByteArray::number(p.lat, 'f', 7);
+}
+
+/// "minLon,minLat,maxLon,maxLat" round the campus, widened by the margin.
+QByteArray boundingBox(const CampusModel &model, const CampusExtent &extent)
+{
+    const qvn::NavLonLat low
+        = model.frame().toLonLat({ extent.minX - kBoxMarginM, extent.minY - kBoxMarginM });
+    const qvn::NavLonLat high
+        = model.frame().toLonLat({ extent.maxX + kBoxMarginM, extent.maxY + kBoxMarginM });
+    return lonLatText(low) + ',' + lonLatText(high);
+}
+
+/// Where the map opens: the middle of the campus, so that its buildings and lawns sit in the
+/// middle of the screen (the frame's origin
+/// lies off to one side of it).
+qvn::NavLonLat campusMiddle(const CampusModel &model, const CampusExtent &extent)
+{
+    return model.frame().toLonLat({ (extent.minX + extent.maxX) / 2, (extent.minY + extent.maxY) / 2 });
 }
 
 /// The room code the search suggests: the app's built-in example when the campus has that
@@ -79,10 +105,10 @@ bool writeAppConfig(const CampusModel &model, const QString &outDir, QString *er
             + QByteArray::number(entrance.pos.lat, 'f', 7) + "\"\n";
         break;
     }
-    bytes += "QVNCampusCentre=\"" + QByteArray::number(origin.lon, 'f', 7) + ','
-        + QByteArray::number(origin.lat, 'f', 7) + "\"\n";
-    if (const QByteArray box = boundingBox(model); !box.isEmpty())
-        bytes += "QVNCampusBoundingBox=\"" + box + "\"\n";
+    const std::optional<CampusExtent> extent = campusExtent(model);
+    bytes += "QVNCampusCentre=\"" + lonLatText(extent ? campusMiddle(model, *extent) : origin) + "\"\n";
+    if (extent)
+        bytes += "QVNCampusBoundingBox=\"" + boundingBox(model, *extent) + "\"\n";
     // The building codes a timetable screenshot's room codes begin with, at most 13.
     codes.sort();
     bytes += "QVNCampusBuildingCodes=\"" + codes.mid(0, 13).join(u',').toUtf8() + "\"\n";
