@@ -30,6 +30,19 @@ double growth(double offset, double roomBefore, double roomAfter)
     return offset > 0 ? roomAfter / offset : roomBefore / -offset;
 }
 
+/// Offsets and extents are measured on a camera at this zoom: at any other they scale by
+/// 2^(zoom difference).
+constexpr double kProbeZoom = 18;
+
+MapCamera probeCamera(double bearing, QSizeF view)
+{
+    MapCamera probe;
+    probe.zoom = kProbeZoom;
+    probe.bearing = bearing;
+    probe.viewSize = view;
+    return probe;
+}
+
 } // namespace
 
 QMarginsF MapFraming::fitPadding(const NavEdgeInsets &insets)
@@ -57,13 +70,7 @@ std::optional<double> MapFraming::keepZoom(NavLonLat at, const QList<NavLonLat> 
     const double down = free.bottom() - kMarginBottom - focus.y();
     if (left <= 0 || right <= 0 || up <= 0 || down <= 0)
         return std::nullopt;
-    // Offsets measured at one zoom scale by 2^(zoom difference) at any other.
-    constexpr double kProbeZoom = 18;
-    MapCamera probe;
-    probe.zoom = kProbeZoom;
-    probe.bearing = bearing;
-    probe.viewSize = view;
-    probe = following(probe, at, insets, topInsetFraction);
+    const MapCamera probe = following(probeCamera(bearing, view), at, insets, topInsetFraction);
     double scale = INFINITY;
     bool any = false;
     for (const NavLonLat &p : keep) {
@@ -92,12 +99,7 @@ std::optional<double> MapFraming::fillZoom(
     const double roomDown = free.height() - 2 * kFillMargin;
     if (!(roomAcross > 0) || !(roomDown > 0))
         return std::nullopt;
-    // Extents measured at one zoom scale by 2^(zoom difference) at any other.
-    constexpr double kProbeZoom = 18;
-    MapCamera probe;
-    probe.zoom = kProbeZoom;
-    probe.bearing = bearing;
-    probe.viewSize = view;
+    MapCamera probe = probeCamera(bearing, view);
     double left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
     bool centred = false;
     for (const NavLonLat &p : fill) {
