@@ -58,7 +58,7 @@ void NavMapCanvas::flush()
         m_backEnd->flush();
 }
 
-QVariantMap NavMapCanvas::tappableRoom(double top, const QString &featureId) const
+QVariantMap NavMapCanvas::tappableRoom(double top, const QString &featureId, double right) const
 {
     if (!m_backEnd || !m_screen || !m_screen->ready())
         return {};
@@ -77,7 +77,8 @@ QVariantMap NavMapCanvas::tappableRoom(double top, const QString &featureId) con
         }
         const auto point
             = m_backEnd->pointFor(NavLonLat { lon / double(ring.size()), lat / double(ring.size()) });
-        if (!point || point->x() < 0 || point->x() >= width() || point->y() < top || point->y() >= height())
+        const double rightEdge = right > 0 ? std::min(right, width()) : width();
+        if (!point || point->x() < 0 || point->x() >= rightEdge || point->y() < top || point->y() >= height())
             continue;
         return { { QStringLiteral("id"), unit.id }, { QStringLiteral("x"), point->x() },
             { QStringLiteral("y"), point->y() } };

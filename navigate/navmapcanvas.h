@@ -45,9 +45,11 @@ public:
     /// Runs the back end's pending update pass now.
     Q_INVOKABLE void flush();
     /// A room of the scene a tap can pick, with the view point of its vertices' mean that lies
-    /// inside this item at least `top` below its top: {id, x, y}; empty when none is on show
-    /// (tests and screenshots tap it). A `featureId` other than empty picks that room.
-    Q_INVOKABLE QVariantMap tappableRoom(double top = 0, const QString &featureId = QString()) const;
+    /// inside this item at least `top` below its top and, when `right` is positive, left of
+    /// `right` (clear of the control column): {id, x, y}; empty when none is on show (tests and
+    /// screenshots tap it). A `featureId` other than empty picks that room.
+    Q_INVOKABLE QVariantMap tappableRoom(
+        double top = 0, const QString &featureId = QString(), double right = 0) const;
     /// Where a coordinate (degrees) lies in this item: {x, y}; empty without a map or off the
     /// map's projection (tests and screenshots tap the drawn route there).
     Q_INVOKABLE QVariantMap viewPoint(double lon, double lat) const;

@@ -427,10 +427,16 @@ Item {
             compare(presented.detentIndex, 1)
             tryVerify(function () { return Math.abs(presented.panel.y - (presented.height - presented.detentHeight(1))) < 0.5 }, 5000)
             compare(backdrop.opacity, 0)
-            var other = map.tappableRoom(200, "QHV.HG.1.10")
+            // Another room of the floor, clear of the map's control column.
+            var controls = findAll(view, function (it) { return it.objectName === "mapControls" }, [])[0]
+            var right = controls.mapToItem(view, 0, 0).x - 4
+            var other = {}
+            var candidates = ["QHV.HG.1.10", "QHV.HG.1.09", "QHV.HG.1.08", "QHV.HG.1.06"]
+            for (var i = 0; i < candidates.length && other.id === undefined; ++i)
+                other = map.tappableRoom(200, candidates[i], right)
             verify(other.id !== undefined && other.y < presented.panel.y - 10, JSON.stringify(other))
             mouseClick(view, other.x, other.y)
-            tryCompare(model, "selectionId", "unit-QHV.HG.1.10", 5000)
+            tryCompare(model, "selectionId", "unit-" + other.id, 5000)
             verify(presented.open)
 
             mouseDrag(presented.panel, presented.width / 2, 6, 0, -200)
