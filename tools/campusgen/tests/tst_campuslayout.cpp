@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The sample campus looks like one: buildings of believable size standing apart, the main
 // building's corridors closed round its courtyard, and a base map that draws the buildings
-// filled, lawns between them, footpaths to every entrance and named streets.
+// filled, lawns between them, footpaths to every entrance that keep out of the buildings, and
+// named streets.
 #include "campustestutil.h"
 #include "tools/campusgen/campusgenerator.h"
 #include "tools/campusgen/campuswriter.h"
@@ -141,7 +142,7 @@ private slots:
     }
 
     // What the base map draws of the campus: every campus building as a filled building, a lawn,
-    // a footpath reaching every entrance, and named streets.
+    // a footpath reaching every entrance and none running through a building, and named streets.
     void baseMapDrawsTheCampus()
     {
         const CampusModel m = CampusGenerator::generate({ 1, 1 });
@@ -155,6 +156,7 @@ private slots:
         const QJsonArray features = QJsonDocument::fromJson(file.readAll())["features"].toArray();
 
         QList<NavLonLat> buildingCorners, pathEnds;
+        QList<QList<NavLonLat>> paths;
         QSet<QString> streetNames;
         int parks = 0;
         for (const QJsonValue &v : features) {
@@ -171,8 +173,11 @@ private slots:
             } else if (layer == u"park") {
                 ++parks;
             } else if (layer == u"transportation" && props["class"].toString() == u"path") {
-                for (const QJsonValue &p : coordinates)
+                paths.emplaceBack();
+                for (const QJsonValue &p : coordinates) {
                     pathEnds.append(point(p));
+                    paths.last().append(point(p));
+                }
             } else if (layer == u"transportation_name") {
                 streetNames.insert(props["name"].toString());
             }
@@ -187,6 +192,32 @@ private slots:
         }
         for (const CampusEntrance &e : m.entrances())
             QVERIFY2(near(pathEnds, m.node(e.outdoorNodeId)->pos, 0.05), qPrintable(e.id));
+        // Inside a building is inside its footprint (30 cm in from the walls, where an entrance
+        // link ends) and outside its courtyard.
+        const auto inBuilding = [&](const CampusBuilding &b, CampusXY q) {
+            const auto inside = [&](const CampusRing &ring, double inset) {
+                const Box box = boxOf(m, ring);
+                return q.x > box.x0 + inset && q.x < box.x1 - inset && q.y > box.y0 + inset
+                    && q.y < box.y1 - inset;
+            };
+            return inside(b.footprint, 0.3) && !(b.courtyard.size() >= 4 && inside(b.courtyard, -0.3));
+        };
+        for (const QList<NavLonLat> &path : std::as_const(paths)) {
+            for (qsizetype i = 1; i < path.size(); ++i) {
+                const CampusXY p = m.frame().toXY(path[i - 1]), q = m.frame().toXY(path[i]);
+                const int steps = int(std::ceil(std::hypot(q.x - p.x, q.y - p.y) / 0.25));
+                for (int k = 0; k <= steps; ++k) {
+                    const double t = steps == 0 ? 0 : double(k) / steps;
+                    const CampusXY at { p.x + t * (q.x - p.x), p.y + t * (q.y - p.y) };
+                    for (const CampusBuilding &b : m.buildings())
+                        QVERIFY2(!inBuilding(b, at),
+                            qPrintable(QStringLiteral("a footpath runs through %1 at (%2, %3) m")
+                                           .arg(b.code)
+                                           .arg(at.x, 0, 'f', 1)
+                                           .arg(at.y, 0, 'f', 1)));
+                }
+            }
+        }
         QVERIFY(parks >= 2); // the courtyard and a lawn
         QVERIFY(streetNames.size() >= 4);
     }

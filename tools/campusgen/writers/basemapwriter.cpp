@@ -204,11 +204,28 @@ void addCampusBuildings(const CampusModel &model, PlanetBuilder &planet)
     }
 }
 
+/// Joins the intervals that overlap or touch, in order: the runs of one straight footpath.
+QList<std::pair<double, double>> joinedRuns(QList<std::pair<double, double>> intervals)
+{
+    std::sort(intervals.begin(), intervals.end());
+    QList<std::pair<double, double>> runs;
+    for (const auto &interval : std::as_const(intervals)) {
+        if (!runs.isEmpty() && interval.first <= runs.last().second + 0.05)
+            runs.last().second = std::max(runs.last().second, interval.second);
+        else
+            runs.append(interval);
+    }
+    return runs;
+}
+
 /// Footpaths where the walk graph goes outdoors: straight runs of path edges merged into one
-/// line each, and the short links from every entrance onto them.
+/// line each, and the short links from every entrance onto them. Only edges that meet are
+/// merged: two stretches on one line with a building between them stay two paths, not one
+/// drawn through the building.
 void addFootpaths(const CampusModel &model, PlanetBuilder &planet)
 {
-    QMap<std::pair<bool, qint64>, std::pair<double, double>> runs; // (vertical, fixed cm) → extent
+    // (vertical, fixed cm) → the edges' extents along that line
+    QMap<std::pair<bool, qint64>, QList<std::pair<double, double>>> lines;
     for (const CampusEdge &e : model.edges()) {
         if (e.kind != EdgeKind::Path && e.kind != EdgeKind::StepsOut && e.kind != EdgeKind::Entrance)
             continue;
@@ -223,22 +240,19 @@ void addFootpaths(const CampusModel &model, PlanetBuilder &planet)
             const double fixed = vertical ? p.x : p.y;
             const double lo = vertical ? std::min(p.y, q.y) : std::min(p.x, q.x);
             const double hi = vertical ? std::max(p.y, q.y) : std::max(p.x, q.x);
-            const auto key = std::make_pair(vertical, qint64(std::llround(fixed * 100)));
-            const auto it = runs.find(key);
-            if (it == runs.end())
-                runs.insert(key, { lo, hi });
-            else
-                *it = { std::min(it->first, lo), std::max(it->second, hi) };
+            lines[std::make_pair(vertical, qint64(std::llround(fixed * 100)))].append({ lo, hi });
             continue;
         }
         planet.lineString("transportation", "path", QString(), QList<CampusXY> { p, q });
     }
-    for (auto it = runs.cbegin(); it != runs.cend(); ++it) {
+    for (auto it = lines.cbegin(); it != lines.cend(); ++it) {
         const double fixed = double(it.key().second) / 100;
-        const auto [lo, hi] = it.value();
-        const QList<CampusXY> line = it.key().first ? QList<CampusXY> { { fixed, lo }, { fixed, hi } }
-                                                    : QList<CampusXY> { { lo, fixed }, { hi, fixed } };
-        planet.lineString("transportation", "path", QString(), line);
+        for (const auto &[lo, hi] : joinedRuns(it.value())) {
+            const QList<CampusXY> line = it.key().first
+                ? QList<CampusXY> { { fixed, lo }, { fixed, hi } }
+                : QList<CampusXY> { { lo, fixed }, { hi, fixed } };
+            planet.lineString("transportation", "path", QString(), line);
+        }
     }
 }
 
