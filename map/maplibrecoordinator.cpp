@@ -216,6 +216,7 @@ void MapLibreCoordinator::applyBuildingsMode()
     const NavBuildingsMode mode = m_scene.buildingsMode();
     m_map->setLayerVisible(QStringLiteral("buildings-fill"), mode != NavBuildingsMode::off);
     m_map->setLayerVisible(QStringLiteral("buildings-outline"), mode != NavBuildingsMode::off);
+    m_map->setLayerVisible(QStringLiteral("building-codes"), mode == NavBuildingsMode::full);
     m_map->setLayerVisible(QStringLiteral("building-names"), mode == NavBuildingsMode::full);
 }
 

@@ -339,15 +339,15 @@ QJsonObject StyleDocument::document(Variant variant, const QUrl &tileBaseUrl)
             .layout(roundLine())
             .paint({ { "line-color", accent }, { "line-width", linearZoom({ 14, 3.5, 19, 9 }) } }));
     const QJsonArray nameOrCode { "coalesce", get("name"), get("code") };
-    add(Layer("building-names", "symbol")
+    // A building's label: a name where it fits the outline, else its code (the name layer is
+    // above, so it is placed first and the code at the same point yields to it).
+    const auto buildingLabel = [&](const char *id, const QJsonValue &textField) {
+        return Layer(id, "symbol")
             .source("buildings")
             .minzoom(parchment ? 14 : 14.4)
             .maxzoom(18.5)
             .filter(geometryIs("Point"))
-            .layout({ { "text-field",
-                          parchment
-                              ? nameOrCode
-                              : QJsonArray { "step", QJsonArray { "zoom" }, get("code"), 16.8, nameOrCode } },
+            .layout({ { "text-field", textField },
                 { "text-font", parchment ? italic : QJsonArray { "Noto Sans Bold" } },
                 { "text-size",
                     parchment ? linearZoom({ 14, 13, 18, 20 }) : linearZoom({ 15, 10.5, 18.5, 15 }) },
@@ -356,7 +356,12 @@ QJsonObject StyleDocument::document(Variant variant, const QUrl &tileBaseUrl)
                 { "text-optional", false }, { "symbol-avoid-edges", true },
                 { "symbol-sort-key", get("sort") } })
             .paint({ { "text-color", parchment ? ink : accentDeep }, { "text-halo-color", halo },
-                { "text-halo-width", 1.6 } }));
+                { "text-halo-width", 1.6 } });
+    };
+    add(buildingLabel("building-codes", get("code")));
+    add(buildingLabel("building-names",
+        parchment ? nameOrCode
+                  : QJsonArray { "step", QJsonArray { "zoom" }, get("code"), 16.8, nameOrCode }));
     add(Layer("floorstack-foot-glow", "line")
             .source("floorstack-foot")
             .paint({ { "line-color", accent }, { "line-width", 10 }, { "line-blur", 8 },

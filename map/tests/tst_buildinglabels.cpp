@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Building names placed as the vector map places them: a name stays inside its building's
-// outline on screen, or is left out.
+// outline on screen; where it does not fit, the building's code does, or nothing.
 #include "map/maplibresources.h"
 #include "map/styledocument.h"
 #include "platform/mapstyle/styledocument.h"
@@ -65,41 +65,53 @@ class TestBuildingLabels : public QObject
     Q_OBJECT
 
 private slots:
-    /// At the browse zoom a small building's long name does not fit its outline and is left
-    /// out, where before it spilled over the walls; a large building keeps its name inside.
+    /// At the browse zoom a small building's long name does not fit its outline and its code
+    /// shows instead, where before the name spilled over the walls; a large building keeps its
+    /// name inside. Parchment's larger italic type fits neither name at the browse zoom: the
+    /// large building shows its code, the small one nothing.
     void namesStayInsideTheirOutlines_data()
     {
+        QTest::addColumn<StyleDocument::Variant>("look");
         QTest::addColumn<double>("zoom");
         QTest::addColumn<QStringList>("shown");
-        QTest::newRow("browse") << 16.8 << QStringList { "Main Building" };
-        QTest::newRow("closer") << 18.2 << QStringList { "Main Building", "Science Centre" };
+        QTest::newRow("browse") << StyleDocument::Variant::light << 16.8
+                                << QStringList { "Main Building", "NW" };
+        QTest::newRow("closer") << StyleDocument::Variant::light << 18.2
+                                << QStringList { "Main Building", "Science Centre" };
+        QTest::newRow("parchment browse")
+            << StyleDocument::Variant::parchment << 16.8 << QStringList { "HG" };
     }
     void namesStayInsideTheirOutlines()
     {
+        QFETCH(StyleDocument::Variant, look);
         QFETCH(double, zoom);
         QFETCH(QStringList, shown);
         const QList<NavBuildingShape> buildings { building("HG", "Main Building", -40, 0, 100, 60),
             building("NW", "Science Centre", 30, 0, 32, 22) };
-        const mapstyle::StyleDocument style = mapstyle::StyleDocument::fromJson(
-            StyleDocument::document(StyleDocument::Variant::light, QUrl()));
-        const mapstyle::StyleLayer *layer = style.layer(u"building-names");
-        QVERIFY(layer);
-        const std::vector<VectorLabelSource> sources
-            = VectorLabels::sources(*layer, MapLibreSources::buildings(buildings), zoom);
-        QCOMPARE(sources.size(), std::size_t(2));
+        const mapstyle::StyleDocument style
+            = mapstyle::StyleDocument::fromJson(StyleDocument::document(look, QUrl()));
+        const MapLibreSources::Features features = MapLibreSources::buildings(buildings);
+        std::vector<std::vector<VectorLabelSource>> layers;
+        for (const char *id : { "building-names", "building-codes" }) { // top-most first
+            const mapstyle::StyleLayer *layer = style.layer(QString::fromLatin1(id));
+            QVERIFY(layer);
+            layers.push_back(VectorLabels::sources(*layer, features, zoom));
+            QCOMPARE(layers.back().size(), std::size_t(2));
+        }
 
         map::MapCamera camera;
         camera.centre = { kCentre.lat, kCentre.lon };
         camera.zoom = zoom;
         camera.viewSize = { 390, 844 };
         VectorLabelPictures pictures;
-        const std::vector<VectorPlacedLabel> placed = VectorLabels::place({ &sources }, camera, pictures, 1);
+        const std::vector<VectorPlacedLabel> placed
+            = VectorLabels::place({ &layers[0], &layers[1] }, camera, pictures, 1);
         QStringList names;
         for (const VectorPlacedLabel &label : placed) {
             const QString name = QString(label.text).replace(u'\n', u' ');
             names.append(name);
             const auto b = std::find_if(buildings.begin(), buildings.end(),
-                [&](const NavBuildingShape &s) { return s.name == name; });
+                [&](const NavBuildingShape &s) { return s.name == name || s.code == name; });
             QVERIFY2(b != buildings.end(), qPrintable(name));
             QVERIFY2(inside(boxOf(label, camera), b->polygons[0][0], camera), qPrintable(name));
         }

@@ -127,10 +127,10 @@ private slots:
         const QStringList light { "background", "landcover", "park", "water", "waterway", "building",
             "buildings-fill", "path", "road-casing", "road", "road-major-casing", "road-major", "rail",
             "buildings-outline", "units-fill", "units-line", "units-3d", "units-label", "road-label",
-            "route-dim", "route-casing", "route-line", "building-names", "floorstack-foot-glow",
-            "floorstack-foot-line", "floorstack-current", "floorstack-glow", "floorstack-slab",
-            "floorstack-room" };
-        QCOMPARE(light.size(), 29);
+            "route-dim", "route-casing", "route-line", "building-codes", "building-names",
+            "floorstack-foot-glow", "floorstack-foot-line", "floorstack-current", "floorstack-glow",
+            "floorstack-slab", "floorstack-room" };
+        QCOMPARE(light.size(), 30);
         QCOMPARE(ids(StyleDocument::document(Variant::light, kTiles)), light);
         QCOMPARE(ids(StyleDocument::document(Variant::dark, kTiles)), light);
         QStringList parchment = light;

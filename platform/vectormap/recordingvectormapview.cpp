@@ -28,10 +28,10 @@ RecordingVectorMapView::RecordingVectorMapView()
 {
     m_camera.viewSize = { 390, 844 };
     // The campus layers of the app's style document with their start visibility.
-    for (const char *id :
-        { "units-fill", "units-line", "units-label", "buildings-fill", "buildings-outline", "building-names",
-            "route-dim", "route-casing", "route-line", "floorstack-foot-glow", "floorstack-foot-line",
-            "floorstack-current", "floorstack-glow", "floorstack-slab", "floorstack-room" })
+    for (const char *id : { "units-fill", "units-line", "units-label", "buildings-fill", "buildings-outline",
+             "building-codes", "building-names", "route-dim", "route-casing", "route-line",
+             "floorstack-foot-glow", "floorstack-foot-line", "floorstack-current", "floorstack-glow",
+             "floorstack-slab", "floorstack-room" })
         styleLayers.insert(QString::fromLatin1(id), true);
     styleLayers.insert(QStringLiteral("units-3d"), false);
     styleLayerOrder = { QStringLiteral("units-fill"), QStringLiteral("units-3d"),
@@ -40,7 +40,7 @@ RecordingVectorMapView::RecordingVectorMapView()
         QStringLiteral("floorstack-foot-glow"), QStringLiteral("floorstack-foot-line"),
         QStringLiteral("floorstack-current"), QStringLiteral("floorstack-glow"),
         QStringLiteral("floorstack-slab"), QStringLiteral("floorstack-room"), QStringLiteral("units-label"),
-        QStringLiteral("building-names") };
+        QStringLiteral("building-codes"), QStringLiteral("building-names") };
     styleSources = { QStringLiteral("units"), QStringLiteral("floorstack"), QStringLiteral("floorstack-foot"),
         QStringLiteral("route"), QStringLiteral("route-dim"), QStringLiteral("buildings") };
 }

@@ -248,9 +248,8 @@ void addFootpaths(const CampusModel &model, PlanetBuilder &planet)
     for (auto it = lines.cbegin(); it != lines.cend(); ++it) {
         const double fixed = double(it.key().second) / 100;
         for (const auto &[lo, hi] : joinedRuns(it.value())) {
-            const QList<CampusXY> line = it.key().first
-                ? QList<CampusXY> { { fixed, lo }, { fixed, hi } }
-                : QList<CampusXY> { { lo, fixed }, { hi, fixed } };
+            const QList<CampusXY> line = it.key().first ? QList<CampusXY> { { fixed, lo }, { fixed, hi } }
+                                                        : QList<CampusXY> { { lo, fixed }, { hi, fixed } };
             planet.lineString("transportation", "path", QString(), line);
         }
     }
