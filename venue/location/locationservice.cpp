@@ -66,6 +66,9 @@ LocationService::LocationService(Services services, Config config, QObject *pare
     if (m_s.activity)
         connect(m_s.activity, &MotionActivitySource::activityUpdated, this, &LocationService::handleActivity);
     connect(m_s.provider, &PositionSource::estimateChanged, this, &LocationService::handleEstimate);
+    // The same estimate again is a newer position all the same: without it a user standing
+    // still indoors would age towards "Position lost" while the beacons are still heard.
+    connect(m_s.provider, &PositionSource::estimateRefreshed, this, &LocationService::handleEstimate);
     if (m_s.appState) {
         connect(m_s.appState, &ApplicationState::didEnterBackground, this, [this] {
             appDidEnterBackground();

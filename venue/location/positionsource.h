@@ -19,7 +19,9 @@ namespace qvn {
 /// thin adapter; tests use a fake.
 ///
 /// Threads: main thread only; `estimateChanged` is emitted there on every new beacon estimate,
-/// also when it becomes nothing.
+/// also when it becomes nothing, and `estimateRefreshed` after every scan window that leaves an
+/// estimate, changed or not: a user standing still keeps the same estimate, which is still news
+/// of where they are now.
 class PositionSource : public QObject
 {
     Q_OBJECT
@@ -62,6 +64,7 @@ public:
 
 signals:
     void estimateChanged();
+    void estimateRefreshed();
 };
 
 } // namespace qvn

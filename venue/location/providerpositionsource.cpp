@@ -10,6 +10,10 @@ ProviderPositionSource::ProviderPositionSource(PositionProvider &provider, QObje
     , m_provider(&provider)
 {
     connect(&provider, &PositionProvider::estimateChanged, this, &PositionSource::estimateChanged);
+    connect(&provider, &PositionProvider::windowPublished, this, [this] {
+        if (m_provider && m_provider->estimate())
+            emit estimateRefreshed();
+    });
 }
 
 std::optional<PositionEstimate> ProviderPositionSource::estimate() const

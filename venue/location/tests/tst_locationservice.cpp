@@ -80,6 +80,10 @@ private slots:
         QCOMPARE(s.current()->source, MyLocation::Source::Ble);
         QCOMPARE(s.current()->accuracyM, 1.0);
         QCOMPARE(s.current()->timestamp, r.clock.now());
+        // A scan window that leaves the estimate as it was stamps it anew.
+        r.clock.advance(8);
+        r.provider.refresh();
+        QCOMPARE(s.current()->timestamp, r.clock.now());
         // A fix with negative accuracy is dropped entirely, even when the beacon ages.
         r.clock.advance(12);
         r.manager.fix(51, 9, -1, r.clock.now());

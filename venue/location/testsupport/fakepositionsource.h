@@ -82,6 +82,8 @@ public:
     void publishEstimate(const PositionEstimate &estimate);
     /// Publishes that there is no estimate.
     void publishNothing();
+    /// Ends a scan window that left the estimate as it was.
+    void refresh() { emit estimateRefreshed(); }
 };
 
 } // namespace qvn::testing
