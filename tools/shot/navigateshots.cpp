@@ -49,6 +49,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+#include <algorithm>
 
 namespace qvn {
 namespace {
@@ -158,10 +159,12 @@ public:
             store->setFootprintsFile(campus + QStringLiteral("/venue/qhv-footprints.json"));
             return store;
         };
-        // "setPosition": the own position is what the steps set, not the replayed walk.
+        // "setPosition": the own position is what the steps set, not the replayed walk. A state
+        // that neither sets one nor locates has none, as on a fresh start: the replayed walk
+        // holds its last position once an earlier state has played it.
         m_walk.reset();
         m_walkNext = 0;
-        if (state.value("setPosition").toBool())
+        if (state.value("setPosition").toBool() || !locates(state))
             m_walk = std::make_unique<testing::SteppedWalk>(m_env);
         m_services.location = m_walk ? &m_walk->service() : m_env.location().service().get();
         QQmlApplicationEngine engine;
@@ -210,6 +213,13 @@ public:
     }
 
 private:
+    static bool locates(const QJsonObject &state)
+    {
+        const QJsonArray steps = state.value("steps").toArray();
+        return std::any_of(steps.begin(), steps.end(),
+            [](const QJsonValue &step) { return step.toObject().contains("locate"); });
+    }
+
     void setFault(const QString &pathPrefix)
     {
         dev::DevFaults faults;
@@ -623,7 +633,8 @@ private:
     testing::ScreenTestEnv m_env;
     testing::ManualFriendFixes m_friends { m_env.clock() };
     QList<std::function<void()>> m_undo; ///< what steps changed beyond the screen, undone after it
-    std::unique_ptr<testing::SteppedWalk> m_walk; ///< a "setPosition" state's own position
+    /// The own position of a "setPosition" state, or none for a state that does not locate
+    std::unique_ptr<testing::SteppedWalk> m_walk;
     int m_walkNext = 0; ///< the walk's next fix
     ManualApplicationState m_appState;
     QTemporaryDir m_venueCache; ///< replaced per state by a fresh one (see shoot)
