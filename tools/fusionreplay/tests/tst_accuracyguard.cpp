@@ -41,27 +41,28 @@ private slots:
         QTest::addColumn<double>("median");
         QTest::addColumn<double>("p90");
         // Measured with seed 1 in HG (the first seed of the accuracy table), measured again when HG
-        // became the courtyard building of about 100 × 60 m: new corridors, beacons and walks.
+        // became the courtyard building of about 100 × 60 m: new corridors, beacons and walks, and
+        // again when the study rooms of its wings got their beacons.
         const QList<std::tuple<const char *, double, double>> figures {
-            { "hard-corridor", 0.83, 2.66 },
-            { "slow-walk", 1.67, 3.45 },
-            { "fast-walk", 1.35, 6.31 },
-            { "pocket-walk", 1.71, 6.40 },
-            { "stand-then-walk", 1.29, 8.13 },
-            { "hard-stairs", 1.05, 4.80 },
-            { "lift-stop", 0.70, 2.46 },
-            { "exit-walk", 2.74, 5.02 },
-            { "return-walk", 3.59, 8.30 },
-            { "hard-moved-beacon", 0.90, 3.09 },
-            { "slow-stroll", 0.85, 2.55 },
-            { "long-stand", 1.42, 3.54 },
-            { "landing-stairs", 1.16, 5.62 },
-            { "facade-exit", 2.53, 9.29 },
-            { "corridor-walk", 0.37, 0.88 },
-            { "stair-climb", 0.47, 1.52 },
-            { "lift-ride", 0.40, 1.00 },
-            { "outdoor-and-back", 1.57, 5.15 },
-            { "moved-beacon", 0.38, 0.81 },
+            { "hard-corridor", 0.94, 2.35 },
+            { "slow-walk", 1.59, 3.37 },
+            { "fast-walk", 1.10, 2.41 },
+            { "pocket-walk", 1.28, 5.86 },
+            { "stand-then-walk", 0.94, 9.70 },
+            { "hard-stairs", 1.54, 6.49 },
+            { "lift-stop", 0.59, 1.17 },
+            { "exit-walk", 2.82, 5.79 },
+            { "return-walk", 3.41, 7.31 },
+            { "hard-moved-beacon", 0.70, 3.04 },
+            { "slow-stroll", 0.80, 2.50 },
+            { "long-stand", 1.02, 3.56 },
+            { "landing-stairs", 1.05, 5.87 },
+            { "facade-exit", 2.66, 9.29 },
+            { "corridor-walk", 0.35, 0.94 },
+            { "stair-climb", 0.39, 1.45 },
+            { "lift-ride", 0.33, 0.82 },
+            { "outdoor-and-back", 1.66, 5.15 },
+            { "moved-beacon", 0.36, 0.90 },
         };
         for (const auto &[name, median, p90] : figures)
             QTest::newRow(name) << QString::fromLatin1(name) << median << p90;
