@@ -42,27 +42,28 @@ private slots:
         QTest::addColumn<double>("p90");
         // Measured with seed 1 in HG (the first seed of the accuracy table), measured again when HG
         // became the courtyard building of about 100 × 60 m: new corridors, beacons and walks, and
-        // again when the study rooms of its wings got their beacons.
+        // again when the study rooms of its wings got their beacons and every beacon its own
+        // stream of fading and shadowing.
         const QList<std::tuple<const char *, double, double>> figures {
-            { "hard-corridor", 0.94, 2.35 },
-            { "slow-walk", 1.59, 3.37 },
-            { "fast-walk", 1.10, 2.41 },
-            { "pocket-walk", 1.28, 5.86 },
-            { "stand-then-walk", 0.94, 9.70 },
-            { "hard-stairs", 1.54, 6.49 },
-            { "lift-stop", 0.59, 1.17 },
-            { "exit-walk", 2.82, 5.79 },
-            { "return-walk", 3.41, 7.31 },
-            { "hard-moved-beacon", 0.70, 3.04 },
-            { "slow-stroll", 0.80, 2.50 },
-            { "long-stand", 1.02, 3.56 },
-            { "landing-stairs", 1.05, 5.87 },
-            { "facade-exit", 2.66, 9.29 },
-            { "corridor-walk", 0.35, 0.94 },
-            { "stair-climb", 0.39, 1.45 },
-            { "lift-ride", 0.33, 0.82 },
-            { "outdoor-and-back", 1.66, 5.15 },
-            { "moved-beacon", 0.36, 0.90 },
+            { "hard-corridor", 0.88, 1.91 },
+            { "slow-walk", 1.62, 3.76 },
+            { "fast-walk", 1.01, 2.13 },
+            { "pocket-walk", 1.75, 6.17 },
+            { "stand-then-walk", 0.99, 6.99 },
+            { "hard-stairs", 1.23, 5.28 },
+            { "lift-stop", 0.48, 1.14 },
+            { "exit-walk", 2.74, 4.99 },
+            { "return-walk", 3.08, 7.10 },
+            { "hard-moved-beacon", 0.86, 2.22 },
+            { "slow-stroll", 0.62, 2.67 },
+            { "long-stand", 1.15, 3.94 },
+            { "landing-stairs", 1.26, 4.37 },
+            { "facade-exit", 2.64, 10.24 },
+            { "corridor-walk", 0.40, 0.81 },
+            { "stair-climb", 0.50, 1.77 },
+            { "lift-ride", 0.39, 1.08 },
+            { "outdoor-and-back", 1.57, 5.19 },
+            { "moved-beacon", 0.45, 0.96 },
         };
         for (const auto &[name, median, p90] : figures)
             QTest::newRow(name) << QString::fromLatin1(name) << median << p90;
