@@ -226,7 +226,7 @@ public:
         info.scale = m_scale;
         // The first number changes whenever the generated campus does, so caches keyed by the
         // version never hold on to the old one.
-        info.version = QStringLiteral("campusgen-2-s%1-x%2").arg(m_seed).arg(m_scale);
+        info.version = QStringLiteral("campusgen-3-s%1-x%2").arg(m_seed).arg(m_scale);
 
         const QList<BuildingPlan> plans = makePlans();
         layOut(plans);
@@ -569,6 +569,8 @@ private:
 
             // The courtyard wings draw from a stream of their own: the wing above stays as it was.
             CampusRandom crng = CampusRandom(m_seed).fork(3000 + quint64(index) * 64 + quint64(k));
+            // The beacons in the wings' rooms came later still: a stream of their own again.
+            CampusRandom roomBeaconRng = crng.fork(1);
             QList<CorridorStretch> stretches;
             QList<WingRoom> wingRooms;
             if (plan.courtyard())
@@ -578,9 +580,15 @@ private:
                 addEntrances(plan, ctx, bx - plan.westWing, by, W + plan.westWing + plan.eastWing, col, lrng);
             addPois(plan, ctx, bx, by, W, lrng);
             addBeacons(plan, ctx, beaconMajor, bx, by, W, D, lrng);
-            for (const WingRoom &w : std::as_const(wingRooms))
-                addWingRoom(plan, lvl, stretches[w.stretch], w, ++number, crng);
-            addStretchBeacons(plan, lvl, stretches, beaconMajor, crng);
+            QList<BeaconSpot> roomBeacons;
+            for (const WingRoom &w : std::as_const(wingRooms)) {
+                const CampusRoom &room = addWingRoom(plan, lvl, stretches[w.stretch], w, ++number, crng);
+                if (hasRoomBeacon(room.kind))
+                    roomBeacons.append(wingRoomBeaconSpot(room.id, w, stretches[w.stretch].vertical));
+            }
+            int wingBeacons = addStretchBeacons(plan, lvl, stretches, beaconMajor, crng);
+            for (const BeaconSpot &spot : std::as_const(roomBeacons))
+                addBeacon(plan, lvl, beaconMajor, ++wingBeacons, spot, roomBeaconRng);
         }
         m_d.shafts.append(shaftRecords);
     }
@@ -722,10 +730,11 @@ private:
 
     // A room with its door at `door` on the wall it shares with corridor `corridorId`
     // (`wallBearing` 90 for walls running east-west, 0 for north-south), the door joined to the
-    // corridor node `corridorNode` gives.
-    void placeRoom(const BuildingPlan &plan, const CampusLevel &lvl, const QString &corridorId, RoomKind kind,
-        const Rect &r, CampusXY doorAt, double wallBearing, const std::function<qint64()> &corridorNode,
-        int number, int &hall, bool cafe, CampusRandom &rng)
+    // corridor node `corridorNode` gives. Returns the room as placed (a study room past the
+    // floor's share comes out a seminar room), valid until the next room is added.
+    const CampusRoom &placeRoom(const BuildingPlan &plan, const CampusLevel &lvl, const QString &corridorId,
+        RoomKind kind, const Rect &r, CampusXY doorAt, double wallBearing,
+        const std::function<qint64()> &corridorNode, int number, int &hall, bool cafe, CampusRandom &rng)
     {
         if (kind == RoomKind::Study && ++m_studyRoomsOnLevel > kMaxStudyRoomsPerLevel)
             kind = RoomKind::Seminar;
@@ -764,6 +773,7 @@ private:
         door.nodeId = doorNode;
         m_d.doors.append(door);
         m_d.rooms.append(room);
+        return m_d.rooms.last();
     }
 
     // ---- courtyard wings -----------------------------------------------------------------------
@@ -981,7 +991,8 @@ private:
         m_d.rooms.append(corridor);
     }
 
-    void addWingRoom(const BuildingPlan &plan, const CampusLevel &lvl, const CorridorStretch &p,
+    // Places a planned wing room; returns it as placed, valid until the next room is added.
+    const CampusRoom &addWingRoom(const BuildingPlan &plan, const CampusLevel &lvl, const CorridorStretch &p,
         const WingRoom &w, int number, CampusRandom &rng)
     {
         const Rect &c = p.rect;
@@ -992,7 +1003,7 @@ private:
             door = { w.rect.cx(), w.lowSide ? c.y0 : c.y1 };
         const double along = p.vertical ? door.y : door.x;
         int hall = 0;
-        placeRoom(
+        return placeRoom(
             plan, lvl, p.id, w.kind, w.rect, door, p.vertical ? 0 : 90, [&] { return p.nearest(along); },
             number, hall, false, rng);
     }
@@ -1017,8 +1028,9 @@ private:
         m_d.beacons.append(b);
     }
 
-    // Beacons along the courtyard corridors, every 10 m on alternating walls.
-    void addStretchBeacons(const BuildingPlan &plan, const CampusLevel &lvl,
+    // Beacons along the courtyard corridors, every 10 m on alternating walls; returns the last
+    // number given, so that the wings' rooms number on from it.
+    int addStretchBeacons(const BuildingPlan &plan, const CampusLevel &lvl,
         const QList<CorridorStretch> &stretches, int major, CampusRandom &rng)
     {
         int n = 500;
@@ -1034,6 +1046,16 @@ private:
                 low = !low;
             }
         }
+        return n;
+    }
+
+    // A wing room's beacon: on the wall across from its door, halfway along, facing the door.
+    static BeaconSpot wingRoomBeaconSpot(const QString &roomId, const WingRoom &w, bool verticalStretch)
+    {
+        const Rect &r = w.rect;
+        if (verticalStretch) // west of the corridor when the door is on its west wall
+            return { roomId, { w.lowSide ? r.x0 + 0.1 : r.x1 - 0.1, r.cy() }, w.lowSide ? 90.0 : 270.0 };
+        return { roomId, { r.cx(), w.lowSide ? r.y0 + 0.1 : r.y1 - 0.1 }, w.lowSide ? 0.0 : 180.0 };
     }
 
     qint64 addShaftUnit(const BuildingPlan &plan, const LevelCtx &ctx, const ShaftPlan &s, CampusShaft &rec,

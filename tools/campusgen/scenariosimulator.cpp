@@ -27,6 +27,8 @@ constexpr double kHearingRangeM = 60;
 constexpr double kReceiverFloorDbm = -105;
 constexpr double kBaroDriftMps = 0.0025; // weather drift of the barometer, m/s
 constexpr double kBaroNoiseM = 0.05;
+// Where a searching hunter holds the phone: up at eye height, towards the ceiling and the walls.
+constexpr double kSearchPhoneHeightM = 1.8;
 
 // The harder world (see the header).
 constexpr double kHarderCabinLossDb = 14;
@@ -37,7 +39,8 @@ constexpr double kSteelRangeM = 3;
 constexpr double kFacadeRangeM = 25; // GPS multipath reaches this far from a facade
 constexpr double kFacadeBiasM = 9;
 
-enum class Activity { Stand, Walk, Stairs, LiftStand, LiftRide, OutdoorWalk, OutdoorStand };
+// Search: standing, the phone held up to look for a beacon on the ceiling or the walls.
+enum class Activity { Stand, Search, Walk, Stairs, LiftStand, LiftRide, OutdoorWalk, OutdoorStand };
 
 /// How the phone is carried and how its owner walks.
 struct Walker
@@ -54,6 +57,7 @@ QString activityName(Activity a)
 {
     switch (a) {
     case Activity::Stand:
+    case Activity::Search:
         return QStringLiteral("stand");
     case Activity::Walk:
         return QStringLiteral("walk");
@@ -104,6 +108,12 @@ struct Pose
     double segmentS = 0; // the segment's length in time
     int climbSign = 0; // +1 while the segment rises, -1 while it falls
 };
+
+// The salt of a beacon's own stream: its identity, which no other beacon shares.
+quint64 beaconSalt(const CampusBeacon &beacon)
+{
+    return (quint64(quint32(beacon.major)) << 16) | quint64(quint32(beacon.minor) & 0xffff);
+}
 
 double gaussian(CampusRandom &rng)
 {
@@ -640,7 +650,7 @@ std::optional<ScenarioTrace> ScenarioSimulator::simulate(
         script.walk(wrongRoom->second, doorOnCorridor, ground->id);
         script.walk(doorOnCorridor, belowOnCorridor, ground->id);
         script.walk(belowOnCorridor, under, ground->id);
-        script.stand(under, ground->id, 10);
+        script.stand(under, ground->id, 10, Activity::Search);
     } else if (path == QLatin1String("moved-beacon")) {
         // The corridor beacon nearest the corridor's west end now hangs 40 m further east.
         const CampusXY mid = west;
@@ -673,6 +683,9 @@ std::optional<ScenarioTrace> ScenarioSimulator::simulate(
 
     // --- simulate the sensors along the script ---
     const BeaconSignalModel signal(m_model);
+    BeaconSignalModel::Params raised = signal.params();
+    raised.phoneHeightM = kSearchPhoneHeightM;
+    const BeaconSignalModel searching(m_model, raised);
     CampusRandom rng = CampusRandom(seed ^ 0x5ce7a710ULL);
     CampusRandom beaconRng = rng.fork(1);
     CampusRandom motionRng = rng.fork(2);
@@ -910,9 +923,17 @@ std::optional<ScenarioTrace> ScenarioSimulator::simulate(
         }
     }
 
-    // Slow shadowing per beacon (people, doors, furniture moved since the survey), AR(1) over
-    // the 1-s windows with correlation time kShadowTauS.
-    QHash<QString, double> slowShadow;
+    // Each beacon is heard (or missed), fades and is shadowed from streams of its own, so that a
+    // beacon added to the campus leaves every other beacon's readings as they were.
+    struct BeaconStreams
+    {
+        CampusRandom noise;
+        CampusRandom shadow;
+        // Slow shadowing (people, doors, furniture moved since the survey), AR(1) over the 1-s
+        // windows with correlation time kShadowTauS.
+        double slow = 0;
+    };
+    QHash<QString, BeaconStreams> streams;
     const double rho = std::exp(-1 / kShadowTauS);
     double facing = 90; // where the walker's body faces, kept while standing
     for (int second = 1; second <= int(std::floor(total)); ++second) {
@@ -936,25 +957,32 @@ std::optional<ScenarioTrace> ScenarioSimulator::simulate(
             const CampusXY b = m_model.frame().toXY(beacon.pos);
             if (beacon.building != building && std::hypot(b.x - pose.p.x, b.y - pose.p.y) > kHearingRangeM)
                 continue;
+            auto own = streams.find(beacon.key());
+            if (own == streams.end()) {
+                const quint64 salt = beaconSalt(beacon);
+                own = streams.insert(beacon.key(), { beaconRng.fork(salt), shadowRng.fork(salt) });
+            }
+            BeaconStreams &stream = own.value();
+            const BeaconSignalModel &heard = pose.activity == Activity::Search ? searching : signal;
             double mean;
             if (harder) {
-                double &slow = slowShadow[beacon.key()];
-                slow = rho * slow + std::sqrt(1 - rho * rho) * kShadowSigmaDb * gaussian(shadowRng);
-                mean
-                    = signal.harderMeanRssi(beacon, pose.levelId, pose.p, w.truth.room, facing, world) + slow;
+                stream.slow
+                    = rho * stream.slow + std::sqrt(1 - rho * rho) * kShadowSigmaDb * gaussian(stream.shadow);
+                mean = heard.harderMeanRssi(beacon, pose.levelId, pose.p, w.truth.room, facing, world)
+                    + stream.slow;
                 if (cabin)
                     mean -= kHarderCabinLossDb;
             } else {
-                mean = signal.observedMeanRssi(beacon, pose.levelId, pose.p, w.truth.room, pose.headingDeg);
+                mean = heard.observedMeanRssi(beacon, pose.levelId, pose.p, w.truth.room, pose.headingDeg);
                 if (cabin)
                     mean -= kCabinLossDb;
             }
             if (outdoor)
                 mean -= kOuterWallLossDb;
-            if (!beaconRng.chance(signal.detectionProbability(mean)))
+            if (!stream.noise.chance(signal.detectionProbability(mean)))
                 continue;
             const double rssi
-                = std::min(-30.0, std::round(mean + signal.params().noiseSigmaDb * gaussian(beaconRng)));
+                = std::min(-30.0, std::round(mean + signal.params().noiseSigmaDb * gaussian(stream.noise)));
             if (rssi >= kReceiverFloorDbm) // a phone reports nothing weaker
                 w.readings.append({ beacon.key(), rssi });
         }

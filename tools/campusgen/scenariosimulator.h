@@ -57,9 +57,12 @@ namespace qvn::campus {
 /// One more walk, for the beacon hunt, is named in neither list:
 ///  - "hunt-walk": stand at the west end of the ground-floor corridor, walk 12 m east, turn
 ///    back by mistake into the room nearest the start and out again, walk along the corridor
-///    to the beacon of `huntTarget` and stand under it for 10 s (classic world).
+///    to the beacon of `huntTarget` and stand under it for 10 s with the phone held up at
+///    1.8 m, looking for it on the wall (classic world).
 /// Each window's truth names the floor the walker is at; on a ride over several storeys that
 /// is the floor nearest in height, so the floors passed on the way count too.
+/// Each beacon's detections and fading come from a stream of its own (the seed and the beacon's
+/// major and minor), so a beacon added to the campus leaves the other beacons' readings alone.
 /// Deterministic for a given model, building, scenario and seed. The model must outlive it.
 class ScenarioSimulator
 {

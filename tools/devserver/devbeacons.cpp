@@ -370,7 +370,11 @@ DevBeacons::Outcome DevBeacons::sightings(const QString &userId, const QJsonObje
     for (const QJsonValue &value : list) {
         const QJsonObject item = value.toObject();
         const QString key = item.value(QStringLiteral("key")).toString();
-        const bool firstEver = !bestOf({}, key, 0).has_value();
+        // A seeded beacon that is heard, placed or confirmed has been heard before, though not
+        // by this server: only an unknown one can be heard first.
+        const auto known = m_beacons.constFind(key);
+        const bool firstEver = (known == m_beacons.cend() || known->status == QStringLiteral("unknown"))
+            && !bestOf({}, key, 0).has_value();
         if (!m_beacons.contains(key)) {
             Beacon beacon;
             beacon.key = key;

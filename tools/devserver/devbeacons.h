@@ -27,9 +27,10 @@ namespace qvn::dev {
 /// valid. A valid placement makes the beacon "placed", or "confirmed" when another user's
 /// valid placement lies within 1 m (both earn the confirmation points).
 ///
-/// Points: a first sighting 1, a placement 5, a confirmation 10, the first placed beacon of a
-/// building 20 more; at most 60 a user and campus day (what goes over is cut, a cut to 0
-/// drops the award). Seeded points count for the week and for all time, not for today.
+/// Points: a first sighting 1 (of a beacon nobody has heard: unknown to the server or seeded
+/// "unknown"), a placement 5, a confirmation 10, the first placed beacon of a building 20 more; at most 60 a
+/// user and campus day (what goes over is cut, a cut to 0 drops the award). Seeded points count for the week
+/// and for all time, not for today.
 ///
 /// Not thread-safe: the state's mutex guards it, like the rest of DevState.
 class DevBeacons

@@ -109,6 +109,33 @@ private slots:
             QVERIFY2(it.value() <= 4, qPrintable(it.key() + u' ' + QString::number(it.value())));
     }
 
+    // Every study room, lecture hall, canteen and library has a beacon of its own, in the wings
+    // round a courtyard as in the rest of a building: on the far side of the room from its door,
+    // where someone sitting there is heard apart from the corridor.
+    void largeRoomsHaveTheirOwnBeacon_data() { addSeeds(); }
+    void largeRoomsHaveTheirOwnBeacon()
+    {
+        QFETCH(quint64, seed);
+        const CampusModel m = CampusGenerator::generate({ seed, 1 });
+        QHash<QString, const CampusBeacon *> beaconIn;
+        for (const CampusBeacon &b : m.beacons())
+            beaconIn.insert(b.roomId, &b);
+        int studyRooms = 0;
+        for (const CampusRoom &r : m.rooms()) {
+            if (r.kind != RoomKind::Study && r.kind != RoomKind::Lecture && r.kind != RoomKind::Canteen
+                && r.kind != RoomKind::Library)
+                continue;
+            studyRooms += r.kind == RoomKind::Study;
+            const CampusBeacon *beacon = beaconIn.value(r.id);
+            QVERIFY2(beacon, qPrintable(r.code + QStringLiteral(": no beacon")));
+            const CampusDoor *door = m.doorOf(r.id);
+            QVERIFY(door);
+            QVERIFY2(m.frame().distanceM(beacon->pos, door->pos) > m.frame().distanceM(r.center, door->pos),
+                qPrintable(r.code + QStringLiteral(": beacon on the door's side")));
+        }
+        QVERIFY(studyRooms > 0);
+    }
+
     // The main building's ground-floor corridors form a ring: every corridor area of the level
     // is reached from the first without its own wing's corridor, i.e. round the courtyard.
     void courtyardCorridorsFormARing()

@@ -113,13 +113,17 @@ private slots:
 
     void sightingsReachTheServerEveryTenSeconds()
     {
-        for (int s = 0; s < 10; ++s)
+        window(7, -90); // a beacon the server has never heard of
+        for (int s = 1; s < 10; ++s)
             window(1, -75 + s);
-        QVERIFY(processUntil([this] { return m_hunt->sightingsSent() == 1; }));
+        QVERIFY(processUntil([this] { return m_hunt->sightingsSent() == 2; }));
         QCOMPARE(m_server.requests("/api/beacons/sightings"), 1);
         QCOMPARE(serverSightings("4:1"), 1);
+        QCOMPARE(serverSightings("4:7"), 1);
+        // 4:1 was heard before (it is seeded "heard"): only 4:7 is heard first.
         QCOMPARE(m_hunt->awards().size(), 1);
         QCOMPARE(m_hunt->awards()[0].kind, QStringLiteral("first_sighting"));
+        QCOMPARE(m_hunt->awards()[0].key, std::optional<QString>("4:7"));
     }
 
     void aPlacementAtTheTruePlaceIsValidAndReloadsTheList()

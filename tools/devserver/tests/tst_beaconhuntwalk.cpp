@@ -106,7 +106,10 @@ private slots:
         placement.sessionId = hunt->sessionId();
         const auto result = waitForTask(hunt->submitPlacement(placement));
         QVERIFY2(result.valid, qPrintable(result.message));
-        QVERIFY(!result.points.isEmpty());
+        // The whole placement award: what the walk heard on the way does not eat up the day's cap.
+        QCOMPARE(result.points.size(), 1);
+        QCOMPARE(result.points[0].kind, QStringLiteral("placement"));
+        QCOMPARE(result.points[0].points, 5);
         QVERIFY(processUntil([&] { return !hunt->loading(); }));
 
         clock.advance(2); // the walk's last windows, heard after the placement's upload

@@ -222,7 +222,7 @@ private slots:
         const auto board = waitForTask(beaconLeaderboard(grace, "day"));
         QCOMPARE(board.items.size(), 2);
         QCOMPARE(board.items[0].userId, std::optional<QString>("u-ada"));
-        QCOMPARE(board.items[0].points, 1 + 1 + 5 + 10); // two first sightings
+        QCOMPARE(board.items[0].points, 5 + 10); // 4:1 and 4:3 were heard before: no first sightings
         QCOMPARE(board.items[1].userId, std::optional<QString>("u-grace"));
         QCOMPARE(board.items[1].points, 10);
         QCOMPARE(board.me->rank, std::optional<qint64>(2));
@@ -233,6 +233,29 @@ private slots:
         waitForTask(postBeaconSightings(ada, "s1", { sighting("5:1", -60) }));
         const auto placed = waitForTask(postBeaconPlacement(ada, placementAt("5:1", 12)));
         QCOMPARE(awardsOf(placed.points), (QStringList { "placement 5", "first_in_building 20" }));
+    }
+
+    // Only a beacon nobody has heard earns a first sighting: one the server never knew or one
+    // seeded "unknown", not one seeded as heard, placed or confirmed.
+    void aFirstSightingIsOfABeaconNobodyHeard_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("first");
+        QTest::newRow("never known") << "9:1" << true;
+        QTest::newRow("seeded unknown") << "4:2" << true;
+        QTest::newRow("seeded heard") << "4:1" << false;
+        QTest::newRow("seeded placed") << "4:3" << false;
+        QTest::newRow("seeded confirmed") << "4:4" << false;
+    }
+    void aFirstSightingIsOfABeaconNobodyHeard()
+    {
+        QFETCH(QString, key);
+        QFETCH(bool, first);
+        const auto answer = waitForTask(postBeaconSightings(ada, "s1", { sighting(key, -70) }));
+        QCOMPARE(answer.newBeacons.value_or(QStringList {}), first ? QStringList { key } : QStringList {});
+        QCOMPARE(awardsOf(answer.points), first ? QStringList { "first_sighting 1" } : QStringList {});
+        const auto again = waitForTask(postBeaconSightings(grace, "s2", { sighting(key, -65) }));
+        QCOMPARE(awardsOf(again.points), QStringList {});
     }
 
     void firstSightingsAndTheDailyCap()
@@ -269,7 +292,7 @@ private slots:
         QFETCH(QString, period);
         QFETCH(qint64, daysLater);
         QFETCH(QStringList, rows);
-        waitForTask(postBeaconSightings(ada, "s1", { sighting("4:1", -70) }));
+        waitForTask(postBeaconSightings(ada, "s1", { sighting("4:2", -70) })); // heard first: a point today
         m_now += daysLater * 24 * 3600 * 1000;
         const auto board = waitForTask(beaconLeaderboard(ada, period));
         QStringList got;

@@ -41,27 +41,29 @@ private slots:
         QTest::addColumn<double>("median");
         QTest::addColumn<double>("p90");
         // Measured with seed 1 in HG (the first seed of the accuracy table), measured again when HG
-        // became the courtyard building of about 100 × 60 m: new corridors, beacons and walks.
+        // became the courtyard building of about 100 × 60 m: new corridors, beacons and walks, and
+        // again when the study rooms of its wings got their beacons and every beacon its own
+        // stream of fading and shadowing.
         const QList<std::tuple<const char *, double, double>> figures {
-            { "hard-corridor", 0.83, 2.66 },
-            { "slow-walk", 1.67, 3.45 },
-            { "fast-walk", 1.35, 6.31 },
-            { "pocket-walk", 1.71, 6.40 },
-            { "stand-then-walk", 1.29, 8.13 },
-            { "hard-stairs", 1.05, 4.80 },
-            { "lift-stop", 0.70, 2.46 },
-            { "exit-walk", 2.74, 5.02 },
-            { "return-walk", 3.59, 8.30 },
-            { "hard-moved-beacon", 0.90, 3.09 },
-            { "slow-stroll", 0.85, 2.55 },
-            { "long-stand", 1.42, 3.54 },
-            { "landing-stairs", 1.16, 5.62 },
-            { "facade-exit", 2.53, 9.29 },
-            { "corridor-walk", 0.37, 0.88 },
-            { "stair-climb", 0.47, 1.52 },
-            { "lift-ride", 0.40, 1.00 },
-            { "outdoor-and-back", 1.57, 5.15 },
-            { "moved-beacon", 0.38, 0.81 },
+            { "hard-corridor", 0.88, 1.91 },
+            { "slow-walk", 1.62, 3.76 },
+            { "fast-walk", 1.01, 2.13 },
+            { "pocket-walk", 1.75, 6.17 },
+            { "stand-then-walk", 0.99, 6.99 },
+            { "hard-stairs", 1.23, 5.28 },
+            { "lift-stop", 0.48, 1.14 },
+            { "exit-walk", 2.74, 4.99 },
+            { "return-walk", 3.08, 7.10 },
+            { "hard-moved-beacon", 0.86, 2.22 },
+            { "slow-stroll", 0.62, 2.67 },
+            { "long-stand", 1.15, 3.94 },
+            { "landing-stairs", 1.26, 4.37 },
+            { "facade-exit", 2.64, 10.24 },
+            { "corridor-walk", 0.40, 0.81 },
+            { "stair-climb", 0.50, 1.77 },
+            { "lift-ride", 0.39, 1.08 },
+            { "outdoor-and-back", 1.57, 5.19 },
+            { "moved-beacon", 0.45, 0.96 },
         };
         for (const auto &[name, median, p90] : figures)
             QTest::newRow(name) << QString::fromLatin1(name) << median << p90;
