@@ -10,7 +10,8 @@
 // key): a canteen's first dish every day, its second Monday, Wednesday and Friday, its third
 // Tuesday, Thursday and Saturday.
 //
-// The pictures are small generated PNGs under media/ ("/media/dishes/<dish id>.png",
+// The pictures are generated PNGs, at the sizes the screens show them, under media/ ("/media/dishes/<dish
+// id>.png",
 // "/media/canteens/<canteen id>.png"), served by the dev server without sign-in.
 #include "tools/campusgen/campuswriter.h"
 #include "tools/campusgen/writers/pngimage.h"
@@ -18,6 +19,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -87,16 +90,70 @@ QJsonArray weekdaysOf(int dishIndex)
     }
 }
 
-/// A plate-like picture: a disc of `colour` on a light ground, seeded by `seed` for a stripe.
+/// `a` blended towards `b` by `t` (0…1), per channel of 0xRRGGBB.
+std::uint32_t blend(std::uint32_t a, std::uint32_t b, double t)
+{
+    t = std::clamp(t, 0.0, 1.0);
+    std::uint32_t out = 0;
+    for (int shift : { 16, 8, 0 }) {
+        const double ca = double((a >> shift) & 0xff), cb = double((b >> shift) & 0xff);
+        out |= std::uint32_t(std::lround(ca + (cb - ca) * t)) << shift;
+    }
+    return out;
+}
+
+/// How much of the pixel at distance `d` from a disc's centre the disc of radius `r` covers:
+/// a one-pixel soft edge, so that the round shapes do not show steps.
+double coverage(double d, double r)
+{
+    return std::clamp(r - d + 0.5, 0.0, 1.0);
+}
+
+/// A dish picture: a plate with food of `colour` on a table, seeded by `seed` for the food's
+/// stripes. 512 pixels square, as large as the lunch deck's card shows it on a 3× screen.
 QByteArray picture(std::uint32_t colour, int seed)
 {
-    constexpr int kSize = 48;
+    constexpr int kSize = 512;
     return encodePng(kSize, kSize, [colour, seed](int x, int y) -> std::uint32_t {
-        const int dx = x - kSize / 2;
-        const int dy = y - kSize / 2;
-        if (dx * dx + dy * dy > (kSize / 2 - 3) * (kSize / 2 - 3))
-            return 0xf4efe6;
-        return (y + seed) % 12 < 2 ? 0xffffff : colour;
+        const double d = std::hypot(x + 0.5 - kSize / 2.0, y + 0.5 - kSize / 2.0);
+        const std::uint32_t table = (y / 64 + seed) % 2 ? 0xe9dcc6 : 0xe3d4bb;
+        const std::uint32_t food = (y / 20 + seed) % 6 == 0 ? blend(colour, 0xffffff, 0.35) : colour;
+        std::uint32_t c = blend(table, 0xd8d2c8, coverage(d, 236)); // the plate's shadowed rim
+        c = blend(c, 0xfbfaf7, coverage(d, 228));
+        return blend(c, food, coverage(d, 160));
+    });
+}
+
+/// A canteen's photo: its windows, the serving counter and tables with chairs, 1024 × 512
+/// pixels (the detail sheet shows it about 340 points wide at up to 3 pixels a point).
+QByteArray canteenPhoto()
+{
+    constexpr int kWidth = 1024;
+    constexpr int kHeight = 512;
+    constexpr int kFloorY = 300;
+    return encodePng(kWidth, kHeight, [](int x, int y) -> std::uint32_t {
+        if (y < kFloorY) {
+            // Three tall windows in the wall, the counter along the right.
+            const int inWindow = x % 280;
+            if (y > 40 && y < 230 && x < 800 && inWindow > 60 && inWindow < 220)
+                return (inWindow - 60) % 80 < 6 || (y - 40) % 95 < 6 ? 0xf1efea : 0xa9cfe8;
+            if (x > 820 && y > 180)
+                return y < 196 ? 0xcfd8dc : 0x6d8fa8; // glass, then the counter's front
+            return 0xefe3cf;
+        }
+        // The floor, and three round tables with chairs on it.
+        std::uint32_t c = (x / 96 + y / 48) % 2 ? 0xc99f72 : 0xc3986a;
+        for (const int tx : { 170, 450, 730 }) {
+            const double ty = 400;
+            const double dt = std::hypot((x - tx) / 1.8, (y - ty));
+            for (const int side : { -1, 1 }) {
+                const double dc = std::hypot((x - tx - side * 120) / 1.4, (y - ty + 18));
+                c = blend(c, 0x5b6b73, coverage(dc, 26));
+            }
+            c = blend(c, 0x8a6a4c, coverage(dt, 52)); // the table's shadow and edge
+            c = blend(c, 0xf7f3ec, coverage(dt, 46));
+        }
+        return c;
     });
 }
 
@@ -104,16 +161,16 @@ QByteArray picture(std::uint32_t colour, int seed)
 /// server as that user's photo): head and shoulders on a sky-blue ground.
 QByteArray portrait()
 {
-    constexpr int kSize = 96;
+    constexpr int kSize = 288; // a 96-point avatar at 3 pixels a point
+    constexpr double kUnit = kSize / 96.0; // the drawing is laid out on a 96-unit square
     return encodePng(kSize, kSize, [](int x, int y) -> std::uint32_t {
-        const int dx = x - kSize / 2;
-        const int headY = y - 38;
-        if (dx * dx + headY * headY * 5 / 4 <= 18 * 18)
-            return y < 28 ? 0x5b4636 : 0xe2b48f; // hair over the face
-        const int shoulderY = y - 104;
-        if (dx * dx + shoulderY * shoulderY <= 44 * 44)
-            return 0x2f5d7c;
-        return 0x9ccbe6 - std::uint32_t(y / 8) * 0x010101;
+        const double fx = (x + 0.5) / kUnit, fy = (y + 0.5) / kUnit;
+        const double dx = fx - 48;
+        std::uint32_t c = 0x9ccbe6 - std::uint32_t(fy / 8) * 0x010101;
+        c = blend(c, 0x2f5d7c, coverage(std::hypot(dx, fy - 104) * kUnit, 44 * kUnit)); // shoulders
+        const double head = std::hypot(dx, (fy - 38) * std::sqrt(1.25));
+        return blend(
+            c, fy < 28 ? 0x5b4636 : 0xe2b48f, coverage(head * kUnit, 18 * kUnit)); // hair over the face
     });
 }
 
@@ -164,7 +221,7 @@ bool writeFood(const CampusModel &model, const QString &outDir, QString *error)
                     { QStringLiteral("alt"),
                         QStringLiteral("Tables and the serving counter of ")
                             + canteen.value(QStringLiteral("name")).toString() } });
-            pictures.append({ path, picture(0x6d8fa8, n) });
+            pictures.append({ path, canteenPhoto() });
         }
         canteens.append(canteen);
         ++n;
