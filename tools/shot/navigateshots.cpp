@@ -591,12 +591,19 @@ private:
             return true;
         }
         if (step.contains("tapRoute")) {
-            // Taps the middle of the longest drawn stretch of the route on the shown floor.
+            // Taps the middle of the longest drawn stretch of the route on the shown floor that
+            // nothing covers.
             auto *canvas = qobject_cast<NavMapCanvas *>(
                 findShown(window, [](QQuickItem *item) { return item->objectName() == u"mapCanvas"; }));
             if (!canvas || !model.routeSession())
                 return false;
             canvas->flush();
+            // Clear of the map's control column too, which takes the taps on it.
+            QQuickItem *controls
+                = findShown(window, [](QQuickItem *item) { return item->objectName() == u"mapControls"; });
+            const QRectF covered = controls
+                ? controls->mapRectToScene(controls->boundingRect()).adjusted(-8, -8, 8, 8)
+                : QRectF();
             std::optional<QPointF> best;
             double bestLength = 0;
             for (const RouteLegDTO &leg : model.routeSession()->route.legs) {
@@ -615,7 +622,7 @@ private:
                     const double length = QLineF(pa, pb).length();
                     // Clear of the top bar and the bottom card.
                     if (length > bestLength && mid.x() > 10 && mid.x() < window.width() - 10 && mid.y() > 160
-                        && mid.y() < window.height() - 220) {
+                        && mid.y() < window.height() - 220 && !covered.contains(mid)) {
                         best = mid;
                         bestLength = length;
                     }
