@@ -312,6 +312,11 @@ Item {
             verify(hasName("Open now"))
             compare(inSheet("canteenPhoto").Accessible.name, "Tables and the serving counter of Café Lindenhof")
             compare(inSheet("photoCredit").Accessible.name, "Photo: QHV Campus Services")
+            // The photo is at least as sharp as a 2× screen shows it: never blown up into blur.
+            var picture = findAll(inSheet("canteenPhoto"), function (it) { return it.objectName === "picture" }, [])[0]
+            tryVerify(function () { return picture.sourceSize.width > 0 }, 5000, "the canteen photo did not load")
+            verify(picture.sourceSize.width >= 2 * picture.width && picture.sourceSize.height >= 2 * picture.height,
+                   picture.sourceSize + " for " + picture.width + " × " + picture.height)
             verify(hasName("11:00–14:00, 17:30–19:30"), names())
             verify(nameMatching(/ min walk$/) !== "", names())
             // Grace is on the canteen's floor; Linus is upstairs.
