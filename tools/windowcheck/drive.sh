@@ -5,6 +5,8 @@
 #   waitfor TEXT   wait (up to 2 min) until the program's console shows TEXT
 #   sleep S        wait S seconds
 #   click X Y      click at window point X,Y (the window sits at the screen's corner)
+#   type TEXT      type TEXT into the focused field
+#   key NAME       press a key (xdotool's names: Return, Escape, …)
 #   shot NAME      copy the window's next picture (written every 2 s) to OUT/NAME.png
 # The console goes to OUT/app.out, each line also with the seconds since the start in
 # OUT/app.timed. Example, under Xvfb:
@@ -57,6 +59,8 @@ while read -r cmd arg rest; do
       echo "$(elapsed) seen: $text" ;;
     sleep) sleep "$arg" ;;
     click) echo "$(elapsed) click $arg $rest"; xdotool mousemove "$arg" $rest click 1 ;;
+    type) echo "$(elapsed) type $arg${rest:+ $rest}"; xdotool type --delay 60 -- "$arg${rest:+ $rest}" ;;
+    key) echo "$(elapsed) key $arg"; xdotool key "$arg" ;;
     shot)
       sleep 2.2
       cp "$out/window.png" "$out/$arg.png" && echo "$(elapsed) picture $out/$arg.png" ;;
