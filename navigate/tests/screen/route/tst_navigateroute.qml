@@ -206,10 +206,17 @@ Item {
             byName("My position")
             checkControlsNamed("picking a start")
 
+            // Planning shows (however short, on a fast planner), then the route brings the top
+            // bar and the collapsed panel.
+            var recorder = createTemporaryQmlObject(
+                "import QtQuick; QtObject { property var routeModel; property string seen: \"\"; "
+                + "property string state: routeModel ? routeModel.statusState : \"\"; "
+                + "onStateChanged: seen += state + \" \" }", test)
+            recorder.routeModel = byObjectName("routeStatusCard").routeModel
             mouseClick(byName("Use map centre"))
-            // Planning shows at once, then the route brings the top bar and the collapsed panel.
-            verify(shows("Finding the best way…"))
-            checkControlsNamed("loading")
+            if (shows("Finding the best way…"))
+                checkControlsNamed("loading")
+            tryVerify(function () { return recorder.seen.indexOf("loading") >= 0 }, 5000, recorder.seen)
             waitForRoute()
             verify(!shows("Finding the best way…"))
             var bar = byObjectName("routeTopBar")
