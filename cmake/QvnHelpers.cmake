@@ -202,6 +202,8 @@ function(_qvn_test_program program)
   # Qt::Test defines these as absolute paths for QFINDTESTDATA, which we do not use; left in,
   # they make every test's main a ccache miss in another clone.
   target_compile_options(${program} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
+  # One file, one compile: a test's source is the unit that carries the precompiled <QtTest>.
+  set_target_properties(${program} PROPERTIES UNITY_BUILD OFF)
   # moc needs nothing QtTest declares, but <QtTest> pulls in all of QtCore, which moc reads
   # through on every test source: told the header is read already, moc writes the same file
   # in about a third of the time. moc is not cached, so every build pays for it.

@@ -92,6 +92,24 @@ if(QVN_WERROR)
 endif()
 add_compile_definitions(QT_NO_FOREACH)
 
+# Libraries and programs compile their sources in batches of eight (CMake's unity build): most
+# of a file's compile is the Qt and standard headers it shares with its neighbours, parsed once
+# per batch instead of once per file. A batch is one translation unit, so names local to a file
+# (anonymous namespace, static) must differ from those of the other files of its library. Two
+# definitions of one name fail to compile ("redefinition of ..."); an overload does not, so a
+# file-local helper gets a name of its own rather than another file's name.
+# Test programs keep one file per compile (_qvn_test_program).
+option(QVN_UNITY_BUILD "Compile library and program sources in batches" ON)
+if(QVN_UNITY_BUILD)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # In a batch every file but the first is an included one, where GCC takes a type local to
+    # the file inside a coroutine frame or a lambda for a header's linkage fault.
+    add_compile_options(-Wno-subobject-linkage)
+  endif()
+endif()
+
 # Debug info names paths relative to the source root, so that ccache (with base_dir set to a
 # folder above the clones) shares objects between clones and CI's fresh checkouts.
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
