@@ -15,7 +15,7 @@ namespace qvn::FoodResultCards {
 
 namespace {
 
-QString tr(const char *text)
+QString trFoodResultCards(const char *text)
 {
     return QCoreApplication::translate("FoodResultCards", text);
 }
@@ -38,7 +38,7 @@ void insertDish(QVariantMap &card, const FoodSessionModel &model, const std::opt
     card.insert(QStringLiteral("imageUrl"), resolved(model, dish ? dish->imageUrl : std::nullopt));
     card.insert(QStringLiteral("symbol"),
         DishSymbols::dishSymbol(name, dish ? dish->iconKey.value_or(QString()) : QString()));
-    card.insert(QStringLiteral("photoLabel"), tr("Photo of %1").arg(name));
+    card.insert(QStringLiteral("photoLabel"), trFoodResultCards("Photo of %1").arg(name));
 }
 
 QVariantMap person(const FoodSessionModel &model, const QString &userId)
@@ -56,7 +56,7 @@ QVariantMap option(const FoodSessionModel &model, const RecommendationOptionDTO 
 {
     QVariantMap card;
     const std::optional<CanteenDTO> canteen = model.canteen(option);
-    card.insert(QStringLiteral("canteen"), canteen ? canteen->name : tr("Canteen"));
+    card.insert(QStringLiteral("canteen"), canteen ? canteen->name : trFoodResultCards("Canteen"));
     insertDish(card, model, model.dish(option));
 
     const LunchBadge badge = lunchBadge(option.kind, isFinal, parchment);
@@ -85,8 +85,8 @@ QVariantMap option(const FoodSessionModel &model, const RecommendationOptionDTO 
             const bool known = model.user(member.userId).has_value();
             voter.insert(QStringLiteral("voted"), voted);
             voter.insert(QStringLiteral("label"),
-                (known ? voter.value(QStringLiteral("name")).toString() : tr("Member")) + QLatin1Char(' ')
-                    + (voted ? tr("voted yes") : QString()));
+                (known ? voter.value(QStringLiteral("name")).toString() : trFoodResultCards("Member"))
+                    + QLatin1Char(' ') + (voted ? trFoodResultCards("voted yes") : QString()));
             voters.append(voter);
         }
     }
@@ -101,7 +101,7 @@ QVariantMap liked(const FoodSessionModel &model, const FoodSessionExtras::Liked 
     insertDish(row, model, item.dish);
     const QString price = row.value(QStringLiteral("price")).toString();
     row.insert(QStringLiteral("line"),
-        (item.canteen ? item.canteen->name : tr("Canteen")) + QStringLiteral(" · ") + price);
+        (item.canteen ? item.canteen->name : trFoodResultCards("Canteen")) + QStringLiteral(" · ") + price);
     row.insert(QStringLiteral("leader"), item.leader);
     row.insert(QStringLiteral("count"), lunchLikedCountText(item.yes, item.of, item.superUserIds.size()));
     QVariantList voters;
@@ -116,7 +116,7 @@ QVariantMap member(
 {
     const QString shown = member.user.shownName();
     return { { QStringLiteral("userId"), member.user.id },
-        { QStringLiteral("name"), member.user.id == myId ? tr("You") : shown },
+        { QStringLiteral("name"), member.user.id == myId ? trFoodResultCards("You") : shown },
         { QStringLiteral("avatarName"), shown },
         { QStringLiteral("photoUrl"), resolved(model, member.user.photoUrl) },
         { QStringLiteral("done"), member.done },

@@ -10,7 +10,7 @@ namespace qvn {
 namespace {
 
 using geo::MetresPerDegree;
-constexpr double eps = 1e-6;
+constexpr double kPathEps = 1e-6;
 
 bool isFinite(GuideCoord c)
 {
@@ -103,7 +103,7 @@ void GuidePath::buildVertices(Data &data) const
             } else {
                 for (const GuideXY &p : xs) {
                     const double step = dist(data.points.back(), p);
-                    if (step >= eps)
+                    if (step >= kPathEps)
                         appendVertex(data, p, data.cumulative.back() + step, i);
                 }
             }
@@ -140,7 +140,7 @@ void GuidePath::anchorPastVerticalRuns(Data &data)
         if (legCount > 0 && !kinds.empty() && GuideLeg::isVerticalKind(kinds.front())) {
             // The leg the vertical step starts in, the run it begins, the leg after the run.
             size_t leg = 0;
-            while (leg + 1 < legCount && data.legStart[leg + 1] <= data.stepAnchors[i - 1] + eps)
+            while (leg + 1 < legCount && data.legStart[leg + 1] <= data.stepAnchors[i - 1] + kPathEps)
                 ++leg;
             while (leg < legCount && !data.legs[leg].isVertical())
                 ++leg;
@@ -197,7 +197,7 @@ void GuidePath::anchorByLegs(Data &data) const
                 cursor = k + 1;
             } else {
                 candidate = running;
-                while (cursor < legCount && data.legEnd[cursor] <= running + eps
+                while (cursor < legCount && data.legEnd[cursor] <= running + kPathEps
                     && data.legStart[cursor] < data.legEnd[cursor])
                     ++cursor;
                 if (step.distanceM && *step.distanceM >= 0 && std::isfinite(*step.distanceM))
@@ -257,7 +257,7 @@ int GuidePath::legIndex(double s) const
     s = sanitised(s);
     const int count = int(d->legs.size());
     for (int i = count - 1; i >= 0; --i) {
-        if (s + eps >= d->legStart[size_t(i)] && (i == count - 1 || s + eps < d->legEnd[size_t(i)]))
+        if (s + kPathEps >= d->legStart[size_t(i)] && (i == count - 1 || s + kPathEps < d->legEnd[size_t(i)]))
             return i;
     }
     return 0;

@@ -5,7 +5,7 @@ namespace qvn {
 
 namespace {
 
-using Kind = GuideState::Kind;
+using GuideKind = GuideState::Kind;
 
 GuideState fromProgress(const RouteProgress &p, bool follow)
 {
@@ -22,11 +22,11 @@ GuideState fromProgress(const RouteProgress &p, bool follow)
 GuideState withFollow(const GuideState &state, bool follow)
 {
     switch (state.kind()) {
-    case Kind::Guiding:
+    case GuideKind::Guiding:
         return GuideState::guiding(follow);
-    case Kind::FloorChange:
+    case GuideKind::FloorChange:
         return GuideState::floorChange(*state.levelChange(), follow);
-    case Kind::OffRoute:
+    case GuideKind::OffRoute:
         return GuideState::offRoute(follow);
     default:
         return state;
@@ -47,7 +47,7 @@ GuideState GuideReducer::reduce(const GuideState &state, const GuideEvent &event
     case GuideEvent::Kind::Recenter:
         return withFollow(state, true);
     case GuideEvent::Kind::Rerouted:
-        return state.kind() == Kind::Ended ? state : GuideState::guiding(true);
+        return state.kind() == GuideKind::Ended ? state : GuideState::guiding(true);
     case GuideEvent::Kind::End:
         return GuideState::ended();
     }

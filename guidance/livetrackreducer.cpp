@@ -6,7 +6,7 @@ namespace qvn {
 namespace {
 
 using Reason = LiveTrackPauseReason;
-using Kind = LiveTrackState::Kind;
+using TrackKind = LiveTrackState::Kind;
 
 Reason pauseReason(LiveTrackEvent event)
 {
@@ -27,9 +27,9 @@ Reason pauseReason(LiveTrackEvent event)
 LiveTrackState LiveTrackReducer::reduce(const LiveTrackState &state, LiveTrackEvent event, bool hasFix)
 {
     switch (state.kind()) {
-    case Kind::Off:
+    case TrackKind::Off:
         return event == LiveTrackEvent::LocateTapped && hasFix ? LiveTrackState::live() : state;
-    case Kind::Live:
+    case TrackKind::Live:
         switch (event) {
         case LiveTrackEvent::LocateTapped:
             return hasFix ? state : LiveTrackState::paused(Reason::PositionLost);
@@ -38,7 +38,7 @@ LiveTrackState LiveTrackReducer::reduce(const LiveTrackState &state, LiveTrackEv
         default:
             return LiveTrackState::paused(pauseReason(event));
         }
-    case Kind::Paused:
+    case TrackKind::Paused:
         switch (event) {
         case LiveTrackEvent::LocateTapped:
         case LiveTrackEvent::BackToLive:

@@ -8,7 +8,7 @@ namespace qvn {
 
 namespace {
 
-constexpr double eps = 1e-6;
+constexpr double kProgressEps = 1e-6;
 constexpr double clusterM = 10.0; // pending candidates within this count as consistent
 constexpr double bearingLookAheadM = 8.0;
 constexpr double doorArrivalRemainingM = 40.0;
@@ -74,7 +74,7 @@ RouteProgress RouteProgressTracker::derive(RouteProgress progress, double s) con
         }
     }
     // The step after a lift or stairs becomes current only once it is really reached.
-    while (c >= 1 && isVerticalIcon(steps[size_t(c) - 1].icon) && s < anchors[size_t(c)] - eps)
+    while (c >= 1 && isVerticalIcon(steps[size_t(c) - 1].icon) && s < anchors[size_t(c)] - kProgressEps)
         --c;
     if (c >= 1 && c == int(steps.size()) - 1 && steps[size_t(c)].icon == QLatin1String("arrive")
         && progress.remainingM > m_config.arrivalM + m_config.stepLeadM)
@@ -216,7 +216,7 @@ void RouteProgressTracker::applyReportedLevel(const GuideFix &fix, GuideXY p, do
 // change already taken, so it is evidence to move back rather than jitter to ignore.
 bool RouteProgressTracker::behindOnOtherFloor(double v, double s, const std::optional<QString> &active) const
 {
-    if (v >= s - eps || !active)
+    if (v >= s - kProgressEps || !active)
         return false;
     const std::optional<QString> level = m_path.levelId(v);
     return level && level != active;
@@ -247,7 +247,7 @@ std::optional<double> RouteProgressTracker::matchFix(
 
     if (window && window->distance <= snapR) {
         const double v = window->s;
-        if (m_path.levelId(v) == active || v <= s + eps) {
+        if (m_path.levelId(v) == active || v <= s + kProgressEps) {
             if (v >= s) {
                 s = v;
                 clearPending();
@@ -385,7 +385,7 @@ RouteProgress RouteProgressTracker::advanceManually()
     const double s = std::max(target, m_progress.s);
     m_progress = derive(m_progress, s);
     m_progress.offRouteSince.reset();
-    m_progress.arrived = s >= m_path.length() - eps;
+    m_progress.arrived = s >= m_path.length() - kProgressEps;
     return m_progress;
 }
 

@@ -14,9 +14,9 @@ namespace qvn {
 namespace {
 
 // Degrees to metres and back leave a few nanometres; limits allow a micrometre.
-constexpr double kSlackM = 1e-6;
+constexpr double kDoorSlackM = 1e-6;
 
-bool isFinite(const PlanarPoint &p)
+bool isFinitePoint(const PlanarPoint &p)
 {
     return std::isfinite(p.x) && std::isfinite(p.y);
 }
@@ -105,7 +105,7 @@ std::optional<PlanarPoint> BeaconDoorFinder::local(const NavLonLat &point) const
 {
     const auto [x, y] = m_frame.toXY(point.lon, point.lat);
     const PlanarPoint p { x, y };
-    return isFinite(p) ? std::optional(p) : std::nullopt;
+    return isFinitePoint(p) ? std::optional(p) : std::nullopt;
 }
 
 QList<PlanarPoint> BeaconDoorFinder::outline(const NavFeature &unit) const
@@ -141,7 +141,7 @@ QList<BeaconDoorFinder::DoorMid> BeaconDoorFinder::doors(const NavFeature &unit)
                 && p.y < maxY + kBoxMarginM))
             continue;
         for (qsizetype i = 0; i + 1 < ring.size(); ++i) {
-            if (p.dist(nearestOnSegment(p, ring[i], ring[i + 1])) < kDoorReachM - kSlackM) {
+            if (p.dist(nearestOnSegment(p, ring[i], ring[i + 1])) < kDoorReachM - kDoorSlackM) {
                 out.append(door);
                 break;
             }
@@ -210,10 +210,10 @@ QList<BeaconDoorTarget> BeaconDoorFinder::nearbyDoors(double lon, double lat, do
             continue;
         const std::optional<NavLonLat> centre = unit.center();
         const std::optional<PlanarPoint> c = centre ? local(*centre) : std::nullopt;
-        if (!c || !(p->dist(*c) < radiusM + kCentreSlackM - kSlackM))
+        if (!c || !(p->dist(*c) < radiusM + kCentreSlackM - kDoorSlackM))
             continue;
         for (const DoorMid &door : doors(unit)) {
-            if (const double d = p->dist(door.local); d <= radiusM + kSlackM)
+            if (const double d = p->dist(door.local); d <= radiusM + kDoorSlackM)
                 found.append({ *unit.code, door.lonLat, d });
         }
     }

@@ -44,9 +44,9 @@ QString BeaconPlaceModel::tooFarNote(const QString &room)
 namespace {
 
 // Distances from degrees carry a few nanometres of round trip; the 25 m limit allows a micrometre.
-constexpr double kSlackM = 1e-6;
+constexpr double kPlaceSlackM = 1e-6;
 
-bool isFinite(const QVector3D &v)
+bool isFiniteVector(const QVector3D &v)
 {
     return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
 }
@@ -60,7 +60,7 @@ std::optional<BeaconPlaceModel::Hit> hitAt(
     const QVector3D &point, BeaconPlacement::Method method, const QVector3D &camera)
 {
     const float range = (point - camera).length();
-    if (!isFinite(point) || !std::isfinite(range))
+    if (!isFiniteVector(point) || !std::isfinite(range))
         return std::nullopt;
     return BeaconPlaceModel::Hit { point, method, double(range) };
 }
@@ -172,7 +172,7 @@ void BeaconPlaceModel::handlePlate(const PlateOCR::Reading &reading, double t)
         setNote(notOnMapNote(room));
         return;
     }
-    if (target->distanceM && *target->distanceM > kMaxTargetM + kSlackM) {
+    if (target->distanceM && *target->distanceM > kMaxTargetM + kPlaceSlackM) {
         setNote(tooFarNote(room));
         return;
     }
@@ -295,7 +295,7 @@ std::optional<QVector3D> BeaconPlaceModel::lidarPoint(const ArFrame &frame, cons
     const QVector3D point
         = frame.position() + frame.column(0) * x + frame.column(1) * y - frame.column(2) * d;
     // A zero focal length or image size, or a broken transform, gives no point.
-    return isFinite(point) ? std::optional(point) : std::nullopt;
+    return isFiniteVector(point) ? std::optional(point) : std::nullopt;
 }
 
 double BeaconPlaceModel::floorHeight(const ArFrame &frame)

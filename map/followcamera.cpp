@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "map/followcamera.h"
 
+#include "map/lonlatunits.h"
 #include "map/mapscene.h"
 #include "platform/clock/clock.h"
 #include "venue/location/smoothedposition.h"
@@ -11,20 +12,16 @@
 namespace qvn {
 namespace {
 
-constexpr double kMetresPerDegreeLat = 111132.0;
-constexpr double kMetresPerDegreeLon = 111320.0;
-constexpr double kRadians = std::numbers::pi / 180.0;
-
-bool finite(NavLonLat p)
-{
-    return std::isfinite(p.lon) && std::isfinite(p.lat);
-}
+using geo::kRadiansPerDegree;
+using mapunits::isFiniteLonLat;
+using mapunits::kMetresPerDegreeLat;
+using mapunits::kMetresPerDegreeLon;
 
 } // namespace
 
 double FollowCamera::metresBetween(NavLonLat a, NavLonLat b)
 {
-    const double meanLat = (a.lat + b.lat) / 2 * kRadians;
+    const double meanLat = (a.lat + b.lat) / 2 * kRadiansPerDegree;
     const double x = (b.lon - a.lon) * std::cos(meanLat) * kMetresPerDegreeLon;
     const double y = (b.lat - a.lat) * kMetresPerDegreeLat;
     return std::hypot(x, y);
@@ -76,9 +73,9 @@ void FollowCamera::update(const MapScene &scene)
     m_smoothed->setBearing(bearing, m_pendingRecenter);
 
     const std::optional<NavMe> &me = scene.me();
-    if (me && !finite(me->coordinate))
+    if (me && !isFiniteLonLat(me->coordinate))
         m_backEnd.warnOnce(kBadPosition, "an own position that is not finite was not drawn");
-    if (!me || !finite(me->coordinate)) {
+    if (!me || !isFiniteLonLat(me->coordinate)) {
         m_smoothed->reset();
         m_backEnd.followHideMe();
         return;
@@ -125,7 +122,7 @@ void FollowCamera::step(NavLonLat at, bool animated)
     if (!m_follow)
         return;
     const double bearing = m_followBearing.value_or(m_follow->bearing);
-    if (!finite(at) || !std::isfinite(bearing)) {
+    if (!isFiniteLonLat(at) || !std::isfinite(bearing)) {
         m_backEnd.warnOnce(kBadCamera, "a follow camera with a value that is not finite was skipped");
         return;
     }

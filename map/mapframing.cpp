@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "map/mapframing.h"
 
+#include "map/lonlatunits.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -11,14 +13,11 @@ using map::MapCoordinate;
 
 namespace {
 
+using mapunits::isFiniteLonLat;
+
 MapCoordinate coordinate(NavLonLat p)
 {
     return { p.lat, p.lon };
-}
-
-bool finite(NavLonLat p)
-{
-    return std::isfinite(p.lon) && std::isfinite(p.lat);
 }
 
 /// How far an offset of `offset` points may grow before it leaves `room` points of space on its
@@ -60,7 +59,7 @@ QPointF MapFraming::followPoint(QSizeF view, const NavEdgeInsets &insets, double
 std::optional<double> MapFraming::keepZoom(NavLonLat at, const QList<NavLonLat> &keep, double bearing,
     QSizeF view, const NavEdgeInsets &insets, double topInsetFraction)
 {
-    if (!finite(at) || !std::isfinite(bearing) || !(view.width() > 0) || !(view.height() > 0))
+    if (!isFiniteLonLat(at) || !std::isfinite(bearing) || !(view.width() > 0) || !(view.height() > 0))
         return std::nullopt;
     const QPointF focus = followPoint(view, insets, topInsetFraction);
     const QRectF free = insets.freeArea(view);
@@ -74,7 +73,7 @@ std::optional<double> MapFraming::keepZoom(NavLonLat at, const QList<NavLonLat> 
     double scale = INFINITY;
     bool any = false;
     for (const NavLonLat &p : keep) {
-        if (!finite(p))
+        if (!isFiniteLonLat(p))
             continue;
         const std::optional<QPointF> shown = probe.pointForCoordinate(coordinate(p));
         if (!shown)
@@ -103,7 +102,7 @@ std::optional<double> MapFraming::fillZoom(
     double left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
     bool centred = false;
     for (const NavLonLat &p : fill) {
-        if (!finite(p))
+        if (!isFiniteLonLat(p))
             continue;
         if (!centred) {
             probe.centre = coordinate(p);

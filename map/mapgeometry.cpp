@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "map/mapgeometry.h"
 
+#include "map/lonlatunits.h"
+
 #include <QSet>
 #include <algorithm>
 #include <cmath>
@@ -11,8 +13,9 @@ namespace qvn {
 
 namespace {
 
-constexpr double kMetresPerDegreeLon = 111320; // times cos φ
-constexpr double kMetresPerDegreeLat = 111132;
+using mapunits::kMetresPerDegreeLat;
+using mapunits::kMetresPerDegreeLon;
+
 constexpr double kDegrees = std::numbers::pi / 180;
 
 NavRing clean(const NavRing &ring)

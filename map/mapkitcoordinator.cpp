@@ -2,6 +2,7 @@
 #include "map/mapkitcoordinator.h"
 
 #include "map/logging.h"
+#include "map/lonlatunits.h"
 #include "map/mapframing.h"
 #include "map/navmapoverlays.h"
 #include "map/navmarkerview.h"
@@ -26,24 +27,17 @@ using map::MapOverlayLevel;
 
 namespace {
 
-constexpr double kMetresPerDegreeLat = 111132.0;
-constexpr double kMetresPerDegreeLon = 111320.0;
+using geo::kRadiansPerDegree;
+using mapunits::isFiniteLonLat;
+using mapunits::kMetresPerDegreeLat;
+using mapunits::kMetresPerDegreeLon;
+using mapunits::lonLatOf;
+
 constexpr double kEyeHeights = 1.5; // the view's eye height in view heights
-constexpr double kRadians = std::numbers::pi / 180.0;
 /// 50 of the 2^28 points across the world of the phone's map framework: the smallest fit.
 constexpr double kMinFitMercator = 50.0 / 268435456.0;
 
-enum Warning { BadCamera = FollowCamera::kBadCamera };
-
-bool finite(NavLonLat p)
-{
-    return std::isfinite(p.lon) && std::isfinite(p.lat);
-}
-
-NavLonLat lonLat(MapCoordinate c)
-{
-    return { c.longitude, c.latitude };
-}
+enum SystemMapWarning { BadCamera = FollowCamera::kBadCamera };
 
 /// Metres per point for a camera distance over a view of `height` points.
 double metresPerPointAt(double distance, double height)
@@ -111,7 +105,7 @@ void MapKitCoordinator::setMap(map::SystemMapView *map)
 
 void MapKitCoordinator::showStartRegion(NavLonLat campusCentre)
 {
-    if (m_map && finite(campusCentre))
+    if (m_map && isFiniteLonLat(campusCentre))
         m_map->setRegion(NavMapOverlays::coordinate(campusCentre), 600, 600, false);
 }
 
@@ -236,7 +230,7 @@ void MapKitCoordinator::followMoveCamera(
     const auto top = m_map->coordinateForPoint({ size.width() / 2, 0 });
     const auto bottom = m_map->coordinateForPoint({ size.width() / 2, height });
     if (top && bottom)
-        metresPerPoint = FollowCamera::metresBetween(lonLat(*top), lonLat(*bottom)) / height;
+        metresPerPoint = FollowCamera::metresBetween(lonLatOf(*top), lonLatOf(*bottom)) / height;
     MapCamera camera = m_map->camera();
     double zoom = camera.zoom;
     const double distance = kEyeHeights * height * camera.metresPerPoint();
@@ -250,8 +244,9 @@ void MapKitCoordinator::followMoveCamera(
     const double fraction = std::isfinite(follow.topInsetFraction) ? follow.topInsetFraction : 0;
     const double offset = metresPerPoint * height * 0.5 * fraction;
     NavLonLat centre = at;
-    centre.lat += std::cos(bearing * kRadians) * offset / kMetresPerDegreeLat;
-    centre.lon += std::sin(bearing * kRadians) * offset / (std::cos(at.lat * kRadians) * kMetresPerDegreeLon);
+    centre.lat += std::cos(bearing * kRadiansPerDegree) * offset / kMetresPerDegreeLat;
+    centre.lon += std::sin(bearing * kRadiansPerDegree) * offset
+        / (std::cos(at.lat * kRadiansPerDegree) * kMetresPerDegreeLon);
     camera.centre = NavMapOverlays::coordinate(centre);
     camera.zoom = zoom;
     camera.pitch = 0;
@@ -437,7 +432,7 @@ void MapKitCoordinator::handleTap(QPointF point)
     const std::optional<MapCoordinate> at = m_map->coordinateForPoint(point);
     if (!at)
         return;
-    const NavLonLat tapped = lonLat(*at);
+    const NavLonLat tapped = lonLatOf(*at);
     if (m_scene.onTapPoint && m_scene.onTapPoint(tapped))
         return;
     const QList<NavUnitShape> &units = m_scene.units();
@@ -486,11 +481,11 @@ void MapKitCoordinator::reportRegion()
     if (!m_map)
         return;
     const map::MapRegion region = m_map->region();
-    const NavLonLat centre = lonLat(region.centre);
+    const NavLonLat centre = lonLatOf(region.centre);
     const double zoom = std::log2(
         std::max(m_map->viewSize().width(), 1.0) * 360.0 / 256.0 / std::max(region.longitudeSpan, 0.000001));
     const double pitch = m_map->camera().pitch;
-    if (!finite(centre) || !std::isfinite(zoom))
+    if (!isFiniteLonLat(centre) || !std::isfinite(zoom))
         return;
     m_scene.setVisibleRegion(centre, zoom);
     applyBuildingVisibility();

@@ -3,6 +3,7 @@
 
 #include "core/appconfig.h"
 #include "map/logging.h"
+#include "map/lonlatunits.h"
 #include "map/mapframing.h"
 #include "map/maplibresources.h"
 #include "map/mebranddotview.h"
@@ -22,6 +23,9 @@ using vectormap::VectorInsets;
 
 namespace {
 
+using mapunits::isFiniteLonLat;
+using mapunits::lonLatOf;
+
 /// Room for the top bar above and the route panel below a fitted box, until the screen has
 /// measured its chrome.
 constexpr VectorInsets kFitPadding { 140, 50, 280, 70 };
@@ -37,17 +41,7 @@ VectorInsets fitPadding(const NavEdgeInsets &insets)
 const QString kUnitsFill = QStringLiteral("units-fill");
 const QString kUnits3d = QStringLiteral("units-3d");
 
-enum Warning { BadCamera = FollowCamera::kBadCamera };
-
-bool finite(NavLonLat p)
-{
-    return std::isfinite(p.lon) && std::isfinite(p.lat);
-}
-
-NavLonLat lonLat(MapCoordinate c)
-{
-    return { c.longitude, c.latitude };
-}
+enum VectorMapWarning { BadCamera = FollowCamera::kBadCamera };
 
 /// "ghost" comes as a JSON Boolean; a number counts by its truth as well.
 bool isGhost(const QVariant &value)
@@ -115,7 +109,7 @@ void MapLibreCoordinator::setMap(vectormap::VectorMapView *map, bool dark, NavLo
     m_map->setDelegate(this);
     loadStyle();
     m_map->setZoomLimits(kMinZoom, kMaxZoom);
-    if (finite(campusCentre))
+    if (isFiniteLonLat(campusCentre))
         m_map->setCenterCoordinate(NavMapOverlays::coordinate(campusCentre), kStartZoom, false);
 }
 
@@ -441,7 +435,7 @@ void MapLibreCoordinator::didTap(QPointF point)
     if (!m_map)
         return;
     const std::optional<MapCoordinate> at = m_map->coordinateForPoint(point);
-    if (at && m_scene.onTapPoint && m_scene.onTapPoint(lonLat(*at)))
+    if (at && m_scene.onTapPoint && m_scene.onTapPoint(lonLatOf(*at)))
         return;
     if (m_floorStack.handleTap(point))
         return;
@@ -493,9 +487,9 @@ void MapLibreCoordinator::regionDidChange(bool)
     if (!m_map)
         return;
     updateHeading();
-    const NavLonLat centre = lonLat(m_map->centerCoordinate());
+    const NavLonLat centre = lonLatOf(m_map->centerCoordinate());
     const double zoom = m_map->zoomLevel();
-    if (finite(centre) && std::isfinite(zoom)) {
+    if (isFiniteLonLat(centre) && std::isfinite(zoom)) {
         m_scene.setVisibleRegion(centre, zoom);
         if (m_scene.onRegionChange)
             m_scene.onRegionChange(centre, zoom, m_map->pitch());

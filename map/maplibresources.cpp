@@ -23,7 +23,7 @@ StyleValue text(const QString &value)
     return StyleValue::fromString(value);
 }
 
-StyleValue number(double value)
+StyleValue styleNumber(double value)
 {
     return StyleValue::fromNumber(value);
 }
@@ -118,9 +118,9 @@ MapLibreSources::Features MapLibreSources::units(const QList<NavUnitShape> &unit
             { QStringLiteral("stroke"), text(ThemeColor::hexString(unit.stroke)) },
             { QStringLiteral("type_key"), text(unit.typeKey) },
             { QStringLiteral("ghost"), StyleValue::fromBool(unit.ghost) },
-            { QStringLiteral("h"), number(unitHeight(unit)) }, { QStringLiteral("b"), number(0) } };
+            { QStringLiteral("h"), styleNumber(unitHeight(unit)) }, { QStringLiteral("b"), styleNumber(0) } };
         if (unit.selected)
-            properties.push_back({ QStringLiteral("w"), number(NavUnitShape::kSelectedOutline) });
+            properties.push_back({ QStringLiteral("w"), styleNumber(NavUnitShape::kSelectedOutline) });
         if (unit.label && unit.typeKey != kCorridor)
             properties.push_back({ QStringLiteral("label"), text(*unit.label) });
         append(features, polygonsOf(unit.polygons), StyleProperties(std::move(properties)));
@@ -141,7 +141,8 @@ MapLibreSources::Features MapLibreSources::buildings(const QList<NavBuildingShap
     Features features;
     for (const NavBuildingShape &b : buildings) {
         std::vector<StyleProperties::Entry> entries { { QStringLiteral("code"), text(b.code) },
-            { QStringLiteral("area"), number(b.areaM2) }, { QStringLiteral("sort"), number(-b.areaM2) } };
+            { QStringLiteral("area"), styleNumber(b.areaM2) },
+            { QStringLiteral("sort"), styleNumber(-b.areaM2) } };
         if (b.name)
             entries.push_back({ QStringLiteral("name"), text(*b.name) });
         const StyleProperties properties(std::move(entries));
@@ -169,8 +170,8 @@ MapLibreSources::Features MapLibreSources::floorStack(const FloorStack &stack)
                      double base, double top, std::vector<StyleProperties::Entry> extra = {}) {
         extra.push_back({ QStringLiteral("kind"), text(QString::fromLatin1(kind)) });
         extra.push_back({ QStringLiteral("color"), text(color) });
-        extra.push_back({ QStringLiteral("base"), number(base) });
-        extra.push_back({ QStringLiteral("top"), number(top) });
+        extra.push_back({ QStringLiteral("base"), styleNumber(base) });
+        extra.push_back({ QStringLiteral("top"), styleNumber(top) });
         append(features, polygonsOf(polygons), StyleProperties(std::move(extra)));
     };
     for (const NavFloorSlab &s : stack.slabs) {

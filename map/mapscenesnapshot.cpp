@@ -180,14 +180,14 @@ template <typename T> T read(const QJsonValue &value, const QString &path)
     return Snap<T>::read(value, path);
 }
 
-QJsonValue number(double value)
+QJsonValue jsonNumber(double value)
 {
     return std::isfinite(value) ? QJsonValue(value) : QJsonValue(QJsonValue::Null);
 }
 
 template <> struct Snap<double>
 {
-    static QJsonValue write(double value) { return number(value); }
+    static QJsonValue write(double value) { return jsonNumber(value); }
     static double read(const QJsonValue &value, const QString &path)
     {
         if (!value.isDouble() || !std::isfinite(value.toDouble()))
@@ -269,7 +269,10 @@ template <> struct Snap<QUuid>
 
 template <> struct Snap<NavLonLat>
 {
-    static QJsonValue write(const NavLonLat &p) { return QJsonArray { number(p.lon), number(p.lat) }; }
+    static QJsonValue write(const NavLonLat &p)
+    {
+        return QJsonArray { jsonNumber(p.lon), jsonNumber(p.lat) };
+    }
     static NavLonLat read(const QJsonValue &value, const QString &path)
     {
         const QJsonArray pair = value.toArray();

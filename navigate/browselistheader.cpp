@@ -9,7 +9,7 @@ namespace qvn {
 
 namespace {
 
-QString tr(const char *text)
+QString trBrowseListHeader(const char *text)
 {
     return QCoreApplication::translate("BrowseListHeader", text);
 }
@@ -21,13 +21,13 @@ QString browseListTitle(
 {
     switch (mode) {
     case NavMode::food:
-        return tr("Food nearby");
+        return trBrowseListHeader("Food nearby");
     case NavMode::study:
-        return tr("Study places in %1").arg(buildingName.value_or(focusedBuilding));
+        return trBrowseListHeader("Study places in %1").arg(buildingName.value_or(focusedBuilding));
     case NavMode::friends:
         break;
     }
-    return tr("Friends");
+    return trBrowseListHeader("Friends");
 }
 
 QString browseListTrailing(NavMode mode, bool foodLoading, const QList<CanteenDTO> &canteens)
@@ -36,7 +36,7 @@ QString browseListTrailing(NavMode mode, bool foodLoading, const QList<CanteenDT
         return {};
     const auto open = std::count_if(
         canteens.begin(), canteens.end(), [](const CanteenDTO &c) { return c.openNow.value_or(false); });
-    return tr("%1 open now").arg(QLocale().toString(qint64(open)));
+    return trBrowseListHeader("%1 open now").arg(QLocale().toString(qint64(open)));
 }
 
 } // namespace qvn

@@ -10,14 +10,14 @@ namespace qvn {
 
 namespace {
 
-constexpr double kNoDistanceM = 1e9;
+constexpr double kNoCanteenDistanceM = 1e9;
 
 } // namespace
 
 double canteenDistanceM(const CanteenDTO &canteen, NavLonLat point)
 {
     if (!canteen.lon || !canteen.lat)
-        return kNoDistanceM;
+        return kNoCanteenDistanceM;
     return VenueStore::distanceM(*canteen.lon, *canteen.lat, point.lon, point.lat);
 }
 
@@ -33,7 +33,7 @@ QList<CanteenDTO> canteensForMap(const QList<CanteenDTO> &canteens, NavLonLat re
     QList<QPair<double, qsizetype>> keys;
     for (qsizetype i = 0; i < shown.size(); ++i) {
         const double d = canteenDistanceM(shown[i], reference);
-        keys.append({ std::isfinite(d) ? d : kNoDistanceM, i });
+        keys.append({ std::isfinite(d) ? d : kNoCanteenDistanceM, i });
     }
     std::stable_sort(keys.begin(), keys.end(), [&shown](const auto &a, const auto &b) {
         const bool openA = shown[a.second].openNow.value_or(true);

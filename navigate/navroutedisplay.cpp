@@ -17,7 +17,7 @@ namespace qvn::NavRouteDisplay {
 
 namespace {
 
-constexpr double kMetresPerDegLon = 111320;
+constexpr double kRouteMetresPerDegLon = 111320;
 constexpr double kMetresPerDegLatEnds = 111132;
 constexpr double kMetresPerDegLatUnits = 110574;
 constexpr double kEndClearanceM = 3;
@@ -78,7 +78,7 @@ double groundDistanceM(NavLonLat a, NavLonLat b)
 {
     const double dy = (b.lat - a.lat) * kMetresPerDegLatEnds;
     const double dx
-        = (b.lon - a.lon) * std::cos((a.lat + b.lat) / 2 * std::numbers::pi / 180) * kMetresPerDegLon;
+        = (b.lon - a.lon) * std::cos((a.lat + b.lat) / 2 * std::numbers::pi / 180) * kRouteMetresPerDegLon;
     return std::sqrt(dx * dx + dy * dy);
 }
 
@@ -92,7 +92,7 @@ struct XY
 struct LocalProjection
 {
     NavLonLat origin;
-    double metresPerDegLon = std::cos(origin.lat * std::numbers::pi / 180) * kMetresPerDegLon;
+    double metresPerDegLon = std::cos(origin.lat * std::numbers::pi / 180) * kRouteMetresPerDegLon;
 
     [[nodiscard]] XY operator()(NavLonLat v) const
     {
@@ -145,7 +145,7 @@ private:
         }
         // Units farther than the radius cannot win: the index's margin is the radius in degrees.
         // An infinite radius reaches every unit, those without rings too.
-        const double perDegLon = std::cos(p.lat * std::numbers::pi / 180) * kMetresPerDegLon;
+        const double perDegLon = std::cos(p.lat * std::numbers::pi / 180) * kRouteMetresPerDegLon;
         const bool filter = std::isfinite(radiusM) && perDegLon > 1e-9;
         near.clear();
         if (filter)

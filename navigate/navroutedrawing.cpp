@@ -36,7 +36,7 @@ NavMarker marker(QString id, NavMarker::Kind kind, NavLonLat at, QString title)
     return NavMarker { std::move(id), std::move(kind), at, std::move(title) };
 }
 
-bool isVertical(const QString &kind)
+bool isVerticalKind(const QString &kind)
 {
     return kind == u"stairs" || kind == u"lift";
 }
@@ -102,7 +102,7 @@ void NavRouteDrawing::refreshRouteUnitIds()
     if (m.routeSession()) {
         QList<NavRouteDisplay::Unit> units;
         for (const NavFeature &feature : m.levelFeatures()) {
-            if (feature.kind != NavFeature::Kind::unit || !isVertical(feature.typeKey))
+            if (feature.kind != NavFeature::Kind::unit || !isVerticalKind(feature.typeKey))
                 continue;
             NavRouteDisplay::Unit unit { feature.id, feature.typeKey, {} };
             for (const NavPolygon &polygon : feature.polygons) {
@@ -129,7 +129,7 @@ Emphasis NavRouteDrawing::routeLegEmphasis(const QString &kind, const std::optio
     // The building code is looked up only where the rules reach it: another floor, a floor shown.
     const bool outdoor = NavRouteDisplay::isOutdoor(kind, levelId);
     const bool needsBuilding
-        = !isVertical(kind) && !outdoor && m.levelId() && levelId && *levelId != *m.levelId();
+        = !isVerticalKind(kind) && !outdoor && m.levelId() && levelId && *levelId != *m.levelId();
     const QString building = needsBuilding ? buildingOfLevel(*levelId) : QString();
     return routedrawing::legEmphasis(kind, levelId, outdoor, m.levelId(), building, m.focusedBuilding());
 }

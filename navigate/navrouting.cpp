@@ -25,7 +25,7 @@ namespace {
 const QString kRouteServiceTrouble
     = QStringLiteral("The route service had a problem. Try again in a moment.");
 
-bool usablePoint(double lon, double lat)
+bool isUsableLonLat(double lon, double lat)
 {
     return std::isfinite(lon) && std::isfinite(lat) && std::abs(lon) <= 180 && std::abs(lat) <= 90;
 }
@@ -83,13 +83,13 @@ QList<NavLonLat> NavRouting::framePoints(const RouteDTO &route, NavLonLat start,
     QList<NavLonLat> points;
     for (const RouteLegDTO &leg : route.legs) {
         for (const QList<double> &c : leg.coords) {
-            if (c.size() >= 2 && usablePoint(c[0], c[1]))
+            if (c.size() >= 2 && isUsableLonLat(c[0], c[1]))
                 points.append(NavLonLat { c[0], c[1] });
         }
     }
     if (points.isEmpty()) {
         for (const NavLonLat &p : { start, destination }) {
-            if (usablePoint(p.lon, p.lat))
+            if (isUsableLonLat(p.lon, p.lat))
                 points.append(p);
         }
     }

@@ -19,7 +19,7 @@ namespace qvn {
 
 namespace {
 
-QList<SearchHitDTO> searchOnWorker(std::shared_ptr<NavSearchDB> db, QString text, int limit)
+QList<SearchHitDTO> selectOnWorker(std::shared_ptr<NavSearchDB> db, QString text, int limit)
 {
     return db->search(text, std::nullopt, limit);
 }
@@ -148,7 +148,7 @@ QCoro::Task<std::optional<SearchHitDTO>> NavSelecting::resolveDestination(Destin
     for (const QString &candidate : candidates) {
         // The query runs on a worker; the database is shared so it outlives a store that goes.
         QFuture<QList<SearchHitDTO>> query
-            = QtConcurrent::run(searchOnWorker, m.venue().searchDatabase(), candidate, kResolveLimit);
+            = QtConcurrent::run(selectOnWorker, m.venue().searchDatabase(), candidate, kResolveLimit);
         const QList<SearchHitDTO> hits = co_await query;
         if (!self)
             co_return std::nullopt;

@@ -22,7 +22,7 @@ bool isStudyPlace(const NavFeature &feature)
         && (feature.typeKey == QLatin1String("study") || feature.typeKey == QLatin1String("library"));
 }
 
-QDateTime clockTime(const Clock &clock)
+QDateTime studyClockTime(const Clock &clock)
 {
     return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(clock.now() * 1000)), Qt::UTC);
 }
@@ -84,7 +84,7 @@ QCoro::Task<> NavStudy::load()
 
 void NavStudy::rebuild()
 {
-    const QDateTime asOf = clockTime(m.clock());
+    const QDateTime asOf = studyClockTime(m.clock());
     m.setStudyListAsOf(asOf);
     const int hours = m.studyFreeForHours();
     QList<NavStudyRoom> kept;

@@ -8,11 +8,11 @@ namespace qvn {
 
 namespace {
 
-constexpr double kNoDistanceM = 1e9;
+constexpr double kNoStudyRoomDistanceM = 1e9;
 
 double distanceOf(const NavStudyRoom &room)
 {
-    return room.distanceM.value_or(kNoDistanceM);
+    return room.distanceM.value_or(kNoStudyRoomDistanceM);
 }
 
 /// "best": calm rooms, then how sure the figure is, then the band.

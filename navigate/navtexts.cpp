@@ -16,12 +16,12 @@ namespace {
 constexpr double kLargest = 1e9;
 constexpr long long kMetresPerKilometre = 1000;
 
-bool usable(double value)
+bool usableNumber(double value)
 {
     return std::isfinite(value) && value < kLargest;
 }
 
-QString tr(const char *text)
+QString trNavTexts(const char *text)
 {
     return QCoreApplication::translate("NavTexts", text);
 }
@@ -30,29 +30,29 @@ QString tr(const char *text)
 
 QString formatDistance(std::optional<double> metres)
 {
-    if (!metres || !usable(*metres))
+    if (!metres || !usableNumber(*metres))
         return {};
     const double m = std::max(0.0, *metres);
     // Rounded first, the unit chosen after: what rounds up to 1000 m is a kilometre.
     const long long rounded = std::llround(m / 5) * 5;
     const QLocale locale;
     if (rounded < kMetresPerKilometre)
-        return tr("%1 m").arg(locale.toString(rounded));
+        return trNavTexts("%1 m").arg(locale.toString(rounded));
     const double tenths = double(std::llround(m / 100)); // kilometres × 10
-    return tr("%1 km").arg(locale.toString(tenths / 10, 'f', 1));
+    return trNavTexts("%1 km").arg(locale.toString(tenths / 10, 'f', 1));
 }
 
 QString formatDuration(double seconds)
 {
-    if (!usable(seconds))
+    if (!usableNumber(seconds))
         return {};
     long long minutes = std::llround(std::max(0.0, seconds) / 60);
     if (minutes < 1)
         minutes = 1;
     const QLocale locale;
     if (minutes < 60)
-        return tr("%1 min").arg(locale.toString(minutes));
-    return tr("%1 h %2 min").arg(locale.toString(minutes / 60), locale.toString(minutes % 60));
+        return trNavTexts("%1 min").arg(locale.toString(minutes));
+    return trNavTexts("%1 h %2 min").arg(locale.toString(minutes / 60), locale.toString(minutes % 60));
 }
 
 std::optional<QString> formatSeats(std::optional<qint64> seats)

@@ -14,7 +14,7 @@ namespace qvn {
 
 namespace {
 
-QString tr(const char *text)
+QString trPlaceCardTexts(const char *text)
 {
     return QCoreApplication::translate("PlaceCardTexts", text);
 }
@@ -29,27 +29,27 @@ QString counted(const char *text, int n)
 NavPill occupancyPill(const QString &band)
 {
     if (band == u"empty")
-        return { tr("Free"), NavPillKind::green, {} };
+        return { trPlaceCardTexts("Free"), NavPillKind::green, {} };
     if (band == u"quiet")
-        return { tr("Free spots"), NavPillKind::green, {} };
+        return { trPlaceCardTexts("Free spots"), NavPillKind::green, {} };
     if (band == u"busy")
-        return { tr("Busy"), NavPillKind::amber, {} };
+        return { trPlaceCardTexts("Busy"), NavPillKind::amber, {} };
     if (band == u"full")
-        return { tr("Full"), NavPillKind::red, {} };
-    return { tr("Unknown"), NavPillKind::neutral, {} };
+        return { trPlaceCardTexts("Full"), NavPillKind::red, {} };
+    return { trPlaceCardTexts("Unknown"), NavPillKind::neutral, {} };
 }
 
 NavPill bandPill(const QString &band)
 {
     if (band == u"empty")
-        return { tr("Empty"), NavPillKind::green, QStringLiteral("checkmark.circle.fill") };
+        return { trPlaceCardTexts("Empty"), NavPillKind::green, QStringLiteral("checkmark.circle.fill") };
     if (band == u"quiet")
-        return { tr("Quiet"), NavPillKind::green, QStringLiteral("leaf.fill") };
+        return { trPlaceCardTexts("Quiet"), NavPillKind::green, QStringLiteral("leaf.fill") };
     if (band == u"busy")
-        return { tr("Busy"), NavPillKind::amber, QStringLiteral("person.2.fill") };
+        return { trPlaceCardTexts("Busy"), NavPillKind::amber, QStringLiteral("person.2.fill") };
     if (band == u"full")
-        return { tr("Full"), NavPillKind::red, QStringLiteral("person.3.fill") };
-    return { tr("Occupancy unknown"), NavPillKind::neutral, QStringLiteral("person.3") };
+        return { trPlaceCardTexts("Full"), NavPillKind::red, QStringLiteral("person.3.fill") };
+    return { trPlaceCardTexts("Occupancy unknown"), NavPillKind::neutral, QStringLiteral("person.3") };
 }
 
 std::optional<NavPill> canteenPill(std::optional<bool> openNow)
@@ -57,8 +57,8 @@ std::optional<NavPill> canteenPill(std::optional<bool> openNow)
     if (!openNow)
         return std::nullopt;
     if (*openNow)
-        return NavPill { tr("Open"), NavPillKind::green, {} };
-    return NavPill { tr("Closed"), NavPillKind::red, {} };
+        return NavPill { trPlaceCardTexts("Open"), NavPillKind::green, {} };
+    return NavPill { trPlaceCardTexts("Closed"), NavPillKind::red, {} };
 }
 
 bool allCanteensClosed(const QList<CanteenDTO> &canteens)
@@ -92,44 +92,45 @@ QString studySortDisplayName(StudySort sort)
 {
     switch (sort) {
     case StudySort::leastBusy:
-        return tr("Least busy");
+        return trPlaceCardTexts("Least busy");
     case StudySort::closest:
-        return tr("Closest");
+        return trPlaceCardTexts("Closest");
     case StudySort::best:
         break;
     }
-    return tr("Best match");
+    return trPlaceCardTexts("Best match");
 }
 
 QString studySortSpokenLabel(StudySort sort)
 {
-    return tr("Sort by: %1").arg(studySortDisplayName(sort));
+    return trPlaceCardTexts("Sort by: %1").arg(studySortDisplayName(sort));
 }
 
 QString freeForChipText(int hours)
 {
     if (hours < 1)
-        return tr("Free for: any");
-    return tr("Free for %1 h+").arg(QLocale().toString(hours));
+        return trPlaceCardTexts("Free for: any");
+    return trPlaceCardTexts("Free for %1 h+").arg(QLocale().toString(hours));
 }
 
 QString freeForSpokenLabel(int hours)
 {
     if (hours < 1)
-        return tr("Free for at least: any time");
+        return trPlaceCardTexts("Free for at least: any time");
     return counted("Free for at least: %Ln hour(s)", hours);
 }
 
 QString freeForOptionText(int hours)
 {
     if (hours < 1)
-        return tr("Any time");
+        return trPlaceCardTexts("Any time");
     return counted("At least %Ln hour(s)", hours);
 }
 
 QString studyFilteredEmptyMessage(int hours)
 {
-    return tr("No study place is free for %1 h or more right now.").arg(QLocale().toString(hours));
+    return trPlaceCardTexts("No study place is free for %1 h or more right now.")
+        .arg(QLocale().toString(hours));
 }
 
 QString studyCardTitle(const NavFeature &feature)
@@ -138,7 +139,7 @@ QString studyCardTitle(const NavFeature &feature)
         return *feature.code;
     if (feature.name && !feature.name->isEmpty())
         return *feature.name;
-    return tr("Study place");
+    return trPlaceCardTexts("Study place");
 }
 
 QString studyCardSubtitle(const NavFeature &feature, const QString &levelName)
@@ -147,10 +148,10 @@ QString studyCardSubtitle(const NavFeature &feature, const QString &levelName)
     if (const std::optional<QString> seats = formatSeats(feature.seats))
         kind = *seats;
     else if (feature.typeKey == u"library")
-        kind = tr("Library");
+        kind = trPlaceCardTexts("Library");
     else
-        kind = tr("Study room");
-    return tr("Floor %1 · %2").arg(levelName, kind);
+        kind = trPlaceCardTexts("Study room");
+    return trPlaceCardTexts("Floor %1 · %2").arg(levelName, kind);
 }
 
 QString studyCardMeta(const NavStudyRoom &room, int freeForHours, const QDateTime &asOf)

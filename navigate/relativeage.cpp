@@ -8,7 +8,7 @@ namespace qvn {
 
 namespace {
 
-QString tr(const char *text)
+QString trRelativeAge(const char *text)
 {
     return QCoreApplication::translate("RelativeAge", text);
 }
@@ -21,13 +21,13 @@ QString relativeAgeText(const QDateTime &then, const QDateTime &now)
         return {};
     const qint64 seconds = then.secsTo(now);
     if (seconds < 60)
-        return tr("just now");
+        return trRelativeAge("just now");
     const QLocale locale;
     if (seconds < 3600)
-        return tr("%1 min ago").arg(locale.toString(seconds / 60));
+        return trRelativeAge("%1 min ago").arg(locale.toString(seconds / 60));
     if (seconds < 86400)
-        return tr("%1 h ago").arg(locale.toString(seconds / 3600));
-    return tr("%1 d ago").arg(locale.toString(seconds / 86400));
+        return trRelativeAge("%1 h ago").arg(locale.toString(seconds / 3600));
+    return trRelativeAge("%1 d ago").arg(locale.toString(seconds / 86400));
 }
 
 } // namespace qvn

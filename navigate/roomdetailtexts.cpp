@@ -14,7 +14,7 @@ namespace qvn {
 
 namespace {
 
-QString tr(const char *text)
+QString trRoomDetailTexts(const char *text)
 {
     return QCoreApplication::translate("RoomDetailTexts", text);
 }
@@ -24,14 +24,15 @@ QString tr(const char *text)
 DetailPill occupancyBandPill(const std::optional<QString> &band)
 {
     if (band == QStringLiteral("empty"))
-        return { tr("Empty"), QStringLiteral("green"), QStringLiteral("checkmark.circle.fill") };
+        return { trRoomDetailTexts("Empty"), QStringLiteral("green"),
+            QStringLiteral("checkmark.circle.fill") };
     if (band == QStringLiteral("quiet"))
-        return { tr("Quiet"), QStringLiteral("green"), QStringLiteral("leaf.fill") };
+        return { trRoomDetailTexts("Quiet"), QStringLiteral("green"), QStringLiteral("leaf.fill") };
     if (band == QStringLiteral("busy"))
-        return { tr("Busy"), QStringLiteral("amber"), QStringLiteral("person.2.fill") };
+        return { trRoomDetailTexts("Busy"), QStringLiteral("amber"), QStringLiteral("person.2.fill") };
     if (band == QStringLiteral("full"))
-        return { tr("Full"), QStringLiteral("red"), QStringLiteral("person.3.fill") };
-    return { tr("Occupancy unknown"), QStringLiteral("neutral"), QStringLiteral("person.3") };
+        return { trRoomDetailTexts("Full"), QStringLiteral("red"), QStringLiteral("person.3.fill") };
+    return { trRoomDetailTexts("Occupancy unknown"), QStringLiteral("neutral"), QStringLiteral("person.3") };
 }
 
 std::optional<QString> freeUntilText(const std::optional<QString> &freeUntil)
@@ -41,7 +42,7 @@ std::optional<QString> freeUntilText(const std::optional<QString> &freeUntil)
     const auto date = parseServerDate(*freeUntil);
     if (!date)
         return std::nullopt;
-    return tr("Free until %1").arg(campusClockText(*date));
+    return trRoomDetailTexts("Free until %1").arg(campusClockText(*date));
 }
 
 std::optional<QDateTime> strictInternetDateTime(const QString &text)
@@ -65,7 +66,7 @@ std::optional<QString> areaText(std::optional<double> areaM2)
 {
     if (!areaM2 || !std::isfinite(*areaM2) || *areaM2 < 0 || *areaM2 >= 1e9)
         return std::nullopt;
-    return tr("%1 m²").arg(QLocale().toString(qint64(std::trunc(*areaM2))));
+    return trRoomDetailTexts("%1 m²").arg(QLocale().toString(qint64(std::trunc(*areaM2))));
 }
 
 } // namespace qvn

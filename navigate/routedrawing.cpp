@@ -18,7 +18,7 @@ bool usable(const QList<double> &c)
         && std::abs(c[1]) <= 90;
 }
 
-bool isVertical(const QString &kind)
+bool isVerticalLeg(const QString &kind)
 {
     return kind == u"stairs" || kind == u"lift";
 }
@@ -77,7 +77,7 @@ double distanceM(NavLonLat a, NavLonLat b)
 Emphasis legEmphasis(const QString &kind, const std::optional<QString> &levelId, bool outdoor,
     const std::optional<QString> &shownLevel, const QString &levelBuilding, const QString &focusedBuilding)
 {
-    if (isVertical(kind))
+    if (isVerticalLeg(kind))
         return Emphasis::hidden;
     if (outdoor || !shownLevel)
         return Emphasis::full;
@@ -163,7 +163,7 @@ QSet<QString> routeLevelIds(const QList<RouteLegDTO> &legs)
 {
     QSet<QString> ids;
     for (const RouteLegDTO &leg : legs) {
-        if (!isVertical(leg.kind) && leg.levelId)
+        if (!isVerticalLeg(leg.kind) && leg.levelId)
             ids.insert(*leg.levelId);
     }
     return ids;

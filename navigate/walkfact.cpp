@@ -12,7 +12,7 @@ namespace qvn {
 
 namespace {
 
-constexpr double kMetresPerDegLon = 111320;
+constexpr double kWalkMetresPerDegLon = 111320;
 constexpr double kMetresPerDegLat = 111132;
 constexpr double kPi = 3.14159265358979323846;
 
@@ -23,7 +23,7 @@ std::optional<double> walkDistanceM(NavLonLat ref, std::optional<double> lon, st
     if (!lon || !lat || !(std::abs(*lat) <= 90) || !(std::abs(*lon) <= 180) || !(std::abs(ref.lat) <= 90)
         || !(std::abs(ref.lon) <= 180))
         return std::nullopt;
-    const double dx = (*lon - ref.lon) * kMetresPerDegLon * std::cos((ref.lat + *lat) * 0.5 * kPi / 180);
+    const double dx = (*lon - ref.lon) * kWalkMetresPerDegLon * std::cos((ref.lat + *lat) * 0.5 * kPi / 180);
     const double dy = (*lat - ref.lat) * kMetresPerDegLat;
     const double d = std::sqrt(dx * dx + dy * dy);
     if (!std::isfinite(d))

@@ -12,7 +12,7 @@ namespace qvn {
 
 namespace {
 
-constexpr int kLevel = 4;
+constexpr int kCompressionLevel = 4;
 
 const std::array<uint32_t, 256> &crcTable()
 {
@@ -69,7 +69,7 @@ bool Gzip::deflateMember(const QByteArray &input, QByteArray &out)
     // Window bits 15 + 16: zlib's gzip mode writes the header and the CRC-32/ISIZE trailer.
     // Level 4 instead of zlib's default 6: on recorded sensor JSON it is about three times
     // faster for ~7 % more bytes, and chunks are packed while the recorder keeps running.
-    if (deflateInit2(&zs, kLevel, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&zs, kCompressionLevel, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return false;
     // No name, no comment, no time; OS 255 (unknown) instead of the build platform's code, so
     // the header bytes are the same everywhere. XFL stays 0 at level 4.

@@ -18,7 +18,7 @@ namespace {
 
 const QString kMeta = QStringLiteral("meta.json");
 const QString kPoints = QStringLiteral("points.f32");
-const QString kLevel = QStringLiteral("level.u8");
+const QString kLevelEntry = QStringLiteral("level.u8");
 const QString kMu = QStringLiteral("mu.i8");
 const QString kIndptr = QStringLiteral("T_indptr.u32");
 const QString kIndices = QStringLiteral("T_indices.u32");
@@ -118,7 +118,7 @@ private:
     {
         const auto n = uint64_t(bundle.m_n);
         bundle.m_points = readArray<float>(kPoints, 2 * n);
-        bundle.m_level = readArray<uint8_t>(kLevel, n);
+        bundle.m_level = readArray<uint8_t>(kLevelEntry, n);
         bundle.m_mu = readArray<int8_t>(kMu, pairs(bundle));
         bundle.m_tIndptr = readArray<uint32_t>(kIndptr, n + 1);
         const uint64_t nnz = bundle.m_tIndptr.back();
@@ -291,7 +291,7 @@ LocalizerBundle::LoadResult LocalizerBundle::load(
 
 QList<QString> LocalizerBundle::coreFiles()
 {
-    return { kMeta, kPoints, kLevel, kMu, kIndptr, kIndices, kData };
+    return { kMeta, kPoints, kLevelEntry, kMu, kIndptr, kIndices, kData };
 }
 
 QList<QString> LocalizerBundle::fullTableFiles()

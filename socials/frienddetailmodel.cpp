@@ -9,20 +9,12 @@
 #include "sharing/stats/weekbars.h"
 #include "socials/friendremoval.h"
 #include "socials/socialsharing.h"
+#include "socials/socialsvalues.h"
 
 #include <QVariantMap>
 #include <cmath>
 
 namespace qvn {
-
-namespace {
-
-QDateTime clockNow(const Clock &clock)
-{
-    return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(clock.now() * 1000)), Qt::UTC);
-}
-
-} // namespace
 
 FriendDetailModel::FriendDetailModel(const Services &services, QObject *parent)
     : QObject(parent)

@@ -9,21 +9,13 @@
 #include "socials/friendremoval.h"
 #include "socials/rules/friendidentityline.h"
 #include "socials/socialsharing.h"
+#include "socials/socialsvalues.h"
 
 #include <QSet>
 #include <QVariantMap>
 #include <cmath>
 
 namespace qvn {
-
-namespace {
-
-QVariant avatarValue(const std::optional<AvatarDTO> &avatar)
-{
-    return avatar ? encodeJson(*avatar).toObject().toVariantMap() : QVariant();
-}
-
-} // namespace
 
 FriendsListModel::FriendsListModel(const Services &services, QObject *parent)
     : QObject(parent)

@@ -11,6 +11,7 @@
 #include "platform/clock/clock.h"
 #include "socials/rules/groupcardrules.h"
 #include "socials/rules/groupdetailrules.h"
+#include "socials/socialsvalues.h"
 
 #include <QVariantMap>
 #include <cmath>
@@ -18,11 +19,6 @@
 namespace qvn {
 
 namespace {
-
-QDateTime clockNow(const Clock &clock)
-{
-    return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(clock.now() * 1000)), Qt::UTC);
-}
 
 QVariantMap userVariant(const UserDTO &user)
 {

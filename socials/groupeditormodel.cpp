@@ -8,6 +8,7 @@
 #include "core/types/jsoncodec.h"
 #include "platform/feedback/feedback.h"
 #include "socials/socialsharing.h"
+#include "socials/socialsvalues.h"
 
 #include <QPointer>
 #include <QVariantMap>
@@ -78,11 +79,6 @@ QCoro::Task<std::optional<QString>> removeGroup(QPointer<AppModel> app, QString 
         co_return std::nullopt;
     co_await app->refreshSocial();
     co_return std::nullopt;
-}
-
-QVariant avatarValue(const std::optional<AvatarDTO> &avatar)
-{
-    return avatar ? encodeJson(*avatar).toObject().toVariantMap() : QVariant();
 }
 
 } // namespace

@@ -6,20 +6,20 @@
 namespace qvn {
 
 namespace {
-Feedback *g_installed = nullptr;
+Feedback *g_installedFeedback = nullptr;
 }
 
 Feedback &KitFeedback::current()
 {
-    if (g_installed)
-        return *g_installed;
+    if (g_installedFeedback)
+        return *g_installedFeedback;
     static DesktopFeedback desktop;
     return desktop;
 }
 
 void KitFeedback::install(Feedback *feedback)
 {
-    g_installed = feedback;
+    g_installedFeedback = feedback;
 }
 
 } // namespace qvn

@@ -10,7 +10,7 @@ namespace qvn {
 
 namespace {
 
-QNetworkAccessManager *g_installed = nullptr;
+QNetworkAccessManager *g_installedNetwork = nullptr;
 
 QNetworkAccessManager &own()
 {
@@ -33,12 +33,12 @@ QNetworkAccessManager &own()
 
 QNetworkAccessManager &KitNetwork::manager()
 {
-    return g_installed ? *g_installed : own();
+    return g_installedNetwork ? *g_installedNetwork : own();
 }
 
 void KitNetwork::install(QNetworkAccessManager *manager)
 {
-    g_installed = manager;
+    g_installedNetwork = manager;
 }
 
 } // namespace qvn

@@ -9,7 +9,7 @@ namespace qvn {
 
 namespace {
 
-QString tr(const char *text)
+QString trContributeRecords(const char *text)
 {
     return QCoreApplication::translate("ContributeRecords", text);
 }
@@ -34,12 +34,12 @@ QString floorPhrase(const QString &name)
 {
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())
-        return tr("a new floor");
+        return trContributeRecords("a new floor");
     if (saysFloor(trimmed))
         return trimmed;
     if (isCode(trimmed))
-        return tr("floor %1").arg(trimmed);
-    return tr("the %1 floor").arg(trimmed);
+        return trContributeRecords("floor %1").arg(trimmed);
+    return trContributeRecords("the %1 floor").arg(trimmed);
 }
 
 } // namespace qvn

@@ -11,7 +11,7 @@ namespace qvn::contributetexts {
 
 namespace {
 
-QString tr(const char *text)
+QString trContributeTexts(const char *text)
 {
     return QCoreApplication::translate("ContributeTexts", text);
 }
@@ -26,33 +26,33 @@ bool authorized(int authStatus)
 CheckRow locationRow(int authStatus, bool preciseLocation)
 {
     if (authorized(authStatus)) {
-        return preciseLocation ? CheckRow { true, tr("Precise location on") }
-                               : CheckRow { false, tr("Turn on Precise Location") };
+        return preciseLocation ? CheckRow { true, trContributeTexts("Precise location on") }
+                               : CheckRow { false, trContributeTexts("Turn on Precise Location") };
     }
     if (authStatus == 0)
-        return { false, tr("Location permission needed") };
-    return { false, tr("Location is off for Quorvane") };
+        return { false, trContributeTexts("Location permission needed") };
+    return { false, trContributeTexts("Location is off for Quorvane") };
 }
 
 CheckRow bluetoothRow(std::optional<bool> bluetoothOn)
 {
     if (bluetoothOn.value_or(true))
-        return { true, tr("Bluetooth on") };
-    return { false, tr("Bluetooth is off") };
+        return { true, trContributeTexts("Bluetooth on") };
+    return { false, trContributeTexts("Bluetooth is off") };
 }
 
 QString bluetoothActionTitle(std::optional<bool> bluetoothOn)
 {
-    return bluetoothRow(bluetoothOn).ok ? QString() : tr("Open Settings");
+    return bluetoothRow(bluetoothOn).ok ? QString() : trContributeTexts("Open Settings");
 }
 
 CheckRow beaconRow(qint64 beaconsInLastScan)
 {
     if (beaconsInLastScan == 1)
-        return { true, tr("1 QHV beacon heard") };
+        return { true, trContributeTexts("1 QHV beacon heard") };
     if (beaconsInLastScan > 1)
-        return { true, tr("%1 QHV beacons heard").arg(beaconsInLastScan) };
-    return { false, tr("No QHV beacons heard yet (go inside a building)") };
+        return { true, trContributeTexts("%1 QHV beacons heard").arg(beaconsInLastScan) };
+    return { false, trContributeTexts("No QHV beacons heard yet (go inside a building)") };
 }
 
 SensorAction sensorAction(int authStatus, bool preciseLocation)
@@ -68,9 +68,9 @@ QString sensorActionTitle(SensorAction action)
 {
     switch (action) {
     case SensorAction::allowPreciseLocation:
-        return tr("Allow precise location");
+        return trContributeTexts("Allow precise location");
     case SensorAction::openSettings:
-        return tr("Open Settings");
+        return trContributeTexts("Open Settings");
     case SensorAction::none:
         break;
     }
@@ -82,8 +82,8 @@ QString pendingPartsText(qint64 count)
     if (count < 1)
         return {};
     if (count == 1)
-        return tr("1 part of earlier walks still uploading");
-    return tr("%1 parts of earlier walks still uploading").arg(count);
+        return trContributeTexts("1 part of earlier walks still uploading");
+    return trContributeTexts("%1 parts of earlier walks still uploading").arg(count);
 }
 
 QString elapsedText(std::optional<double> startedAt, double now)
@@ -99,8 +99,8 @@ QString elapsedText(std::optional<double> startedAt, double now)
 QString firstTileLabel(bool freeScan, qint64 count)
 {
     if (count == 1)
-        return freeScan ? tr("tap") : tr("checkpoint");
-    return freeScan ? tr("taps") : tr("checkpoints");
+        return freeScan ? trContributeTexts("tap") : trContributeTexts("checkpoint");
+    return freeScan ? trContributeTexts("taps") : trContributeTexts("checkpoints");
 }
 
 QString summaryLine(const QString &headline, const QString &note)
@@ -109,35 +109,35 @@ QString summaryLine(const QString &headline, const QString &note)
         return headline;
     if (!note.isEmpty())
         return note;
-    return tr("Your walk is saved.");
+    return trContributeTexts("Your walk is saved.");
 }
 
 QString coverageText(std::optional<double> metres)
 {
     if (!metres || !std::isfinite(*metres))
         return {};
-    return tr("%1 m").arg(qint64(std::round(*metres)));
+    return trContributeTexts("%1 m").arg(qint64(std::round(*metres)));
 }
 
 QString walksText(std::optional<qint64> missions)
 {
     if (!missions)
         return {};
-    return *missions == 1 ? tr("1 walk") : tr("%1 walks").arg(*missions);
+    return *missions == 1 ? trContributeTexts("1 walk") : trContributeTexts("%1 walks").arg(*missions);
 }
 
 QString floorChipSubtitle(qint64 pct, qint64 openM)
 {
     if (openM < 1)
-        return tr("%1% · done").arg(pct);
-    return tr("%1% · %2 m open").arg(pct).arg(openM);
+        return trContributeTexts("%1% · done").arg(pct);
+    return trContributeTexts("%1% · %2 m open").arg(pct).arg(openM);
 }
 
 QString autoChipSubtitle(const std::optional<QString> &autoLevelName)
 {
     if (!autoLevelName)
-        return tr("your floor");
-    return tr("most needed: %1").arg(*autoLevelName);
+        return trContributeTexts("your floor");
+    return trContributeTexts("most needed: %1").arg(*autoLevelName);
 }
 
 double coverageFill(qint64 pct)
@@ -158,7 +158,7 @@ QString freeScanFloorLabel(const QString &building, const QString &levelId)
 
 QString freeScanButtonTitle(const QString &building, const QString &levelId)
 {
-    return tr("Start free scan on %1").arg(freeScanFloorLabel(building, levelId));
+    return trContributeTexts("Start free scan on %1").arg(freeScanFloorLabel(building, levelId));
 }
 
 bool noteCanBeSent(const QString &text)
@@ -175,7 +175,7 @@ QString checkpointText(std::optional<qint64> index)
 {
     if (!index)
         return {};
-    return tr("About checkpoint %1").arg(*index + 1);
+    return trContributeTexts("About checkpoint %1").arg(*index + 1);
 }
 
 } // namespace qvn::contributetexts

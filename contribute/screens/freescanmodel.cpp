@@ -18,7 +18,7 @@ namespace qvn {
 
 namespace {
 
-constexpr double kTickSeconds = 1.0;
+constexpr double kFreeScanTickSeconds = 1.0;
 
 QVariantMap pillRow(const FreeScanPill &pill)
 {
@@ -103,7 +103,7 @@ void FreeScanModel::tick()
     emit changed();
     // The elapsed time and the pills move with the clock, once a second.
     QPointer<FreeScanModel> self(this);
-    m_tick = m_screen->clock()->callAfter(kTickSeconds, [self] {
+    m_tick = m_screen->clock()->callAfter(kFreeScanTickSeconds, [self] {
         if (self)
             self->tick();
     });

@@ -17,7 +17,7 @@ constexpr double kMinBand = 14; ///< points
 constexpr double kDot = 14; ///< points
 constexpr double kMinFromWallM = 0.3;
 
-QString tr(const char *text)
+QString trLaneDiagram(const char *text)
 {
     return QCoreApplication::translate("LaneDiagram", text);
 }
@@ -88,7 +88,7 @@ std::optional<double> LaneDiagram::dotLeft(double stripWidth) const
 
 QString LaneDiagram::widthText() const
 {
-    return tr("%1 m wide").arg(widthM, 0, 'f', 0);
+    return trLaneDiagram("%1 m wide").arg(widthM, 0, 'f', 0);
 }
 
 std::optional<QString> LaneDiagram::distanceText() const
@@ -99,17 +99,17 @@ std::optional<QString> LaneDiagram::distanceText() const
     bool inLane = false;
     switch (lane) {
     case Lane::left:
-        text = tr("You are %1 m from the left wall").arg(*wallLeft, 0, 'f', 1);
+        text = trLaneDiagram("You are %1 m from the left wall").arg(*wallLeft, 0, 'f', 1);
         inLane = std::abs(*wallLeft - offsetM) < 0.6;
         break;
     case Lane::right:
-        text = tr("You are %1 m from the right wall").arg(*wallRight, 0, 'f', 1);
+        text = trLaneDiagram("You are %1 m from the right wall").arg(*wallRight, 0, 'f', 1);
         inLane = std::abs(*wallRight - offsetM) < 0.6;
         break;
     case Lane::middle:
     case Lane::hall:
     case Lane::line:
-        text = tr("%1 m left · %2 m right")
+        text = trLaneDiagram("%1 m left · %2 m right")
                    .arg(QString::number(*wallLeft, 'f', 1), QString::number(*wallRight, 'f', 1));
         inLane = std::abs(*wallLeft - *wallRight) < 0.8;
         break;

@@ -22,7 +22,7 @@ namespace qvn {
 
 namespace {
 
-constexpr double kTickSeconds = 1.0;
+constexpr double kMissionTickSeconds = 1.0;
 
 using Phase = ContributeController::Phase;
 
@@ -119,7 +119,7 @@ void MissionScreenModel::tick()
     emit changed();
     // The time left, the beacon pill and the big button's label move with the clock.
     QPointer<MissionScreenModel> self(this);
-    m_tick = m_screen->clock()->callAfter(kTickSeconds, [self] {
+    m_tick = m_screen->clock()->callAfter(kMissionTickSeconds, [self] {
         if (self)
             self->tick();
     });

@@ -11,7 +11,7 @@ namespace qvn {
 
 namespace {
 
-QString tr(const char *text)
+QString trMissionScreen(const char *text)
 {
     return QCoreApplication::translate("MissionScreen", text);
 }
@@ -33,7 +33,7 @@ QString MissionScreenRules::title(
     const ContributeMission *mission, const ContributeCheckpoint *stop, const QString &defaultBuilding)
 {
     if (!mission)
-        return tr("Improve accuracy");
+        return trMissionScreen("Improve accuracy");
     const QString floor = stop && stop->levelName ? *stop->levelName : mission->levelLabel();
     return mission->buildingCode(defaultBuilding) + QStringLiteral(" · ") + floor;
 }
@@ -55,7 +55,7 @@ QString MissionScreenRules::counterText(qint64 done, qint64 total)
 
 QString MissionScreenRules::counterLabel(qint64 done, qint64 total)
 {
-    return tr("%1 of %2 checkpoints").arg(done).arg(total);
+    return trMissionScreen("%1 of %2 checkpoints").arg(done).arg(total);
 }
 
 double MissionScreenRules::walkLeftM(
@@ -87,14 +87,17 @@ QString MissionScreenRules::timeLeftText(double remainingM, bool stopsLeft)
 {
     const double seconds = std::max(finiteOrZero(remainingM), 0.0) / kWalkingSpeed;
     const auto s = std::max<qint64>(qint64(std::trunc(seconds)), stopsLeft ? 1 : 0);
-    return tr("%1:%2 left").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
+    return trMissionScreen("%1:%2 left").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
 }
 
 QString MissionScreenRules::briefingLine(double routeM, qint64 checkpoints)
 {
     const double metres = std::max(finiteOrZero(routeM), 0.0);
     const qint64 minutes = std::max<qint64>(std::llround(metres / kWalkingSpeed / 60), 1);
-    return tr("%1 m · %2 checkpoints · about %3 min").arg(std::llround(metres)).arg(checkpoints).arg(minutes);
+    return trMissionScreen("%1 m · %2 checkpoints · about %3 min")
+        .arg(std::llround(metres))
+        .arg(checkpoints)
+        .arg(minutes);
 }
 
 qint64 MissionScreenRules::metresToStop(
@@ -119,10 +122,10 @@ bool MissionScreenRules::recentTap(std::optional<double> lastTapAt, double now)
 QString MissionScreenRules::bigButtonLabel(bool recentTap, bool suggestsArrival, const QString &label)
 {
     if (recentTap)
-        return tr("Hold to confirm");
+        return trMissionScreen("Hold to confirm");
     if (suggestsArrival)
-        return tr("At %1? ✓").arg(label);
-    return tr("I'm at %1").arg(label);
+        return trMissionScreen("At %1? ✓").arg(label);
+    return trMissionScreen("I'm at %1").arg(label);
 }
 
 std::optional<MissionPill> MissionScreenRules::cameraPill(bool running, const QString &state)
@@ -131,13 +134,13 @@ std::optional<MissionPill> MissionScreenRules::cameraPill(bool running, const QS
         return std::nullopt;
     const QString symbol = QStringLiteral("camera.viewfinder");
     if (state == u"normal")
-        return MissionPill { QStringLiteral("camera"), tr("Camera tracking ✓"), QStringLiteral("green"),
-            symbol };
+        return MissionPill { QStringLiteral("camera"), trMissionScreen("Camera tracking ✓"),
+            QStringLiteral("green"), symbol };
     if (state == u"starting" || state == u"initializing")
-        return MissionPill { QStringLiteral("camera"), tr("Camera tracking starting…"),
+        return MissionPill { QStringLiteral("camera"), trMissionScreen("Camera tracking starting…"),
             QStringLiteral("neutral"), symbol };
-    return MissionPill { QStringLiteral("camera"), tr("Move the phone up – camera can't see enough"),
-        QStringLiteral("amber"), symbol };
+    return MissionPill { QStringLiteral("camera"),
+        trMissionScreen("Move the phone up – camera can't see enough"), QStringLiteral("amber"), symbol };
 }
 
 std::optional<MissionPill> MissionScreenRules::beaconPill(std::optional<double> lastScanAt,
@@ -146,7 +149,7 @@ std::optional<MissionPill> MissionScreenRules::beaconPill(std::optional<double> 
     if (lastScanAt && now - *lastScanAt <= kBeaconScanAge && beaconsInLastScan != 0)
         return std::nullopt;
     return MissionPill { QStringLiteral("beacon"),
-        rangingError ? *rangingError : tr("No beacons heard — keep the app open, Bluetooth on"),
+        rangingError ? *rangingError : trMissionScreen("No beacons heard — keep the app open, Bluetooth on"),
         QStringLiteral("red"), QStringLiteral("dot.radiowaves.left.and.right") };
 }
 
@@ -158,22 +161,23 @@ std::vector<MissionPill> MissionScreenRules::pills(const MissionPillInput &in)
             QStringLiteral("info.circle.fill") });
     if (in.seemsLost)
         rows.push_back({ QStringLiteral("lost"),
-            tr("Lost? Tap ⚠ or go back to %1")
-                .arg(in.previousLabel ? *in.previousLabel : tr("the last stop")),
+            trMissionScreen("Lost? Tap ⚠ or go back to %1")
+                .arg(in.previousLabel ? *in.previousLabel : trMissionScreen("the last stop")),
             QStringLiteral("amber"), QStringLiteral("questionmark.circle.fill") });
     if (auto camera = cameraPill(in.cameraRunning, in.cameraState))
         rows.push_back(std::move(*camera));
     if (in.arViewOn) {
         if (in.lastPlate)
-            rows.push_back({ QStringLiteral("plate"), tr("Read door sign %1").arg(*in.lastPlate),
+            rows.push_back({ QStringLiteral("plate"), trMissionScreen("Read door sign %1").arg(*in.lastPlate),
                 QStringLiteral("neutral"), QStringLiteral("text.viewfinder") });
         if (in.cameraState == u"normal" && !in.aligned && in.onMissionLevel)
             rows.push_back({ QStringLiteral("align"),
-                tr("Confirm a stop and walk a few steps: the path then appears on the floor"),
+                trMissionScreen("Confirm a stop and walk a few steps: the path then appears on the floor"),
                 QStringLiteral("neutral"), QStringLiteral("figure.walk") });
         else if (!in.onMissionLevel)
-            rows.push_back({ QStringLiteral("otherFloor"), tr("AR path shows on the walk's main floor"),
-                QStringLiteral("tint"), QStringLiteral("stairs") });
+            rows.push_back(
+                { QStringLiteral("otherFloor"), trMissionScreen("AR path shows on the walk's main floor"),
+                    QStringLiteral("tint"), QStringLiteral("stairs") });
     }
     if (auto beacon = beaconPill(in.lastScanAt, in.beaconsInLastScan, in.rangingError, in.now))
         rows.push_back(std::move(*beacon));
@@ -192,7 +196,7 @@ std::optional<QString> MissionScreenRules::floorChangeMessage(const std::optiona
         const QStringList parts = to->split(u'.', Qt::SkipEmptyParts);
         name = parts.isEmpty() ? QString() : parts.last();
     }
-    return tr("Now on %1").arg(floorPhrase(name));
+    return trMissionScreen("Now on %1").arg(floorPhrase(name));
 }
 
 } // namespace qvn

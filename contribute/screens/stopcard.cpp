@@ -9,7 +9,7 @@ namespace qvn {
 
 namespace {
 
-QString tr(const char *text)
+QString trStopCard(const char *text)
 {
     return QCoreApplication::translate("StopCard", text);
 }
@@ -23,12 +23,12 @@ double finiteOr(const std::optional<double> &value, double fallback)
 
 QString StopCard::distanceText(qint64 metres)
 {
-    return tr("%1 m").arg(metres);
+    return trStopCard("%1 m").arg(metres);
 }
 
 QString StopCard::headingText(const ContributeCheckpoint &stop)
 {
-    return tr("to %1").arg(stop.label);
+    return trStopCard("to %1").arg(stop.label);
 }
 
 std::optional<QString> StopCard::directionLine(const ContributeCheckpoint &stop)
@@ -36,7 +36,7 @@ std::optional<QString> StopCard::directionLine(const ContributeCheckpoint &stop)
     if (!stop.instruction.isEmpty())
         return stop.instruction;
     if (stop.turn && *stop.turn != u"straight")
-        return tr("then turn %1").arg(*stop.turn);
+        return trStopCard("then turn %1").arg(*stop.turn);
     return std::nullopt;
 }
 
@@ -44,21 +44,21 @@ std::optional<QString> StopCard::floorChangeText(const ContributeCheckpoint &sto
 {
     if (!stop.floorChange)
         return std::nullopt;
-    return stop.floorChange->instruction() + tr(", then tap as you step off");
+    return stop.floorChange->instruction() + trStopCard(", then tap as you step off");
 }
 
 QString StopCard::laneText(Lane lane)
 {
     switch (lane) {
     case Lane::left:
-        return tr("Keep about 1 m from the LEFT wall");
+        return trStopCard("Keep about 1 m from the LEFT wall");
     case Lane::right:
-        return tr("Keep about 1 m from the RIGHT wall");
+        return trStopCard("Keep about 1 m from the RIGHT wall");
     case Lane::middle:
-        return tr("Walk down the middle");
+        return trStopCard("Walk down the middle");
     case Lane::hall:
     case Lane::line:
-        return tr("Follow the drawn line");
+        return trStopCard("Follow the drawn line");
     }
     return {};
 }
@@ -103,13 +103,13 @@ QString StopCard::passRowText(const PassRow &row)
 QString StopCard::stopLine(const ContributeCheckpoint &stop)
 {
     if (stop.stopAt) {
-        QString line = tr("Stop at the door \"%1\"").arg(*stop.stopAt);
+        QString line = trStopCard("Stop at the door \"%1\"").arg(*stop.stopAt);
         if (stop.stopSide)
-            line += tr(" on your %1").arg(*stop.stopSide);
+            line += trStopCard(" on your %1").arg(*stop.stopSide);
         return line;
     }
     // One multi-argument call: a label holding "%2" stays as the server wrote it.
-    return tr("Stop at %1 (dot %2 on the map)").arg(stop.label, QString::number(stop.i + 1));
+    return trStopCard("Stop at %1 (dot %2 on the map)").arg(stop.label, QString::number(stop.i + 1));
 }
 
 std::optional<QString> StopCard::landmarksLine(const ContributeCheckpoint &stop)

@@ -24,15 +24,6 @@
 
 namespace qvn {
 
-namespace {
-
-std::string utf8(const QString &text)
-{
-    return text.toStdString();
-}
-
-} // namespace
-
 ContributeController::ContributeController(Deps deps, QObject *parent)
     : QObject(parent)
     , m_deps(std::move(deps))
@@ -341,7 +332,7 @@ void ContributeController::tapFreePosition(double lon, double lat)
     const LocalFrame frame = LocalFrame::campusDefault();
     const double x = (lon - frame.originLon) * std::cos(frame.originLat * M_PI / 180) * 111320;
     const double y = (lat - frame.originLat) * 110574;
-    appendTap(nlohmann::json::array({ stamp(), -1, "here", utf8(*m_freeLevelId),
+    appendTap(nlohmann::json::array({ stamp(), -1, "here", m_freeLevelId->toStdString(),
         SensorRecorder::roundTo(x, 2), SensorRecorder::roundTo(y, 2) }));
     std::vector<RoutePoint> taps = m_freeTaps;
     taps.push_back({ x, y });

@@ -16,15 +16,6 @@
 
 namespace qvn {
 
-namespace {
-
-std::string utf8(const QString &text)
-{
-    return text.toStdString();
-}
-
-} // namespace
-
 QString ContributeController::summaryNoteFor(const UploadFinishResult &result)
 {
     const qint64 n = result.pendingChunks;
@@ -62,8 +53,9 @@ QCoro::Task<> ContributeController::reportBlocked(BlockReason reason, QString no
     const double y = SensorRecorder::roundTo(at.y, 2);
 
     m_recorder->buffer().append("reports",
-        nlohmann::json::array({ t, utf8(raw), utf8(mission.levelId), x, y,
-            edge ? nlohmann::json(utf8(*edge)) : nlohmann::json(nullptr), utf8(note), stop ? stop->i : -1 }));
+        nlohmann::json::array({ t, raw.toStdString(), mission.levelId.toStdString(), x, y,
+            edge ? nlohmann::json(edge->toStdString()) : nlohmann::json(nullptr), note.toStdString(),
+            stop ? stop->i : -1 }));
     m_recorder->event(QStringLiteral("blocked"), raw);
     setReportsCount(m_reportsCount + 1);
 
@@ -191,7 +183,8 @@ std::optional<ContributeController::ClosedSession> ContributeController::closeSe
     if (!m_sessionId)
         return std::nullopt;
     m_recorder->event(QStringLiteral("mission_end"), status);
-    m_recorder->buffer().set("finish", nlohmann::json { { "status", utf8(status) }, { "taps", m_taps } });
+    m_recorder->buffer().set(
+        "finish", nlohmann::json { { "status", status.toStdString() }, { "taps", m_taps } });
     ClosedSession closed;
     closed.sessionId = *m_sessionId;
     closed.chunkNumber = m_seq;
@@ -199,9 +192,11 @@ std::optional<ContributeController::ClosedSession> ContributeController::closeSe
     if (closed.lastChunk)
         ++m_seq;
     closed.chunkCount = m_seq;
-    const nlohmann::json body { { "status", utf8(status) }, { "taps", m_taps }, { "chunk_count", m_seq },
+    const nlohmann::json body { { "status", status.toStdString() }, { "taps", m_taps },
+        { "chunk_count", m_seq },
         { "mission_id",
-            m_mission && !m_freeLevelId ? nlohmann::json(utf8(m_mission->id)) : nlohmann::json(nullptr) } };
+            m_mission && !m_freeLevelId ? nlohmann::json(m_mission->id.toStdString())
+                                        : nlohmann::json(nullptr) } };
     closed.finishBody
         = QByteArray::fromStdString(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     m_sessionId.reset();

@@ -13,15 +13,6 @@
 
 namespace qvn {
 
-namespace {
-
-std::string utf8(const QString &text)
-{
-    return text.toStdString();
-}
-
-} // namespace
-
 void ContributeController::confirmCheckpoint(const std::optional<QString> &method)
 {
     const ContributeCheckpoint *stop = currentCheckpoint();
@@ -31,7 +22,7 @@ void ContributeController::confirmCheckpoint(const std::optional<QString> &metho
     nlohmann::json record = nlohmann::json::array({ t, stop->i, "cp" });
     if (method) {
         record.push_back("auto");
-        record.push_back(utf8(*method));
+        record.push_back(method->toStdString());
     } else if (suggestsArrival()) {
         record.push_back("sugg");
         record.push_back(cameraTracks() ? "ar" : "steps");
@@ -109,7 +100,7 @@ void ContributeController::logGuidance()
         return;
     const double lastS = m_anchors.empty() ? 0.0 : m_anchors.back().s;
     m_recorder->buffer().append("guidance",
-        nlohmann::json::array({ stamp(), utf8(m_mission->id), stop->i,
+        nlohmann::json::array({ stamp(), m_mission->id.toStdString(), stop->i,
             SensorRecorder::roundTo(std::max(0.0, nextCheckpointS() - lastS), 2) }));
 }
 
@@ -255,8 +246,9 @@ void ContributeController::handlePlate(const PlateOCR::Reading &reading, double 
     if (key == target) {
         const bool near = !canMeasureDistance() || walkprogress::remainingToStop(progressInput()) < 4;
         m_recorder->buffer().append("ocr_anchors",
-            nlohmann::json::array({ t3, utf8(room), utf8(level), SensorRecorder::roundTo(stop->x, 2),
-                SensorRecorder::roundTo(stop->y, 2), near ? 0.5 : 2.0, stop->i, conf }));
+            nlohmann::json::array(
+                { t3, room.toStdString(), level.toStdString(), SensorRecorder::roundTo(stop->x, 2),
+                    SensorRecorder::roundTo(stop->y, 2), near ? 0.5 : 2.0, stop->i, conf }));
         m_recorder->event(QStringLiteral("ocr_anchor"), room);
         if (near && (!m_lastTapAt || now() - *m_lastTapAt >= 2) && autoConfirm())
             confirmCheckpoint(QStringLiteral("ocr"));
@@ -279,7 +271,7 @@ void ContributeController::handlePlate(const PlateOCR::Reading &reading, double 
     const double lastS = m_anchors.empty() ? 0.0 : m_anchors.back().s;
     const RoutePoint at = m_mission->route.pointAt(lastS + *passed->atM);
     m_recorder->buffer().append("ocr_anchors",
-        nlohmann::json::array({ t3, utf8(room), utf8(level), SensorRecorder::roundTo(at.x, 2),
+        nlohmann::json::array({ t3, room.toStdString(), level.toStdString(), SensorRecorder::roundTo(at.x, 2),
             SensorRecorder::roundTo(at.y, 2), 1.5, -1, conf }));
     m_recorder->event(QStringLiteral("ocr_anchor"), room);
 }

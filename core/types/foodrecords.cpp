@@ -5,7 +5,7 @@ namespace qvn {
 
 namespace {
 
-QString identifier(const JsonKeyedObject &object, std::initializer_list<const char *> keys)
+QString firstIdentifier(const JsonKeyedObject &object, std::initializer_list<const char *> keys)
 {
     return flexibleIdText(object.firstOf(keys)).value_or(QString());
 }
@@ -51,7 +51,7 @@ FoodSessionMemberDTO JsonCodec<FoodSessionMemberDTO>::decode(const QJsonValue &j
         throw JsonDecodeError(QStringLiteral("expected an object"));
     const JsonKeyedObject object(json.toObject());
     FoodSessionMemberDTO member;
-    member.userId = identifier(object, { "userId", "id" });
+    member.userId = firstIdentifier(object, { "userId", "id" });
     member.done = object.value("done").toBool(false);
     member.yesDishIds = identifiers(object.value("yesDishIds"));
     return member;
@@ -122,8 +122,8 @@ FoodSessionDTO JsonCodec<FoodSessionDTO>::decode(const QJsonValue &json)
         throw JsonDecodeError(QStringLiteral("expected an object"));
     const JsonKeyedObject object(json.toObject());
     FoodSessionDTO session;
-    session.id = identifier(object, { "id" });
-    session.groupId = identifier(object, { "groupId" });
+    session.id = firstIdentifier(object, { "id" });
+    session.groupId = firstIdentifier(object, { "groupId" });
     if (const QJsonValue status = object.value("status"); status.isString())
         session.status = status.toString();
     session.createdBy = flexibleIdText(object.firstOf({ "createdBy", "starterId" }));

@@ -10,7 +10,7 @@ namespace qvn {
 
 namespace {
 
-std::optional<QString> identifier(const JsonKeyedObject &object, const char *key)
+std::optional<QString> identifierAt(const JsonKeyedObject &object, const char *key)
 {
     return flexibleIdText(object.value(key));
 }
@@ -128,7 +128,7 @@ size_t qHash(const FoodLunchDTO &lunch, size_t seed) noexcept
 void JsonRecord<FoodDestinationDTO>::afterDecode(
     FoodDestinationDTO &destination, const JsonKeyedObject &object)
 {
-    destination.canteenId = identifier(object, "canteenId");
+    destination.canteenId = identifierAt(object, "canteenId");
 }
 
 QJsonValue JsonCodec<FoodSessionExtras::Member>::encode(
@@ -173,15 +173,15 @@ void JsonRecord<FoodSessionExtras>::afterDecode(FoodSessionExtras &extras, const
 void JsonRecord<FoodLunchDTO::Result>::afterDecode(
     FoodLunchDTO::Result &result, const JsonKeyedObject &object)
 {
-    result.canteenId = identifier(object, "canteenId");
+    result.canteenId = identifierAt(object, "canteenId");
 }
 
 void JsonRecord<FoodLunchDTO>::afterDecode(FoodLunchDTO &lunch, const JsonKeyedObject &object)
 {
-    const auto id = identifier(object, "id");
+    const auto id = identifierAt(object, "id");
     lunch.id = id ? *id : QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    lunch.groupId = identifier(object, "groupId");
-    lunch.decidedBy = identifier(object, "decidedBy");
+    lunch.groupId = identifierAt(object, "groupId");
+    lunch.decidedBy = identifierAt(object, "decidedBy");
     lunch.yesUserIds = identifierList(object.value("yesUserIds"));
     lunch.memberIds = identifierList(object.value("memberIds"));
 }

@@ -7,7 +7,7 @@ namespace qvn {
 
 namespace {
 
-QString tr(const char *text)
+QString trCanteenMenuDays(const char *text)
 {
     return QCoreApplication::translate("CanteenMenuDays", text);
 }
@@ -29,18 +29,18 @@ QList<QDate> canteenMenuDays(QDate today)
 QString canteenMenuChipLabel(QDate day, QDate today, const QLocale &locale)
 {
     if (day == today)
-        return tr("Today");
+        return trCanteenMenuDays("Today");
     if (day == today.addDays(1))
-        return tr("Tomorrow");
+        return trCanteenMenuDays("Tomorrow");
     return locale.toString(day, QStringLiteral("ddd d"));
 }
 
 DishDietPill dishDietPill(const DishDTO &dish)
 {
     if (dish.vegan)
-        return { tr("Vegan"), QStringLiteral("leaf.fill") };
+        return { trCanteenMenuDays("Vegan"), QStringLiteral("leaf.fill") };
     if (dish.vegetarian)
-        return { tr("Vegetarian"), QStringLiteral("leaf") };
+        return { trCanteenMenuDays("Vegetarian"), QStringLiteral("leaf") };
     return {};
 }
 

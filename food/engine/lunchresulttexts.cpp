@@ -8,7 +8,7 @@ namespace qvn {
 
 namespace {
 
-QString tr(const char *text)
+QString trLunchResultTexts(const char *text)
 {
     return QCoreApplication::translate("LunchResultTexts", text);
 }
@@ -21,12 +21,12 @@ const QString kNoFeasible = QStringLiteral("no_feasible_canteen");
 QString lunchEmptyMessage(const std::optional<QString> &reason, bool isFinal)
 {
     if (reason == kNoCanteensOpen)
-        return tr("No canteens open today.");
+        return trLunchResultTexts("No canteens open today.");
     if (reason == kNoFeasible)
-        return tr("No open canteen has a dish for everyone's food preferences.");
+        return trLunchResultTexts("No open canteen has a dish for everyone's food preferences.");
     if (isFinal)
-        return tr("No dish got a yes. Swipe again with fewer filters?");
-    return tr("Waiting for the others to finish swiping. The group favourite appears here.");
+        return trLunchResultTexts("No dish got a yes. Swipe again with fewer filters?");
+    return trLunchResultTexts("Waiting for the others to finish swiping. The group favourite appears here.");
 }
 
 QString lunchEmptySymbol(const std::optional<QString> &reason)
@@ -43,7 +43,7 @@ std::optional<LunchPill> lunchProgressPill(qint64 done, qint64 members)
 {
     if (members <= 0)
         return std::nullopt;
-    const QString text = tr("%1/%2 finished").arg(done).arg(members);
+    const QString text = trLunchResultTexts("%1/%2 finished").arg(done).arg(members);
     if (done == members)
         return LunchPill { text, QStringLiteral("green"), QStringLiteral("checkmark") };
     return LunchPill { text, QStringLiteral("tint"), QStringLiteral("hourglass") };
@@ -52,8 +52,8 @@ std::optional<LunchPill> lunchProgressPill(qint64 done, qint64 members)
 QString lunchLeadingLine(const std::optional<QString> &dishName, const std::optional<QString> &canteenName,
     qint64 done, qint64 members)
 {
-    return tr("Leading now: %1 (%2) · %3 of %4 have swiped")
-        .arg(dishName.value_or(QStringLiteral("–")), canteenName.value_or(tr("canteen")))
+    return trLunchResultTexts("Leading now: %1 (%2) · %3 of %4 have swiped")
+        .arg(dishName.value_or(QStringLiteral("–")), canteenName.value_or(trLunchResultTexts("canteen")))
         .arg(done)
         .arg(members);
 }
@@ -63,24 +63,26 @@ std::optional<QString> lunchDecidedByLine(bool isFinal, const std::optional<QStr
 {
     if (!isFinal || !decidedBy || members < 2)
         return std::nullopt;
-    const QString who = decidedBy == myId ? tr("you") : decider ? decider->shownName() : tr("the starter");
-    return tr("Decided by %1 before everyone finished.").arg(who);
+    const QString who = decidedBy == myId ? trLunchResultTexts("you")
+        : decider                         ? decider->shownName()
+                                          : trLunchResultTexts("the starter");
+    return trLunchResultTexts("Decided by %1 before everyone finished.").arg(who);
 }
 
 QString lunchMemberStatus(bool done, std::optional<int> swiped, std::optional<int> total)
 {
     if (done)
-        return tr("Done");
+        return trLunchResultTexts("Done");
     if (!total || *total < 1)
-        return tr("swiping…");
-    return tr("%1 / %2 swiped").arg(std::min(swiped.value_or(0), *total)).arg(*total);
+        return trLunchResultTexts("swiping…");
+    return trLunchResultTexts("%1 / %2 swiped").arg(std::min(swiped.value_or(0), *total)).arg(*total);
 }
 
 QString lunchLikedCountText(int yes, int of, qint64 superLikes)
 {
-    QString text = tr("%1/%2 like it").arg(yes).arg(of);
+    QString text = trLunchResultTexts("%1/%2 like it").arg(yes).arg(of);
     if (superLikes > 0)
-        text += tr(" · ★ %1").arg(superLikes);
+        text += trLunchResultTexts(" · ★ %1").arg(superLikes);
     return text;
 }
 
@@ -91,14 +93,16 @@ QString lunchRunnerUpMinutes(double seconds)
     // before the floor of one minute, which would turn NaN into 1.
     if (!std::isfinite(rounded) || std::abs(rounded) >= 9223372036854775808.0)
         return {};
-    return tr("· %1 min").arg(std::max<qint64>(1, static_cast<qint64>(rounded)));
+    return trLunchResultTexts("· %1 min").arg(std::max<qint64>(1, static_cast<qint64>(rounded)));
 }
 
 LunchBadge lunchBadge(const std::optional<QString> &kind, bool isFinal, bool parchment)
 {
     if (parchment)
-        return { isFinal ? tr("All agreed") : tr("No. 1"), true };
-    return { kind == QLatin1String("compromise") ? tr("Best compromise") : tr("Top pick"), false };
+        return { isFinal ? trLunchResultTexts("All agreed") : trLunchResultTexts("No. 1"), true };
+    return { kind == QLatin1String("compromise") ? trLunchResultTexts("Best compromise")
+                                                 : trLunchResultTexts("Top pick"),
+        false };
 }
 
 QString lunchPriceText(std::optional<double> chf)

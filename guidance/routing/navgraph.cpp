@@ -7,13 +7,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <numbers>
 #include <numeric>
 
 namespace qvn {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // Union-find over node indices with path halving.
 struct UnionFind
@@ -177,7 +176,8 @@ std::string NavGraph::shaftBuildingCode(std::string_view level)
 
 double NavGraph::distanceM(const NavLonLat &a, const NavLonLat &b)
 {
-    const double dx = (b.lon - a.lon) * std::cos(((a.lat + b.lat) / 2) * kPi / 180) * kMetresPerDegLon;
+    const double dx
+        = (b.lon - a.lon) * std::cos(((a.lat + b.lat) / 2) * std::numbers::pi / 180) * kMetresPerDegLon;
     const double dy = (b.lat - a.lat) * kMetresPerDegLat;
     return std::sqrt(dx * dx + dy * dy);
 }
@@ -307,7 +307,7 @@ std::shared_ptr<const NavGraph> NavGraph::fromJson(
             sum += node.pos.lat;
         meanLat = sum / double(n);
     }
-    g->hx = kMetresPerDegLon * std::cos(meanLat * kPi / 180);
+    g->hx = kMetresPerDegLon * std::cos(meanLat * std::numbers::pi / 180);
 
     // 10. Shaft centres.
     const std::size_t shafts = g->shaftIsLift.size();

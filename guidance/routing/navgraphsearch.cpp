@@ -9,17 +9,16 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <numbers>
 
 namespace qvn {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 double snapDistance(double lon, double lat, const NavLonLat &node)
 {
-    const double dx
-        = (node.lon - lon) * std::cos(((lat + node.lat) / 2) * kPi / 180) * NavGraph::kMetresPerDegLon;
+    const double dx = (node.lon - lon) * std::cos(((lat + node.lat) / 2) * std::numbers::pi / 180)
+        * NavGraph::kMetresPerDegLon;
     const double dy = (node.lat - lat) * NavGraph::kMetresPerDegLat;
     return std::sqrt(dx * dx + dy * dy);
 }

@@ -6,12 +6,12 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <numbers>
 
 namespace qvn {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 const std::string kOut = "OUT";
 
 // x rounded to the nearest integer, halves away from zero, as decimal text.
@@ -78,10 +78,10 @@ const char *segmentKind(NavGraph::Kind kind)
 
 double bearingDeg(const NavLonLat &a, const NavLonLat &b)
 {
-    const double dx
-        = (b.lon - a.lon) * std::cos(((a.lat + b.lat) / 2) * kPi / 180) * NavGraph::kMetresPerDegLon;
+    const double dx = (b.lon - a.lon) * std::cos(((a.lat + b.lat) / 2) * std::numbers::pi / 180)
+        * NavGraph::kMetresPerDegLon;
     const double dy = (b.lat - a.lat) * NavGraph::kMetresPerDegLat;
-    double deg = std::atan2(dx, dy) * 180 / kPi;
+    double deg = std::atan2(dx, dy) * 180 / std::numbers::pi;
     if (deg < 0)
         deg += 360;
     if (deg >= 360)

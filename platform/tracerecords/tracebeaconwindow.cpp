@@ -1,25 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "platform/tracerecords/tracebeaconwindow.h"
 
+#include "platform/tracerecords/tracejsonvalues.h"
+
 #include <QJsonArray>
 
 namespace qvn {
-
-namespace {
-
-std::optional<double> number(const QJsonObject &o, const char *key)
-{
-    const QJsonValue v = o.value(QLatin1String(key));
-    return v.isDouble() ? std::optional(v.toDouble()) : std::nullopt;
-}
-
-std::optional<QString> text(const QJsonObject &o, const char *key)
-{
-    const QJsonValue v = o.value(QLatin1String(key));
-    return v.isString() ? std::optional(v.toString()) : std::nullopt;
-}
-
-} // namespace
 
 std::optional<std::pair<int, int>> TraceBeaconWindow::Reading::majorMinor() const
 {
@@ -39,21 +25,21 @@ std::optional<std::pair<int, int>> TraceBeaconWindow::Reading::majorMinor() cons
 TraceBeaconWindow TraceBeaconWindow::from(const QJsonObject &o)
 {
     TraceBeaconWindow w;
-    w.t = number(o, "t");
+    w.t = traceNumber(o, "t");
     const QJsonValue readings = o.value(QLatin1String("readings"));
     if (readings.isArray()) {
         w.readings.emplace();
         for (const QJsonValue &v : readings.toArray()) {
             const QJsonObject r = v.toObject();
-            w.readings->append({ text(r, "key"), number(r, "rssi") });
+            w.readings->append({ traceText(r, "key"), traceNumber(r, "rssi") });
         }
     }
     const QJsonObject truth = o.value(QLatin1String("truth")).toObject();
-    w.truth.x = number(truth, "x");
-    w.truth.y = number(truth, "y");
-    w.truth.lon = number(truth, "lon");
-    w.truth.lat = number(truth, "lat");
-    w.truth.levelId = text(truth, "levelId");
+    w.truth.x = traceNumber(truth, "x");
+    w.truth.y = traceNumber(truth, "y");
+    w.truth.lon = traceNumber(truth, "lon");
+    w.truth.lat = traceNumber(truth, "lat");
+    w.truth.levelId = traceText(truth, "levelId");
     w.truth.room = truth.value(QLatin1String("room")).toString();
     w.activity = o.value(QLatin1String("activity")).toString();
     return w;

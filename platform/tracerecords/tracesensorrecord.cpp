@@ -1,20 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "platform/tracerecords/tracesensorrecord.h"
 
+#include "platform/tracerecords/tracejsonvalues.h"
+
 #include <initializer_list>
 #include <utility>
 
 namespace qvn {
-
-namespace {
-
-std::optional<double> number(const QJsonObject &o, const char *key)
-{
-    const QJsonValue v = o.value(QLatin1String(key));
-    return v.isDouble() ? std::optional(v.toDouble()) : std::nullopt;
-}
-
-} // namespace
 
 std::optional<TraceSensorRecord> TraceSensorRecord::from(QStringView type, const QJsonObject &o)
 {
@@ -31,17 +23,17 @@ std::optional<TraceSensorRecord> TraceSensorRecord::from(QStringView type, const
         r.kind = Kind::Pedometer;
     else
         return std::nullopt;
-    r.t = number(o, "t");
-    r.a = number(o, "a");
-    r.relAltM = number(o, "relAltM");
-    r.deg = number(o, "deg");
-    r.accuracy = number(o, "accuracy");
-    r.lat = number(o, "lat");
-    r.lon = number(o, "lon");
+    r.t = traceNumber(o, "t");
+    r.a = traceNumber(o, "a");
+    r.relAltM = traceNumber(o, "relAltM");
+    r.deg = traceNumber(o, "deg");
+    r.accuracy = traceNumber(o, "accuracy");
+    r.lat = traceNumber(o, "lat");
+    r.lon = traceNumber(o, "lon");
     const QJsonValue steps = o.value(QLatin1String("steps"));
     if (steps.isDouble())
         r.steps = steps.toInteger();
-    r.distanceM = number(o, "distanceM");
+    r.distanceM = traceNumber(o, "distanceM");
     return r;
 }
 

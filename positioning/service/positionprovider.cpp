@@ -22,7 +22,7 @@ namespace {
 
 const QUuid kCampusUUID { QString(qhvBeaconUUIDString) };
 
-QString standardised(const QString &path)
+QString standardisedPath(const QString &path)
 {
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
@@ -316,7 +316,8 @@ QCoro::Task<bool> PositionProvider::checkForBundleUpdate(std::optional<QString> 
     if (!self)
         co_return false;
     const std::optional<QString> candidate = prefetched ? prefetched : m_store.cachedDirectory(*code);
-    if (candidate && (!m_bundleDirectory || standardised(*candidate) != standardised(*m_bundleDirectory)))
+    if (candidate
+        && (!m_bundleDirectory || standardisedPath(*candidate) != standardisedPath(*m_bundleDirectory)))
         m_pendingBundleDirectory = candidate;
     co_return m_pendingBundleDirectory.has_value();
 }

@@ -2,6 +2,7 @@
 // Signing through OpenSSL's one-shot EVP_DigestSign (pure Ed25519, RFC 8032).
 #include "sharing/crypto/ed25519privatekey.h"
 
+#include "sharing/crypto/opensslhandles.h"
 #include "sharing/crypto/securerandom.h"
 
 #include <memory>
@@ -9,16 +10,6 @@
 #include <openssl/evp.h>
 
 namespace qvn {
-
-namespace {
-
-struct MdCtxDeleter
-{
-    void operator()(EVP_MD_CTX *ctx) const noexcept { EVP_MD_CTX_free(ctx); }
-};
-using MdCtxPtr = std::unique_ptr<EVP_MD_CTX, MdCtxDeleter>;
-
-} // namespace
 
 CryptoResult<Ed25519PrivateKey> Ed25519PrivateKey::generate()
 {

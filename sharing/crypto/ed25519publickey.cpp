@@ -2,26 +2,13 @@
 // Verification through OpenSSL's one-shot EVP_DigestVerify (pure Ed25519, RFC 8032).
 #include "sharing/crypto/ed25519publickey.h"
 
+#include "sharing/crypto/opensslhandles.h"
+
 #include <memory>
 #include <openssl/err.h>
 #include <openssl/evp.h>
 
 namespace qvn {
-
-namespace {
-
-struct PkeyDeleter
-{
-    void operator()(EVP_PKEY *key) const noexcept { EVP_PKEY_free(key); }
-};
-struct MdCtxDeleter
-{
-    void operator()(EVP_MD_CTX *ctx) const noexcept { EVP_MD_CTX_free(ctx); }
-};
-using PkeyPtr = std::unique_ptr<EVP_PKEY, PkeyDeleter>;
-using MdCtxPtr = std::unique_ptr<EVP_MD_CTX, MdCtxDeleter>;
-
-} // namespace
 
 std::optional<Ed25519PublicKey> Ed25519PublicKey::fromRaw(QByteArrayView raw)
 {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "sharing/crypto/x25519privatekey.h"
 
+#include "sharing/crypto/opensslhandles.h"
 #include "sharing/crypto/securerandom.h"
 
 #include <memory>
@@ -9,21 +10,6 @@
 #include <openssl/evp.h>
 
 namespace qvn {
-
-namespace {
-
-struct PkeyDeleter
-{
-    void operator()(EVP_PKEY *key) const noexcept { EVP_PKEY_free(key); }
-};
-struct PkeyCtxDeleter
-{
-    void operator()(EVP_PKEY_CTX *ctx) const noexcept { EVP_PKEY_CTX_free(ctx); }
-};
-using PkeyPtr = std::unique_ptr<EVP_PKEY, PkeyDeleter>;
-using PkeyCtxPtr = std::unique_ptr<EVP_PKEY_CTX, PkeyCtxDeleter>;
-
-} // namespace
 
 CryptoResult<X25519PrivateKey> X25519PrivateKey::generate()
 {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "shell/launch/lockupdrawing.h"
 
+#include "shell/launch/easing.h"
 #include "ui/pinpaths.h"
 #include "ui/themecolor.h"
 
@@ -17,6 +18,9 @@ namespace qvn {
 
 namespace {
 
+using easing::clamp01;
+using easing::smoothstep;
+
 constexpr double kDesignScale = 2.75;
 constexpr double kDesignShift = -13.75;
 constexpr double kLockupHeight = 88;
@@ -29,16 +33,6 @@ const QTransform &designToLockup()
 {
     static const QTransform m(kDesignScale, 0, 0, kDesignScale, kDesignShift, 0);
     return m;
-}
-
-double clamp01(double x)
-{
-    return std::clamp(x, 0.0, 1.0);
-}
-
-double smoothstep(double x)
-{
-    return x * x * (3 - 2 * x);
 }
 
 QColor withAlpha(QColor c, double alpha)

@@ -6,6 +6,7 @@
 #include "platform/feedback/feedback.h"
 #include "platform/frameticker/frameticker.h"
 #include "platform/quickframeticker/quickwindowframeticker.h"
+#include "shell/launch/easing.h"
 #include "ui/kitfeedback.h"
 
 #include <algorithm>
@@ -16,18 +17,11 @@ namespace qvn {
 
 namespace {
 
+using easing::clamp01;
+using easing::smoothstep;
+
 Clock *g_testClock = nullptr;
 FrameTicker *g_testTicker = nullptr;
-
-double clamp01(double x)
-{
-    return std::clamp(x, 0.0, 1.0);
-}
-
-double smoothstep(double x)
-{
-    return x * x * (3 - 2 * x);
-}
 
 // The liquid's rise before readiness: from 0.06 s towards 88 % with a time constant of 0.22 s.
 double rise(double a)

@@ -15,7 +15,7 @@ namespace qvn::timetable::TimetableOCR {
 
 namespace {
 
-QString tr(const char *text)
+QString trTimetableReadingTexts(const char *text)
 {
     return QCoreApplication::translate("TimetableReadingTexts", text);
 }
@@ -53,8 +53,8 @@ QString summary(const Reading &reading)
     if (!reading.looseCourseNumbers.isEmpty())
         parts.append(counted("%Ln course number(s)", reading.looseCourseNumbers.size()));
     if (parts.isEmpty())
-        return tr("Nothing found");
-    return tr("Read %1 from the screenshot.").arg(parts.join(QStringLiteral(", ")));
+        return trTimetableReadingTexts("Nothing found");
+    return trTimetableReadingTexts("Read %1 from the screenshot.").arg(parts.join(QStringLiteral(", ")));
 }
 
 std::optional<QString> slotLabel(const Entry &entry)
@@ -72,14 +72,17 @@ std::optional<QString> slotLabel(const Entry &entry)
 QString emptyHint(int linesRead, int weekdayColumns, int hourLabels, const QString &studentPortalName)
 {
     if (linesRead == 0)
-        return tr("No text at all in that image. Screenshot your timetable at full width, without "
-                  "zooming out, so the room codes stay legible.");
+        return trTimetableReadingTexts(
+            "No text at all in that image. Screenshot your timetable at full width, without "
+            "zooming out, so the room codes stay legible.");
     if (weekdayColumns < 2 || hourLabels < 3)
-        return tr("Read %1 of text, but nothing that looks like a course: no room codes like "
-                  "\u201CKX G 3\u201D, no course titles and no course numbers. A %2 week view works best.")
+        return trTimetableReadingTexts(
+            "Read %1 of text, but nothing that looks like a course: no room codes like "
+            "\u201CKX G 3\u201D, no course titles and no course numbers. A %2 week view works best.")
             .arg(counted("%Ln line(s)", linesRead), studentPortalName);
-    return tr("Found the week grid (%1, %2) but couldn't read anything inside the cells. Zoom in a "
-              "little so the titles and room codes like \u201CKX G 3\u201D are legible.")
+    return trTimetableReadingTexts(
+        "Found the week grid (%1, %2) but couldn't read anything inside the cells. Zoom in a "
+        "little so the titles and room codes like \u201CKX G 3\u201D are legible.")
         .arg(counted("%Ln day column(s)", weekdayColumns), counted("%Ln hour label(s)", hourLabels));
 }
 

@@ -9,7 +9,7 @@ namespace qvn::PlateOCR {
 
 namespace {
 
-bool isAsciiLetter(QChar c)
+bool isAsciiLetterChar(QChar c)
 {
     return c.unicode() < 128 && c.isLetter();
 }
@@ -49,7 +49,7 @@ bool isRoomNumber(QStringView number)
 std::optional<FloorAndRoom> floorAndRoom(const QString &text)
 {
     qsizetype letters = 0;
-    while (letters < 2 && letters < text.size() && isAsciiLetter(text.at(letters)))
+    while (letters < 2 && letters < text.size() && isAsciiLetterChar(text.at(letters)))
         ++letters;
     if (letters == 0)
         return std::nullopt;
