@@ -5,6 +5,18 @@
 
 namespace qvn {
 
+// Field tables of the records declared in portalauth.h.
+
+template <> struct JsonRecord<PortalAuth::StoredCookie>
+{
+    static constexpr auto fields = std::tuple { jsonField("name", &PortalAuth::StoredCookie::name),
+        jsonField("value", &PortalAuth::StoredCookie::value),
+        jsonField("domain", &PortalAuth::StoredCookie::domain),
+        jsonField("path", &PortalAuth::StoredCookie::path),
+        jsonField("secure", &PortalAuth::StoredCookie::secure),
+        jsonField("expires", &PortalAuth::StoredCookie::expires) };
+};
+
 bool PortalAuth::cookieMatchesHost(const QString &domain, const QString &host)
 {
     QString bare = domain.toLower();
@@ -61,5 +73,8 @@ QList<QNetworkCookie> PortalAuth::decodeCookies(const QByteArray &data, const QD
     }
     return cookies;
 }
+
+// The codecs of the field tables above, compiled here once for every reader.
+template struct JsonRecordCodec<PortalAuth::StoredCookie>;
 
 } // namespace qvn

@@ -42,14 +42,7 @@ public:
     [[nodiscard]] static QList<QNetworkCookie> decodeCookies(const QByteArray &data, const QDateTime &now);
 };
 
-template <> struct JsonRecord<PortalAuth::StoredCookie>
-{
-    static constexpr auto fields = std::tuple { jsonField("name", &PortalAuth::StoredCookie::name),
-        jsonField("value", &PortalAuth::StoredCookie::value),
-        jsonField("domain", &PortalAuth::StoredCookie::domain),
-        jsonField("path", &PortalAuth::StoredCookie::path),
-        jsonField("secure", &PortalAuth::StoredCookie::secure),
-        jsonField("expires", &PortalAuth::StoredCookie::expires) };
-};
+// Codable records: their field tables and codecs are compiled once, in portalauth.cpp.
+QVN_JSON_RECORD(PortalAuth::StoredCookie);
 
 } // namespace qvn

@@ -395,7 +395,7 @@ QJsonObject readObject(const QJsonValue &value, const QString &path)
     return value.toObject();
 }
 
-template <JsonRecordType T> struct Snap<T>
+template <JsonFieldTableType T> struct Snap<T>
 {
     static QJsonValue write(const T &record)
     {

@@ -45,24 +45,8 @@ struct SSOSessionDTO
     friend bool operator==(const SSOSessionDTO &, const SSOSessionDTO &) = default;
 };
 
-template <> struct JsonRecord<AuthModeDTO>
-{
-    static constexpr auto fields = std::tuple { jsonField("authMode", &AuthModeDTO::authMode),
-        jsonField("sources", &AuthModeDTO::sources), jsonField("sessionUrl", &AuthModeDTO::sessionUrl),
-        jsonField("directBaseUrl", &AuthModeDTO::directBaseUrl) };
-};
-
-template <> struct JsonRecord<SSOSessionDTO>
-{
-    static constexpr auto fields = std::tuple { jsonField("token", &SSOSessionDTO::token),
-        jsonField("userId", &SSOSessionDTO::userId), jsonField("username", &SSOSessionDTO::username),
-        jsonField("displayName", &SSOSessionDTO::displayName), jsonField("role", &SSOSessionDTO::role),
-        jsonField("src", &SSOSessionDTO::src), jsonField("onboarded", &SSOSessionDTO::onboarded),
-        jsonField("hasAccountKey", &SSOSessionDTO::hasAccountKey), jsonField("e2e", &SSOSessionDTO::e2e) };
-};
-
-// The codecs of the tables above are compiled once, in authrecords.cpp.
-extern template struct JsonRecordCodec<AuthModeDTO>;
-extern template struct JsonRecordCodec<SSOSessionDTO>;
+// Codable records: their field tables and codecs are compiled once, in authrecords.cpp.
+QVN_JSON_RECORD(AuthModeDTO);
+QVN_JSON_RECORD(SSOSessionDTO);
 
 } // namespace qvn

@@ -3,6 +3,37 @@
 
 namespace qvn {
 
+// Field tables of the records declared in foodrecords.h.
+
+template <> struct JsonRecord<RecommendationDTO>
+{
+    static constexpr auto fields
+        = std::tuple { jsonField("top", &RecommendationDTO::top, JsonFieldRule::Lenient),
+              jsonField("runnerUps", &RecommendationDTO::runnerUps, JsonFieldRule::Lenient) };
+};
+
+template <> struct JsonRecord<FoodSessionBody>
+{
+    static constexpr auto fields = std::tuple { jsonField("groupId", &FoodSessionBody::groupId) };
+};
+
+template <> struct JsonRecord<SwipeBody>
+{
+    static constexpr auto fields
+        = std::tuple { jsonField("dishId", &SwipeBody::dishId), jsonField("like", &SwipeBody::like) };
+};
+
+template <> struct JsonRecord<SwipeBatchBody>
+{
+    static constexpr auto fields = std::tuple { jsonField("items", &SwipeBatchBody::items),
+        jsonField("keepExisting", &SwipeBatchBody::keepExisting) };
+};
+
+template <> struct JsonRecord<DestinationBody>
+{
+    static constexpr auto fields = std::tuple { jsonField("canteenId", &DestinationBody::canteenId) };
+};
+
 namespace {
 
 QString firstIdentifier(const JsonKeyedObject &object, std::initializer_list<const char *> keys)
@@ -137,7 +168,7 @@ FoodSessionDTO JsonCodec<FoodSessionDTO>::decode(const QJsonValue &json)
     return session;
 }
 
-// The codecs of the field tables in foodrecords.h, compiled here once for every reader.
+// The codecs of the field tables above, compiled here once for every reader.
 template struct JsonRecordCodec<RecommendationDTO>;
 template struct JsonRecordCodec<FoodSessionBody>;
 template struct JsonRecordCodec<SwipeBody>;

@@ -93,46 +93,17 @@ template <> struct JsonCodec<RecommendationOptionDTO>
     static RecommendationOptionDTO decode(const QJsonValue &json);
 };
 
-template <> struct JsonRecord<RecommendationDTO>
-{
-    static constexpr auto fields
-        = std::tuple { jsonField("top", &RecommendationDTO::top, JsonFieldRule::Lenient),
-              jsonField("runnerUps", &RecommendationDTO::runnerUps, JsonFieldRule::Lenient) };
-};
-
 template <> struct JsonCodec<FoodSessionDTO>
 {
     static QJsonValue encode(const FoodSessionDTO &session, JsonKeyStyle style);
     static FoodSessionDTO decode(const QJsonValue &json);
 };
 
-template <> struct JsonRecord<FoodSessionBody>
-{
-    static constexpr auto fields = std::tuple { jsonField("groupId", &FoodSessionBody::groupId) };
-};
-
-template <> struct JsonRecord<SwipeBody>
-{
-    static constexpr auto fields
-        = std::tuple { jsonField("dishId", &SwipeBody::dishId), jsonField("like", &SwipeBody::like) };
-};
-
-template <> struct JsonRecord<SwipeBatchBody>
-{
-    static constexpr auto fields = std::tuple { jsonField("items", &SwipeBatchBody::items),
-        jsonField("keepExisting", &SwipeBatchBody::keepExisting) };
-};
-
-template <> struct JsonRecord<DestinationBody>
-{
-    static constexpr auto fields = std::tuple { jsonField("canteenId", &DestinationBody::canteenId) };
-};
-
-// The codecs of the tables above are compiled once, in foodrecords.cpp.
-extern template struct JsonRecordCodec<RecommendationDTO>;
-extern template struct JsonRecordCodec<FoodSessionBody>;
-extern template struct JsonRecordCodec<SwipeBody>;
-extern template struct JsonRecordCodec<SwipeBatchBody>;
-extern template struct JsonRecordCodec<DestinationBody>;
+// Codable records: their field tables and codecs are compiled once, in foodrecords.cpp.
+QVN_JSON_RECORD(RecommendationDTO);
+QVN_JSON_RECORD(FoodSessionBody);
+QVN_JSON_RECORD(SwipeBody);
+QVN_JSON_RECORD(SwipeBatchBody);
+QVN_JSON_RECORD(DestinationBody);
 
 } // namespace qvn

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// The REST records' JSON codec. A record becomes codable by one declarative field table:
+// The REST records' JSON codec. A record becomes codable by one declarative field table, kept in
+// the record's .cpp:
 //
 //     template <> struct JsonRecord<InviteDTO> {
 //         static constexpr auto fields = std::tuple{
@@ -9,6 +10,9 @@
 //             jsonField("url", &InviteDTO::url),
 //         };
 //     };
+//
+// and by one declaration in its header, `QVN_JSON_RECORD(InviteDTO);`, which is all a reader
+// needs (see "records with a field table" below).
 //
 // Field names are the record's camelCase names. Encoding writes snake_case keys (or the field
 // names themselves, for files the app stores) and leaves absent optionals out. Decoding looks a
@@ -64,9 +68,10 @@ constexpr JsonField<C, M> jsonField(const char *name, M C::*member,
     return { name, member, rule, alias1, alias2 };
 }
 
-/// Field table of a record: specialise with `static constexpr auto fields = std::tuple{...}`.
-/// An optional `static void afterDecode(T &, const JsonKeyedObject &)` runs after the table
-/// (for identifiers sent as numbers, derived defaults and similar record rules).
+/// Field table of a record: specialise with `static constexpr auto fields = std::tuple{...}`,
+/// in the record's .cpp when its header declares it with QVN_JSON_RECORD. An optional `static void
+/// afterDecode(T &, const JsonKeyedObject &)` runs after the table (for identifiers sent as numbers, derived
+/// defaults and similar record rules).
 template <typename T> struct JsonRecord;
 
 /// Text form of an enumeration: specialise with
@@ -78,11 +83,21 @@ template <typename T> struct JsonEnum;
 /// that needs hand-written rules specialises it directly.
 template <typename T> struct JsonCodec;
 
+/// True for a record whose header declares it with QVN_JSON_RECORD: its field table and codec
+/// are compiled in the record's .cpp, so a reader needs neither.
+template <typename T> inline constexpr bool jsonRecordDeclared = false;
+
+/// A record whose field table is visible here (its own .cpp, or a table local to one file).
 template <typename T>
-concept JsonRecordType = requires
+concept JsonFieldTableType = requires
 {
     JsonRecord<T>::fields;
 };
+
+/// A record coded by its field table: declared by its header, or with its table in sight. The
+/// declaration is tested first, so a file that sees both never looks for the table.
+template <typename T>
+concept JsonRecordType = jsonRecordDeclared<T> || JsonFieldTableType<T>;
 
 template <typename T>
 concept JsonEnumType = requires
@@ -201,12 +216,19 @@ void encodeJsonField(QJsonObject &object, const C &record, const JsonField<C, M>
 
 // ---- records with a field table ----
 
-// Unrolling a field table into code is the slow part of compiling the codec. So that it is done
-// once per record and not in every file that reads one, a record's header declares its codec
-// compiled elsewhere and the record's .cpp compiles it:
+// Unrolling a field table into code is the slow part of compiling the codec, and even parsing
+// and evaluating the tables costs seconds in a file that includes several records headers. So a
+// table lives in the record's .cpp, which compiles the codec once:
 //
-//     extern template struct JsonRecordCodec<InviteDTO>;   // header, after the field table
-//     template struct JsonRecordCodec<InviteDTO>;          // the record's .cpp
+//     QVN_JSON_RECORD(InviteDTO);                 // header, after the record
+//     template <> struct JsonRecord<InviteDTO> {...};  // the record's .cpp: the table,
+//     template struct JsonRecordCodec<InviteDTO>;      // ... and the codec compiled from it
+//
+// QVN_JSON_RECORD marks the record codable (jsonRecordDeclared) and declares its codec compiled
+// elsewhere (`extern template`), so readers, and records holding it as a member, call the codec
+// compiled in the record's .cpp. Every declared record needs its explicit instantiation in a
+// .cpp of its library. A table defined in a .cpp or a test for a record no header declares
+// works as before: its codec is compiled where it is used.
 //
 // The members are defined outside the class so that they are not inline: an inline member would
 // still be compiled for inlining in every reader once the optimiser runs. They belong to a class
@@ -242,6 +264,12 @@ template <typename T> T JsonRecordCodec<T>::decode(const QJsonValue &json)
 template <JsonRecordType T> struct JsonCodec<T> : JsonRecordCodec<T>
 {
 };
+
+/// Declares, in namespace qvn after the record's definition, that the record is codable by a field
+/// table compiled in its .cpp (which defines `JsonRecord<T>` and instantiates `JsonRecordCodec<T>`).
+#define QVN_JSON_RECORD(...)                                                                                 \
+    template <> inline constexpr bool jsonRecordDeclared<__VA_ARGS__> = true;                                \
+    extern template struct JsonRecordCodec<__VA_ARGS__>
 
 // ---- enumerations with a text table ----
 

@@ -8,6 +8,110 @@
 
 namespace qvn {
 
+// Field tables of the records declared in lunchrecords.h.
+
+template <> struct JsonRecord<FoodCanteenExtra>
+{
+    static constexpr auto fields = std::tuple { jsonField("id", &FoodCanteenExtra::id),
+        jsonField("openNow", &FoodCanteenExtra::openNow),
+        jsonField("openToday", &FoodCanteenExtra::openToday),
+        jsonField("levelId", &FoodCanteenExtra::levelId),
+        jsonField("todayHours", &FoodCanteenExtra::todayHours) };
+};
+
+template <> struct JsonRecord<FoodDishFlags>
+{
+    static constexpr auto fields = std::tuple { jsonField("id", &FoodDishFlags::id),
+        jsonField("compatible", &FoodDishFlags::compatible) };
+};
+
+template <> struct JsonRecord<FoodGroupEntry>
+{
+    static constexpr auto fields
+        = std::tuple { jsonField("id", &FoodGroupEntry::id), jsonField("solo", &FoodGroupEntry::solo) };
+};
+
+template <> struct JsonRecord<FoodDestinationDTO>
+{
+    static constexpr auto L = JsonFieldRule::Lenient;
+    static constexpr auto fields = std::tuple { jsonField("canteenId", &FoodDestinationDTO::canteenId, L),
+        jsonField("canteenName", &FoodDestinationDTO::canteenName, L),
+        jsonField("canteen", &FoodDestinationDTO::canteen, L) };
+    /// The identifier, also when sent as a number.
+    static void afterDecode(FoodDestinationDTO &destination, const JsonKeyedObject &object);
+};
+
+template <> struct JsonRecord<FoodSessionExtras::Me>
+{
+    using Me = FoodSessionExtras::Me;
+    static constexpr auto fields
+        = std::tuple { jsonField("userId", &Me::userId), jsonField("done", &Me::done),
+              jsonField("swipedDishIds", &Me::swipedDishIds), jsonField("likedDishIds", &Me::likedDishIds) };
+};
+
+template <> struct JsonRecord<FoodSessionExtras::Liked>
+{
+    using Liked = FoodSessionExtras::Liked;
+    static constexpr auto L = JsonFieldRule::Lenient;
+    static constexpr auto fields = std::tuple { jsonField("dish", &Liked::dish, L),
+        jsonField("canteen", &Liked::canteen, L), jsonField("yesUserIds", &Liked::yesUserIds, L),
+        jsonField("superUserIds", &Liked::superUserIds, L), jsonField("yes", &Liked::yes, L),
+        jsonField("of", &Liked::of, L), jsonField("leader", &Liked::leader, L),
+        jsonField("walkMin", &Liked::walkMin, L) };
+    /// "yes": a whole number, else the number of yes user ids.
+    static void afterDecode(Liked &liked, const JsonKeyedObject &object);
+};
+
+template <> struct JsonRecord<FoodSessionExtras::Option>
+{
+    using Option = FoodSessionExtras::Option;
+    static constexpr auto fields
+        = std::tuple { jsonField("walkMin", &Option::walkMin), jsonField("distanceM", &Option::distanceM),
+              jsonField("yesUserIds", &Option::yesUserIds), jsonField("canteen", &Option::canteen) };
+};
+
+template <> struct JsonRecord<FoodSessionExtras::Recommendation>
+{
+    using Recommendation = FoodSessionExtras::Recommendation;
+    static constexpr auto fields = std::tuple { jsonField("top", &Recommendation::top),
+        jsonField("runnerUps", &Recommendation::runnerUps),
+        jsonField("emptyReason", &Recommendation::emptyReason) };
+};
+
+template <> struct JsonRecord<FoodSessionExtras>
+{
+    static constexpr auto fields = std::tuple { jsonField("me", &FoodSessionExtras::me),
+        jsonField("likedTogether", &FoodSessionExtras::likedTogether),
+        jsonField("decidedBy", &FoodSessionExtras::decidedBy),
+        jsonField("members", &FoodSessionExtras::members),
+        jsonField("recommendation", &FoodSessionExtras::recommendation),
+        jsonField("destination", &FoodSessionExtras::destination) };
+    /// Numbers the liked entries by their place in the list.
+    static void afterDecode(FoodSessionExtras &extras, const JsonKeyedObject &object);
+};
+
+template <> struct JsonRecord<FoodLunchDTO::Result>
+{
+    using Result = FoodLunchDTO::Result;
+    static constexpr auto L = JsonFieldRule::Lenient;
+    static constexpr auto fields = std::tuple { jsonField("canteenId", &Result::canteenId, L),
+        jsonField("canteenName", &Result::canteenName, L), jsonField("kind", &Result::kind, L) };
+    /// The identifier, also when sent as a number.
+    static void afterDecode(Result &result, const JsonKeyedObject &object);
+};
+
+template <> struct JsonRecord<FoodLunchDTO>
+{
+    static constexpr auto L = JsonFieldRule::Lenient;
+    static constexpr auto fields = std::tuple { jsonField("id", &FoodLunchDTO::id, L),
+        jsonField("groupId", &FoodLunchDTO::groupId, L), jsonField("date", &FoodLunchDTO::date, L),
+        jsonField("result", &FoodLunchDTO::result, L), jsonField("yesUserIds", &FoodLunchDTO::yesUserIds, L),
+        jsonField("memberIds", &FoodLunchDTO::memberIds, L),
+        jsonField("decidedBy", &FoodLunchDTO::decidedBy, L) };
+    /// The identifier fields (and the random id of a lunch without one).
+    static void afterDecode(FoodLunchDTO &lunch, const JsonKeyedObject &object);
+};
+
 namespace {
 
 std::optional<QString> identifierAt(const JsonKeyedObject &object, const char *key)
@@ -239,7 +343,7 @@ QList<FoodLunchDTO> decodeFoodLunches(const QJsonValue &json)
     return decodeNamed<ItemsOrArray<FoodLunchDTO>>(json, QStringLiteral("list of FoodLunchDTO")).items;
 }
 
-// The codecs of the field tables in lunchrecords.h, compiled here once for every reader.
+// The codecs of the field tables above, compiled here once for every reader.
 template struct JsonRecordCodec<FoodCanteenExtra>;
 template struct JsonRecordCodec<FoodDishFlags>;
 template struct JsonRecordCodec<FoodGroupEntry>;

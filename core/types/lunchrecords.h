@@ -206,47 +206,6 @@ struct FoodDishesAnswer
 /// Past lunches in server order.
 [[nodiscard]] QList<FoodLunchDTO> decodeFoodLunches(const QJsonValue &json);
 
-// ---- field tables ----
-
-template <> struct JsonRecord<FoodCanteenExtra>
-{
-    static constexpr auto fields = std::tuple { jsonField("id", &FoodCanteenExtra::id),
-        jsonField("openNow", &FoodCanteenExtra::openNow),
-        jsonField("openToday", &FoodCanteenExtra::openToday),
-        jsonField("levelId", &FoodCanteenExtra::levelId),
-        jsonField("todayHours", &FoodCanteenExtra::todayHours) };
-};
-
-template <> struct JsonRecord<FoodDishFlags>
-{
-    static constexpr auto fields = std::tuple { jsonField("id", &FoodDishFlags::id),
-        jsonField("compatible", &FoodDishFlags::compatible) };
-};
-
-template <> struct JsonRecord<FoodGroupEntry>
-{
-    static constexpr auto fields
-        = std::tuple { jsonField("id", &FoodGroupEntry::id), jsonField("solo", &FoodGroupEntry::solo) };
-};
-
-template <> struct JsonRecord<FoodDestinationDTO>
-{
-    static constexpr auto L = JsonFieldRule::Lenient;
-    static constexpr auto fields = std::tuple { jsonField("canteenId", &FoodDestinationDTO::canteenId, L),
-        jsonField("canteenName", &FoodDestinationDTO::canteenName, L),
-        jsonField("canteen", &FoodDestinationDTO::canteen, L) };
-    /// The identifier, also when sent as a number.
-    static void afterDecode(FoodDestinationDTO &destination, const JsonKeyedObject &object);
-};
-
-template <> struct JsonRecord<FoodSessionExtras::Me>
-{
-    using Me = FoodSessionExtras::Me;
-    static constexpr auto fields
-        = std::tuple { jsonField("userId", &Me::userId), jsonField("done", &Me::done),
-              jsonField("swipedDishIds", &Me::swipedDishIds), jsonField("likedDishIds", &Me::likedDishIds) };
-};
-
 /// The member's user is read from the member object itself, so the record has its own codec;
 /// "done", "swiped" and "total" are lenient.
 template <> struct JsonCodec<FoodSessionExtras::Member>
@@ -255,80 +214,17 @@ template <> struct JsonCodec<FoodSessionExtras::Member>
     static FoodSessionExtras::Member decode(const QJsonValue &json);
 };
 
-template <> struct JsonRecord<FoodSessionExtras::Liked>
-{
-    using Liked = FoodSessionExtras::Liked;
-    static constexpr auto L = JsonFieldRule::Lenient;
-    static constexpr auto fields = std::tuple { jsonField("dish", &Liked::dish, L),
-        jsonField("canteen", &Liked::canteen, L), jsonField("yesUserIds", &Liked::yesUserIds, L),
-        jsonField("superUserIds", &Liked::superUserIds, L), jsonField("yes", &Liked::yes, L),
-        jsonField("of", &Liked::of, L), jsonField("leader", &Liked::leader, L),
-        jsonField("walkMin", &Liked::walkMin, L) };
-    /// "yes": a whole number, else the number of yes user ids.
-    static void afterDecode(Liked &liked, const JsonKeyedObject &object);
-};
-
-template <> struct JsonRecord<FoodSessionExtras::Option>
-{
-    using Option = FoodSessionExtras::Option;
-    static constexpr auto fields
-        = std::tuple { jsonField("walkMin", &Option::walkMin), jsonField("distanceM", &Option::distanceM),
-              jsonField("yesUserIds", &Option::yesUserIds), jsonField("canteen", &Option::canteen) };
-};
-
-template <> struct JsonRecord<FoodSessionExtras::Recommendation>
-{
-    using Recommendation = FoodSessionExtras::Recommendation;
-    static constexpr auto fields = std::tuple { jsonField("top", &Recommendation::top),
-        jsonField("runnerUps", &Recommendation::runnerUps),
-        jsonField("emptyReason", &Recommendation::emptyReason) };
-};
-
-template <> struct JsonRecord<FoodSessionExtras>
-{
-    static constexpr auto fields = std::tuple { jsonField("me", &FoodSessionExtras::me),
-        jsonField("likedTogether", &FoodSessionExtras::likedTogether),
-        jsonField("decidedBy", &FoodSessionExtras::decidedBy),
-        jsonField("members", &FoodSessionExtras::members),
-        jsonField("recommendation", &FoodSessionExtras::recommendation),
-        jsonField("destination", &FoodSessionExtras::destination) };
-    /// Numbers the liked entries by their place in the list.
-    static void afterDecode(FoodSessionExtras &extras, const JsonKeyedObject &object);
-};
-
-template <> struct JsonRecord<FoodLunchDTO::Result>
-{
-    using Result = FoodLunchDTO::Result;
-    static constexpr auto L = JsonFieldRule::Lenient;
-    static constexpr auto fields = std::tuple { jsonField("canteenId", &Result::canteenId, L),
-        jsonField("canteenName", &Result::canteenName, L), jsonField("kind", &Result::kind, L) };
-    /// The identifier, also when sent as a number.
-    static void afterDecode(Result &result, const JsonKeyedObject &object);
-};
-
-template <> struct JsonRecord<FoodLunchDTO>
-{
-    static constexpr auto L = JsonFieldRule::Lenient;
-    static constexpr auto fields = std::tuple { jsonField("id", &FoodLunchDTO::id, L),
-        jsonField("groupId", &FoodLunchDTO::groupId, L), jsonField("date", &FoodLunchDTO::date, L),
-        jsonField("result", &FoodLunchDTO::result, L), jsonField("yesUserIds", &FoodLunchDTO::yesUserIds, L),
-        jsonField("memberIds", &FoodLunchDTO::memberIds, L),
-        jsonField("decidedBy", &FoodLunchDTO::decidedBy, L) };
-    /// The identifier fields (and the random id of a lunch without one).
-    static void afterDecode(FoodLunchDTO &lunch, const JsonKeyedObject &object);
-};
-
-// The codecs of the tables above are compiled once, in lunchrecords.cpp.
-extern template struct JsonRecordCodec<FoodCanteenExtra>;
-extern template struct JsonRecordCodec<FoodDishFlags>;
-extern template struct JsonRecordCodec<FoodGroupEntry>;
-extern template struct JsonRecordCodec<FoodDestinationDTO>;
-extern template struct JsonRecordCodec<FoodSessionExtras::Me>;
-extern template struct JsonRecordCodec<FoodSessionExtras::Liked>;
-extern template struct JsonRecordCodec<FoodSessionExtras::Option>;
-extern template struct JsonRecordCodec<FoodSessionExtras::Recommendation>;
-extern template struct JsonRecordCodec<FoodSessionExtras>;
-extern template struct JsonRecordCodec<FoodLunchDTO::Result>;
-extern template struct JsonRecordCodec<FoodLunchDTO>;
+// Codable records: their field tables and codecs are compiled once, in lunchrecords.cpp.
+QVN_JSON_RECORD(FoodCanteenExtra);
+QVN_JSON_RECORD(FoodDishFlags);
+QVN_JSON_RECORD(FoodGroupEntry);
+QVN_JSON_RECORD(FoodDestinationDTO);
+QVN_JSON_RECORD(FoodSessionExtras::Me);
+QVN_JSON_RECORD(FoodSessionExtras::Liked);
+QVN_JSON_RECORD(FoodSessionExtras::Option);
+QVN_JSON_RECORD(FoodSessionExtras::Recommendation);
+QVN_JSON_RECORD(FoodSessionExtras);
+QVN_JSON_RECORD(FoodLunchDTO::Result);
+QVN_JSON_RECORD(FoodLunchDTO);
 
 } // namespace qvn

@@ -120,84 +120,18 @@ struct ManifestDTO
     friend bool operator==(const ManifestDTO &, const ManifestDTO &) = default;
 };
 
-template <> struct JsonRecord<SearchHitDTO>
-{
-    static constexpr auto fields = std::tuple { jsonField("type", &SearchHitDTO::type),
-        jsonField("id", &SearchHitDTO::id), jsonField("title", &SearchHitDTO::title),
-        jsonField("subtitle", &SearchHitDTO::subtitle), jsonField("building", &SearchHitDTO::building),
-        jsonField("levelId", &SearchHitDTO::levelId), jsonField("lon", &SearchHitDTO::lon),
-        jsonField("lat", &SearchHitDTO::lat), jsonField("score", &SearchHitDTO::score) };
-};
-
-template <> struct JsonRecord<Destination>
-{
-    static constexpr auto fields = std::tuple { jsonField("title", &Destination::title),
-        jsonField("subtitle", &Destination::subtitle), jsonField("roomId", &Destination::roomId),
-        jsonField("poiId", &Destination::poiId), jsonField("roomCode", &Destination::roomCode),
-        jsonField("building", &Destination::building), jsonField("levelId", &Destination::levelId),
-        jsonField("lon", &Destination::lon), jsonField("lat", &Destination::lat) };
-};
-
-template <> struct JsonRecord<PlacePhotoDTO>
-{
-    static constexpr auto fields = std::tuple { jsonField("url", &PlacePhotoDTO::url),
-        jsonField("credit", &PlacePhotoDTO::credit), jsonField("alt", &PlacePhotoDTO::alt) };
-};
-
-template <> struct JsonRecord<CanteenDTO>
-{
-    static constexpr auto L = JsonFieldRule::Lenient;
-    static constexpr auto fields = std::tuple { jsonField("id", &CanteenDTO::id, L),
-        jsonField("name", &CanteenDTO::name, L), jsonField("building", &CanteenDTO::building, L),
-        jsonField("lon", &CanteenDTO::lon, L), jsonField("lat", &CanteenDTO::lat, L),
-        jsonField("level", &CanteenDTO::level, L), jsonField("openingHours", &CanteenDTO::openingHours, L),
-        jsonField("openNow", &CanteenDTO::openNow, L), jsonField("photo", &CanteenDTO::photo, L) };
-    static void afterDecode(CanteenDTO &canteen, const JsonKeyedObject &object);
-};
-
-template <> struct JsonRecord<DishDTO>
-{
-    static constexpr auto L = JsonFieldRule::Lenient;
-    static constexpr auto fields
-        = std::tuple { jsonField("id", &DishDTO::id, L), jsonField("canteenId", &DishDTO::canteenId, L),
-              jsonField("name", &DishDTO::name, L), jsonField("description", &DishDTO::description, L),
-              jsonField("priceStudentChf", &DishDTO::priceStudentChf, L),
-              jsonField("imageUrl", &DishDTO::imageUrl, L), jsonField("iconKey", &DishDTO::iconKey, L),
-              jsonField("vegetarian", &DishDTO::vegetarian, L), jsonField("vegan", &DishDTO::vegan, L),
-              jsonField("allergens", &DishDTO::allergens, L) };
-    static void afterDecode(DishDTO &dish, const JsonKeyedObject &object);
-};
-
-template <> struct JsonRecord<OccupancyDTO>
-{
-    static constexpr auto L = JsonFieldRule::Lenient;
-    static constexpr auto fields = std::tuple { jsonField("roomId", &OccupancyDTO::roomId, L),
-        jsonField("band", &OccupancyDTO::band, L), jsonField("confidence", &OccupancyDTO::confidence, L),
-        jsonField("source", &OccupancyDTO::source, L), jsonField("freeUntil", &OccupancyDTO::freeUntil, L),
-        jsonField("devices", &OccupancyDTO::devices, L), jsonField("peopleEst", &OccupancyDTO::peopleEst, L),
-        jsonField("peopleLow", &OccupancyDTO::peopleLow, L),
-        jsonField("peopleHigh", &OccupancyDTO::peopleHigh, L),
-        jsonField("fewDevices", &OccupancyDTO::fewDevices, L),
-        jsonField("summary", &OccupancyDTO::summary, L), jsonField("wifiAsOf", &OccupancyDTO::wifiAsOf, L),
-        jsonField("bookable", &OccupancyDTO::bookable, L),
-        jsonField("bookedNow", &OccupancyDTO::bookedNow, L),
-        jsonField("busyUntil", &OccupancyDTO::busyUntil, L), jsonField("openNow", &OccupancyDTO::openNow, L),
-        jsonField("hoursToday", &OccupancyDTO::hoursToday, L) };
-    static void afterDecode(OccupancyDTO &occupancy, const JsonKeyedObject &object);
-};
-
 template <> struct JsonCodec<ManifestDTO>
 {
     static QJsonValue encode(const ManifestDTO &manifest, JsonKeyStyle style);
     static ManifestDTO decode(const QJsonValue &json);
 };
 
-// The codecs of the tables above are compiled once, in placerecords.cpp.
-extern template struct JsonRecordCodec<SearchHitDTO>;
-extern template struct JsonRecordCodec<Destination>;
-extern template struct JsonRecordCodec<PlacePhotoDTO>;
-extern template struct JsonRecordCodec<CanteenDTO>;
-extern template struct JsonRecordCodec<DishDTO>;
-extern template struct JsonRecordCodec<OccupancyDTO>;
+// Codable records: their field tables and codecs are compiled once, in placerecords.cpp.
+QVN_JSON_RECORD(SearchHitDTO);
+QVN_JSON_RECORD(Destination);
+QVN_JSON_RECORD(PlacePhotoDTO);
+QVN_JSON_RECORD(CanteenDTO);
+QVN_JSON_RECORD(DishDTO);
+QVN_JSON_RECORD(OccupancyDTO);
 
 } // namespace qvn

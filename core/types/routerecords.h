@@ -9,46 +9,6 @@
 
 namespace qvn {
 
-template <> struct JsonRecord<RouteLegDTO>
-{
-    static constexpr auto fields = std::tuple {
-        jsonField("levelId", &RouteLegDTO::levelId),
-        jsonField("coords", &RouteLegDTO::coords),
-        jsonField("kind", &RouteLegDTO::kind),
-        jsonField("verified", &RouteLegDTO::verified),
-        jsonField("edgeIds", &RouteLegDTO::edgeIds),
-        jsonField("unitFrom", &RouteLegDTO::unitFrom),
-        jsonField("unitTo", &RouteLegDTO::unitTo),
-        jsonField("shaft", &RouteLegDTO::shaft),
-    };
-};
-
-template <> struct JsonRecord<RouteStepDTO>
-{
-    static constexpr auto fields = std::tuple {
-        jsonField("text", &RouteStepDTO::text),
-        jsonField("levelId", &RouteStepDTO::levelId),
-        jsonField("distanceM", &RouteStepDTO::distanceM),
-        jsonField("icon", &RouteStepDTO::icon),
-        jsonField("startM", &RouteStepDTO::startM),
-    };
-};
-
-template <> struct JsonRecord<RouteDTO>
-{
-    static constexpr auto fields = std::tuple {
-        jsonField("legs", &RouteDTO::legs),
-        jsonField("steps", &RouteDTO::steps),
-        jsonField("distanceM", &RouteDTO::distanceM),
-        jsonField("durationS", &RouteDTO::durationS),
-        jsonField("warnings", &RouteDTO::warnings),
-        jsonField("minConfidence", &RouteDTO::minConfidence),
-        jsonField("lowConfidenceM", &RouteDTO::lowConfidenceM),
-        jsonField("accessOk", &RouteDTO::accessOk),
-        jsonField("accessTier", &RouteDTO::accessTier),
-    };
-};
-
 /// A point a route starts or ends at when it is no room or point of interest.
 struct RouteRequestPoint
 {
@@ -73,26 +33,6 @@ struct RouteRequestBody
     bool stepFree = false;
     QString vertical = QStringLiteral("any"); ///< "any", "stairs" or "lift"
     friend bool operator==(const RouteRequestBody &, const RouteRequestBody &) = default;
-};
-
-template <> struct JsonRecord<RouteRequestPoint>
-{
-    static constexpr auto fields = std::tuple { jsonField("lon", &RouteRequestPoint::lon),
-        jsonField("lat", &RouteRequestPoint::lat), jsonField("levelId", &RouteRequestPoint::levelId) };
-};
-
-template <> struct JsonRecord<RouteRequestBody::Endpoint>
-{
-    static constexpr auto fields = std::tuple { jsonField("roomId", &RouteRequestBody::Endpoint::roomId),
-        jsonField("poiId", &RouteRequestBody::Endpoint::poiId),
-        jsonField("point", &RouteRequestBody::Endpoint::point) };
-};
-
-template <> struct JsonRecord<RouteRequestBody>
-{
-    static constexpr auto fields = std::tuple { jsonField("from", &RouteRequestBody::from),
-        jsonField("to", &RouteRequestBody::to), jsonField("stepFree", &RouteRequestBody::stepFree),
-        jsonField("vertical", &RouteRequestBody::vertical) };
 };
 
 /// Why a route cannot be walked as planned, in declaration order.
@@ -142,24 +82,6 @@ struct RouteReportBody
     friend bool operator==(const RouteReportBody &, const RouteReportBody &) = default;
 };
 
-template <> struct JsonRecord<RouteReportBody::RouteInfo>
-{
-    static constexpr auto fields
-        = std::tuple { jsonField("fromLabel", &RouteReportBody::RouteInfo::fromLabel),
-              jsonField("toLabel", &RouteReportBody::RouteInfo::toLabel),
-              jsonField("distanceM", &RouteReportBody::RouteInfo::distanceM) };
-};
-
-template <> struct JsonRecord<RouteReportBody>
-{
-    static constexpr auto fields = std::tuple { jsonField("scope", &RouteReportBody::scope),
-        jsonField("edgeIds", &RouteReportBody::edgeIds), jsonField("levelId", &RouteReportBody::levelId),
-        jsonField("lon", &RouteReportBody::lon), jsonField("lat", &RouteReportBody::lat),
-        jsonField("reason", &RouteReportBody::reason), jsonField("note", &RouteReportBody::note),
-        jsonField("route", &RouteReportBody::route), jsonField("campus", &RouteReportBody::campus),
-        jsonField("phase", &RouteReportBody::phase) };
-};
-
 /// Answer of POST "/api/route/reports".
 struct RouteReportResponse
 {
@@ -175,20 +97,6 @@ struct RouteReportResponse
     friend bool operator==(const RouteReportResponse &, const RouteReportResponse &) = default;
 };
 
-template <> struct JsonRecord<RouteReportResponse::Flag>
-{
-    static constexpr auto fields = std::tuple { jsonField("state", &RouteReportResponse::Flag::state) };
-};
-
-template <> struct JsonRecord<RouteReportResponse>
-{
-    static constexpr auto fields
-        = std::tuple { jsonField("avoidedForYou", &RouteReportResponse::avoidedForYou),
-              jsonField("primaryEdgeId", &RouteReportResponse::primaryEdgeId),
-              jsonField("duplicate", &RouteReportResponse::duplicate),
-              jsonField("flag", &RouteReportResponse::flag) };
-};
-
 /// Answer of GET "/api/route/avoid": route edge identifiers to avoid.
 struct RouteAvoidDTO
 {
@@ -198,23 +106,17 @@ struct RouteAvoidDTO
     friend bool operator==(const RouteAvoidDTO &, const RouteAvoidDTO &) = default;
 };
 
-template <> struct JsonRecord<RouteAvoidDTO>
-{
-    static constexpr auto fields = std::tuple { jsonField("blocked", &RouteAvoidDTO::blocked),
-        jsonField("mine", &RouteAvoidDTO::mine), jsonField("refreshS", &RouteAvoidDTO::refreshS) };
-};
-
-// The codecs of the tables above are compiled once, in routerecords.cpp.
-extern template struct JsonRecordCodec<RouteLegDTO>;
-extern template struct JsonRecordCodec<RouteStepDTO>;
-extern template struct JsonRecordCodec<RouteDTO>;
-extern template struct JsonRecordCodec<RouteRequestPoint>;
-extern template struct JsonRecordCodec<RouteRequestBody::Endpoint>;
-extern template struct JsonRecordCodec<RouteRequestBody>;
-extern template struct JsonRecordCodec<RouteReportBody::RouteInfo>;
-extern template struct JsonRecordCodec<RouteReportBody>;
-extern template struct JsonRecordCodec<RouteReportResponse::Flag>;
-extern template struct JsonRecordCodec<RouteReportResponse>;
-extern template struct JsonRecordCodec<RouteAvoidDTO>;
+// Codable records: their field tables and codecs are compiled once, in routerecords.cpp.
+QVN_JSON_RECORD(RouteLegDTO);
+QVN_JSON_RECORD(RouteStepDTO);
+QVN_JSON_RECORD(RouteDTO);
+QVN_JSON_RECORD(RouteRequestPoint);
+QVN_JSON_RECORD(RouteRequestBody::Endpoint);
+QVN_JSON_RECORD(RouteRequestBody);
+QVN_JSON_RECORD(RouteReportBody::RouteInfo);
+QVN_JSON_RECORD(RouteReportBody);
+QVN_JSON_RECORD(RouteReportResponse::Flag);
+QVN_JSON_RECORD(RouteReportResponse);
+QVN_JSON_RECORD(RouteAvoidDTO);
 
 } // namespace qvn

@@ -117,99 +117,18 @@ struct VismoPlaintext
     friend bool operator==(const VismoPlaintext &, const VismoPlaintext &) = default;
 };
 
-template <> struct JsonRecord<SharingTarget>
-{
-    static constexpr auto fields = std::tuple { jsonField("userId", &SharingTarget::userId),
-        jsonField("groupId", &SharingTarget::groupId) };
-};
-
-template <> struct JsonRecord<SharingDTO>
-{
-    static constexpr auto fields
-        = std::tuple { jsonField("enabled", &SharingDTO::enabled), jsonField("targets", &SharingDTO::targets),
-              jsonField("disabledTargets", &SharingDTO::disabledTargets) };
-};
-
-template <> struct JsonRecord<SharingUpdateBody>
-{
-    static constexpr auto fields = std::tuple { jsonField("targets", &SharingUpdateBody::targets),
-        jsonField("enabled", &SharingUpdateBody::enabled) };
-};
-
-template <> struct JsonRecord<InboxItemDTO>
-{
-    static constexpr auto fields = std::tuple { jsonField("senderUserId", &InboxItemDTO::senderUserId,
-                                                    JsonFieldRule::Strict, "senderId", "fromUserId"),
-        jsonField("senderDeviceId", &InboxItemDTO::senderDeviceId),
-        jsonField("recipientDeviceId", &InboxItemDTO::recipientDeviceId),
-        jsonField("ciphertextB64", &InboxItemDTO::ciphertextB64),
-        jsonField("ts", &InboxItemDTO::ts, JsonFieldRule::Strict, "createdAt") };
-};
-
-template <> struct JsonRecord<BlobItem>
-{
-    static constexpr auto fields = std::tuple { jsonField("recipientDeviceId", &BlobItem::recipientDeviceId),
-        jsonField("ciphertextB64", &BlobItem::ciphertextB64) };
-};
-
-template <> struct JsonRecord<BlobsBody>
-{
-    static constexpr auto fields = std::tuple { jsonField("items", &BlobsBody::items) };
-};
-
-template <> struct JsonRecord<DeviceKeyDTO>
-{
-    static constexpr auto fields = std::tuple { jsonField("deviceId", &DeviceKeyDTO::deviceId),
-        jsonField("pubkeyB64", &DeviceKeyDTO::pubkeyB64) };
-};
-
-template <> struct JsonRecord<DeviceKeyBody>
-{
-    static constexpr auto fields = std::tuple { jsonField("deviceId", &DeviceKeyBody::deviceId),
-        jsonField("pubkeyB64", &DeviceKeyBody::pubkeyB64),
-        jsonField("signatureB64", &DeviceKeyBody::signatureB64) };
-};
-
-template <> struct JsonRecord<KeyBlobDTO>
-{
-    static constexpr auto fields
-        = std::tuple { jsonField("v", &KeyBlobDTO::v), jsonField("alg", &KeyBlobDTO::alg),
-              jsonField("nonceB64", &KeyBlobDTO::nonceB64), jsonField("ctB64", &KeyBlobDTO::ctB64) };
-};
-
-template <> struct JsonRecord<AccountKeyDTO>
-{
-    static constexpr auto fields = std::tuple { jsonField("pubkeyB64", &AccountKeyDTO::pubkeyB64),
-        jsonField("keyBlob", &AccountKeyDTO::keyBlob) };
-};
-
-template <> struct JsonRecord<AccountKeyBody>
-{
-    static constexpr auto fields = std::tuple { jsonField("pubkeyB64", &AccountKeyBody::pubkeyB64),
-        jsonField("keyBlob", &AccountKeyBody::keyBlob), jsonField("replace", &AccountKeyBody::replace) };
-};
-
-template <> struct JsonRecord<VismoPlaintext>
-{
-    static constexpr auto fields = std::tuple { jsonField("lon", &VismoPlaintext::lon),
-        jsonField("lat", &VismoPlaintext::lat), jsonField("levelId", &VismoPlaintext::levelId),
-        jsonField("building", &VismoPlaintext::building), jsonField("roomId", &VismoPlaintext::roomId),
-        jsonField("accuracyM", &VismoPlaintext::accuracyM), jsonField("poseId", &VismoPlaintext::poseId),
-        jsonField("ts", &VismoPlaintext::ts), jsonField("event", &VismoPlaintext::event) };
-};
-
-// The codecs of the tables above are compiled once, in sharingrecords.cpp.
-extern template struct JsonRecordCodec<SharingTarget>;
-extern template struct JsonRecordCodec<SharingDTO>;
-extern template struct JsonRecordCodec<SharingUpdateBody>;
-extern template struct JsonRecordCodec<InboxItemDTO>;
-extern template struct JsonRecordCodec<BlobItem>;
-extern template struct JsonRecordCodec<BlobsBody>;
-extern template struct JsonRecordCodec<DeviceKeyDTO>;
-extern template struct JsonRecordCodec<DeviceKeyBody>;
-extern template struct JsonRecordCodec<KeyBlobDTO>;
-extern template struct JsonRecordCodec<AccountKeyDTO>;
-extern template struct JsonRecordCodec<AccountKeyBody>;
-extern template struct JsonRecordCodec<VismoPlaintext>;
+// Codable records: their field tables and codecs are compiled once, in sharingrecords.cpp.
+QVN_JSON_RECORD(SharingTarget);
+QVN_JSON_RECORD(SharingDTO);
+QVN_JSON_RECORD(SharingUpdateBody);
+QVN_JSON_RECORD(InboxItemDTO);
+QVN_JSON_RECORD(BlobItem);
+QVN_JSON_RECORD(BlobsBody);
+QVN_JSON_RECORD(DeviceKeyDTO);
+QVN_JSON_RECORD(DeviceKeyBody);
+QVN_JSON_RECORD(KeyBlobDTO);
+QVN_JSON_RECORD(AccountKeyDTO);
+QVN_JSON_RECORD(AccountKeyBody);
+QVN_JSON_RECORD(VismoPlaintext);
 
 } // namespace qvn

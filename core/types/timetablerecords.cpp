@@ -6,6 +6,30 @@
 
 namespace qvn {
 
+// Field tables of the records declared in timetablerecords.h.
+
+template <> struct JsonRecord<CourseNumberBody>
+{
+    static constexpr auto fields = std::tuple { jsonField("courseNumber", &CourseNumberBody::courseNumber) };
+};
+
+template <> struct JsonRecord<CourseSlotDTO>
+{
+    static constexpr auto fields
+        = std::tuple { jsonField("building", &CourseSlotDTO::building, JsonFieldRule::Lenient),
+              jsonField("floor", &CourseSlotDTO::floor, JsonFieldRule::Lenient),
+              jsonField("room", &CourseSlotDTO::room, JsonFieldRule::Lenient) };
+};
+
+template <> struct JsonRecord<ScheduleEventDTO>
+{
+    static constexpr auto fields = std::tuple { jsonField("courseNumber", &ScheduleEventDTO::courseNumber),
+        jsonField("title", &ScheduleEventDTO::title), jsonField("type", &ScheduleEventDTO::type),
+        jsonField("start", &ScheduleEventDTO::start), jsonField("end", &ScheduleEventDTO::end),
+        jsonField("building", &ScheduleEventDTO::building), jsonField("floor", &ScheduleEventDTO::floor),
+        jsonField("room", &ScheduleEventDTO::room), jsonField("roomId", &ScheduleEventDTO::roomId) };
+};
+
 QJsonValue JsonCodec<CourseDTO>::encode(const CourseDTO &course, JsonKeyStyle style)
 {
     QJsonObject object { { jsonKey("number", style), course.number },
@@ -84,7 +108,7 @@ QString ScheduleEventDTO::durationText() const
         + QStringLiteral("min");
 }
 
-// The codecs of the field tables in timetablerecords.h, compiled here once for every reader.
+// The codecs of the field tables above, compiled here once for every reader.
 template struct JsonRecordCodec<CourseNumberBody>;
 template struct JsonRecordCodec<CourseSlotDTO>;
 template struct JsonRecordCodec<ScheduleEventDTO>;

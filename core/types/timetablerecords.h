@@ -60,37 +60,15 @@ struct CourseNumberBody
     friend bool operator==(const CourseNumberBody &, const CourseNumberBody &) = default;
 };
 
-template <> struct JsonRecord<CourseNumberBody>
-{
-    static constexpr auto fields = std::tuple { jsonField("courseNumber", &CourseNumberBody::courseNumber) };
-};
-
-template <> struct JsonRecord<CourseSlotDTO>
-{
-    static constexpr auto fields
-        = std::tuple { jsonField("building", &CourseSlotDTO::building, JsonFieldRule::Lenient),
-              jsonField("floor", &CourseSlotDTO::floor, JsonFieldRule::Lenient),
-              jsonField("room", &CourseSlotDTO::room, JsonFieldRule::Lenient) };
-};
-
 template <> struct JsonCodec<CourseDTO>
 {
     static QJsonValue encode(const CourseDTO &course, JsonKeyStyle style);
     static CourseDTO decode(const QJsonValue &json);
 };
 
-template <> struct JsonRecord<ScheduleEventDTO>
-{
-    static constexpr auto fields = std::tuple { jsonField("courseNumber", &ScheduleEventDTO::courseNumber),
-        jsonField("title", &ScheduleEventDTO::title), jsonField("type", &ScheduleEventDTO::type),
-        jsonField("start", &ScheduleEventDTO::start), jsonField("end", &ScheduleEventDTO::end),
-        jsonField("building", &ScheduleEventDTO::building), jsonField("floor", &ScheduleEventDTO::floor),
-        jsonField("room", &ScheduleEventDTO::room), jsonField("roomId", &ScheduleEventDTO::roomId) };
-};
-
-// The codecs of the tables above are compiled once, in timetablerecords.cpp.
-extern template struct JsonRecordCodec<CourseNumberBody>;
-extern template struct JsonRecordCodec<CourseSlotDTO>;
-extern template struct JsonRecordCodec<ScheduleEventDTO>;
+// Codable records: their field tables and codecs are compiled once, in timetablerecords.cpp.
+QVN_JSON_RECORD(CourseNumberBody);
+QVN_JSON_RECORD(CourseSlotDTO);
+QVN_JSON_RECORD(ScheduleEventDTO);
 
 } // namespace qvn

@@ -185,108 +185,19 @@ struct BeaconLeaderboardDTO
 /// there are at least three ("Q.K1.E" and "Q..K1.E" give "K1"; "Q.K1" gives none).
 [[nodiscard]] std::optional<QString> levelBuildingCode(const std::optional<QString> &levelId);
 
-template <> struct JsonRecord<BeaconHintDTO>
-{
-    static constexpr auto fields
-        = std::tuple { jsonField("lon", &BeaconHintDTO::lon), jsonField("lat", &BeaconHintDTO::lat),
-              jsonField("radiusM", &BeaconHintDTO::radiusM), jsonField("source", &BeaconHintDTO::source) };
-};
-
-template <> struct JsonRecord<BeaconPointDTO>
-{
-    static constexpr auto fields = std::tuple { jsonField("lon", &BeaconPointDTO::lon),
-        jsonField("lat", &BeaconPointDTO::lat), jsonField("levelId", &BeaconPointDTO::levelId) };
-};
-
-template <> struct JsonRecord<BeaconHuntPointsDTO>
-{
-    static constexpr auto fields = std::tuple { jsonField("place", &BeaconHuntPointsDTO::place),
-        jsonField("confirm", &BeaconHuntPointsDTO::confirm),
-        jsonField("buildingBonus", &BeaconHuntPointsDTO::buildingBonus) };
-};
-
-template <> struct JsonRecord<BeaconHuntItemDTO>
-{
-    using R = BeaconHuntItemDTO;
-    static constexpr auto fields = std::tuple { jsonField("key", &R::key), jsonField("status", &R::status),
-        jsonField("goal", &R::goal), jsonField("building", &R::building), jsonField("levelId", &R::levelId),
-        jsonField("hint", &R::hint), jsonField("distanceM", &R::distanceM),
-        jsonField("bearingDeg", &R::bearingDeg), jsonField("sameLevel", &R::sameLevel),
-        jsonField("bestRssi", &R::bestRssi), jsonField("bestAt", &R::bestAt),
-        jsonField("myBestRssi", &R::myBestRssi), jsonField("nSightings", &R::nSightings),
-        jsonField("lastHeardAt", &R::lastHeardAt), jsonField("points", &R::points) };
-};
-
-template <> struct JsonRecord<BeaconHuntDTO>
-{
-    static constexpr auto fields
-        = std::tuple { jsonField("items", &BeaconHuntDTO::items), jsonField("tips", &BeaconHuntDTO::tips) };
-};
-
-template <> struct JsonRecord<BeaconPointAwardDTO>
-{
-    static constexpr auto fields = std::tuple { jsonField("kind", &BeaconPointAwardDTO::kind),
-        jsonField("key", &BeaconPointAwardDTO::key), jsonField("points", &BeaconPointAwardDTO::points) };
-};
-
-template <> struct JsonRecord<BeaconSightingsResponseDTO>
-{
-    static constexpr auto fields = std::tuple { jsonField("accepted", &BeaconSightingsResponseDTO::accepted),
-        jsonField("newBeacons", &BeaconSightingsResponseDTO::newBeacons),
-        jsonField("points", &BeaconSightingsResponseDTO::points) };
-};
-
-template <> struct JsonRecord<BeaconDTO>
-{
-    using R = BeaconDTO;
-    static constexpr auto fields = std::tuple { jsonField("key", &R::key), jsonField("status", &R::status),
-        jsonField("building", &R::building), jsonField("levelId", &R::levelId), jsonField("lon", &R::lon),
-        jsonField("lat", &R::lat), jsonField("z", &R::z), jsonField("nPlacements", &R::nPlacements),
-        jsonField("nUsers", &R::nUsers), jsonField("lastHeardAt", &R::lastHeardAt),
-        jsonField("lastRssi", &R::lastRssi), jsonField("confirmedAt", &R::confirmedAt) };
-};
-
-template <> struct JsonRecord<BeaconPlacementResponseDTO>
-{
-    using R = BeaconPlacementResponseDTO;
-    static constexpr auto fields = std::tuple { jsonField("placementId", &R::placementId),
-        jsonField("valid", &R::valid), jsonField("reason", &R::reason), jsonField("beacon", &R::beacon),
-        jsonField("points", &R::points) };
-};
-
-template <> struct JsonRecord<BeaconLeaderRowDTO>
-{
-    using R = BeaconLeaderRowDTO;
-    static constexpr auto fields = std::tuple { jsonField("rank", &R::rank), jsonField("userId", &R::userId),
-        jsonField("alias", &R::alias), jsonField("username", &R::username), jsonField("points", &R::points),
-        jsonField("placements", &R::placements), jsonField("confirmations", &R::confirmations),
-        jsonField("firstSightings", &R::firstSightings), jsonField("isMe", &R::isMe) };
-};
-
-template <> struct JsonRecord<BeaconLeaderMeDTO>
-{
-    static constexpr auto fields = std::tuple { jsonField("rank", &BeaconLeaderMeDTO::rank),
-        jsonField("points", &BeaconLeaderMeDTO::points), jsonField("today", &BeaconLeaderMeDTO::today),
-        jsonField("dailyCap", &BeaconLeaderMeDTO::dailyCap) };
-};
-
-template <> struct JsonRecord<BeaconRulesDTO>
-{
-    using R = BeaconRulesDTO;
-    static constexpr auto fields = std::tuple { jsonField("firstSighting", &R::firstSighting),
-        jsonField("placement", &R::placement), jsonField("confirmation", &R::confirmation),
-        jsonField("firstInBuilding", &R::firstInBuilding), jsonField("dailyCap", &R::dailyCap) };
-};
-
-template <> struct JsonRecord<BeaconLeaderboardDTO>
-{
-    static constexpr auto fields = std::tuple { jsonField("items", &BeaconLeaderboardDTO::items),
-        jsonField("me", &BeaconLeaderboardDTO::me), jsonField("rules", &BeaconLeaderboardDTO::rules) };
-};
-
-extern template struct JsonRecordCodec<BeaconHuntDTO>;
-extern template struct JsonRecordCodec<BeaconSightingsResponseDTO>;
-extern template struct JsonRecordCodec<BeaconPlacementResponseDTO>;
-extern template struct JsonRecordCodec<BeaconLeaderboardDTO>;
+// Codable records: their field tables and codecs are compiled once, in beaconhuntrecords.cpp.
+QVN_JSON_RECORD(BeaconHintDTO);
+QVN_JSON_RECORD(BeaconPointDTO);
+QVN_JSON_RECORD(BeaconHuntPointsDTO);
+QVN_JSON_RECORD(BeaconHuntItemDTO);
+QVN_JSON_RECORD(BeaconHuntDTO);
+QVN_JSON_RECORD(BeaconPointAwardDTO);
+QVN_JSON_RECORD(BeaconSightingsResponseDTO);
+QVN_JSON_RECORD(BeaconDTO);
+QVN_JSON_RECORD(BeaconPlacementResponseDTO);
+QVN_JSON_RECORD(BeaconLeaderRowDTO);
+QVN_JSON_RECORD(BeaconLeaderMeDTO);
+QVN_JSON_RECORD(BeaconRulesDTO);
+QVN_JSON_RECORD(BeaconLeaderboardDTO);
 
 } // namespace qvn
