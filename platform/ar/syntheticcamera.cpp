@@ -96,10 +96,48 @@ QList<QVector3D> uprightQuad(QVector3D centre, QVector3D along, float halfWidth,
     return { { a.x(), y0, a.z() }, { c.x(), y0, c.z() }, { c.x(), y1, c.z() }, { a.x(), y1, a.z() } };
 }
 
+// How far outside the picture drawn polygons are cut, in picture sizes.
+constexpr double kClipMargin = 128;
+
+// The polygon cut to one side of an axis-parallel line: keeps the points whose coordinate
+// `axis` (0 x, 1 y) is at least `at` (`below` false) or at most `at` (`below` true).
+QPolygonF clipToSide(const QPolygonF &in, int axis, double at, bool below)
+{
+    const auto coord = [axis](const QPointF &q) { return axis == 0 ? q.x() : q.y(); };
+    const auto inside = [&](const QPointF &q) { return below ? coord(q) <= at : coord(q) >= at; };
+    QPolygonF out;
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        const QPointF &p = in[i];
+        const QPointF &q = in[(i + 1) % in.size()];
+        if (inside(p))
+            out.append(p);
+        if (inside(p) != inside(q))
+            out.append(p + (q - p) * ((at - coord(p)) / (coord(q) - coord(p))));
+    }
+    return out;
+}
+
+// The polygon cut to `bounds`. A quad close to the camera projects to points millions of
+// pixels away, and the rasteriser walks every scan line of such an edge whether it shows or
+// not: cut, it draws the same pixels in a fraction of the time.
+QPolygonF clipToRect(QPolygonF shape, const QRectF &bounds)
+{
+    shape = clipToSide(shape, 0, bounds.left(), false);
+    shape = clipToSide(shape, 0, bounds.right(), true);
+    shape = clipToSide(shape, 1, bounds.top(), false);
+    return clipToSide(shape, 1, bounds.bottom(), true);
+}
+
 void fillQuad(
     QPainter &p, const Basis &b, const ArIntrinsics &k, const QList<QVector3D> &corners, const QColor &fill)
 {
-    const QPolygonF shape = projectClipped(b, k, corners);
+    // The cut edges and their outline lie far outside the picture: so far that the edges kept
+    // run through the picture's pixels as before, to the rasteriser's last bit (nearer cuts
+    // shift the odd edge pixel by a shade), and still cheap to walk.
+    const QRectF picture(0, 0, p.device()->width(), p.device()->height());
+    const double margin = kClipMargin * std::max(picture.width(), picture.height());
+    const QPolygonF shape
+        = clipToRect(projectClipped(b, k, corners), picture.adjusted(-margin, -margin, margin, margin));
     if (shape.size() < 3)
         return;
     p.setBrush(fill);
