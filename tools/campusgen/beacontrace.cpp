@@ -4,6 +4,7 @@
 #include "platform/tracerecords/tracebeaconwindow.h"
 #include "platform/tracerecords/traceheader.h"
 #include "platform/tracerecords/tracereader.h"
+#include "tools/campusgen/ndjsonline.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,22 +12,13 @@
 
 namespace qvn::campus {
 
-namespace {
-
-QByteArray line(const QJsonObject &object)
-{
-    return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
-}
-
-} // namespace
-
 QByteArray BeaconTrace::toNdjson() const
 {
     QJsonArray levels;
     for (const Level &l : header.levels)
         levels.append(QJsonObject { { "id", l.id }, { "index", l.index },
             { "verticalOrder", l.verticalOrder }, { "elevationM", l.elevationM } });
-    QByteArray out = line(QJsonObject { { "type", "header" }, { "format", "qvn-trace" },
+    QByteArray out = ndjsonLine(QJsonObject { { "type", "header" }, { "format", "qvn-trace" },
         { "version", header.version }, { "campus", header.campus }, { "building", header.building },
         { "origin", QJsonObject { { "lon", header.originLon }, { "lat", header.originLat } } },
         { "t0", header.t0 }, { "seed", QJsonValue(qint64(header.seed)) }, { "levels", levels } });
@@ -39,7 +31,7 @@ QByteArray BeaconTrace::toNdjson() const
             record.insert(QStringLiteral("truth"),
                 QJsonObject { { "x", w.truth.x }, { "y", w.truth.y }, { "lon", w.truth.lon },
                     { "lat", w.truth.lat }, { "levelId", w.truth.levelId }, { "room", w.truth.room } });
-        out += line(record);
+        out += ndjsonLine(record);
     }
     return out;
 }

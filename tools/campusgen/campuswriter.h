@@ -21,6 +21,7 @@
 #include "tools/campusgen/campusmodel.h"
 
 #include <QString>
+#include <cmath>
 #include <vector>
 
 namespace qvn::campus {
@@ -54,13 +55,24 @@ public:
 bool writeCampusFile(
     const QString &outDir, const QString &relativePath, const QByteArray &bytes, QString *error);
 
+/// The level id the walk graph gives its outdoor nodes.
+inline const QString kOutdoorLevelId = QStringLiteral("OUT");
+
+/// `v` rounded to `digits` decimals, so that the written numbers stay short and stable.
+[[nodiscard]] inline double rounded(double v, int digits)
+{
+    const double scale = std::pow(10.0, digits);
+    return std::round(v * scale) / scale;
+}
+
 } // namespace qvn::campus
 
 #define QVN_CAMPUS_WRITER_CAT2(a, b) a##b
 #define QVN_CAMPUS_WRITER_CAT(a, b) QVN_CAMPUS_WRITER_CAT2(a, b)
-/// Registers `fn` (a CampusWriteFn) under `name` at program start.
+/// Registers `fn` (a CampusWriteFn) under `name` at program start. The flag is numbered by
+/// __COUNTER__, not __LINE__: writers compiled in one batch may register on the same line.
 #define QVN_CAMPUS_WRITER(name, fn)                                                                          \
     namespace {                                                                                              \
-    [[maybe_unused]] const bool QVN_CAMPUS_WRITER_CAT(qvnCampusWriter_, __LINE__)                            \
+    [[maybe_unused]] const bool QVN_CAMPUS_WRITER_CAT(qvnCampusWriter_, __COUNTER__)                         \
         = ::qvn::campus::CampusWriterRegistry::add(QStringLiteral(name), fn);                                \
     }

@@ -5,6 +5,7 @@
 #include "platform/tracerecords/traceheader.h"
 #include "platform/tracerecords/tracereader.h"
 #include "platform/tracerecords/tracesensorrecord.h"
+#include "tools/campusgen/ndjsonline.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,11 +14,6 @@
 namespace qvn::campus {
 
 namespace {
-
-QByteArray line(const QJsonObject &object)
-{
-    return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
-}
 
 QJsonObject sensorObject(const ScenarioTrace::Sensor &s)
 {
@@ -69,19 +65,19 @@ QByteArray ScenarioTrace::toNdjson() const
     header.insert(QStringLiteral("description"), description);
     header.insert(QStringLiteral("movedBeacon"), movedBeacon);
     header.insert(QStringLiteral("lifts"), liftArray);
-    QByteArray out = line(header);
+    QByteArray out = ndjsonLine(header);
 
     // Merge sensors and windows by time; sensors first at equal times.
     qsizetype s = 0;
     for (qsizetype w = 0; w < beacons.windows.size(); ++w) {
         while (s < sensors.size() && sensors[s].t <= beacons.windows[w].t)
-            out += line(sensorObject(sensors[s++]));
+            out += ndjsonLine(sensorObject(sensors[s++]));
         QJsonObject record = QJsonDocument::fromJson(lines.value(w + 1)).object();
         record.insert(QStringLiteral("activity"), activities.value(w));
-        out += line(record);
+        out += ndjsonLine(record);
     }
     while (s < sensors.size())
-        out += line(sensorObject(sensors[s++]));
+        out += ndjsonLine(sensorObject(sensors[s++]));
     return out;
 }
 

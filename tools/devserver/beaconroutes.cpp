@@ -16,7 +16,7 @@ using Access = DevRouter::Access;
 // Larger bodies are refused before parsing: 500 sightings take about 100 kB.
 constexpr qsizetype kMaxBodyBytes = 1024 * 1024;
 
-DevResponse answer(const DevBeacons::Outcome &outcome)
+DevResponse beaconAnswer(const DevBeacons::Outcome &outcome)
 {
     return DevResponse::json(outcome.answer, outcome.status);
 }
@@ -59,7 +59,7 @@ void addBeaconRoutes(DevRouter &router, DevServer &server, bool admin)
         if (!limitOk)
             limit = 12;
         QMutexLocker lock(&state.mutex);
-        return answer(state.beacons.hunt(request.userId, lon && lat ? lon : std::nullopt,
+        return beaconAnswer(state.beacons.hunt(request.userId, lon && lat ? lon : std::nullopt,
             lon && lat ? lat : std::nullopt, request.query.queryItemValue(QStringLiteral("level")),
             request.query.queryItemValue(QStringLiteral("building")), limit));
     });
@@ -69,7 +69,7 @@ void addBeaconRoutes(DevRouter &router, DevServer &server, bool admin)
             if (auto *refused = std::get_if<DevResponse>(&body))
                 return *refused;
             QMutexLocker lock(&state.mutex);
-            return answer(state.beacons.sightings(request.userId, std::get<QJsonObject>(body)));
+            return beaconAnswer(state.beacons.sightings(request.userId, std::get<QJsonObject>(body)));
         });
     router.add(
         "POST", QStringLiteral("/api/beacons/placements"), Access::SignedIn, [&state](DevRequest &request) {
@@ -77,7 +77,7 @@ void addBeaconRoutes(DevRouter &router, DevServer &server, bool admin)
             if (auto *refused = std::get_if<DevResponse>(&body))
                 return *refused;
             QMutexLocker lock(&state.mutex);
-            return answer(state.beacons.placement(request.userId, std::get<QJsonObject>(body)));
+            return beaconAnswer(state.beacons.placement(request.userId, std::get<QJsonObject>(body)));
         });
     router.add(
         "GET", QStringLiteral("/api/beacons/leaderboard"), Access::SignedIn, [&state](DevRequest &request) {
@@ -85,7 +85,7 @@ void addBeaconRoutes(DevRouter &router, DevServer &server, bool admin)
             QHash<QString, QString> usernames;
             for (const DevUser &user : std::as_const(state.users))
                 usernames.insert(user.id, user.username);
-            return answer(state.beacons.leaderboard(
+            return beaconAnswer(state.beacons.leaderboard(
                 request.userId, request.query.queryItemValue(QStringLiteral("period")), usernames));
         });
 

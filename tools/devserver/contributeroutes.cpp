@@ -26,7 +26,7 @@ constexpr qint64 kMaxChunkBytes = 8 * 1024 * 1024;
 constexpr qint64 kMaxInflatedBytes = 64 * 1024 * 1024;
 
 /// The bytes inside one gzip member; none when they are not gzip or inflate beyond the cap.
-std::optional<QByteArray> gunzip(const QByteArray &member)
+std::optional<QByteArray> inflatedChunk(const QByteArray &member)
 {
     z_stream stream {};
     if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
@@ -357,7 +357,7 @@ void addSessionRoutes(DevRouter &router, DevState &state)
                 return DevResponse::error(400, QStringLiteral("chunk number is not a whole number"));
             if (request.body.size() > kMaxChunkBytes)
                 return DevResponse::error(413, QStringLiteral("chunk over 8 MB"));
-            const auto inflated = gunzip(request.body);
+            const auto inflated = inflatedChunk(request.body);
             if (!inflated)
                 return DevResponse::error(400, QStringLiteral("chunk is not gzip"));
             const QJsonDocument document = QJsonDocument::fromJson(*inflated);

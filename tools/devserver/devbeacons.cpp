@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "tools/devserver/devbeacons.h"
 
+#include "tools/devserver/devhttp.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QJsonDocument>
@@ -57,11 +59,6 @@ double round1(double value)
 bool finiteNumber(const QJsonValue &value)
 {
     return value.isDouble() && std::isfinite(value.toDouble());
-}
-
-QJsonObject detail(const QString &text)
-{
-    return { { QStringLiteral("detail"), text } };
 }
 
 QJsonObject awardJson(const DevBeacons::Award &award)
@@ -356,12 +353,12 @@ DevBeacons::Outcome DevBeacons::sightings(const QString &userId, const QJsonObje
 {
     const QJsonValue items = body.value(QStringLiteral("items"));
     if (!items.isArray())
-        return { 400, detail(QStringLiteral("items must be a list")) };
+        return { 400, detailBody(QStringLiteral("items must be a list")) };
     const QJsonArray list = items.toArray();
     for (qsizetype i = 0; i < list.size(); ++i) {
         const QString problem = itemProblem(list.at(i));
         if (!problem.isEmpty())
-            return { 400, detail(QStringLiteral("items[%1] %2").arg(i).arg(problem)) };
+            return { 400, detailBody(QStringLiteral("items[%1] %2").arg(i).arg(problem)) };
     }
     const qint64 at = now();
     const QString sessionId = body.value(QStringLiteral("session_id")).toString();
@@ -419,13 +416,13 @@ DevBeacons::Outcome DevBeacons::placement(const QString &userId, const QJsonObje
     const QString key = body.value(QStringLiteral("key")).toString();
     const QString levelId = body.value(QStringLiteral("level_id")).toString();
     if (key.isEmpty() || levelId.isEmpty())
-        return { 400, detail(QStringLiteral("a placement needs a key and a level_id")) };
+        return { 400, detailBody(QStringLiteral("a placement needs a key and a level_id")) };
     if (!finiteNumber(body.value(QStringLiteral("lon"))) || !finiteNumber(body.value(QStringLiteral("lat"))))
-        return { 400, detail(QStringLiteral("a placement needs finite lon and lat")) };
+        return { 400, detailBody(QStringLiteral("a placement needs finite lon and lat")) };
     if (!kMethods.contains(body.value(QStringLiteral("method")).toString()))
-        return { 400, detail(QStringLiteral("method must be arkit_lidar, arkit_plane or manual")) };
+        return { 400, detailBody(QStringLiteral("method must be arkit_lidar, arkit_plane or manual")) };
     if (!m_beacons.contains(key))
-        return { 404, detail(QStringLiteral("unknown beacon")) };
+        return { 404, detailBody(QStringLiteral("unknown beacon")) };
     Beacon &beacon = m_beacons[key];
     const double lon = body.value(QStringLiteral("lon")).toDouble();
     const double lat = body.value(QStringLiteral("lat")).toDouble();
@@ -484,7 +481,7 @@ DevBeacons::Outcome DevBeacons::leaderboard(
 {
     if (period != QStringLiteral("day") && period != QStringLiteral("week")
         && period != QStringLiteral("all"))
-        return { 400, detail(QStringLiteral("period must be day, week or all")) };
+        return { 400, detailBody(QStringLiteral("period must be day, week or all")) };
     const qint64 at = now();
     const QDate today = campusDay(at);
     struct Row

@@ -67,4 +67,10 @@ struct DevResponse
     [[nodiscard]] static DevResponse empty(int status = 204);
 };
 
+/// {"detail": text}: the body of an answer that refuses a request, saying why.
+[[nodiscard]] inline QJsonObject detailBody(const QString &text)
+{
+    return { { QStringLiteral("detail"), text } };
+}
+
 } // namespace qvn::dev

@@ -3,6 +3,7 @@
 
 #include "timetable/engine/coursenumbers.h"
 #include "timetable/engine/timetablecalendar.h"
+#include "tools/devserver/devhttp.h"
 #include "tools/devserver/devserver.h"
 #include "venue/search/homoglyphs.h"
 #include "venue/search/searchtext.h"
@@ -17,14 +18,9 @@ namespace qvn::dev {
 
 namespace {
 
-QJsonObject detail(const QString &text)
-{
-    return { { QStringLiteral("detail"), text } };
-}
-
 DevTimetable::Answer failure(int status, const QString &text)
 {
-    return { status, detail(text) };
+    return { status, detailBody(text) };
 }
 
 std::optional<QDate> dayFromText(const QString &text)
@@ -352,7 +348,8 @@ DevTimetable::Answer DevTimetable::importCalendar(const QString &userId, const Q
             addUnknown(event.summary.left(200));
     }
     if (added.isEmpty()) {
-        QJsonObject body = detail(QStringLiteral("No course of the catalogue was found in the calendar."));
+        QJsonObject body
+            = detailBody(QStringLiteral("No course of the catalogue was found in the calendar."));
         body.insert(QStringLiteral("unknown"), QJsonArray::fromStringList(unknown));
         return { 422, body };
     }

@@ -15,7 +15,7 @@ using Access = DevRouter::Access;
 const char kSignInPage[] = "<!DOCTYPE html><html><head><title>QHV sign-in</title></head>"
                            "<body><form action=\"/auth/session\" method=\"post\"></form></body></html>";
 
-QString channelOf(const QString &sessionId)
+QString foodSessionChannel(const QString &sessionId)
 {
     return QStringLiteral("food:session_") + sessionId;
 }
@@ -95,7 +95,7 @@ public:
             response.holdMs = hold;
         }
         for (const QString &sessionId : std::as_const(publish))
-            m_server.relay().hub().publish(channelOf(sessionId), changed(sessionId));
+            m_server.relay().hub().publish(foodSessionChannel(sessionId), changed(sessionId));
         return response;
     }
 
@@ -199,7 +199,7 @@ int actLunchBots(DevServer &server, const QString &sessionId)
         }
     }
     for (const QString &id : std::as_const(touched))
-        server.publish(channelOf(id), changed(id));
+        server.publish(foodSessionChannel(id), changed(id));
     return int(touched.size());
 }
 
@@ -352,7 +352,7 @@ void addFoodRoutes(DevRouter &router, DevServer &server, bool admin)
                 QJsonObject { { QStringLiteral("type"), QStringLiteral("round.new") },
                     { QStringLiteral("session_id"),
                         next.id } }).toJson(QJsonDocument::Compact);
-            server.relay().hub().publish(channelOf(oldId), moved);
+            server.relay().hub().publish(foodSessionChannel(oldId), moved);
             publish.append(next.id);
             return snapshot(next, request);
         });
@@ -403,7 +403,7 @@ void addFoodRoutes(DevRouter &router, DevServer &server, bool admin)
             const QString id = raw.value(QStringLiteral("session_id")).toString();
             answer.insert(QStringLiteral("receivers"),
                 server.relay().hub().publish(
-                    channelOf(id), raw.value(QStringLiteral("text")).toString().toUtf8()));
+                    foodSessionChannel(id), raw.value(QStringLiteral("text")).toString().toUtf8()));
         }
         return DevResponse::json(answer);
     });

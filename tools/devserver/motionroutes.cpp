@@ -44,7 +44,7 @@ enum class Gunzip { Ok, Broken, TooLarge };
 
 /// One gzip member unpacked, stopping as soon as the output passes `cap`, so a small body
 /// cannot unfold into gigabytes.
-Gunzip gunzip(const QByteArray &member, qint64 cap, QByteArray &out)
+Gunzip gunzipWithin(const QByteArray &member, qint64 cap, QByteArray &out)
 {
     z_stream stream {};
     if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
@@ -98,7 +98,7 @@ DevResponse receive(MotionStore &store, DevRequest &request)
     if (request.body.size() > kMaxBytes)
         return DevResponse::error(413, QStringLiteral("The recording is larger than 64 MB"));
     QByteArray bytes;
-    switch (gunzip(request.body, kMaxBytes, bytes)) {
+    switch (gunzipWithin(request.body, kMaxBytes, bytes)) {
     case Gunzip::Ok:
         break;
     case Gunzip::TooLarge:

@@ -11,7 +11,7 @@ namespace {
 
 using Access = DevRouter::Access;
 
-QString channelOf(const QString &building)
+QString occupancyChannel(const QString &building)
 {
     return QStringLiteral("occupancy:") + building;
 }
@@ -58,7 +58,7 @@ void addOccupancyRoutes(DevRouter &router, DevServer &server, bool admin)
             QMutexLocker lock(&server.state().mutex);
             server.state().occupancy.replace(building, records);
         }
-        const int delivered = server.publish(channelOf(building), changedMessage(building));
+        const int delivered = server.publish(occupancyChannel(building), changedMessage(building));
         return DevResponse::json(QJsonObject { { QStringLiteral("delivered"), delivered } });
     });
 }
@@ -71,7 +71,7 @@ QString changeOccupancy(DevServer &server)
         building = server.state().occupancy.changeOne();
     }
     if (!building.isEmpty())
-        server.publish(channelOf(building), changedMessage(building));
+        server.publish(occupancyChannel(building), changedMessage(building));
     return building;
 }
 

@@ -12,7 +12,7 @@ namespace {
 constexpr qsizetype kMaxPhotoBytes = 5 * 1024 * 1024;
 
 /// The first file part of a multipart body, or nothing.
-std::optional<QByteArray> filePart(const DevRequest &request)
+std::optional<QByteArray> firstFilePart(const DevRequest &request)
 {
     const QByteArray type = request.header("content-type");
     const qsizetype at = type.indexOf("boundary=");
@@ -70,7 +70,7 @@ void addPhotoRoutes(DevRouter &router, DevServer &server)
 
     router.add("POST", QStringLiteral("/api/me/photo"), Access::SignedIn, DevRouter::Body::Multipart,
         [&state](DevRequest &request) {
-            const auto bytes = filePart(request);
+            const auto bytes = firstFilePart(request);
             if (!bytes)
                 return DevResponse::error(400, QStringLiteral("expected a multipart photo"));
             if (bytes->size() > kMaxPhotoBytes)

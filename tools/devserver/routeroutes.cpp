@@ -59,7 +59,7 @@ bool usablePoint(const QJsonValue &value)
 }
 
 /// The body, checked; or nothing with `refusal` set to the 400 answer saying why.
-std::optional<RouteBody> readBody(const QByteArray &bytes, DevResponse &refusal)
+std::optional<RouteBody> checkedRouteBody(const QByteArray &bytes, DevResponse &refusal)
 {
     const auto refuse = [&refusal](const QString &detail) {
         refusal = DevResponse::error(400, detail);
@@ -174,7 +174,7 @@ void addRouteRoutes(DevRouter &router, DevServer &server)
     router.add("POST", QStringLiteral("/api/route"), DevRouter::Access::SignedIn,
         [&server, data](DevRequest &request) {
             DevResponse refusal;
-            const auto body = readBody(request.body, refusal);
+            const auto body = checkedRouteBody(request.body, refusal);
             if (!body)
                 return refusal;
             const std::shared_ptr<const NavGraph> graph = data->graph();

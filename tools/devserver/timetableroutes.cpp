@@ -9,7 +9,7 @@ namespace qvn::dev {
 
 namespace {
 
-DevResponse answer(const DevTimetable::Answer &a)
+DevResponse timetableAnswer(const DevTimetable::Answer &a)
 {
     DevResponse response;
     response.status = a.status;
@@ -25,7 +25,7 @@ struct FilePart
 };
 
 /// The one part named "file" of a multipart/form-data body.
-FilePart filePart(const DevRequest &request)
+FilePart namedFilePart(const DevRequest &request)
 {
     const QByteArray type = request.header("content-type");
     const qsizetype at = type.indexOf("boundary=");
@@ -82,7 +82,7 @@ void addTimetableRoutes(DevRouter &router, DevServer &server, bool admin)
         router.add(method, pattern, Access::SignedIn, body, [timetable, method, handle](DevRequest &request) {
             if (const auto status = timetable->faultStatus(method, request.path))
                 return DevResponse::error(*status, QStringLiteral("Injected timetable failure."));
-            DevResponse response = answer(handle(request));
+            DevResponse response = timetableAnswer(handle(request));
             response.holdMs
                 = timetable->holdFor(request.path, request.query.queryItemValue(QStringLiteral("from")));
             return response;
@@ -116,7 +116,7 @@ void addTimetableRoutes(DevRouter &router, DevServer &server, bool admin)
         // Room for the form's own lines around a file of the largest size.
         if (request.body.size() > DevTimetable::kMaxCalendarBytes + 16 * 1024)
             return error(413, QStringLiteral("Calendar files may be at most 2 MB."));
-        const FilePart part = filePart(request);
+        const FilePart part = namedFilePart(request);
         if (!part.error.isEmpty())
             return error(400, part.error);
         if (part.data.size() > DevTimetable::kMaxCalendarBytes)

@@ -12,7 +12,7 @@ namespace qvn::dev {
 
 namespace {
 
-QString channelOf(const QString &userId)
+QString vismoChannel(const QString &userId)
 {
     return QStringLiteral("vismo:#") + userId;
 }
@@ -23,7 +23,7 @@ QByteArray compact(const QJsonObject &object)
 }
 
 /// The body as a JSON object, or the reason it is refused (a 400 with that detail).
-std::optional<QJsonObject> readBody(const DevRequest &request, QString &reason)
+std::optional<QJsonObject> bodyObject(const DevRequest &request, QString &reason)
 {
     if (request.body.size() > DevVismo::kMaxBodyBytes) {
         reason = QStringLiteral("Body larger than 1 MB");
@@ -101,7 +101,7 @@ void publishAll(DevRelay &relay, const QList<Publication> &publications)
 DevResponse putSharing(DevState &state, DevRelay &relay, DevRequest &request)
 {
     QString reason;
-    const auto body = readBody(request, reason);
+    const auto body = bodyObject(request, reason);
     if (!body)
         return DevResponse::error(400, reason);
     const QJsonValue enabled = body->value(QStringLiteral("enabled"));
@@ -129,7 +129,7 @@ DevResponse putSharing(DevState &state, DevRelay &relay, DevRequest &request)
         const QByteArray message = compact(QJsonObject { { QStringLiteral("type"), QStringLiteral("vanish") },
             { QStringLiteral("sender_user_id"), request.userId } });
         for (const QString &recipient : std::as_const(gone))
-            vanish.append({ channelOf(recipient), message });
+            vanish.append({ vismoChannel(recipient), message });
     }
     publishAll(relay, vanish);
     return DevResponse::empty();
@@ -138,7 +138,7 @@ DevResponse putSharing(DevState &state, DevRelay &relay, DevRequest &request)
 DevResponse postBlobs(DevState &state, DevRelay &relay, DevRequest &request)
 {
     QString reason;
-    const auto body = readBody(request, reason);
+    const auto body = bodyObject(request, reason);
     if (!body)
         return DevResponse::error(400, reason);
     const QJsonValue items = body->value(QStringLiteral("items"));
@@ -166,7 +166,7 @@ DevResponse postBlobs(DevState &state, DevRelay &relay, DevRequest &request)
             if (recipient.isEmpty() || !allowed.contains(recipient))
                 continue;
             state.vismo.inbox[recipient].append(stored);
-            relayed.append({ channelOf(recipient), compact(DevVismo::itemJson(stored)) });
+            relayed.append({ vismoChannel(recipient), compact(DevVismo::itemJson(stored)) });
             ++accepted;
         }
     }
@@ -188,7 +188,7 @@ void publishKeysChanged(DevState &state, DevRelay &relay, const QString &userId)
     const QByteArray message = compact(QJsonObject {
         { QStringLiteral("type"), QStringLiteral("keys_changed") }, { QStringLiteral("user_id"), userId } });
     for (const QString &sharer : std::as_const(sharers))
-        relay.hub().publish(channelOf(sharer), message);
+        relay.hub().publish(vismoChannel(sharer), message);
 }
 
 void addVismoRoutes(DevRouter &router, DevState &state, DevRelay &relay, bool admin)

@@ -11,7 +11,8 @@ namespace qvn {
 
 namespace {
 
-double rank(std::vector<double> values, double q)
+/// The nearest-rank `q` quantile of `values`; NaN (no figure) when there are none.
+double quantileOrNan(std::vector<double> values, double q)
 {
     if (values.empty())
         return std::nan("");
@@ -23,8 +24,8 @@ double rank(std::vector<double> values, double q)
 AccuracyTable::Figures figuresOf(const std::vector<double> &errors, int indoor, int floorRight, int jumps)
 {
     AccuracyTable::Figures f;
-    f.medianM = rank(errors, 0.5);
-    f.p90M = rank(errors, 0.9);
+    f.medianM = quantileOrNan(errors, 0.5);
+    f.p90M = quantileOrNan(errors, 0.9);
     f.floorRight = indoor > 0 ? double(floorRight) / indoor : std::nan("");
     f.jumps = jumps;
     f.windows = int(errors.size());

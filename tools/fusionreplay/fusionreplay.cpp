@@ -27,7 +27,8 @@ FusionSample toSample(const campus::ScenarioTrace::Sensor &s)
     return {};
 }
 
-double rank(std::vector<double> values, double q)
+/// The nearest-rank `q` quantile of `values`; 0 when there are none.
+double quantileOrZero(std::vector<double> values, double q)
 {
     if (values.empty())
         return 0;
@@ -151,9 +152,9 @@ FusionReplay::Result FusionReplay::run(const LocalizerBundle::Ptr &bundle, const
     }
     Summary &s = result.summary;
     s.windows = int(windows.size());
-    s.medianErrorM = rank(errors, 0.5);
-    s.p90ErrorM = rank(errors, 0.9);
-    s.p95ErrorM = rank(errors, 0.95);
+    s.medianErrorM = quantileOrZero(errors, 0.5);
+    s.p90ErrorM = quantileOrZero(errors, 0.9);
+    s.p95ErrorM = quantileOrZero(errors, 0.95);
     s.maxErrorM = errors.empty() ? 0 : *std::max_element(errors.begin(), errors.end());
     s.levelAccuracy = levelTotal ? double(levelRight) / levelTotal : 0;
     s.liftEntries = engine.liftEntries();

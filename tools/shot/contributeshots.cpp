@@ -34,6 +34,7 @@
 #include "tools/shot/shotcontributeapi.h"
 #include "tools/shot/shotitems.h"
 #include "tools/shot/shotjobs.h"
+#include "tools/shot/shotstderr.h"
 #include "tools/shot/shotwait.h"
 #include "ui/kitfeedback.h"
 #include "ui/qmlservices.h"
@@ -64,18 +65,14 @@
 namespace qvn {
 namespace {
 
-QTextStream &err()
-{
-    static QTextStream stream(stderr);
-    return stream;
-}
+using shot::err;
 
 using shot::findItem;
 
 using shot::ShotContributeAPI;
 
 /// What one picture works with, made afresh for each.
-struct Visit
+struct ContributeVisit
 {
     QTemporaryDir dir;
     std::unique_ptr<AppSettings> settings;
@@ -297,8 +294,8 @@ private:
 
     bool prepare(const QJsonArray &steps)
     {
-        m_visit = std::make_unique<Visit>();
-        Visit &v = *m_visit;
+        m_visit = std::make_unique<ContributeVisit>();
+        ContributeVisit &v = *m_visit;
         v.settings = std::make_unique<AppSettings>(v.dir.filePath(QStringLiteral("settings.ini")));
         const QString uploads = v.dir.filePath(QStringLiteral("upload"));
         v.api = std::make_shared<ShotContributeAPI>(m_env.api());
@@ -412,7 +409,7 @@ private:
 
     bool sensors(const QJsonObject &wanted)
     {
-        Visit &v = *m_visit;
+        ContributeVisit &v = *m_visit;
         const QString auth = wanted.value("auth").toString();
         if (auth == u"notDetermined")
             v.replay.setAuthorization(AuthorizationStatus::NotDetermined);
@@ -547,7 +544,7 @@ private:
     /// metres short of it (the path ahead still to walk).
     bool cameraWalk(const QJsonObject &wanted)
     {
-        Visit &v = *m_visit;
+        ContributeVisit &v = *m_visit;
         ContributeController *c = m_screen->controller();
         if (!v.routeCamera || !c->mission() || c->phase() != ContributeController::Phase::ready)
             return false;
@@ -812,7 +809,7 @@ private:
     }
 
     testing::ScreenTestEnv m_env;
-    std::unique_ptr<Visit> m_visit;
+    std::unique_ptr<ContributeVisit> m_visit;
     ContributeScreen *m_screen = nullptr;
     QQuickWindow *m_window = nullptr;
 };

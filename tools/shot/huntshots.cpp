@@ -18,6 +18,7 @@
 #include "tools/shot/shotcontributeapi.h"
 #include "tools/shot/shotitems.h"
 #include "tools/shot/shotjobs.h"
+#include "tools/shot/shotstderr.h"
 #include "tools/shot/shotwait.h"
 #include "ui/kitfeedback.h"
 #include "ui/qmlservices.h"
@@ -44,11 +45,7 @@
 namespace qvn {
 namespace {
 
-QTextStream &err()
-{
-    static QTextStream stream(stderr);
-    return stream;
-}
+using shot::err;
 
 using shot::findItem;
 using shot::ShotContributeAPI;
@@ -57,7 +54,7 @@ using shot::ShotContributeAPI;
 constexpr const char *kBeforeSteps[] = { "position", "auth", "answer", "hold", "cameraScene" };
 
 /// What one picture works with, made afresh for each.
-struct Visit
+struct HuntVisit
 {
     ReplayClock clock { 1.8e9 };
     SensorReplay replay { SensorTrace {}, &clock };
@@ -195,8 +192,8 @@ private:
 
     bool prepare(const QJsonArray &steps)
     {
-        m_visit = std::make_unique<Visit>();
-        Visit &v = *m_visit;
+        m_visit = std::make_unique<HuntVisit>();
+        HuntVisit &v = *m_visit;
         v.api = std::make_shared<ShotContributeAPI>(m_env.api());
         v.replay.setAuthorization(AuthorizationStatus::AuthorizedWhenInUse);
         for (const QJsonValue &value : steps) {
@@ -224,7 +221,7 @@ private:
             if (step.contains("hold"))
                 v.api->held.append(step.value("hold").toString());
         }
-        Visit *visit = &v;
+        HuntVisit *visit = &v;
         v.entry.setEnvironment({ v.api, [visit] { return visit->position; } });
         BeaconHuntScreen::Services &s = v.services;
         s.locationManagers = v.replay.locationManagerFactory();
@@ -240,7 +237,7 @@ private:
     /// plate) whose camera stands where the steps put it, and the sample campus's floors.
     bool prepareCamera(const QJsonArray &steps)
     {
-        Visit &v = *m_visit;
+        HuntVisit &v = *m_visit;
         for (const QJsonValue &value : steps) {
             const QJsonObject scene = value.toObject().value("cameraScene").toObject();
             if (scene.contains("depth"))
@@ -250,7 +247,7 @@ private:
             if (scene.contains("floorsHeld"))
                 v.floorsHeld = scene.value("floorsHeld").toBool();
         }
-        Visit *visit = &v;
+        HuntVisit *visit = &v;
         v.services.makeArSession = [visit]() -> std::unique_ptr<ArSession> {
             SyntheticArScene scene = SyntheticArScene::huntPlacement();
             scene.track = [camera = visit->camera](double) { return *camera; };
@@ -345,7 +342,7 @@ private:
         } else if (!heard.isNull()) {
             return false;
         }
-        Visit &v = *m_visit;
+        HuntVisit &v = *m_visit;
         v.clock.advance(1.0);
         RangingBatch batch { v.clock.now(), {} };
         for (const auto &[key, rssi] : readings) {
@@ -602,7 +599,7 @@ private:
     }
 
     testing::ScreenTestEnv m_env;
-    std::unique_ptr<Visit> m_visit;
+    std::unique_ptr<HuntVisit> m_visit;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     /// The state whose screen is still up, for its next look.
     QJsonObject m_liveState;

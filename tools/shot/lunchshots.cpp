@@ -11,6 +11,7 @@
 #include "tools/devserver/devstate.h"
 #include "tools/screentest/screentestenv.h"
 #include "tools/shot/shotjobs.h"
+#include "tools/shot/shotstderr.h"
 #include "tools/shot/shotwait.h"
 #include "ui/kitfeedback.h"
 #include "ui/systemprefs.h"
@@ -34,11 +35,7 @@
 namespace qvn {
 namespace {
 
-QTextStream &err()
-{
-    static QTextStream stream(stderr);
-    return stream;
-}
+using shot::err;
 
 class LunchShots
 {

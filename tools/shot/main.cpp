@@ -67,6 +67,7 @@
 #include "tools/shot/profileshots.h"
 #include "tools/shot/scheduleshots.h"
 #include "tools/shot/shotcampus.h"
+#include "tools/shot/shotstderr.h"
 #include "tools/shot/shotwait.h"
 #include "tools/shot/socialsshots.h"
 #include "ui/kitfeedback.h"
@@ -109,11 +110,7 @@ extern "C" const char *__asan_default_options()
 
 namespace {
 
-QTextStream &err()
-{
-    static QTextStream stream(stderr);
-    return stream;
-}
+using shot::err;
 
 /// Lets the event loop run until the launch gate has built the root view behind the splash, so
 /// the splash's frames start with the content ready, as they do in the program (at most 30 s).

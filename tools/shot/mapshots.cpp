@@ -17,6 +17,7 @@
 #include "tools/devserver/devserverthread.h"
 #include "tools/devserver/devvenuefiles.h"
 #include "tools/mapscenes/samplemapscene.h"
+#include "tools/shot/shotstderr.h"
 #include "tools/shot/shotwait.h"
 #include "ui/themestore.h"
 
@@ -34,14 +35,10 @@
 namespace qvn {
 namespace {
 
-const QStringList kThemes { QStringLiteral("light"), QStringLiteral("dark"), QStringLiteral("parchment"),
+const QStringList kMapThemes { QStringLiteral("light"), QStringLiteral("dark"), QStringLiteral("parchment"),
     QStringLiteral("parchmentNight") };
 
-QTextStream &err()
-{
-    static QTextStream stream(stderr);
-    return stream;
-}
+using shot::err;
 
 struct Look
 {
@@ -174,8 +171,9 @@ int runMapShots(const QCommandLineParser &parser)
         return 0;
     }
     const QString theme = parser.value("theme").isEmpty() ? QStringLiteral("light") : parser.value("theme");
-    if (!kThemes.contains(theme)) {
-        err() << "qvn-shot: unknown theme " << theme << " (known: " << kThemes.join(", ") << ")" << Qt::endl;
+    if (!kMapThemes.contains(theme)) {
+        err() << "qvn-shot: unknown theme " << theme << " (known: " << kMapThemes.join(", ") << ")"
+              << Qt::endl;
         return 2;
     }
     const std::optional<QSize> size
@@ -247,7 +245,7 @@ int runMapShots(const QCommandLineParser &parser)
         }
         const QString prefix = vector ? QStringLiteral("vector") : QStringLiteral("map");
         for (const QString &state : states) {
-            for (const QString &t : kThemes) {
+            for (const QString &t : kMapThemes) {
                 if (!add(state, t, dir.filePath(QStringLiteral("%1-%2-%3.png").arg(prefix, state, t))))
                     return 1;
             }

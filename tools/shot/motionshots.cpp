@@ -13,6 +13,7 @@
 #include "tools/screentest/screentestenv.h"
 #include "tools/shot/shotitems.h"
 #include "tools/shot/shotjobs.h"
+#include "tools/shot/shotstderr.h"
 #include "tools/shot/shotwait.h"
 #include "ui/kitfeedback.h"
 #include "ui/qmlservices.h"
@@ -36,11 +37,7 @@
 namespace qvn {
 namespace {
 
-QTextStream &err()
-{
-    static QTextStream stream(stderr);
-    return stream;
-}
+using shot::err;
 
 using shot::findItem;
 

@@ -23,7 +23,9 @@
 #include "tools/screentest/serverfault.h"
 #include "tools/screentest/steppedwalk.h"
 #include "tools/shot/shotcampus.h"
+#include "tools/shot/shotitems.h"
 #include "tools/shot/shotjobs.h"
+#include "tools/shot/shotstderr.h"
 #include "tools/shot/shotwait.h"
 #include "ui/kitfeedback.h"
 #include "ui/qmlservices.h"
@@ -54,11 +56,10 @@
 namespace qvn {
 namespace {
 
-QTextStream &err()
-{
-    static QTextStream stream(stderr);
-    return stream;
-}
+using shot::accessibleName;
+using shot::err;
+using shot::findShown;
+using shot::tap;
 
 /// The states of every file `navigate*.states.json` among the resources, in file-name order
 /// (the browse and place states, the route panel's, guidance's).
@@ -84,43 +85,6 @@ QJsonArray loadStates()
             states.append(state);
     }
     return states;
-}
-
-/// Items under `item` that are shown (visible, not transparent), depth first, topmost last.
-void shownItems(QQuickItem *item, QList<QQuickItem *> &out)
-{
-    if (!item || !item->isVisible() || item->opacity() <= 0)
-        return;
-    out.append(item);
-    for (QQuickItem *child : item->childItems())
-        shownItems(child, out);
-}
-
-QString accessibleName(QQuickItem *item)
-{
-    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(item);
-    return face ? face->text(QAccessible::Name) : QString();
-}
-
-/// The last shown item (the topmost in drawing order) that `accept` takes.
-QQuickItem *findShown(QQuickWindow &window, const std::function<bool(QQuickItem *)> &accept)
-{
-    QList<QQuickItem *> items;
-    shownItems(window.contentItem(), items);
-    QQuickItem *found = nullptr;
-    for (QQuickItem *item : std::as_const(items))
-        if (accept(item))
-            found = item;
-    return found;
-}
-
-bool tap(QQuickWindow &window, QQuickItem *item)
-{
-    if (!item)
-        return false;
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
-    return true;
 }
 
 /// The app the states run on: the screen's services over a whole app, made once.
@@ -256,8 +220,8 @@ private:
         NavigateModel &model = *screen.model();
         if (step.contains("locate")) {
             m_env.location().service()->start();
-            QQuickItem *locate
-                = findShown(window, [](QQuickItem *item) { return item->objectName() == u"locateButton"; });
+            QQuickItem *locate = findShown(
+                window.contentItem(), [](QQuickItem *item) { return item->objectName() == u"locateButton"; });
             // A tap before the first fix would only show a toast: the walk's first fix first.
             LocationService &location = *m_env.location().service();
             for (int i = 0; i < 60 && !location.current(); ++i)
@@ -272,22 +236,24 @@ private:
         }
         if (step.contains("tap")) {
             const QString name = step.value("tap").toString();
-            return tap(window,
-                findShown(window, [&name](QQuickItem *item) { return accessibleName(item) == name; }));
+            return tap(window, findShown(window.contentItem(), [&name](QQuickItem *item) {
+                return accessibleName(item) == name;
+            }));
         }
         if (step.contains("shows")) {
             // A check rather than an action: the state draws what its name says.
             // A plain text is read out by its text (Qt names it so once a screen reader runs).
             const QString name = step.value("shows").toString();
-            return findShown(window, [&name](QQuickItem *item) {
+            return findShown(window.contentItem(), [&name](QQuickItem *item) {
                 return accessibleName(item) == name
                     || (item->inherits("QQuickText") && item->property("text").toString() == name);
             });
         }
         if (step.contains("tapObject")) {
             const QString name = step.value("tapObject").toString();
-            return tap(
-                window, findShown(window, [&name](QQuickItem *item) { return item->objectName() == name; }));
+            return tap(window, findShown(window.contentItem(), [&name](QQuickItem *item) {
+                return item->objectName() == name;
+            }));
         }
         if (step.contains("type")) {
             for (const QChar c : step.value("type").toString())
@@ -306,8 +272,8 @@ private:
         if (step.contains("inkReveal")) {
             // {"inkReveal": p}: the map's ink reveal replayed and held at progress p (0.02..1),
             // where its own 1.6 s sweep would pass on the window's time.
-            QQuickItem *reveal
-                = findShown(window, [](QQuickItem *item) { return item->objectName() == u"mapInkReveal"; });
+            QQuickItem *reveal = findShown(
+                window.contentItem(), [](QQuickItem *item) { return item->objectName() == u"mapInkReveal"; });
             QObject *sweep = reveal ? reveal->findChild<QObject *>(QStringLiteral("inkSweep")) : nullptr;
             if (!sweep || !QMetaObject::invokeMethod(reveal, "replay")
                 || !QMetaObject::invokeMethod(sweep, "stop"))
@@ -418,8 +384,8 @@ private:
             const QString name = step.value("until").toString();
             return shot::runUntil(
                 [&] {
-                    return findShown(
-                        window, [&name](QQuickItem *item) { return accessibleName(item) == name; });
+                    return findShown(window.contentItem(),
+                        [&name](QQuickItem *item) { return accessibleName(item) == name; });
                 },
                 20000);
         }
@@ -489,8 +455,8 @@ private:
         }
         if (step.contains("tapRoom")) { // the room of that feature id where the map draws it
             const QString id = step.value("tapRoom").toString();
-            auto *canvas = qobject_cast<NavMapCanvas *>(
-                findShown(window, [](QQuickItem *item) { return item->objectName() == u"mapCanvas"; }));
+            auto *canvas = qobject_cast<NavMapCanvas *>(findShown(
+                window.contentItem(), [](QQuickItem *item) { return item->objectName() == u"mapCanvas"; }));
             QVariantMap room;
             const bool drawn = canvas
                 && shot::runUntil(
@@ -509,8 +475,8 @@ private:
         }
         if (step.contains("dragSheetUp")) { // the presented sheet of that object name, 300 up
             const QString name = step.value("dragSheetUp").toString();
-            QQuickItem *sheet
-                = findShown(window, [&name](QQuickItem *item) { return item->objectName() == name; });
+            QQuickItem *sheet = findShown(
+                window.contentItem(), [&name](QQuickItem *item) { return item->objectName() == name; });
             auto *panel = sheet ? sheet->property("panel").value<QQuickItem *>() : nullptr;
             if (!panel)
                 return false;
@@ -559,8 +525,8 @@ private:
         }
         if (step.contains("panel")) {
             // "collapsed", "half" or "full": the route panel moves there and comes to rest.
-            QQuickItem *panel
-                = findShown(window, [](QQuickItem *item) { return item->objectName() == u"routePanel"; });
+            QQuickItem *panel = findShown(
+                window.contentItem(), [](QQuickItem *item) { return item->objectName() == u"routePanel"; });
             const QString detent = step.value("panel").toString();
             const int value = detent == u"full" ? 2 : detent == u"half" ? 1 : 0;
             if (!panel || !panel->setProperty("detent", value))
@@ -576,8 +542,8 @@ private:
         if (step.contains("scrollTo")) {
             // The scrolling form or list holding that control scrolls until it shows whole.
             const QString name = step.value("scrollTo").toString();
-            QQuickItem *item
-                = findShown(window, [&name](QQuickItem *i) { return accessibleName(i) == name; });
+            QQuickItem *item = findShown(
+                window.contentItem(), [&name](QQuickItem *i) { return accessibleName(i) == name; });
             QQuickItem *flick = item ? item->parentItem() : nullptr;
             while (flick && !flick->inherits("QQuickFlickable"))
                 flick = flick->parentItem();
@@ -593,14 +559,14 @@ private:
         if (step.contains("tapRoute")) {
             // Taps the middle of the longest drawn stretch of the route on the shown floor that
             // nothing covers.
-            auto *canvas = qobject_cast<NavMapCanvas *>(
-                findShown(window, [](QQuickItem *item) { return item->objectName() == u"mapCanvas"; }));
+            auto *canvas = qobject_cast<NavMapCanvas *>(findShown(
+                window.contentItem(), [](QQuickItem *item) { return item->objectName() == u"mapCanvas"; }));
             if (!canvas || !model.routeSession())
                 return false;
             canvas->flush();
             // Clear of the map's control column too, which takes the taps on it.
-            QQuickItem *controls
-                = findShown(window, [](QQuickItem *item) { return item->objectName() == u"mapControls"; });
+            QQuickItem *controls = findShown(
+                window.contentItem(), [](QQuickItem *item) { return item->objectName() == u"mapControls"; });
             const QRectF covered = controls
                 ? controls->mapRectToScene(controls->boundingRect()).adjusted(-8, -8, 8, 8)
                 : QRectF();

@@ -15,7 +15,9 @@
 #include "tools/screentest/screensharing.h"
 #include "tools/screentest/screentestenv.h"
 #include "tools/screentest/serverfault.h"
+#include "tools/shot/shotitems.h"
 #include "tools/shot/shotjobs.h"
+#include "tools/shot/shotstderr.h"
 #include "tools/shot/shotwait.h"
 #include "ui/kitfeedback.h"
 #include "ui/systemprefs.h"
@@ -45,11 +47,8 @@
 namespace qvn {
 namespace {
 
-QTextStream &err()
-{
-    static QTextStream stream(stderr);
-    return stream;
-}
+using shot::err;
+using shot::shownItems;
 
 std::optional<AuthorizationStatus> authorization(const QString &name)
 {
@@ -65,19 +64,9 @@ std::optional<AuthorizationStatus> authorization(const QString &name)
     return std::nullopt;
 }
 
-/// Items under `item` that are shown (visible, not transparent), depth first, topmost last.
-void shownItems(QQuickItem *item, QList<QQuickItem *> &out)
-{
-    if (!item || !item->isVisible() || item->opacity() <= 0)
-        return;
-    out.append(item);
-    for (QQuickItem *child : item->childItems())
-        shownItems(child, out);
-}
-
 /// The topmost shown item named `name`: its object name, its screen-reader name or, for a
 /// plain text, its text.
-QQuickItem *findShown(QQuickWindow &window, const QString &name)
+QQuickItem *findShownCalled(QQuickWindow &window, const QString &name)
 {
     QList<QQuickItem *> items;
     shownItems(window.contentItem(), items);
@@ -298,7 +287,7 @@ private:
             return true;
         }
         if (step.contains("tap")) {
-            QQuickItem *item = findShown(window, step.value("tap").toString());
+            QQuickItem *item = findShownCalled(window, step.value("tap").toString());
             if (!item)
                 return false;
             const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
@@ -310,7 +299,8 @@ private:
             return scrollTo(window, step.value("scrollTo").toString());
         if (step.contains("shows")) {
             const QString name = step.value("shows").toString();
-            return shot::runUntil([&window, &name] { return findShown(window, name) != nullptr; }, 10000);
+            return shot::runUntil(
+                [&window, &name] { return findShownCalled(window, name) != nullptr; }, 10000);
         }
         return false;
     }
@@ -318,7 +308,7 @@ private:
     /// The list holding the item scrolls until the item shows whole near the top.
     bool scrollTo(QQuickWindow &window, const QString &name)
     {
-        QQuickItem *item = findShown(window, name);
+        QQuickItem *item = findShownCalled(window, name);
         QQuickItem *flick = item ? item->parentItem() : nullptr;
         while (flick && !flick->inherits("QQuickFlickable"))
             flick = flick->parentItem();

@@ -17,7 +17,9 @@
 #include "tools/devserver/devserverthread.h"
 #include "tools/devserver/devtimetable.h"
 #include "tools/screentest/screentestenv.h"
+#include "tools/shot/shotitems.h"
 #include "tools/shot/shotjobs.h"
+#include "tools/shot/shotstderr.h"
 #include "tools/shot/shotwait.h"
 #include "ui/kitfeedback.h"
 #include "ui/qmlservices.h"
@@ -69,38 +71,10 @@ const char kCatalogue[] = R"({
 const QStringList kFollowed { QStringLiteral("401-0131-00L"), QStringLiteral("252-0027-00L"),
     QStringLiteral("252-0028-00L"), QStringLiteral("402-0043-00L"), QStringLiteral("851-0101-00L") };
 
-QTextStream &err()
-{
-    static QTextStream stream(stderr);
-    return stream;
-}
-
-void shownItems(QQuickItem *item, QList<QQuickItem *> &out)
-{
-    if (!item || !item->isVisible() || item->opacity() <= 0)
-        return;
-    out.append(item);
-    for (QQuickItem *child : item->childItems())
-        shownItems(child, out);
-}
-
-QString accessibleName(QQuickItem *item)
-{
-    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(item);
-    return face ? face->text(QAccessible::Name) : QString();
-}
-
-/// The last shown item (the topmost in drawing order) that `accept` takes, under `root`.
-QQuickItem *findShown(QQuickItem *root, const std::function<bool(QQuickItem *)> &accept)
-{
-    QList<QQuickItem *> items;
-    shownItems(root, items);
-    QQuickItem *found = nullptr;
-    for (QQuickItem *item : std::as_const(items))
-        if (accept(item))
-            found = item;
-    return found;
-}
+using shot::accessibleName;
+using shot::err;
+using shot::findShown;
+using shot::tap;
 
 /// "a/b": the shown item named b inside the shown item named a.
 QQuickItem *findNamed(QQuickItem *root, const QString &path)
@@ -112,15 +86,6 @@ QQuickItem *findNamed(QQuickItem *root, const QString &path)
             return nullptr;
     }
     return item;
-}
-
-bool tap(QQuickWindow &window, QQuickItem *item)
-{
-    if (!item)
-        return false;
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
-    return true;
 }
 
 /// The app the states run on, made once.

@@ -1,8 +1,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QAccessible>
+#include <QList>
+#include <QPointF>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QString>
+#include <QTest>
+#include <functional>
 
 namespace qvn::shot {
 
@@ -25,6 +31,47 @@ inline QQuickItem *findItem(QQuickItem *root, const QString &name)
             return found;
     }
     return nullptr;
+}
+
+/// Appends the items under `item` that are shown (visible, not transparent), depth first,
+/// topmost last.
+inline void shownItems(QQuickItem *item, QList<QQuickItem *> &out)
+{
+    if (!item || !item->isVisible() || item->opacity() <= 0)
+        return;
+    out.append(item);
+    for (QQuickItem *child : item->childItems())
+        shownItems(child, out);
+}
+
+/// The name a screen reader says for `item`; empty if it has none.
+inline QString accessibleName(QQuickItem *item)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(item);
+    return face ? face->text(QAccessible::Name) : QString();
+}
+
+/// The last shown item (the topmost in drawing order) under `root` that `accept` takes;
+/// null if none.
+inline QQuickItem *findShown(QQuickItem *root, const std::function<bool(QQuickItem *)> &accept)
+{
+    QList<QQuickItem *> items;
+    shownItems(root, items);
+    QQuickItem *found = nullptr;
+    for (QQuickItem *item : std::as_const(items))
+        if (accept(item))
+            found = item;
+    return found;
+}
+
+/// Clicks the middle of `item` in `window`; false (and no click) if there is no item.
+inline bool tap(QQuickWindow &window, QQuickItem *item)
+{
+    if (!item)
+        return false;
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
+    return true;
 }
 
 } // namespace qvn::shot

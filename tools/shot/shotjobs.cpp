@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "tools/shot/shotjobs.h"
 
+#include "tools/shot/shotstderr.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -14,12 +16,6 @@ namespace qvn::shot {
 namespace {
 
 const QStringList kThemes { QStringLiteral("light"), QStringLiteral("dark"), QStringLiteral("parchment") };
-
-QTextStream &err()
-{
-    static QTextStream stream(stderr);
-    return stream;
-}
 
 QString fileName(const QString &screen, const QString &state, const QString &theme)
 {

@@ -21,6 +21,7 @@
 #include "tools/screentest/screentestenv.h"
 #include "tools/shot/shotitems.h"
 #include "tools/shot/shotjobs.h"
+#include "tools/shot/shotstderr.h"
 #include "tools/shot/shotwait.h"
 #include "ui/kitfeedback.h"
 #include "ui/systemprefs.h"
@@ -48,11 +49,7 @@
 namespace qvn {
 namespace {
 
-QTextStream &err()
-{
-    static QTextStream stream(stderr);
-    return stream;
-}
+using shot::err;
 
 std::optional<CameraAccess::Status> cameraStatus(const QString &name)
 {

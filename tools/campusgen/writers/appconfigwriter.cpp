@@ -51,7 +51,7 @@ QByteArray lonLatText(qvn::NavLonLat p)
 }
 
 /// "minLon,minLat,maxLon,maxLat" round the campus, widened by the margin.
-QByteArray boundingBox(const CampusModel &model, const CampusExtent &extent)
+QByteArray boundingBoxText(const CampusModel &model, const CampusExtent &extent)
 {
     const qvn::NavLonLat low
         = model.frame().toLonLat({ extent.minX - kBoxMarginM, extent.minY - kBoxMarginM });
@@ -108,7 +108,7 @@ bool writeAppConfig(const CampusModel &model, const QString &outDir, QString *er
     const std::optional<CampusExtent> extent = campusExtent(model);
     bytes += "QVNCampusCentre=\"" + lonLatText(extent ? campusMiddle(model, *extent) : origin) + "\"\n";
     if (extent)
-        bytes += "QVNCampusBoundingBox=\"" + boundingBox(model, *extent) + "\"\n";
+        bytes += "QVNCampusBoundingBox=\"" + boundingBoxText(model, *extent) + "\"\n";
     // The building codes a timetable screenshot's room codes begin with, at most 13.
     codes.sort();
     bytes += "QVNCampusBuildingCodes=\"" + codes.mid(0, 13).join(u',').toUtf8() + "\"\n";

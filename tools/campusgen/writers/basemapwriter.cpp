@@ -23,17 +23,17 @@ namespace {
 
 using namespace qvn::campus;
 
-constexpr double kMarginM = 60; // the streets around the campus run this far outside it
+constexpr double kStreetMarginM = 60; // the streets around the campus run this far outside it
 
-struct Extent
+struct MapExtent
 {
     double minX = 0, minY = 0, maxX = 0, maxY = 0;
 };
 
 /// Metres east/north of the campus origin around every building outline and walk-graph node.
-Extent campusExtent(const CampusModel &model)
+MapExtent mapExtent(const CampusModel &model)
 {
-    Extent e { -100, -100, 100, 100 };
+    MapExtent e { -100, -100, 100, 100 };
     bool any = false;
     const auto add = [&](qvn::NavLonLat p) {
         const CampusXY xy = model.frame().toXY(p);
@@ -171,18 +171,18 @@ QList<CampusXY> metres(const CampusModel &model, const CampusRing &ring)
     return out;
 }
 
-struct Box
+struct MetreBox
 {
     double x0, y0, x1, y1;
-    [[nodiscard]] bool overlaps(const Box &o) const
+    [[nodiscard]] bool overlaps(const MetreBox &o) const
     {
         return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1;
     }
 };
 
-Box boxOf(const QList<CampusXY> &points)
+MetreBox metreBoxOf(const QList<CampusXY> &points)
 {
-    Box b { INFINITY, INFINITY, -INFINITY, -INFINITY };
+    MetreBox b { INFINITY, INFINITY, -INFINITY, -INFINITY };
     for (const CampusXY &p : points)
         b = { std::min(b.x0, p.x), std::min(b.y0, p.y), std::max(b.x1, p.x), std::max(b.y1, p.y) };
     return b;
@@ -256,20 +256,20 @@ void addFootpaths(const CampusModel &model, PlanetBuilder &planet)
 }
 
 /// Lawns with trees in the quarters of the campus where no building stands.
-void addGreens(const CampusModel &model, PlanetBuilder &planet, const Extent &c)
+void addGreens(const CampusModel &model, PlanetBuilder &planet, const MapExtent &c)
 {
-    QList<Box> buildings;
+    QList<MetreBox> buildings;
     for (const CampusBuilding &b : model.buildings())
-        buildings.append(boxOf(metres(model, b.footprint)));
+        buildings.append(metreBoxOf(metres(model, b.footprint)));
     const double midX = (c.minX + c.maxX) / 2, midY = (c.minY + c.maxY) / 2;
-    const std::array<Box, 4> quarters { { { c.minX, c.minY, midX, midY }, { midX, c.minY, c.maxX, midY },
+    const std::array<MetreBox, 4> quarters { { { c.minX, c.minY, midX, midY }, { midX, c.minY, c.maxX, midY },
         { c.minX, midY, midX, c.maxY }, { midX, midY, c.maxX, c.maxY } } };
-    for (const Box &q : quarters) {
-        const Box inner { q.x0 + 12, q.y0 + 12, q.x1 - 12, q.y1 - 12 };
+    for (const MetreBox &q : quarters) {
+        const MetreBox inner { q.x0 + 12, q.y0 + 12, q.x1 - 12, q.y1 - 12 };
         if (inner.x1 - inner.x0 < 20 || inner.y1 - inner.y0 < 20)
             continue;
         if (std::any_of(
-                buildings.cbegin(), buildings.cend(), [&](const Box &b) { return b.overlaps(inner); }))
+                buildings.cbegin(), buildings.cend(), [&](const MetreBox &b) { return b.overlaps(inner); }))
             continue;
         planet.polygon("park", "park", QStringLiteral("Campuswiese"),
             { { { inner.x0, inner.y0 }, { inner.x1, inner.y0 }, { inner.x1, inner.y1 },
@@ -283,8 +283,9 @@ void addGreens(const CampusModel &model, PlanetBuilder &planet, const Extent &c)
 
 bool writeBaseMap(const CampusModel &model, const QString &outDir, QString *error)
 {
-    const Extent c = campusExtent(model);
-    const double w = c.minX - kMarginM, e = c.maxX + kMarginM, s = c.minY - kMarginM, n = c.maxY + kMarginM;
+    const MapExtent c = mapExtent(model);
+    const double w = c.minX - kStreetMarginM, e = c.maxX + kStreetMarginM, s = c.minY - kStreetMarginM,
+                 n = c.maxY + kStreetMarginM;
     const double midX = (c.minX + c.maxX) / 2, midY = (c.minY + c.maxY) / 2;
     PlanetBuilder planet(model);
 

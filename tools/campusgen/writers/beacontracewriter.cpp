@@ -21,15 +21,15 @@ namespace {
 using namespace qvn::campus;
 
 constexpr double kWalkSpeed = 1.25; // m/s
-constexpr double kStairsPerStorey = 12; // s
+constexpr double kBeaconStairsPerStorey = 12; // s
 constexpr double kLiftBase = 10; // s, doors and waiting
 constexpr double kLiftPerStorey = 4; // s
-constexpr double kDwellS = 8;
+constexpr double kBeaconDwellS = 8;
 constexpr double kHearingRangeM = 60; // beacons of other buildings farther away are silent
-constexpr double kStartTime = 1767261600; // 2026-01-01 10:00 UTC
+constexpr double kBeaconTraceStart = 1767261600; // 2026-01-01 10:00 UTC
 
 /// One piece of the walk: from a to b over `duration` seconds; a level change happens half-way.
-struct Leg
+struct BeaconLeg
 {
     CampusXY a, b;
     QString levelA, levelB;
@@ -46,7 +46,7 @@ public:
     }
 
     /// The legs of the building's sample walk; empty when the building has no usable rooms.
-    QList<Leg> walk(const QString &code)
+    QList<BeaconLeg> walk(const QString &code)
     {
         const auto levels = m_model.levelsOf(code);
         if (levels.isEmpty())
@@ -61,7 +61,7 @@ public:
         const auto bottom = roomsWithNodes(levels.first()->id);
         if (start.isEmpty() || top.isEmpty() || bottom.isEmpty())
             return {};
-        QList<Leg> legs;
+        QList<BeaconLeg> legs;
         dwell(legs, *m_model.node(start.first()->nodeId));
         if (!appendPath(legs, start.first()->nodeId, top.last()->nodeId, {}))
             return {};
@@ -87,13 +87,14 @@ private:
         return rooms;
     }
 
-    void dwell(QList<Leg> &legs, const CampusNode &node) const
+    void dwell(QList<BeaconLeg> &legs, const CampusNode &node) const
     {
         const CampusXY p = m_model.frame().toXY(node.pos);
-        legs.append({ p, p, node.levelId, node.levelId, kDwellS });
+        legs.append({ p, p, node.levelId, node.levelId, kBeaconDwellS });
     }
 
-    bool appendPath(QList<Leg> &legs, qint64 from, qint64 to, const CampusPathFinder::Options &options) const
+    bool appendPath(
+        QList<BeaconLeg> &legs, qint64 from, qint64 to, const CampusPathFinder::Options &options) const
     {
         const QList<qint64> path = m_paths.path(from, to, options);
         if (path.size() < 2)
@@ -110,7 +111,7 @@ private:
                 const int storeys = la && lb ? std::abs(la->index - lb->index) : 1;
                 const CampusRoom *unit = m_model.room(a->roomId);
                 const bool lift = unit && unit->kind == RoomKind::Lift;
-                duration = lift ? kLiftBase + kLiftPerStorey * storeys : kStairsPerStorey * storeys;
+                duration = lift ? kLiftBase + kLiftPerStorey * storeys : kBeaconStairsPerStorey * storeys;
             }
             if (duration > 0)
                 legs.append({ pa, pb, a->levelId, b->levelId, duration });
@@ -134,7 +135,7 @@ double round3(double v)
 }
 
 BeaconTrace simulate(
-    const CampusModel &model, const QString &code, const QList<Leg> &legs, double t0, CampusRandom rng)
+    const CampusModel &model, const QString &code, const QList<BeaconLeg> &legs, double t0, CampusRandom rng)
 {
     const BeaconSignalModel signal(model);
     BeaconTrace trace;
@@ -148,7 +149,7 @@ BeaconTrace simulate(
         trace.header.levels.append({ l->id, l->index, l->verticalOrder, l->elevationM });
 
     double total = 0;
-    for (const Leg &leg : legs)
+    for (const BeaconLeg &leg : legs)
         total += leg.duration;
     qsizetype legIndex = 0;
     double legStart = 0;
@@ -157,7 +158,7 @@ BeaconTrace simulate(
             legStart += legs[legIndex].duration;
             ++legIndex;
         }
-        const Leg &leg = legs[legIndex];
+        const BeaconLeg &leg = legs[legIndex];
         const double f = leg.duration > 0 ? std::clamp((second - legStart) / leg.duration, 0.0, 1.0) : 1.0;
         const CampusXY p { leg.a.x + f * (leg.b.x - leg.a.x), leg.a.y + f * (leg.b.y - leg.a.y) };
         const QString levelId = f < 0.5 ? leg.levelA : leg.levelB;
@@ -199,11 +200,11 @@ bool writeBeaconTraces(const CampusModel &model, const QString &outDir, QString 
     const CampusRandom root(model.info().seed ^ 0x7472616365ULL); // "trace"
     const QStringList codes = BeaconSignalModel::positioningBuildings(model);
     for (qsizetype k = 0; k < codes.size(); ++k) {
-        const QList<Leg> legs = walks.walk(codes[k]);
+        const QList<BeaconLeg> legs = walks.walk(codes[k]);
         if (legs.isEmpty())
             continue;
-        const BeaconTrace trace
-            = simulate(model, codes[k], legs, kStartTime + 3600.0 * double(k), root.fork(quint64(k) + 1));
+        const BeaconTrace trace = simulate(
+            model, codes[k], legs, kBeaconTraceStart + 3600.0 * double(k), root.fork(quint64(k) + 1));
         if (!writeCampusFile(
                 outDir, QStringLiteral("traces/beacons-%1.ndjson").arg(codes[k]), trace.toNdjson(), error))
             return false;

@@ -22,14 +22,14 @@ namespace {
 using namespace qvn;
 using namespace qvn::campus;
 
-struct Box
+struct LonLatBox
 {
     double minLon, minLat, maxLon, maxLat;
 };
 
-Box boxOf(const CampusRing &ring)
+LonLatBox lonLatBoxOf(const CampusRing &ring)
 {
-    Box box { ring.first().lon, ring.first().lat, ring.first().lon, ring.first().lat };
+    LonLatBox box { ring.first().lon, ring.first().lat, ring.first().lon, ring.first().lat };
     for (const NavLonLat &p : ring) {
         box.minLon = std::min(box.minLon, p.lon), box.maxLon = std::max(box.maxLon, p.lon);
         box.minLat = std::min(box.minLat, p.lat), box.maxLat = std::max(box.maxLat, p.lat);
@@ -49,7 +49,7 @@ NavRing rectangle(double minLon, double minLat, double maxLon, double maxLat)
 /// node sits at its centre, so the pillar never covers it.
 NavRing pillarHole(const CampusRoom &room)
 {
-    const Box box = boxOf(room.footprint);
+    const LonLatBox box = lonLatBoxOf(room.footprint);
     const double lat = (box.minLat + box.maxLat) / 2;
     const double lon = box.minLon + (box.maxLon - box.minLon) / 4;
     const double halfLat = geo::kMeanScale.dLat(0.3);
@@ -66,7 +66,7 @@ QList<NavPolygon> roomPolygons(const CampusRoom &room)
     if (room.kind == RoomKind::Lecture && room.areaM2 >= 40)
         return { NavPolygon { room.footprint, pillarHole(room) } };
     if (room.kind == RoomKind::Toilet) {
-        const Box box = boxOf(room.footprint);
+        const LonLatBox box = lonLatBoxOf(room.footprint);
         const double mid = (box.minLon + box.maxLon) / 2;
         const double gap = (box.maxLon - box.minLon) / 20; // a thin partition wall
         return { NavPolygon { rectangle(box.minLon, box.minLat, mid - gap, box.maxLat) },

@@ -111,7 +111,7 @@ double coverage(double d, double r)
 
 /// A dish picture: a plate with food of `colour` on a table, seeded by `seed` for the food's
 /// stripes. 512 pixels square, as large as the lunch deck's card shows it on a 3× screen.
-QByteArray picture(std::uint32_t colour, int seed)
+QByteArray dishPicture(std::uint32_t colour, int seed)
 {
     constexpr int kSize = 512;
     return encodePng(kSize, kSize, [colour, seed](int x, int y) -> std::uint32_t {
@@ -209,7 +209,7 @@ bool writeFood(const CampusModel &model, const QString &outDir, QString *error)
             if (kDishes[plan].picture)
                 pictures.append(
                     { QStringLiteral("media/dishes/%1.png").arg(dish.value(QStringLiteral("id")).toString()),
-                        picture(kPictureColours[plan], n + i) });
+                        dishPicture(kPictureColours[plan], n + i) });
             dishes.append(dish);
         }
         if (hasRoom && canteens.isEmpty()) {

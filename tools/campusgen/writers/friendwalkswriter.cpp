@@ -19,15 +19,14 @@ using namespace qvn::campus;
 
 constexpr int kWalks = 3;
 constexpr double kSpeeds[kWalks] = { 1.3, 1.15, 1.4 }; // m/s
-constexpr double kStairsPerStorey = 12; // s
-constexpr double kDwellS = 10;
-constexpr double kIndoorAccuracyM = 4;
+constexpr double kFriendStairsPerStorey = 12; // s
+constexpr double kFriendDwellS = 10;
+constexpr double kFriendIndoorAccuracyM = 4;
 constexpr double kOutdoorAccuracyM = 8;
-constexpr double kStartTime = 1767268800; // 2026-01-01 12:00 UTC
-const QString kOutdoors = QStringLiteral("OUT");
+constexpr double kFriendWalksStart = 1767268800; // 2026-01-01 12:00 UTC
 
 /// One piece of a walk: from a to b over `duration` seconds; a level change happens half-way.
-struct Leg
+struct FriendLeg
 {
     CampusXY a, b;
     QString levelA, levelB;
@@ -67,19 +66,19 @@ qint64 roomNode(const CampusModel &model, const QString &code, int k, bool start
     return start ? rooms.last()->nodeId : rooms[rooms.size() / 2]->nodeId;
 }
 
-QList<Leg> legsOf(const CampusModel &model, const QList<qint64> &path, double speed)
+QList<FriendLeg> legsOf(const CampusModel &model, const QList<qint64> &path, double speed)
 {
-    QList<Leg> legs;
+    QList<FriendLeg> legs;
     for (qsizetype k = 1; k < path.size(); ++k) {
         const CampusNode *a = model.node(path[k - 1]);
         const CampusNode *b = model.node(path[k]);
         const CampusXY pa = model.frame().toXY(a->pos);
         const CampusXY pb = model.frame().toXY(b->pos);
         double duration = std::hypot(pb.x - pa.x, pb.y - pa.y) / speed;
-        if (a->levelId != b->levelId && a->levelId != kOutdoors && b->levelId != kOutdoors) {
+        if (a->levelId != b->levelId && a->levelId != kOutdoorLevelId && b->levelId != kOutdoorLevelId) {
             const CampusLevel *la = model.level(a->levelId);
             const CampusLevel *lb = model.level(b->levelId);
-            duration = kStairsPerStorey * (la && lb ? std::abs(la->index - lb->index) : 1);
+            duration = kFriendStairsPerStorey * (la && lb ? std::abs(la->index - lb->index) : 1);
         }
         if (duration > 0)
             legs.append({ pa, pb, a->levelId, b->levelId, duration });
@@ -88,27 +87,21 @@ QList<Leg> legsOf(const CampusModel &model, const QList<qint64> &path, double sp
 }
 
 /// `v` rounded to `digits` decimals (dividing by a power of ten keeps the shortest text exact).
-double rounded(double v, int digits)
-{
-    const double scale = std::pow(10.0, digits);
-    return std::round(v * scale) / scale;
-}
-
-QByteArray fixLine(const CampusModel &model, double t, CampusXY p, const QString &levelId)
+QByteArray friendFixLine(const CampusModel &model, double t, CampusXY p, const QString &levelId)
 {
     const qvn::NavLonLat ll = model.frame().toLonLat(p);
     QJsonObject fix { { QStringLiteral("type"), QStringLiteral("fix") },
         { QStringLiteral("t"), rounded(t, 3) }, { QStringLiteral("lon"), rounded(ll.lon, 8) },
         { QStringLiteral("lat"), rounded(ll.lat, 8) } };
-    const bool outdoors = levelId.isEmpty() || levelId == kOutdoors;
+    const bool outdoors = levelId.isEmpty() || levelId == kOutdoorLevelId;
     if (!outdoors)
         fix.insert(QStringLiteral("level"), levelId);
-    fix.insert(QStringLiteral("accuracy"), outdoors ? kOutdoorAccuracyM : kIndoorAccuracyM);
+    fix.insert(QStringLiteral("accuracy"), outdoors ? kOutdoorAccuracyM : kFriendIndoorAccuracyM);
     return QJsonDocument(fix).toJson(QJsonDocument::Compact) + '\n';
 }
 
 /// The walk as one fix a second, with a short stop in the rooms at both ends.
-QByteArray walkNdjson(const CampusModel &model, const QList<Leg> &legs, const CampusNode &from,
+QByteArray walkNdjson(const CampusModel &model, const QList<FriendLeg> &legs, const CampusNode &from,
     const CampusNode &to, const QString &name)
 {
     QByteArray out = QJsonDocument(QJsonObject { { QStringLiteral("type"), QStringLiteral("header") },
@@ -116,11 +109,11 @@ QByteArray walkNdjson(const CampusModel &model, const QList<Leg> &legs, const Ca
                                        { QStringLiteral("walk"), name } })
                          .toJson(QJsonDocument::Compact)
         + '\n';
-    double t = kStartTime;
-    for (int s = 0; s < int(kDwellS); ++s, t += 1)
-        out += fixLine(model, t, model.frame().toXY(from.pos), from.levelId);
+    double t = kFriendWalksStart;
+    for (int s = 0; s < int(kFriendDwellS); ++s, t += 1)
+        out += friendFixLine(model, t, model.frame().toXY(from.pos), from.levelId);
     double total = 0;
-    for (const Leg &leg : legs)
+    for (const FriendLeg &leg : legs)
         total += leg.duration;
     qsizetype legIndex = 0;
     double legStart = 0;
@@ -129,13 +122,13 @@ QByteArray walkNdjson(const CampusModel &model, const QList<Leg> &legs, const Ca
             legStart += legs[legIndex].duration;
             ++legIndex;
         }
-        const Leg &leg = legs[legIndex];
+        const FriendLeg &leg = legs[legIndex];
         const double f = std::clamp((second - legStart) / leg.duration, 0.0, 1.0);
         const CampusXY p { leg.a.x + f * (leg.b.x - leg.a.x), leg.a.y + f * (leg.b.y - leg.a.y) };
-        out += fixLine(model, t, p, f < 0.5 ? leg.levelA : leg.levelB);
+        out += friendFixLine(model, t, p, f < 0.5 ? leg.levelA : leg.levelB);
     }
-    for (int s = 0; s < int(kDwellS); ++s, t += 1)
-        out += fixLine(model, t, model.frame().toXY(to.pos), to.levelId);
+    for (int s = 0; s < int(kFriendDwellS); ++s, t += 1)
+        out += friendFixLine(model, t, model.frame().toXY(to.pos), to.levelId);
     return out;
 }
 
@@ -151,7 +144,7 @@ bool writeFriendWalks(const CampusModel &model, const QString &outDir, QString *
         const qint64 from = roomNode(model, fromCode, k, true);
         const qint64 to = roomNode(model, toCode, k, false);
         const QList<qint64> path = from && to ? paths.path(from, to) : QList<qint64> {};
-        const QList<Leg> legs = legsOf(model, path, kSpeeds[k]);
+        const QList<FriendLeg> legs = legsOf(model, path, kSpeeds[k]);
         if (legs.isEmpty())
             continue;
         const QString name = QStringLiteral("friend-%1").arg(k + 1);

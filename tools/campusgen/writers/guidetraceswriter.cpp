@@ -19,6 +19,7 @@
 #include "guidance/routing/routeplanner.h"
 #include "tools/campusgen/campuswalkgraph.h"
 #include "tools/campusgen/campuswriter.h"
+#include "tools/campusgen/ndjsonline.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -36,14 +37,13 @@ constexpr double kSpeed = 1.3; // m/s
 constexpr double kLiftWaitS = 10;
 constexpr double kLiftPerStoreyS = 8;
 constexpr double kStairsPerStoreyS = 12;
-constexpr double kDwellS = 5;
+constexpr double kGuideDwellS = 5;
 constexpr double kArrivalDwellS = 10;
 constexpr double kDetourM = 35;
 constexpr double kGapS = 40;
-constexpr double kIndoorAccuracyM = 4;
+constexpr double kGuideIndoorAccuracyM = 4;
 constexpr double kGpsAccuracyM = 6;
-constexpr double kStartTime = 1767272400; // 2026-01-01 13:00 UTC
-const QString kOutdoors = QStringLiteral("OUT");
+constexpr double kGuideTracesStart = 1767272400; // 2026-01-01 13:00 UTC
 
 /// One stretch of the walk: from a to b in `duration` seconds; a level change happens half-way.
 struct Move
@@ -157,23 +157,23 @@ QList<Move> movesOf(const CampusModel &model, const Sample &sample)
 {
     const QList<RouteLegDTO> &legs = sample.route.legs;
     const CampusXY start = model.frame().toXY(sample.start->center);
-    QList<Move> moves { { start, start, sample.start->levelId, sample.start->levelId, kDwellS, "fused",
+    QList<Move> moves { { start, start, sample.start->levelId, sample.start->levelId, kGuideDwellS, "fused",
         {} } };
     CampusXY at = start;
     for (qsizetype i = 0; i < legs.size(); ++i) {
         const RouteLegDTO &leg = legs[i];
-        const QString level = leg.levelId.value_or(kOutdoors);
+        const QString level = leg.levelId.value_or(kOutdoorLevelId);
         if (leg.kind == u"lift" || leg.kind == u"stairs") {
             const bool lift = leg.kind == u"lift";
             const bool boarding = i == 0 || legs[i - 1].kind != leg.kind;
-            const QString next = i + 1 < legs.size() ? legs[i + 1].levelId.value_or(kOutdoors) : level;
+            const QString next = i + 1 < legs.size() ? legs[i + 1].levelId.value_or(kOutdoorLevelId) : level;
             const double duration = lift ? kLiftPerStoreyS + (boarding ? kLiftWaitS : 0) : kStairsPerStoreyS;
             const CampusXY p = leg.coords.isEmpty() ? at : xyOf(model, leg.coords.last());
             moves.append({ at, p, level, next, duration, lift ? "ble" : "fused", leg.kind });
             at = p;
             continue;
         }
-        const bool outdoors = level == kOutdoors;
+        const bool outdoors = level == kOutdoorLevelId;
         for (const QList<double> &point : leg.coords) {
             const CampusXY p = xyOf(model, point);
             if (distance(at, p) > 0)
@@ -233,23 +233,13 @@ QList<Move> withDetour(QList<Move> moves)
 }
 
 /// `v` rounded to `digits` decimals (dividing by a power of ten keeps the shortest text exact).
-double rounded(double v, int digits)
-{
-    const double scale = std::pow(10.0, digits);
-    return std::round(v * scale) / scale;
-}
-
-QByteArray line(const QJsonObject &object)
-{
-    return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
-}
-
-QByteArray fixLine(const CampusModel &model, double t, CampusXY p, const QString &level, const Move &move)
+QByteArray guideFixLine(
+    const CampusModel &model, double t, CampusXY p, const QString &level, const Move &move)
 {
     const NavLonLat ll = model.frame().toLonLat(p);
-    const bool outdoors = level == kOutdoors;
+    const bool outdoors = level == kOutdoorLevelId;
     QJsonObject fix { { "type", "fix" }, { "t", rounded(t, 3) }, { "lon", rounded(ll.lon, 8) },
-        { "lat", rounded(ll.lat, 8) }, { "accuracy", outdoors ? kGpsAccuracyM : kIndoorAccuracyM },
+        { "lat", rounded(ll.lat, 8) }, { "accuracy", outdoors ? kGpsAccuracyM : kGuideIndoorAccuracyM },
         { "source", move.source } };
     if (!outdoors)
         fix.insert("level", level);
@@ -257,7 +247,7 @@ QByteArray fixLine(const CampusModel &model, double t, CampusXY p, const QString
         const double bearing = std::atan2(move.b.x - move.a.x, move.b.y - move.a.y) * 180 / std::numbers::pi;
         fix.insert("heading", rounded(std::fmod(bearing + 360, 360), 1));
     }
-    return line(fix);
+    return ndjsonLine(fix);
 }
 
 struct Phase
@@ -271,7 +261,7 @@ struct Phase
 QList<Phase> phasesOf(const QList<Move> &moves)
 {
     QList<Phase> phases;
-    double t = kStartTime;
+    double t = kGuideTracesStart;
     for (const Move &m : moves) {
         if (!m.phase.isEmpty()) {
             if (phases.isEmpty() || phases.last().name != m.phase || phases.last().t1 != t)
@@ -322,13 +312,13 @@ QByteArray fixes(const CampusModel &model, const QList<Move> &moves, std::option
             moveStart += moves[index].duration;
             ++index;
         }
-        const double t = kStartTime + second;
+        const double t = kGuideTracesStart + second;
         if (gap && t >= gap->t0 && t < gap->t1)
             continue;
         const Move &m = moves[index];
         const double f = m.duration > 0 ? std::clamp((second - moveStart) / m.duration, 0.0, 1.0) : 1.0;
         const CampusXY p { m.a.x + f * (m.b.x - m.a.x), m.a.y + f * (m.b.y - m.a.y) };
-        out += fixLine(model, t, p, f < 0.5 ? m.levelA : m.levelB, m);
+        out += guideFixLine(model, t, p, f < 0.5 ? m.levelA : m.levelB, m);
     }
     return out;
 }
@@ -345,7 +335,7 @@ bool writeGuideTraces(const CampusModel &model, const QString &outDir, QString *
     const QList<Move> detour = withDetour(onRoute);
     QList<Phase> gapPhases = phasesOf(onRoute);
     // The gap starts a few seconds after the last ride, on the destination's floor.
-    double afterRides = kStartTime;
+    double afterRides = kGuideTracesStart;
     for (const Phase &p : gapPhases) {
         if (p.name == u"lift" || p.name == u"stairs")
             afterRides = std::max(afterRides, p.t1);
@@ -354,7 +344,7 @@ bool writeGuideTraces(const CampusModel &model, const QString &outDir, QString *
     gapPhases.append(gap);
     // Fixes come back before the walk ends: the walker waits at the door when it ends sooner.
     QList<Move> gapMoves = onRoute;
-    double end = kStartTime;
+    double end = kGuideTracesStart;
     for (const Move &m : gapMoves)
         end += m.duration;
     if (end < gap.t1 + kArrivalDwellS)
@@ -370,7 +360,7 @@ bool writeGuideTraces(const CampusModel &model, const QString &outDir, QString *
         { "guide-gap", gapMoves, gapPhases, gap } };
     for (const auto &walk : walks) {
         const QByteArray bytes
-            = line(header(model, *sample, walk.name, walk.phases)) + fixes(model, walk.moves, walk.gap);
+            = ndjsonLine(header(model, *sample, walk.name, walk.phases)) + fixes(model, walk.moves, walk.gap);
         if (!writeCampusFile(outDir, QStringLiteral("traces/%1.ndjson").arg(walk.name), bytes, error))
             return false;
     }

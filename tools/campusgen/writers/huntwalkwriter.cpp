@@ -21,7 +21,7 @@ namespace {
 
 using namespace qvn::campus;
 
-constexpr double kStartTime = 1767283200; // 2026-01-01 16:00 UTC
+constexpr double kHuntWalkStart = 1767283200; // 2026-01-01 16:00 UTC
 constexpr double kStepsPerSecond = 1.8;
 constexpr double kStepLengthM = 0.7;
 
@@ -39,7 +39,7 @@ bool writeHuntWalk(const CampusModel &model, const QString &outDir, QString *err
     const ScenarioSimulator simulator(model);
     const std::optional<CampusBeacon> target = simulator.huntTarget(building);
     const auto trace
-        = simulator.simulate(QStringLiteral("hunt-walk"), building, model.info().seed, kStartTime);
+        = simulator.simulate(QStringLiteral("hunt-walk"), building, model.info().seed, kHuntWalkStart);
     if (!target || !trace)
         return true;
 

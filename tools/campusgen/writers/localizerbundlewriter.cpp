@@ -30,7 +30,7 @@ using namespace qvn::campus;
 static_assert(std::endian::native == std::endian::little, "bundle arrays are little-endian");
 
 constexpr double kSpacingM = 1.0;
-constexpr double kMarginM = 0.4;
+constexpr double kGridMarginM = 0.4;
 constexpr double kMoveRadiusM = 2.0;
 constexpr double kMoveSigmaM = 1.0;
 constexpr double kDoorRadiusM = 1.6;
@@ -98,7 +98,7 @@ private:
     void collectPoints()
     {
         const CampusFrame frame = m_model.frame();
-        for (const CampusGridPoint &g : m_model.gridPoints(m_code, kSpacingM, kMarginM)) {
+        for (const CampusGridPoint &g : m_model.gridPoints(m_code, kSpacingM, kGridMarginM)) {
             const CampusLevel *level = m_model.level(g.levelId);
             m_points.push_back({ frame.toXY(g.pos), level ? level->index : 0, g.levelId, g.roomId });
         }

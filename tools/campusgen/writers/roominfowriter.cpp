@@ -50,7 +50,7 @@ QJsonObject tab(const char *title, const QJsonArray &images)
         { QStringLiteral("attachments"), QJsonObject { { QStringLiteral("images"), images } } } };
 }
 
-QByteArray picture(int id)
+QByteArray roomPicture(int id)
 {
     const std::uint32_t wall = 0xd8cfc4 - std::uint32_t(id % 5) * 0x0a0a0a;
     return encodePng(64, 40, [wall](int x, int y) -> std::uint32_t {
@@ -105,7 +105,8 @@ bool writeRoomInfo(const CampusModel &model, const QString &outDir, QString *err
                 QJsonDocument(record).toJson(QJsonDocument::Indented), error))
             return false;
         for (int id : std::as_const(pictures)) {
-            if (!writeCampusFile(outDir, QStringLiteral("roominfo/files/%1.png").arg(id), picture(id), error))
+            if (!writeCampusFile(
+                    outDir, QStringLiteral("roominfo/files/%1.png").arg(id), roomPicture(id), error))
                 return false;
         }
     }

@@ -10,7 +10,7 @@ namespace {
 
 using namespace qvn::campus;
 
-constexpr double kStartTime = 1767276000; // 2026-01-01 14:00 UTC
+constexpr double kScenarioTraceStart = 1767276000; // 2026-01-01 14:00 UTC
 
 bool writeScenarioTraces(const CampusModel &model, const QString &outDir, QString *error)
 {
@@ -21,7 +21,7 @@ bool writeScenarioTraces(const CampusModel &model, const QString &outDir, QStrin
     const QStringList names = ScenarioSimulator::scenarioNames();
     for (qsizetype k = 0; k < names.size(); ++k) {
         const auto trace = simulator.simulate(
-            names[k], codes.first(), model.info().seed + quint64(k), kStartTime + 600.0 * double(k));
+            names[k], codes.first(), model.info().seed + quint64(k), kScenarioTraceStart + 600.0 * double(k));
         if (!trace)
             continue;
         if (!writeCampusFile(

@@ -36,7 +36,7 @@ constexpr RoomTypeStyle kRoomTypes[] = {
     { RoomKind::Other, "Other", "other", "square" },
 };
 
-QJsonArray boundingBox(const CampusRing &ring)
+QJsonArray ringBoundingBox(const CampusRing &ring)
 {
     double minLon = std::numeric_limits<double>::infinity(), minLat = minLon;
     double maxLon = -minLon, maxLat = -minLon;
@@ -68,7 +68,7 @@ QByteArray venueIndexJson(const CampusModel &model)
         if (!b.aliases.isEmpty())
             building.insert(QStringLiteral("aliases"), QJsonArray::fromStringList(b.aliases));
         if (!b.footprint.isEmpty())
-            building.insert(QStringLiteral("bbox"), boundingBox(b.footprint));
+            building.insert(QStringLiteral("bbox"), ringBoundingBox(b.footprint));
         if (!b.address.isEmpty())
             building.insert(QStringLiteral("address"), b.address);
         buildings.append(building);
