@@ -11,8 +11,9 @@
 #                                                       one program among the tests that name it
 #   qvn_add_fuzz(target SOURCES ... LIBS ... CORPUS dir) libFuzzer target; its corpus runs as a test
 #   qvn_add_bench(target SOURCES ... LIBS ...)          Google Benchmark program (QVN_BENCH only)
-#   qvn_precompile_test_headers()                       <QtTest> compiled once per flavour for
-#                                                       every test (QVN_PCH), at the end of configure
+#   qvn_finish_tests()                                  at the end of configure: the shared test
+#                                                       programs' batches, and <QtTest> compiled
+#                                                       once per flavour for every test (QVN_PCH)
 
 set(QVN_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 
@@ -210,16 +211,34 @@ function(_qvn_test_program program)
   set_property(TARGET ${program} APPEND PROPERTY AUTOMOC_MOC_OPTIONS -DQT_QTTEST_MODULE_H)
 endfunction()
 
-# The program that holds a group of tests: cmake/testrunner.cpp and a list of the tests' renamed
-# mains, written at generate time from what the group's qvn_add_qtest calls collected.
+# The program that holds a group of tests: cmake/testrunner.cpp, which runs the test its command
+# line names, and the objects of the group's units (_qvn_test_unit).
 function(_qvn_shared_test_program program)
-  set(list_dir ${CMAKE_CURRENT_BINARY_DIR}/${program}_list)
-  set(mains "$<TARGET_PROPERTY:${program},QVN_TEST_MAINS>")
-  file(GENERATE OUTPUT ${list_dir}/testlist.inc
-       CONTENT "QVN_TEST($<JOIN:${mains},)\nQVN_TEST(>)\n")
   add_executable(${program} ${QVN_SOURCE_ROOT}/cmake/testrunner.cpp)
-  target_include_directories(${program} PRIVATE ${list_dir})
   _qvn_test_program(${program})
+endfunction()
+
+# The object library that compiles the tests of <program> sharing one folder and one LIBS list
+# (so one set of compile flags, the ones each would get alone), created on first use; sets
+# <out> to its name. At the end of configure _qvn_write_test_units gives it its sources: the
+# tests' files included a batch at a time.
+function(_qvn_test_unit program libs out)
+  # Named from the folder's path in the tree, so the same in every clone.
+  get_filename_component(root ${QVN_SOURCE_ROOT} ABSOLUTE)
+  file(RELATIVE_PATH folder ${root} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(MD5 key "${folder};${libs}")
+  string(SUBSTRING ${key} 0 8 key)
+  set(unit ${program}_unit_${key})
+  if(NOT TARGET ${unit})
+    add_library(${unit} OBJECT)
+    _qvn_test_program(${unit} ${libs})
+    set_property(GLOBAL APPEND PROPERTY QVN_PCH_TESTS ${unit})
+    set_property(GLOBAL APPEND PROPERTY QVN_TEST_UNITS ${unit})
+    target_sources(${program} PRIVATE $<TARGET_OBJECTS:${unit}>)
+    target_link_libraries(${program} PRIVATE ${libs})
+    add_dependencies(${program} ${unit})
+  endif()
+  set(${out} ${unit} PARENT_SCOPE)
 endfunction()
 
 # Whether a test can join a shared program: its one source file ends in QTEST_MAIN,
@@ -279,11 +298,14 @@ endfunction()
 # since llvmpipe renders on two threads.
 # GROUP: the test is linked into the program <GROUP> (created on first use) with the other tests
 # naming it; linking one program instead of one per test saves most of a clean build's link
-# time and disk. The test still compiles exactly as a program of its own would, as the object
-# library <target> (same flags and moc folder, so ccache serves it across the change); its
-# main() is then renamed in a copy of its object (objcopy) and cmake/testrunner.cpp calls it by
-# the file's base name. The ctest entry keeps the name <target> and runs only this test, in a
-# process of its own. Build the program (<GROUP>) to run the test: <target> only compiles it.
+# time and disk. Tests of the group from one folder with the same LIBS compile together, up to
+# QVN_TEST_BATCH_SIZE files as one unit, which parses the headers they share once: their flags
+# are the ones each would get alone. Each file's QTEST_MAIN registers its test under the file's
+# base name (cmake/testmainregistry.h) and cmake/testrunner.cpp runs the one named. So names
+# local to a file must differ from those of the other tests of its group, as in a library. The
+# ctest entry keeps the name <target> and runs only this test, in a process of its own. <target>
+# is a target that only orders: what it is made to depend on (add_dependencies) is built
+# before the program. Build the program (<GROUP>) to run the test.
 # A test that cannot share (see above) quietly gets a program of its own instead.
 # PROGRAM: the test runs the program <PROGRAM>, made by an earlier qvn_add_qtest of the same
 # folder, with its own ARGS (and no SOURCES or LIBS): Qt Quick test mains that differ only in
@@ -303,21 +325,14 @@ function(qvn_add_qtest target)
   if(ARG_PROGRAM)
   elseif(shared_source)
     set(program ${ARG_GROUP})
-    add_library(${target} OBJECT ${ARG_SOURCES})
-    _qvn_test_program(${target} ${ARG_LIBS})
-    set_property(GLOBAL APPEND PROPERTY QVN_PCH_TESTS ${target})
-    get_filename_component(key ${shared_source} NAME_WE)
-    set(objects $<TARGET_OBJECTS:${target}>)
-    set(main_object "$<FILTER:${objects},INCLUDE,/${key}\\.cpp\\.o$>")
-    set(renamed ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${program}.dir/${key}.main.o)
-    add_custom_command(OUTPUT ${renamed}
-                       COMMAND ${CMAKE_OBJCOPY} --redefine-sym main=qvn_test_main_${key}
-                               ${main_object} ${renamed}
-                       DEPENDS ${main_object} VERBATIM)
-    target_sources(${program} PRIVATE ${renamed} "$<FILTER:${objects},EXCLUDE,/${key}\\.cpp\\.o$>")
-    target_link_libraries(${program} PRIVATE ${ARG_LIBS})
+    _qvn_test_unit(${program} "${ARG_LIBS}" unit)
+    # The unit compiles the file through its batch; listed here, it is still moc's input.
+    target_sources(${unit} PRIVATE ${ARG_SOURCES})
+    set_source_files_properties(${shared_source} TARGET_DIRECTORY ${unit} PROPERTIES HEADER_FILE_ONLY ON)
+    set_property(TARGET ${unit} APPEND PROPERTY QVN_TEST_FILES ${shared_source})
+    add_custom_target(${target})
     add_dependencies(${program} ${target})
-    set_property(TARGET ${program} APPEND PROPERTY QVN_TEST_MAINS ${key})
+    get_filename_component(key ${shared_source} NAME_WE)
     set(run $<TARGET_FILE:${program}> ${key} ${target} ${ARG_ARGS})
   else()
     set(program ${target})
@@ -519,8 +534,57 @@ function(_qvn_test_flavour target out)
   set(${out} "${flavour}" PARENT_SCOPE)
 endfunction()
 
-function(qvn_precompile_test_headers)
-  if(NOT QVN_PCH OR NOT BUILD_TESTING)
+# The sources of every test unit (_qvn_test_unit), once all tests are known: each a generated
+# file that includes up to QVN_TEST_BATCH_SIZE of the unit's test files, by their path from the
+# source root (so the file is the same in every clone, and ccache serves it in any of them).
+function(_qvn_write_test_units)
+  get_property(units GLOBAL PROPERTY QVN_TEST_UNITS)
+  get_filename_component(root ${QVN_SOURCE_ROOT} ABSOLUTE)
+  foreach(unit IN LISTS units)
+    get_target_property(files ${unit} QVN_TEST_FILES)
+    get_target_property(dir ${unit} BINARY_DIR)
+    set(batch_files "")
+    set(content "")
+    set(count 0)
+    list(LENGTH files left)
+    foreach(file IN LISTS files)
+      if(count EQUAL 0)
+        string(CONCAT content "// Generated by CMake (_qvn_write_test_units): tests of ${unit}.\n"
+                              "#include <QtTest>\n#include \"cmake/testmainregistry.h\"\n")
+      endif()
+      file(RELATIVE_PATH relative ${root} ${file})
+      string(APPEND content "#include \"${relative}\"\n")
+      math(EXPR count "${count} + 1")
+      math(EXPR left "${left} - 1")
+      if(count EQUAL QVN_TEST_BATCH_SIZE OR left EQUAL 0)
+        list(LENGTH batch_files index)
+        set(batch ${dir}/${unit}_batches/batch_${index}.cpp)
+        # Written only when its text changes, so a new configure recompiles nothing.
+        file(CONFIGURE OUTPUT ${batch} CONTENT "${content}" @ONLY)
+        list(APPEND batch_files ${batch})
+        set(count 0)
+      endif()
+    endforeach()
+    target_sources(${unit} PRIVATE ${batch_files})
+  endforeach()
+endfunction()
+
+# Called once, at the end of the top-level CMakeLists.txt. Its work waits for the end of that
+# folder's processing, after the calls folders deferred there (tests that need a folder read
+# later, such as the dev server's), so that every test is known.
+function(qvn_finish_tests)
+  if(BUILD_TESTING)
+    cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _qvn_finish_tests_deferred)
+  endif()
+endfunction()
+
+function(_qvn_finish_tests_deferred)
+  _qvn_write_test_units()
+  _qvn_precompile_test_headers()
+endfunction()
+
+function(_qvn_precompile_test_headers)
+  if(NOT QVN_PCH)
     return()
   endif()
   get_property(tests GLOBAL PROPERTY QVN_PCH_TESTS)
@@ -559,6 +623,11 @@ function(qvn_precompile_test_headers)
     set(users "")
     foreach(source IN LISTS sources)
       set(includes "")
+      # A test file compiled through a unit's batch is not compiled itself.
+      get_source_file_property(batched ${source} TARGET_DIRECTORY ${test} HEADER_FILE_ONLY)
+      if(batched)
+        continue()
+      endif()
       if(EXISTS ${source})
         file(STRINGS ${source} includes REGEX "^#include <Qt?Test>")
       endif()

@@ -98,11 +98,14 @@ add_compile_definitions(QT_NO_FOREACH)
 # (anonymous namespace, static) must differ from those of the other files of its library. Two
 # definitions of one name fail to compile ("redefinition of ..."); an overload does not, so a
 # file-local helper gets a name of its own rather than another file's name.
-# Test programs keep one file per compile (_qvn_test_program).
-option(QVN_UNITY_BUILD "Compile library and program sources in batches" ON)
+# The tests of a shared test program are batched the same way, by their own generated files
+# (qvn_add_qtest GROUP); a test with a program of its own keeps one file per compile.
+option(QVN_UNITY_BUILD "Compile library, program and test sources in batches" ON)
+set(QVN_TEST_BATCH_SIZE 1)
 if(QVN_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+  set(QVN_TEST_BATCH_SIZE 8)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # In a batch every file but the first is an included one, where GCC takes a type local to
     # the file inside a coroutine frame or a lambda for a header's linkage fault.

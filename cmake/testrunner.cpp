@@ -1,50 +1,68 @@
 // SPDX-License-Identifier: MIT
-// main() of a program that holds several QtTest classes (qvn_add_qtest GROUP). Each test file
-// keeps the main() its QTEST_MAIN wrote, renamed to qvn_test_main_<file base name> in the
-// object; testlist.inc, written by CMake, names them. Each ctest entry runs one test in a
-// process of its own:
+// main() of a program that holds several QtTest classes (qvn_add_qtest GROUP). Each test file's
+// QTEST_MAIN wrote a function registered under the file's base name (cmake/testmainregistry.h).
+// Each ctest entry runs one test in a process of its own:
 //   <program> <test file base name> <test name> [QtTest options...]
 // The test name becomes argv[0], so the application name, and with it QStandardPaths' folders,
 // are what they were when every test was a program of its own.
+#include "cmake/testmainregistry.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#define QVN_TEST(key) extern "C" int qvn_test_main_##key(int, char **);
-#include "testlist.inc"
-#undef QVN_TEST
-
 namespace {
 
 struct TestEntry
 {
-    const char *name;
-    int (*main)(int, char **);
+    std::string name;
+    qvn::testmain::TestMain main;
 };
 
-#define QVN_TEST(key) { #key, &qvn_test_main_##key },
-const TestEntry tests[] = {
-#include "testlist.inc"
-};
-#undef QVN_TEST
+// Filled by the tests' static initialisers; a function's static, so that it exists before the
+// first of them runs, whatever order the objects were linked in.
+std::vector<TestEntry> &registeredTests()
+{
+    static std::vector<TestEntry> tests;
+    return tests;
+}
+
+// "…/navigate/tests/withserver/tst_navroute.cpp" -> "tst_navroute"
+std::string baseName(const char *path)
+{
+    std::string name = path;
+    const auto slash = name.find_last_of('/');
+    if (slash != std::string::npos)
+        name.erase(0, slash + 1);
+    const auto dot = name.find_last_of('.');
+    if (dot != std::string::npos)
+        name.erase(dot);
+    return name;
+}
 
 int usage(const char *program)
 {
     std::fprintf(stderr, "usage: %s <test> <name> [QtTest options]\ntests in this program:\n", program);
-    for (const TestEntry &test : tests)
-        std::fprintf(stderr, "  %s\n", test.name);
+    for (const TestEntry &test : registeredTests())
+        std::fprintf(stderr, "  %s\n", test.name.c_str());
     return 2;
 }
 
 } // namespace
 
+bool qvn::testmain::registerTestMain(const char *sourceFile, TestMain main)
+{
+    registeredTests().push_back({ baseName(sourceFile), main });
+    return true;
+}
+
 int main(int argc, char *argv[])
 {
     if (argc < 3)
         return usage(argv[0]);
-    for (const TestEntry &test : tests) {
-        if (std::strcmp(test.name, argv[1]) != 0)
+    for (const TestEntry &test : registeredTests()) {
+        if (test.name != argv[1])
             continue;
         const std::string program = argv[0];
         const auto slash = program.find_last_of('/');

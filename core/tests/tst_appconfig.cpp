@@ -9,8 +9,6 @@
 
 using namespace qvn;
 
-Q_DECLARE_METATYPE(qvn::NavLonLat)
-
 namespace {
 
 int g_warnings = 0;
@@ -26,9 +24,6 @@ void countWarnings(QtMsgType type, const QMessageLogContext &context, const QStr
 const NavLonLat kOrigin { CampusDefaults::originLon, CampusDefaults::originLat };
 
 } // namespace
-
-Q_DECLARE_METATYPE(std::optional<qvn::CampusBox>)
-Q_DECLARE_METATYPE(std::optional<qvn::NavLonLat>)
 
 class TestAppConfig : public QObject
 {

@@ -9,8 +9,6 @@
 
 using namespace qvn;
 
-Q_DECLARE_METATYPE(std::optional<InviteDTO>)
-
 namespace {
 
 InviteDTO invite(const QString &code, std::optional<QString> url)

@@ -9,8 +9,6 @@
 using namespace qvn;
 using namespace qvn::test;
 
-Q_DECLARE_METATYPE(std::optional<double>)
-
 class TstFriendGlide : public QObject
 {
     Q_OBJECT

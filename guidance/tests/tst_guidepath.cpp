@@ -11,8 +11,6 @@ using namespace qvn::test;
 
 namespace {
 
-constexpr double inf = std::numeric_limits<double>::infinity();
-
 // A random route: walking legs on a few levels joined by stair and lift legs, some with gaps
 // between them, some with repeated points.
 GuidePath randomPath(Gaussian &rng, int legCount, int pointsPerLeg)
@@ -43,8 +41,8 @@ GuidePath randomPath(Gaussian &rng, int legCount, int pointsPerLeg)
 struct Candidate
 {
     double s = 0;
-    double offset = inf;
-    double score = inf;
+    double offset = qInf();
+    double score = qInf();
 };
 
 // Nearest point of every accepted segment inside [lo, hi] by dense sampling, then the best
@@ -101,8 +99,8 @@ private slots:
                 double lo = rng.uniform(-20, length);
                 double hi = lo + rng.uniform(0, 80);
                 if (q % 5 == 0) {
-                    lo = -inf;
-                    hi = inf;
+                    lo = -qInf();
+                    hi = qInf();
                 }
                 std::vector<char> accept(path.legs().size());
                 for (auto &a : accept)
@@ -134,7 +132,7 @@ private slots:
             const GuidePath path = randomPath(rng, 4, 4);
             for (int q = 0; q < 50; ++q) {
                 const double s = rng.uniform(0, path.length());
-                const auto got = path.project(path.point(s), -inf, inf, s, [](int) { return true; });
+                const auto got = path.project(path.point(s), -qInf(), qInf(), s, [](int) { return true; });
                 QVERIFY(got);
                 QVERIFY2(std::abs(got->s - s) < 1e-6, qPrintable(QString("%1 vs %2").arg(got->s).arg(s)));
                 QVERIFY(got->distance < 1e-6);
@@ -205,7 +203,7 @@ private slots:
             { GuideStep("Go"), GuideStep("Arrive", {}, {}, {}, "arrive") });
         QCOMPARE(empty.length(), 0.0);
         QCOMPARE(empty.point(12), (GuideXY { 0, 0 }));
-        QVERIFY(!empty.project({ 1, 1 }, -inf, inf, 0, [](int) { return true; }));
+        QVERIFY(!empty.project({ 1, 1 }, -qInf(), qInf(), 0, [](int) { return true; }));
         QVERIFY(empty.slice(0, 10).empty());
         QCOMPARE(empty.stepAnchors(), (std::vector<double> { 0, 0 }));
 
@@ -221,13 +219,14 @@ private slots:
     void nonFiniteInput()
     {
         const double nan = std::numeric_limits<double>::quiet_NaN();
-        const GuidePath path({ GuideLeg("1", "corridor",
-                                 { GuideCoord { nan, 50 }, at(0, 0), GuideCoord { 10, inf }, at(10, 0) }) },
+        const GuidePath path(
+            { GuideLeg("1", "corridor",
+                { GuideCoord { nan, 50 }, at(0, 0), GuideCoord { 10, qInf() }, at(10, 0) }) },
             {});
         QCOMPARE(path.origin(), at(0, 0));
         QVERIFY(std::abs(path.length() - 10) < 1e-6);
         QCOMPARE(path.point(nan), path.points().front());
-        QVERIFY(!path.project({ nan, 0 }, -inf, inf, 0, [](int) { return true; }));
+        QVERIFY(!path.project({ nan, 0 }, -qInf(), qInf(), 0, [](int) { return true; }));
         QCOMPARE(path.slice(nan, nan).size(), size_t(1));
     }
 
@@ -350,10 +349,10 @@ private slots:
         const GuidePath path({ GuideLeg("1", "corridor", line({ { 0, 0 }, { 10, 0 }, { 20, 0 } })) }, {});
         QVERIFY(!path.project({ 5, 1 }, 30, 40, 0, [](int) { return true; }));
         QVERIFY(!path.project({ 5, 1 }, 5, 4, 0, [](int) { return true; }));
-        QVERIFY(!path.project({ 5, 1 }, -inf, inf, 0, [](int) { return false; }));
+        QVERIFY(!path.project({ 5, 1 }, -qInf(), qInf(), 0, [](int) { return false; }));
         // Back and forth over the same line: the copy nearer to `near` wins by the pull.
         const GuidePath twice({ GuideLeg("1", "corridor", line({ { 0, 0 }, { 20, 0 }, { 0, 0 } })) }, {});
-        const auto got = twice.project({ 5, 2 }, -inf, inf, 36, [](int) { return true; });
+        const auto got = twice.project({ 5, 2 }, -qInf(), qInf(), 36, [](int) { return true; });
         QVERIFY(got);
         QVERIFY(std::abs(got->s - 35) < 1e-9);
     }

@@ -45,9 +45,6 @@ QString name(const GuideState &s)
 
 } // namespace
 
-Q_DECLARE_METATYPE(qvn::GuideState)
-Q_DECLARE_METATYPE(qvn::GuideEvent)
-
 class TstGuideReducer : public QObject
 {
     Q_OBJECT

@@ -6,10 +6,6 @@
 
 using namespace qvn;
 
-Q_DECLARE_METATYPE(qvn::LiveTrackState)
-Q_DECLARE_METATYPE(qvn::LiveTrackEvent)
-Q_DECLARE_METATYPE(std::optional<QString>)
-
 namespace {
 
 using S = LiveTrackState;

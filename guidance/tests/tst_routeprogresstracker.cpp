@@ -11,7 +11,6 @@ using namespace qvn::test;
 
 namespace {
 
-constexpr double inf = std::numeric_limits<double>::infinity();
 const QString L1 = QStringLiteral("1");
 
 GuidePath corridor(double length, const QString &level = QStringLiteral("1"))
@@ -135,7 +134,7 @@ private slots:
             auto own = path.project(p, before - cfg.windowBackM,
                 before + cfg.windowAheadM + sample.fix.accuracyM, before, [](int) { return true; });
             if (!own || own->distance > std::max(cfg.snapMinM, sample.fix.accuracyM * cfg.snapAccuracyFactor))
-                own = path.project(p, -inf, inf, before, [](int) { return true; });
+                own = path.project(p, -qInf(), qInf(), before, [](int) { return true; });
             QVERIFY(own);
             matched.push_back(own->s);
             behind.push_back(before - own->s);
@@ -213,7 +212,8 @@ private slots:
         bool backOn = false;
         for (const Sample &sample : samples) {
             const GuideXY p = path.xy({ sample.fix.lon, sample.fix.lat });
-            const auto nearest = path.project(p, -inf, inf, tracker.progress().s, [](int) { return true; });
+            const auto nearest
+                = path.project(p, -qInf(), qInf(), tracker.progress().s, [](int) { return true; });
             const bool off = nearest->distance > 15;
             if (off) {
                 if (!streakStart)
@@ -290,7 +290,7 @@ private slots:
         QTest::addColumn<bool>("frozen");
         const double nan = std::numeric_limits<double>::quiet_NaN();
         QTest::newRow("accuracy 30") << 0.0 << 30.0 << 100.0 << nan << true;
-        QTest::newRow("accuracy infinite") << 0.0 << inf << 100.0 << nan << true;
+        QTest::newRow("accuracy infinite") << 0.0 << qInf() << 100.0 << nan << true;
         QTest::newRow("accuracy 25 is usable") << 0.0 << 25.0 << 100.0 << nan << false;
         QTest::newRow("31 s old") << 0.0 << 5.0 << 100.0 << 131.0 << true;
         QTest::newRow("30 s old is usable") << 0.0 << 5.0 << 100.0 << 130.0 << false;
@@ -298,7 +298,7 @@ private slots:
         QTest::newRow("negative accuracy counts 0") << 0.0 << -3.0 << 100.0 << nan << false;
         QTest::newRow("NaN accuracy counts 0") << 0.0 << nan << 100.0 << nan << false;
         QTest::newRow("longitude NaN") << nan << 5.0 << 100.0 << nan << true;
-        QTest::newRow("timestamp infinite") << 0.0 << 5.0 << inf << nan << true;
+        QTest::newRow("timestamp infinite") << 0.0 << 5.0 << qInf() << nan << true;
     }
 
     void frozenFixes()

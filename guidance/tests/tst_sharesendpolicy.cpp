@@ -14,7 +14,7 @@ namespace {
 
 /// A sample the policy sees between the send at t = 0 and the asked fix: when, and how far
 /// north of the sent fix.
-struct Sample
+struct SendSample
 {
     double t = 0;
     double northM = 0;
@@ -30,11 +30,6 @@ struct Ask
 };
 
 } // namespace
-
-Q_DECLARE_METATYPE(Mode)
-Q_DECLARE_METATYPE(QList<Sample>)
-Q_DECLARE_METATYPE(Ask)
-Q_DECLARE_METATYPE(std::optional<double>)
 
 class TstShareSendPolicy : public QObject
 {
@@ -96,14 +91,14 @@ private slots:
     void decisions_data()
     {
         QTest::addColumn<Mode>("mode");
-        QTest::addColumn<QList<Sample>>("samples");
+        QTest::addColumn<QList<SendSample>>("samples");
         QTest::addColumn<Ask>("ask");
         QTest::addColumn<bool>("send");
         const auto fg = Mode::Foreground;
         const auto bg = Mode::Background;
-        const QList<Sample> none;
+        const QList<SendSample> none;
         // A step of 0.6 m at 2 s: moving until 12 s.
-        const QList<Sample> stepAt2 { { 2, 0.6 } };
+        const QList<SendSample> stepAt2 { { 2, 0.6 } };
 
         QTest::newRow("fg same place 0.3 s") << fg << none << Ask { 0.3 } << false;
         QTest::newRow("fg still 29.9 s") << fg << none << Ask { 29.9 } << false;
@@ -111,10 +106,10 @@ private slots:
         QTest::newRow("fg moving 4.9 s") << fg << stepAt2 << Ask { 4.9, 0.6 } << false;
         QTest::newRow("fg moving 5 s") << fg << stepAt2 << Ask { 5, 0.6 } << true;
         QTest::newRow("fg step of exactly 0.5 m is no movement")
-            << fg << QList<Sample> { { 2, 0.5 } } << Ask { 5, 0.5 } << false;
+            << fg << QList<SendSample> { { 2, 0.5 } } << Ask { 5, 0.5 } << false;
         QTest::newRow("fg quiet exactly 10 s counts as still") << fg << stepAt2 << Ask { 12, 0.6 } << false;
         QTest::newRow("fg quiet 9.9 s counts as moving")
-            << fg << QList<Sample> { { 2.1, 0.6 } } << Ask { 12, 0.6 } << true;
+            << fg << QList<SendSample> { { 2.1, 0.6 } } << Ask { 12, 0.6 } << true;
         QTest::newRow("fg moved exactly 3 m") << fg << none << Ask { 1, 3 } << false;
         QTest::newRow("fg moved 3.01 m") << fg << none << Ask { 1, 3.01 } << true;
         QTest::newRow("fg 3.01 m inside the gap") << fg << none << Ask { 0.39, 3.01 } << false;
@@ -139,14 +134,14 @@ private slots:
     void decisions()
     {
         QFETCH(Mode, mode);
-        QFETCH(QList<Sample>, samples);
+        QFETCH(QList<SendSample>, samples);
         QFETCH(Ask, ask);
         QFETCH(bool, send);
         const ShareFix base = shareFix();
         ShareSendPolicy policy;
         QVERIFY(policy.shouldSend(base, 0, mode));
         policy.didSend(base, 0);
-        for (const Sample &s : samples)
+        for (const SendSample &s : samples)
             (void)policy.shouldSend(northOf(base, s.northM), s.t, mode);
         ShareFix fix = northOf(base, ask.northM);
         QVERIFY(ShareFix::distanceM(base, fix) == ask.northM); // boundaries are met exactly

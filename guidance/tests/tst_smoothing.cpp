@@ -12,8 +12,6 @@
 using namespace qvn;
 using namespace qvn::test;
 
-Q_DECLARE_METATYPE(std::optional<qvn::PositionSmoother::SnapReason>)
-
 class TstSmoothing : public QObject
 {
     Q_OBJECT

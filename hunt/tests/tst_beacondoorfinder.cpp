@@ -4,6 +4,7 @@
 // sample campus's ground floor, and a load still waiting when the finder goes.
 #include "core/waitfortask.h"
 #include "hunt/beacondoorfinder.h"
+#include "hunt/tests/huntfloorfixture.h"
 #include "platform/clock/manualclock.h"
 
 #include <QFile>
@@ -13,19 +14,9 @@
 #include <limits>
 
 using namespace qvn;
-
-Q_DECLARE_METATYPE(qvn::NavLonLat)
+using namespace qvn::testing;
 
 namespace {
-
-const LocalFrame kFrame = LocalFrame::campusDefault();
-const QString kLevel = QStringLiteral("QHV.HG.E");
-
-NavLonLat at(double x, double y)
-{
-    const auto [lon, lat] = kFrame.toLonLat(x, y);
-    return { lon, lat };
-}
 
 struct Room
 {
@@ -39,15 +30,15 @@ QJsonObject roomFeature(const Room &room)
     QJsonObject properties { { QStringLiteral("id"), room.code }, { QStringLiteral("type_key"), room.type } };
     if (!room.code.isEmpty())
         properties.insert(QStringLiteral("code"), room.code);
-    const NavRing ring { at(room.x0, room.y0), at(room.x1, room.y0), at(room.x1, room.y1),
-        at(room.x0, room.y1), at(room.x0, room.y0) };
+    const NavRing ring { huntAt(room.x0, room.y0), huntAt(room.x1, room.y0), huntAt(room.x1, room.y1),
+        huntAt(room.x0, room.y1), huntAt(room.x0, room.y0) };
     return geoJSONPolygonFeature({ NavPolygon { ring } }, properties);
 }
 
 // A 0.9 m doorway along x centred on (x, y).
 QJsonObject doorFeature(const QString &id, double x, double y)
 {
-    return geoJSONLineFeature({ at(x - 0.45, y), at(x + 0.45, y) },
+    return geoJSONLineFeature({ huntAt(x - 0.45, y), huntAt(x + 0.45, y) },
         { { QStringLiteral("id"), id }, { QStringLiteral("kind"), QStringLiteral("door") } });
 }
 
@@ -59,14 +50,9 @@ QList<NavFeature> floorOf(const QList<QJsonObject> &features)
 
 double metresBetween(const NavLonLat &a, const NavLonLat &b)
 {
-    const auto [ax, ay] = kFrame.toXY(a.lon, a.lat);
-    const auto [bx, by] = kFrame.toXY(b.lon, b.lat);
+    const auto [ax, ay] = kHuntFrame.toXY(a.lon, a.lat);
+    const auto [bx, by] = kHuntFrame.toXY(b.lon, b.lat);
     return std::hypot(ax - bx, ay - by);
-}
-
-QCoro::Task<QList<NavFeature>> ready(QList<NavFeature> features)
-{
-    co_return features;
 }
 
 // A floor an hour away on `clock`, unless the wait is cancelled first.
@@ -99,19 +85,19 @@ private slots:
         QTest::addColumn<NavLonLat>("point"); // (0, 0): the room's centre
         QTest::addColumn<double>("distance"); // negative: none
 
-        const NavLonLat south = at(2, -3);
+        const NavLonLat south = huntAt(2, -3);
         const QList<QJsonObject> two { doorFeature("far", 6, 0), doorFeature("near", 2, 0) };
         QTest::newRow("bracketed remark")
-            << "E 41 (Lab)" << two << NavLonLat {} << "E 41" << at(6, 0) << -1.0;
-        QTest::newRow("other spelling") << "e-41" << two << south << "E 41" << at(2, 0) << 3.0;
+            << "E 41 (Lab)" << two << NavLonLat {} << "E 41" << huntAt(6, 0) << -1.0;
+        QTest::newRow("other spelling") << "e-41" << two << south << "E 41" << huntAt(2, 0) << 3.0;
         QTest::newRow("3 m and 5 m") << "E 41"
                                      << QList<QJsonObject> { doorFeature("a", 6, 0), doorFeature("b", 2, 0) }
-                                     << south << "E 41" << at(2, 0) << 3.0;
+                                     << south << "E 41" << huntAt(2, 0) << 3.0;
         // Two one-point doors mirrored about the position's longitude, so their distances are
         // equal to the last bit: the first in the file wins.
-        const NavLonLat below = at(0, -3);
-        const NavLonLat east { below.lon + std::ldexp(1.0, -17), kFrame.originLat };
-        const NavLonLat west { below.lon - std::ldexp(1.0, -17), kFrame.originLat };
+        const NavLonLat below = huntAt(0, -3);
+        const NavLonLat east { below.lon + std::ldexp(1.0, -17), kHuntFrame.originLat };
+        const NavLonLat west { below.lon - std::ldexp(1.0, -17), kHuntFrame.originLat };
         const auto pointDoor = [](const char *id, const NavLonLat &p) {
             return geoJSONLineFeature(
                 { p }, { { QStringLiteral("id"), id }, { QStringLiteral("kind"), "door" } });
@@ -120,7 +106,7 @@ private slots:
             << "E 41" << QList<QJsonObject> { pointDoor("east", east), pointDoor("west", west) } << below
             << "E 41" << east << metresBetween(below, east);
         QTest::newRow("no doors: wall point")
-            << "E 41" << QList<QJsonObject> {} << at(2, -4) << "E 41" << at(2, 0) << 4.0;
+            << "E 41" << QList<QJsonObject> {} << huntAt(2, -4) << "E 41" << huntAt(2, 0) << 4.0;
         QTest::newRow("no doors, no position: centre")
             << "E 41" << QList<QJsonObject> {} << NavLonLat {} << "E 41" << NavLonLat {} << -1.0;
         QTest::newRow("unknown room") << "E 42" << two << south << "" << NavLonLat {} << -1.0;
@@ -138,7 +124,7 @@ private slots:
             roomFeature({ "E 41", 0, 0, 10, 6 }) };
         features += doors;
         BeaconDoorFinder finder({});
-        finder.setFeatures(kLevel, floorOf(features));
+        finder.setFeatures(kHuntLevel, floorOf(features));
         const auto found = finder.target(plate, near == NavLonLat {} ? std::nullopt : std::optional(near));
         if (room.isEmpty()) {
             QVERIFY(!found);
@@ -147,7 +133,7 @@ private slots:
         QVERIFY(found);
         QCOMPARE(found->room, room);
         if (point == NavLonLat {}) // the room's centre stands in
-            QVERIFY(metresBetween(found->point, at(5, 3)) < 0.3);
+            QVERIFY(metresBetween(found->point, huntAt(5, 3)) < 0.3);
         else
             QVERIFY2(metresBetween(found->point, point) < 1e-6, qPrintable(found->id()));
         QCOMPARE(found->distanceM.has_value(), distance >= 0);
@@ -174,7 +160,7 @@ private slots:
         QFETCH(bool, belongs);
         BeaconDoorFinder finder({});
         finder.setFeatures(
-            kLevel, floorOf({ roomFeature({ "E 41", 0, 0, 10, 6 }), doorFeature("d", 5, -offset) }));
+            kHuntLevel, floorOf({ roomFeature({ "E 41", 0, 0, 10, 6 }), doorFeature("d", 5, -offset) }));
         QCOMPARE(finder.doorMids().size(), 1);
         QCOMPARE(finder.doors(finder.features().first()).size(), belongs ? 1 : 0);
     }
@@ -215,8 +201,8 @@ private slots:
         QFETCH(QStringList, expected);
         QFETCH(int, limit);
         BeaconDoorFinder finder({});
-        finder.setFeatures(kLevel, floorOf(features));
-        const NavLonLat p = at(0, 0);
+        finder.setFeatures(kHuntLevel, floorOf(features));
+        const NavLonLat p = huntAt(0, 0);
         QStringList got;
         for (const BeaconDoorTarget &door : finder.nearbyDoors(p.lon, p.lat, 30, limit))
             got.append(door.room + u' ' + QString::number(std::round(*door.distanceM * 10) / 10));
@@ -234,15 +220,15 @@ private slots:
         brokenDoor.line = { { nan, 0 }, { huge, huge } };
         NavFeature brokenRoom;
         brokenRoom.code = QStringLiteral("X");
-        brokenRoom.polygons = { NavPolygon { NavRing { at(3, 0), { huge, -huge }, at(3, 2) } } };
+        brokenRoom.polygons = { NavPolygon { NavRing { huntAt(3, 0), { huge, -huge }, huntAt(3, 2) } } };
         QList<NavFeature> features = floorOf({ roomFeature({ "A", 5, -2, 9, 2 }), doorFeature("a", 5, 0),
             roomFeature({ "B", 3, -2, 4, 2 }), doorFeature("b", 3, 0) });
         features.insert(1, brokenDoor);
         features.insert(0, brokenRoom);
         BeaconDoorFinder finder({});
-        finder.setFeatures(kLevel, features);
+        finder.setFeatures(kHuntLevel, features);
         QCOMPARE(finder.doorMids().size(), 2);
-        const NavLonLat p = at(0, 0);
+        const NavLonLat p = huntAt(0, 0);
         QStringList rooms;
         for (const BeaconDoorTarget &door : finder.nearbyDoors(p.lon, p.lat, 30, 10))
             rooms.append(door.room);
@@ -261,7 +247,7 @@ private slots:
             QStringLiteral("A"), floorOf({ roomFeature({ "E 41", 0, 0, 10, 6 }), doorFeature("d", 2, 0) }));
         BeaconDoorFinder finder([&](const QString &level, CancelToken) {
             ++asked[level];
-            return ready(floors.value(level));
+            return readyFeatures(floors.value(level));
         });
         QVERIFY(!finder.target(QStringLiteral("E 41")));
         waitForTask(finder.load(QStringLiteral("A")));
@@ -312,7 +298,7 @@ private slots:
             + QStringLiteral("/campus/venue/buildings/HG/QHV.HG.E.geojson"));
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
         BeaconDoorFinder finder({});
-        finder.setFeatures(kLevel, NavFeature::parseCollection(file.readAll()));
+        finder.setFeatures(kHuntLevel, NavFeature::parseCollection(file.readAll()));
         QVERIFY(!finder.doorMids().isEmpty());
         int rooms = 0;
         for (const NavFeature &unit : finder.features()) {

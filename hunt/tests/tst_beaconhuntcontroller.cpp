@@ -25,8 +25,6 @@ using namespace qvn;
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
 /// The server's answers by path; anything else gets an empty list.
 std::shared_ptr<test::RecordingContributeAPI> scriptedAPI(Clock &clock)
 {
@@ -409,7 +407,7 @@ private slots:
     void positionThatIsNotANumber()
     {
         Rig rig;
-        rig.position = PositionSnapshot { "Q.HG.E", kNaN, 0, 7.0, 51.0, 3 };
+        rig.position = PositionSnapshot { "Q.HG.E", qQNaN(), 0, 7.0, 51.0, 3 };
         rig.window({ { "1:1", -70 } });
         QCOMPARE(rig.hunt->position(), std::nullopt);
         QCOMPARE(rig.hunt->pending().value("1:1").lon, std::nullopt);
@@ -420,7 +418,7 @@ private slots:
 
         BeaconPlacement placement;
         placement.key = QStringLiteral("1:1");
-        placement.lon = kNaN;
+        placement.lon = qQNaN();
         const auto result = waitForTask(rig.hunt->submitPlacement(placement));
         QVERIFY(!result.valid);
         QVERIFY(!result.message.isEmpty());
@@ -517,7 +515,8 @@ private slots:
             R"({"valid":true,"beacon":{"key":"1:1","status":"confirmed"}})")
                                    << 7.0 << "[Confirmed! This beacon's position is now trusted.]";
         QTest::newRow("not a number")
-            << QByteArray() << kNaN << "[The request holds a number that is not finite, so it was not sent.]";
+            << QByteArray() << qQNaN()
+            << "[The request holds a number that is not finite, so it was not sent.]";
     }
     void textsAskTheTranslator()
     {

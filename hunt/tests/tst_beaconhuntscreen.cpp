@@ -16,7 +16,7 @@ using namespace qvn;
 
 namespace {
 
-struct Rig
+struct HuntScreenRig
 {
     ReplayClock clock { 1000 };
     SensorReplay replay { *SensorTrace::parse("{\"type\":\"header\",\"t0\":1000}\n"), &clock };
@@ -24,7 +24,7 @@ struct Rig
     std::shared_ptr<test::RecordingContributeAPI> api = std::make_shared<test::RecordingContributeAPI>();
     std::unique_ptr<BeaconHuntScreen> screen;
 
-    Rig()
+    HuntScreenRig()
     {
         api->otherwise = { R"({"items":[]})", 200 };
         api->clock = &clock;
@@ -58,7 +58,7 @@ class TestBeaconHuntScreen : public QObject
 private slots:
     void sessionFollowsThePageAndTheSheet()
     {
-        Rig rig;
+        HuntScreenRig rig;
         QVERIFY(rig.screen->ready());
         QVERIFY(!rig.screen->controller()->running());
         rig.screen->setShowing(true);
@@ -74,7 +74,7 @@ private slots:
 
     void headerWithoutAPosition()
     {
-        Rig rig;
+        HuntScreenRig rig;
         rig.screen->setShowing(true);
         rig.clock.advance(1);
         const QVariantMap header = rig.screen->header();
@@ -88,7 +88,7 @@ private slots:
 
     void targetCard()
     {
-        Rig rig;
+        HuntScreenRig rig;
         BeaconHuntItemDTO item;
         item.key = "1:7";
         item.goal = "confirm";
@@ -111,7 +111,7 @@ private slots:
 
     void twoAwardsInOneAnswer()
     {
-        Rig rig;
+        HuntScreenRig rig;
         rig.award(2);
         QCOMPARE(rig.screen->awardText(), QString("+1 \u00b7 First to hear 1:2"));
         rig.clock.advance(2.9);
@@ -135,7 +135,7 @@ private slots:
         QFETCH(int, first);
         QFETCH(int, later);
         QFETCH(int, kept);
-        Rig rig;
+        HuntScreenRig rig;
         rig.award(first);
         rig.clock.advance(2);
         rig.award(later);

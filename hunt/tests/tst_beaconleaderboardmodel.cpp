@@ -30,12 +30,12 @@ QByteArray board(const QString &alias)
         .toUtf8();
 }
 
-struct Rig
+struct LeaderboardRig
 {
     ManualClock clock { 1000 };
     std::shared_ptr<test::RecordingContributeAPI> api = std::make_shared<test::RecordingContributeAPI>();
     BeaconLeaderboardModel model { api };
-    Rig() { api->clock = &clock; }
+    LeaderboardRig() { api->clock = &clock; }
 
     [[nodiscard]] QString firstName() const
     {
@@ -118,7 +118,7 @@ private slots:
 
     void firstLoadThenAFailureKeepsTheRows()
     {
-        Rig rig;
+        LeaderboardRig rig;
         rig.api->delayS = 1;
         rig.api->queue = { { board("fox"), 200 }, { R"({"detail":"down"})", 500 },
             { R"({"detail":"The board is being rebuilt, try again soon."})", 503 } };
@@ -144,7 +144,7 @@ private slots:
 
     void anOvertakenLoadChangesNothing()
     {
-        Rig rig;
+        LeaderboardRig rig;
         // The week's answer is slow; "All time" is asked meanwhile and answers first.
         rig.api->queue = { { board("all-time"), 200 }, { board("this-week"), 200 } };
         rig.api->delayS = 5;
@@ -167,7 +167,7 @@ private slots:
 
     void emptyBoardAndHostileRows()
     {
-        Rig rig;
+        LeaderboardRig rig;
         QByteArray many = R"({"items":[)";
         for (int i = 0; i < 500; ++i)
             many += QStringLiteral(R"(%1{"rank":%2,"alias":"%3","points":1})")

@@ -24,7 +24,7 @@ PositionSnapshot snapshot(const QString &level, double lat, double lon)
     return p;
 }
 
-BeaconHuntItemDTO item(std::optional<QString> level)
+BeaconHuntItemDTO manualItem(std::optional<QString> level)
 {
     BeaconHuntItemDTO i;
     i.key = QStringLiteral("4:1021");
@@ -32,7 +32,7 @@ BeaconHuntItemDTO item(std::optional<QString> level)
     return i;
 }
 
-struct Rig
+struct ManualPlaceRig
 {
     ReplayClock clock { 1000 };
     SensorReplay replay { *SensorTrace::parse("{\"type\":\"header\",\"t0\":1000}\n"), &clock };
@@ -41,7 +41,7 @@ struct Rig
     std::optional<PositionSnapshot> position;
     std::unique_ptr<BeaconHuntController> hunt;
 
-    Rig()
+    ManualPlaceRig()
     {
         api->otherwise = { R"({"items":[]})", 200 };
         api->clock = &clock;
@@ -71,7 +71,7 @@ private slots:
     {
         QFETCH(QString, level);
         const auto placement
-            = manualPlacement({ 47, 8 }, 2.5, { item(level), {}, {}, {}, "s" }, LocalFrame {});
+            = manualPlacement({ 47, 8 }, 2.5, { manualItem(level), {}, {}, {}, "s" }, LocalFrame {});
         QVERIFY(placement);
         QCOMPARE(placement->levelId, level);
         QTEST(placement->building, "building");
@@ -104,7 +104,7 @@ private slots:
         QFETCH(std::optional<PositionSnapshot>, peak);
         QFETCH(QString, level);
         QFETCH(std::optional<double>, distance);
-        const ManualPlacementInputs inputs { item("Q.B.3"), position, -60.0, peak, "s" };
+        const ManualPlacementInputs inputs { manualItem("Q.B.3"), position, -60.0, peak, "s" };
         const auto placement = manualPlacement({ 47, 8 }, 1, inputs, LocalFrame {});
         QVERIFY(placement);
         QCOMPARE(placement->levelId, level);
@@ -117,23 +117,24 @@ private slots:
 
     void noLevelNoPlacement()
     {
-        QVERIFY(!manualPlacement({ 47, 8 }, 1, { item(std::nullopt), {}, {}, {}, "s" }, LocalFrame {}));
+        QVERIFY(!manualPlacement({ 47, 8 }, 1, { manualItem(std::nullopt), {}, {}, {}, "s" }, LocalFrame {}));
     }
 
     void camera()
     {
-        auto hinted = item(std::nullopt);
+        auto hinted = manualItem(std::nullopt);
         hinted.hint = BeaconHintDTO { 8.5, 47.5, std::nullopt, std::nullopt };
         const auto onPosition = manualPlaceCamera(snapshot("Q.L1", 47, 8), hinted);
         QCOMPARE(onPosition.mode, HuntPlaceCamera::Mode::position);
         QCOMPARE(onPosition.centre, (HuntCoordinate { 47, 8 }));
         QCOMPARE(manualPlaceCamera(std::nullopt, hinted).centre, (HuntCoordinate { 47.5, 8.5 }));
-        QCOMPARE(manualPlaceCamera(std::nullopt, item(std::nullopt)).mode, HuntPlaceCamera::Mode::automatic);
+        QCOMPARE(
+            manualPlaceCamera(std::nullopt, manualItem(std::nullopt)).mode, HuntPlaceCamera::Mode::automatic);
     }
 
     void heightStepper()
     {
-        BeaconManualPlaceModel model(nullptr, item("Q.B.3"));
+        BeaconManualPlaceModel model(nullptr, manualItem("Q.B.3"));
         QCOMPARE(model.heightText(), QString("2.5 m"));
         for (int i = 0; i < 20; ++i)
             model.lower();
@@ -147,7 +148,7 @@ private slots:
 
     void rejectedThenMovedThenDone()
     {
-        Rig rig;
+        ManualPlaceRig rig;
         rig.position = snapshot("Q.HG.E", 47, 8);
         rig.hunt->start();
         rig.api->delayS = 1;
@@ -155,7 +156,7 @@ private slots:
             { R"({"valid":true,"points":[{"kind":"placement","points":5}]})", 200 } };
         rig.api->byPath.insert("/api/beacons/hunt", { R"({"items":[]})", 200 });
         rig.api->byPath.insert("/api/beacons/sightings", { R"({})", 200 });
-        BeaconManualPlaceModel model(rig.hunt.get(), item(std::nullopt));
+        BeaconManualPlaceModel model(rig.hunt.get(), manualItem(std::nullopt));
         rig.clock.advance(1); // the controller's first position and list
         QVERIFY(!model.canSubmit());
         model.setPin(47.0001, 8.0001);
@@ -191,10 +192,10 @@ private slots:
 
     void anAnswerAfterClosingTouchesNothing()
     {
-        Rig rig;
+        ManualPlaceRig rig;
         rig.api->delayS = 1;
         rig.api->byPath.insert("/api/beacons/placements", { R"({"valid":true})", 200 });
-        auto model = std::make_unique<BeaconManualPlaceModel>(rig.hunt.get(), item("Q.HG.E"));
+        auto model = std::make_unique<BeaconManualPlaceModel>(rig.hunt.get(), manualItem("Q.HG.E"));
         model->setPin(47, 8);
         model->submit();
         model.reset(); // the sheet closes while the request runs

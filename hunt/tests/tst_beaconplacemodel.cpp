@@ -3,6 +3,7 @@
 // frames; plates, known doors, segments, the fit and the placement on a synthetic camera over
 // a floor whose rooms are coded as their door signs read ("HG E 04").
 #include "hunt/beaconplacemodel.h"
+#include "hunt/tests/huntfloorfixture.h"
 #include "platform/ar/syntheticarsession.h"
 #include "platform/clock/manualclock.h"
 #include "platform/feedback/recordingfeedback.h"
@@ -16,17 +17,9 @@
 #include <limits>
 
 using namespace qvn;
+using namespace qvn::testing;
 
 namespace {
-
-const LocalFrame kFrame = LocalFrame::campusDefault();
-const QString kLevel = QStringLiteral("QHV.HG.E");
-
-NavLonLat at(double x, double y)
-{
-    const auto [lon, lat] = kFrame.toLonLat(x, y);
-    return { lon, lat };
-}
 
 // Rooms 4 × 5 m side by side along y = 0, each with a door on its south wall at x + 2.
 QList<NavFeature> signFloor()
@@ -35,22 +28,18 @@ QList<NavFeature> signFloor()
     const QStringList codes { "HG E 04", "HG E 05", "HG E 06", "HG E 07" };
     for (qsizetype i = 0; i < codes.size(); ++i) {
         const double x = 4.0 * double(i);
-        const NavRing ring { at(x, 0), at(x + 4, 0), at(x + 4, 5), at(x, 5), at(x, 0) };
+        const NavRing ring { huntAt(x, 0), huntAt(x + 4, 0), huntAt(x + 4, 5), huntAt(x, 5), huntAt(x, 0) };
         features.append(geoJSONPolygonFeature(
             { NavPolygon { ring } }, { { "id", codes[i] }, { "code", codes[i] }, { "type_key", "office" } }));
-        features.append(geoJSONLineFeature({ at(x + 1.55, 0), at(x + 2.45, 0) }, { { "kind", "door" } }));
+        features.append(
+            geoJSONLineFeature({ huntAt(x + 1.55, 0), huntAt(x + 2.45, 0) }, { { "kind", "door" } }));
     }
     return NavFeature::parseCollection(geoJSONFeatureCollectionData(features));
 }
 
 NavLonLat doorOf(int index)
 {
-    return at(4.0 * index + 2, 0);
-}
-
-QCoro::Task<QList<NavFeature>> ready(QList<NavFeature> features)
-{
-    co_return features;
+    return huntAt(4.0 * index + 2, 0);
 }
 
 PlateOCR::Reading plate(const QString &room, std::optional<double> confidence = 0.9)
@@ -62,13 +51,13 @@ PlateOCR::Reading plate(const QString &room, std::optional<double> confidence = 
 }
 
 // A camera the test moves, in a world with one wall across −z far ahead.
-struct Rig
+struct PlaceModelRig
 {
-    explicit Rig(
-        SyntheticArScene scene = {}, std::optional<QString> level = kLevel, QList<RecognizedLine> lines = {})
+    explicit PlaceModelRig(SyntheticArScene scene = {}, std::optional<QString> level = kHuntLevel,
+        QList<RecognizedLine> lines = {})
         : session(clock, withCamera(std::move(scene)))
         , model(BeaconPlaceModel::Services { &session, &clock, std::make_shared<FixtureTextRecognizer>(lines),
-                    &feedback, [](const QString &, CancelToken) { return ready(signFloor()); },
+                    &feedback, [](const QString &, CancelToken) { return readyFeatures(signFloor()); },
                     QStringLiteral("HG"),
                     { QStringLiteral("KM"), QStringLiteral("HG"), QStringLiteral("KML") } },
               std::move(level))
@@ -242,7 +231,7 @@ private slots:
         QFETCH(QString, level);
         QFETCH(QString, hint);
         QFETCH(QStringList, codes);
-        Rig rig({}, level);
+        PlaceModelRig rig({}, level);
         rig.model.start();
         QCOMPARE(rig.model.tracker().ocrHint, hint);
         QCOMPARE(rig.model.tracker().ocrCodes, codes);
@@ -262,7 +251,7 @@ private slots:
     {
         QFETCH(QVariant, confidence);
         QFETCH(bool, accepted);
-        Rig rig;
+        PlaceModelRig rig;
         rig.model.start();
         rig.standAt(0, 0);
         rig.model.handlePlate(
@@ -277,7 +266,7 @@ private slots:
     {
         SyntheticArScene scene;
         scene.tracking = { { 0, 1000, ArTrackingState::Limited, ArTrackingReason::ExcessiveMotion } };
-        Rig rig(scene);
+        PlaceModelRig rig(scene);
         rig.model.start();
         rig.standAt(0, 0);
         QVERIFY(rig.model.tracker().pose());
@@ -309,10 +298,12 @@ private slots:
         QFETCH(QString, text);
         QFETCH(double, metresAway);
         QFETCH(QString, note);
-        Rig rig({}, kLevel, { { text, 0.9, QRectF(0.3, 0.45, 0.4, 0.1) } });
+        PlaceModelRig rig({}, kHuntLevel, { { text, 0.9, QRectF(0.3, 0.45, 0.4, 0.1) } });
         if (metresAway >= 0) {
-            const NavLonLat p = at(2, -metresAway);
-            rig.model.setPositionSource([p] { return PositionSnapshot { kLevel, 2, 0, p.lon, p.lat, 3 }; });
+            const NavLonLat p = huntAt(2, -metresAway);
+            rig.model.setPositionSource([p] {
+                return PositionSnapshot { kHuntLevel, 2, 0, p.lon, p.lat, 3 };
+            });
         }
         rig.model.start();
         rig.standAt(0, 0);
@@ -329,7 +320,7 @@ private slots:
     {
         SyntheticArScene scene;
         scene.tracking = { { 2.0, 2.2, ArTrackingState::NotAvailable, ArTrackingReason::None } };
-        Rig rig(scene);
+        PlaceModelRig rig(scene);
         QSignalSpy notes(&rig.model, &BeaconPlaceModel::noteChanged);
         rig.model.start();
         rig.standAt(0, 0);
@@ -351,7 +342,7 @@ private slots:
     // 0.9 m from the last anchor is too close and leaves the room free for a later reading.
     void anchorsNeedAMetreBetweenThem()
     {
-        Rig rig;
+        PlaceModelRig rig;
         rig.model.start();
         rig.standAt(0, 0);
         rig.model.handlePlate(plate("HG E 04"), rig.clock.now());
@@ -377,13 +368,13 @@ private slots:
     {
         QFETCH(double, apart);
         QFETCH(bool, aligned);
-        Rig rig;
+        PlaceModelRig rig;
         QSignalSpy canPlace(&rig.model, &BeaconPlaceModel::canPlaceChanged);
         rig.model.start();
         rig.standAt(0, 0);
         rig.model.anchorKnownPoint({ "HG E 04", doorOf(0), 1.0 });
         rig.standAt(apart, 0);
-        rig.model.anchorKnownPoint({ "HG E 05", at(2 + apart, 0), 1.0 });
+        rig.model.anchorKnownPoint({ "HG E 05", huntAt(2 + apart, 0), 1.0 });
         rig.step(0.3);
         QCOMPARE(labels(rig.model), (QStringList { "HG E 04/known point", "HG E 05/known point" }));
         QCOMPARE(rig.model.alignment().has_value(), aligned);
@@ -411,7 +402,7 @@ private slots:
         SyntheticArScene scene;
         const float wallZ = float(-v1) - 2;
         scene.walls = { { { -50, wallZ }, { 50, wallZ } } };
-        Rig rig(scene);
+        PlaceModelRig rig(scene);
         rig.model.start();
         rig.standAt(u0, v0);
         rig.model.handlePlate(plate("HG E 04"), rig.clock.now());
@@ -429,13 +420,13 @@ private slots:
         const double hx = u1, hz = wallZ;
         const double mapX = tx + std::cos(theta) * hx + std::sin(theta) * hz;
         const double mapY = ty + std::sin(theta) * hx - std::cos(theta) * hz;
-        const auto [x, y] = kFrame.toXY(placed->lon, placed->lat);
+        const auto [x, y] = kHuntFrame.toXY(placed->lon, placed->lat);
         QVERIFY2(std::hypot(x - mapX, y - mapY) < 0.01,
             qPrintable(QString::number(std::hypot(x - mapX, y - mapY))));
         QVERIFY(std::abs(*placed->x - mapX) < 0.01 && std::abs(*placed->y - mapY) < 0.01);
         QVERIFY(std::abs(*placed->z - 1.35) < 0.01);
         QCOMPARE(placed->key, QStringLiteral("7:9"));
-        QCOMPARE(placed->levelId, kLevel);
+        QCOMPARE(placed->levelId, kHuntLevel);
         QVERIFY(placed->building == QStringLiteral("HG"));
         QCOMPARE(placed->arAlignmentQuality, 0.6);
         QVERIFY(placed->arAnchorCount == 2);
@@ -454,8 +445,8 @@ private slots:
         QTest::addColumn<int>("peakSegment"); // negative: no camera peak
         QTest::addColumn<QString>("snapshotLevel"); // empty: no snapshot
         QTest::addColumn<double>("distance"); // negative: none
-        QTest::newRow("camera peak, same segment") << 0 << kLevel << 5.0;
-        QTest::newRow("camera peak of an earlier segment") << -2 << kLevel << 10.05;
+        QTest::newRow("camera peak, same segment") << 0 << kHuntLevel << 5.0;
+        QTest::newRow("camera peak of an earlier segment") << -2 << kHuntLevel << 10.05;
         QTest::newRow("snapshot on another floor") << -2 << "QHV.HG.1" << -1.0;
     }
     void distanceToThePeak()
@@ -463,12 +454,12 @@ private slots:
         QFETCH(int, peakSegment);
         QFETCH(QString, snapshotLevel);
         QFETCH(double, distance);
-        Rig rig;
+        PlaceModelRig rig;
         rig.model.start();
         rig.standAt(0, 0);
-        rig.model.anchorKnownPoint({ "HG E 04", at(0, 0), {} });
+        rig.model.anchorKnownPoint({ "HG E 04", huntAt(0, 0), {} });
         rig.standAt(0, 4);
-        rig.model.anchorKnownPoint({ "HG E 05", at(0, 4), {} });
+        rig.model.anchorKnownPoint({ "HG E 05", huntAt(0, 4), {} });
         rig.step(0.3);
         QVERIFY(rig.model.canPlace());
         // The hit: the far wall at z = −40 straight ahead, (0, 40) on the map.
@@ -477,7 +468,7 @@ private slots:
             hunt.placePeak = ARAssistTracker::Pose { 3, 1.35, -44, peakSegment, true, 0 };
         else
             hunt.placePeak = ARAssistTracker::Pose { 3, 1.35, -44, 7, true, 0 };
-        const NavLonLat peak = at(0, 30);
+        const NavLonLat peak = huntAt(0, 30);
         hunt.peakSnapshot = PositionSnapshot { snapshotLevel, 0, 30, peak.lon, peak.lat, 2 };
         hunt.peakRssi = -70;
         hunt.placePeakRssi = -61;
@@ -493,7 +484,7 @@ private slots:
     // A second start adds no second probe; stop leaves nothing waiting on the clock.
     void startTwiceKeepsOneProbe()
     {
-        Rig rig;
+        PlaceModelRig rig;
         const int idle = rig.clock.pending();
         rig.model.start();
         const int waiting = rig.clock.pending();
@@ -507,7 +498,7 @@ private slots:
     // The tracker's records go at every probe instead of piling up while the camera runs.
     void probesEmptyTheRecordBuffer()
     {
-        Rig rig;
+        PlaceModelRig rig;
         rig.model.start();
         rig.standAt(0, 0);
         rig.step(3.0);
@@ -518,7 +509,7 @@ private slots:
 
     void noLevelNoPlacement()
     {
-        Rig rig({}, std::nullopt);
+        PlaceModelRig rig({}, std::nullopt);
         rig.model.start();
         rig.standAt(0, 0);
         rig.model.handlePlate(plate("HG E 04"), rig.clock.now());

@@ -8,6 +8,7 @@
 #include "hunt/beaconhuntscreen.h"
 #include "hunt/beaconknownpointmodel.h"
 #include "hunt/beaconplacescreen.h"
+#include "hunt/tests/huntfloorfixture.h"
 #include "platform/ar/syntheticarsession.h"
 #include "platform/ar/unsupportedarsession.h"
 #include "platform/feedback/recordingfeedback.h"
@@ -18,17 +19,9 @@
 #include <QtTest>
 
 using namespace qvn;
+using namespace qvn::testing;
 
 namespace {
-
-const LocalFrame kFrame = LocalFrame::campusDefault();
-const QString kLevel = QStringLiteral("QHV.HG.E");
-
-NavLonLat at(double x, double y)
-{
-    const auto [lon, lat] = kFrame.toLonLat(x, y);
-    return { lon, lat };
-}
 
 QStringList texts(const QVariantList &rows, const char *key)
 {
@@ -40,7 +33,7 @@ QStringList texts(const QVariantList &rows, const char *key)
 
 // A hunt screen whose camera is a synthetic session the test moves, in a world with a wall
 // 2 m ahead of where the camera ends up.
-struct Rig
+struct PlaceScreenRig
 {
     ReplayClock clock { 1000 };
     SensorReplay replay { *SensorTrace::parse("{\"type\":\"header\",\"t0\":1000}\n"), &clock };
@@ -53,7 +46,7 @@ struct Rig
     std::unique_ptr<BeaconHuntScreen> hunt;
     std::unique_ptr<BeaconPlaceScreen> place;
 
-    explicit Rig(bool worldTracking = true, QList<SyntheticTrackingSpan> tracking = {})
+    explicit PlaceScreenRig(bool worldTracking = true, QList<SyntheticTrackingSpan> tracking = {})
     {
         api->otherwise = { R"({"items":[]})", 200 };
         api->clock = &clock;
@@ -75,12 +68,12 @@ struct Rig
         hunt->setEnvironment({ api, [this] { return position; } });
         BeaconHuntItemDTO item;
         item.key = QStringLiteral("1:1");
-        item.levelId = kLevel;
+        item.levelId = kHuntLevel;
         hunt->controller()->select(item);
         place = std::make_unique<BeaconPlaceScreen>();
         place->setHunt(hunt.get());
     }
-    ~Rig()
+    ~PlaceScreenRig()
     {
         place.reset();
         hunt.reset();
@@ -111,9 +104,9 @@ struct Rig
     void anchorAndAim()
     {
         standAt(0, 0);
-        model().anchorKnownPoint({ "HG E 04", at(0, 0), {} });
+        model().anchorKnownPoint({ "HG E 04", huntAt(0, 0), {} });
         standAt(0, 4);
-        model().anchorKnownPoint({ "HG E 05", at(0, 4), {} });
+        model().anchorKnownPoint({ "HG E 05", huntAt(0, 4), {} });
         step(0.4);
     }
 };
@@ -128,7 +121,7 @@ private slots:
     // leaving takes the pose source back and stops the camera.
     void showingAndLeaving()
     {
-        Rig rig;
+        PlaceScreenRig rig;
         QVERIFY(rig.hunt->target().value("cameraAvailable").toBool());
         rig.hunt->controller()->setArPose([] {
             return std::optional(ARAssistTracker::Pose { 0, 0, 0, 0, true, 0 });
@@ -140,7 +133,7 @@ private slots:
         QVERIFY(rig.place->model());
         QCOMPARE(rig.hunt->controller()->placePeakRssi(), std::nullopt);
         QVERIFY(rig.model().started());
-        QCOMPARE(rig.model().levelId(), kLevel); // no position: the beacon's floor
+        QCOMPARE(rig.model().levelId(), kHuntLevel); // no position: the beacon's floor
         rig.standAt(0, 0);
         rig.hunt->controller()->ingest({ { "1:1", -58 } });
         QVERIFY(rig.hunt->controller()->placePeak());
@@ -159,7 +152,7 @@ private slots:
 
     void noWorldTrackingNoCamera()
     {
-        Rig rig(false);
+        PlaceScreenRig rig(false);
         QVERIFY(!rig.hunt->target().value("cameraAvailable").toBool());
         rig.place->setShowing(true);
         QVERIFY(!rig.place->model());
@@ -168,7 +161,7 @@ private slots:
     // The floor is the position's when there is one.
     void floorOfThePosition()
     {
-        Rig rig;
+        PlaceScreenRig rig;
         rig.position = PositionSnapshot { "QHV.HG.1", 0, 0, 7.1, 51.1, 2 };
         rig.hunt->controller()->ingest({});
         rig.place->setShowing(true);
@@ -179,7 +172,7 @@ private slots:
     // The cards through the steps: no anchor, one, the fit with a depth hit.
     void cardsThroughTheSteps()
     {
-        Rig rig;
+        PlaceScreenRig rig;
         rig.place->setShowing(true);
         rig.step(0.2);
         QCOMPARE(rig.place->top().value("title").toString(), QStringLiteral("Place 1:1"));
@@ -191,14 +184,14 @@ private slots:
             (QStringList { "Anchor 1", "Anchor 2" }));
 
         rig.standAt(0, 0);
-        rig.model().anchorKnownPoint({ "HG E 04", at(0, 0), {} });
+        rig.model().anchorKnownPoint({ "HG E 04", huntAt(0, 0), {} });
         QVERIFY(rig.place->card().value("instruction").toString().endsWith("(last: HG E 04)."));
         QCOMPARE(texts(rig.place->card().value("chips").toList(), "label"),
             (QStringList { "HG E 04", "Anchor 2" }));
         QCOMPARE(rig.feedback.log().filter("notify").size(), 1);
 
         rig.standAt(0, 4);
-        rig.model().anchorKnownPoint({ "HG E 05", at(0, 4), {} });
+        rig.model().anchorKnownPoint({ "HG E 05", huntAt(0, 4), {} });
         rig.step(0.4);
         const QVariantMap card = rig.place->card();
         QCOMPARE(card.value("instruction").toString(),
@@ -239,7 +232,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QStringList, awards);
         QFETCH(QString, haptic);
-        Rig rig;
+        PlaceScreenRig rig;
         rig.place->setShowing(true);
         rig.anchorAndAim();
         rig.place->placeHere();
@@ -294,7 +287,7 @@ private slots:
     {
         QFETCH(QString, how);
         QFETCH(bool, answered);
-        Rig rig;
+        PlaceScreenRig rig;
         rig.place->setShowing(true);
         rig.anchorAndAim();
         rig.place->placeHere();
@@ -321,7 +314,8 @@ private slots:
     // Limited tracking changes the instruction and the signal line only: "Place here" stays.
     void limitedTrackingKeepsPlaceHere()
     {
-        Rig rig(true, { { 1.5, 1e9, ArTrackingState::Limited, ArTrackingReason::ExcessiveMotion } });
+        PlaceScreenRig rig(
+            true, { { 1.5, 1e9, ArTrackingState::Limited, ArTrackingReason::ExcessiveMotion } });
         rig.place->setShowing(true);
         rig.anchorAndAim();
         QVERIFY(rig.place->card().value("instruction").toString().startsWith("Step 3 of 3"));
@@ -338,7 +332,7 @@ private slots:
     // Without a fit "Place here" does nothing.
     void placeHereWithoutAFit()
     {
-        Rig rig;
+        PlaceScreenRig rig;
         rig.place->setShowing(true);
         rig.standAt(0, 0);
         rig.step(0.4);
@@ -353,8 +347,8 @@ private slots:
     // closes, "Cancel" closes alone.
     void doorSheet()
     {
-        Rig rig;
-        rig.position = PositionSnapshot { kLevel, 0, 0, at(0, 0).lon, at(0, 0).lat, 2 };
+        PlaceScreenRig rig;
+        rig.position = PositionSnapshot { kHuntLevel, 0, 0, huntAt(0, 0).lon, huntAt(0, 0).lat, 2 };
         rig.hunt->controller()->ingest({});
         rig.place->setShowing(true);
         // A floor of twelve rooms in a row, 3 m apart, their doors on y = 0.
@@ -362,13 +356,15 @@ private slots:
         for (int i = 0; i < 12; ++i) {
             const double x = 3.0 * i - 1.5;
             const QString code = QStringLiteral("HG E %1").arg(10 + i);
-            const NavRing ring { at(x, 0), at(x + 3, 0), at(x + 3, 4), at(x, 4), at(x, 0) };
+            const NavRing ring { huntAt(x, 0), huntAt(x + 3, 0), huntAt(x + 3, 4), huntAt(x, 4),
+                huntAt(x, 0) };
             features.append(geoJSONPolygonFeature(
                 { NavPolygon { ring } }, { { "id", code }, { "code", code }, { "type_key", "office" } }));
-            features.append(geoJSONLineFeature({ at(x + 1.05, 0), at(x + 1.95, 0) }, { { "kind", "door" } }));
+            features.append(
+                geoJSONLineFeature({ huntAt(x + 1.05, 0), huntAt(x + 1.95, 0) }, { { "kind", "door" } }));
         }
         rig.model().doors().setFeatures(
-            kLevel, NavFeature::parseCollection(geoJSONFeatureCollectionData(features)));
+            kHuntLevel, NavFeature::parseCollection(geoJSONFeatureCollectionData(features)));
 
         BeaconKnownPointModel *sheet = rig.place->makeDoorSheet(rig.place.get());
         QSignalSpy done(sheet, &BeaconKnownPointModel::doneRequested);
@@ -404,9 +400,9 @@ private slots:
     {
         QFETCH(bool, position);
         QFETCH(QString, text);
-        Rig rig;
+        PlaceScreenRig rig;
         if (position)
-            rig.position = PositionSnapshot { kLevel, 0, 0, at(0, 0).lon, at(0, 0).lat, 2 };
+            rig.position = PositionSnapshot { kHuntLevel, 0, 0, huntAt(0, 0).lon, huntAt(0, 0).lat, 2 };
         rig.hunt->controller()->ingest({});
         rig.place->setShowing(true);
         BeaconKnownPointModel *sheet = rig.place->makeDoorSheet(rig.place.get());

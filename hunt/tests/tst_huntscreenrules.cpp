@@ -11,9 +11,6 @@ using namespace qvn;
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
-
 std::optional<PositionSnapshot> at(const QString &level, double spread)
 {
     PositionSnapshot p;
@@ -46,8 +43,8 @@ private slots:
         QTest::newRow("2.4 rounds down") << at("Q.HG.E", 2.4) << "HG E \u00b12 m";
         QTest::newRow("single piece") << at("Q", 3) << " \u00b13 m";
         QTest::newRow("empty pieces dropped") << at("Q..HG..E", 1) << "HG E \u00b11 m";
-        QTest::newRow("NaN spread") << at("Q.HG.E", kNaN) << "HG E";
-        QTest::newRow("infinite spread") << at("Q.HG.E", kInf) << "HG E";
+        QTest::newRow("NaN spread") << at("Q.HG.E", qQNaN()) << "HG E";
+        QTest::newRow("infinite spread") << at("Q.HG.E", qInf()) << "HG E";
         QTest::newRow("spread beyond the integers") << at("Q.HG.E", 1e19) << "HG E";
     }
     void positionText()
@@ -65,8 +62,8 @@ private slots:
         QTest::newRow("-67.5") << -67.5 << std::optional<qint64>(-68);
         QTest::newRow("-67.4") << -67.4 << std::optional<qint64>(-67);
         QTest::newRow("0.5") << 0.5 << std::optional<qint64>(1);
-        QTest::newRow("NaN") << kNaN << std::optional<qint64>();
-        QTest::newRow("-inf") << -kInf << std::optional<qint64>();
+        QTest::newRow("NaN") << qQNaN() << std::optional<qint64>();
+        QTest::newRow("-inf") << -qInf() << std::optional<qint64>();
         QTest::newRow("2^63") << 9223372036854775808.0 << std::optional<qint64>();
         QTest::newRow("-2^63") << -9223372036854775808.0
                                << std::optional<qint64>(std::numeric_limits<qint64>::min());
@@ -166,7 +163,7 @@ private slots:
         placed.nSightings = 3;
         QCOMPARE(huntRowSubtitle(placed), QString("b e \u00b7 other floor \u00b7 Placed \u00b7 3 sightings"));
 
-        heard.bestRssi = kNaN; // a best signal with no number leaves its part out
+        heard.bestRssi = qQNaN(); // a best signal with no number leaves its part out
         QCOMPARE(huntRowSubtitle(heard), QString("Heard"));
     }
 
@@ -181,7 +178,8 @@ private slots:
         QTest::newRow("-180 is +180") << std::optional(0.0) << std::optional(180.0) << std::optional(180.0);
         QTest::newRow("no heading") << std::optional(10.0) << std::optional<double>()
                                     << std::optional<double>();
-        QTest::newRow("NaN bearing") << std::optional(kNaN) << std::optional(0.0) << std::optional<double>();
+        QTest::newRow("NaN bearing") << std::optional(qQNaN()) << std::optional(0.0)
+                                     << std::optional<double>();
     }
     void arrow()
     {
@@ -203,7 +201,7 @@ private slots:
         QCOMPARE(walk.distanceM, std::optional(12.0));
         QCOMPARE(walk.arrowDeg, std::optional(20.0));
         QVERIFY(!huntTrailing(item, std::nullopt, 12.0, 10.0, std::nullopt).arrowDeg);
-        const auto bare = huntTrailing(item, kNaN, std::nullopt, 10.0, 0.0);
+        const auto bare = huntTrailing(item, qQNaN(), std::nullopt, 10.0, 0.0);
         QVERIFY(bare.liveText.isEmpty() && !bare.distanceM && !bare.arrowDeg);
     }
 
@@ -243,7 +241,7 @@ private slots:
         QTest::newRow("-40") << std::optional(-40.0) << qint64(3) << 1.0 << false << "100 percent";
         QTest::newRow("missed 4") << std::optional(-75.0) << qint64(4) << 0.5 << true << "lost";
         QTest::newRow("never heard") << std::optional<double>() << qint64(0) << 0.0 << true << "lost";
-        QTest::newRow("NaN") << std::optional(kNaN) << qint64(0) << 0.0 << false << "0 percent";
+        QTest::newRow("NaN") << std::optional(qQNaN()) << qint64(0) << 0.0 << false << "0 percent";
         QTest::newRow("0.999") << std::optional(-95 + 0.999 * 40) << qint64(0) << 0.999 << false
                                << "99 percent";
     }
@@ -282,7 +280,7 @@ private slots:
     {
         QCOMPARE(huntPeakText(-59.5), std::optional<QString>("Peak -60 dBm"));
         QVERIFY(!huntPeakText(std::nullopt));
-        QVERIFY(!huntPeakText(kInf));
+        QVERIFY(!huntPeakText(qInf()));
         QCOMPARE(huntSightingsText(0), std::optional<QString>("0 sightings"));
         QVERIFY(!huntSightingsText(std::nullopt));
         QCOMPARE(huntAwardText({ "placement", std::nullopt, 10 }), QString("+10 \u00b7 Placed a beacon"));

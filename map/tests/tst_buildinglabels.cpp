@@ -40,14 +40,14 @@ NavBuildingShape building(
     return b;
 }
 
-QRectF boxOf(const VectorPlacedLabel &label, const map::MapCamera &camera)
+QRectF buildingLabelBox(const VectorPlacedLabel &label, const map::MapCamera &camera)
 {
     const QSizeF size = label.picture.deviceIndependentSize();
     const QPointF at = *camera.pointForCoordinate(label.coordinate) + label.centreOffset;
     return { at - QPointF(size.width() / 2, size.height() / 2), size };
 }
 
-bool inside(const QRectF &box, const NavRing &ring, const map::MapCamera &camera)
+bool insideRing(const QRectF &box, const NavRing &ring, const map::MapCamera &camera)
 {
     QPolygonF screen;
     for (const NavLonLat &p : ring)
@@ -113,7 +113,8 @@ private slots:
             const auto b = std::find_if(buildings.begin(), buildings.end(),
                 [&](const NavBuildingShape &s) { return s.name == name || s.code == name; });
             QVERIFY2(b != buildings.end(), qPrintable(name));
-            QVERIFY2(inside(boxOf(label, camera), b->polygons[0][0], camera), qPrintable(name));
+            QVERIFY2(
+                insideRing(buildingLabelBox(label, camera), b->polygons[0][0], camera), qPrintable(name));
         }
         names.sort();
         QCOMPARE(names, shown);

@@ -9,8 +9,6 @@
 using namespace qvn;
 using map::MapCamera;
 
-Q_DECLARE_METATYPE(NavEdgeInsets)
-
 namespace {
 
 const QSizeF kView(390, 844);

@@ -17,8 +17,6 @@ namespace bg = boost::geometry;
 using BPoint = bg::model::d2::point_xy<double>;
 using BRing = bg::model::ring<BPoint, true, false>; // open ring: last point joins the first
 
-Q_DECLARE_METATYPE(QList<qvn::VenueIndex::Level>)
-
 namespace {
 
 constexpr double kDeg = std::numbers::pi / 180;

@@ -8,6 +8,7 @@
 #include "map/navmapoverlays.h"
 #include "map/navmarkerview.h"
 #include "map/navmemkview.h"
+#include "map/tests/coordinatorfixture.h"
 #include "platform/clock/manualclock.h"
 #include "platform/frameticker/manualframeticker.h"
 #include "platform/map/recordingsystemmapview.h"
@@ -17,25 +18,12 @@
 #include <functional>
 
 using namespace qvn;
+using namespace qvn::testing;
 using map::MapOverlayLevel;
 
 using SceneEdit = std::function<void(MapScene &)>;
-Q_DECLARE_METATYPE(SceneEdit)
 
 namespace {
-
-const NavLonLat kCentre { 7.4386, 46.9511 };
-
-NavLonLat offset(double eastM, double northM)
-{
-    return { kCentre.lon + eastM / (111320.0 * std::cos(kCentre.lat * M_PI / 180)),
-        kCentre.lat + northM / 111132.0 };
-}
-
-NavRing box(double w, double s, double e, double n)
-{
-    return { offset(w, s), offset(e, s), offset(e, n), offset(w, n) };
-}
 
 NavUnitShape unit(
     const QString &id, QList<NavPolygon> polygons, const QString &typeKey = QStringLiteral("room"))
@@ -49,22 +37,11 @@ NavUnitShape unit(
     return u;
 }
 
-NavMarker marker(const QString &id, NavMarker::Kind kind, NavLonLat at, const QString &title = {})
-{
-    return { id, std::move(kind), at, title };
-}
-
-int count(const QStringList &calls, const QString &prefix)
-{
-    return int(
-        std::count_if(calls.begin(), calls.end(), [&](const QString &c) { return c.startsWith(prefix); }));
-}
-
 NavBuildingShape building()
 {
     NavBuildingShape b;
     b.code = QStringLiteral("HG");
-    b.polygons = { { box(-60, -60, 60, 60) } };
+    b.polygons = { { boxOfMetres(-60, -60, 60, 60) } };
     return b;
 }
 
@@ -99,7 +76,7 @@ class TestMapKitCoordinator : public QObject
     void lookAtCentre(double zoom = 18)
     {
         map::MapCamera camera = view->camera();
-        camera.centre = NavMapOverlays::coordinate(kCentre);
+        camera.centre = NavMapOverlays::coordinate(kMapCentre);
         camera.zoom = zoom;
         view->setCamera(camera, false);
     }
@@ -107,7 +84,7 @@ class TestMapKitCoordinator : public QObject
 private slots:
     void init()
     {
-        scene = std::make_unique<MapScene>(kCentre);
+        scene = std::make_unique<MapScene>(kMapCentre);
         clock = std::make_unique<ManualClock>(1000);
         ticker = std::make_unique<ManualFrameTicker>();
         view = std::make_unique<map::RecordingSystemMapView>();
@@ -131,12 +108,12 @@ private slots:
     {
         scene->applyState([] {
             MapSceneState s;
-            s.units = { unit("a", { { box(0, 0, 10, 10) } }) };
-            s.routeLines = { { offset(0, 0), offset(20, 0) } };
-            s.markers
-                = { marker("pin-1", NavMarker::Pin { QStringLiteral("cup.and.saucer") }, offset(5, 5)) };
+            s.units = { unit("a", { { boxOfMetres(0, 0, 10, 10) } }) };
+            s.routeLines = { { metresFromCentre(0, 0), metresFromCentre(20, 0) } };
+            s.markers = { markerOf(
+                "pin-1", NavMarker::Pin { QStringLiteral("cup.and.saucer") }, metresFromCentre(5, 5)) };
             s.buildingShapes = { building() };
-            s.visibleCenter = kCentre;
+            s.visibleCenter = kMapCentre;
             s.visibleZoom = 17;
             return s;
         }());
@@ -150,10 +127,11 @@ private slots:
 
     void appearanceSwitchRedrawsBuildingsAndMarkersOnly()
     {
-        scene->setUnits({ unit("a", { { box(0, 0, 10, 10) } }) });
+        scene->setUnits({ unit("a", { { boxOfMetres(0, 0, 10, 10) } }) });
         scene->setBuildingShapes({ building() });
-        scene->setRouteLines({ { offset(0, 0), offset(20, 0) } });
-        scene->setMarkers({ marker("pin-1", NavMarker::Pin { QStringLiteral("mappin") }, offset(5, 5)) });
+        scene->setRouteLines({ { metresFromCentre(0, 0), metresFromCentre(20, 0) } });
+        scene->setMarkers(
+            { markerOf("pin-1", NavMarker::Pin { QStringLiteral("mappin") }, metresFromCentre(5, 5)) });
         pass(false);
         const QList<map::MapOverlay> before = view->overlays(MapOverlayLevel::AboveLabels);
         view->calls.clear();
@@ -170,7 +148,7 @@ private slots:
 
     void parchmentRouteRevisionKeepsTheLine()
     {
-        scene->setRouteLines({ { offset(0, 0), offset(20, 0) } });
+        scene->setRouteLines({ { metresFromCentre(0, 0), metresFromCentre(20, 0) } });
         pass();
         QCOMPARE(view->overlays(MapOverlayLevel::AboveLabels).size(), 2);
         scene->setMarauder(true);
@@ -179,7 +157,7 @@ private slots:
         pass();
         // The parchment look's footprints walk on the same casing and line.
         QCOMPARE(view->overlays(MapOverlayLevel::AboveLabels).size(), 2);
-        QCOMPARE(count(view->calls, "addOverlays AboveLabels"), 1);
+        QCOMPARE(callCount(view->calls, "addOverlays AboveLabels"), 1);
     }
 
     void markerUpdates_data()
@@ -187,8 +165,10 @@ private slots:
         QTest::addColumn<SceneEdit>("edit");
         QTest::addColumn<int>("moved");
         QTest::addColumn<int>("readded");
-        const NavMarker a = marker("a", NavMarker::Pin { QStringLiteral("mappin") }, offset(0, 0), "A");
-        const NavMarker b = marker("b", NavMarker::Friend { QStringLiteral("u-1") }, offset(30, 0), "B");
+        const NavMarker a
+            = markerOf("a", NavMarker::Pin { QStringLiteral("mappin") }, metresFromCentre(0, 0), "A");
+        const NavMarker b
+            = markerOf("b", NavMarker::Friend { QStringLiteral("u-1") }, metresFromCentre(30, 0), "B");
         const auto with = [](QList<NavMarker> markers) {
             return SceneEdit([markers](MapScene &s) {
                 s.setMarkers(markers);
@@ -207,7 +187,7 @@ private slots:
         QTest::newRow("one title changed: all re-added") << with({ a, renamed }) << 0 << 2;
         QTest::newRow("a kind's value changed: all re-added") << with({ otherSymbol, b }) << 0 << 2;
         QTest::newRow("one more: all re-added")
-            << with({ a, b, marker("c", NavMarker::Selected {}, offset(1, 1)) }) << 0 << 3;
+            << with({ a, b, markerOf("c", NavMarker::Selected {}, metresFromCentre(1, 1)) }) << 0 << 3;
         QTest::newRow("order changed only: nothing moves") << with({ b, a }) << 0 << 0;
     }
     void markerUpdates()
@@ -215,15 +195,16 @@ private slots:
         QFETCH(SceneEdit, edit);
         QFETCH(int, moved);
         QFETCH(int, readded);
-        scene->setMarkers({ marker("a", NavMarker::Pin { QStringLiteral("mappin") }, offset(0, 0), "A"),
-            marker("b", NavMarker::Friend { QStringLiteral("u-1") }, offset(30, 0), "B") });
+        scene->setMarkers(
+            { markerOf("a", NavMarker::Pin { QStringLiteral("mappin") }, metresFromCentre(0, 0), "A"),
+                markerOf("b", NavMarker::Friend { QStringLiteral("u-1") }, metresFromCentre(30, 0), "B") });
         pass();
         view->calls.clear();
         edit(*scene);
         pass();
-        QCOMPARE(count(view->calls, "moveAnnotation"), moved);
-        QCOMPARE(count(view->calls, "addAnnotation"), readded);
-        QCOMPARE(count(view->calls, "removeAnnotation"), readded > 0 ? 2 : 0);
+        QCOMPARE(callCount(view->calls, "moveAnnotation"), moved);
+        QCOMPARE(callCount(view->calls, "addAnnotation"), readded);
+        QCOMPARE(callCount(view->calls, "removeAnnotation"), readded > 0 ? 2 : 0);
         QCOMPARE(view->annotationIds().size(), scene->markers().size());
     }
 
@@ -237,7 +218,7 @@ private slots:
         scene->setEdgeInsets(sheet);
         NavCameraCommand place;
         place.id = QUuid::createUuid();
-        place.center = offset(80, -40);
+        place.center = metresFromCentre(80, -40);
         place.zoom = 19.2;
         scene->setCamera(place);
         pass();
@@ -245,19 +226,20 @@ private slots:
 
         const NavEdgeInsets browse { 106, 0, 344, 90 };
         scene->setEdgeInsets(browse);
-        scene->fitCamera({ offset(-150, -90), offset(140, 100) });
+        scene->fitCamera({ metresFromCentre(-150, -90), metresFromCentre(140, 100) });
         pass();
-        for (const NavLonLat &p : { offset(-150, -90), offset(140, 100) })
+        for (const NavLonLat &p : { metresFromCentre(-150, -90), metresFromCentre(140, 100) })
             QVERIFY(browse.freeArea(view->viewSize()).contains(pointAt(p)));
 
         const NavEdgeInsets guidance { 134, 0, 74, 84 };
         scene->setEdgeInsets(guidance);
-        scene->setMe(NavMe { kCentre, std::nullopt, 3, std::nullopt, 1000, false });
+        scene->setMe(NavMe { kMapCentre, std::nullopt, 3, std::nullopt, 1000, false });
         NavFollow follow { 0, 19, 0.38, QUuid::createUuid(), {} };
-        follow.keepInView = { offset(0, 6), offset(-40, 60) };
+        follow.keepInView = { metresFromCentre(0, 6), metresFromCentre(-40, 60) };
         scene->setFollow(follow);
         pass();
-        QVERIFY(QLineF(pointAt(kCentre), MapFraming::followPoint(view->viewSize(), guidance, 0.38)).length()
+        QVERIFY(
+            QLineF(pointAt(kMapCentre), MapFraming::followPoint(view->viewSize(), guidance, 0.38)).length()
             < 0.5);
         for (const NavLonLat &p : follow.keepInView)
             QVERIFY(guidance.freeArea(view->viewSize()).adjusted(20, 20, -20, -20).contains(pointAt(p)));
@@ -268,13 +250,14 @@ private slots:
         QTest::addColumn<NavCameraCommand>("command");
         QTest::addColumn<QString>("call");
         QTest::addColumn<double>("bearing");
-        NavCameraCommand region { QUuid::createUuid(), offset(100, 50), 18, true, std::nullopt, std::nullopt,
-            0.3 };
+        NavCameraCommand region { QUuid::createUuid(), metresFromCentre(100, 50), 18, true, std::nullopt,
+            std::nullopt, 0.3 };
         NavCameraCommand fit2 = region;
-        fit2.fit = QList<NavLonLat> { offset(0, 0), offset(200, 100) };
+        fit2.fit = QList<NavLonLat> { metresFromCentre(0, 0), metresFromCentre(200, 100) };
         fit2.bearing = 45;
         NavCameraCommand fit3 = region;
-        fit3.fit = QList<NavLonLat> { offset(0, 0), offset(200, 100), offset(300, 300) };
+        fit3.fit = QList<NavLonLat> { metresFromCentre(0, 0), metresFromCentre(200, 100),
+            metresFromCentre(300, 300) };
         NavCameraCommand turned = region;
         turned.bearing = 30;
         turned.animated = false;
@@ -305,7 +288,7 @@ private slots:
                 qPrintable(QString::number(view->camera().zoom)));
         } else {
             const map::MapRegion r = view->region();
-            QVERIFY(r.longitudeSpan > 200 / (111320.0 * std::cos(kCentre.lat * M_PI / 180)));
+            QVERIFY(r.longitudeSpan > 200 / (111320.0 * std::cos(kMapCentre.lat * M_PI / 180)));
         }
         // A new id applies again.
         command.id = QUuid::createUuid();
@@ -319,28 +302,30 @@ private slots:
         QTest::addColumn<QList<NavUnitShape>>("units");
         QTest::addColumn<NavLonLat>("at");
         QTest::addColumn<QStringList>("expected");
-        const NavUnitShape room = unit("room", { { box(0, 0, 20, 20) } });
+        const NavUnitShape room = unit("room", { { boxOfMetres(0, 0, 20, 20) } });
         const NavUnitShape corridor
-            = unit("corridor", { { box(-10, 5, 40, 15) } }, QStringLiteral("corridor"));
-        NavUnitShape ghost = unit("ghost", { { box(0, 0, 20, 20) } });
+            = unit("corridor", { { boxOfMetres(-10, 5, 40, 15) } }, QStringLiteral("corridor"));
+        NavUnitShape ghost = unit("ghost", { { boxOfMetres(0, 0, 20, 20) } });
         ghost.ghost = true;
-        const NavUnitShape courtyard = unit("ring", { { box(0, 0, 40, 40), box(10, 10, 30, 30) } });
-        const NavUnitShape inHole = unit("inner", { { box(15, 15, 25, 25) } });
-        const NavUnitShape twoPoint
-            = unit("flat", { { { offset(0, 0), offset(20, 20) } }, { box(50, 0, 70, 20) } });
+        const NavUnitShape courtyard
+            = unit("ring", { { boxOfMetres(0, 0, 40, 40), boxOfMetres(10, 10, 30, 30) } });
+        const NavUnitShape inHole = unit("inner", { { boxOfMetres(15, 15, 25, 25) } });
+        const NavUnitShape twoPoint = unit("flat",
+            { { { metresFromCentre(0, 0), metresFromCentre(20, 20) } }, { boxOfMetres(50, 0, 70, 20) } });
         QTest::newRow("a room under a corridor is hit")
-            << QList { room, corridor } << offset(10, 10) << QStringList { "unit room" };
+            << QList { room, corridor } << metresFromCentre(10, 10) << QStringList { "unit room" };
         QTest::newRow("ghosts are never hit")
-            << QList { room, ghost } << offset(10, 10) << QStringList { "unit room" };
-        QTest::newRow("outside everything") << QList { room } << offset(100, 100) << QStringList { "empty" };
+            << QList { room, ghost } << metresFromCentre(10, 10) << QStringList { "unit room" };
+        QTest::newRow("outside everything")
+            << QList { room } << metresFromCentre(100, 100) << QStringList { "empty" };
         QTest::newRow("a courtyard is outside the room")
-            << QList { courtyard } << offset(12, 12) << QStringList { "empty" };
+            << QList { courtyard } << metresFromCentre(12, 12) << QStringList { "empty" };
         QTest::newRow("a room drawn earlier inside a hole is hit")
-            << QList { inHole, courtyard } << offset(20, 20) << QStringList { "unit inner" };
+            << QList { inHole, courtyard } << metresFromCentre(20, 20) << QStringList { "unit inner" };
         QTest::newRow("the room around the courtyard")
-            << QList { courtyard } << offset(5, 5) << QStringList { "unit ring" };
+            << QList { courtyard } << metresFromCentre(5, 5) << QStringList { "unit ring" };
         QTest::newRow("a two-point outer ring is skipped, the valid polygon hits")
-            << QList { twoPoint } << offset(60, 10) << QStringList { "unit flat" };
+            << QList { twoPoint } << metresFromCentre(60, 10) << QStringList { "unit flat" };
     }
     void taps()
     {
@@ -355,27 +340,28 @@ private slots:
 
     void tapPointCanConsumeTheTap()
     {
-        scene->setUnits({ unit("room", { { box(0, 0, 20, 20) } }) });
+        scene->setUnits({ unit("room", { { boxOfMetres(0, 0, 20, 20) } }) });
         std::optional<NavLonLat> seen;
         scene->onTapPoint = [&](NavLonLat p) {
             seen = p;
             return true;
         };
         pass();
-        coordinator->handleTap(pointAt(offset(10, 10)));
+        coordinator->handleTap(pointAt(metresFromCentre(10, 10)));
         QVERIFY(tapped.isEmpty());
-        QVERIFY(seen && std::abs(seen->lat - offset(10, 10).lat) < 1e-9);
+        QVERIFY(seen && std::abs(seen->lat - metresFromCentre(10, 10).lat) < 1e-9);
     }
 
     void tapOnMarkerSelectsOnlyTheMarker()
     {
-        scene->setUnits({ unit("room", { { box(-40, -40, 40, 40) } }) });
-        scene->setMarkers({ marker("selected", NavMarker::Selected {}, kCentre),
-            marker("tr", NavMarker::Transition { true, true, QStringLiteral("3") }, offset(20, -20)) });
+        scene->setUnits({ unit("room", { { boxOfMetres(-40, -40, 40, 40) } }) });
+        scene->setMarkers({ markerOf("selected", NavMarker::Selected {}, kMapCentre),
+            markerOf("tr", NavMarker::Transition { true, true, QStringLiteral("3") },
+                metresFromCentre(20, -20)) });
         pass();
         const QList<map::MapAnnotationId> ids = coordinator->markerAnnotations();
         const map::MapAnnotation pin = *view->annotation(ids[0]);
-        const QPointF onPin = pointAt(kCentre) + pin.centreOffset;
+        const QPointF onPin = pointAt(kMapCentre) + pin.centreOffset;
         coordinator->handleTap(onPin);
         QVERIFY(tapped.isEmpty());
         const std::optional<map::MapAnnotationId> hit = view->annotationAt(onPin);
@@ -384,8 +370,8 @@ private slots:
         QCOMPARE(tapped, QStringList { "marker selected" });
         // The transition takes no taps: the room below gets it.
         tapped.clear();
-        QVERIFY(!view->annotationAt(pointAt(offset(20, -20))));
-        coordinator->handleTap(pointAt(offset(20, -20)));
+        QVERIFY(!view->annotationAt(pointAt(metresFromCentre(20, -20))));
+        coordinator->handleTap(pointAt(metresFromCentre(20, -20)));
         QCOMPARE(tapped, QStringList { "unit room" });
     }
 
@@ -406,7 +392,7 @@ private slots:
         QFETCH(NavBuildingsMode, mode);
         QFETCH(bool, shown);
         scene->setBuildingsMode(mode);
-        scene->setVisibleRegion(kCentre, zoom);
+        scene->setVisibleRegion(kMapCentre, zoom);
         scene->setBuildingShapes({ building() });
         pass();
         QCOMPARE(coordinator->buildingsShown(), shown);
@@ -432,49 +418,49 @@ private slots:
     void recenterAnimatesOnceThenHoldsHalfASecond()
     {
         lookAtCentre(15);
-        scene->setMe(NavMe { kCentre, std::nullopt, 3, std::nullopt, 1000, false });
+        scene->setMe(NavMe { kMapCentre, std::nullopt, 3, std::nullopt, 1000, false });
         scene->setFollow(NavFollow { 0, 19, 0, QUuid::createUuid(), {} });
         view->calls.clear();
         pass();
-        QCOMPARE(count(view->calls, "setCamera animated"), 1);
+        QCOMPARE(callCount(view->calls, "setCamera animated"), 1);
         QVERIFY2(std::abs(view->camera().zoom - 19) < 0.02, qPrintable(QString::number(view->camera().zoom)));
         QCOMPARE(coordinator->cameraHoldUntil(), 1000.5);
         // The user walks on: frames within the hold do not move the camera.
         view->calls.clear();
-        scene->setMe(NavMe { offset(0, 3), std::nullopt, 3, std::nullopt, 1001, false });
+        scene->setMe(NavMe { metresFromCentre(0, 3), std::nullopt, 3, std::nullopt, 1001, false });
         pass();
         clock->advance(0.2);
         QVERIFY(ticker->fire(1000.2, 1000.216));
-        QCOMPARE(count(view->calls, "setCamera"), 0);
+        QCOMPARE(callCount(view->calls, "setCamera"), 0);
         // The hold is over, but the recentring animation still runs (a slow frame rate):
         // the follow waits for it rather than stopping its zoom half way.
         clock->advance(0.3);
         view->animating = true;
         QVERIFY(ticker->fire(1000.5, 1000.516));
-        QCOMPARE(count(view->calls, "setCamera"), 0);
+        QCOMPARE(callCount(view->calls, "setCamera"), 0);
         view->animating = false;
         clock->advance(0.01);
         QVERIFY(ticker->fire(1000.51, 1000.526));
-        QCOMPARE(count(view->calls, "setCamera"), 1);
-        QCOMPARE(count(view->calls, "setCamera animated"), 0);
+        QCOMPARE(callCount(view->calls, "setCamera"), 1);
+        QCOMPARE(callCount(view->calls, "setCamera animated"), 0);
         // A pinch ends the local follow at once.
         coordinator->handleUserGesture();
         QCOMPARE(tapped, QStringList { "pan" });
         view->calls.clear();
         clock->advance(0.1);
         ticker->fire(1000.6, 1000.616);
-        QCOMPARE(count(view->calls, "setCamera"), 0);
+        QCOMPARE(callCount(view->calls, "setCamera"), 0);
     }
 
     void followPlacesTheDotBelowTheCentreAlongTheBearing()
     {
         lookAtCentre(18);
-        scene->setMe(NavMe { kCentre, 90.0, 3, std::nullopt, 1000, false });
+        scene->setMe(NavMe { kMapCentre, 90.0, 3, std::nullopt, 1000, false });
         scene->setFollow(NavFollow { 90, 18, 0.5, QUuid::createUuid(), {} });
         pass();
         QCOMPARE(view->camera().bearing, 90.0);
         // Heading up the view: the dot sits a quarter of the view height below the centre.
-        const QPointF dot = pointAt(kCentre);
+        const QPointF dot = pointAt(kMapCentre);
         QVERIFY2(std::abs(dot.y() - (844 / 2.0 + 844 / 4.0)) < 1.0, qPrintable(QString::number(dot.y())));
         QVERIFY(std::abs(dot.x() - 195) < 1.0);
     }
@@ -482,13 +468,13 @@ private slots:
     void recenterBeforeLayoutWaitsForTheFirstLaidOutFrame()
     {
         view->setViewSize({ 390, 1 });
-        scene->setMe(NavMe { kCentre, std::nullopt, 3, std::nullopt, 1000, false });
+        scene->setMe(NavMe { kMapCentre, std::nullopt, 3, std::nullopt, 1000, false });
         scene->setFollow(NavFollow { 0, 19, 0, QUuid::createUuid(), {} });
         pass();
-        QCOMPARE(count(view->calls, "setCamera"), 0);
+        QCOMPARE(callCount(view->calls, "setCamera"), 0);
         view->setViewSize({ 390, 844 });
         pass();
-        QCOMPARE(count(view->calls, "setCamera animated"), 1);
+        QCOMPARE(callCount(view->calls, "setCamera animated"), 1);
     }
 
     void guidanceEndTurnsNorthUpWithoutAnimation()
@@ -507,7 +493,7 @@ private slots:
 
     void ownPositionViewFollowsTheScene()
     {
-        scene->setMe(NavMe { kCentre, 45.0, 3, std::nullopt, 1000, true });
+        scene->setMe(NavMe { kMapCentre, 45.0, 3, std::nullopt, 1000, true });
         pass();
         NavMeMKView *me = coordinator->meView();
         QVERIFY(me);
@@ -522,7 +508,7 @@ private slots:
         coordinator->visibleRegionDidChange();
         QCOMPARE(me->rotorRotation(), 15.0);
         // Frames without a heading hide the cone; the dot stays.
-        scene->setMe(NavMe { kCentre, std::nullopt, 3, std::nullopt, 1001, false });
+        scene->setMe(NavMe { kMapCentre, std::nullopt, 3, std::nullopt, 1001, false });
         pass();
         QVERIFY(!me->coneVisible());
         QVERIFY(me->isVisible());
@@ -539,7 +525,7 @@ private slots:
 
     void footprintsTurnWithTheMap()
     {
-        scene->setMarkers({ marker("f", NavMarker::Footstep { true, 90 }, kCentre) });
+        scene->setMarkers({ markerOf("f", NavMarker::Footstep { true, 90 }, kMapCentre) });
         pass();
         const map::MapAnnotation a = *view->annotation(coordinator->markerAnnotations().front());
         QVERIFY(!a.enabled);
@@ -551,15 +537,15 @@ private slots:
     void withoutAMapOnlyTheAppearanceIsStored()
     {
         coordinator->setMap(nullptr);
-        scene->setUnits({ unit("room", { { box(0, 0, 20, 20) } }) });
-        scene->setMe(NavMe { kCentre, std::nullopt, 3, std::nullopt, 1000, false });
+        scene->setUnits({ unit("room", { { boxOfMetres(0, 0, 20, 20) } }) });
+        scene->setMe(NavMe { kMapCentre, std::nullopt, 3, std::nullopt, 1000, false });
         pass();
         coordinator->handleTap({ 10, 10 });
         coordinator->regionDidChange();
         QVERIFY(view->calls.isEmpty());
         coordinator->setMap(view.get());
         pass();
-        QCOMPARE(count(view->calls, "addOverlays AboveRoads"), 1);
+        QCOMPARE(callCount(view->calls, "addOverlays AboveRoads"), 1);
         QVERIFY(coordinator->meOnMap());
     }
 
@@ -572,7 +558,7 @@ private slots:
             QUuid::createUuid(), { nan, 0 }, 17, true, std::nullopt, std::nullopt, std::nullopt });
         pass();
         QVERIFY(!coordinator->meOnMap());
-        QCOMPARE(count(view->calls, "setRegion"), 0);
+        QCOMPARE(callCount(view->calls, "setRegion"), 0);
         QCOMPARE(view->overlays(MapOverlayLevel::AboveRoads).size(), 0);
     }
 };

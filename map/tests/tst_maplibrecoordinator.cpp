@@ -9,6 +9,7 @@
 #include "map/maplibresources.h"
 #include "map/mebranddotview.h"
 #include "map/navmapoverlays.h"
+#include "map/tests/coordinatorfixture.h"
 #include "map/walkmeview.h"
 #include "platform/clock/manualclock.h"
 #include "platform/frameticker/manualframeticker.h"
@@ -19,52 +20,25 @@
 #include <functional>
 
 using namespace qvn;
+using namespace qvn::testing;
 using vectormap::RecordingVectorMapView;
 using vectormap::VectorFeature;
 
 using SceneEdit = std::function<void(MapScene &)>;
 using Features = QList<VectorFeature>;
-Q_DECLARE_METATYPE(SceneEdit)
-Q_DECLARE_METATYPE(Features)
-Q_DECLARE_METATYPE(NavCameraCommand)
-Q_DECLARE_METATYPE(NavEdgeInsets)
 
 namespace {
 
-const NavLonLat kCentre { 7.4386, 46.9511 };
-
-NavLonLat offset(double eastM, double northM)
-{
-    return { kCentre.lon + eastM / (111320.0 * std::cos(kCentre.lat * M_PI / 180)),
-        kCentre.lat + northM / 111132.0 };
-}
-
-NavRing box(double w, double s, double e, double n)
-{
-    return { offset(w, s), offset(e, s), offset(e, n), offset(w, n) };
-}
-
-NavUnitShape unit(const QString &id, const QString &typeKey = QStringLiteral("room"))
+NavUnitShape libreUnit(const QString &id, const QString &typeKey = QStringLiteral("room"))
 {
     NavUnitShape u;
     u.id = id;
-    u.polygons = { { box(0, 0, 10, 10) } };
+    u.polygons = { { boxOfMetres(0, 0, 10, 10) } };
     u.fill = QColor(0xDDDDDD);
     u.stroke = QColor(0x999999);
     u.typeKey = typeKey;
     u.label = id;
     return u;
-}
-
-NavMarker marker(const QString &id, NavMarker::Kind kind, NavLonLat at, const QString &title = {})
-{
-    return { id, std::move(kind), at, title };
-}
-
-int count(const QStringList &calls, const QString &prefix)
-{
-    return int(
-        std::count_if(calls.begin(), calls.end(), [&](const QString &c) { return c.startsWith(prefix); }));
 }
 
 QStringList only(const QStringList &calls, const QString &prefix)
@@ -97,7 +71,7 @@ class TestMapLibreCoordinator : public QObject
 
     void pass(bool dark = false) { coordinator->update(dark, {}); }
 
-    void attach(bool dark = false) { coordinator->setMap(view.get(), dark, kCentre); }
+    void attach(bool dark = false) { coordinator->setMap(view.get(), dark, kMapCentre); }
 
     QStringList cameraCalls() const
     {
@@ -113,7 +87,7 @@ class TestMapLibreCoordinator : public QObject
 private slots:
     void init()
     {
-        scene = std::make_unique<MapScene>(kCentre);
+        scene = std::make_unique<MapScene>(kMapCentre);
         clock = std::make_unique<ManualClock>(1000);
         ticker = std::make_unique<ManualFrameTicker>();
         view = std::make_unique<RecordingVectorMapView>();
@@ -144,17 +118,18 @@ private slots:
         QCOMPARE(view->calls,
             (QStringList { "setStyleUrl qvn-style-parchmentNight-v4.json", "setZoomLimits 12 21",
                 "setCenterCoordinate 16.6" }));
-        QCOMPARE(view->centerCoordinate(), NavMapOverlays::coordinate(kCentre));
+        QCOMPARE(view->centerCoordinate(), NavMapOverlays::coordinate(kMapCentre));
     }
 
     void sourcesWaitForTheStyleThenAllAreWrittenAtRevisionZero()
     {
         attach();
-        scene->setRouteLines({ { offset(0, 0), offset(20, 0) }, { offset(5, 5) } });
-        scene->setRouteDimmedLines({ { offset(0, 0), offset(0, 20) } });
-        scene->setMarkers({ marker("pin", NavMarker::Pin { QStringLiteral("mappin") }, kCentre) });
-        scene->setCamera(NavCameraCommand { QUuid::createUuid(), kCentre, 18, false, {}, {}, {} });
-        scene->setUnits({ unit("a") });
+        scene->setRouteLines(
+            { { metresFromCentre(0, 0), metresFromCentre(20, 0) }, { metresFromCentre(5, 5) } });
+        scene->setRouteDimmedLines({ { metresFromCentre(0, 0), metresFromCentre(0, 20) } });
+        scene->setMarkers({ markerOf("pin", NavMarker::Pin { QStringLiteral("mappin") }, kMapCentre) });
+        scene->setCamera(NavCameraCommand { QUuid::createUuid(), kMapCentre, 18, false, {}, {}, {} });
+        scene->setUnits({ libreUnit("a") });
         scene->setUnitsRevision(0);
         view->calls.clear();
         pass();
@@ -173,7 +148,7 @@ private slots:
             (QStringList { "setSourceFeatures buildings", "setSourceFeatures floorstack",
                 "setSourceFeatures floorstack-foot", "setSourceFeatures route", "setSourceFeatures route-dim",
                 "setSourceFeatures units" }));
-        QCOMPARE(count(view->calls, "addAnnotations"), 0); // annotations are not the style's
+        QCOMPARE(callCount(view->calls, "addAnnotations"), 0); // annotations are not the style's
         QCOMPARE(view->sourceFeatures("units"), MapLibreSources::units(scene->units()));
         // The one-point line is left out.
         QCOMPARE(view->sourceFeatures("route"), MapLibreSources::route({ scene->routeLines().front() }));
@@ -199,8 +174,8 @@ private slots:
         QFETCH(QString, file);
         QFETCH(bool, markersRebuilt);
         attach();
-        scene->setMarkers({ marker("pin", NavMarker::Pin { QStringLiteral("mappin") }, kCentre) });
-        scene->setRouteLines({ { offset(0, 0), offset(20, 0) } });
+        scene->setMarkers({ markerOf("pin", NavMarker::Pin { QStringLiteral("mappin") }, kMapCentre) });
+        scene->setRouteLines({ { metresFromCentre(0, 0), metresFromCentre(20, 0) } });
         view->finishLoadingStyle();
         pass();
         QVERIFY(coordinator->styleLoaded());
@@ -209,11 +184,11 @@ private slots:
         pass(dark);
         QVERIFY(!coordinator->styleLoaded());
         QCOMPARE(only(view->calls, "setStyleUrl"), QStringList { "setStyleUrl " + file });
-        QCOMPARE(count(view->calls, "removeAnnotations 1"), int(markersRebuilt));
+        QCOMPARE(callCount(view->calls, "removeAnnotations 1"), int(markersRebuilt));
         // Units that arrive before the new style has loaded are written with the load.
-        scene->setUnits({ unit("a") });
+        scene->setUnits({ libreUnit("a") });
         pass(dark);
-        QCOMPARE(count(view->calls, "setSourceFeatures"), 0);
+        QCOMPARE(callCount(view->calls, "setSourceFeatures"), 0);
         view->finishLoadingStyle();
         QCOMPARE(view->sourceFeatures("units"), MapLibreSources::units(scene->units()));
         // The route is drawn in every look, the parchment ones included.
@@ -227,8 +202,10 @@ private slots:
     {
         QTest::addColumn<SceneEdit>("edit");
         QTest::addColumn<QStringList>("calls");
-        const NavMarker a = marker("a", NavMarker::Pin { QStringLiteral("mappin") }, offset(0, 0), "A");
-        const NavMarker b = marker("b", NavMarker::Friend { QStringLiteral("u-1") }, offset(30, 0), "B");
+        const NavMarker a
+            = markerOf("a", NavMarker::Pin { QStringLiteral("mappin") }, metresFromCentre(0, 0), "A");
+        const NavMarker b
+            = markerOf("b", NavMarker::Friend { QStringLiteral("u-1") }, metresFromCentre(30, 0), "B");
         const auto with = [](QList<NavMarker> markers) {
             return SceneEdit([markers](MapScene &s) { s.setMarkers(markers); });
         };
@@ -246,7 +223,8 @@ private slots:
             << with({ a, renamed }) << QStringList { "removeAnnotations 2", "addAnnotations 2" };
         QTest::newRow("a kind changed")
             << with({ otherKind, b }) << QStringList { "removeAnnotations 2", "addAnnotations 2" };
-        QTest::newRow("one more") << with({ a, b, marker("c", NavMarker::Selected {}, offset(9, 9)) })
+        QTest::newRow("one more") << with(
+            { a, b, markerOf("c", NavMarker::Selected {}, metresFromCentre(9, 9)) })
                                   << QStringList { "removeAnnotations 2", "addAnnotations 3" };
         QTest::newRow("none left") << with({}) << QStringList { "removeAnnotations 2" };
         QTest::newRow("appearance switch") << SceneEdit([](MapScene &s) {
@@ -258,8 +236,9 @@ private slots:
         QFETCH(SceneEdit, edit);
         QFETCH(QStringList, calls);
         attach();
-        scene->setMarkers({ marker("a", NavMarker::Pin { QStringLiteral("mappin") }, offset(0, 0), "A"),
-            marker("b", NavMarker::Friend { QStringLiteral("u-1") }, offset(30, 0), "B") });
+        scene->setMarkers(
+            { markerOf("a", NavMarker::Pin { QStringLiteral("mappin") }, metresFromCentre(0, 0), "A"),
+                markerOf("b", NavMarker::Friend { QStringLiteral("u-1") }, metresFromCentre(30, 0), "B") });
         pass();
         QCOMPARE(coordinator->markerAnnotations().size(), 2);
         edit(*scene);
@@ -278,8 +257,9 @@ private slots:
     void footprintsTurnWithTheMap()
     {
         attach();
-        scene->setMarkers({ marker("f", NavMarker::Footstep { true, 90 }, kCentre),
-            marker("t", NavMarker::Transition { true, true, QStringLiteral("2") }, offset(5, 0)) });
+        scene->setMarkers({ markerOf("f", NavMarker::Footstep { true, 90 }, kMapCentre),
+            markerOf(
+                "t", NavMarker::Transition { true, true, QStringLiteral("2") }, metresFromCentre(5, 0)) });
         pass();
         view->setCenterCoordinate(view->centerCoordinate(), 18, 90, false);
         pass();
@@ -387,15 +367,15 @@ private slots:
         view->calls.clear();
         coordinator->didTap({ 195, 422 });
         QVERIFY(at);
-        QVERIFY(std::abs(at->lon - kCentre.lon) < 1e-6 && std::abs(at->lat - kCentre.lat) < 1e-6);
+        QVERIFY(std::abs(at->lon - kMapCentre.lon) < 1e-6 && std::abs(at->lat - kMapCentre.lat) < 1e-6);
         QVERIFY(heard.isEmpty());
-        QCOMPARE(count(view->calls, "visibleFeaturesAtPoint"), 0);
+        QCOMPARE(callCount(view->calls, "visibleFeaturesAtPoint"), 0);
     }
 
     void markerSelectionCallsOnTapMarker()
     {
         attach();
-        scene->setMarkers({ marker("m1", NavMarker::Selected {}, kCentre) });
+        scene->setMarkers({ markerOf("m1", NavMarker::Selected {}, kMapCentre) });
         pass();
         coordinator->didSelectAnnotation(coordinator->markerAnnotations().front());
         coordinator->didSelectAnnotation(999);
@@ -407,18 +387,19 @@ private slots:
         QTest::addColumn<NavCameraCommand>("command");
         QTest::addColumn<QStringList>("calls");
         const QUuid id = QUuid::createUuid();
-        const QList<NavLonLat> corners { offset(-50, -50), offset(50, 50) };
-        QTest::newRow("centre and zoom") << NavCameraCommand { id, kCentre, 18, true, {}, {}, {} }
+        const QList<NavLonLat> corners { metresFromCentre(-50, -50), metresFromCentre(50, 50) };
+        QTest::newRow("centre and zoom") << NavCameraCommand { id, kMapCentre, 18, true, {}, {}, {} }
                                          << QStringList { "setCenterCoordinate 18 animated" };
-        QTest::newRow("with a bearing") << NavCameraCommand { id, kCentre, 18, false, {}, 90.0, {} }
+        QTest::newRow("with a bearing") << NavCameraCommand { id, kMapCentre, 18, false, {}, 90.0, {} }
                                         << QStringList { "setCenterCoordinate 18 direction 90" };
-        QTest::newRow("fit ignores the bearing") << NavCameraCommand { id, kCentre, 18, true, corners, 90.0,
-            {} } << QStringList { "setVisibleCoordinateBounds animated" };
-        QTest::newRow("fit of one point") << NavCameraCommand { id, kCentre, 17, false, QList { kCentre },
-            90.0, {} } << QStringList { "setCenterCoordinate 17" };
-        QTest::newRow("empty fit") << NavCameraCommand { id, kCentre, 17, false, QList<NavLonLat> {}, {}, {} }
-                                   << QStringList { "setCenterCoordinate 17" };
-        QTest::newRow("top inset first") << NavCameraCommand { id, kCentre, 18, false, {}, {},
+        QTest::newRow("fit ignores the bearing") << NavCameraCommand { id, kMapCentre, 18, true, corners,
+            90.0, {} } << QStringList { "setVisibleCoordinateBounds animated" };
+        QTest::newRow("fit of one point")
+            << NavCameraCommand { id, kMapCentre, 17, false, QList { kMapCentre }, 90.0, {} }
+            << QStringList { "setCenterCoordinate 17" };
+        QTest::newRow("empty fit") << NavCameraCommand { id, kMapCentre, 17, false, QList<NavLonLat> {}, {},
+            {} } << QStringList { "setCenterCoordinate 17" };
+        QTest::newRow("top inset first") << NavCameraCommand { id, kMapCentre, 18, false, {}, {},
             0.4 } << QStringList { "setContentInset 320 0 0 0", "setCenterCoordinate 18" };
         QTest::newRow("not finite") << NavCameraCommand { id, { qQNaN(), 0 }, 18, false, {}, {}, {} }
                                     << QStringList {};
@@ -444,7 +425,7 @@ private slots:
         attach();
         view->setCenterCoordinate(view->centerCoordinate(), 15, false);
         const QUuid recenter = QUuid::createUuid();
-        scene->setMe(NavMe { kCentre, std::nullopt, 3, std::nullopt, 1000, false });
+        scene->setMe(NavMe { kMapCentre, std::nullopt, 3, std::nullopt, 1000, false });
         scene->setFollow(NavFollow { 0, 19, 0.25, recenter, {} });
         view->calls.clear();
         pass();
@@ -455,7 +436,7 @@ private slots:
         // user's zoom, not animated, and the inset is not written again.
         view->setCenterCoordinate(view->centerCoordinate(), 17, 0, false);
         view->calls.clear();
-        scene->setMe(NavMe { offset(0, 3), std::nullopt, 3, std::nullopt, 1001, false });
+        scene->setMe(NavMe { metresFromCentre(0, 3), std::nullopt, 3, std::nullopt, 1001, false });
         scene->setFollow(NavFollow { 0, 19, 0.25, recenter, {} });
         pass();
         clock->advance(0.2);
@@ -481,10 +462,10 @@ private slots:
         ticker->fire(1000.6, 1000.616);
         QCOMPARE(cameraCalls(), QStringList {});
         // The next pass brings the request back; the same recenter id does not recentre.
-        scene->setMe(NavMe { offset(0, 6), std::nullopt, 3, std::nullopt, 1002, false });
+        scene->setMe(NavMe { metresFromCentre(0, 6), std::nullopt, 3, std::nullopt, 1002, false });
         pass();
         QVERIFY(coordinator->follow());
-        QCOMPARE(count(cameraCalls(), "setCenterCoordinate 19"), 0);
+        QCOMPARE(callCount(cameraCalls(), "setCenterCoordinate 19"), 0);
     }
 
     /// Once the screen measured its chrome, the follow shows the user and the route ahead
@@ -495,9 +476,9 @@ private slots:
         attach();
         const NavEdgeInsets guidance { 134, 0, 74, 84 };
         scene->setEdgeInsets(guidance);
-        scene->setMe(NavMe { kCentre, std::nullopt, 3, std::nullopt, 1000, false });
+        scene->setMe(NavMe { kMapCentre, std::nullopt, 3, std::nullopt, 1000, false });
         NavFollow follow { 0, 19, 0.38, QUuid::createUuid(), {} };
-        follow.keepInView = { offset(0, 6), offset(-40, 60) };
+        follow.keepInView = { metresFromCentre(0, 6), metresFromCentre(-40, 60) };
         scene->setFollow(follow);
         pass();
         const QRectF free = guidance.freeArea(view->viewSize());
@@ -507,25 +488,25 @@ private slots:
         };
         for (const NavLonLat &p : follow.keepInView)
             QVERIFY(inFree(p, 20));
-        const QPointF me = *view->pointForCoordinate(NavMapOverlays::coordinate(kCentre));
+        const QPointF me = *view->pointForCoordinate(NavMapOverlays::coordinate(kMapCentre));
         QVERIFY(QLineF(me, MapFraming::followPoint(view->viewSize(), guidance, 0.38)).length() < 0.5);
         // The same route ahead again moves nothing; the next step's does, with the same id.
         clock->advance(1);
         view->calls.clear();
         pass();
         QCOMPARE(cameraCalls(), QStringList {});
-        follow.keepInView = { offset(0, 3) };
+        follow.keepInView = { metresFromCentre(0, 3) };
         scene->setFollow(follow);
         pass();
-        QCOMPARE(count(cameraCalls(), QStringLiteral("setCenterCoordinate")), 1);
+        QCOMPARE(callCount(cameraCalls(), QStringLiteral("setCenterCoordinate")), 1);
         QCOMPARE(view->zoomLevel(), MapFraming::kMaxKeepZoom);
 
         const NavEdgeInsets browse { 106, 0, 344, 90 };
         scene->setEdgeInsets(browse);
         scene->setFollow(std::nullopt);
-        scene->fitCamera({ offset(-150, -90), offset(140, 100) });
+        scene->fitCamera({ metresFromCentre(-150, -90), metresFromCentre(140, 100) });
         pass();
-        for (const NavLonLat &p : { offset(-150, -90), offset(140, 100) }) {
+        for (const NavLonLat &p : { metresFromCentre(-150, -90), metresFromCentre(140, 100) }) {
             const std::optional<QPointF> at = view->pointForCoordinate(NavMapOverlays::coordinate(p));
             QVERIFY(at && browse.freeArea(view->viewSize()).contains(*at));
         }
@@ -546,7 +527,7 @@ private slots:
         view->setViewSize({ 390, 844 });
         attach();
         scene->setEdgeInsets(insets);
-        const NavLonLat place = offset(40, -30);
+        const NavLonLat place = metresFromCentre(40, -30);
         scene->setCamera(NavCameraCommand { QUuid::createUuid(), place, 16.8, false, {}, {}, {} });
         pass();
         const std::optional<QPointF> at = view->pointForCoordinate(NavMapOverlays::coordinate(place));
@@ -563,12 +544,13 @@ private slots:
         attach();
         view->finishLoadingStyle();
         const QUuid recenter = QUuid::createUuid();
-        scene->setMe(NavMe { kCentre, std::nullopt, 3, std::nullopt, 1000, false });
+        scene->setMe(NavMe { kMapCentre, std::nullopt, 3, std::nullopt, 1000, false });
         scene->setFollow(NavFollow { 0, 19, 0.25, recenter, {} });
         pass();
-        QCOMPARE(count(cameraCalls(), "setCenterCoordinate 19"), 1);
+        QCOMPARE(callCount(cameraCalls(), "setCenterCoordinate 19"), 1);
         scene->setFloorStack({ { "L0", "E", 0, 3, true }, { "L1", "1", 4, 7, false } });
-        scene->setFloorStackFootprint({ offset(-30, -20), offset(30, -20), offset(30, 20), offset(-30, 20) });
+        scene->setFloorStackFootprint({ metresFromCentre(-30, -20), metresFromCentre(30, -20),
+            metresFromCentre(30, 20), metresFromCentre(-30, 20) });
         scene->setFloorStackRevision(scene->floorStackRevision() + 1);
         view->calls.clear();
         pass();
@@ -577,7 +559,8 @@ private slots:
         view->calls.clear();
         for (int step = 1; step <= 3; ++step) {
             clock->advance(1);
-            scene->setMe(NavMe { offset(0, 3 * step), std::nullopt, 3, std::nullopt, 1000.0 + step, false });
+            scene->setMe(
+                NavMe { metresFromCentre(0, 3 * step), std::nullopt, 3, std::nullopt, 1000.0 + step, false });
             scene->setFollow(NavFollow { 0, 19, 0.25, recenter, {} });
             pass();
             QVERIFY(ticker->fire(1000.0 + step, 1000.016 + step));
@@ -590,16 +573,16 @@ private slots:
         QVERIFY(!coordinator->floorStack().isUp());
         view->calls.clear();
         clock->advance(1);
-        scene->setMe(NavMe { offset(0, 12), std::nullopt, 3, std::nullopt, 1004, false });
+        scene->setMe(NavMe { metresFromCentre(0, 12), std::nullopt, 3, std::nullopt, 1004, false });
         pass();
         QVERIFY(ticker->fire(1004, 1004.016));
-        QCOMPARE_GE(count(cameraCalls(), "setCenterCoordinate"), 1);
+        QCOMPARE_GE(callCount(cameraCalls(), "setCenterCoordinate"), 1);
     }
 
     void aRecenterIgnoresTheSkipTest()
     {
         attach();
-        scene->setMe(NavMe { kCentre, std::nullopt, 3, std::nullopt, 1000, false });
+        scene->setMe(NavMe { kMapCentre, std::nullopt, 3, std::nullopt, 1000, false });
         scene->setFollow(NavFollow { 0, 18, 0, QUuid::createUuid(), {} });
         pass();
         clock->advance(1);
@@ -636,7 +619,7 @@ private slots:
     void ownPositionViewFollowsTheScene()
     {
         attach();
-        scene->setMe(NavMe { kCentre, 45.0, 3, std::nullopt, 1000, true });
+        scene->setMe(NavMe { kMapCentre, 45.0, 3, std::nullopt, 1000, true });
         pass();
         WalkMeView *me = coordinator->meView();
         QVERIFY(me);
@@ -652,7 +635,7 @@ private slots:
         coordinator->regionIsChanging();
         QCOMPARE(me->rotorRotation(), 15.0);
         // Fresh fix without heading: opaque, no cone.
-        scene->setMe(NavMe { kCentre, std::nullopt, 3, std::nullopt, 1001, false });
+        scene->setMe(NavMe { kMapCentre, std::nullopt, 3, std::nullopt, 1001, false });
         pass();
         QVERIFY(!me->coneVisible());
         QCOMPARE(me->opacity(), 1.0);
@@ -669,7 +652,7 @@ private slots:
     void regionReportWritesTheSceneFirst()
     {
         attach();
-        view->setCenterCoordinate(NavMapOverlays::coordinate(offset(100, 0)), 18.5, false);
+        view->setCenterCoordinate(NavMapOverlays::coordinate(metresFromCentre(100, 0)), 18.5, false);
         view->setPitch(30);
         NavLonLat seen;
         scene->onRegionChange = [&](NavLonLat centre, double zoom, double pitch) {
@@ -680,13 +663,13 @@ private slots:
         coordinator->regionDidChange(true);
         QCOMPARE(heard, QStringList { "region 18.5 30" });
         QCOMPARE(scene->visibleZoom(), 18.5);
-        QVERIFY(std::abs(seen.lon - offset(100, 0).lon) < 1e-9);
+        QVERIFY(std::abs(seen.lon - metresFromCentre(100, 0).lon) < 1e-9);
     }
 
     void withoutAViewNothingIsTouched()
     {
-        scene->setUnits({ unit("room") });
-        scene->setMe(NavMe { kCentre, std::nullopt, 3, std::nullopt, 1000, false });
+        scene->setUnits({ libreUnit("room") });
+        scene->setMe(NavMe { kMapCentre, std::nullopt, 3, std::nullopt, 1000, false });
         scene->setFollow(NavFollow { 0, 18, 0, QUuid::createUuid(), {} });
         pass(true);
         coordinator->didTap({ 10, 10 });
@@ -699,7 +682,7 @@ private slots:
         pass(true);
         QVERIFY(coordinator->meOnMap());
         QVERIFY(coordinator->follow());
-        coordinator->setMap(nullptr, true, kCentre);
+        coordinator->setMap(nullptr, true, kMapCentre);
         QCOMPARE(view->delegate(), nullptr);
     }
 };

@@ -13,7 +13,6 @@
 using namespace qvn;
 
 using Write = std::function<void(MapScene &)>;
-Q_DECLARE_METATYPE(Write)
 
 namespace {
 

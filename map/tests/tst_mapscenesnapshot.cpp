@@ -113,7 +113,8 @@ private slots:
     // Saved snapshots stay readable and are written again byte for byte.
     void theFileFormatStays()
     {
-        QFile file(QStringLiteral(QVN_SNAPSHOT_DIR "/scene-snapshot.json"));
+        QFile file(
+            qEnvironmentVariable("QVN_SOURCE_DIR") + QStringLiteral("/map/tests/data/scene-snapshot.json"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray saved = file.readAll();
         QCOMPARE(MapSceneSnapshot::write(fullState()), saved);

@@ -7,8 +7,6 @@
 
 using namespace qvn;
 
-Q_DECLARE_METATYPE(QList<qvn::NavMarker>)
-
 namespace {
 
 NavMarker pin(const QString &id, double lon, const QString &title = QStringLiteral("Room"),

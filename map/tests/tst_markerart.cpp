@@ -17,7 +17,9 @@ constexpr qreal kScale = 2;
 void compareWithGolden(const QImage &drawn, const QString &name)
 {
     const QImage actual = drawn.convertToFormat(QImage::Format_ARGB32);
-    const QString goldenPath = QDir(QStringLiteral(QVN_GOLDEN_DIR)).filePath(name + QStringLiteral(".png"));
+    const QString goldenPath
+        = QDir(qEnvironmentVariable("QVN_SOURCE_DIR") + QStringLiteral("/map/tests/data"))
+              .filePath(name + QStringLiteral(".png"));
     if (qEnvironmentVariableIntValue("QVN_UPDATE_GOLDEN") == 1) {
         QVERIFY(actual.save(goldenPath));
         return;

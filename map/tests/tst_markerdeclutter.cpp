@@ -9,8 +9,6 @@
 
 using namespace qvn;
 
-Q_DECLARE_METATYPE(QList<qvn::NavMarker>)
-
 namespace {
 
 constexpr double kLat = 47.3;
@@ -22,7 +20,7 @@ NavLonLat at(double east, double north)
     return { kLon + east / (111320 * std::cos(kLat * M_PI / 180)), kLat + north / 111132 };
 }
 
-NavMarker pin(const QString &id, double east, double north = 0)
+NavMarker declutterPin(const QString &id, double east, double north = 0)
 {
     return { id, NavMarker::Pin { QStringLiteral("fork.knife") }, at(east, north), id };
 }
@@ -75,21 +73,22 @@ private slots:
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<QList<int>>("counts");
 
-        QTest::newRow("apart") << QList { pin("a", 0), pin("b", 60) } << 17.0 << QStringList { "a", "b" }
-                               << QList { 1, 1 };
-        QTest::newRow("three in one building")
-            << QList { pin("a", 0), pin("b", 10), pin("c", 60), pin("d", 5, 8) } << 17.0
-            << QStringList { "group-a", "c" } << QList { 3, 1 };
-        QTest::newRow("zoomed in, they part") << QList { pin("a", 0), pin("b", 10), pin("d", 5, 8) } << 20.0
-                                              << QStringList { "a", "b", "d" } << QList { 1, 1, 1 };
+        QTest::newRow("apart") << QList { declutterPin("a", 0), declutterPin("b", 60) } << 17.0
+                               << QStringList { "a", "b" } << QList { 1, 1 };
+        QTest::newRow("three in one building") << QList { declutterPin("a", 0), declutterPin("b", 10),
+            declutterPin("c", 60), declutterPin("d", 5, 8) }
+                                               << 17.0 << QStringList { "group-a", "c" } << QList { 3, 1 };
+        QTest::newRow("zoomed in, they part")
+            << QList { declutterPin("a", 0), declutterPin("b", 10), declutterPin("d", 5, 8) } << 20.0
+            << QStringList { "a", "b", "d" } << QList { 1, 1, 1 };
         QTest::newRow("friends gather apart from pins")
-            << QList { pin("a", 0), person("f", 3), person("g", 8), pin("b", 6) } << 17.0
+            << QList { declutterPin("a", 0), person("f", 3), person("g", 8), declutterPin("b", 6) } << 17.0
             << QStringList { "group-a", "group-f" } << QList { 2, 2 };
         QTest::newRow("the selected place is never gathered")
-            << QList { pin("a", 0), selected(2) } << 17.0 << QStringList { "a", "selected" }
+            << QList { declutterPin("a", 0), selected(2) } << 17.0 << QStringList { "a", "selected" }
             << QList { 1, 1 };
-        QTest::newRow("no zoom known")
-            << QList { pin("a", 0), pin("b", 1) } << qQNaN() << QStringList { "a", "b" } << QList { 1, 1 };
+        QTest::newRow("no zoom known") << QList { declutterPin("a", 0), declutterPin("b", 1) } << qQNaN()
+                                       << QStringList { "a", "b" } << QList { 1, 1 };
         QTest::newRow("friends in one room fan out")
             << QList { person("f", 0), person("g", 0.4), person("h", 0, 0.3) } << 19.0
             << QStringList { "f", "g", "h" } << QList { 1, 1, 1 };
@@ -127,7 +126,8 @@ private slots:
 
     void aGroupStandsAmongItsMembers()
     {
-        const QList<NavMarker> markers { pin("a", 0), pin("b", 10), pin("d", 4, 8) };
+        const QList<NavMarker> markers { declutterPin("a", 0), declutterPin("b", 10),
+            declutterPin("d", 4, 8) };
         const MarkerDeclutter::Result result = MarkerDeclutter::declutter(markers, 17);
         QCOMPARE(result.markers.size(), 1);
         const NavMarker &group = result.markers.first();

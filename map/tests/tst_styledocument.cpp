@@ -14,8 +14,6 @@
 using namespace qvn;
 using Variant = StyleDocument::Variant;
 
-Q_DECLARE_METATYPE(qvn::StyleDocument::Variant)
-
 namespace {
 
 const QUrl kTiles(QStringLiteral("https://tiles.example/base"));

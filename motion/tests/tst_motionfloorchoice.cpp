@@ -5,8 +5,6 @@
 
 #include <QtTest>
 
-Q_DECLARE_METATYPE(qvn::MotionCaptureKind)
-
 using namespace qvn;
 
 namespace {

@@ -12,14 +12,7 @@
 
 using namespace qvn;
 
-Q_DECLARE_METATYPE(std::optional<double>)
-Q_DECLARE_METATYPE(std::optional<QString>)
-Q_DECLARE_METATYPE(qvn::GuideSession)
-
 namespace {
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 QString phrase(const GuideLevelChange &change)
 {
@@ -133,9 +126,9 @@ private slots:
                              << "In 5 m, Turn left";
         QTest::newRow("no distance") << std::optional<double>() << then << ""
                                      << "Turn left. Then Take the lift";
-        QTest::newRow("NaN distance") << std::optional(kNaN) << none << ""
+        QTest::newRow("NaN distance") << std::optional(qQNaN()) << none << ""
                                       << "Turn left";
-        QTest::newRow("infinite distance") << std::optional(kInf) << none << ""
+        QTest::newRow("infinite distance") << std::optional(qInf()) << none << ""
                                            << "Turn left";
     }
     void banner()

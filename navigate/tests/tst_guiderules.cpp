@@ -11,9 +11,6 @@
 using namespace qvn;
 using namespace qvn::guiderules;
 
-Q_DECLARE_METATYPE(std::optional<double>)
-Q_DECLARE_METATYPE(std::optional<QString>)
-
 namespace {
 
 std::vector<GuideStep> steps(const QList<std::optional<QString>> &icons)

@@ -11,9 +11,6 @@
 
 using namespace qvn;
 
-Q_DECLARE_METATYPE(std::optional<int>)
-Q_DECLARE_METATYPE(qvn::OccupancyDTO)
-
 namespace {
 
 const QTimeZone kZurich("Europe/Zurich");

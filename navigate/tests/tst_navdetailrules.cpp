@@ -15,16 +15,8 @@
 
 using namespace qvn;
 
-Q_DECLARE_METATYPE(std::optional<double>)
-Q_DECLARE_METATYPE(std::optional<QString>)
-Q_DECLARE_METATYPE(std::optional<qvn::Destination>)
-Q_DECLARE_METATYPE(std::optional<qvn::NavLonLat>)
-Q_DECLARE_METATYPE(std::optional<qvn::FriendLocation>)
-Q_DECLARE_METATYPE(qvn::NavSelection)
-
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 const QDateTime kNow = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
 
 UserDTO user(const QString &id)
@@ -162,7 +154,7 @@ private slots:
         QTest::newRow("hit with one coordinate")
             << NavSelection::place(hit) << std::optional<FriendLocation>() << std::optional<NavLonLat>();
         CanteenDTO canteen;
-        canteen.lon = kNaN;
+        canteen.lon = qQNaN();
         canteen.lat = 47.0;
         QTest::newRow("canteen with NaN") << NavSelection::canteen(canteen) << std::optional<FriendLocation>()
                                           << std::optional<NavLonLat>();
@@ -362,7 +354,7 @@ private slots:
         QTest::newRow("truncated") << std::optional(48.9) << S("48 m²");
         QTest::newRow("zero") << std::optional(0.0) << S("0 m²");
         QTest::newRow("grouped") << std::optional(1250.0) << S("1,250 m²");
-        QTest::newRow("NaN") << std::optional(kNaN) << S();
+        QTest::newRow("NaN") << std::optional(qQNaN()) << S();
         QTest::newRow("infinite") << std::optional(std::numeric_limits<double>::infinity()) << S();
         QTest::newRow("negative") << std::optional(-3.0) << S();
         QTest::newRow("beyond any room") << std::optional(1e300) << S();

@@ -22,11 +22,6 @@
 
 using namespace qvn;
 
-Q_DECLARE_METATYPE(std::optional<double>)
-Q_DECLARE_METATYPE(qvn::SearchHitDTO)
-Q_DECLARE_METATYPE(qvn::NavLonLat)
-Q_DECLARE_METATYPE(QList<qvn::RouteLegDTO>)
-
 namespace {
 
 NavFeature room(const QString &id, const QString &typeKey, std::optional<double> area = std::nullopt)

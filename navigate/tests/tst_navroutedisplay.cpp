@@ -10,30 +10,25 @@
 #include <cmath>
 #include <numbers>
 
-Q_DECLARE_METATYPE(QList<qvn::RouteLegDTO>)
-Q_DECLARE_METATYPE(QList<qvn::NavRouteTransition>)
-Q_DECLARE_METATYPE(QList<qvn::NavRouteDisplay::Unit>)
-Q_DECLARE_METATYPE(std::optional<QString>)
-Q_DECLARE_METATYPE(std::optional<qvn::NavLonLat>)
-
 using namespace qvn;
 using Role = NavRouteTransition::Role;
 using Unit = NavRouteDisplay::Unit;
 
 namespace {
 
-constexpr double kLon0 = 7.437;
-constexpr double kLat0 = 46.95;
+constexpr double kDisplayLon0 = 7.437;
+constexpr double kDisplayLat0 = 46.95;
 
 /// The point `east` and `north` metres from the test origin (the display's own scales).
-NavLonLat at(double east, double north)
+NavLonLat displayAt(double east, double north)
 {
-    return { kLon0 + east / (111320 * std::cos(kLat0 * std::numbers::pi / 180)), kLat0 + north / 110574 };
+    return { kDisplayLon0 + east / (111320 * std::cos(kDisplayLat0 * std::numbers::pi / 180)),
+        kDisplayLat0 + north / 110574 };
 }
 
 QList<double> pt(double east, double north = 0)
 {
-    const NavLonLat p = at(east, north);
+    const NavLonLat p = displayAt(east, north);
     return { p.lon, p.lat };
 }
 
@@ -42,9 +37,9 @@ NavLonLat ll(const QList<double> &p)
     return { p[0], p[1] };
 }
 
-RouteLegDTO leg(const QString &kind, const std::optional<QString> &level, const QList<QList<double>> &coords,
-    std::optional<int> shaft = std::nullopt, std::optional<QString> unitFrom = std::nullopt,
-    std::optional<QString> unitTo = std::nullopt)
+RouteLegDTO displayLeg(const QString &kind, const std::optional<QString> &level,
+    const QList<QList<double>> &coords, std::optional<int> shaft = std::nullopt,
+    std::optional<QString> unitFrom = std::nullopt, std::optional<QString> unitTo = std::nullopt)
 {
     RouteLegDTO l;
     l.kind = kind;
@@ -71,7 +66,8 @@ const NavRouteDisplay::LevelOrder kOrders = [](const QString &id) -> std::option
 /// A square ring of side `side` metres with its south-west corner at (east, north).
 QList<NavLonLat> square(double east, double north, double side)
 {
-    return { at(east, north), at(east + side, north), at(east + side, north + side), at(east, north + side) };
+    return { displayAt(east, north), displayAt(east + side, north), displayAt(east + side, north + side),
+        displayAt(east, north + side) };
 }
 
 /// Metres east and north of `origin` in the display's projection around it.
@@ -97,20 +93,20 @@ int windingNumber(const QList<NavLonLat> &ring, NavLonLat p)
 /// sample (the distance along a segment is convex).
 double sampledDistance(QPointF a, QPointF b)
 {
-    const auto at
+    const auto displayAt
         = [&](double t) { return std::hypot(a.x() + t * (b.x() - a.x()), a.y() + t * (b.y() - a.y())); };
     constexpr int kSamples = 400;
     int bestK = 0;
     for (int k = 1; k <= kSamples; ++k)
-        bestK = at(double(k) / kSamples) < at(double(bestK) / kSamples) ? k : bestK;
+        bestK = displayAt(double(k) / kSamples) < displayAt(double(bestK) / kSamples) ? k : bestK;
     double lo = std::max(0.0, double(bestK - 1) / kSamples);
     double hi = std::min(1.0, double(bestK + 1) / kSamples);
     for (int step = 0; step < 200; ++step) {
         const double m1 = lo + (hi - lo) * 0.382;
         const double m2 = lo + (hi - lo) * 0.618;
-        (at(m1) < at(m2) ? hi : lo) = at(m1) < at(m2) ? m2 : m1;
+        (displayAt(m1) < displayAt(m2) ? hi : lo) = displayAt(m1) < displayAt(m2) ? m2 : m1;
     }
-    return std::min({ at(lo), at(hi), at(0), at(1) });
+    return std::min({ displayAt(lo), displayAt(hi), displayAt(0), displayAt(1) });
 }
 
 /// A random simple (star-shaped) polygon around (cx, cy) metres, 3 to 20 vertices.
@@ -124,7 +120,7 @@ QList<NavLonLat> randomPolygon(QRandomGenerator &random, double cx, double cy)
     QList<NavLonLat> ring;
     for (double angle : angles) {
         const double r = 2 + random.bounded(20.0);
-        ring << at(cx + r * std::cos(angle), cy + r * std::sin(angle));
+        ring << displayAt(cx + r * std::cos(angle), cy + r * std::sin(angle));
     }
     return ring;
 }
@@ -176,15 +172,15 @@ private slots:
         QTest::addColumn<QList<RouteLegDTO>>("legs");
         QTest::addColumn<QList<NavRouteTransition>>("want");
         const auto corridor = [](const QString &level, double from, double to) {
-            return leg("corridor", level, { pt(from), pt(to) });
+            return displayLeg("corridor", level, { pt(from), pt(to) });
         };
         const auto ride = [](const QString &kind, const QString &level, double from, double to,
                               std::optional<int> shaft = std::nullopt) {
-            return leg(kind, level, { pt(from), pt(to) }, shaft);
+            return displayLeg(kind, level, { pt(from), pt(to) }, shaft);
         };
         QTest::newRow("no legs") << QList<RouteLegDTO> {} << QList<NavRouteTransition> {};
         QTest::newRow("stairs up, units named")
-            << QList { corridor("E", 0, 20), leg("stairs", "E", { pt(20), pt(21) }, 1, "S.E", "S.1"),
+            << QList { corridor("E", 0, 20), displayLeg("stairs", "E", { pt(20), pt(21) }, 1, "S.E", "S.1"),
                    corridor("1", 21, 40) }
             << QList { marker("stairs", Role::enter, "E", "1", true, pt(20), "S.E"),
                    marker("stairs", Role::exit, "1", "E", false, pt(21), "S.1") };
@@ -230,7 +226,7 @@ private slots:
             << QList { corridor("E", 0, 20), ride("stairs", "E", 20, 21), corridor("E", 21, 40) }
             << QList { marker("stairs", Role::enter, "E", "E", std::nullopt, pt(20)) };
         QTest::newRow("absent level differs from a present one")
-            << QList { corridor("E", 0, 20), leg("stairs", std::nullopt, { pt(20), pt(21) }),
+            << QList { corridor("E", 0, 20), displayLeg("stairs", std::nullopt, { pt(20), pt(21) }),
                    corridor("1", 21, 40) }
             << QList { marker("stairs", Role::enter, std::nullopt, "1", std::nullopt, pt(20)),
                    marker("stairs", Role::exit, "1", std::nullopt, std::nullopt, pt(21)) };
@@ -238,12 +234,12 @@ private slots:
             << QList { corridor("E", 0, 20), ride("Stairs", "E", 20, 21), corridor("1", 21, 40) }
             << QList<NavRouteTransition> {};
         QTest::newRow("a one-number start is no start")
-            << QList { leg("corridor", "E", { { kLon0 }, pt(1) }), ride("stairs", "E", 1, 2),
+            << QList { displayLeg("corridor", "E", { { kDisplayLon0 }, pt(1) }), ride("stairs", "E", 1, 2),
                    corridor("1", 2, 40) }
             << QList { marker("stairs", Role::enter, "E", "1", true, pt(1)),
                    marker("stairs", Role::exit, "1", "E", false, pt(2)) };
         QTest::newRow("unusable marker points are skipped") << QList { corridor("E", 0, 20),
-            leg("stairs", "E", { { NAN, kLat0 }, { 1e9, 1e9 } }), corridor("1", 21, 40) }
+            displayLeg("stairs", "E", { { NAN, kDisplayLat0 }, { 1e9, 1e9 } }), corridor("1", 21, 40) }
                                                             << QList<NavRouteTransition> {};
     }
     void transitions()
@@ -255,8 +251,8 @@ private slots:
 
     void transitionsWithoutOrder()
     {
-        const QList legs { leg("corridor", "E", { pt(0), pt(20) }), leg("lift", "E", { pt(20), pt(21) }),
-            leg("corridor", "1", { pt(21), pt(40) }) };
+        const QList legs { displayLeg("corridor", "E", { pt(0), pt(20) }),
+            displayLeg("lift", "E", { pt(20), pt(21) }), displayLeg("corridor", "1", { pt(21), pt(40) }) };
         for (const NavRouteTransition &t : NavRouteDisplay::transitions(legs, {}))
             QVERIFY(!t.up);
     }
@@ -277,7 +273,7 @@ private slots:
                 for (int c = random.bounded(0, 4); c > 0; --c)
                     coords << pt(east += 1 + random.bounded(8.0), round);
                 const int shaft = random.bounded(-1, 3);
-                legs << leg(kinds[random.bounded(int(kinds.size()))],
+                legs << displayLeg(kinds[random.bounded(int(kinds.size()))],
                     levels[random.bounded(int(levels.size()))], coords,
                     shaft < 0 ? std::nullopt : std::optional(shaft));
             }
@@ -355,7 +351,7 @@ private slots:
             << QList { Unit { "two", "stairs", { square(20, 20, 2), square(-1, -1, 2) } } }
             << std::optional<QString>("stairs") << std::optional<QString>("two");
         QTest::newRow("a two-vertex ring is near, not around")
-            << QList { Unit { "line", "lift", { { at(-0.5, 0.5), at(0.5, 0.5) } } } }
+            << QList { Unit { "line", "lift", { { displayAt(-0.5, 0.5), displayAt(0.5, 0.5) } } } }
             << std::optional<QString>("lift") << std::optional<QString>("line");
         QTest::newRow("no rings, never") << QList { Unit { "bare", "lift", {} } }
                                          << std::optional<QString>("lift") << std::optional<QString>();
@@ -365,7 +361,7 @@ private slots:
         QFETCH(QList<Unit>, units);
         QFETCH(std::optional<QString>, kind);
         QFETCH(std::optional<QString>, want);
-        QCOMPARE(NavRouteDisplay::unitAt(units, kind, at(0, 0), 1), want);
+        QCOMPARE(NavRouteDisplay::unitAt(units, kind, displayAt(0, 0), 1), want);
     }
 
     void unitIds()
@@ -392,7 +388,7 @@ private slots:
         for (int round = 0; round < 300; ++round) {
             const QList<NavLonLat> ring = randomPolygon(random, 0, 0);
             for (int k = 0; k < 20; ++k) {
-                const NavLonLat p = at(random.bounded(60.0) - 30, random.bounded(60.0) - 30);
+                const NavLonLat p = displayAt(random.bounded(60.0) - 30, random.bounded(60.0) - 30);
                 double sampled = std::numeric_limits<double>::infinity();
                 for (qsizetype e = 0; e < ring.size(); ++e)
                     sampled = std::min(sampled,
@@ -431,7 +427,7 @@ private slots:
                 units << unit;
             }
             for (int k = 0; k < 50; ++k) {
-                const NavLonLat p = at(random.bounded(140.0) - 70, random.bounded(140.0) - 70);
+                const NavLonLat p = displayAt(random.bounded(140.0) - 70, random.bounded(140.0) - 70);
                 const std::optional<QString> kind
                     = random.bounded(4) == 0 ? std::nullopt : std::optional(kinds[random.bounded(3)]);
                 const double radius = k % 10 == 0 ? 6.0 : 1.0;
@@ -443,10 +439,12 @@ private slots:
 
     void ringDistanceEdgeCases()
     {
-        QCOMPARE(NavRouteDisplay::ringDistance({}, at(0, 0)), std::numeric_limits<double>::infinity());
-        QVERIFY(std::abs(NavRouteDisplay::ringDistance({ at(3, 4) }, at(0, 0)) - 5) < 1e-9);
-        QVERIFY(std::abs(NavRouteDisplay::ringDistance({ at(2, 0), at(2, 0) }, at(0, 0)) - 2) < 1e-9);
-        QVERIFY(!NavRouteDisplay::ringContains({ at(-1, -1), at(1, 1) }, at(0, 0)));
+        QCOMPARE(NavRouteDisplay::ringDistance({}, displayAt(0, 0)), std::numeric_limits<double>::infinity());
+        QVERIFY(std::abs(NavRouteDisplay::ringDistance({ displayAt(3, 4) }, displayAt(0, 0)) - 5) < 1e-9);
+        QVERIFY(
+            std::abs(NavRouteDisplay::ringDistance({ displayAt(2, 0), displayAt(2, 0) }, displayAt(0, 0)) - 2)
+            < 1e-9);
+        QVERIFY(!NavRouteDisplay::ringContains({ displayAt(-1, -1), displayAt(1, 1) }, displayAt(0, 0)));
     }
 
     void awayFromEnds_data()
@@ -455,18 +453,21 @@ private slots:
         QTest::addColumn<std::optional<NavLonLat>>("end");
         QTest::addColumn<bool>("away");
         QTest::newRow("no ends") << std::optional<NavLonLat>() << std::optional<NavLonLat>() << true;
-        QTest::newRow("start 2.9 m") << std::optional(at(2.9, 0)) << std::optional<NavLonLat>() << false;
-        QTest::newRow("start 3.1 m") << std::optional(at(3.1, 0)) << std::optional<NavLonLat>() << true;
+        QTest::newRow("start 2.9 m") << std::optional(displayAt(2.9, 0)) << std::optional<NavLonLat>()
+                                     << false;
+        QTest::newRow("start 3.1 m") << std::optional(displayAt(3.1, 0)) << std::optional<NavLonLat>()
+                                     << true;
         QTest::newRow("end 2.9 m north")
-            << std::optional<NavLonLat>() << std::optional(at(0, 2.9 * 110574 / 111132)) << false;
-        QTest::newRow("end 3.1 m") << std::optional(at(10, 0)) << std::optional(at(-3.1, 0)) << true;
+            << std::optional<NavLonLat>() << std::optional(displayAt(0, 2.9 * 110574 / 111132)) << false;
+        QTest::newRow("end 3.1 m") << std::optional(displayAt(10, 0)) << std::optional(displayAt(-3.1, 0))
+                                   << true;
     }
     void awayFromEnds()
     {
         QFETCH(std::optional<NavLonLat>, start);
         QFETCH(std::optional<NavLonLat>, end);
         QFETCH(bool, away);
-        QCOMPARE(NavRouteDisplay::awayFromEnds(at(0, 0), start, end), away);
+        QCOMPARE(NavRouteDisplay::awayFromEnds(displayAt(0, 0), start, end), away);
     }
 
     void isOutdoor_data()

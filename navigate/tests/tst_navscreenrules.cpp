@@ -12,9 +12,6 @@
 
 using namespace qvn;
 
-Q_DECLARE_METATYPE(qvn::NavScreenInputs)
-Q_DECLARE_METATYPE(QList<qvn::CanteenDTO>)
-
 namespace {
 
 using I = NavScreenInputs;
@@ -28,7 +25,7 @@ NavScreenInputs with(std::initializer_list<bool NavScreenInputs::*> flags, std::
     return in;
 }
 
-CanteenDTO canteen(std::optional<bool> openNow)
+CanteenDTO openCanteen(std::optional<bool> openNow)
 {
     CanteenDTO c;
     c.id = QStringLiteral("c");
@@ -269,8 +266,8 @@ private slots:
         QTest::addColumn<bool>("loading");
         QTest::addColumn<QList<CanteenDTO>>("canteens");
         QTest::addColumn<QString>("trailing");
-        const QList<CanteenDTO> two { canteen(true), canteen(true), canteen(false) };
-        const QList<CanteenDTO> closed { canteen(false), canteen(std::nullopt) };
+        const QList<CanteenDTO> two { openCanteen(true), openCanteen(true), openCanteen(false) };
+        const QList<CanteenDTO> closed { openCanteen(false), openCanteen(std::nullopt) };
         QTest::newRow("two open") << int(NavMode::food) << false << two << "2 open now";
         QTest::newRow("closed or unknown") << int(NavMode::food) << false << closed << "0 open now";
         QTest::newRow("loading") << int(NavMode::food) << true << two << "";

@@ -8,13 +8,6 @@
 
 using namespace qvn;
 
-Q_DECLARE_METATYPE(qvn::NavPill)
-Q_DECLARE_METATYPE(std::optional<qvn::NavPill>)
-Q_DECLARE_METATYPE(std::optional<bool>)
-Q_DECLARE_METATYPE(std::optional<double>)
-Q_DECLARE_METATYPE(std::optional<qint64>)
-Q_DECLARE_METATYPE(QList<std::optional<bool>>)
-
 namespace {
 
 NavPill pill(const char *text, NavPillKind kind, const char *symbol = "")
@@ -23,7 +16,6 @@ NavPill pill(const char *text, NavPillKind kind, const char *symbol = "")
 }
 
 const NavLonLat kRef { 8.5, 47.0 };
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 } // namespace
 
@@ -257,7 +249,7 @@ private slots:
         QTest::newRow("999.6 m north") << at(8.5) << at(47.0 + 999.6 / 111132.0) << "1.0 km · 13 min walk";
         QTest::newRow("no latitude") << at(8.5) << std::optional<double>() << "";
         QTest::newRow("no longitude") << std::optional<double>() << at(47.0) << "";
-        QTest::newRow("not a number") << at(kNaN) << at(47.0) << "";
+        QTest::newRow("not a number") << at(qQNaN()) << at(47.0) << "";
         QTest::newRow("off the globe") << at(8.5) << at(91.0) << "";
     }
     void walk()

@@ -8,8 +8,6 @@
 
 using namespace qvn;
 
-Q_DECLARE_METATYPE(std::optional<QString>)
-
 namespace {
 
 const QUrl kBase(QStringLiteral("https://rooms.example.ch/api"));

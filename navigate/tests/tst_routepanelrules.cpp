@@ -12,8 +12,6 @@
 using namespace qvn;
 
 using Levels = QList<std::optional<QString>>;
-Q_DECLARE_METATYPE(std::optional<QString>)
-Q_DECLARE_METATYPE(Levels)
 
 class TestRoutePanelRules : public QObject
 {

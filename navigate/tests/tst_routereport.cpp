@@ -10,8 +10,6 @@
 
 using namespace qvn;
 
-Q_DECLARE_METATYPE(std::optional<double>)
-
 namespace {
 
 constexpr double kLat0 = 46.95;
@@ -19,13 +17,13 @@ constexpr double kLon0 = 7.44;
 const double kEastPerDegree = std::cos(kLat0 * std::numbers::pi / 180) * 111320;
 
 /// A point `east`, `north` metres from the origin.
-NavLonLat at(double east, double north)
+NavLonLat reportAt(double east, double north)
 {
     return { kLon0 + east / kEastPerDegree, kLat0 + north / 111132 };
 }
 
-RouteLegDTO leg(const QList<NavLonLat> &points, std::optional<QString> level, const char *kind = "corridor",
-    std::optional<QList<std::optional<QString>>> edges = std::nullopt)
+RouteLegDTO reportLeg(const QList<NavLonLat> &points, std::optional<QString> level,
+    const char *kind = "corridor", std::optional<QList<std::optional<QString>>> edges = std::nullopt)
 {
     RouteLegDTO l;
     for (const NavLonLat &p : points)
@@ -70,10 +68,10 @@ private slots:
         for (int round = 0; round < 40; ++round) {
             QList<NavLonLat> points;
             for (int i = 0; i < 6; ++i)
-                points.append(at(random.bounded(200.0) - 100, random.bounded(200.0) - 100));
-            const NavLonLat query = at(random.bounded(200.0) - 100, random.bounded(200.0) - 100);
+                points.append(reportAt(random.bounded(200.0) - 100, random.bounded(200.0) - 100));
+            const NavLonLat query = reportAt(random.bounded(200.0) - 100, random.bounded(200.0) - 100);
             const auto found
-                = reportSegmentNear(routeOf({ leg(points, std::nullopt) }), std::nullopt, query, 1e9);
+                = reportSegmentNear(routeOf({ reportLeg(points, std::nullopt) }), std::nullopt, query, 1e9);
             QVERIFY(found);
             double sampled = 1e18;
             for (qsizetype k = 0; k + 1 < points.size(); ++k) {
@@ -101,39 +99,42 @@ private slots:
     {
         QFETCH(double, north);
         QFETCH(bool, picked);
-        const RouteDTO route = routeOf({ leg({ at(-50, 0), at(50, 0) }, std::nullopt) });
-        QCOMPARE(reportSegmentNear(route, std::nullopt, at(0, north), 25).has_value(), picked);
+        const RouteDTO route = routeOf({ reportLeg({ reportAt(-50, 0), reportAt(50, 0) }, std::nullopt) });
+        QCOMPARE(reportSegmentNear(route, std::nullopt, reportAt(0, north), 25).has_value(), picked);
         // A tap exactly on a point is at distance 0, accepted with no tolerance at all.
-        QVERIFY(reportSegmentNear(route, std::nullopt, at(-50, 0), 0));
+        QVERIFY(reportSegmentNear(route, std::nullopt, reportAt(-50, 0), 0));
     }
 
     void eligibleLegs()
     {
         const RouteDTO route = routeOf({
-            leg({ at(0, 0), at(10, 0) }, QStringLiteral("L1"), "stairs",
+            reportLeg({ reportAt(0, 0), reportAt(10, 0) }, QStringLiteral("L1"), "stairs",
                 QList<std::optional<QString>> { "s" }),
-            leg({ at(0, 1), at(10, 1) }, QStringLiteral("L2"), "corridor",
+            reportLeg({ reportAt(0, 1), reportAt(10, 1) }, QStringLiteral("L2"), "corridor",
                 QList<std::optional<QString>> { "other" }),
-            leg({ at(0, 5), at(10, 5) }, QStringLiteral("L1"), "corridor",
+            reportLeg({ reportAt(0, 5), reportAt(10, 5) }, QStringLiteral("L1"), "corridor",
                 QList<std::optional<QString>> { "walk" }),
-            leg({ at(0, 8), at(10, 8) }, std::nullopt, "outdoor", QList<std::optional<QString>> { "out" }),
+            reportLeg({ reportAt(0, 8), reportAt(10, 8) }, std::nullopt, "outdoor",
+                QList<std::optional<QString>> { "out" }),
         });
         // On level L1: the stairs never count, level L2 never; the walkable L1 leg is nearest.
-        QCOMPARE(
-            reportSegmentNear(route, QStringLiteral("L1"), at(5, 0), 25)->edgeIds, QList<QString> { "walk" });
+        QCOMPARE(reportSegmentNear(route, QStringLiteral("L1"), reportAt(5, 0), 25)->edgeIds,
+            QList<QString> { "walk" });
         // Without a level only the level-less leg counts.
-        const auto outdoors = reportSegmentNear(route, std::nullopt, at(5, 0), 25);
+        const auto outdoors = reportSegmentNear(route, std::nullopt, reportAt(5, 0), 25);
         QCOMPARE(outdoors->edgeIds, QList<QString> { "out" });
         QCOMPARE(outdoors->levelId, std::optional<QString>());
         // Equal distances: the piece met first.
-        const RouteDTO twins = routeOf({ leg({ at(0, 2), at(10, 2) }, std::nullopt, "corridor",
-                                             QList<std::optional<QString>> { "first" }),
-            leg({ at(0, -2), at(10, -2) }, std::nullopt, "corridor",
+        const RouteDTO twins = routeOf({ reportLeg({ reportAt(0, 2), reportAt(10, 2) }, std::nullopt,
+                                             "corridor", QList<std::optional<QString>> { "first" }),
+            reportLeg({ reportAt(0, -2), reportAt(10, -2) }, std::nullopt, "corridor",
                 QList<std::optional<QString>> { "second" }) });
-        QCOMPARE(reportSegmentNear(twins, std::nullopt, at(5, 0), 25)->edgeIds, QList<QString> { "first" });
+        QCOMPARE(
+            reportSegmentNear(twins, std::nullopt, reportAt(5, 0), 25)->edgeIds, QList<QString> { "first" });
         // A leg without edge ids still gives its spot.
-        const RouteDTO bare = routeOf({ leg({ at(0, 0), at(10, 0) }, QStringLiteral("L1")) });
-        const auto spot = reportSegmentNear(bare, QStringLiteral("L1"), at(5, 3), 25);
+        const RouteDTO bare
+            = routeOf({ reportLeg({ reportAt(0, 0), reportAt(10, 0) }, QStringLiteral("L1")) });
+        const auto spot = reportSegmentNear(bare, QStringLiteral("L1"), reportAt(5, 3), 25);
         QVERIFY(spot && spot->edgeIds.isEmpty());
         QCOMPARE(spot->levelId, std::optional<QString>("L1"));
     }
@@ -162,16 +163,18 @@ private slots:
 
     void wholeRoute()
     {
-        const RouteDTO five
-            = routeOf({ leg({ at(0, 0), at(1, 0) }, QStringLiteral("A"), "corridor", fiveEdges()),
-                leg({ at(2, 0), at(3, 0), at(4, 0) }, QStringLiteral("B"), "corridor", fiveEdges()) });
+        const RouteDTO five = routeOf(
+            { reportLeg({ reportAt(0, 0), reportAt(1, 0) }, QStringLiteral("A"), "corridor", fiveEdges()),
+                reportLeg({ reportAt(2, 0), reportAt(3, 0), reportAt(4, 0) }, QStringLiteral("B"), "corridor",
+                    fiveEdges()) });
         const WholeRouteSpot spot = wholeRouteSpot(five);
-        QCOMPARE(spot.point, std::optional(at(2, 0))); // index 2 of 5
+        QCOMPARE(spot.point, std::optional(reportAt(2, 0))); // index 2 of 5
         QCOMPARE(spot.levelId, std::optional<QString>("B"));
         QCOMPARE(spot.edgeIds, (QList<QString> { "e0", "e1", "e2", "e3", "e4" })); // each once
-        const RouteDTO four = routeOf({ leg({ at(0, 0), at(1, 0), at(2, 0), at(3, 0) }, std::nullopt) });
-        QCOMPARE(wholeRouteSpot(four).point, std::optional(at(2, 0)));
-        const WholeRouteSpot empty = wholeRouteSpot(routeOf({ leg({}, QStringLiteral("A")) }));
+        const RouteDTO four = routeOf(
+            { reportLeg({ reportAt(0, 0), reportAt(1, 0), reportAt(2, 0), reportAt(3, 0) }, std::nullopt) });
+        QCOMPARE(wholeRouteSpot(four).point, std::optional(reportAt(2, 0)));
+        const WholeRouteSpot empty = wholeRouteSpot(routeOf({ reportLeg({}, QStringLiteral("A")) }));
         QVERIFY(!empty.point && !empty.levelId);
     }
 

@@ -9,9 +9,6 @@
 using namespace qvn;
 using qvn::test::CorridorBundle;
 
-Q_DECLARE_METATYPE(std::vector<int>)
-Q_DECLARE_METATYPE(std::vector<double>)
-
 namespace {
 
 constexpr double kT0 = 1767261600;

@@ -9,9 +9,6 @@
 
 using namespace qvn;
 
-Q_DECLARE_METATYPE(std::vector<qvn::LiftUnit>)
-Q_DECLARE_METATYPE(std::optional<double>)
-
 namespace {
 
 constexpr double kOriginLon = 7.4386;

@@ -8,8 +8,6 @@
 
 using namespace qvn;
 
-Q_DECLARE_METATYPE(qvn::FusionSample)
-
 class TestFusionSampleInbox : public QObject
 {
     Q_OBJECT

@@ -12,7 +12,6 @@
 
 using namespace qvn;
 using Maker = std::function<MemoryBundleSource(test::BundleBuilder &)>;
-Q_DECLARE_METATYPE(Maker)
 
 namespace {
 

@@ -9,8 +9,6 @@ using namespace qvn;
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
 } // namespace
 
 class TestStepDetector : public QObject
@@ -74,7 +72,7 @@ private slots:
     {
         StepDetector d;
         d.add(10.0, 0.2);
-        QVERIFY(!d.add(10.04, kNaN));
+        QVERIFY(!d.add(10.04, qQNaN()));
         QVERIFY(!d.add(10.08, std::numeric_limits<double>::infinity()));
         QCOMPARE(d.std(), 0.0); // still a single sample in the window
         QVERIFY(d.stationary(10.0));

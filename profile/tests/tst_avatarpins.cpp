@@ -12,8 +12,6 @@
 
 using namespace qvn;
 
-Q_DECLARE_METATYPE(std::optional<QString>)
-
 namespace {
 
 FriendPinRequest pin(const QString &name = QStringLiteral("Grace Hopper"))

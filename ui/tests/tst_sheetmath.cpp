@@ -8,9 +8,6 @@
 
 using namespace qvn;
 
-Q_DECLARE_METATYPE(qvn::PanelDetent)
-Q_DECLARE_METATYPE(std::optional<double>)
-
 class TstSheetMath : public QObject
 {
     Q_OBJECT

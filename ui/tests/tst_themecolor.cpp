@@ -10,8 +10,6 @@
 using namespace qvn;
 using Token = ThemeColor::Token;
 
-Q_DECLARE_METATYPE(qvn::ThemeColor::Token)
-
 class TstThemeColor : public QObject
 {
     Q_OBJECT

@@ -8,8 +8,6 @@
 using namespace qvn;
 using Match = std::optional<ThemeStore::PhraseMatch>;
 
-Q_DECLARE_METATYPE(Match)
-
 class TstThemeStore : public QObject
 {
     Q_OBJECT

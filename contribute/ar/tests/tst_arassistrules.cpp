@@ -14,9 +14,6 @@
 
 using namespace qvn;
 
-Q_DECLARE_METATYPE(ArTrackingState)
-Q_DECLARE_METATYPE(ArTrackingReason)
-
 namespace {
 
 // A camera looking along −z with x across the image: one depth sample at column 4, row 4 of

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The lenient JSON value: decoding and the five readers.
 #include "contribute/records/cjson.h"
+#include "contribute/records/tests/cjsonfixture.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -9,16 +10,9 @@
 #include <limits>
 
 using namespace qvn;
+using namespace qvn::testing;
 
 namespace {
-
-CJSON parsed(const char *text)
-{
-    const auto value = CJSON::parse(QByteArray(text));
-    if (!value)
-        qFatal("fixture does not parse: %s", text);
-    return *value;
-}
 
 QString orAbsent(const std::optional<QString> &text)
 {
@@ -33,7 +27,7 @@ class TestCJSON : public QObject
 private slots:
     void decodesEveryCase()
     {
-        const CJSON value = parsed(R"([1.5, true, "a", null, {"k": [false]}])");
+        const CJSON value = parsedFixture(R"([1.5, true, "a", null, {"k": [false]}])");
         QVERIFY(value.asArray());
         QList<CJSON::Kind> kinds;
         for (const CJSON &item : *value.asArray())
@@ -41,7 +35,7 @@ private slots:
         QCOMPARE(kinds,
             (QList<CJSON::Kind> { CJSON::Kind::Number, CJSON::Kind::Bool, CJSON::Kind::String,
                 CJSON::Kind::Null, CJSON::Kind::Object }));
-        QCOMPARE(value, parsed(R"([1.5, true, "a", null, {"k": [false]}])"));
+        QCOMPARE(value, parsedFixture(R"([1.5, true, "a", null, {"k": [false]}])"));
         QVERIFY(!(CJSON::number(NAN) == CJSON::number(NAN)));
     }
 
@@ -64,13 +58,13 @@ private slots:
 
     void memberSkipsNullAndNonObjects()
     {
-        QVERIFY(!parsed(R"({"x": null})").member("x"));
-        QVERIFY(!parsed(R"({})").member("x"));
-        const CJSON both = parsed(R"({"id": null, "mission_id": "m7"})");
+        QVERIFY(!parsedFixture(R"({"x": null})").member("x"));
+        QVERIFY(!parsedFixture(R"({})").member("x"));
+        const CJSON both = parsedFixture(R"({"id": null, "mission_id": "m7"})");
         QCOMPARE(orAbsent(textOf(both.firstMember({ "id", "mission_id" }))), QStringLiteral("m7"));
         for (const char *text : { R"([{"x": 1}])", R"("x")", "3" }) {
-            QVERIFY(!parsed(text).member("x"));
-            QVERIFY(!parsed(text).firstMember({ "x" }));
+            QVERIFY(!parsedFixture(text).member("x"));
+            QVERIFY(!parsedFixture(text).firstMember({ "x" }));
         }
     }
 
@@ -95,7 +89,7 @@ private slots:
     {
         QFETCH(QByteArray, json);
         QFETCH(QString, expected);
-        QCOMPARE(orAbsent(parsed(json).stringValue()), expected);
+        QCOMPARE(orAbsent(parsedFixture(json).stringValue()), expected);
     }
 
     void nonFiniteNumbers()
@@ -153,7 +147,7 @@ private slots:
         QFETCH(QByteArray, json);
         QFETCH(QString, whole);
         QFETCH(QString, number);
-        const CJSON value = parsed(json);
+        const CJSON value = parsedFixture(json);
         const auto i = value.intValue();
         const auto d = value.doubleValue();
         QCOMPARE(i ? QString::number(*i) : QStringLiteral("-"), whole);

@@ -1,24 +1,18 @@
 // SPDX-License-Identifier: MIT
 // Walk (mission) decoding from the server's several shapes.
 #include "contribute/records/contributemission.h"
+#include "contribute/records/tests/cjsonfixture.h"
 
 #include <QtTest>
 
 using namespace qvn;
+using namespace qvn::testing;
 
 namespace {
 
-CJSON parsed(const QByteArray &text)
-{
-    const auto value = CJSON::parse(text);
-    if (!value)
-        qFatal("fixture does not parse: %s", text.constData());
-    return *value;
-}
-
 std::optional<ContributeMission> mission(const QByteArray &text)
 {
-    return ContributeMission::fromJson(parsed(text));
+    return ContributeMission::fromJson(parsedFixture(text));
 }
 
 QString show(const std::vector<RoutePoint> &points)
@@ -255,10 +249,10 @@ private slots:
         walk.levelId = QStringLiteral("HG.E");
         QCOMPARE(walk.buildingCode(QStringLiteral("main")), QStringLiteral("main"));
         const auto down = MissionFloorChange::fromJson(
-            parsed(R"({"to": 2, "dir": "down", "kind": "lift", "to_name": "Lower ground"})"));
+            parsedFixture(R"({"to": 2, "dir": "down", "kind": "lift", "to_name": "Lower ground"})"));
         QCOMPARE(down->instruction(), QStringLiteral("Take the lift down to the Lower ground floor"));
-        QVERIFY(!MissionFloorChange::fromJson(parsed(R"({"to": true})")));
-        QVERIFY(!MissionFloorChange::fromJson(parsed(R"({})")));
+        QVERIFY(!MissionFloorChange::fromJson(parsedFixture(R"({"to": true})")));
+        QVERIFY(!MissionFloorChange::fromJson(parsedFixture(R"({})")));
     }
 };
 

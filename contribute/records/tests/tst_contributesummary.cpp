@@ -3,26 +3,20 @@
 #include "contribute/records/contributemission.h"
 #include "contribute/records/contributesummary.h"
 #include "contribute/records/leaderboardentry.h"
+#include "contribute/records/tests/cjsonfixture.h"
 #include "core/bracketingtranslator.h"
 
 #include <QtTest>
 
 using namespace qvn;
+using namespace qvn::testing;
 
 namespace {
-
-CJSON parsed(const QByteArray &text)
-{
-    const auto value = CJSON::parse(text);
-    if (!value)
-        qFatal("fixture does not parse: %s", text.constData());
-    return *value;
-}
 
 QString rows(const QByteArray &json)
 {
     QStringList lines;
-    for (const LeaderboardEntry &row : LeaderboardEntry::list(parsed(json))) {
+    for (const LeaderboardEntry &row : LeaderboardEntry::list(parsedFixture(json))) {
         lines.append(
             QStringLiteral("%1 %2 %3 %4")
                 .arg(row.identity(), row.missions ? QString::number(*row.missions) : QStringLiteral("-"),
@@ -84,7 +78,7 @@ private slots:
     {
         QFETCH(QByteArray, answer);
         QFETCH(QString, expected);
-        QCOMPARE(ContributeSummary::fromJson(parsed(answer)).headline(), expected);
+        QCOMPARE(ContributeSummary::fromJson(parsedFixture(answer)).headline(), expected);
     }
 
     void textsAskTheTranslator_data()
@@ -93,8 +87,9 @@ private slots:
         QTest::addColumn<QString>("translated");
         BracketingTranslator translator("ContributeRecords");
         QCoreApplication::installTranslator(&translator);
-        const auto headline
-            = [](const QByteArray &json) { return ContributeSummary::fromJson(parsed(json)).headline(); };
+        const auto headline = [](const QByteArray &json) {
+            return ContributeSummary::fromJson(parsedFixture(json)).headline();
+        };
         QTest::newRow("grade and corridor") << headline(R"({"usable_pct": 0.87, "new_m": 42.4})")
                                             << "[Great walk: 87 % usable, 42 m of new corridor.]";
         QTest::newRow("labelled") << headline(R"({"labelled_m": 12.6})") << "[13 m labelled.]";
@@ -107,7 +102,7 @@ private slots:
         change.up = false;
         QTest::newRow("floor change") << change.instruction() << "[Take the lift down to [floor 2]]";
         const auto walk
-            = ContributeMission::fromJson(parsed(R"({"id": "m", "checkpoints": [{"x": 0, "y": 0}]})"));
+            = ContributeMission::fromJson(parsedFixture(R"({"id": "m", "checkpoints": [{"x": 0, "y": 0}]})"));
         QTest::newRow("checkpoint") << (walk ? walk->checkpoints.at(0).label : QString()) << "[Checkpoint 0]";
         QCoreApplication::removeTranslator(&translator);
     }

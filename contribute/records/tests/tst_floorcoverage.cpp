@@ -1,21 +1,15 @@
 // SPDX-License-Identifier: MIT
 // Floor coverage answers and tour feedback verdicts.
 #include "contribute/records/floorcoveragelevel.h"
+#include "contribute/records/tests/cjsonfixture.h"
 #include "contribute/records/tourfeedbackverdict.h"
 
 #include <QtTest>
 
 using namespace qvn;
+using namespace qvn::testing;
 
 namespace {
-
-CJSON parsed(const QByteArray &text)
-{
-    const auto value = CJSON::parse(text);
-    if (!value)
-        qFatal("fixture does not parse: %s", text.constData());
-    return *value;
-}
 
 } // namespace
 
@@ -49,7 +43,7 @@ private slots:
     {
         QFETCH(QByteArray, json);
         QFETCH(QString, expected);
-        const auto level = FloorCoverageLevel::fromJson(parsed(json));
+        const auto level = FloorCoverageLevel::fromJson(parsedFixture(json));
         const QString shown = level ? QStringLiteral("%1|%2|%3|%4|%5")
                                           .arg(level->id, level->name)
                                           .arg(level->pct)
@@ -61,14 +55,14 @@ private slots:
 
     void answer()
     {
-        const auto empty = FloorCoverage::fromJson(parsed(R"({"levels": [], "auto_level": null})"));
+        const auto empty = FloorCoverage::fromJson(parsedFixture(R"({"levels": [], "auto_level": null})"));
         QVERIFY(empty.levels.empty());
         QVERIFY(!empty.autoLevel);
-        const auto some
-            = FloorCoverage::fromJson(parsed(R"({"levels": [{"level_id": "a"}, 4, {}], "auto_level": 2})"));
+        const auto some = FloorCoverage::fromJson(
+            parsedFixture(R"({"levels": [{"level_id": "a"}, 4, {}], "auto_level": 2})"));
         QCOMPARE(some.levels.size(), size_t(1));
         QCOMPARE(some.autoLevel, QStringLiteral("2"));
-        QVERIFY(FloorCoverage::fromJson(parsed(R"({"levels": {"level_id": "a"}})")).levels.empty());
+        QVERIFY(FloorCoverage::fromJson(parsedFixture(R"({"levels": {"level_id": "a"}})")).levels.empty());
         QVERIFY(FloorCoverage::fromJson(CJSON()).levels.empty());
     }
 
@@ -97,7 +91,7 @@ private slots:
     {
         QFETCH(QByteArray, json);
         QFETCH(QString, expected);
-        const auto verdict = TourFeedbackVerdict::fromJson(parsed(json));
+        const auto verdict = TourFeedbackVerdict::fromJson(parsedFixture(json));
         const char *status = verdict.status == TourFeedbackVerdict::Status::thinking ? "thinking"
             : verdict.status == TourFeedbackVerdict::Status::failed                  ? "failed"
                                                                                      : "done";

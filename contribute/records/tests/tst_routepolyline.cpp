@@ -10,11 +10,10 @@
 using namespace qvn;
 
 using Points = std::vector<RoutePoint>;
-Q_DECLARE_METATYPE(Points)
 
 namespace {
 
-QString show(const Points &points)
+QString shownPoints(const Points &points)
 {
     QStringList parts;
     for (const RoutePoint &p : points)
@@ -45,7 +44,7 @@ private slots:
         QVERIFY(empty.slice(0, 1).empty());
 
         const RoutePolyline near(Points { { 0, 0 }, { 0, 0.0000005 }, { 3, 4 } });
-        QCOMPARE(show(near.points()), QStringLiteral("(0,0) (3,4)"));
+        QCOMPARE(shownPoints(near.points()), QStringLiteral("(0,0) (3,4)"));
         QCOMPARE(near.cumulative(), (std::vector<double> { 0, 5 }));
         // Compared with the last kept point, not the input neighbour: creeping points drop too.
         const RoutePolyline creeping(Points { { 0, 0 }, { 0, 0.0000006 }, { 0, 0.0000012 } });
@@ -85,7 +84,7 @@ private slots:
         QFETCH(double, b);
         QFETCH(QString, expected);
         const RoutePolyline route(Points { { 0, 0 }, { 0, 2 }, { 0, 5 } });
-        QCOMPARE(show(route.slice(a, b)), expected);
+        QCOMPARE(shownPoints(route.slice(a, b)), expected);
     }
 
     void project_data()

@@ -14,8 +14,6 @@ using namespace qvn;
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
 std::vector<RoutePoint> points(const QList<QPointF> &list)
 {
     std::vector<RoutePoint> out;
@@ -56,7 +54,7 @@ private slots:
             { 1, 2.5 } } << QList<QPointF> { { 0.8, 0 }, { 1, 0.8 }, { 1, 1.8 } };
         QTest::newRow("one point: none") << QList<QPointF> { { 4, 4 } } << QList<QPointF> {};
         QTest::newRow("a point that is not a number: its segments skipped") << QList<QPointF> { { 0, 0 },
-            { kNaN, 0 }, { 0, 1 }, { 0, 3 } } << QList<QPointF> { { 0, 1.8 }, { 0, 2.8 } };
+            { qQNaN(), 0 }, { 0, 1 }, { 0, 3 } } << QList<QPointF> { { 0, 1.8 }, { 0, 2.8 } };
     }
     void chevronPlaces()
     {
@@ -131,12 +129,12 @@ private slots:
         QTest::addColumn<QList<float>>("below"); // planes, metres below the camera
         QTest::addColumn<double>("before"); // NaN: no floor yet
         QTest::addColumn<double>("after"); // NaN: still none
-        QTest::newRow("0.7 m below: not the floor") << 1.6f << QList<float> { 0.7f } << kNaN << kNaN;
-        QTest::newRow("2.2 m below: not the floor") << 1.6f << QList<float> { 2.2f } << kNaN << kNaN;
+        QTest::newRow("0.7 m below: not the floor") << 1.6f << QList<float> { 0.7f } << qQNaN() << qQNaN();
+        QTest::newRow("2.2 m below: not the floor") << 1.6f << QList<float> { 2.2f } << qQNaN() << qQNaN();
         QTest::newRow("1.0 m below: the floor")
-            << 1.6f << QList<float> { 1.0f } << kNaN << double(1.6f - 1.0f);
+            << 1.6f << QList<float> { 1.0f } << qQNaN() << double(1.6f - 1.0f);
         QTest::newRow("the lowest plane in range")
-            << 1.5f << QList<float> { 1.0f, 1.5f, 0.5f } << kNaN << double(1.5f - 1.5f);
+            << 1.5f << QList<float> { 1.0f, 1.5f, 0.5f } << qQNaN() << double(1.5f - 1.5f);
         QTest::newRow("then 0.3 of the way to a new height")
             << 1.2f << QList<float> { 1.4f } << 0.0 << 0.3 * double(1.2f - 1.4f);
         QTest::newRow("no plane: the height stays") << 1.2f << QList<float> {} << 0.1 << 0.1;

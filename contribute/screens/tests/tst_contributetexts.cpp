@@ -6,10 +6,6 @@
 using namespace qvn;
 using namespace qvn::contributetexts;
 
-Q_DECLARE_METATYPE(std::optional<bool>)
-Q_DECLARE_METATYPE(std::optional<double>)
-Q_DECLARE_METATYPE(std::optional<qint64>)
-
 class TestContributeTexts : public QObject
 {
     Q_OBJECT

@@ -19,7 +19,7 @@ using State = WalkMapContent::MarkState;
 namespace {
 
 /// Degrees `north` metres north of the campus frame's origin.
-std::pair<double, double> north(double metres)
+std::pair<double, double> northOf(double metres)
 {
     const LocalFrame frame = LocalFrame::campusDefault();
     return { frame.originLon, frame.originLat + metres / 110574 };
@@ -83,7 +83,7 @@ private slots:
         model.setScreen(m_screen.get());
         QSignalSpy changed(&model, &FreeScanModel::changed);
         for (double m : metres) {
-            const auto [lon, lat] = north(m);
+            const auto [lon, lat] = northOf(m);
             model.tapMap(lon, lat);
         }
         QCOMPARE(changed.isEmpty(), metres.isEmpty());
@@ -111,7 +111,7 @@ private slots:
     {
         FreeScanModel model;
         model.setScreen(m_screen.get());
-        const auto [lon, lat] = north(0);
+        const auto [lon, lat] = northOf(0);
         model.tapMap(lon, lat);
         QSignalSpy changed(&model, &FreeScanModel::changed);
         m_rig->clock.advance(61);
@@ -136,7 +136,7 @@ private slots:
         FreeScanModel model;
         model.setScreen(m_screen.get());
         for (double m : { 0.0, 7.9 }) {
-            const auto [lon, lat] = north(m);
+            const auto [lon, lat] = northOf(m);
             model.tapMap(lon, lat);
         }
         model.askFinish();

@@ -8,8 +8,6 @@
 using namespace qvn;
 using State = WalkMapContent::MarkState;
 
-Q_DECLARE_METATYPE(std::optional<double>)
-
 class TestFreeScanRules : public QObject
 {
     Q_OBJECT

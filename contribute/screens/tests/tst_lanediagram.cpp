@@ -11,8 +11,6 @@ using namespace qvn;
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 using Opt = std::optional<double>;
 
 } // namespace
@@ -40,9 +38,9 @@ private slots:
         QTest::newRow("zero width: scaled as 0.5 m, right still 0.3 m in")
             << Lane::right << 0.0 << 1.0 << 0.3 << 124.0;
         QTest::newRow("0.4 m: scaled as 0.5 m") << Lane::middle << 0.4 << 1.0 << 0.2 << 84.0;
-        QTest::newRow("width not a number: 3 m") << Lane::middle << kNaN << 1.0 << 1.5 << 104.0;
-        QTest::newRow("offset not a number: 1 m") << Lane::left << 4.0 << kNaN << 1.0 << 54.0;
-        QTest::newRow("infinite width and offset") << Lane::right << kInf << -kInf << 2.0 << 137.3333;
+        QTest::newRow("width not a number: 3 m") << Lane::middle << qQNaN() << 1.0 << 1.5 << 104.0;
+        QTest::newRow("offset not a number: 1 m") << Lane::left << 4.0 << qQNaN() << 1.0 << 54.0;
+        QTest::newRow("infinite width and offset") << Lane::right << qInf() << -qInf() << 2.0 << 137.3333;
     }
     void lanePosition()
     {
@@ -92,8 +90,8 @@ private slots:
         QTest::newRow("right") << Lane::right << Opt(2.0) << Opt(1.2) << Opt(4 + 125 - 7.0)
                                << "You are 1.2 m from the right wall ✓";
         QTest::newRow("a wall not a number: unmeasured")
-            << Lane::middle << Opt(kNaN) << Opt(1.0) << Opt() << "";
-        QTest::newRow("an infinite wall: unmeasured") << Lane::left << Opt(1.0) << Opt(kInf) << Opt() << "";
+            << Lane::middle << Opt(qQNaN()) << Opt(1.0) << Opt() << "";
+        QTest::newRow("an infinite wall: unmeasured") << Lane::left << Opt(1.0) << Opt(qInf()) << Opt() << "";
     }
     void walls()
     {
@@ -118,7 +116,7 @@ private slots:
     {
         QCOMPARE(LaneDiagram::make(Lane::middle, 2.2, 1, std::nullopt, std::nullopt).widthText(),
             QStringLiteral("2 m wide"));
-        QCOMPARE(LaneDiagram::make(Lane::middle, kNaN, 1, std::nullopt, std::nullopt).widthText(),
+        QCOMPARE(LaneDiagram::make(Lane::middle, qQNaN(), 1, std::nullopt, std::nullopt).widthText(),
             QStringLiteral("3 m wide"));
     }
 };

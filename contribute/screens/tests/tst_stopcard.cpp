@@ -12,9 +12,6 @@ using namespace qvn;
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
-
 ContributeCheckpoint stop()
 {
     ContributeCheckpoint cp;
@@ -22,7 +19,7 @@ ContributeCheckpoint stop()
     return cp;
 }
 
-RoomRef room(const QString &name, std::optional<double> atM, std::optional<QString> use = std::nullopt)
+RoomRef roomRef(const QString &name, std::optional<double> atM, std::optional<QString> use = std::nullopt)
 {
     return { name, std::move(use), atM };
 }
@@ -106,8 +103,8 @@ private slots:
         QTest::newRow("given") << std::optional<double>(2.4) << std::optional<double>(0.7) << 2.4 << 0.7;
         QTest::newRow("absent") << std::optional<double>() << std::optional<double>() << 3.0 << 1.0;
         QTest::newRow("not a number")
-            << std::optional<double>(kNaN) << std::optional<double>(kNaN) << 3.0 << 1.0;
-        QTest::newRow("infinite") << std::optional<double>(kInf) << std::optional<double>(-kInf) << 3.0
+            << std::optional<double>(qQNaN()) << std::optional<double>(qQNaN()) << 3.0 << 1.0;
+        QTest::newRow("infinite") << std::optional<double>(qInf()) << std::optional<double>(-qInf()) << 3.0
                                   << 1.0;
     }
     void diagramDefaults()
@@ -129,16 +126,16 @@ private slots:
         QTest::addColumn<std::vector<RoomRef>>("right");
         QTest::addColumn<QStringList>("expected"); // every row, in order
         QTest::newRow("by position, left first on a tie")
-            << std::vector<RoomRef> { room("A", 12), room("B", std::nullopt) }
-            << std::vector<RoomRef> { room("C", 5), room("D", 12) }
+            << std::vector<RoomRef> { roomRef("A", 12), roomRef("B", std::nullopt) }
+            << std::vector<RoomRef> { roomRef("C", 5), roomRef("D", 12) }
             << QStringList { "◀ B", "C ▶", "◀ A", "D ▶" };
         QTest::newRow("a use in lower case")
-            << std::vector<RoomRef> { room("E 10", 1, QStringLiteral("Office")) }
-            << std::vector<RoomRef> { room("E 11", 2, QStringLiteral("Lab")) }
+            << std::vector<RoomRef> { roomRef("E 10", 1, QStringLiteral("Office")) }
+            << std::vector<RoomRef> { roomRef("E 11", 2, QStringLiteral("Lab")) }
             << QStringList { "◀ E 10 (office)", "E 11 (lab) ▶" };
         QTest::newRow("an unusable position counts as 0")
-            << std::vector<RoomRef> { room("A", 3), room("N", kNaN) } << std::vector<RoomRef> { room("C", 1) }
-            << QStringList { "◀ N", "C ▶", "◀ A" };
+            << std::vector<RoomRef> { roomRef("A", 3), roomRef("N", qQNaN()) }
+            << std::vector<RoomRef> { roomRef("C", 1) } << QStringList { "◀ N", "C ▶", "◀ A" };
         QTest::newRow("none") << std::vector<RoomRef> {} << std::vector<RoomRef> {} << QStringList {};
     }
     void passRows()

@@ -222,7 +222,7 @@ private slots:
         QCOMPARE(error.error, QJsonParseError::NoError);
         const QByteArray json = document.toJson(QJsonDocument::Indented);
         const QString path
-            = QDir(QStringLiteral(QVN_CONTRIBUTE_TEST_DATA))
+            = QDir(qEnvironmentVariable("QVN_SOURCE_DIR") + QStringLiteral("/contribute/screens/tests/data"))
                   .filePath(
                       QStringLiteral("walkmap-%1.json").arg(QString::fromLatin1(QTest::currentDataTag())));
         if (qEnvironmentVariableIntValue("QVN_WRITE_GOLDENS") == 1) {

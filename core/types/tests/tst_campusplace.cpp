@@ -6,13 +6,9 @@
 
 using namespace qvn;
 
-Q_DECLARE_METATYPE(std::optional<qvn::CampusBox>)
-Q_DECLARE_METATYPE(std::optional<QString>)
-
 namespace {
 
 const CampusBox kBox { 7.0, 46.0, 7.5, 46.5 };
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 } // namespace
 
@@ -43,7 +39,7 @@ private slots:
         QTest::newRow("just east") << 7.5000001 << 46.2 << none << box << "away";
         QTest::newRow("just south") << 7.2 << 45.9999999 << none << box << "away";
         QTest::newRow("no box") << 7.2 << 46.2 << none << noBox << "away";
-        QTest::newRow("not a number") << kNaN << 46.2 << none << box << "away";
+        QTest::newRow("not a number") << qQNaN() << 46.2 << none << box << "away";
         QTest::newRow("infinite") << 7.2 << std::numeric_limits<double>::infinity() << none << box << "away";
     }
 

@@ -9,9 +9,6 @@
 
 using namespace qvn;
 
-Q_DECLARE_METATYPE(qvn::DishDTO)
-Q_DECLARE_METATYPE(qvn::LunchFilters)
-
 namespace {
 
 DishDTO dish(const QString &id, std::optional<double> price = std::nullopt, bool vegetarian = false,

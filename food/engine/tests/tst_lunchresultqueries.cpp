@@ -9,7 +9,7 @@ using namespace qvn;
 
 namespace {
 
-CanteenDTO canteen(const QString &id, std::optional<QString> level = std::nullopt)
+CanteenDTO resultCanteen(const QString &id, std::optional<QString> level = std::nullopt)
 {
     CanteenDTO c;
     c.id = id;
@@ -22,7 +22,7 @@ CanteenDTO canteen(const QString &id, std::optional<QString> level = std::nullop
     return c;
 }
 
-DishDTO dish(const QString &id, const QString &canteenId)
+DishDTO resultDish(const QString &id, const QString &canteenId)
 {
     DishDTO d;
     d.id = id;
@@ -51,8 +51,8 @@ struct Fixture
 {
     FoodSessionDTO session;
     FoodSessionExtras extras;
-    QList<DishDTO> dishes { dish("a1", "a"), dish("a2", "a"), dish("b1", "b") };
-    QHash<QString, CanteenDTO> canteens { { "a", canteen("a") }, { "b", canteen("b") } };
+    QList<DishDTO> dishes { resultDish("a1", "a"), resultDish("a2", "a"), resultDish("b1", "b") };
+    QHash<QString, CanteenDTO> canteens { { "a", resultCanteen("a") }, { "b", resultCanteen("b") } };
     QHash<QString, FoodCanteenExtra> canteenExtras;
 
     Fixture()
@@ -166,13 +166,13 @@ private slots:
         RecommendationOptionDTO option;
         option.dishId = QStringLiteral("b1");
         QCOMPARE(f.queries().canteen(option)->id, QStringLiteral("b")); // through today's dish
-        option.dish = dish("x", "a");
+        option.dish = resultDish("x", "a");
         QCOMPARE(f.queries().canteen(option)->id, QStringLiteral("a")); // the option's dish first
         option.canteenId = QStringLiteral("b");
         QCOMPARE(f.queries().canteen(option)->id, QStringLiteral("b")); // the canteen id first
-        option.canteen = canteen("own");
+        option.canteen = resultCanteen("own");
         QCOMPARE(f.queries().canteen(option)->id, QStringLiteral("own"));
-        f.dishes.prepend(dish("b1", "a")); // equal ids: the first wins
+        f.dishes.prepend(resultDish("b1", "a")); // equal ids: the first wins
         RecommendationOptionDTO first;
         first.dishId = QStringLiteral("b1");
         QCOMPARE(f.queries().dish(first)->canteenId, QStringLiteral("a"));

@@ -8,8 +8,6 @@
 using namespace qvn;
 
 namespace {
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 } // namespace
 
 class TestLunchWalk : public QObject
@@ -37,9 +35,9 @@ private slots:
         QTest::newRow("at the limit") << 1e7 << 1e7 << QStringLiteral("166,667 min walk · 10,000.0 km");
         QTest::newRow("above the limit") << 1e7 + 1 << 60.0 << QString();
         QTest::newRow("huge seconds") << 100.0 << 1e300 << QString();
-        QTest::newRow("NaN") << kNaN << 60.0 << QString();
-        QTest::newRow("+inf") << 100.0 << kInf << QString();
-        QTest::newRow("-inf") << -kInf << 60.0 << QString();
+        QTest::newRow("NaN") << qQNaN() << 60.0 << QString();
+        QTest::newRow("+inf") << 100.0 << qInf() << QString();
+        QTest::newRow("-inf") << -qInf() << 60.0 << QString();
         QTest::newRow("negative") << -1.0 << 60.0 << QString();
     }
     void texts()
@@ -71,18 +69,18 @@ private slots:
         QTest::addColumn<QString>("rule"); // minutes, distance, straight
         QTest::addColumn<double>("a");
         QTest::addColumn<double>("b");
-        QTest::newRow("minutes NaN") << "minutes" << kNaN << 0.0;
-        QTest::newRow("minutes inf") << "minutes" << kInf << 0.0;
-        QTest::newRow("minutes -inf") << "minutes" << -kInf << 0.0;
+        QTest::newRow("minutes NaN") << "minutes" << qQNaN() << 0.0;
+        QTest::newRow("minutes inf") << "minutes" << qInf() << 0.0;
+        QTest::newRow("minutes -inf") << "minutes" << -qInf() << 0.0;
         QTest::newRow("minutes 1e300") << "minutes" << 1e300 << 0.0;
         QTest::newRow("minutes negative") << "minutes" << -1.0 << 0.0;
-        QTest::newRow("distance NaN") << "distance" << kNaN << 0.0;
+        QTest::newRow("distance NaN") << "distance" << qQNaN() << 0.0;
         QTest::newRow("distance 1e300") << "distance" << 1e300 << 0.0;
-        QTest::newRow("distance -inf") << "distance" << -kInf << 0.0;
+        QTest::newRow("distance -inf") << "distance" << -qInf() << 0.0;
         QTest::newRow("lat 91") << "straight" << 8.5 << 91.0;
         QTest::newRow("lon 181") << "straight" << 181.0 << 47.0;
-        QTest::newRow("lat NaN") << "straight" << 8.5 << kNaN;
-        QTest::newRow("lon inf") << "straight" << kInf << 47.0;
+        QTest::newRow("lat NaN") << "straight" << 8.5 << qQNaN();
+        QTest::newRow("lon inf") << "straight" << qInf() << 47.0;
     }
     void rangeLimits()
     {

@@ -272,7 +272,7 @@ double replay(
     return total;
 }
 
-std::shared_ptr<const NavGraph> load(const char *json)
+std::shared_ptr<const NavGraph> loadGraph(const char *json)
 {
     return NavGraph::fromJson(json);
 }
@@ -505,7 +505,7 @@ private slots:
         QFETCH(int, vertical);
         QFETCH(bool, stepFree);
         QFETCH(double, cost);
-        const auto g = load(R"({"nodes":[
+        const auto g = loadGraph(R"({"nodes":[
             ["s1",11,48,"tavrin.A.1"],["s2",11,48,"tavrin.A.2"],["s3",11,48,"tavrin.A.3"],
             ["l1",11,48,"tavrin.A.1"],["l2",11,48,"tavrin.A.2"],
             ["u1",11.01,48,"tavrin.B.1"],["u2",11.01,48,"tavrin.B.2"],["u3",11.01,48,"tavrin.B.3"]],
@@ -527,7 +527,7 @@ private slots:
         // Stairwell A (a1-a2) and stairwell B (b1-b2) on the same floors, 100 m apart, a lift L.
         // Walking 100 m from A's top leaves the stairwell (state S); taking B then counts as a
         // change of stairwell; coming back to A within 30 m does not.
-        const auto g = load(R"({"nodes":[
+        const auto g = loadGraph(R"({"nodes":[
             ["a1",11.0,48.0,"tavrin.A.1"],["a2",11.0,48.0,"tavrin.A.2"],["near",11.0,48.0001,"tavrin.A.2"],
             ["far",11.0,48.0009,"tavrin.A.2"],["b2",11.0,48.0009,"tavrin.A.2"],["b3",11.0,48.0009,"tavrin.A.3"],
             ["a3",11.0,48.0,"tavrin.A.3"]],
@@ -595,7 +595,7 @@ private slots:
     {
         // Start s in room S; corridor blocked, the only way runs through room X (class 1) and a
         // staff corridor (class 2) towards goal t.
-        const auto g = load(R"({"nodes":[["s",11,48,"L"],["d",11,48.0001,"L"],["x",11,48.0002,"L"],
+        const auto g = loadGraph(R"({"nodes":[["s",11,48,"L"],["d",11,48.0001,"L"],["x",11,48.0002,"L"],
             ["y",11,48.0003,"L"],["t",11,48.0004,"L"]],
           "edges":[["s","d",10,"room_access",true,1,"S"],["d","x",10,"corridor",true],
                    ["x","y",10,"room_access",true,1,"X"],["y","t",10,"corridor",true,1,null,"staff"]]})");
@@ -691,7 +691,7 @@ private slots:
 
     void snapWithoutEdges()
     {
-        const auto g = load(R"({"nodes":[["a",11,48,"L"]],"edges":[]})");
+        const auto g = loadGraph(R"({"nodes":[["a",11,48,"L"]],"edges":[]})");
         QVERIFY(g);
         QVERIFY(!g->snap(11, 48, std::string("L"), std::nullopt));
     }
@@ -716,7 +716,7 @@ private slots:
     {
         QFETCH(QStringList, ids);
         QFETCH(QString, closed);
-        const auto g = load(
+        const auto g = loadGraph(
             R"({"nodes":[["1",11,48,"L"],["2",11,48,"L"],["3",11,48,"L"],["x~y",11,48,"L"],["01",11,48,"L"]],
           "edges":[["1","2",1,"corridor"],["2","3",1,"corridor"],["3","2",2,"corridor"],["x~y","3",1,"corridor"],
                    ["1","01",1,"corridor"]]})");
@@ -742,7 +742,7 @@ private slots:
     {
         // Destination room Z (node z2 inside it) lies behind a staff corridor: tiers 1 and 2 are
         // refused by the reachability test, tier 3 finds the route.
-        const auto g = load(
+        const auto g = loadGraph(
             R"({"nodes":[["a",11,48,"L"],["b",11,48.0001,"L"],["z",11,48.0002,"L"],["z2",11,48.0002,"L"]],
           "edges":[["a","b",11,"corridor",true],["b","z",11,"corridor",true,1,null,"staff"],
                    ["z","z2",1,"room_access",true,1,"Z"]]})");
@@ -768,7 +768,7 @@ private slots:
         QVERIFY(!plan);
         QCOMPARE(failure, RoutePlanner::Failure::noRoute);
         // Empty graph: nothing to snap to.
-        const auto empty = load(R"({"nodes":[],"edges":[]})");
+        const auto empty = loadGraph(R"({"nodes":[],"edges":[]})");
         QVERIFY(!RoutePlanner::plan(*empty, q, &failure));
         QCOMPARE(failure, RoutePlanner::Failure::noGraphNodes);
     }

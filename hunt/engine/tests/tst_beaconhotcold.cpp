@@ -12,8 +12,6 @@ using namespace qvn;
 using Kind = BeaconHotCold::Advice::Kind;
 using Sample = BeaconHotCold::Sample;
 
-Q_DECLARE_METATYPE(BeaconHotCold::Advice)
-
 namespace {
 
 /// A tracker with two samples `dt` apart: `steps` walked and the average moved by `rise`.

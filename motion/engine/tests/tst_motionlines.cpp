@@ -17,9 +17,6 @@ using namespace qvn;
 
 namespace {
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
-
 QDateTime utc(const char *text)
 {
     QDateTime time = QDateTime::fromString(QString::fromLatin1(text), Qt::ISODateWithMs);
@@ -71,7 +68,7 @@ private slots:
                                         << QByteArray(R"({"type":"ped","t":3.000,"steps":12,"floors_up":1,)"
                                                       R"("floors_down":0,"cadence":1.877})");
         QTest::newRow("ped, NaN cadence, no floors")
-            << MotionLines::ped(3, 12, std::nullopt, std::nullopt, kNaN)
+            << MotionLines::ped(3, 12, std::nullopt, std::nullopt, qQNaN())
             << QByteArray(
                    R"({"type":"ped","t":3.000,"steps":12,"floors_up":null,"floors_down":null,"cadence":null})");
         QTest::newRow("ped, cadence absent")
@@ -84,7 +81,7 @@ private slots:
                                       R"({"type":"fused","t":0.500,"lon":7.4374131,"lat":46.9508965,)"
                                       R"("level":"QHV.HG.1","acc":2.35,"in_lift":true,"mode":"fused"})");
         QTest::newRow("fused without level, infinite accuracy")
-            << MotionLines::fused(1, -0.5, 0, std::nullopt, kInf, false, QStringLiteral("gps"))
+            << MotionLines::fused(1, -0.5, 0, std::nullopt, qInf(), false, QStringLiteral("gps"))
             << QByteArray(
                    R"({"type":"fused","t":1.000,"lon":-0.5000000,"lat":0.0000000,"level":null,"acc":null,)"
                    R"("in_lift":false,"mode":"gps"})");
@@ -157,8 +154,8 @@ private slots:
         QTest::newRow("large, no exponent") << 1.5e12 << 1 << QByteArray("1500000000000.0");
         QTest::newRow("tiny, no exponent") << 1e-9 << 4 << QByteArray("0.0000");
         QTest::newRow("negative") << -3.25 << 1 << QByteArray("-3.2");
-        QTest::newRow("NaN") << kNaN << 3 << QByteArray("null");
-        QTest::newRow("-inf") << -kInf << 3 << QByteArray("null");
+        QTest::newRow("NaN") << qQNaN() << 3 << QByteArray("null");
+        QTest::newRow("-inf") << -qInf() << 3 << QByteArray("null");
     }
     void numbers()
     {

@@ -175,4 +175,43 @@ struct NavEnv
     }
 };
 
+/// Rooms of the sample campus the routes run between.
+inline const NavLonLat kHG104 { 7.4377209, 46.9508242 };
+inline const NavLonLat kHG304 { 7.4377821, 46.9508242 };
+inline const NavLonLat kNW203 { 7.439104, 46.950821 };
+
+inline Destination roomDestination(
+    const QString &id, const QString &title, NavLonLat at, const QString &level)
+{
+    Destination d;
+    d.title = title;
+    d.roomId = id;
+    d.levelId = level;
+    d.lon = at.lon;
+    d.lat = at.lat;
+    return d;
+}
+
+/// HG 1.04 up the stairs to HG 3.04.
+inline Destination hg304()
+{
+    return roomDestination(
+        QStringLiteral("QHV.HG.3.04"), QStringLiteral("HG 3.04"), kHG304, QStringLiteral("QHV.HG.3"));
+}
+
+/// HG 1.04 down the stairs, out across the campus and up to NW 2.03: walk legs on HG 1, HG E,
+/// outdoors, NW E and NW 2, stairs between.
+inline Destination nw203()
+{
+    return roomDestination(
+        QStringLiteral("QHV.NW.2.03"), QStringLiteral("NW 2.03"), kNW203, QStringLiteral("QHV.NW.2"));
+}
+
+/// Lets queued signals and posted events run.
+inline void settle()
+{
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+}
+
 } // namespace qvn::testing

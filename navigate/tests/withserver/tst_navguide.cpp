@@ -17,20 +17,7 @@ using namespace qvn::testing;
 
 namespace {
 
-const NavLonLat kHG104 { 7.4377209, 46.9508242 };
-const NavLonLat kHG304 { 7.4377821, 46.9508242 };
 constexpr double kMetresPerDegLat = 111132;
-
-Destination hg304()
-{
-    Destination d;
-    d.title = QStringLiteral("HG 3.04");
-    d.roomId = QStringLiteral("QHV.HG.3.04");
-    d.levelId = QStringLiteral("QHV.HG.3");
-    d.lon = kHG304.lon;
-    d.lat = kHG304.lat;
-    return d;
-}
 
 /// One fix of a walk: where, on which level.
 struct WalkFix

@@ -16,7 +16,6 @@ using namespace qvn;
 using namespace qvn::testing;
 
 using Writer = std::function<void(NavigateModel &)>;
-Q_DECLARE_METATYPE(Writer)
 
 namespace {
 

@@ -13,19 +13,10 @@
 using namespace qvn;
 using namespace qvn::testing;
 
-Q_DECLARE_METATYPE(qvn::NavLonLat)
-Q_DECLARE_METATYPE(qvn::Destination)
-
 namespace {
 
 const NavLonLat kTwo { 8.5105, 47.3005 };
 const NavLonLat kOne { 8.5005, 47.3005 };
-
-void settle()
-{
-    for (int i = 0; i < 20; ++i)
-        QCoreApplication::processEvents();
-}
 
 /// A started model on the fixture venue with the own position in TWO's ground floor.
 struct Located : NavEnv

@@ -18,20 +18,6 @@ using namespace qvn::testing;
 
 namespace {
 
-const NavLonLat kHG104 { 7.4377209, 46.9508242 };
-const NavLonLat kHG304 { 7.4377821, 46.9508242 };
-
-Destination hg304()
-{
-    Destination d;
-    d.title = QStringLiteral("HG 3.04");
-    d.roomId = QStringLiteral("QHV.HG.3.04");
-    d.levelId = QStringLiteral("QHV.HG.3");
-    d.lon = kHG304.lon;
-    d.lat = kHG304.lat;
-    return d;
-}
-
 /// Every stairs flight and lift ride between two levels of the sample campus's walk graph, as
 /// route edge ids: closing them all leaves no way between the floors.
 QStringList waysBetween(const QString &levelA, const QString &levelB)

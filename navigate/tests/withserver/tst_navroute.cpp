@@ -9,30 +9,7 @@
 using namespace qvn;
 using namespace qvn::testing;
 
-Q_DECLARE_METATYPE(qvn::Destination)
-
 namespace {
-
-const NavLonLat kHG104 { 7.4377209, 46.9508242 };
-const NavLonLat kHG304 { 7.4377821, 46.9508242 };
-const NavLonLat kNW203 { 7.439104, 46.950821 };
-
-void settle()
-{
-    for (int i = 0; i < 20; ++i)
-        QCoreApplication::processEvents();
-}
-
-Destination room(const QString &id, const QString &title, NavLonLat at, const QString &level)
-{
-    Destination d;
-    d.title = title;
-    d.roomId = id;
-    d.levelId = level;
-    d.lon = at.lon;
-    d.lat = at.lat;
-    return d;
-}
 
 /// The held answers to route requests (the avoided spots under "/api/route/" are not held back).
 QList<dev::DevHeldAnswer> heldRoutes(NavEnv &env)
@@ -43,16 +20,6 @@ QList<dev::DevHeldAnswer> heldRoutes(NavEnv &env)
             routes.append(held);
     }
     return routes;
-}
-
-Destination hg304()
-{
-    return room(QStringLiteral("QHV.HG.3.04"), QStringLiteral("HG 3.04"), kHG304, QStringLiteral("QHV.HG.3"));
-}
-
-Destination nw203()
-{
-    return room(QStringLiteral("QHV.NW.2.03"), QStringLiteral("NW 2.03"), kNW203, QStringLiteral("QHV.NW.2"));
 }
 
 struct Started : NavEnv

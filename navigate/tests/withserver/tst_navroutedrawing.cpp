@@ -16,41 +16,11 @@
 using namespace qvn;
 using namespace qvn::testing;
 
-Q_DECLARE_METATYPE(std::optional<QString>)
-
 namespace {
 
-const NavLonLat kHG104 { 7.4377209, 46.9508242 };
-
-Destination room(const QString &id, const QString &title, NavLonLat at, const QString &level)
+struct RoutedForDrawing : NavEnv
 {
-    Destination d;
-    d.title = title;
-    d.roomId = id;
-    d.levelId = level;
-    d.lon = at.lon;
-    d.lat = at.lat;
-    return d;
-}
-
-/// HG 1.04 down the stairs, out across the campus and up to NW 2.03: walk legs on HG 1, HG E,
-/// outdoors, NW E and NW 2, stairs between.
-Destination nw203()
-{
-    return room(QStringLiteral("QHV.NW.2.03"), QStringLiteral("NW 2.03"), { 7.439104, 46.950821 },
-        QStringLiteral("QHV.NW.2"));
-}
-
-/// HG 1.04 up the stairs to HG 3.04.
-Destination hg304()
-{
-    return room(QStringLiteral("QHV.HG.3.04"), QStringLiteral("HG 3.04"), { 7.4377821, 46.9508242 },
-        QStringLiteral("QHV.HG.3"));
-}
-
-struct Routed : NavEnv
-{
-    explicit Routed(const Destination &to)
+    explicit RoutedForDrawing(const Destination &to)
     {
         QVERIFY(start());
         settings->setRouteVertical(RouteVertical::stairs);
@@ -147,7 +117,7 @@ private slots:
         QFETCH(QStringList, dimmed);
         QFETCH(QStringList, markers);
         QFETCH(int, stairsRooms);
-        Routed env(nw203());
+        RoutedForDrawing env(nw203());
         QVERIFY(env.ok);
         QCOMPARE(env.model->levelIdText(), QStringLiteral("QHV.HG.1"));
         const qint64 revision = env.scene().routeRevision();
@@ -170,7 +140,7 @@ private slots:
     // a floor change named by the floor it leads to, the route's floors.
     void routeMarkers()
     {
-        Routed env(nw203());
+        RoutedForDrawing env(nw203());
         QVERIFY(env.ok);
         const RouteDTO &route = env.route();
         const NavMarker *end = env.marker(QStringLiteral("route-end"));
@@ -196,7 +166,7 @@ private slots:
     // all; leaving it takes the footprints away and keeps the lines.
     void parchmentFootprints()
     {
-        Routed env(nw203());
+        RoutedForDrawing env(nw203());
         QVERIFY(env.ok);
         NavigateModel &m = *env.model;
         const QList<NavLine> lines = env.scene().routeLines();
@@ -222,7 +192,7 @@ private slots:
     // During guidance only the route ahead is drawn; once guidance ends, the whole route again.
     void guidanceDrawsTheRouteAhead()
     {
-        Routed env(hg304());
+        RoutedForDrawing env(hg304());
         QVERIFY(env.ok);
         NavigateModel &m = *env.model;
         const QList<NavLine> whole = env.scene().routeLines();
@@ -257,7 +227,7 @@ private slots:
     void routeGoneEmptiesTheDrawing()
     {
         QFETCH(bool, clear);
-        Routed env(hg304());
+        RoutedForDrawing env(hg304());
         QVERIFY(env.ok);
         NavigateModel &m = *env.model;
         SearchHitDTO hit;
@@ -285,7 +255,7 @@ private slots:
     // A rebuild that draws the same tells no reader about the lists, only the revisions move.
     void equalRefreshIsSilent()
     {
-        Routed env(nw203());
+        RoutedForDrawing env(nw203());
         QVERIFY(env.ok);
         MapScene &scene = env.scene();
         QVERIFY(!scene.routeLines().isEmpty() && !scene.markers().isEmpty());
@@ -319,7 +289,7 @@ private slots:
     {
         QFETCH(std::optional<QString>, spotLevel);
         QFETCH(bool, shown);
-        Routed env(hg304());
+        RoutedForDrawing env(hg304());
         QVERIFY(env.ok);
         env.model->setReportSegment(NavReportSegment { {}, spotLevel, kHG104 });
         env.model->refreshMarkers();

@@ -9,17 +9,9 @@ using namespace qvn::testing;
 
 namespace {
 
-const NavLonLat kHG104 { 7.4377209, 46.9508242 };
-
-void settle()
+struct SearchReady : NavEnv
 {
-    for (int i = 0; i < 20; ++i)
-        QCoreApplication::processEvents();
-}
-
-struct Started : NavEnv
-{
-    Started()
+    SearchReady()
     {
         QVERIFY(start());
         feedback.clear();
@@ -47,7 +39,7 @@ SearchHitDTO hitAt(const QString &type, const QString &id, std::optional<NavLonL
     return h;
 }
 
-FriendLocation friendAt(const QString &id, NavLonLat at, double t)
+FriendLocation friendFixAt(const QString &id, NavLonLat at, double t)
 {
     FriendLocation f;
     f.userId = id;
@@ -66,7 +58,7 @@ class TestNavSearch : public QObject
 private slots:
     void typingDebounces()
     {
-        Started env;
+        SearchReady env;
         NavigateModel &m = *env.model;
         env.server.holdAnswers(QStringLiteral("/api/search"));
         QSignalSpy written(&m, &NavigateModel::resultsChanged);
@@ -114,14 +106,14 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(int, requests);
-        Started env;
+        SearchReady env;
         env.search(text);
         QCOMPARE(env.server.requests(QStringLiteral("/api/search")), requests);
     }
 
     void serverHitsJoinTheDevice()
     {
-        Started env;
+        SearchReady env;
         env.search(QStringLiteral("grace"));
         QStringList ids;
         for (const SearchHitDTO &hit : env.model->results())
@@ -151,7 +143,7 @@ private slots:
     {
         QFETCH(QByteArray, body);
         QFETCH(int, count);
-        Started env;
+        SearchReady env;
         dev::DevFaults faults;
         faults.pathPrefix = QStringLiteral("/api/search");
         faults.errorStatus = 200;
@@ -163,7 +155,7 @@ private slots:
 
     void blankClearsAtOnce()
     {
-        Started env;
+        SearchReady env;
         NavigateModel &m = *env.model;
         env.search(QStringLiteral("HG 1.04"));
         QVERIFY(!m.results().isEmpty());
@@ -178,7 +170,7 @@ private slots:
 
     void lineBreaksAreSearched()
     {
-        Started env;
+        SearchReady env;
         NavigateModel &m = *env.model;
         m.setQuery(QStringLiteral("\n"));
         QVERIFY(m.searching());
@@ -189,7 +181,7 @@ private slots:
 
     void returnPicksFirstShown()
     {
-        Started env;
+        SearchReady env;
         NavigateModel &m = *env.model;
         env.search(QStringLiteral("HG 1.04"));
         const SearchHitDTO first = m.results().first();
@@ -202,7 +194,7 @@ private slots:
 
     void returnWaitsForTheSearch()
     {
-        Started env;
+        SearchReady env;
         NavigateModel &m = *env.model;
         m.setQuery(QStringLiteral("HG 1.04"));
         m.submitSearch();
@@ -218,7 +210,7 @@ private slots:
 
     void returnGivesUpWaitingAfterOneAndAHalfSeconds()
     {
-        Started env;
+        SearchReady env;
         NavigateModel &m = *env.model;
         // The server holds its answer: the search stays out.
         env.server.holdAnswers(QStringLiteral("/api/search"));
@@ -250,7 +242,7 @@ private slots:
 
     void returnThenEditPicksNothing()
     {
-        Started env;
+        SearchReady env;
         NavigateModel &m = *env.model;
         m.setQuery(QStringLiteral("HG 1.04"));
         m.submitSearch();
@@ -311,11 +303,12 @@ private slots:
         QFETCH(bool, pickingAfter);
         QFETCH(QString, mode);
         QFETCH(QString, selection);
-        Started env;
+        SearchReady env;
         NavigateModel &m = *env.model;
         const NavLonLat friendPoint { 7.4385, 46.9511 };
         if (sharing)
-            env.friends.fixes = { { "r", friendAt(QStringLiteral("r"), friendPoint, env.clock.now() - 10) } };
+            env.friends.fixes
+                = { { "r", friendFixAt(QStringLiteral("r"), friendPoint, env.clock.now() - 10) } };
         m.setQuery(QStringLiteral("typed"));
         m.setSearchActive(true);
         m.setPickingStart(picking);
@@ -336,7 +329,7 @@ private slots:
 
     void pickedHitStartsTheRoute()
     {
-        Started env;
+        SearchReady env;
         NavigateModel &m = *env.model;
         Destination destination;
         destination.title = QStringLiteral("HG 2.01");
@@ -358,7 +351,7 @@ private slots:
 
     void pickedGroupOpensSocials()
     {
-        Started env;
+        SearchReady env;
         env.app->setSelectedTab(AppTab::navigate);
         env.model->selectHit(hitAt(QStringLiteral("group"), QStringLiteral("g-lunch"), std::nullopt));
         QCOMPARE(env.app->pendingGroupId(), std::optional<QString>(QStringLiteral("g-lunch")));
@@ -368,7 +361,7 @@ private slots:
 
     void subtitleNamesTheFloor()
     {
-        Started env;
+        SearchReady env;
         SearchHitDTO hit = hitAt(QStringLiteral("room"), QStringLiteral("x"), std::nullopt);
         hit.building = QStringLiteral("HG");
         hit.levelId = QStringLiteral("QHV.HG.U1");
@@ -379,7 +372,7 @@ private slots:
     // and no search reaches the server afterwards.
     void destroyedWhileWaiting()
     {
-        Started env;
+        SearchReady env;
         settle();
         const int idle = env.clock.pending();
         const int searches = env.server.requests(QStringLiteral("/api/search"));

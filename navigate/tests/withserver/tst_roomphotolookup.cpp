@@ -4,6 +4,7 @@
 #include "navigate/roomphotoanswer.h"
 #include "navigate/roomphotolookup.h"
 #include "navigate/roomphotostore.h"
+#include "navigate/tests/withserver/roomphotosamples.h"
 #include "platform/clock/manualclock.h"
 #include "tools/devserver/devroominfo.h"
 #include "tools/devserver/devserverthread.h"
@@ -14,25 +15,11 @@
 #include <QtTest>
 
 using namespace qvn;
+using namespace qvn::testing;
 
 namespace {
 
 /// Keys of the sample campus's stub: one whose record has a photo, one whose has none.
-QString sampleKey(bool withPhoto)
-{
-    const QDir rooms(qEnvironmentVariable("QVN_BUILD_DIR") + QStringLiteral("/campus/roominfo/rooms"));
-    for (const QString &name : rooms.entryList({ QStringLiteral("*.json") }, QDir::Files, QDir::Name)) {
-        QFile file(rooms.filePath(name));
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray body = file.readAll();
-        if (roomPhotoFromAnswer(body, QUrl(QStringLiteral("http://x"))).has_value() == withPhoto
-            && body.contains("\"images\""))
-            return name.chopped(5);
-    }
-    return {};
-}
-
 } // namespace
 
 class TestRoomPhotoLookup : public QObject
@@ -57,8 +44,8 @@ private slots:
 
     void photoFollowsTheCode()
     {
-        const QString withPhoto = sampleKey(true);
-        const QString without = sampleKey(false);
+        const QString withPhoto = sampleRoomKey(true);
+        const QString without = sampleRoomKey(false);
         QVERIFY(!withPhoto.isEmpty() && !without.isEmpty());
         RoomPhotoLookup lookup;
         lookup.setStore(m_store.get());
@@ -87,8 +74,8 @@ private slots:
     // Only the answer for the latest code counts, whichever arrives last.
     void onlyTheLatestCodeCounts()
     {
-        const QString withPhoto = sampleKey(true);
-        const QString without = sampleKey(false);
+        const QString withPhoto = sampleRoomKey(true);
+        const QString without = sampleRoomKey(false);
         RoomPhotoLookup lookup;
         lookup.setStore(m_store.get());
         lookup.setCode(without);
@@ -105,7 +92,7 @@ private slots:
     // Made outside QML with no store and no screen: nothing is asked, nothing shown.
     void withoutAStoreNothingIsAsked()
     {
-        const QString withPhoto = sampleKey(true);
+        const QString withPhoto = sampleRoomKey(true);
         RoomPhotoLookup lookup;
         lookup.setCode(withPhoto);
         QCoreApplication::processEvents();

@@ -2,6 +2,7 @@
 // The room photo store against the dev server's room-information stub on loopback (the sample
 // campus's "roominfo/"): what is asked, what is remembered, and what is asked again.
 #include "navigate/roomphotostore.h"
+#include "navigate/tests/withserver/roomphotosamples.h"
 #include "platform/clock/manualclock.h"
 #include "tools/devserver/devroominfo.h"
 #include "tools/devserver/devserverthread.h"
@@ -12,6 +13,7 @@
 #include <QtTest>
 
 using namespace qvn;
+using namespace qvn::testing;
 
 namespace {
 
@@ -24,23 +26,6 @@ std::optional<RoomPhoto> run(QCoro::Task<std::optional<RoomPhoto>> task)
     while (!result && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return result.value_or(std::nullopt);
-}
-
-/// A key of the sample campus's stub whose record has a photo, or one whose record names
-/// images but has none to show (the "roominfo" writer writes both forms).
-QString sampleKey(bool withPhoto)
-{
-    const QDir rooms(qEnvironmentVariable("QVN_BUILD_DIR") + QStringLiteral("/campus/roominfo/rooms"));
-    for (const QString &name : rooms.entryList({ QStringLiteral("*.json") }, QDir::Files, QDir::Name)) {
-        QFile file(rooms.filePath(name));
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray body = file.readAll();
-        const bool hasPhoto = roomPhotoFromAnswer(body, QUrl(QStringLiteral("http://x"))).has_value();
-        if (hasPhoto == withPhoto && body.contains("\"images\""))
-            return name.chopped(5);
-    }
-    return {};
 }
 
 } // namespace
@@ -103,7 +88,7 @@ private slots:
         QVERIFY(!run(m_store->photo("nw-3-099")));
         QCOMPARE(m_info->requests("NW 3 99"), 1);
         // A record without a usable image is definitive too.
-        const QString plansOnly = sampleKey(false);
+        const QString plansOnly = sampleRoomKey(false);
         QVERIFY(!plansOnly.isEmpty());
         QVERIFY(!run(m_store->photo(plansOnly)));
         QVERIFY(m_store->cached(plansOnly));
@@ -174,7 +159,7 @@ private slots:
     }
 
 private:
-    QString keyWithPhoto() const { return sampleKey(true); }
+    QString keyWithPhoto() const { return sampleRoomKey(true); }
 
     ManualClock m_clock { 1.8e9 };
     QNetworkAccessManager m_network;

@@ -15,10 +15,11 @@ const BaseMapColors kColors { MapColor::fromRgb(0xf0f0e8), MapColor::fromRgb(0x0
     MapColor::fromRgb(0xcccccc), MapColor::fromRgb(0xffcc00), MapColor::fromRgb(0x333333),
     MapColor::fromRgb(0xffffff) };
 
-const QList<MapCoordinate> kSquare { { 46.94, 7.43 }, { 46.94, 7.44 }, { 46.95, 7.44 }, { 46.94, 7.43 } };
+const QList<MapCoordinate> kStyleSquare { { 46.94, 7.43 }, { 46.94, 7.44 }, { 46.95, 7.44 },
+    { 46.94, 7.43 } };
 const QList<MapCoordinate> kLine { { 46.94, 7.43 }, { 46.94, 7.44 } };
 
-BaseMapFeature feature(const char *layer, const char *cls, BaseMapFeature::Geometry geometry,
+BaseMapFeature styleFeature(const char *layer, const char *cls, BaseMapFeature::Geometry geometry,
     QList<MapCoordinate> points, const QString &name = {})
 {
     return { QString::fromLatin1(layer), QString::fromLatin1(cls), name, geometry, { std::move(points) } };
@@ -26,18 +27,18 @@ BaseMapFeature feature(const char *layer, const char *cls, BaseMapFeature::Geome
 
 BaseMapFeature polygon(const char *layer, const char *cls)
 {
-    return feature(layer, cls, BaseMapFeature::Geometry::Polygon, kSquare);
+    return styleFeature(layer, cls, BaseMapFeature::Geometry::Polygon, kStyleSquare);
 }
 
 BaseMapFeature line(
     const char *layer, const char *cls, QList<MapCoordinate> points = kLine, const QString &name = {})
 {
-    return feature(layer, cls, BaseMapFeature::Geometry::Line, std::move(points), name);
+    return styleFeature(layer, cls, BaseMapFeature::Geometry::Line, std::move(points), name);
 }
 
 BaseMapFeature poi(const char *cls, const QString &name, MapCoordinate at = { 46.945, 7.435 })
 {
-    return feature("poi", cls, BaseMapFeature::Geometry::Point, { at }, name);
+    return styleFeature("poi", cls, BaseMapFeature::Geometry::Point, { at }, name);
 }
 
 QString describe(const MapOverlay &o)

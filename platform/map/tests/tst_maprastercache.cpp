@@ -15,7 +15,7 @@ namespace {
 
 constexpr long long many = 20000;
 
-MapCamera campusCamera(double pitch = 0)
+MapCamera pitchedCampusCamera(double pitch = 0)
 {
     MapCamera c;
     c.centre = { 47.3769, 8.5417 };
@@ -61,7 +61,7 @@ private slots:
         QFETCH(long long, primitives);
         QFETCH(bool, picture);
         MapRasterCache cache;
-        const MapCamera a = campusCamera();
+        const MapCamera a = pitchedCampusCamera();
         const MapCamera b = panned(a, { 0, 30 });
         const MapCamera c = panned(b, { 0, 30 });
         QVERIFY(!cache.next({ a, 1, 0, primitives }).usePicture);
@@ -99,7 +99,7 @@ private slots:
         QFETCH(double, turn);
         QFETCH(double, zoom);
         long long revision = 0;
-        const MapCamera drawn = campusCamera(pitch);
+        const MapCamera drawn = pitchedCampusCamera(pitch);
         MapRasterCache cache;
         QVERIFY(start(cache, drawn, revision));
         MapCamera live = panned(drawn, pan);
@@ -144,8 +144,8 @@ private slots:
         QFETCH(double, zoom);
         long long revision = 0;
         MapRasterCache cache;
-        QVERIFY(start(cache, campusCamera(), revision));
-        MapCamera live = panned(campusCamera(), pan);
+        QVERIFY(start(cache, pitchedCampusCamera(), revision));
+        MapCamera live = panned(pitchedCampusCamera(), pan);
         live.bearing += turn;
         live.zoom += zoom;
         const MapRasterCache::Decision d = cache.next({ live, 1, revision++, many });
@@ -167,8 +167,8 @@ private slots:
         QFETCH(QString, change);
         long long revision = 0;
         MapRasterCache cache;
-        QVERIFY(start(cache, campusCamera(), revision));
-        MapCamera live = panned(campusCamera(), { 0, 5 });
+        QVERIFY(start(cache, pitchedCampusCamera(), revision));
+        MapCamera live = panned(pitchedCampusCamera(), { 0, 5 });
         long long overlays = 1;
         long long primitives = many;
         if (change == u"overlays")
@@ -195,8 +195,8 @@ private slots:
         // frames the picture is drawn again at the camera, so nothing shows resampled.
         long long revision = 0;
         MapRasterCache cache;
-        QVERIFY(start(cache, campusCamera(), revision));
-        const MapCamera rest = panned(campusCamera(), { 30, 30 });
+        QVERIFY(start(cache, pitchedCampusCamera(), revision));
+        const MapCamera rest = panned(pitchedCampusCamera(), { 30, 30 });
         for (int frame = 0; frame < MapRasterCache::settleFrames; ++frame) {
             const MapRasterCache::Decision d = cache.next({ rest, 1, revision++, many });
             QVERIFY(d.usePicture);
@@ -213,8 +213,8 @@ private slots:
     {
         long long revision = 0;
         MapRasterCache cache;
-        QVERIFY(start(cache, campusCamera(), revision));
-        const MapCamera rest = campusCamera();
+        QVERIFY(start(cache, pitchedCampusCamera(), revision));
+        const MapCamera rest = pitchedCampusCamera();
         --revision; // the annotations hold still from now on
         for (int frame = 1; frame < MapRasterCache::settleFrames; ++frame) {
             const MapRasterCache::Decision d = cache.next({ rest, 1, revision, many });
@@ -230,7 +230,7 @@ private slots:
     void aViewPastTheHorizonIsDrawnStraight()
     {
         // A pitched camera whose top corners show sky: the picture could not map them.
-        MapCamera sky = campusCamera(60);
+        MapCamera sky = pitchedCampusCamera(60);
         sky.viewSize = { 844, 390 };
         sky.contentInset = QMarginsF(0, 300, 0, 0);
         // The case is about sky: a camera that shows none would prove nothing, so it fails.

@@ -87,8 +87,6 @@ std::vector<SymbolCandidate> randomLabels(std::mt19937 &rng, int count, bool wit
 
 } // namespace
 
-Q_DECLARE_METATYPE(Keys)
-
 class TestSymbolPlacement : public QObject
 {
     Q_OBJECT

@@ -9,14 +9,14 @@ using namespace qvn;
 
 namespace {
 
-struct Rig
+struct HintsRig
 {
     ReplayClock clock { 1000 };
     SensorReplay replay;
     MotionHints hints { replay.motionSensorsFactory() };
     QList<int64_t> hintsSeen;
 
-    explicit Rig(const QByteArray &trace = "{\"type\":\"header\",\"t0\":1000}\n")
+    explicit HintsRig(const QByteArray &trace = "{\"type\":\"header\",\"t0\":1000}\n")
         : replay(*SensorTrace::parse(trace), &clock)
     {
         hints.onFloorChange = [this](int64_t d) { hintsSeen.append(d); };
@@ -55,7 +55,7 @@ private slots:
     {
         QFETCH(QList<double>, altitudes);
         QFETCH(QList<int64_t>, expected);
-        Rig rig;
+        HintsRig rig;
         for (int i = 0; i < altitudes.size(); ++i)
             rig.hints.ingestAltitude(altitudes[i], 1000 + i);
         QCOMPARE(rig.hintsSeen, expected);
@@ -63,7 +63,7 @@ private slots:
 
     void firstValueUnsmoothedAndHintTiming()
     {
-        Rig rig;
+        HintsRig rig;
         rig.hints.ingestAltitude(5.0, 1000);
         QCOMPARE(*rig.hints.relativeAltitude(), 5.0);
         QVERIFY(rig.hintsSeen.isEmpty()); // the first value is the baseline, not a jump from 0
@@ -78,7 +78,7 @@ private slots:
 
     void stepsAndDistance()
     {
-        Rig rig;
+        HintsRig rig;
         rig.hints.ingestSteps(12, std::nullopt);
         QCOMPARE(rig.hints.distanceM(), 12 * 0.7);
         const double first = *rig.hints.lastStepAt();
@@ -95,9 +95,10 @@ private slots:
     // sample times are seconds since 1970.
     void samplesReachTheInbox()
     {
-        Rig rig("{\"type\":\"header\",\"t0\":1000}\n{\"type\":\"motion\",\"t\":1000.5,\"a\":2.0}\n"
-                "{\"type\":\"altimeter\",\"t\":1000.6,\"relAltM\":0.25}\n{\"type\":\"pedometer\",\"t\":1000."
-                "7,\"steps\":3}\n");
+        HintsRig rig(
+            "{\"type\":\"header\",\"t0\":1000}\n{\"type\":\"motion\",\"t\":1000.5,\"a\":2.0}\n"
+            "{\"type\":\"altimeter\",\"t\":1000.6,\"relAltM\":0.25}\n{\"type\":\"pedometer\",\"t\":1000."
+            "7,\"steps\":3}\n");
         rig.hints.inbox = std::make_shared<FusionSampleInbox>(4096);
         rig.hints.start();
         rig.hints.start();
@@ -118,8 +119,8 @@ private slots:
 
     void withoutDeviceMotionPedometerGoesToInbox()
     {
-        Rig rig("{\"type\":\"header\",\"t0\":1000}\n{\"type\":\"motion\",\"t\":1000.5,\"a\":2.0}\n"
-                "{\"type\":\"pedometer\",\"t\":1000.7,\"steps\":3}\n");
+        HintsRig rig("{\"type\":\"header\",\"t0\":1000}\n{\"type\":\"motion\",\"t\":1000.5,\"a\":2.0}\n"
+                     "{\"type\":\"pedometer\",\"t\":1000.7,\"steps\":3}\n");
         rig.replay.setDeviceMotionAvailable(false);
         rig.hints.inbox = std::make_shared<FusionSampleInbox>(4096);
         rig.hints.start();
@@ -132,7 +133,7 @@ private slots:
 
     void withoutInboxNoDeviceMotion()
     {
-        Rig rig("{\"type\":\"header\",\"t0\":1000}\n{\"type\":\"motion\",\"t\":1000.5,\"a\":2.0}\n");
+        HintsRig rig("{\"type\":\"header\",\"t0\":1000}\n{\"type\":\"motion\",\"t\":1000.5,\"a\":2.0}\n");
         rig.hints.start();
         QCOMPARE(static_cast<ReplayMotionSensors &>(rig.hints.sensors()).deviceMotionStarts(), 0);
     }

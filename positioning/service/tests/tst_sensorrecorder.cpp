@@ -23,14 +23,14 @@ const QByteArray kTrace = R"({"type":"header","t0":1000}
 {"type":"beacons","t":1000.9,"readings":[{"key":"7:42","rssi":-70},{"key":"7:43","rssi":0}]}
 )";
 
-struct Rig
+struct RecorderRig
 {
     ReplayClock clock { 1000 };
     SensorReplay replay;
     std::shared_ptr<BluetoothPowerState> bt = std::make_shared<BluetoothPowerState>();
     std::unique_ptr<SensorRecorder> recorder;
 
-    Rig()
+    RecorderRig()
         : replay(*SensorTrace::parse(kTrace), &clock)
     {
         replay.setAuthorization(AuthorizationStatus::AuthorizedWhenInUse);
@@ -72,7 +72,7 @@ private slots:
     // Every stream lands in the chunk with its column layout and rounding.
     void streamLayouts()
     {
-        Rig rig;
+        RecorderRig rig;
         rig.recorder->start(true);
         rig.clock.setNow(1001);
         rig.recorder->event(QStringLiteral("walk_start"), QStringLiteral("HG"));
@@ -108,7 +108,7 @@ private slots:
 
     void notRecordingWritesNothing()
     {
-        Rig rig;
+        RecorderRig rig;
         rig.recorder->start(false);
         rig.clock.setNow(1001);
         QVERIFY(rig.recorder->buffer().isEmpty());
@@ -122,7 +122,7 @@ private slots:
 
     void locationCapStopsUpdates()
     {
-        Rig rig;
+        RecorderRig rig;
         rig.recorder->maxLocationFixes = 2;
         rig.recorder->start(true);
         QList<LocationFix> fixes;

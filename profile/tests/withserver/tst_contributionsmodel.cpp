@@ -25,18 +25,18 @@ using namespace qvn;
 
 namespace {
 
-const QString kUser = QStringLiteral("u-ada");
+const QString kContributor = QStringLiteral("u-ada");
 const QString kWalks = QStringLiteral("/api/v2/me/contributions");
 const QString kBoard = QStringLiteral("/api/beacons/leaderboard");
 
 /// Ada signed in on a private dev server, second on the all-time board with 15 points; her
 /// contributions model.
-struct Fixture : testing::SignedInApp
+struct ContributionsFixture : testing::SignedInApp
 {
     std::unique_ptr<ContributionsModel> model;
 
-    Fixture()
-        : SignedInApp({ kUser, 1000,
+    ContributionsFixture()
+        : SignedInApp({ kContributor, 1000,
             [](AppSettings &, dev::DevState &state) {
                 const auto award = [](const char *user, int points) {
                     return QJsonObject { { "user_id", user }, { "kind", "placement" }, { "points", points } };
@@ -87,7 +87,7 @@ private slots:
     {
         QFETCH(QString, failing);
         QFETCH(QStringList, tiles);
-        Fixture f;
+        ContributionsFixture f;
         if (!failing.isEmpty())
             f.failUnder(failing);
         QVERIFY(f.model->loading());
@@ -99,7 +99,7 @@ private slots:
 
     void bothFailingThenFiguresWin()
     {
-        Fixture f;
+        ContributionsFixture f;
         f.failUnder(QStringLiteral("/api/"));
         QVERIFY(f.load());
         QVERIFY(f.model->failed());
@@ -120,10 +120,10 @@ private slots:
 
     void oneWalk()
     {
-        Fixture f;
+        ContributionsFixture f;
         {
             QMutexLocker lock(&f.server.server().state().mutex);
-            f.server.server().state().contribute.walks[kUser]
+            f.server.server().state().contribute.walks[kContributor]
                 = QJsonArray { QJsonObject { { "status", "recording" },
                     { "summary", QJsonObject { { "beacons_heard", 2 }, { "labelled_m", 999.5 } } } } };
         }
@@ -133,7 +133,7 @@ private slots:
 
     void bothAskedAtOnceAndDroppedWhenTheSectionGoes()
     {
-        Fixture f;
+        ContributionsFixture f;
         f.server.server().holdAnswers(QStringLiteral("/api/"));
         f.model->appear();
         // Both requests are out before either is answered.

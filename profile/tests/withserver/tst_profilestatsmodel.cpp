@@ -27,11 +27,11 @@ namespace {
 const QDate kMonday(2026, 12, 7);
 
 /// Ada signed in on a private dev server; her week's statistics in American English.
-struct Fixture : testing::SignedInApp
+struct StatsFixture : testing::SignedInApp
 {
     std::unique_ptr<ProfileStatsModel> model;
 
-    Fixture()
+    StatsFixture()
     {
         model = std::make_unique<ProfileStatsModel>(
             *app, nullptr, QLocale(QLocale::English, QLocale::UnitedStates));
@@ -72,7 +72,7 @@ class TestProfileStatsModel : public QObject
 private slots:
     void aWeeksRows()
     {
-        Fixture f;
+        StatsFixture f;
         waitForTask(f.app->refreshSocial());
         f.model->showWeek(sampleWeek());
         QCOMPARE(f.model->rings().size(), 2);
@@ -98,7 +98,7 @@ private slots:
 
     void anEmptyWeek()
     {
-        Fixture f;
+        StatsFixture f;
         waitForTask(f.app->refreshSocial());
         QCOMPARE(f.model->mostVisitedBuilding(), QStringLiteral("\u2014"));
         QCOMPARE(f.model->longestDayText(), QStringLiteral("\u2014"));
@@ -111,7 +111,7 @@ private slots:
 
     void theRankingFollowsTheFriendList()
     {
-        Fixture f;
+        StatsFixture f;
         QSignalSpy changed(f.model.get(), &ProfileStatsModel::changed);
         f.model->showWeek(sampleWeek());
         QCOMPARE(changed.size(), 1);

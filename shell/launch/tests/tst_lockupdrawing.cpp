@@ -14,9 +14,6 @@
 
 using namespace qvn;
 
-Q_DECLARE_METATYPE(qvn::SplashFrameValues)
-Q_DECLARE_METATYPE(qvn::LockupLook)
-
 namespace {
 
 // Shoelace area of a closed polygon.

@@ -15,7 +15,7 @@ using namespace qvn;
 
 namespace {
 
-constexpr int kTestRounds = 1000;
+constexpr int kPassphraseRounds = 1000;
 
 SSOSessionDTO sessionFor(const QString &e2e, bool hasAccountKey)
 {
@@ -85,7 +85,7 @@ private slots:
         QFETCH(bool, repeat);
         QFETCH(QString, button);
         QFETCH(bool, toggle);
-        SSOPassphraseModel model(sessionFor(e2e, hasKey), *m_api, kTestRounds, m_keychain);
+        SSOPassphraseModel model(sessionFor(e2e, hasKey), *m_api, kPassphraseRounds, m_keychain);
         QCOMPARE(model.title(), title);
         QVERIFY(model.explanation().startsWith(explanationStart));
         QCOMPARE(model.placeholder(), placeholder);
@@ -130,7 +130,7 @@ private slots:
         QFETCH(QString, pass);
         QFETCH(QString, pass2);
         QFETCH(bool, can);
-        SSOPassphraseModel model(sessionFor("passphrase", hasKey), *m_api, kTestRounds, m_keychain);
+        SSOPassphraseModel model(sessionFor("passphrase", hasKey), *m_api, kPassphraseRounds, m_keychain);
         QSignalSpy changed(&model, &SSOPassphraseModel::canSubmitChanged);
         model.setPass(pass);
         model.setPass2(pass2);
@@ -142,7 +142,7 @@ private slots:
     void againstTheRealBootstrap()
     {
         {
-            SSOPassphraseModel create(sessionFor("passphrase", false), *m_api, kTestRounds, m_keychain);
+            SSOPassphraseModel create(sessionFor("passphrase", false), *m_api, kPassphraseRounds, m_keychain);
             QSignalSpy done(&create, &SSOPassphraseModel::done);
             create.setPass("correct horse");
             create.setPass2("correct horse");
@@ -157,7 +157,7 @@ private slots:
 
         auto otherDevice = std::make_shared<MemoryKeychainStore>();
         {
-            SSOPassphraseModel unlock(sessionFor("passphrase", true), *m_api, kTestRounds, otherDevice);
+            SSOPassphraseModel unlock(sessionFor("passphrase", true), *m_api, kPassphraseRounds, otherDevice);
             QSignalSpy done(&unlock, &SSOPassphraseModel::done);
             unlock.setPass("wrong horse");
             waitForTask(unlock.submit());
@@ -172,7 +172,7 @@ private slots:
         const auto unlocked = AccountKey::loadFromKeychain("u-grace", *otherDevice).value();
         QCOMPARE(unlocked->publicKey().view(), created->publicKey().view());
 
-        SSOPassphraseModel replace(sessionFor("passphrase", true), *m_api, kTestRounds, otherDevice);
+        SSOPassphraseModel replace(sessionFor("passphrase", true), *m_api, kPassphraseRounds, otherDevice);
         QSignalSpy done(&replace, &SSOPassphraseModel::done);
         replace.toggleReplace();
         replace.setPass("new horse");
@@ -188,7 +188,7 @@ private slots:
         const auto record = decodeJson<AccountKeyDTO>(stored);
         const auto wrapKey = [](const char *passphrase) {
             return KeyDerivation::ssoKeys(
-                QStringLiteral("u-grace"), QString::fromLatin1(passphrase), kTestRounds)
+                QStringLiteral("u-grace"), QString::fromLatin1(passphrase), kPassphraseRounds)
                 .value();
         };
         QVERIFY(AccountKey::unwrapMatching(record, wrapKey("new horse"), "u-grace").ok());
@@ -201,7 +201,7 @@ private slots:
         QTest::addColumn<int>("rounds");
         QTest::addColumn<QString>("text");
         QTest::newRow("wrong password")
-            << "password" << kTestRounds << "That password does not unlock your key.";
+            << "password" << kPassphraseRounds << "That password does not unlock your key.";
         QTest::newRow("derivation fails") << "passphrase" << 0 << SSOPassphraseModel::kCantReach;
         QTest::newRow("server down") << "passphrase" << -1 << SSOPassphraseModel::kCantReach;
     }
@@ -212,7 +212,7 @@ private slots:
         QFETCH(QString, text);
         // A key on the server under a secret nobody types here.
         {
-            SSOPassphraseModel create(sessionFor(e2e, false), *m_api, kTestRounds, m_keychain);
+            SSOPassphraseModel create(sessionFor(e2e, false), *m_api, kPassphraseRounds, m_keychain);
             create.setPass("someone else's");
             create.setPass2("someone else's");
             waitForTask(create.submit());
@@ -220,7 +220,7 @@ private slots:
         if (rounds < 0)
             m_server->server().setFaults(dev::DevFaults::unavailable());
         SSOPassphraseModel model(
-            sessionFor(e2e, true), *m_api, rounds < 0 ? kTestRounds : rounds, m_keychain);
+            sessionFor(e2e, true), *m_api, rounds < 0 ? kPassphraseRounds : rounds, m_keychain);
         QSignalSpy done(&model, &SSOPassphraseModel::done);
         model.setPass("guess");
         waitForTask(model.submit());
@@ -231,7 +231,7 @@ private slots:
 
     void notNowDuringSubmissionEndsOnce()
     {
-        SSOPassphraseModel model(sessionFor("passphrase", false), *m_api, kTestRounds, m_keychain);
+        SSOPassphraseModel model(sessionFor("passphrase", false), *m_api, kPassphraseRounds, m_keychain);
         QSignalSpy done(&model, &SSOPassphraseModel::done);
         model.setPass("correct horse");
         model.setPass2("correct horse");

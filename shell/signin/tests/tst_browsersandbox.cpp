@@ -7,8 +7,6 @@
 
 using namespace qvn;
 
-Q_DECLARE_METATYPE(BrowserSandbox::State)
-
 class TestBrowserSandbox : public QObject
 {
     Q_OBJECT

@@ -9,8 +9,6 @@
 
 using namespace qvn;
 
-Q_DECLARE_METATYPE(PortalMessage::Kind)
-
 namespace {
 
 const QUrl kBase(QStringLiteral("http://127.0.0.1:8787"));

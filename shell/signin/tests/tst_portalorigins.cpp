@@ -13,7 +13,7 @@ using namespace qvn;
 namespace {
 
 const QUrl kDevBase(QStringLiteral("http://127.0.0.1:8787"));
-const QUrl kBase(QStringLiteral("https://api.example"));
+const QUrl kPortalBase(QStringLiteral("https://api.example"));
 const QList<QUrl> kProviders { QUrl(QStringLiteral("https://login.example")),
     QUrl(QStringLiteral("http://127.0.0.1:9000")), QUrl(QStringLiteral("http://idp.example")) };
 
@@ -28,25 +28,27 @@ private slots:
         QTest::addColumn<QUrl>("base");
         QTest::addColumn<QString>("url");
         QTest::addColumn<bool>("allowed");
-        QTest::newRow("API page") << kBase << "https://api.example/auth/session?client=ios" << true;
-        QTest::newRow("API host in capitals, default port") << kBase << "https://API.example:443/x" << true;
-        QTest::newRow("provider") << kBase << "https://login.example/sso?x=1" << true;
-        QTest::newRow("loopback provider over http") << kBase << "http://127.0.0.1:9000/login" << true;
-        QTest::newRow("http provider elsewhere, configured") << kBase << "http://idp.example/login" << false;
-        QTest::newRow("another host") << kBase << "https://elsewhere.example/" << false;
-        QTest::newRow("look-alike host") << kBase << "https://api.example.evil/" << false;
-        QTest::newRow("a subdomain") << kBase << "https://www.login.example/" << false;
+        QTest::newRow("API page") << kPortalBase << "https://api.example/auth/session?client=ios" << true;
+        QTest::newRow("API host in capitals, default port")
+            << kPortalBase << "https://API.example:443/x" << true;
+        QTest::newRow("provider") << kPortalBase << "https://login.example/sso?x=1" << true;
+        QTest::newRow("loopback provider over http") << kPortalBase << "http://127.0.0.1:9000/login" << true;
+        QTest::newRow("http provider elsewhere, configured")
+            << kPortalBase << "http://idp.example/login" << false;
+        QTest::newRow("another host") << kPortalBase << "https://elsewhere.example/" << false;
+        QTest::newRow("look-alike host") << kPortalBase << "https://api.example.evil/" << false;
+        QTest::newRow("a subdomain") << kPortalBase << "https://www.login.example/" << false;
         QTest::newRow("user name before another host")
-            << kBase << "https://api.example@evil.example/" << false;
-        QTest::newRow("API host, other port") << kBase << "https://api.example:8443/" << false;
-        QTest::newRow("API host over http") << kBase << "http://api.example/" << false;
-        QTest::newRow("provider's host, other port") << kBase << "http://127.0.0.1:9001/login" << false;
-        QTest::newRow("localhost for 127.0.0.1") << kBase << "http://localhost:9000/login" << false;
-        QTest::newRow("data") << kBase << "data:text/html,<p>hi" << false;
-        QTest::newRow("javascript") << kBase << "javascript:alert(1)" << false;
-        QTest::newRow("blank") << kBase << "about:blank" << false;
-        QTest::newRow("file") << kBase << "file:///etc/passwd" << false;
-        QTest::newRow("empty") << kBase << QString() << false;
+            << kPortalBase << "https://api.example@evil.example/" << false;
+        QTest::newRow("API host, other port") << kPortalBase << "https://api.example:8443/" << false;
+        QTest::newRow("API host over http") << kPortalBase << "http://api.example/" << false;
+        QTest::newRow("provider's host, other port") << kPortalBase << "http://127.0.0.1:9001/login" << false;
+        QTest::newRow("localhost for 127.0.0.1") << kPortalBase << "http://localhost:9000/login" << false;
+        QTest::newRow("data") << kPortalBase << "data:text/html,<p>hi" << false;
+        QTest::newRow("javascript") << kPortalBase << "javascript:alert(1)" << false;
+        QTest::newRow("blank") << kPortalBase << "about:blank" << false;
+        QTest::newRow("file") << kPortalBase << "file:///etc/passwd" << false;
+        QTest::newRow("empty") << kPortalBase << QString() << false;
         QTest::newRow("dev server over http on the loopback")
             << kDevBase << "http://127.0.0.1:8787/auth/return" << true;
         QTest::newRow("IPv6 loopback")
@@ -67,16 +69,16 @@ private slots:
         QTest::addColumn<QUrl>("base");
         QTest::addColumn<QString>("origin");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("API origin") << kBase << "https://api.example" << true;
+        QTest::newRow("API origin") << kPortalBase << "https://api.example" << true;
         QTest::newRow("dev server") << kDevBase << "http://127.0.0.1:8787" << true;
         QTest::newRow("base with a path") << QUrl("https://api.example/qvn") << "https://api.example" << true;
         QTest::newRow("IPv6 loopback") << QUrl("http://[::1]:8787") << "http://[::1]:8787" << true;
-        QTest::newRow("a configured provider") << kBase << "https://login.example" << false;
+        QTest::newRow("a configured provider") << kPortalBase << "https://login.example" << false;
         QTest::newRow("another port") << kDevBase << "http://127.0.0.1:9000" << false;
-        QTest::newRow("with a path") << kBase << "https://api.example/" << false;
-        QTest::newRow("default port written out") << kBase << "https://api.example:443" << false;
-        QTest::newRow("opaque origin") << kBase << "null" << false;
-        QTest::newRow("empty") << kBase << QString() << false;
+        QTest::newRow("with a path") << kPortalBase << "https://api.example/" << false;
+        QTest::newRow("default port written out") << kPortalBase << "https://api.example:443" << false;
+        QTest::newRow("opaque origin") << kPortalBase << "null" << false;
+        QTest::newRow("empty") << kPortalBase << QString() << false;
         QTest::newRow("API over http elsewhere")
             << QUrl("http://api.example") << "http://api.example" << false;
     }
@@ -111,7 +113,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QStringList, allowed);
         QFETCH(int, warnings);
-        QHash<QString, QString> keys { { AppConfig::kApiBaseURLKey, kBase.toString() } };
+        QHash<QString, QString> keys { { AppConfig::kApiBaseURLKey, kPortalBase.toString() } };
         if (!text.isNull())
             keys.insert(AppConfig::kPortalProviderOriginsKey, text);
         for (int i = 0; i < warnings; ++i)

@@ -24,9 +24,6 @@
 using namespace qvn;
 using Reachability = SSODirectRoute::Reachability;
 
-Q_DECLARE_METATYPE(qvn::dev::DevHealth)
-Q_DECLARE_METATYPE(qvn::SSODirectRoute::Reachability)
-
 namespace {
 
 const QString kAccount = QString::fromLatin1(PortalCookieStore::kAccount);

@@ -7,8 +7,6 @@
 
 using namespace qvn;
 
-Q_DECLARE_METATYPE(std::optional<QString>)
-
 class TestFriendIdentityLine : public QObject
 {
     Q_OBJECT

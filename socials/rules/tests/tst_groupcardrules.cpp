@@ -5,11 +5,6 @@
 
 #include <QtTest>
 
-Q_DECLARE_METATYPE(std::optional<QString>)
-Q_DECLARE_METATYPE(qvn::GroupDTO)
-Q_DECLARE_METATYPE(QList<qvn::UserDTO>)
-Q_DECLARE_METATYPE(QList<qvn::FriendLocation>)
-
 using namespace qvn;
 
 namespace {
@@ -18,7 +13,7 @@ const QString kMe = QStringLiteral("u-ada");
 const QDateTime kNow(QDate(2026, 12, 15), QTime(12, 0), Qt::UTC);
 const CampusBox kCampus { 8.54, 47.37, 8.56, 47.38 };
 
-GroupDTO group(
+GroupDTO cardGroup(
     const QString &id, const QString &name, const QStringList &memberIds, const QStringList &members = {})
 {
     GroupDTO g;
@@ -44,7 +39,7 @@ UserDTO user(const QString &id, const QString &username, const std::optional<QSt
 }
 
 /// A position `age` seconds old, on campus or at home.
-FriendLocation fix(const QString &id, double age, bool onCampus = true)
+FriendLocation cardFix(const QString &id, double age, bool onCampus = true)
 {
     FriendLocation location;
     location.userId = id;
@@ -73,14 +68,14 @@ private slots:
         QTest::addColumn<GroupDTO>("group");
         QTest::addColumn<QString>("meId");
         QTest::addColumn<bool>("shown");
-        QTest::newRow("just me, only the user") << group("g", "Just me", { kMe }) << kMe << false;
-        QTest::newRow("other letter case") << group("g", "just me", { kMe }) << kMe << true;
-        QTest::newRow("two members") << group("g", "Just me", { kMe, "u-grace" }) << kMe << true;
-        QTest::newRow("another single member") << group("g", "Just me", { "u-grace" }) << kMe << true;
-        QTest::newRow("only members, no ids") << group("g", "Just me", {}, { kMe }) << kMe << true;
-        QTest::newRow("no profile") << group("g", "Just me", { QString() }) << QString() << false;
+        QTest::newRow("just me, only the user") << cardGroup("g", "Just me", { kMe }) << kMe << false;
+        QTest::newRow("other letter case") << cardGroup("g", "just me", { kMe }) << kMe << true;
+        QTest::newRow("two members") << cardGroup("g", "Just me", { kMe, "u-grace" }) << kMe << true;
+        QTest::newRow("another single member") << cardGroup("g", "Just me", { "u-grace" }) << kMe << true;
+        QTest::newRow("only members, no ids") << cardGroup("g", "Just me", {}, { kMe }) << kMe << true;
+        QTest::newRow("no profile") << cardGroup("g", "Just me", { QString() }) << QString() << false;
         QTest::newRow("a solo id whatever its name")
-            << group("solo-1", "Lunch crew", { kMe, "u-grace" }) << kMe << false;
+            << cardGroup("solo-1", "Lunch crew", { kMe, "u-grace" }) << kMe << false;
     }
     void visibleGroups()
     {
@@ -93,7 +88,8 @@ private slots:
 
     void visibleGroupsKeepOrderAndTheFirstOfADoubledId()
     {
-        QList<GroupDTO> groups { group("b", "B", {}), group("a", "A", {}), group("b", "Other B", {}) };
+        QList<GroupDTO> groups { cardGroup("b", "B", {}), cardGroup("a", "A", {}),
+            cardGroup("b", "Other B", {}) };
         const QList<GroupDTO> out = qvn::visibleGroups(groups, {}, kMe);
         QCOMPARE(ids(out), QStringList({ "b", "a" }));
         QCOMPARE(out.first().name, QStringLiteral("B"));
@@ -129,8 +125,8 @@ private slots:
     void theCountIsTheLargerList()
     {
         // Two ids, three member records: 3, plural.
-        QCOMPARE(groupMemberCount(group("g", "G", { "u-a", "u-b" }, { "u-a", "u-b", "u-c" })), 3);
-        QCOMPARE(groupMemberCount(group("g", "G", { "u-a", "u-b" })), 2);
+        QCOMPARE(groupMemberCount(cardGroup("g", "G", { "u-a", "u-b" }, { "u-a", "u-b", "u-c" })), 3);
+        QCOMPARE(groupMemberCount(cardGroup("g", "G", { "u-a", "u-b" })), 2);
         QCOMPARE(qvn::memberLine({}, 3, kMe, QStringLiteral("Just you \u2014 swipe solo")),
             QStringLiteral("Just you \u2014 swipe solo"));
     }
@@ -168,11 +164,11 @@ private slots:
         QTest::addColumn<QList<FriendLocation>>("fixes");
         QTest::addColumn<int>("count");
         QTest::newRow("300 s and 901 s")
-            << QList<FriendLocation> { fix("u-grace", 300), fix("u-linus", 901) } << 1;
-        QTest::newRow("900 s counts") << QList<FriendLocation> { fix("u-grace", 900) } << 1;
-        QTest::newRow("stamped in the future") << QList<FriendLocation> { fix("u-grace", -60) } << 1;
-        QTest::newRow("own id never") << QList<FriendLocation> { fix(kMe, 10) } << 0;
-        QTest::newRow("sharing from home") << QList<FriendLocation> { fix("u-grace", 10, false) } << 0;
+            << QList<FriendLocation> { cardFix("u-grace", 300), cardFix("u-linus", 901) } << 1;
+        QTest::newRow("900 s counts") << QList<FriendLocation> { cardFix("u-grace", 900) } << 1;
+        QTest::newRow("stamped in the future") << QList<FriendLocation> { cardFix("u-grace", -60) } << 1;
+        QTest::newRow("own id never") << QList<FriendLocation> { cardFix(kMe, 10) } << 0;
+        QTest::newRow("sharing from home") << QList<FriendLocation> { cardFix("u-grace", 10, false) } << 0;
         QTest::newRow("no positions") << QList<FriendLocation> {} << 0;
     }
     void onCampusCount()
@@ -183,7 +179,7 @@ private slots:
         for (const FriendLocation &f : fixes)
             locations.insert(f.userId, f);
         // The user and Grace twice: each id once.
-        const GroupDTO g = group("g", "Lunch crew", { kMe, "u-grace", "u-linus", "u-grace" });
+        const GroupDTO g = cardGroup("g", "Lunch crew", { kMe, "u-grace", "u-linus", "u-grace" });
         QCOMPARE(qvn::onCampusCount(g, kMe, locations, kNow, kCampus), count);
     }
 
@@ -232,18 +228,19 @@ private slots:
         QFETCH(QString, accessibility);
         // A markup name stays text; grace is known, linus only from the group's own records,
         // u-x from nowhere (counted, not named); linus shares from home.
-        GroupDTO crew = group("g-crew", "<b>Crew</b>", { kMe, "u-grace", "u-linus", "u-x" }, { "u-linus" });
+        GroupDTO crew
+            = cardGroup("g-crew", "<b>Crew</b>", { kMe, "u-grace", "u-linus", "u-x" }, { "u-linus" });
         GroupCardInputs in;
         in.meId = kMe;
         in.users.insert(kMe, user(kMe, "ada", std::nullopt));
         in.users.insert("u-grace", user("u-grace", "grace", QStringLiteral("Grace Hopper")));
-        const QHash<QString, FriendLocation> locations { { "u-grace", fix("u-grace", 10) },
-            { "u-linus", fix("u-linus", 10, false) } };
+        const QHash<QString, FriendLocation> locations { { "u-grace", cardFix("u-grace", 10) },
+            { "u-linus", cardFix("u-linus", 10, false) } };
         in.locations = positionsKnown ? &locations : nullptr;
         in.now = kNow;
         in.box = kCampus;
         in.lastLunches.insert("g-crew", QStringLiteral("Last: Mensa, today"));
-        const QList<GroupCardValues> cards = groupCards({ crew, group("g-b", "B", { kMe }) }, in);
+        const QList<GroupCardValues> cards = groupCards({ crew, cardGroup("g-b", "B", { kMe }) }, in);
         QCOMPARE(cards.size(), 2);
         QCOMPARE(cards[0].title, QStringLiteral("<b>Crew</b>"));
         QCOMPARE(cards[0].memberLine, QStringLiteral("4 members \u00B7 You, Grace Hopper, linus"));

@@ -8,12 +8,12 @@ using namespace qvn;
 
 namespace {
 
-const QDateTime kNow(QDate(2026, 7, 1), QTime(12, 0), Qt::UTC);
-const CampusBox kCampus { 8.50, 47.37, 8.52, 47.38 };
+const QDateTime kPresenceNow(QDate(2026, 7, 1), QTime(12, 0), Qt::UTC);
+const CampusBox kPresenceCampus { 8.50, 47.37, 8.52, 47.38 };
 constexpr double kCanteenLon = 8.51;
 constexpr double kCanteenLat = 47.375;
 
-std::optional<UserDTO> knownUser(const QString &id)
+std::optional<UserDTO> presenceUser(const QString &id)
 {
     static const QHash<QString, QString> names {
         { QStringLiteral("ann"), QStringLiteral("Ann Smith") },
@@ -44,7 +44,7 @@ FriendLocation fix(const QString &spec)
     const QStringList parts = spec.split(u':');
     FriendLocation location;
     location.userId = parts.at(0);
-    location.timestamp = kNow.addSecs(-parts.at(1).toLongLong());
+    location.timestamp = kPresenceNow.addSecs(-parts.at(1).toLongLong());
     location.lon = kCanteenLon;
     location.lat = kCanteenLat;
     if (parts.size() > 2 && !parts.at(2).isEmpty())
@@ -66,22 +66,22 @@ GroupPresence::Inputs inputs(const QStringList &members, const QStringList &fixe
         in.positions.insert(location.userId, location);
     }
     in.myId = QStringLiteral("me");
-    in.lookup = knownUser;
-    in.now = kNow;
-    in.box = kCampus;
+    in.lookup = presenceUser;
+    in.now = kPresenceNow;
+    in.box = kPresenceCampus;
     return in;
 }
 
-FoodLunchDTO lunch(const QString &canteen, bool decided = true)
+FoodLunchDTO presenceLunch(const QString &canteen, bool decided = true)
 {
-    FoodLunchDTO lunch;
-    lunch.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    FoodLunchDTO presenceLunch;
+    presenceLunch.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     FoodLunchDTO::Result result;
     result.canteenId = QStringLiteral("c-") + canteen;
     if (decided)
         result.canteenName = canteen;
-    lunch.result = result;
-    return lunch;
+    presenceLunch.result = result;
+    return presenceLunch;
 }
 
 } // namespace
@@ -249,7 +249,8 @@ private slots:
         QFETCH(QString, verdict);
         QList<FoodLunchDTO> lunches;
         for (const QString &canteen : canteens)
-            lunches.append(canteen.endsWith(u'?') ? lunch(canteen.chopped(1), false) : lunch(canteen));
+            lunches.append(
+                canteen.endsWith(u'?') ? presenceLunch(canteen.chopped(1), false) : presenceLunch(canteen));
         QCOMPARE(GroupPresence::lunchVerdict(lunches).value_or(QString()), verdict);
     }
 };

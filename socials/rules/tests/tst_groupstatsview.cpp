@@ -19,7 +19,7 @@ PresenceStats myWeek(int streakDays)
     return stats;
 }
 
-std::optional<UserDTO> knownUser(const QString &id)
+std::optional<UserDTO> statsUser(const QString &id)
 {
     if (id != u"u-grace")
         return std::nullopt;
@@ -88,7 +88,7 @@ private slots:
         double hours = 10;
         for (const QString &id : ranked)
             group.weekRanking.append({ id, hours-- });
-        const GroupStatsView view = groupStatsView(group, myWeek(0), QStringLiteral("u-me"), knownUser);
+        const GroupStatsView view = groupStatsView(group, myWeek(0), QStringLiteral("u-me"), statsUser);
         QCOMPARE(view.shown, shown);
         QCOMPARE(tileTexts(view), tiles);
         QCOMPARE(!view.bars.isEmpty(), bars);
@@ -104,7 +104,7 @@ private slots:
         GroupStats group;
         group.weekRanking = { { QStringLiteral("u-me"), 3.5 }, { QStringLiteral("u-grace"), 0.25 },
             { QStringLiteral("u-gone"), 1.0 } };
-        const GroupStatsView view = groupStatsView(group, myWeek(0), QStringLiteral("u-me"), knownUser);
+        const GroupStatsView view = groupStatsView(group, myWeek(0), QStringLiteral("u-me"), statsUser);
         QCOMPARE(view.leaderboard.size(), 3);
         QCOMPARE(view.leaderboard.at(0), (GroupStatsView::LeaderRow { 1, "u-me", "You", "3 h 30 min" }));
         QCOMPARE(
@@ -116,8 +116,8 @@ private slots:
     {
         GroupStats group;
         group.lunches = 1;
-        QCOMPARE(groupStatsView(group, myWeek(0), std::nullopt, knownUser).streakDays, 0);
-        const GroupStatsView view = groupStatsView(group, myWeek(1), std::nullopt, knownUser);
+        QCOMPARE(groupStatsView(group, myWeek(0), std::nullopt, statsUser).streakDays, 0);
+        const GroupStatsView view = groupStatsView(group, myWeek(1), std::nullopt, statsUser);
         QCOMPARE(view.streakDays, 1);
         QCOMPARE(view.streakWeek.size(), 7);
         QCOMPARE(streakLine(1), QStringLiteral("1-day streak"));

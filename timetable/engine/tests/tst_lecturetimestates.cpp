@@ -9,8 +9,6 @@
 using namespace qvn;
 using namespace qvn::timetable;
 
-Q_DECLARE_METATYPE(qvn::timetable::ScheduleTimeState)
-
 namespace {
 
 const QDateTime kNow(QDate(2025, 3, 26), QTime(10, 0), QTimeZone::utc());

@@ -9,10 +9,6 @@
 using namespace qvn;
 using namespace qvn::timetable;
 
-Q_DECLARE_METATYPE(qvn::timetable::ScheduleTimeState)
-Q_DECLARE_METATYPE(qvn::timetable::EmptyDayAction)
-Q_DECLARE_METATYPE(qvn::timetable::RowCard)
-
 namespace {
 
 using State = ScheduleTimeState;

@@ -12,7 +12,7 @@ using namespace qvn::timetable;
 
 namespace {
 
-QDateTime zurich(int y, int mo, int d, int h = 0, int mi = 0)
+QDateTime zurichTime(int y, int mo, int d, int h = 0, int mi = 0)
 {
     return QDateTime(QDate(y, mo, d), QTime(h, mi), timetableTimeZone());
 }
@@ -40,12 +40,12 @@ private slots:
     {
         QTest::addColumn<QDateTime>("date");
         QTest::addColumn<QDateTime>("weekStart");
-        QTest::newRow("Sunday 23:30") << zurich(2025, 3, 30, 23, 30) << zurich(2025, 3, 24);
-        QTest::newRow("Monday 00:00") << zurich(2025, 3, 24) << zurich(2025, 3, 24);
-        QTest::newRow("Saturday") << zurich(2025, 3, 29, 12) << zurich(2025, 3, 24);
-        QTest::newRow("autumn Sunday") << zurich(2025, 10, 26, 23, 59) << zurich(2025, 10, 20);
+        QTest::newRow("Sunday 23:30") << zurichTime(2025, 3, 30, 23, 30) << zurichTime(2025, 3, 24);
+        QTest::newRow("Monday 00:00") << zurichTime(2025, 3, 24) << zurichTime(2025, 3, 24);
+        QTest::newRow("Saturday") << zurichTime(2025, 3, 29, 12) << zurichTime(2025, 3, 24);
+        QTest::newRow("autumn Sunday") << zurichTime(2025, 10, 26, 23, 59) << zurichTime(2025, 10, 20);
         QTest::newRow("UTC instant late Sunday is Monday in Zurich")
-            << QDateTime(QDate(2025, 3, 30), QTime(22, 30), QTimeZone::utc()) << zurich(2025, 3, 31);
+            << QDateTime(QDate(2025, 3, 30), QTime(22, 30), QTimeZone::utc()) << zurichTime(2025, 3, 31);
     }
     void weekStarts()
     {
@@ -58,9 +58,9 @@ private slots:
     {
         QTest::addColumn<QDateTime>("monday");
         QTest::addColumn<qint64>("hoursToNext");
-        QTest::newRow("spring") << zurich(2025, 3, 24) << qint64(167);
-        QTest::newRow("autumn") << zurich(2025, 10, 20) << qint64(169);
-        QTest::newRow("plain week") << zurich(2025, 5, 5) << qint64(168);
+        QTest::newRow("spring") << zurichTime(2025, 3, 24) << qint64(167);
+        QTest::newRow("autumn") << zurichTime(2025, 10, 20) << qint64(169);
+        QTest::newRow("plain week") << zurichTime(2025, 5, 5) << qint64(168);
     }
     void weekStepsAcrossClockChanges()
     {
@@ -79,10 +79,11 @@ private slots:
         QTest::addColumn<QDateTime>("a");
         QTest::addColumn<QDateTime>("b");
         QTest::addColumn<int>("weeks");
-        QTest::newRow("Monday to its Sunday") << zurich(2025, 3, 24) << zurich(2025, 3, 30, 23, 59) << 0;
-        QTest::newRow("Sunday to next day") << zurich(2025, 3, 30, 12) << zurich(2025, 3, 31) << 1;
-        QTest::newRow("backwards") << zurich(2025, 11, 5) << zurich(2025, 10, 1) << -5;
-        QTest::newRow("across the year") << zurich(2025, 12, 29) << zurich(2026, 1, 5) << 1;
+        QTest::newRow("Monday to its Sunday")
+            << zurichTime(2025, 3, 24) << zurichTime(2025, 3, 30, 23, 59) << 0;
+        QTest::newRow("Sunday to next day") << zurichTime(2025, 3, 30, 12) << zurichTime(2025, 3, 31) << 1;
+        QTest::newRow("backwards") << zurichTime(2025, 11, 5) << zurichTime(2025, 10, 1) << -5;
+        QTest::newRow("across the year") << zurichTime(2025, 12, 29) << zurichTime(2026, 1, 5) << 1;
     }
     void weeksBetweenCounts()
     {
@@ -94,15 +95,15 @@ private slots:
 
     void dayHelpers()
     {
-        const QList<QDateTime> days = weekDays(zurich(2025, 10, 20));
+        const QList<QDateTime> days = weekDays(zurichTime(2025, 10, 20));
         QCOMPARE(days.size(), 5);
-        QCOMPARE(days.first(), zurich(2025, 10, 20));
-        QCOMPARE(days.last(), zurich(2025, 10, 24));
-        QVERIFY(isWeekend(zurich(2025, 3, 29)));
-        QVERIFY(!isWeekend(zurich(2025, 3, 28, 23, 59)));
-        QVERIFY(isSameDay(zurich(2025, 3, 30, 0, 1), zurich(2025, 3, 30, 23, 59)));
-        QVERIFY(!isSameDay(zurich(2025, 3, 30, 23, 59), zurich(2025, 3, 31)));
-        QCOMPARE(startOfDay(zurich(2025, 10, 26, 15)), zurich(2025, 10, 26));
+        QCOMPARE(days.first(), zurichTime(2025, 10, 20));
+        QCOMPARE(days.last(), zurichTime(2025, 10, 24));
+        QVERIFY(isWeekend(zurichTime(2025, 3, 29)));
+        QVERIFY(!isWeekend(zurichTime(2025, 3, 28, 23, 59)));
+        QVERIFY(isSameDay(zurichTime(2025, 3, 30, 0, 1), zurichTime(2025, 3, 30, 23, 59)));
+        QVERIFY(!isSameDay(zurichTime(2025, 3, 30, 23, 59), zurichTime(2025, 3, 31)));
+        QCOMPARE(startOfDay(zurichTime(2025, 10, 26, 15)), zurichTime(2025, 10, 26));
     }
 
     // Random instants over several years, under other process zones and a Sunday-first

@@ -16,7 +16,7 @@ using qvn::timetable::testing::placed;
 
 namespace {
 
-const QStringList kCodes { QStringLiteral("KX"), QStringLiteral("HG") };
+const QStringList kOcrCodes { QStringLiteral("KX"), QStringLiteral("HG") };
 
 /// Column centres 0.15 + 0.18 k for Monday to Friday.
 double centre(int weekday)
@@ -81,7 +81,7 @@ private slots:
     {
         QFETCH(QList<Line>, lines);
         QFETCH(int, entries);
-        const Reading reading = analyze(lines, kCodes);
+        const Reading reading = analyze(lines, kOcrCodes);
         QCOMPARE(reading.linesRead, int(lines.size()));
         QCOMPARE(reading.entries.size(), entries);
     }
@@ -243,7 +243,7 @@ private slots:
         QFETCH(QList<Line>, lines);
         QFETCH(int, labels);
         QFETCH(QStringList, ids);
-        const Reading reading = analyze(lines, kCodes);
+        const Reading reading = analyze(lines, kOcrCodes);
         QCOMPARE(reading.hourLabels, labels);
         QCOMPARE(reading.weekdayColumns, 5);
         QCOMPARE(::ids(reading), ids);
@@ -254,7 +254,7 @@ private slots:
         // One column at 0.5; lines within 0.6 × 0.2 of it are Wednesday's, others unplaced.
         const QList<Line> lines { line("Mi", 0.48, 0.1, 0.04), line("KX E 1", 0.5 + 0.11 - 0.05, 0.3, 0.1),
             line("KX E 2", 0.5 + 0.13 - 0.05, 0.5, 0.1) };
-        const Reading reading = analyze(lines, kCodes);
+        const Reading reading = analyze(lines, kOcrCodes);
         QCOMPARE(reading.weekdayColumns, 1);
         QCOMPARE(::ids(reading), (QStringList { "3|-1||KX E 1||", "0|-1||KX E 2||" }));
     }
@@ -265,7 +265,7 @@ private slots:
         lines += slot(1, 9, "123-4567-89L Analysis", "KX E 12");
         lines.append(line("123 4567 89", 0.3, 0.05, 0.2)); // the entry's number, other separators
         lines.append(line("555.1234.56", 0.3, 0.06, 0.2));
-        const Reading reading = analyze(lines, kCodes);
+        const Reading reading = analyze(lines, kOcrCodes);
         QCOMPARE(reading.entries.size(), 1);
         QCOMPARE(reading.entries.front().courseNumber, std::optional<QString>("123-4567-89L"));
         QCOMPARE(reading.looseCourseNumbers, QStringList { "555-1234-56" });
@@ -310,7 +310,7 @@ private slots:
         lines.append({ "KX E 13", 0.9, QRectF(0.3, 0.5, inf, 0.01) });
         lines.append({ "KX E 14", 0.9, QRectF(2.0, -3.0, -0.5, -0.2) }); // outside, negative size
         lines.append({ QString(10000, u'K'), 0.9, QRectF(0.3, 0.4, 0.1, 0.01) });
-        const Reading reading = analyze(lines, kCodes);
+        const Reading reading = analyze(lines, kOcrCodes);
         QCOMPARE(reading.linesRead, int(lines.size()));
         QCOMPARE(::ids(reading), QStringList { "0|-1||KX E 14||" }); // clamped to the right edge
     }

@@ -25,7 +25,7 @@ using namespace qvn;
 
 namespace {
 
-const char kCatalogue[] = R"({
+const char kSearchCatalogue[] = R"({
   "semesters": {"all": {"first_week": 1, "last_week": 53}},
   "courses": [
     {"number": "401-0131-00L", "title": "Linear Algebra", "type": "V", "semester": "all",
@@ -37,7 +37,7 @@ const char kCatalogue[] = R"({
 
 const QString kSearch = QStringLiteral("/api/courses/search");
 
-struct Fixture
+struct SearchFixture
 {
     dev::DevServerThread server;
     dev::DevTimetable *timetable = nullptr;
@@ -50,11 +50,11 @@ struct Fixture
     std::unique_ptr<ScheduleWeekModel> week;
     std::unique_ptr<CourseSearchModel> search;
 
-    Fixture()
+    SearchFixture()
     {
         setKeychainStore(std::make_shared<MemoryKeychainStore>());
         timetable = dev::DevTimetable::of(server.server());
-        if (!timetable || !timetable->setCatalogue(kCatalogue))
+        if (!timetable || !timetable->setCatalogue(kSearchCatalogue))
             qFatal("the dev server has no timetable");
         settings = std::make_unique<AppSettings>(dir.filePath(QStringLiteral("settings.ini")));
         AppConfig config;
@@ -105,7 +105,7 @@ class TestCourseSearchModel : public QObject
 private slots:
     void typingPausesBeforeOneSearch()
     {
-        Fixture f;
+        SearchFixture f;
         f.type(QStringLiteral("L"), 1);
         QCOMPARE(f.searches(), 0); // one letter sends nothing
         QCOMPARE(f.search->noneText(), QStringLiteral("No courses found for “L”."));
@@ -126,7 +126,7 @@ private slots:
 
     void aStaleAnswerIsDroppedWhileTheCurrentOneComes()
     {
-        Fixture f;
+        SearchFixture f;
         f.server.server().holdAnswers(kSearch);
         f.type(QStringLiteral("Pro"), 0.35);
         QTRY_COMPARE(f.held(), QStringList { "Pro" });
@@ -145,7 +145,7 @@ private slots:
 
     void spacesAreTrimmedButQuoted()
     {
-        Fixture f;
+        SearchFixture f;
         f.server.server().holdAnswers(kSearch);
         f.type(QStringLiteral("  Programming "), 0.35);
         QTRY_COMPARE(f.held(), QStringList { "Programming" });
@@ -158,7 +158,7 @@ private slots:
 
     void aFailedSearchKeepsItsResults()
     {
-        Fixture f;
+        SearchFixture f;
         f.type(QStringLiteral("Linear"), 0.35);
         QTRY_COMPARE(f.titles().size(), 2);
         dev::DevTimetableFaults faults;
@@ -175,7 +175,7 @@ private slots:
 
     void twoAdditionsAtOnce()
     {
-        Fixture f;
+        SearchFixture f;
         f.type(QStringLiteral("Linear"), 0.35);
         QTRY_COMPARE(f.states(), (QStringList { "add", "add" }));
         f.search->addCourse(QStringLiteral("401-0131-00L"));
@@ -190,7 +190,7 @@ private slots:
 
     void removalsOneAfterTheOtherInRowOrder()
     {
-        Fixture f;
+        SearchFixture f;
         for (const char *number : { "401-0131-00L", "401-0141-00L", "252-0027-00L" })
             QCOMPARE(f.timetable->follow(QStringLiteral("u-ada"), QString::fromLatin1(number)).status, 200);
         waitForTask(f.week->loadMyCourses());

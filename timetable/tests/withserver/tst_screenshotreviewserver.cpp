@@ -23,7 +23,7 @@ using namespace qvn::timetable;
 
 namespace {
 
-const char kCatalogue[] = R"({
+const char kReviewCatalogue[] = R"({
   "semesters": {"all": {"first_week": 1, "last_week": 53}},
   "courses": [
     {"number": "252-0027-00L", "title": "Programming", "type": "V", "semester": "all",
@@ -63,7 +63,7 @@ private slots:
         setKeychainStore(std::make_shared<MemoryKeychainStore>());
         dev::DevServerThread server;
         dev::DevTimetable *catalogue = dev::DevTimetable::of(server.server());
-        QVERIFY(catalogue && catalogue->setCatalogue(kCatalogue));
+        QVERIFY(catalogue && catalogue->setCatalogue(kReviewCatalogue));
         QTemporaryDir dir;
         AppSettings settings(dir.filePath(QStringLiteral("settings.ini")));
         AppConfig config;

@@ -18,11 +18,6 @@ using namespace qvn::dev;
 
 namespace {
 
-template <typename T> T run(QCoro::Task<T> task)
-{
-    return waitForTask(std::move(task));
-}
-
 /// A direct route that is always "reachable" at a fixed URL and records the failover.
 class StubDirectRoute : public DirectRoute
 {
@@ -73,9 +68,9 @@ RegisterResponse signInAs(APIClient &client, const QString &username)
 {
     static QHash<QString, QString> keys;
     if (const auto kept = keys.constFind(username); kept != keys.cend())
-        return run(client.login(username, *kept, QStringLiteral("cHVi")));
+        return waitForTask(client.login(username, *kept, QStringLiteral("cHVi")));
     const QString password = QString::fromLatin1(DevState::kDemoPassword);
-    auto signedIn = run(
+    auto signedIn = waitForTask(
         PasswordSignIn::signIn(client, username, password, KeyDerivation::kRounds, QStringLiteral("cHVi")));
     const auto master = KeyDerivation::passwordMaster(username, password, KeyDerivation::kRounds);
     keys.insert(username, KeyDerivation::Keys::fromMaster(master.value())->authKeyB64);
@@ -96,7 +91,7 @@ template <typename T> QCoro::Task<void> settle(QCoro::Task<T> task, std::excepti
 template <typename Failure, typename T> Failure expectFailure(QCoro::Task<T> task)
 {
     try {
-        run(std::move(task));
+        waitForTask(std::move(task));
     } catch (const Failure &failure) {
         return failure;
     } catch (const std::exception &other) {
@@ -143,7 +138,7 @@ private slots:
         m_server->grantAdmin(client);
         if (token)
             client.setToken(QStringLiteral("tok123"));
-        const auto echo = run(client.getJSON<QJsonObject>(QStringLiteral("/__dev/echo")));
+        const auto echo = waitForTask(client.getJSON<QJsonObject>(QStringLiteral("/__dev/echo")));
         const QJsonObject headers = echo.value("headers").toObject();
         QCOMPARE(headers.value("authorization").toString(), authorization);
         QCOMPARE(headers.value("x-qvn-token").toString(), qvnToken);
@@ -158,7 +153,7 @@ private slots:
         // Same server, but "localhost" is another origin than the configured "127.0.0.1"; the
         // echo's admin secret is given by hand, as this origin gets none of the client's.
         const QString elsewhere = QStringLiteral("http://localhost:%1/__dev/echo").arg(m_server->port());
-        const auto echo = run(client.rawRequest(
+        const auto echo = waitForTask(client.rawRequest(
             "GET", elsewhere, std::nullopt, { { kAdminSecretHeader, m_server->adminSecret() } }));
         QCOMPARE(echo.status, 200);
         const QJsonObject headers = parseJsonBytes(echo.body).toObject().value("headers").toObject();
@@ -242,7 +237,7 @@ private slots:
             QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort())));
         client.setHooks({ direct, {}, {}, {} });
         const int before = m_server->server().requestCount();
-        const MeDTO me = run(client.me());
+        const MeDTO me = waitForTask(client.me());
         QCOMPARE(me.username, QStringLiteral("ada"));
         QCOMPARE(direct->marks, 1);
         QCOMPARE(m_server->server().requestCount() - before, 1);
@@ -362,7 +357,7 @@ private slots:
         m_server->server().setFaults(faults);
         const std::optional<qint64> own = callCap > 0 ? std::optional(callCap) : std::nullopt;
         if (accepted) {
-            QCOMPARE(qint64(run(client.getData(QStringLiteral("/api/me"), {}, own)).size()), filler);
+            QCOMPARE(qint64(waitForTask(client.getData(QStringLiteral("/api/me"), {}, own)).size()), filler);
             return;
         }
         const auto failure = expectFailure<QVNAPIError>(client.getData(QStringLiteral("/api/me"), {}, own));
@@ -386,7 +381,7 @@ private slots:
         auto call = settle(client.me(), &failure, &done);
         // The delayed answer is held, and the server's thread answers other requests meanwhile.
         QTRY_COMPARE(m_server->heldAnswers().size(), 1);
-        QCOMPARE(run(client.friends()).size(), 2);
+        QCOMPARE(waitForTask(client.friends()).size(), 2);
 
         clock.advance(APIClient::kTimeoutSeconds - 1);
         QCoreApplication::processEvents();
@@ -414,48 +409,49 @@ private slots:
         QCOMPARE(m_keychain->accessibility("qvn.auth.token"),
             std::optional(KeychainAccessibility::AfterFirstUnlockThisDeviceOnly));
 
-        const MeDTO me = run(client.me());
+        const MeDTO me = waitForTask(client.me());
         QCOMPARE(me.displayName, std::optional<QString>(QStringLiteral("Ada Lovelace")));
         QCOMPARE(me.avatar->presetId, std::optional<QString>(QStringLiteral("ada")));
-        const auto friends = run(client.friends());
+        const auto friends = waitForTask(client.friends());
         QCOMPARE(friends.size(), 2);
         QCOMPARE(friends[0].username, QStringLiteral("grace"));
-        const auto groups = run(client.groupList());
+        const auto groups = waitForTask(client.groupList());
         QCOMPARE(groups.size(), 1);
         QCOMPARE(groups[0].members.size(), 3);
 
         // Invite: emmy accepts ada's code and both see each other.
-        const InviteDTO invite = run(client.createInvite());
+        const InviteDTO invite = waitForTask(client.createInvite());
         QCOMPARE(parseInviteCode(*invite.url), std::optional(invite.code));
         APIClient emmy(configFor(m_server->baseURL()));
         signInAs(emmy, QStringLiteral("emmy"));
-        QCOMPARE(run(emmy.lookupInvite(invite.code)).inviter.username, QStringLiteral("ada"));
+        QCOMPARE(waitForTask(emmy.lookupInvite(invite.code)).inviter.username, QStringLiteral("ada"));
         QVERIFY(expectFailure<QVNAPIError>(emmy.lookupInvite(QStringLiteral("NOSUCHCODE"))).isHttp(404));
-        run(emmy.acceptInvite(invite.code));
-        QCOMPARE(run(client.friends()).size(), 3);
+        waitForTask(emmy.acceptInvite(invite.code));
+        QCOMPARE(waitForTask(client.friends()).size(), 3);
 
-        const GroupDTO created = run(client.createGroup("Study", { "u-emmy" }));
+        const GroupDTO created = waitForTask(client.createGroup("Study", { "u-emmy" }));
         QCOMPARE(created.memberIds, (QList<QString> { "u-ada", "u-emmy" }));
-        run(client.updateGroup(created.id, GroupBody { "Study group", { "u-ada", "u-emmy", "u-grace" } }));
-        QCOMPARE(run(client.groupList()).size(), 2);
-        run(client.deleteGroup(created.id));
-        QCOMPARE(run(client.groupList()).size(), 1);
+        waitForTask(
+            client.updateGroup(created.id, GroupBody { "Study group", { "u-ada", "u-emmy", "u-grace" } }));
+        QCOMPARE(waitForTask(client.groupList()).size(), 2);
+        waitForTask(client.deleteGroup(created.id));
+        QCOMPARE(waitForTask(client.groupList()).size(), 1);
 
-        const auto found = run(client.searchUsers("emm"));
+        const auto found = waitForTask(client.searchUsers("emm"));
         QCOMPARE(found.size(), 1);
-        run(client.removeFriend("u-emmy"));
-        QCOMPARE(run(client.friends()).size(), 2);
+        waitForTask(client.removeFriend("u-emmy"));
+        QCOMPARE(waitForTask(client.friends()).size(), 2);
     }
 
     void addingGroupMembers()
     {
         APIClient client(configFor(m_server->baseURL()));
         signInAs(client, QStringLiteral("ada"));
-        const GroupDTO created = run(client.createGroup("Odd id", { "u-grace" }));
-        run(client.addGroupMember(created.id, "u-linus"));
-        run(client.addGroupMember(created.id, "u-linus")); // again: nothing changes
+        const GroupDTO created = waitForTask(client.createGroup("Odd id", { "u-grace" }));
+        waitForTask(client.addGroupMember(created.id, "u-linus"));
+        waitForTask(client.addGroupMember(created.id, "u-linus")); // again: nothing changes
         const auto members = [&] {
-            for (const GroupDTO &group : run(client.groupList()))
+            for (const GroupDTO &group : waitForTask(client.groupList()))
                 if (group.id == created.id)
                     return group.memberIds;
             return QList<QString>();
@@ -467,7 +463,7 @@ private slots:
         APIClient emmy(configFor(m_server->baseURL()));
         signInAs(emmy, QStringLiteral("emmy"));
         QVERIFY(expectFailure<QVNAPIError>(emmy.addGroupMember(created.id, "u-emmy")).isHttp(404));
-        run(client.deleteGroup(created.id));
+        waitForTask(client.deleteGroup(created.id));
     }
 
     void profileCalls()
@@ -477,18 +473,18 @@ private slots:
         MePatch patch;
         patch.displayName = QStringLiteral("Countess");
         patch.routeVertical = QStringLiteral("lift");
-        const auto updated = run(client.updateMe(patch));
+        const auto updated = waitForTask(client.updateMe(patch));
         QVERIFY(updated);
         QCOMPARE(updated->displayName, std::optional<QString>(QStringLiteral("Countess")));
         QCOMPARE(updated->routeVertical, std::optional<QString>(QStringLiteral("lift")));
-        const QString photo = run(client.uploadProfilePhoto(QByteArray("\xff\xd8\xff\xe0 jpeg", 9)));
+        const QString photo = waitForTask(client.uploadProfilePhoto(QByteArray("\xff\xd8\xff\xe0 jpeg", 9)));
         QCOMPARE(photo, QStringLiteral("/api/users/u-ada/photo/1"));
-        QCOMPARE(run(client.me()).photoUrl, std::optional(photo));
-        run(client.deleteProfilePhoto());
-        QCOMPARE(run(client.me()).photoUrl, std::nullopt);
+        QCOMPARE(waitForTask(client.me()).photoUrl, std::optional(photo));
+        waitForTask(client.deleteProfilePhoto());
+        QCOMPARE(waitForTask(client.me()).photoUrl, std::nullopt);
         // An endpoint the server lacks answers 404: the account key is then nothing.
-        QCOMPARE(run(client.accountKey()), std::nullopt);
-        const ManifestDTO manifest = run(client.manifest());
+        QCOMPARE(waitForTask(client.accountKey()), std::nullopt);
+        const ManifestDTO manifest = waitForTask(client.manifest());
         QCOMPARE(manifest.venue->index, QStringLiteral("/venue/index.json"));
     }
 
@@ -518,11 +514,11 @@ private slots:
         QFETCH(int, status);
         APIClient client(configFor(m_server->baseURL()));
         client.setToken(signIn(client));
-        const QByteArray before = run(client.getData(QStringLiteral("/api/me"), {}));
-        const auto answer = run(client.rawRequest(
+        const QByteArray before = waitForTask(client.getData(QStringLiteral("/api/me"), {}));
+        const auto answer = waitForTask(client.rawRequest(
             "PATCH", QStringLiteral("/api/me"), body, { { "Content-Type", "application/json" } }));
         QCOMPARE(answer.status, status);
-        const QByteArray after = run(client.getData(QStringLiteral("/api/me"), {}));
+        const QByteArray after = waitForTask(client.getData(QStringLiteral("/api/me"), {}));
         if (status == 422) {
             QVERIFY(!parseJsonBytes(answer.body).toObject().value("detail").toString().isEmpty());
             QCOMPARE(after, before);
@@ -561,7 +557,7 @@ private slots:
         QCOMPARE(restored, ssoActive ? QStringList { "127.0.0.1" } : QStringList {});
         const QString url
             = QStringLiteral("http://%1:%2/__dev/echo?set_cookie=1").arg(host).arg(m_server->port());
-        (void)run(client.getJSON<QJsonObject>(url));
+        (void)waitForTask(client.getJSON<QJsonObject>(url));
         QCOMPARE(saved.size(), saves);
         if (saves)
             QCOMPARE(saved.first(), QStringLiteral("127.0.0.1"));
@@ -572,9 +568,9 @@ private slots:
         APIClient client(configFor(m_server->baseURL()));
         m_server->grantAdmin(client);
         client.setToken(signIn(client));
-        const auto missing = run(client.rawRequest("GET", "/api/nothing-here", std::nullopt, {}));
+        const auto missing = waitForTask(client.rawRequest("GET", "/api/nothing-here", std::nullopt, {}));
         QCOMPARE(missing.status, 404);
-        const auto echo = run(client.rawRequest(
+        const auto echo = waitForTask(client.rawRequest(
             "GET", "/__dev/echo?x=1", std::nullopt, { { "Accept", "text/plain" }, { "X-Extra", "1" } }));
         QCOMPARE(echo.status, 200);
         const QJsonObject seen = parseJsonBytes(echo.body).toObject();
@@ -585,7 +581,7 @@ private slots:
         DevFaults faults;
         faults.portal = DevFaults::Portal::page;
         m_server->server().setFaults(faults);
-        QCOMPARE(run(client.rawRequest("GET", "/api/me", std::nullopt, {})).status, 200);
+        QCOMPARE(waitForTask(client.rawRequest("GET", "/api/me", std::nullopt, {})).status, 200);
     }
 
 private:

@@ -19,18 +19,13 @@ namespace {
 
 constexpr int kTestRounds = 1000;
 
-template <typename T> T run(QCoro::Task<T> task)
-{
-    return waitForTask(std::move(task));
-}
-
 QString keyFor(const QString &username, const QString &password, int rounds)
 {
     const auto master = KeyDerivation::passwordMaster(username, password, rounds);
     return KeyDerivation::Keys::fromMaster(master.value())->authKeyB64;
 }
 
-AppConfig configFor(const QUrl &base)
+AppConfig authConfigFor(const QUrl &base)
 {
     AppConfig config;
     config.baseURL = base;
@@ -57,7 +52,7 @@ private slots:
     {
         m_server.emplace();
         setKeychainStore(std::make_shared<MemoryKeychainStore>());
-        m_client.emplace(configFor(m_server->baseURL()));
+        m_client.emplace(authConfigFor(m_server->baseURL()));
         m_server->grantAdmin(*m_client);
     }
     void cleanup()
@@ -77,8 +72,9 @@ private slots:
         QCOMPARE(users.size(), 4);
         QSet<QByteArray> salts;
         for (const DevUser &user : users) {
-            APIClient client(configFor(m_server->baseURL()));
-            QCOMPARE(run(client.login(user.username, demoKey(user.username), QStringLiteral("cHVi"))).userId,
+            APIClient client(authConfigFor(m_server->baseURL()));
+            QCOMPARE(waitForTask(client.login(user.username, demoKey(user.username), QStringLiteral("cHVi")))
+                         .userId,
                 user.id);
 
             const QByteArray key = QByteArray::fromBase64(demoKey(user.username).toLatin1());
@@ -112,7 +108,7 @@ private slots:
         QFETCH(QString, key);
         const QByteArray body = QJsonDocument(QJsonObject { { "username", username }, { "auth_key", key } })
                                     .toJson(QJsonDocument::Compact);
-        const auto answer = run(m_client->rawRequest(
+        const auto answer = waitForTask(m_client->rawRequest(
             "POST", QStringLiteral("/api/auth/login"), body, { { "Content-Type", "application/json" } }));
         QCOMPARE(answer.status, 401);
         QCOMPARE(QJsonDocument::fromJson(answer.body).object(),
@@ -122,10 +118,10 @@ private slots:
     void adminSwitchSetsKeyAndSecretKind()
     {
         const QString key = keyFor(QStringLiteral("ada"), QStringLiteral("new secret"), kTestRounds);
-        run(m_client->sendJSON("POST", QStringLiteral("/__dev/auth-key"),
+        waitForTask(m_client->sendJSON("POST", QStringLiteral("/__dev/auth-key"),
             QJsonObject { { "username", "ada" }, { "auth_key", key }, { "e2e", "passphrase" } }, false));
         // The demo key no longer opens the account; the new one does.
-        const auto refused = run(m_client->rawRequest("POST", QStringLiteral("/api/auth/login"),
+        const auto refused = waitForTask(m_client->rawRequest("POST", QStringLiteral("/api/auth/login"),
             QJsonDocument(QJsonObject { { "username", "ada" }, { "auth_key", demoKey("ada") } }).toJson(),
             { { "Content-Type", "application/json" } }));
         QCOMPARE(refused.status, 401);
@@ -133,7 +129,7 @@ private slots:
             QMutexLocker lock(&state().mutex);
             state().accountKeys.insert(QStringLiteral("u-ada"), QJsonObject {});
         }
-        const auto answer = run(m_client->sendJSON("POST", QStringLiteral("/api/auth/login"),
+        const auto answer = waitForTask(m_client->sendJSON("POST", QStringLiteral("/api/auth/login"),
             LoginBody { QStringLiteral("ada"), key, QStringLiteral("cHVi") }, false));
         const QJsonObject object = QJsonDocument::fromJson(answer).object();
         QCOMPARE(object.value("user_id").toString(), QStringLiteral("u-ada"));
@@ -171,11 +167,11 @@ private slots:
         QFETCH(QStringList, sources);
         QFETCH(QString, directBaseUrl);
         QFETCH(bool, portalOnly);
-        run(m_client->sendJSON("POST", QStringLiteral("/__dev/auth-mode"), mode, false));
+        waitForTask(m_client->sendJSON("POST", QStringLiteral("/__dev/auth-mode"), mode, false));
         DevFaults faults;
         faults.portal = DevFaults::Portal(portal);
         m_server->server().setFaults(faults);
-        const AuthModeDTO answer = run(m_client->fetchAuthMode());
+        const AuthModeDTO answer = waitForTask(m_client->fetchAuthMode());
         QCOMPARE(answer.sources, std::optional<QList<QString>>(sources));
         QCOMPARE(answer.directBaseUrl.value_or(QString()), directBaseUrl);
         QCOMPARE(answer.portalOnly, portalOnly);
@@ -183,10 +179,10 @@ private slots:
 
     void fetchAuthModeFailures()
     {
-        run(m_client->sendJSON(
+        waitForTask(m_client->sendJSON(
             "POST", QStringLiteral("/__dev/auth-mode"), QJsonObject { { "mode", "broken" } }, false));
         try {
-            run(m_client->fetchAuthMode());
+            waitForTask(m_client->fetchAuthMode());
             QFAIL("a broken answer decoded");
         } catch (const QVNAPIError &error) {
             QCOMPARE(error.kind(), QVNAPIError::Kind::decoding);
@@ -196,7 +192,7 @@ private slots:
         faults.errorStatus = 500;
         m_server->server().setFaults(faults);
         try {
-            run(m_client->fetchAuthMode());
+            waitForTask(m_client->fetchAuthMode());
             QFAIL("a server error was taken as a mode");
         } catch (const QVNAPIError &error) {
             QVERIFY(error.isHttp(500));

@@ -19,23 +19,25 @@ using namespace qvn::dev;
 namespace {
 
 // A corridor running east at 47.5° N: 1 m east is about 1.33e-5° of longitude, 1 m north 9e-6°.
-constexpr double kLat = 47.5;
-constexpr double kLon = 8.5;
+constexpr double kOriginLat = 47.5;
+constexpr double kOriginLon = 8.5;
 constexpr double kDegPerMEast = 1 / (111320 * 0.6755902);
 constexpr double kDegPerMNorth = 1 / 111132.0;
 
-double east(double metres)
+double eastOfOrigin(double metres)
 {
-    return kLon + metres * kDegPerMEast;
+    return kOriginLon + metres * kDegPerMEast;
 }
 
 QJsonObject beacon(const QString &key, const QString &status, double metresEast,
     const QString &building = "HG", const QString &level = "QHV.HG.E")
 {
     QJsonObject b { { "key", key }, { "status", status }, { "building", building }, { "level_id", level },
-        { "lon", east(metresEast) }, { "lat", kLat }, { "z", 2.5 } };
+        { "lon", eastOfOrigin(metresEast) }, { "lat", kOriginLat }, { "z", 2.5 } };
     if (status == "heard" || status == "unknown")
-        b.insert("hint", QJsonObject { { "lon", east(metresEast + 2) }, { "lat", kLat }, { "radius_m", 8 } });
+        b.insert("hint",
+            QJsonObject {
+                { "lon", eastOfOrigin(metresEast + 2) }, { "lat", kOriginLat }, { "radius_m", 8 } });
     if (status == "placed")
         b.insert("placed_by", "u-grace");
     return b;
@@ -43,7 +45,7 @@ QJsonObject beacon(const QString &key, const QString &status, double metresEast,
 
 /// Beacons along the corridor: 4:1 heard 10 m east, 4:2 heard 30 m east on the floor above,
 /// 4:3 placed by grace 20 m east, 4:4 confirmed, 5:1 in another building.
-QJsonObject corridor()
+QJsonObject beaconCorridor()
 {
     return { { "beacons",
                  QJsonArray { beacon("4:1", "heard", 10), beacon("4:2", "unknown", 30, "HG", "QHV.HG.1"),
@@ -68,13 +70,13 @@ BeaconPlacement placementAt(const QString &key, double metresEast)
     BeaconPlacement p;
     p.key = key;
     p.levelId = QStringLiteral("QHV.HG.E");
-    p.lon = east(metresEast);
-    p.lat = kLat;
+    p.lon = eastOfOrigin(metresEast);
+    p.lat = kOriginLat;
     p.method = BeaconPlacement::Method::manual;
     return p;
 }
 
-QStringList keysOf(const BeaconHuntDTO &hunt)
+QStringList huntKeysOf(const BeaconHuntDTO &hunt)
 {
     QStringList keys;
     for (const auto &item : hunt.items)
@@ -118,7 +120,7 @@ private slots:
         DevState &state = m_server->server().state();
         QMutexLocker lock(&state.mutex);
         state.beacons.nowMs = [this] { return m_now.load(); };
-        state.beacons.seed(corridor());
+        state.beacons.seed(beaconCorridor());
         lock.unlock();
         ada = signIn("u-ada");
         grace = signIn("u-grace");
@@ -146,9 +148,9 @@ private slots:
         QFETCH(QString, building);
         QFETCH(int, limit);
         QFETCH(QStringList, keys);
-        const auto hunt = waitForTask(beaconHunt(ada, kLon, kLat, QStringLiteral("QHV.HG.E"),
+        const auto hunt = waitForTask(beaconHunt(ada, kOriginLon, kOriginLat, QStringLiteral("QHV.HG.E"),
             building.isEmpty() ? std::nullopt : std::optional(building), limit));
-        QCOMPARE(keysOf(hunt), keys);
+        QCOMPARE(huntKeysOf(hunt), keys);
         QVERIFY(hunt.tips && !hunt.tips->isEmpty());
         const BeaconHuntItemDTO &first = hunt.items.first();
         QCOMPARE(first.distanceM.value_or(-1), 12.0);
@@ -160,7 +162,8 @@ private slots:
 
     void aPlacedBeaconIsToConfirm()
     {
-        const auto hunt = waitForTask(beaconHunt(ada, kLon, kLat, std::nullopt, QStringLiteral("HG"), 12));
+        const auto hunt
+            = waitForTask(beaconHunt(ada, kOriginLon, kOriginLat, std::nullopt, QStringLiteral("HG"), 12));
         const auto placed
             = std::find_if(hunt.items.begin(), hunt.items.end(), [](auto &i) { return i.key == "4:3"; });
         QVERIFY(placed != hunt.items.end());
@@ -208,10 +211,11 @@ private slots:
         const auto placed = waitForTask(postBeaconPlacement(ada, placementAt("4:1", 10.5)));
         QCOMPARE(awardsOf(placed.points), (QStringList { "placement 5" }));
         // Only someone else can confirm it.
-        QVERIFY(!keysOf(waitForTask(beaconHunt(ada, kLon, kLat, std::nullopt, QStringLiteral("HG"), 12)))
+        QVERIFY(!huntKeysOf(
+            waitForTask(beaconHunt(ada, kOriginLon, kOriginLat, std::nullopt, QStringLiteral("HG"), 12)))
                      .contains("4:1"));
         const auto forGrace
-            = waitForTask(beaconHunt(grace, kLon, kLat, std::nullopt, QStringLiteral("HG"), 12));
+            = waitForTask(beaconHunt(grace, kOriginLon, kOriginLat, std::nullopt, QStringLiteral("HG"), 12));
         QCOMPARE(forGrace.items.first().key, QStringLiteral("4:1"));
         QCOMPARE(forGrace.items.first().goal, std::optional<QString>("confirm"));
         // grace's placement of 4:3 sits at its true place; 0.8 m off agrees with it.
@@ -362,9 +366,9 @@ private slots:
                 const QJsonObject hint = item["hint"].toObject();
                 const QJsonObject place = truth.value(item["key"].toString());
                 const double north = (place["true_lat"].toDouble() - hint["lat"].toDouble()) * 111132;
-                const double east = (place["true_lon"].toDouble() - hint["lon"].toDouble()) * 111320
+                const double eastOfOrigin = (place["true_lon"].toDouble() - hint["lon"].toDouble()) * 111320
                     * std::cos(hint["lat"].toDouble() * M_PI / 180);
-                QVERIFY2(std::hypot(north, east) <= hint["radius_m"].toDouble(),
+                QVERIFY2(std::hypot(north, eastOfOrigin) <= hint["radius_m"].toDouble(),
                     qPrintable(item["key"].toString()));
             }
             QCOMPARE(goals, (QSet<QString> { "place", "confirm" }));

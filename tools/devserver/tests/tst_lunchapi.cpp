@@ -19,16 +19,11 @@ QCoro::Task<> canteensThenMark(APIClient &api, bool &done)
     done = true;
 }
 
-template <typename T> T run(QCoro::Task<T> task)
-{
-    return waitForTask(std::move(task));
-}
-
 /// The failure a call ends in; fails the test when it succeeds.
 template <typename T> std::exception_ptr failureOf(QCoro::Task<T> task)
 {
     try {
-        run(std::move(task));
+        waitForTask(std::move(task));
     } catch (...) {
         return std::current_exception();
     }
@@ -82,7 +77,7 @@ private slots:
         QFETCH(QString, query);
         const QString id = startLunch(QStringLiteral("g-lunch"));
         const auto near = withPosition ? std::optional(NavLonLat { 10.25, -3.5 }) : std::nullopt;
-        const FoodSessionSnapshot snapshot = run(m_api->foodSession(id, near));
+        const FoodSessionSnapshot snapshot = waitForTask(m_api->foodSession(id, near));
         QCOMPARE(snapshot.dto.id, id);
         QCOMPARE(last().value("query").toString(), query);
     }
@@ -99,7 +94,8 @@ private slots:
     {
         QFETCH(int, limit);
         QFETCH(QString, sent);
-        const QList<FoodLunchDTO> lunches = run(m_api->lunchHistory(QStringLiteral("g-lunch"), limit));
+        const QList<FoodLunchDTO> lunches
+            = waitForTask(m_api->lunchHistory(QStringLiteral("g-lunch"), limit));
         QCOMPARE(last().value("query").toString(), QStringLiteral("group_id=g-lunch&limit=") + sent);
         QCOMPARE(lunches.size(), sent.toInt()); // the seed holds 60 decided lunches
         QVERIFY(lunches[0].date > lunches.last().date || lunches.size() == 1); // newest first
@@ -144,7 +140,7 @@ private slots:
         bool canteensDone = false;
         QCoro::Task<> held = canteensThenMark(*m_api, canteensDone);
         QTRY_COMPARE(m_server->server().heldCount(), 1);
-        QVERIFY(!run(m_api->foodDishes()).dishes.isEmpty()); // answered while the first is held
+        QVERIFY(!waitForTask(m_api->foodDishes()).dishes.isEmpty()); // answered while the first is held
         QVERIFY(!canteensDone);
         QCOMPARE(m_server->server().releaseHeld(), 1);
         QTRY_VERIFY(canteensDone);
@@ -167,7 +163,7 @@ private slots:
         QFETCH(QList<QString>, dishIds);
         QFETCH(QByteArray, body);
         const QString id = startLunch(QStringLiteral("g-lunch"));
-        run(m_api->swipeBatch(id, dishIds));
+        waitForTask(m_api->swipeBatch(id, dishIds));
         const QJsonObject seen = last();
         QCOMPARE(seen.value("path").toString(), QStringLiteral("/api/food/sessions/") + id + "/swipes/batch");
         QCOMPARE(json(seen.value("body").toString().toUtf8()), json(body));
@@ -183,20 +179,20 @@ private slots:
     {
         QFETCH(bool, bare);
         setHooks({ { "bare_lists", bare } });
-        const FoodCanteensAnswer canteens = run(m_api->foodCanteens());
+        const FoodCanteensAnswer canteens = waitForTask(m_api->foodCanteens());
         QCOMPARE(canteens.canteens.size(), 4);
         QCOMPARE(canteens.extras.value("mensa-forum").todayHoursText(),
             std::optional<QString>(QString::fromUtf8("11:00–14:00, 17:30–19:30")));
         QCOMPARE(canteens.extras.value("mensa-nord").openToday, std::optional(false));
         QCOMPARE(canteens.extras.value("bistro-see").openToday, std::nullopt);
-        const FoodDishesAnswer dishes = run(m_api->foodDishes());
+        const FoodDishesAnswer dishes = waitForTask(m_api->foodDishes());
         QCOMPARE(last().value("query").toString(), QString()); // today's dishes: no date
         QCOMPARE(dishes.dishes.size(), dishes.compatible.size());
         QCOMPARE(dishes.compatible.value("d-nord-1", true), false); // a seeded override
-        QCOMPARE(run(m_api->groups()), QSet<QString> {});
-        (void)run(m_api->startFoodSession(std::nullopt)); // a solo lunch makes the group
-        QCOMPARE(run(m_api->groups()), QSet<QString> { "g-solo-u-ada" });
-        QCOMPARE(run(m_api->lunchHistory("g-lunch", 3)).size(), 3);
+        QCOMPARE(waitForTask(m_api->groups()), QSet<QString> {});
+        (void)waitForTask(m_api->startFoodSession(std::nullopt)); // a solo lunch makes the group
+        QCOMPARE(waitForTask(m_api->groups()), QSet<QString> { "g-solo-u-ada" });
+        QCOMPARE(waitForTask(m_api->lunchHistory("g-lunch", 3)).size(), 3);
     }
 
     void sessionIdsStayOneSegment_data()
@@ -248,15 +244,17 @@ private slots:
 private:
     QString startLunch(const QString &groupId)
     {
-        return APIClient::decodeSnapshot(run(m_api->startFoodSession(groupId))).dto.id;
+        return APIClient::decodeSnapshot(waitForTask(m_api->startFoodSession(groupId))).dto.id;
     }
     void setHooks(const QJsonObject &hooks)
     {
-        run(m_api->sendJSON("POST", QStringLiteral("/__dev/food"), hooks));
+        waitForTask(m_api->sendJSON("POST", QStringLiteral("/__dev/food"), hooks));
     }
     QJsonObject last()
     {
-        return run(m_api->getJSON<QJsonObject>(QStringLiteral("/__dev/food"))).value("last").toObject();
+        return waitForTask(m_api->getJSON<QJsonObject>(QStringLiteral("/__dev/food")))
+            .value("last")
+            .toObject();
     }
 
     std::optional<DevServerThread> m_server;

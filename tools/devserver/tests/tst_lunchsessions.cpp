@@ -17,11 +17,6 @@ using namespace qvn::dev;
 
 namespace {
 
-template <typename T> T run(QCoro::Task<T> task)
-{
-    return waitForTask(std::move(task));
-}
-
 int statusOf(const std::function<void()> &call)
 {
     try {
@@ -54,9 +49,10 @@ private slots:
     {
         APIClient &ada = client("u-ada");
         APIClient &grace = client("u-grace");
-        const GroupDTO pair = run(ada.createGroup("Pair", { "u-grace" }));
+        const GroupDTO pair = waitForTask(ada.createGroup("Pair", { "u-grace" }));
 
-        const FoodSessionSnapshot started = APIClient::decodeSnapshot(run(ada.startFoodSession(pair.id)));
+        const FoodSessionSnapshot started
+            = APIClient::decodeSnapshot(waitForTask(ada.startFoodSession(pair.id)));
         const QString id = started.dto.id;
         QCOMPARE(started.dto.status, QStringLiteral("open"));
         QCOMPARE(started.extras.members->size(), 2);
@@ -71,17 +67,17 @@ private slots:
         QVERIFY(processUntil([&] { return subscribed; }));
 
         // Grace joins the same session; both like the curry, Ada also the quiche.
-        QCOMPARE(APIClient::decodeSnapshot(run(grace.startFoodSession(pair.id))).dto.id, id);
-        run(ada.swipe(id, "d-forum-1", true));
-        run(ada.swipe(id, "d-linde-1", true));
-        run(grace.swipe(id, "d-forum-1", true));
-        run(grace.swipeBatch(id, { "d-forum-1", "d-forum-3" })); // keeps grace's earlier yes
-        const FoodSessionSnapshot adaDone = run(ada.markDone(id));
+        QCOMPARE(APIClient::decodeSnapshot(waitForTask(grace.startFoodSession(pair.id))).dto.id, id);
+        waitForTask(ada.swipe(id, "d-forum-1", true));
+        waitForTask(ada.swipe(id, "d-linde-1", true));
+        waitForTask(grace.swipe(id, "d-forum-1", true));
+        waitForTask(grace.swipeBatch(id, { "d-forum-1", "d-forum-3" })); // keeps grace's earlier yes
+        const FoodSessionSnapshot adaDone = waitForTask(ada.markDone(id));
         QCOMPARE(adaDone.dto.status, QStringLiteral("open"));
         QVERIFY(adaDone.extras.me->done);
         QCOMPARE(adaDone.extras.me->likedDishIds, (QList<QString> { "d-forum-1", "d-linde-1" }));
 
-        const FoodSessionSnapshot decided = run(grace.markDone(id));
+        const FoodSessionSnapshot decided = waitForTask(grace.markDone(id));
         QCOMPARE(decided.dto.status, QStringLiteral("decided"));
         QCOMPARE(decided.extras.decidedBy, std::optional<QString>("u-grace"));
         QCOMPARE(decided.extras.destination->displayName(), std::optional<QString>("Mensa Forum"));
@@ -93,7 +89,7 @@ private slots:
         QCOMPARE(decided.dto.recommendation->runnerUps[0].kind, std::optional<QString>("compromise"));
 
         // Walking data from the query point: straight line × 1.25 at 1.3 m/s.
-        const FoodSessionSnapshot near = run(ada.foodSession(id, NavLonLat { 8.5480, 47.3765 }));
+        const FoodSessionSnapshot near = waitForTask(ada.foodSession(id, NavLonLat { 8.5480, 47.3765 }));
         QCOMPARE(near.extras.recommendation->top->distanceM, std::optional(0.0));
         const auto linde = near.extras.recommendation->runnerUps->at(0);
         QVERIFY(*linde.distanceM > 150 && *linde.distanceM < 200);
@@ -105,7 +101,7 @@ private slots:
             QCOMPARE(typeOf(message), QStringLiteral("session.updated"));
 
         // A past lunch now, newest first.
-        const QList<FoodLunchDTO> history = run(grace.lunchHistory(pair.id, 5));
+        const QList<FoodLunchDTO> history = waitForTask(grace.lunchHistory(pair.id, 5));
         QCOMPARE(history.size(), 1);
         QCOMPARE(history[0].id, id);
         QCOMPARE(history[0].result->canteenName, std::optional<QString>("Mensa Forum"));
@@ -113,22 +109,22 @@ private slots:
         QCOMPARE(history[0].result->kind, std::optional<QString>("match"));
 
         // A new round moves everyone on the old channel to the new session.
-        const FoodSessionSnapshot next = run(ada.newRound(id));
+        const FoodSessionSnapshot next = waitForTask(ada.newRound(id));
         QVERIFY(next.dto.id != id);
         QVERIFY(processUntil([&] { return typeOf(messages.last()) == u"round.new"; }));
         QCOMPARE(
             QJsonDocument::fromJson(messages.last()).object().value("session_id").toString(), next.dto.id);
-        QCOMPARE(run(ada.foodSession(id)).dto.status, QStringLiteral("closed"));
+        QCOMPARE(waitForTask(ada.foodSession(id)).dto.status, QStringLiteral("closed"));
     }
 
     void botsFinishAtOnceThroughTheHook()
     {
         APIClient &ada = client("u-ada");
-        const QString id = APIClient::decodeSnapshot(run(ada.startFoodSession("g-lunch"))).dto.id;
-        run(ada.swipe(id, "d-forum-1", true));
-        run(ada.sendJSON(
+        const QString id = APIClient::decodeSnapshot(waitForTask(ada.startFoodSession("g-lunch"))).dto.id;
+        waitForTask(ada.swipe(id, "d-forum-1", true));
+        waitForTask(ada.sendJSON(
             "POST", "/__dev/food", QJsonObject { { "bots_act", QJsonObject { { "session_id", id } } } }));
-        const FoodSessionSnapshot snapshot = run(ada.markDone(id));
+        const FoodSessionSnapshot snapshot = waitForTask(ada.markDone(id));
         QCOMPARE(snapshot.dto.status, QStringLiteral("decided"));
         for (const auto &member : *snapshot.extras.members)
             QVERIFY(member.done);
@@ -138,12 +134,12 @@ private slots:
     {
         APIClient &ada = client("u-ada");
         APIClient &emmy = client("u-emmy"); // not in the lunch crew
-        const QString id = APIClient::decodeSnapshot(run(ada.startFoodSession("g-lunch"))).dto.id;
+        const QString id = APIClient::decodeSnapshot(waitForTask(ada.startFoodSession("g-lunch"))).dto.id;
 
-        QCOMPARE(statusOf([&] { run(emmy.foodSession(id)); }), 403);
-        QCOMPARE(statusOf([&] { run(emmy.swipe(id, "d-forum-1", true)); }), 403);
-        QCOMPARE(statusOf([&] { run(emmy.lunchHistory("g-lunch", 5)); }), 403);
-        QCOMPARE(statusOf([&] { (void)run(emmy.startFoodSession(QStringLiteral("g-lunch"))); }), 403);
+        QCOMPARE(statusOf([&] { waitForTask(emmy.foodSession(id)); }), 403);
+        QCOMPARE(statusOf([&] { waitForTask(emmy.swipe(id, "d-forum-1", true)); }), 403);
+        QCOMPARE(statusOf([&] { waitForTask(emmy.lunchHistory("g-lunch", 5)); }), 403);
+        QCOMPARE(statusOf([&] { (void)waitForTask(emmy.startFoodSession(QStringLiteral("g-lunch"))); }), 403);
 
         RealtimeClient outsider(realtimeHooks(emmy));
         const QString channel = QStringLiteral("food:session_") + id;
@@ -170,7 +166,7 @@ private:
     }
     static QJsonObject relay(APIClient &api, const QString &channel)
     {
-        return run(api.getJSON<QJsonObject>("/__dev/relay", { { "channel", channel } }));
+        return waitForTask(api.getJSON<QJsonObject>("/__dev/relay", { { "channel", channel } }));
     }
 
     std::optional<DevServerThread> m_server;

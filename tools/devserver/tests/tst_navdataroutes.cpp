@@ -22,11 +22,6 @@ using namespace qvn::dev;
 
 namespace {
 
-template <typename T> T run(QCoro::Task<T> task)
-{
-    return waitForTask(std::move(task));
-}
-
 QJsonObject objectOf(const QByteArray &bytes)
 {
     return QJsonDocument::fromJson(bytes).object();
@@ -38,7 +33,7 @@ QJsonArray arrayOf(const QByteArray &bytes)
 }
 
 /// JSON written with single quotes.
-QByteArray json(const char *text)
+QByteArray jsonBytes(const char *text)
 {
     return QByteArray(text).replace('\'', '"');
 }
@@ -90,14 +85,15 @@ private slots:
     {
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("not JSON") << QByteArray("{scope");
-        QTest::newRow("a list") << json("[]");
-        QTest::newRow("no scope") << json("{'reason':'other'}");
-        QTest::newRow("unknown scope") << json("{'scope':'floor','reason':'other'}");
-        QTest::newRow("unknown reason") << json("{'scope':'route','reason':'Locked_door'}");
-        QTest::newRow("edge ids not texts") << json("{'scope':'route','reason':'other','edge_ids':[1]}");
-        QTest::newRow("lon without lat") << json("{'scope':'route','reason':'other','lon':8.5}");
-        QTest::newRow("lat off the globe") << json("{'scope':'route','reason':'other','lon':8.5,'lat':91}");
-        QTest::newRow("note not a text") << json("{'scope':'route','reason':'other','note':5}");
+        QTest::newRow("a list") << jsonBytes("[]");
+        QTest::newRow("no scope") << jsonBytes("{'reason':'other'}");
+        QTest::newRow("unknown scope") << jsonBytes("{'scope':'floor','reason':'other'}");
+        QTest::newRow("unknown reason") << jsonBytes("{'scope':'route','reason':'Locked_door'}");
+        QTest::newRow("edge ids not texts") << jsonBytes("{'scope':'route','reason':'other','edge_ids':[1]}");
+        QTest::newRow("lon without lat") << jsonBytes("{'scope':'route','reason':'other','lon':8.5}");
+        QTest::newRow("lat off the globe")
+            << jsonBytes("{'scope':'route','reason':'other','lon':8.5,'lat':91}");
+        QTest::newRow("note not a text") << jsonBytes("{'scope':'route','reason':'other','note':5}");
         QTest::newRow("note too long") << QByteArray(
             "{\"scope\":\"route\",\"reason\":\"other\",\"note\":\"" + QByteArray(2001, 'x') + "\"}");
     }
@@ -114,8 +110,9 @@ private slots:
     // to the threshold make the flag active and block the edge for everyone.
     void segmentReportsFlagAndBlock()
     {
-        run(client("u-ada").sendJSON("POST", "/__dev/route-reports", QJsonObject { { "threshold", 2 } }));
-        const RouteReportResponse first = run(client("u-ada").reportRoute(reportBody({ m_edgeA })));
+        waitForTask(
+            client("u-ada").sendJSON("POST", "/__dev/route-reports", QJsonObject { { "threshold", 2 } }));
+        const RouteReportResponse first = waitForTask(client("u-ada").reportRoute(reportBody({ m_edgeA })));
         QCOMPARE(first.avoidedForYou, std::optional(true));
         QCOMPARE(first.primaryEdgeId, std::optional(m_edgeA));
         QCOMPARE(first.duplicate, std::optional(false));
@@ -123,11 +120,12 @@ private slots:
         QCOMPARE(avoid("u-ada").value("mine").toArray(), QJsonArray { m_edgeA });
         QCOMPARE(avoid("u-grace").value("blocked").toArray(), QJsonArray {});
 
-        const RouteReportResponse again = run(client("u-ada").reportRoute(reportBody({ m_edgeA })));
+        const RouteReportResponse again = waitForTask(client("u-ada").reportRoute(reportBody({ m_edgeA })));
         QCOMPARE(again.duplicate, std::optional(true));
         QCOMPARE(again.flag->state, std::optional(QStringLiteral("pending"))); // still one reporter
 
-        const RouteReportResponse second = run(client("u-grace").reportRoute(reportBody({ m_edgeA })));
+        const RouteReportResponse second
+            = waitForTask(client("u-grace").reportRoute(reportBody({ m_edgeA })));
         QCOMPARE(second.flag->state, std::optional(QStringLiteral("active")));
         QCOMPARE(avoid("u-linus").value("blocked").toArray(), QJsonArray { m_edgeA });
         QCOMPARE(avoid("u-linus").value("mine").toArray(), QJsonArray {});
@@ -160,7 +158,7 @@ private slots:
             body.lon = m_middles[spotOn].lon;
             body.lat = m_middles[spotOn].lat;
         }
-        const RouteReportResponse answer = run(client("u-ada").reportRoute(body));
+        const RouteReportResponse answer = waitForTask(client("u-ada").reportRoute(body));
         QCOMPARE(answer.primaryEdgeId, std::optional(edges[primary]));
         QCOMPARE(avoid("u-ada").value("mine").toArray(), QJsonArray { edges[primary] });
     }
@@ -170,7 +168,7 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("edge the graph does not know") << segmentReport({ "tavrin:nowhere~nothing" });
         QTest::newRow("segment without edges") << segmentReport({});
-        QTest::newRow("whole route") << json(
+        QTest::newRow("whole route") << jsonBytes(
             "{'scope':'route','reason':'construction','edge_ids':['EDGE'],'note':'works'}");
     }
     void reportsThatAvoidNothing()
@@ -189,7 +187,8 @@ private slots:
 
     void dailyLimitThenTooManyWithoutBody()
     {
-        run(client("u-ada").sendJSON("POST", "/__dev/route-reports", QJsonObject { { "daily_limit", 2 } }));
+        waitForTask(
+            client("u-ada").sendJSON("POST", "/__dev/route-reports", QJsonObject { { "daily_limit", 2 } }));
         QCOMPARE(post("u-ada", "/api/route/reports", segmentReport({ m_edgeA })).status, 200);
         QCOMPARE(post("u-ada", "/api/route/reports", segmentReport({ m_edgeB })).status, 200);
         const auto third = post("u-ada", "/api/route/reports", segmentReport({ m_edgeB }));
@@ -206,7 +205,8 @@ private slots:
     // A route planned on the server avoids the caller's reported spots, not other users'.
     void routesAvoidTheCallersSpots()
     {
-        const QByteArray request = json("{'from':{'room_id':'QHV.HG.E.01'},'to':{'room_id':'QHV.HG.1.03'}}");
+        const QByteArray request
+            = jsonBytes("{'from':{'room_id':'QHV.HG.E.01'},'to':{'room_id':'QHV.HG.1.03'}}");
         const auto edgesOf = [this, &request](const char *user) {
             QStringList edges;
             const auto answer = post(user, "/api/route", request);
@@ -226,7 +226,7 @@ private slots:
 
     void overriddenEdgesAndRefreshFromTheSwitch()
     {
-        run(client("u-ada").sendJSON("POST", "/__dev/route-reports",
+        waitForTask(client("u-ada").sendJSON("POST", "/__dev/route-reports",
             QJsonObject { { "overridden_blocked", QJsonArray { m_edgeB } }, { "refresh_s", 5 } }));
         const QJsonObject answer = avoid("u-ada");
         QCOMPARE(answer.value("blocked").toArray(), QJsonArray { m_edgeB });
@@ -244,18 +244,20 @@ private slots:
         QTest::addColumn<QString>("freeUntil");
         QTest::addColumn<QString>("wifiAsOf");
         QTest::newRow("offset, rounded up to five minutes")
-            << json("{'room_id':'r','free_for_min':43,'free_until_zone':'offset'}")
+            << jsonBytes("{'room_id':'r','free_for_min':43,'free_until_zone':'offset'}")
             << QStringLiteral("2026-06-15T12:45:00+02:00") << QString();
-        QTest::newRow("utc") << json("{'room_id':'r','free_for_min':45,'free_until_zone':'utc'}")
+        QTest::newRow("utc") << jsonBytes("{'room_id':'r','free_for_min':45,'free_until_zone':'utc'}")
                              << QStringLiteral("2026-06-15T10:45:00Z") << QString();
         QTest::newRow("next campus midnight, utc")
-            << json("{'room_id':'r','free_until_at':'midnight','free_until_zone':'utc'}")
+            << jsonBytes("{'room_id':'r','free_until_at':'midnight','free_until_zone':'utc'}")
             << QStringLiteral("2026-06-15T22:00:00Z") << QString();
-        QTest::newRow("no relative time") << json("{'room_id':'r','band':'busy'}") << QString() << QString();
-        QTest::newRow("counted three minutes ago") << json("{'room_id':'r','wifi_age_s':180}") << QString()
-                                                   << QStringLiteral("2026-06-15T09:57:00Z");
-        QTest::newRow("below zero") << json("{'room_id':'r','wifi_age_s':-5}") << QString() << QString();
-        QTest::newRow("over a day") << json("{'room_id':'r','wifi_age_s':90000}") << QString() << QString();
+        QTest::newRow("no relative time")
+            << jsonBytes("{'room_id':'r','band':'busy'}") << QString() << QString();
+        QTest::newRow("counted three minutes ago") << jsonBytes("{'room_id':'r','wifi_age_s':180}")
+                                                   << QString() << QStringLiteral("2026-06-15T09:57:00Z");
+        QTest::newRow("below zero") << jsonBytes("{'room_id':'r','wifi_age_s':-5}") << QString() << QString();
+        QTest::newRow("over a day") << jsonBytes("{'room_id':'r','wifi_age_s':90000}") << QString()
+                                    << QString();
     }
     void occupancyTimesAtTheServersNow()
     {
@@ -315,12 +317,12 @@ private slots:
             "occupancy:XB", [&heard](const QByteArray &m) { heard.append(objectOf(m)); },
             [&subscribed] { subscribed = true; });
         QVERIFY(QTest::qWaitFor([&] { return subscribed; }, 20000));
-        const QJsonObject answer
-            = run(client("u-ada").getJSON<QJsonObject>("/__dev/relay", { { "channel", "occupancy:XB" } }));
+        const QJsonObject answer = waitForTask(
+            client("u-ada").getJSON<QJsonObject>("/__dev/relay", { { "channel", "occupancy:XB" } }));
         QCOMPARE(answer.value("subscribers").toInt(), 1);
 
         const auto replaced = post("u-ada", "/__dev/occupancy",
-            json("{'building':'XB','records':[{'room_id':'XB.1','band':'full'}]}"));
+            jsonBytes("{'building':'XB','records':[{'room_id':'XB.1','band':'full'}]}"));
         QCOMPARE(objectOf(replaced.body).value("delivered").toInt(), 1);
         QVERIFY(QTest::qWaitFor([&] { return !heard.isEmpty(); }, 20000));
         QCOMPARE(heard.first().value("building").toString(), QStringLiteral("XB"));
@@ -351,7 +353,7 @@ private slots:
             path = firstDishPicture();
         QVERIFY(!path.isEmpty());
         APIClient anonymous(config());
-        const auto answer = run(anonymous.rawRequest("GET", path, std::nullopt, {}));
+        const auto answer = waitForTask(anonymous.rawRequest("GET", path, std::nullopt, {}));
         QCOMPARE(answer.status, status);
         if (status == 200)
             QVERIFY(answer.body.startsWith("\x89PNG\r\n\x1a\n"));
@@ -413,12 +415,13 @@ private:
 
     APIClient::Response post(const QString &userId, const QString &path, const QByteArray &body)
     {
-        return run(client(userId).rawRequest("POST", path, body, { { "Content-Type", "application/json" } }));
+        return waitForTask(
+            client(userId).rawRequest("POST", path, body, { { "Content-Type", "application/json" } }));
     }
 
     APIClient::Response get(const QString &userId, const QString &path)
     {
-        return run(client(userId).rawRequest("GET", path, std::nullopt, {}));
+        return waitForTask(client(userId).rawRequest("GET", path, std::nullopt, {}));
     }
 
     QJsonObject avoid(const QString &userId)

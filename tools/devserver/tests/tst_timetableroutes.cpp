@@ -28,13 +28,13 @@ QString campusDir()
     return qEnvironmentVariable("QVN_BUILD_DIR") + QStringLiteral("/campus");
 }
 
-struct Fixture
+struct TimetableFixture
 {
     dev::DevServerThread server;
     dev::DevTimetable *timetable = dev::DevTimetable::of(server.server());
     std::unique_ptr<APIClient> api;
 
-    Fixture()
+    TimetableFixture()
     {
         AppConfig config;
         config.baseURL = server.baseURL();
@@ -100,7 +100,7 @@ private slots:
         QFETCH(QString, file);
         QFETCH(int, status);
         QFETCH(QStringList, added);
-        Fixture f;
+        TimetableFixture f;
         QVERIFY(f.timetable->catalogueSize() >= 300);
         QFile in(campusDir() + QStringLiteral("/timetable/calendars/") + file);
         QVERIFY(in.open(QIODevice::ReadOnly));
@@ -132,7 +132,7 @@ private slots:
         QFETCH(QByteArray, calendar);
         QFETCH(QString, field);
         QFETCH(int, status);
-        Fixture f;
+        TimetableFixture f;
         f.timetable->setCatalogue(kMondayCourse);
         const auto [got, answer] = f.upload(calendar, field);
         QCOMPARE(got, status);
@@ -153,7 +153,7 @@ private slots:
         QFETCH(QDate, monday);
         QFETCH(int, utcHourBefore);
         QFETCH(int, utcHourAfter);
-        Fixture f;
+        TimetableFixture f;
         f.timetable->setCatalogue(kMondayCourse);
         QCOMPARE(f.timetable->follow(QStringLiteral("u-ada"), QStringLiteral("252-0027-00L")).status, 200);
         const QTimeZone zurich = timetable::timetableTimeZone();
@@ -191,7 +191,7 @@ private slots:
         QFETCH(QString, from);
         QFETCH(QString, to);
         QFETCH(int, status);
-        Fixture f;
+        TimetableFixture f;
         const auto [got, answer] = f.call(f.api->getData(QStringLiteral("/api/me/schedule"),
             { { QStringLiteral("from"), from }, { QStringLiteral("to"), to } }));
         QCOMPARE(got, status);
@@ -201,7 +201,7 @@ private slots:
 
     void followingAndSearching()
     {
-        Fixture f;
+        TimetableFixture f;
         f.timetable->setCatalogue(kMondayCourse);
         QCOMPARE(f.call(f.api->sendJSON("POST", QStringLiteral("/api/me/courses"),
                             CourseNumberBody { QStringLiteral("999-9999-99L") }))
@@ -229,7 +229,7 @@ private slots:
 
     void searchAnswersAtMostThirty()
     {
-        Fixture f;
+        TimetableFixture f;
         QCOMPARE(waitForTask(f.api->searchCourses(QStringLiteral("2"))).size(), 30);
     }
 };

@@ -18,11 +18,6 @@ using namespace qvn::dev;
 
 namespace {
 
-template <typename T> T run(QCoro::Task<T> task)
-{
-    return waitForTask(std::move(task));
-}
-
 SharingTarget user(const QString &id)
 {
     return { id, std::nullopt };
@@ -84,14 +79,14 @@ private slots:
     void sharingReadsBackPerTarget()
     {
         APIClient &ada = client("u-ada");
-        run(ada.setSharing({ user("u-grace"), group("g-lunch") }, true));
-        run(ada.setSharing({ group("g-lunch") }, false));
-        const SharingDTO answer = run(ada.sharing());
+        waitForTask(ada.setSharing({ user("u-grace"), group("g-lunch") }, true));
+        waitForTask(ada.setSharing({ group("g-lunch") }, false));
+        const SharingDTO answer = waitForTask(ada.sharing());
         QCOMPARE(answer.enabled, std::optional<bool>(true));
         QCOMPARE(answer.targets, std::optional<QList<SharingTarget>>({ user("u-grace") }));
         QCOMPARE(answer.disabledTargets, std::optional<QList<SharingTarget>>({ group("g-lunch") }));
         // Another user's choices are their own.
-        QCOMPARE(run(client("u-grace").sharing()).targets, std::optional(QList<SharingTarget> {}));
+        QCOMPARE(waitForTask(client("u-grace").sharing()).targets, std::optional(QList<SharingTarget> {}));
     }
 
     void blobsReachOnlyCurrentRecipients_data()
@@ -110,16 +105,16 @@ private slots:
         QFETCH(QStringList, reached);
         const QList<SharingTarget> targets = targetsOf(targetKeys);
         APIClient &ada = client("u-ada");
-        run(client("u-grace").putDeviceKey(
+        waitForTask(client("u-grace").putDeviceKey(
             { "dev-grace", key32('g'), QString::fromLatin1(QByteArray(64, 's').toBase64()) }));
         if (!targets.isEmpty())
-            run(ada.setSharing(targets, true));
-        const QByteArray answer = run(ada.sendJSON("POST", "/api/vismo/blobs",
+            waitForTask(ada.setSharing(targets, true));
+        const QByteArray answer = waitForTask(ada.sendJSON("POST", "/api/vismo/blobs",
             BlobsBody { { { "dev-grace", "AAAA" }, { "acct:u-linus", "BBBB" }, { "acct:u-emmy", "CCCC" },
                 { "dev-unknown", "DDDD" } } }));
         QCOMPARE(objectOf(answer).value("accepted").toInt(), reached.size());
         for (const QString id : { "u-grace", "u-linus", "u-emmy" }) {
-            const QList<InboxItemDTO> inbox = run(client(id).inbox());
+            const QList<InboxItemDTO> inbox = waitForTask(client(id).inbox());
             QCOMPARE(inbox.size(), reached.contains(id) ? 1 : 0);
             if (!inbox.isEmpty())
                 QCOMPARE(inbox.first().senderUserId, std::optional<QString>("u-ada"));
@@ -129,20 +124,21 @@ private slots:
     void groupTargetOfANonMemberReachesNobody()
     {
         APIClient &emmy = client("u-emmy");
-        run(emmy.setSharing({ group("g-lunch") }, true));
-        run(emmy.postBlobs({ { "acct:u-grace", "AAAA" } }));
-        QCOMPARE(run(client("u-grace").inbox()).size(), 0);
+        waitForTask(emmy.setSharing({ group("g-lunch") }, true));
+        waitForTask(emmy.postBlobs({ { "acct:u-grace", "AAAA" } }));
+        QCOMPARE(waitForTask(client("u-grace").inbox()).size(), 0);
     }
 
     void senderComesFromTheSession()
     {
         APIClient &ada = client("u-ada");
-        run(ada.setSharing({ user("u-grace") }, true));
-        run(ada.sendJSON("POST", "/api/vismo/blobs",
+        waitForTask(ada.setSharing({ user("u-grace") }, true));
+        waitForTask(ada.sendJSON("POST", "/api/vismo/blobs",
             QJsonObject { { "items",
                 QJsonArray { QJsonObject { { "recipient_device_id", "acct:u-grace" },
                     { "ciphertext_b64", "AAAA" }, { "sender_user_id", "u-linus" } } } } }));
-        QCOMPARE(run(client("u-grace").inbox()).value(0).senderUserId, std::optional<QString>("u-ada"));
+        QCOMPARE(
+            waitForTask(client("u-grace").inbox()).value(0).senderUserId, std::optional<QString>("u-ada"));
     }
 
     void relayPublishesItemsAndControlMessages()
@@ -151,23 +147,23 @@ private slots:
         APIClient &grace = client("u-grace");
         QList<QJsonObject> &toGrace = watch(grace, "vismo:#u-grace");
         QList<QJsonObject> &toAda = watch(ada, "vismo:#u-ada");
-        run(ada.setSharing({ user("u-grace") }, true));
-        run(grace.setSharing({ user("u-ada") }, true));
+        waitForTask(ada.setSharing({ user("u-grace") }, true));
+        waitForTask(grace.setSharing({ user("u-ada") }, true));
 
-        run(ada.postBlobs({ { "acct:u-grace", "AAAA" } }));
+        waitForTask(ada.postBlobs({ { "acct:u-grace", "AAAA" } }));
         QVERIFY(processUntil([&] { return toGrace.size() == 1; }));
         QCOMPARE(toGrace[0].value("sender_user_id").toString(), QStringLiteral("u-ada"));
         QCOMPARE(toGrace[0].value("ciphertext_b64").toString(), QStringLiteral("AAAA"));
         QVERIFY(toGrace[0].contains("created_at"));
 
         // Grace's new key concerns Ada, who shares with her; nobody else is told.
-        run(grace.putDeviceKey(
+        waitForTask(grace.putDeviceKey(
             { "dev-grace", key32('g'), QString::fromLatin1(QByteArray(64, 's').toBase64()) }));
         QVERIFY(processUntil([&] { return !toAda.isEmpty(); }));
         QCOMPARE(toAda[0], (QJsonObject { { "type", "keys_changed" }, { "user_id", "u-grace" } }));
 
         // Switching the target off makes Grace drop Ada's marker.
-        run(ada.setSharing({ user("u-grace") }, false));
+        waitForTask(ada.setSharing({ user("u-grace") }, false));
         QVERIFY(processUntil([&] { return toGrace.size() == 2; }));
         QCOMPARE(toGrace[1], (QJsonObject { { "type", "vanish" }, { "sender_user_id", "u-ada" } }));
         QCOMPARE(toAda.size(), 1);
@@ -177,10 +173,10 @@ private slots:
     {
         APIClient &ada = client("u-ada");
         QList<QJsonObject> &toGrace = watch(client("u-grace"), "vismo:#u-grace");
-        run(ada.setSharing({ user("u-grace"), group("g-lunch") }, true));
-        run(ada.setSharing({ user("u-grace") }, false)); // the group still reaches her
-        run(ada.postBlobs({ { "acct:u-grace", "AAAA" } }));
-        run(ada.setSharing({ group("g-lunch") }, false));
+        waitForTask(ada.setSharing({ user("u-grace"), group("g-lunch") }, true));
+        waitForTask(ada.setSharing({ user("u-grace") }, false)); // the group still reaches her
+        waitForTask(ada.postBlobs({ { "acct:u-grace", "AAAA" } }));
+        waitForTask(ada.setSharing({ group("g-lunch") }, false));
         QVERIFY(processUntil([&] { return toGrace.size() == 2; }));
         QCOMPARE(toGrace[0].value("ciphertext_b64").toString(), QStringLiteral("AAAA"));
         QCOMPARE(toGrace[1].value("type").toString(), QStringLiteral("vanish"));
@@ -189,10 +185,10 @@ private slots:
     void accountKeyListedFirst()
     {
         APIClient &grace = client("u-grace");
-        run(grace.putDeviceKey(
+        waitForTask(grace.putDeviceKey(
             { "dev-grace", key32('g'), QString::fromLatin1(QByteArray(64, 's').toBase64()) }));
-        run(grace.putAccountKey({ key32('a'), { 1, "xchacha", "AAAA", "BBBB" }, false }));
-        const QList<DeviceKeyDTO> keys = run(client("u-ada").deviceKeys("u-grace"));
+        waitForTask(grace.putAccountKey({ key32('a'), { 1, "xchacha", "AAAA", "BBBB" }, false }));
+        const QList<DeviceKeyDTO> keys = waitForTask(client("u-ada").deviceKeys("u-grace"));
         QCOMPARE(keys, (QList<DeviceKeyDTO> { { "acct:u-grace", key32('a') }, { "dev-grace", key32('g') } }));
     }
 
@@ -207,12 +203,12 @@ private slots:
     {
         QFETCH(qint64, ageMs);
         QFETCH(int, kept);
-        run(client("u-ada").setSharing({ user("u-grace") }, true));
-        run(client("u-ada").postBlobs({ { "acct:u-grace", "AAAA" } }));
+        waitForTask(client("u-ada").setSharing({ user("u-grace") }, true));
+        waitForTask(client("u-ada").postBlobs({ { "acct:u-grace", "AAAA" } }));
         m_now += ageMs;
-        QCOMPARE(run(client("u-grace").inbox()).size(), kept);
+        QCOMPARE(waitForTask(client("u-grace").inbox()).size(), kept);
         m_now -= ageMs; // deleted means gone, not hidden
-        QCOMPARE(run(client("u-grace").inbox()).size(), kept);
+        QCOMPARE(waitForTask(client("u-grace").inbox()).size(), kept);
     }
 
     void badBodiesAreRefused_data()
@@ -247,24 +243,25 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QByteArray, body);
         APIClient &ada = client("u-ada");
-        run(ada.setSharing({ user("u-grace") }, true));
+        waitForTask(ada.setSharing({ user("u-grace") }, true));
         const APIClient::Response answer
-            = run(ada.rawRequest(method, path, body, { { "Content-Type", "application/json" } }));
+            = waitForTask(ada.rawRequest(method, path, body, { { "Content-Type", "application/json" } }));
         QCOMPARE(answer.status, 400);
         QVERIFY(!objectOf(answer.body).value("detail").toString().isEmpty());
-        QCOMPARE(run(client("u-grace").inbox()).size(), 0);
-        QCOMPARE(run(ada.sharing()).targets, std::optional<QList<SharingTarget>>({ user("u-grace") }));
+        QCOMPARE(waitForTask(client("u-grace").inbox()).size(), 0);
+        QCOMPARE(
+            waitForTask(ada.sharing()).targets, std::optional<QList<SharingTarget>>({ user("u-grace") }));
     }
 
     void droppedRelayLeavesTheInbox()
     {
         APIClient &grace = client("u-grace");
         QList<QJsonObject> &toGrace = watch(grace, "vismo:#u-grace");
-        run(grace.sendJSON("POST", "/__dev/relay/drop", QJsonObject { { "down", true } }));
+        waitForTask(grace.sendJSON("POST", "/__dev/relay/drop", QJsonObject { { "down", true } }));
         QCOMPARE(relayedTo("u-grace"), 0);
-        run(client("u-ada").setSharing({ user("u-grace") }, true));
-        run(client("u-ada").postBlobs({ { "acct:u-grace", "AAAA" } }));
-        QCOMPARE(run(grace.inbox()).size(), 1); // the inbox still has it
+        waitForTask(client("u-ada").setSharing({ user("u-grace") }, true));
+        waitForTask(client("u-ada").postBlobs({ { "acct:u-grace", "AAAA" } }));
+        QCOMPARE(waitForTask(grace.inbox()).size(), 1); // the inbox still has it
         QVERIFY(toGrace.isEmpty());
     }
 
@@ -303,8 +300,8 @@ private:
     /// Subscribers of the user's location channel.
     int relayedTo(const QString &userId)
     {
-        return run(client("u-ada").getJSON<QJsonObject>(
-                       "/__dev/relay", { { "channel", QStringLiteral("vismo:#") + userId } }))
+        return waitForTask(client("u-ada").getJSON<QJsonObject>(
+                               "/__dev/relay", { { "channel", QStringLiteral("vismo:#") + userId } }))
             .value("subscribers")
             .toInt();
     }

@@ -16,8 +16,6 @@
 
 using namespace qvn;
 
-Q_DECLARE_METATYPE(qvn::MyLocation::Source)
-
 namespace {
 
 constexpr double lon0 = 11.0;

@@ -15,8 +15,6 @@ using namespace qvn;
 using Action = CampusPresence::Action;
 using Actions = CampusPresence::Actions;
 
-Q_DECLARE_METATYPE(std::optional<double>)
-
 namespace {
 
 MyLocation beaconAt(double t)

@@ -10,8 +10,6 @@ using PlateOCR::Line;
 using PlateOCR::Reading;
 using PlateOCR::SignHint;
 
-Q_DECLARE_METATYPE(Reading)
-
 namespace {
 
 const QStringList kCodes { QStringLiteral("HG"), QStringLiteral("NW") };

@@ -20,9 +20,6 @@ struct Feature
     Properties properties;
 };
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
-
 QByteArray viaObjects(const QList<Feature> &features)
 {
     QList<QJsonObject> objects;
@@ -66,8 +63,6 @@ QByteArray viaWriter(const QList<Feature> &features)
 
 } // namespace
 
-Q_DECLARE_METATYPE(QList<Feature>)
-
 class TestGeoJSONWriter : public QObject
 {
     Q_OBJECT
@@ -88,16 +83,17 @@ private slots:
         QTest::newRow("multi-polygon and no polygons")
             << QList<Feature> { { QList<NavPolygon> { withHole, NavPolygon { outer } }, {} },
                    { QList<NavPolygon> {}, { { "open", true } } } };
-        QTest::newRow("non-finite coordinates and numbers") << QList<Feature> {
-            { QList<NavPolygon> {
-                  NavPolygon { { { kNaN, 46.95 }, { 7.44, kInf }, { -kInf, 1e308 }, { 7.44, 46.95 } } } },
-                { { "area", kNaN }, { "h", -kInf }, { "tiny", 5e-324 }, { "big", 1e21 }, { "neg", -0.0 } } }
-        };
+        QTest::newRow("non-finite coordinates and numbers")
+            << QList<Feature> { { QList<NavPolygon> { NavPolygon { { { qQNaN(), 46.95 }, { 7.44, qInf() },
+                                      { -qInf(), 1e308 }, { 7.44, 46.95 } } } },
+                   { { "area", qQNaN() }, { "h", -qInf() }, { "tiny", 5e-324 }, { "big", 1e21 },
+                       { "neg", -0.0 } } } };
         QTest::newRow("point and line, escapes, broken UTF-16") << QList<Feature> {
             { NavLonLat { 0.1234567, 46.9876543 },
                 { { "name", QStringLiteral("say \"hi\"\\ /\n\t\x01") },
                     { "lone", QString(QChar(0xD800)) + QLatin1Char('x') + QChar(0xDC00) } } },
-            { QList<NavLonLat> { { 0, 0 }, { 1, 1 }, { kNaN, 2 } }, { { "kind", QStringLiteral("stairs") } } }
+            { QList<NavLonLat> { { 0, 0 }, { 1, 1 }, { qQNaN(), 2 } },
+                { { "kind", QStringLiteral("stairs") } } }
         };
     }
 

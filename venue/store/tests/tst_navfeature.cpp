@@ -7,8 +7,6 @@
 
 using namespace qvn;
 
-Q_DECLARE_METATYPE(std::optional<NavLonLat>)
-
 namespace {
 
 QByteArray collection(const QByteArray &features)

@@ -7,9 +7,6 @@
 
 using namespace qvn;
 
-Q_DECLARE_METATYPE(std::optional<qvn::AvatarDTO>)
-Q_DECLARE_METATYPE(qvn::AvatarDisplay)
-
 namespace {
 
 AvatarDTO record(const QString &kind)

@@ -7,10 +7,6 @@
 
 using namespace qvn;
 
-Q_DECLARE_METATYPE(qvn::AvatarSpec)
-Q_DECLARE_METATYPE(std::optional<qvn::AvatarDTO>)
-Q_DECLARE_METATYPE(std::optional<QString>)
-
 namespace {
 
 constexpr quint32 kOpaque = 0xFF000000;

@@ -11,9 +11,6 @@
 
 using namespace qvn;
 
-Q_DECLARE_METATYPE(std::optional<qvn::AvatarSpec>)
-Q_DECLARE_METATYPE(qvn::AvatarPalette::List)
-
 namespace {
 
 QJsonObject object(const char *json)

@@ -8,7 +8,7 @@ using namespace qvn;
 
 namespace {
 
-const QDateTime kT0 = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
+const QDateTime kBoardT0 = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
 /// 0.00005° of latitude is about 5.6 m: a walk, over 4 s.
 constexpr double kLat0 = 52.5;
 
@@ -19,7 +19,7 @@ FriendLocation fix(const char *userId, qint64 stampSeconds, double dLat = 0, con
     location.lon = 13.4;
     location.lat = kLat0 + dLat;
     location.building = QString::fromLatin1(building);
-    location.timestamp = kT0.addSecs(stampSeconds);
+    location.timestamp = kBoardT0.addSecs(stampSeconds);
     return location;
 }
 
@@ -42,9 +42,9 @@ private slots:
         QFETCH(qint64, secondStamp);
         QFETCH(bool, taken);
         FriendBoard board;
-        QVERIFY(board.accept(fix("u-f", 0), kT0));
+        QVERIFY(board.accept(fix("u-f", 0), kBoardT0));
         const FriendLocation second = fix("u-f", secondStamp, 0.0001);
-        QCOMPARE(board.accept(second, kT0.addSecs(5)), taken);
+        QCOMPARE(board.accept(second, kBoardT0.addSecs(5)), taken);
         QCOMPARE(board.locations().value("u-f").lat, taken ? second.lat : kLat0);
         QCOMPARE(board.hasGlides(), taken);
     }
@@ -52,19 +52,19 @@ private slots:
     void markerGlidesToTheNewFix()
     {
         FriendBoard board;
-        board.accept(fix("u-f", 0), kT0);
+        board.accept(fix("u-f", 0), kBoardT0);
         const FriendLocation next = fix("u-f", 4, 0.00005);
-        board.accept(next, kT0.addSecs(4));
+        board.accept(next, kBoardT0.addSecs(4));
         // The marker starts where it was drawn, carrying the rest of the new fix.
         QCOMPARE(board.display().value("u-f").lat, kLat0);
         QCOMPARE(board.display().value("u-f").timestamp, next.timestamp);
-        QVERIFY(board.glideStep(kT0.addMSecs(5000)));
+        QVERIFY(board.glideStep(kBoardT0.addMSecs(5000)));
         const double midway = board.display().value("u-f").lat;
         QVERIFY(midway > kLat0 && midway < next.lat);
-        QVERIFY(board.glideStep(kT0.addSecs(10))); // past the glide's end
+        QVERIFY(board.glideStep(kBoardT0.addSecs(10))); // past the glide's end
         QCOMPARE(board.display().value("u-f"), next);
         QVERIFY(!board.hasGlides());
-        QVERIFY(!board.glideStep(kT0.addSecs(11)));
+        QVERIFY(!board.glideStep(kBoardT0.addSecs(11)));
     }
 
     void farOrOtherBuildingJumps_data()
@@ -79,9 +79,9 @@ private slots:
         QFETCH(double, dLat);
         QFETCH(QString, building);
         FriendBoard board;
-        board.accept(fix("u-f", 0), kT0);
+        board.accept(fix("u-f", 0), kBoardT0);
         const FriendLocation next = fix("u-f", 4, dLat, building.toLatin1().constData());
-        board.accept(next, kT0.addSecs(4));
+        board.accept(next, kBoardT0.addSecs(4));
         QCOMPARE(board.display().value("u-f"), next);
         QVERIFY(!board.hasGlides());
     }
@@ -98,9 +98,9 @@ private slots:
         QFETCH(qint64, ageMs);
         QFETCH(bool, kept);
         FriendBoard board;
-        board.accept(fix("u-f", 0), kT0);
-        board.accept(fix("u-g", 60), kT0.addSecs(60));
-        QCOMPARE(board.pruneStale(kT0.addMSecs(ageMs)), kept ? QStringList {} : QStringList { "u-f" });
+        board.accept(fix("u-f", 0), kBoardT0);
+        board.accept(fix("u-g", 60), kBoardT0.addSecs(60));
+        QCOMPARE(board.pruneStale(kBoardT0.addMSecs(ageMs)), kept ? QStringList {} : QStringList { "u-f" });
         QCOMPARE(board.display().contains("u-f"), kept);
         QVERIFY(board.locations().contains("u-g"));
     }
@@ -108,21 +108,21 @@ private slots:
     void removedFriendTakesAnOlderFixAgain()
     {
         FriendBoard board;
-        board.accept(fix("u-f", 100), kT0.addSecs(100));
+        board.accept(fix("u-f", 100), kBoardT0.addSecs(100));
         QVERIFY(board.remove("u-f"));
         QVERIFY(board.display().isEmpty());
-        QVERIFY(board.accept(fix("u-f", 50), kT0.addSecs(101)));
+        QVERIFY(board.accept(fix("u-f", 50), kBoardT0.addSecs(101)));
         QVERIFY(!board.hasGlides()); // a first fix again: nothing shown to glide from
     }
 
     void removalMidGlideLeavesNoMarker()
     {
         FriendBoard board;
-        board.accept(fix("u-f", 0), kT0);
-        board.accept(fix("u-f", 4, 0.00005), kT0.addSecs(4));
+        board.accept(fix("u-f", 0), kBoardT0);
+        board.accept(fix("u-f", 4, 0.00005), kBoardT0.addSecs(4));
         QVERIFY(board.hasGlides());
         board.remove("u-f");
-        board.glideStep(kT0.addMSecs(4160));
+        board.glideStep(kBoardT0.addMSecs(4160));
         QVERIFY(!board.display().contains("u-f"));
         QVERIFY(!board.hasGlides());
     }

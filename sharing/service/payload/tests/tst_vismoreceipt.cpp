@@ -11,8 +11,6 @@ using namespace qvn;
 namespace {
 
 const QDateTime kReceived = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 VismoPlaintext at(double lon, double lat, std::optional<double> ts = std::nullopt)
 {
@@ -76,16 +74,16 @@ private slots:
         QTest::newRow("no ts: receipt time") << at(13.4, 52.5) << true << qint64(0) << false;
         QTest::newRow("future ts clamped to receipt time")
             << at(13.4, 52.5, received + 86400 * 365) << true << qint64(0) << true;
-        QTest::newRow("NaN ts counts as absent") << at(13.4, 52.5, kNaN) << true << qint64(0) << false;
-        QTest::newRow("infinite ts counts as absent") << at(13.4, 52.5, kInf) << true << qint64(0) << false;
+        QTest::newRow("NaN ts counts as absent") << at(13.4, 52.5, qQNaN()) << true << qint64(0) << false;
+        QTest::newRow("infinite ts counts as absent") << at(13.4, 52.5, qInf()) << true << qint64(0) << false;
         QTest::newRow("ts past year 9999 counts as absent")
             << at(13.4, 52.5, 1e300) << true << qint64(0) << false;
         QTest::newRow("negative ts counts as absent") << at(13.4, 52.5, -1e300) << true << qint64(0) << false;
         QTest::newRow("edge of the globe") << at(-180, 90) << true << qint64(0) << false;
         QTest::newRow("lon off the globe") << at(180.01, 0) << false << qint64(0) << false;
         QTest::newRow("lat off the globe") << at(0, -90.01) << false << qint64(0) << false;
-        QTest::newRow("lon NaN") << at(kNaN, 0) << false << qint64(0) << false;
-        QTest::newRow("lat infinite") << at(0, kInf) << false << qint64(0) << false;
+        QTest::newRow("lon NaN") << at(qQNaN(), 0) << false << qint64(0) << false;
+        QTest::newRow("lat infinite") << at(0, qInf()) << false << qint64(0) << false;
         VismoPlaintext noLat;
         noLat.lon = 1;
         QTest::newRow("no lat") << noLat << false << qint64(0) << false;
@@ -119,7 +117,7 @@ private slots:
             QStringLiteral("HB"), QStringLiteral("HB-101"), 4.5, QStringLiteral("walk"),
             kReceived.addMSecs(-9500) };
         QCOMPARE(vismoReceipt(plaintext, QStringLiteral("u-f"), kReceived)->location, expected);
-        plaintext.accuracyM = kNaN;
+        plaintext.accuracyM = qQNaN();
         QCOMPARE(vismoReceipt(plaintext, QStringLiteral("u-f"), kReceived)->location.accuracyM, std::nullopt);
     }
 
@@ -127,7 +125,7 @@ private slots:
     {
         QTest::addColumn<VismoPlaintext>("plaintext");
         QTest::addColumn<bool>("stamped");
-        VismoPlaintext stamped = at(kNaN, 500, 1'799'999'000);
+        VismoPlaintext stamped = at(qQNaN(), 500, 1'799'999'000);
         stamped.event = QStringLiteral("arrived");
         stamped.building = QStringLiteral("HB");
         VismoPlaintext unstamped = stamped;
