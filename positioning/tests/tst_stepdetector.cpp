@@ -7,10 +7,6 @@
 
 using namespace qvn;
 
-namespace {
-
-} // namespace
-
 class TestStepDetector : public QObject
 {
     Q_OBJECT

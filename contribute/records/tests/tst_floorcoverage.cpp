@@ -9,10 +9,6 @@
 using namespace qvn;
 using namespace qvn::testing;
 
-namespace {
-
-} // namespace
-
 class TestFloorCoverage : public QObject
 {
     Q_OBJECT

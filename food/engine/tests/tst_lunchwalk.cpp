@@ -7,9 +7,6 @@
 
 using namespace qvn;
 
-namespace {
-} // namespace
-
 class TestLunchWalk : public QObject
 {
     Q_OBJECT
