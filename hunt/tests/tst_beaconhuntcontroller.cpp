@@ -19,7 +19,6 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <limits>
 
 using namespace qvn;
 

@@ -13,7 +13,6 @@
 #include "platform/ar/unsupportedarsession.h"
 #include "platform/feedback/recordingfeedback.h"
 #include "platform/replay/sensorreplay.h"
-#include "positioning/localframe.h"
 
 #include <QSignalSpy>
 #include <QtTest>

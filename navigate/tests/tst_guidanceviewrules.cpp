@@ -8,7 +8,6 @@
 #include <QTimeZone>
 #include <QtTest>
 #include <cmath>
-#include <limits>
 
 using namespace qvn;
 

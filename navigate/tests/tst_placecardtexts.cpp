@@ -4,7 +4,6 @@
 #include "navigate/walkfact.h"
 
 #include <QtTest>
-#include <limits>
 
 using namespace qvn;
 

@@ -7,7 +7,6 @@
 
 #include <QtTest>
 #include <cmath>
-#include <limits>
 #include <numbers>
 
 using namespace qvn;

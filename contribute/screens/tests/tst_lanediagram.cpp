@@ -5,7 +5,6 @@
 #include "contribute/screens/lanediagram.h"
 
 #include <QtTest>
-#include <limits>
 
 using namespace qvn;
 

@@ -3,7 +3,6 @@
 #include "food/engine/lunchwalk.h"
 
 #include <QtTest>
-#include <limits>
 
 using namespace qvn;
 

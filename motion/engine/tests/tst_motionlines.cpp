@@ -11,7 +11,6 @@
 #include <QTimeZone>
 #include <QtTest>
 #include <cmath>
-#include <limits>
 
 using namespace qvn;
 

@@ -9,7 +9,6 @@
 #include "tools/devserver/devroominfo.h"
 #include "tools/devserver/devserverthread.h"
 
-#include <QDir>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QtTest>

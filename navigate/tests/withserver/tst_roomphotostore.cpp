@@ -8,7 +8,6 @@
 #include "tools/devserver/devserverthread.h"
 
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QNetworkAccessManager>
 #include <QtTest>
 

@@ -4,7 +4,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
-#include <limits>
 #include <variant>
 
 using namespace qvn;

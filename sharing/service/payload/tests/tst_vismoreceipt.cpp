@@ -4,7 +4,6 @@
 #include "sharing/service/payload/vismoreceipt.h"
 
 #include <QtTest>
-#include <limits>
 
 using namespace qvn;
 
