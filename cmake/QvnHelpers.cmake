@@ -119,9 +119,10 @@ function(qvn_check_engines)
 endfunction()
 
 # Code that qmlcachegen and rcc generate (compiled QML, resource blobs, plugin stubs) holds
-# nothing of ours to check: under the sanitizers it is built plain and unoptimised, which keeps
-# the test build fast as screens add QML files. Type registrations include our headers and stay
-# instrumented. Called once, at the end of the top-level CMakeLists, once every module is known.
+# nothing of ours to check: under the sanitizers it is built plain and unoptimised, and the
+# compiled QML is compiled in batches (_qvn_batch_compiled_qml), which keeps the test build fast
+# as screens add QML files. Type registrations include our headers and stay instrumented.
+# Called once, at the end of the top-level CMakeLists, once every module is known.
 function(_qvn_targets_in dir out)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
@@ -132,7 +133,7 @@ function(_qvn_targets_in dir out)
   set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
-function(qvn_plain_generated_qml_code)
+function(qvn_finish_generated_qml_code)
   _qvn_targets_in(${CMAKE_SOURCE_DIR} targets)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
