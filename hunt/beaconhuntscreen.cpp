@@ -10,20 +10,12 @@
 #include "hunt/huntitemlistmodel.h"
 #include "hunt/huntmapcontent.h"
 #include "hunt/huntscreenrules.h"
+#include "hunt/variantmapput.h"
 #include "platform/ar/arsession.h"
 #include "positioning/localframe.h"
 #include "ui/qmlservices.h"
 
 namespace qvn {
-
-namespace {
-
-void put(QVariantMap &map, const char *key, const QVariant &value)
-{
-    map.insert(QString::fromLatin1(key), value);
-}
-
-} // namespace
 
 BeaconHuntScreen::BeaconHuntScreen(QObject *parent)
     : QObject(parent)

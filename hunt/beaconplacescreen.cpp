@@ -7,6 +7,7 @@
 #include "hunt/cameraprojection.h"
 #include "hunt/engine/hunttext.h"
 #include "hunt/huntscreenrules.h"
+#include "hunt/variantmapput.h"
 #include "platform/ar/arsession.h"
 #include "platform/clock/clock.h"
 #include "platform/feedback/feedback.h"
@@ -17,15 +18,6 @@
 #include <utility>
 
 namespace qvn {
-
-namespace {
-
-void put(QVariantMap &map, const char *key, const QVariant &value)
-{
-    map.insert(QString::fromLatin1(key), value);
-}
-
-} // namespace
 
 BeaconPlaceScreen::BeaconPlaceScreen(QObject *parent)
     : QObject(parent)

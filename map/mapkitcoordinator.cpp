@@ -37,8 +37,6 @@ constexpr double kEyeHeights = 1.5; // the view's eye height in view heights
 /// 50 of the 2^28 points across the world of the phone's map framework: the smallest fit.
 constexpr double kMinFitMercator = 50.0 / 268435456.0;
 
-enum SystemMapWarning { BadCamera = FollowCamera::kBadCamera };
-
 /// Metres per point for a camera distance over a view of `height` points.
 double metresPerPointAt(double distance, double height)
 {
@@ -381,7 +379,7 @@ void MapKitCoordinator::syncCamera()
 void MapKitCoordinator::applyCameraCommand(const NavCameraCommand &command)
 {
     if (!CameraCommandGate::isFinite(command)) {
-        warnOnce(BadCamera, "a camera command with a value that is not finite was skipped");
+        warnOnce(FollowCamera::kBadCamera, "a camera command with a value that is not finite was skipped");
         return;
     }
     if (command.fit && command.fit->size() == 2) {

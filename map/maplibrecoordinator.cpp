@@ -41,8 +41,6 @@ VectorInsets fitPadding(const NavEdgeInsets &insets)
 const QString kUnitsFill = QStringLiteral("units-fill");
 const QString kUnits3d = QStringLiteral("units-3d");
 
-enum VectorMapWarning { BadCamera = FollowCamera::kBadCamera };
-
 /// "ghost" comes as a JSON Boolean; a number counts by its truth as well.
 bool isGhost(const QVariant &value)
 {
@@ -261,7 +259,7 @@ void MapLibreCoordinator::applyCameraCommand(const NavCameraCommand &command)
     if (command.topInsetFraction && std::isfinite(*command.topInsetFraction))
         m_map->setContentInset({ *command.topInsetFraction * m_map->viewSize().height(), 0, 0, 0 });
     if (!CameraCommandGate::isFinite(command)) {
-        warnOnce(BadCamera, "a camera command with a value that is not finite was skipped");
+        warnOnce(FollowCamera::kBadCamera, "a camera command with a value that is not finite was skipped");
         return;
     }
     if (command.fit && command.fit->size() == 2) {

@@ -40,7 +40,8 @@ FriendLocation fix(
     return f;
 }
 
-NavFeature room(std::optional<QString> code, std::optional<QString> name, std::optional<NavLonLat> point)
+NavFeature detailRoom(
+    std::optional<QString> code, std::optional<QString> name, std::optional<NavLonLat> point)
 {
     NavFeature f;
     f.id = QStringLiteral("r-1");
@@ -70,18 +71,18 @@ private slots:
         Destination unit { QStringLiteral("HG 3.04"), QStringLiteral("HG"), QStringLiteral("r-1"), {},
             QStringLiteral("HG 3.04"), QStringLiteral("HG"), QStringLiteral("HG.3"), 8.5, 47.3 };
         QTest::newRow("room") << NavSelection::unit(
-            room(QStringLiteral("HG 3.04"), QStringLiteral("Lab"), NavLonLat { 8.5, 47.3 }),
+            detailRoom(QStringLiteral("HG 3.04"), QStringLiteral("Lab"), NavLonLat { 8.5, 47.3 }),
             QStringLiteral("HG.3"), QStringLiteral("HG"))
                               << std::optional<FriendLocation>() << std::optional(unit);
         Destination bare { QStringLiteral("Room"), {}, QStringLiteral("r-1"), {}, {}, {},
             QStringLiteral("X.1"), {}, {} };
         QTest::newRow("room without code, name or point")
-            << NavSelection::unit(room({}, {}, {}), QStringLiteral("X.1"), {})
+            << NavSelection::unit(detailRoom({}, {}, {}), QStringLiteral("X.1"), {})
             << std::optional<FriendLocation>() << std::optional(bare);
         Destination named = bare;
         named.title = QStringLiteral("Library");
         QTest::newRow("room titled by its name")
-            << NavSelection::unit(room({}, QStringLiteral("Library"), {}), QStringLiteral("X.1"), {})
+            << NavSelection::unit(detailRoom({}, QStringLiteral("Library"), {}), QStringLiteral("X.1"), {})
             << std::optional<FriendLocation>() << std::optional(named);
 
         SearchHitDTO roomHit { QStringLiteral("room"), QStringLiteral("h-7"), QStringLiteral("CAB G 11"),
@@ -143,11 +144,11 @@ private slots:
         QTest::addColumn<std::optional<FriendLocation>>("friendFix");
         QTest::addColumn<std::optional<NavLonLat>>("point");
         QTest::newRow("room point") << NavSelection::unit(
-            room(QStringLiteral("A"), {}, NavLonLat { 8.5, 47.3 }), QStringLiteral("L"), {})
+            detailRoom(QStringLiteral("A"), {}, NavLonLat { 8.5, 47.3 }), QStringLiteral("L"), {})
                                     << std::optional<FriendLocation>()
                                     << std::optional(NavLonLat { 8.5, 47.3 });
         QTest::newRow("room without geometry")
-            << NavSelection::unit(room(QStringLiteral("A"), {}, {}), QStringLiteral("L"), {})
+            << NavSelection::unit(detailRoom(QStringLiteral("A"), {}, {}), QStringLiteral("L"), {})
             << std::optional<FriendLocation>() << std::optional<NavLonLat>();
         SearchHitDTO hit;
         hit.lon = 8.6;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/mapstyle/styleexpression.h"
 
+#include "platform/mapstyle/stylefailure.h"
 #include "platform/mapstyle/stylelimits.h"
 #include "platform/mapstyle/stylenumber.h"
 
@@ -106,13 +107,6 @@ namespace {
 
 // ---------------------------------------------------------------------------------------------
 // Evaluation
-
-bool fail(QString *error, const QString &message)
-{
-    if (error)
-        *error = message;
-    return false;
-}
 
 bool evaluateNode(const Node &node, const StyleEvaluationContext &context, StyleValue &out, QString *error);
 

@@ -2,6 +2,7 @@
 #include "platform/mapstyle/stylepropertyinfo.h"
 
 #include "platform/mapstyle/styleexpression.h"
+#include "platform/mapstyle/stylefailure.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -172,13 +173,6 @@ const Table &table()
         return t;
     }();
     return built;
-}
-
-bool fail(QString *error, const QString &message)
-{
-    if (error)
-        *error = message;
-    return false;
 }
 
 } // namespace

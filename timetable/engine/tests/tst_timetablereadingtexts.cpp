@@ -10,7 +10,7 @@ using namespace qvn::timetable::TimetableOCR;
 
 namespace {
 
-Entry entry(std::optional<int> weekday, std::optional<int> hour, std::optional<QString> room = {})
+Entry placedEntry(std::optional<int> weekday, std::optional<int> hour, std::optional<QString> room = {})
 {
     Entry e;
     e.weekday = weekday;
@@ -33,12 +33,12 @@ private slots:
         QTest::newRow("empty") << Reading {} << "Nothing found";
         QTest::newRow("loose numbers only") << Reading { {}, { "123-4567-89", "555-1234-56" }, 9, 0, 0 }
                                             << "Read 2 course numbers from the screenshot.";
-        QTest::newRow("shared room, no room")
-            << Reading { { entry(1, 8, "KX E 1"), entry(2, 9, "KX E 1"), entry(3, 9) }, {}, 30, 5, 11 }
-            << "Read 3 entries, 1 room from the screenshot.";
-        QTest::newRow("all three") << Reading { { entry(1, 8, "KX E 1"), entry(2, 9, "KX E 2") }, { "1" }, 30,
-            5, 11 } << "Read 2 entries, 2 rooms, 1 course number from the screenshot.";
-        QTest::newRow("one entry") << Reading { { entry(1, 8) }, {}, 30, 5, 11 }
+        QTest::newRow("shared room, no room") << Reading {
+            { placedEntry(1, 8, "KX E 1"), placedEntry(2, 9, "KX E 1"), placedEntry(3, 9) }, {}, 30, 5, 11
+        } << "Read 3 entries, 1 room from the screenshot.";
+        QTest::newRow("all three") << Reading { { placedEntry(1, 8, "KX E 1"), placedEntry(2, 9, "KX E 2") },
+            { "1" }, 30, 5, 11 } << "Read 2 entries, 2 rooms, 1 course number from the screenshot.";
+        QTest::newRow("one entry") << Reading { { placedEntry(1, 8) }, {}, 30, 5, 11 }
                                    << "Read 1 entry from the screenshot.";
     }
     void summary()
@@ -52,12 +52,12 @@ private slots:
     {
         QTest::addColumn<Entry>("entry");
         QTest::addColumn<QString>("label"); // empty: none
-        QTest::newRow("Mon 08:00") << entry(1, 8) << "Mon 08:00";
-        QTest::newRow("Tue 14:00") << entry(2, 14) << "Tue 14:00";
-        QTest::newRow("Sunday without hour") << entry(7, {}) << "Sun";
-        QTest::newRow("hour without weekday") << entry({}, 14) << "14:00";
-        QTest::newRow("weekday 8 with hour") << entry(8, 9) << "09:00";
-        QTest::newRow("neither") << entry({}, {}) << "";
+        QTest::newRow("Mon 08:00") << placedEntry(1, 8) << "Mon 08:00";
+        QTest::newRow("Tue 14:00") << placedEntry(2, 14) << "Tue 14:00";
+        QTest::newRow("Sunday without hour") << placedEntry(7, {}) << "Sun";
+        QTest::newRow("hour without weekday") << placedEntry({}, 14) << "14:00";
+        QTest::newRow("weekday 8 with hour") << placedEntry(8, 9) << "09:00";
+        QTest::newRow("neither") << placedEntry({}, {}) << "";
     }
     void slotLabel()
     {

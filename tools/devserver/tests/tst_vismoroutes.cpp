@@ -51,7 +51,7 @@ QByteArray body(const char *text)
         .replace('\'', '"');
 }
 
-QJsonObject objectOf(const QByteArray &bytes)
+QJsonObject messageObject(const QByteArray &bytes)
 {
     return QJsonDocument::fromJson(bytes).object();
 }
@@ -112,7 +112,7 @@ private slots:
         const QByteArray answer = waitForTask(ada.sendJSON("POST", "/api/vismo/blobs",
             BlobsBody { { { "dev-grace", "AAAA" }, { "acct:u-linus", "BBBB" }, { "acct:u-emmy", "CCCC" },
                 { "dev-unknown", "DDDD" } } }));
-        QCOMPARE(objectOf(answer).value("accepted").toInt(), reached.size());
+        QCOMPARE(messageObject(answer).value("accepted").toInt(), reached.size());
         for (const QString id : { "u-grace", "u-linus", "u-emmy" }) {
             const QList<InboxItemDTO> inbox = waitForTask(client(id).inbox());
             QCOMPARE(inbox.size(), reached.contains(id) ? 1 : 0);
@@ -247,7 +247,7 @@ private slots:
         const APIClient::Response answer
             = waitForTask(ada.rawRequest(method, path, body, { { "Content-Type", "application/json" } }));
         QCOMPARE(answer.status, 400);
-        QVERIFY(!objectOf(answer.body).value("detail").toString().isEmpty());
+        QVERIFY(!messageObject(answer.body).value("detail").toString().isEmpty());
         QCOMPARE(waitForTask(client("u-grace").inbox()).size(), 0);
         QCOMPARE(
             waitForTask(ada.sharing()).targets, std::optional<QList<SharingTarget>>({ user("u-grace") }));
@@ -290,7 +290,7 @@ private:
         auto messages = std::make_shared<QList<QJsonObject>>();
         bool subscribed = false;
         watcher->subscribe(
-            channel, [messages](const QByteArray &m) { messages->append(objectOf(m)); },
+            channel, [messages](const QByteArray &m) { messages->append(messageObject(m)); },
             [&] { subscribed = true; });
         [&] { QVERIFY(processUntil([&] { return subscribed; })); }();
         m_watchers.push_back({ std::move(watcher), messages });
