@@ -92,9 +92,12 @@ if(QVN_WERROR)
 endif()
 add_compile_definitions(QT_NO_FOREACH)
 
-# Libraries and programs compile their sources in batches of eight (CMake's unity build): most
-# of a file's compile is the Qt and standard headers it shares with its neighbours, parsed once
-# per batch instead of once per file. A batch is one translation unit, so names local to a file
+# Libraries and programs compile their sources in batches of 32 (CMake's unity build): a file's
+# compile is mostly the Qt and standard headers it shares with its neighbours, and the code of
+# the Qt containers and templates they all use, both done once per batch instead of once per
+# file (the navigate library's 59 files: 120 s of CPU in batches of eight, 76 s in two batches,
+# at 1.1 GB at most; a batch waits for its last file, so one file's edit recompiles more than
+# it did). A batch is one translation unit, so names local to a file
 # (anonymous namespace, static) must differ from those of the other files of its library. Two
 # definitions of one name fail to compile ("redefinition of ..."); an overload does not, so a
 # file-local helper gets a name of its own rather than another file's name.
@@ -104,8 +107,8 @@ option(QVN_UNITY_BUILD "Compile library, program and test sources in batches" ON
 set(QVN_TEST_BATCH_SIZE 1)
 if(QVN_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD ON)
-  set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
-  set(QVN_TEST_BATCH_SIZE 8)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 32)
+  set(QVN_TEST_BATCH_SIZE 32)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # In a batch every file but the first is an included one, where GCC takes a type local to
     # the file inside a coroutine frame or a lambda for a header's linkage fault.
