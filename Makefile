@@ -1,6 +1,11 @@
 # Entry points: `make run`, `make test`, `make bench`, `make fuzz`.
 # Each one installs what is missing first (scripts/install-deps), so a fresh Debian 12 works.
 JOBS ?= $(shell nproc)
+# `make test` runs half again as many tests at once as it has cores: a test that draws under Xvfb
+# reserves two of ctest's slots (it may use two cores) but keeps about one and a third busy, so
+# with one slot a core the cores stood idle a quarter of the time (8 cores: 6.0 busy at -j 8,
+# 7.6 at -j 12, 20 % sooner).
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 3 / 2 > 0 ? $(JOBS) * 3 / 2 : 1 )))
 # ccache rewrites paths under the clone to relative ones, so another clone (CI's, a worktree)
 # reuses the objects this one compiled.
 export CCACHE_BASEDIR ?= $(CURDIR)
@@ -58,9 +63,9 @@ test: deps
 	cmake --preset asan
 	@rm -f $(TEST_TIMES)
 	./scripts/timed $(TEST_TIMES) build -- cmake --build --preset asan -j $(JOBS)
-	@set -o pipefail; ./scripts/timed $(TEST_TIMES) tests -- ctest --preset asan -j $(JOBS) \
+	@set -o pipefail; ./scripts/timed $(TEST_TIMES) tests -- ctest --preset asan -j $(TEST_JOBS) \
 	  | tee $(TEST_LOG); status=$$?; \
-	  echo "make test with JOBS=$(JOBS):"; sed 's/^/  /' $(TEST_TIMES); \
+	  echo "make test with JOBS=$(JOBS), TEST_JOBS=$(TEST_JOBS):"; sed 's/^/  /' $(TEST_TIMES); \
 	  grep -E '^[0-9]+% tests passed' $(TEST_LOG) | tail -n 1; exit $$status
 
 # `make bench` builds only the benchmarks and what they need (the `benchmarks` target).
