@@ -99,8 +99,9 @@ add_compile_definitions(QT_NO_FOREACH)
 # at 1.1 GB at most; a batch waits for its last file, so one file's edit recompiles more than
 # it did). A batch is one translation unit, so names local to a file
 # (anonymous namespace, static) must differ from those of the other files of its library. Two
-# definitions of one name fail to compile ("redefinition of ..."); an overload does not, so a
-# file-local helper gets a name of its own rather than another file's name.
+# definitions of one name fail to compile ("redefinition of ..."), and so does a call two files'
+# overloads make ambiguous; other overloads pass unseen, so a file-local helper gets a name of
+# its own rather than another file's name.
 # The tests of a shared test program are batched the same way, by their own generated files
 # (qvn_add_qtest GROUP); a test with a program of its own keeps one file per compile.
 option(QVN_UNITY_BUILD "Compile library, program and test sources in batches" ON)
