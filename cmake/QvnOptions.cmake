@@ -117,10 +117,13 @@ if(QVN_UNITY_BUILD)
   endif()
 endif()
 
-# Debug info names paths relative to the source root, so that ccache (with base_dir set to a
-# folder above the clones) shares objects between clones and CI's fresh checkouts.
+# Debug info and __FILE__ (Q_ASSERT's messages, the test registry) name paths relative to the
+# source root, so that a compile reads the same in every clone and ccache (base_dir is the
+# clone, see the Makefile) serves one clone's objects to another or to CI's fresh checkout.
+# A batch of CMake's unity build includes its files by absolute path: with __FILE__ still
+# absolute, its preprocessed text differed from one folder to the next and every batch missed.
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-  add_compile_options(-fdebug-prefix-map=${CMAKE_SOURCE_DIR}=.)
+  add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}=.)
 endif()
 
 if(QVN_SANITIZE)
