@@ -257,9 +257,6 @@ function(_qvn_test_program program)
     # half the time, and the code under test still runs at the libraries' -O1.
     target_compile_options(${program} PRIVATE -O0)
   endif()
-  # Qt::Test defines these as absolute paths for QFINDTESTDATA, which we do not use; left in,
-  # they make every test's main a ccache miss in another clone.
-  target_compile_options(${program} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
   # One file, one compile: a test's source is the unit that carries the precompiled <QtTest>.
   set_target_properties(${program} PROPERTIES UNITY_BUILD OFF)
   # moc needs nothing QtTest declares, but <QtTest> pulls in all of QtCore, which moc reads
@@ -643,9 +640,22 @@ function(_qvn_precompile_test_headers)
       set_target_properties(${donor} PROPERTIES AUTOMOC OFF)
       target_precompile_headers(${donor} PRIVATE <QtTest>)
       # ccache hashes a precompiled header at every compile that uses it, 0.2 GB, seconds
-      # even for a hit; it reads this checksum of it instead (pch_external_checksum).
-      set(gch ${CMAKE_BINARY_DIR}/CMakeFiles/${donor}.dir/cmake_pch.hxx.gch)
-      add_custom_command(OUTPUT ${gch}.sum COMMAND sha256sum < ${gch} > ${gch}.sum DEPENDS ${gch})
+      # even for a hit; it reads this checksum of it instead (pch_external_checksum), one of
+      # what the header is made from, the same in every clone (cmake/pchsum.cmake).
+      set(dir ${CMAKE_BINARY_DIR}/CMakeFiles/${donor}.dir)
+      set(gch ${dir}/cmake_pch.hxx.gch)
+      string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
+      set(defines "$<TARGET_PROPERTY:${donor},COMPILE_DEFINITIONS>")
+      set(includes "$<TARGET_PROPERTY:${donor},INCLUDE_DIRECTORIES>")
+      set(options "$<TARGET_PROPERTY:${donor},COMPILE_OPTIONS>")
+      add_custom_command(
+        OUTPUT ${gch}.sum
+        COMMAND ${CMAKE_COMMAND} -DCOMPILER=${CMAKE_CXX_COMPILER} -DSTD=${CMAKE_CXX_STANDARD}
+                "-DFLAGS=${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${config}}" "-DDEFINES=$<JOIN:${defines},|>"
+                "-DINCLUDES=$<JOIN:${includes},|>" "-DOPTIONS=$<JOIN:${options},|>"
+                -DHEADER=${dir}/cmake_pch.hxx -DROOT=${CMAKE_SOURCE_DIR} -DOUT=${gch}.sum
+                -P ${QVN_SOURCE_ROOT}/cmake/pchsum.cmake
+        DEPENDS ${gch} ${QVN_SOURCE_ROOT}/cmake/pchsum.cmake VERBATIM)
       add_custom_target(${donor}_sum DEPENDS ${gch}.sum)
       add_dependencies(${donor}_sum ${donor})
     endif()
