@@ -5,13 +5,13 @@
 // DIR/<page>-<theme>.png at the phone size (390 x 844). Shapes and gradients need OpenGL: run it
 // under `xvfb-run -a -s "-screen 0 1280x1024x24"`; offscreen they are left blank. With --strict
 // any warning printed while rendering makes the run fail (the smoke test uses it).
+#include "core/processuntil.h"
 #include "ui/appfonts.h"
 #include "ui/systemprefs.h"
 #include "ui/themestore.h"
 
 #include <QCommandLineParser>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -41,10 +41,7 @@ void countWarnings(QtMsgType type, const QMessageLogContext &context, const QStr
 // Lets bindings, animations and the scene graph catch up.
 void settle(int ms)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    qvn::processFor(ms);
 }
 
 struct Theme

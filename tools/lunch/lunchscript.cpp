@@ -12,6 +12,7 @@
 #include "core/apiclient.h"
 #include "core/appmodel.h"
 #include "core/appsettings.h"
+#include "core/processuntil.h"
 #include "core/realtime/realtimeclient.h"
 #include "core/realtimehooks.h"
 #include "core/waitfortask.h"
@@ -255,9 +256,7 @@ private:
             m_manualClock.advance(seconds);
             return;
         }
-        QDeadlineTimer until(qint64(seconds * 1000));
-        while (!until.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        processFor(int(seconds * 1000));
     }
 
     /// Lets the work a step set going (saves, refreshes, a finish after the last card, relay
@@ -273,7 +272,7 @@ private:
                 = !m.isRefreshing() && !m.isSavingSwipes() && m.busy() == FoodSessionModel::Busy::none;
             quiet = idle ? quiet + 1 : 0;
             if (!idle)
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+                processFor(20);
         }
     }
 

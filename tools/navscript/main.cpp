@@ -12,6 +12,7 @@
 // refuses the sign-in (reason on stderr); 2 usage, or a bad line or unknown command (its number on stderr).
 #include "core/apiclient.h"
 #include "core/appconfig.h"
+#include "core/processuntil.h"
 #include "navigate/navigatemodel.h"
 #include "platform/clock/manualclock.h"
 #include "platform/clock/systemclock.h"
@@ -25,7 +26,6 @@
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QDateTime>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -133,12 +133,12 @@ int main(int argc, char **argv)
 
     const int code = runScript(runner, script, sceneOut);
     // Let the loads still running (the walk graph) end before the client goes away.
-    QDeadlineTimer deadline(10000);
-    while (runner.model().venue().isLoading() || QThreadPool::globalInstance()->activeThreadCount() > 0) {
-        if (deadline.hasExpired())
-            break;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
+    processUntil(
+        [&runner] {
+            return !runner.model().venue().isLoading()
+                && QThreadPool::globalInstance()->activeThreadCount() == 0;
+        },
+        10000);
     return code;
 }
 

@@ -5,6 +5,7 @@
 #include "core/apifailure.h"
 #include "core/appmodel.h"
 #include "core/appsettings.h"
+#include "core/processuntil.h"
 #include "core/realtime/realtimeclient.h"
 #include "core/realtimehooks.h"
 #include "core/types/routerecords.h"
@@ -77,10 +78,7 @@ template <typename T> bool finish(QCoro::Task<T> task)
 {
     bool done = false;
     auto watched = task.then([&done](auto &&...) { done = true; });
-    QDeadlineTimer deadline(60000);
-    while (!done && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done;
+    return processUntil([&done] { return done; }, 60000);
 }
 
 /// Lets the work a command started run out: queued events, worker threads and the shown
@@ -93,9 +91,7 @@ void settle(const NavigateModel &m)
         return QThreadPool::globalInstance()->activeThreadCount() > 0
             || (m.levelId() && m.levelFeatures().isEmpty() && m.venue().level(*m.levelId()));
     };
-    QDeadlineTimer deadline(10000);
-    while (busy() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    processUntil([&busy] { return !busy(); }, 10000);
     for (int i = 0; i < 10; ++i)
         QCoreApplication::processEvents();
 }
@@ -288,9 +284,7 @@ void NavScript::settleUntil(const std::function<bool()> &done, double maxSeconds
     // virtual time on, so waits on the clock end as they would live.
     const double step = 0.05;
     for (double waited = 0; waited <= maxSeconds && !done(); waited += step) {
-        QDeadlineTimer deadline(m_virtual ? 20 : int(step * 1000));
-        while (!done() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        processUntil(done, m_virtual ? 20 : int(step * 1000));
         settle(*m_model);
         if (done())
             break;
@@ -512,9 +506,7 @@ bool NavScript::runReport(const QJsonObject &command, QString *error)
     } else if (action == u"send") {
         std::optional<bool> sent;
         auto sending = m.sendReport().then([&sent](bool ok) { sent = ok; });
-        QDeadlineTimer deadline(60000);
-        while (!sent && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        processUntil([&sent] { return sent.has_value(); }, 60000);
         // A spot the server now avoids for the user is planned around at once: the avoided
         // spots are fetched, then the route or the guidance planned again.
         waitReal(
@@ -547,9 +539,7 @@ ServerAnswer answerOf(QCoro::Task<ServerAnswer> task)
 
 void NavScript::waitReal(const std::function<bool()> &done, int ms)
 {
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    processUntil(done, ms);
 }
 
 /// {"cmd":"occupancyPublish","building","room","band"}: the building's records as served, the

@@ -7,18 +7,25 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTextStream>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
 
 namespace qvn::shot {
 
-/// One turn of the event loop as the tool runs it by hand. Qt keeps the deletions that
-/// deleteLater() asks for until control returns to a loop below the one that asked, which a
-/// hand-run loop at the top of main() never does: they are done here, as the app's own loop
-/// would, so that a screen closed between states is gone and not waited for.
-inline void turnEventLoop()
+/// One turn of the event loop as the tool runs it by hand: what is pending is handled, or,
+/// when nothing is, the thread sleeps until something arrives or `wakeMs` have passed (a loop
+/// that only polled would keep a core busy for nothing, a core the software rasteriser's
+/// threads draw with). Qt keeps the deletions that deleteLater() asks for until control
+/// returns to a loop below the one that asked, which a hand-run loop at the top of main()
+/// never does: they are done here, as the app's own loop would, so that a screen closed
+/// between states is gone and not waited for.
+inline void turnEventLoop(int wakeMs = 5)
 {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(wakeMs);
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

@@ -9,6 +9,7 @@
 #include "core/appmodel.h"
 #include "core/appsettings.h"
 #include "core/friendlocationsource.h"
+#include "core/processuntil.h"
 #include "core/realtime/realtimeclient.h"
 #include "core/realtimehooks.h"
 #include "map/mapscene.h"
@@ -23,7 +24,6 @@
 #include "venue/location/testsupport/fakepositionsource.h"
 #include "venue/store/venuestore.h"
 
-#include <QDeadlineTimer>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -61,10 +61,7 @@ template <typename T> bool finish(QCoro::Task<T> task, int timeoutMs = 20000)
 {
     bool done = false;
     auto watched = task.then([&done](auto &&...) { done = true; });
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done;
+    return processUntil([&done] { return done; }, timeoutMs);
 }
 
 struct NavEnv

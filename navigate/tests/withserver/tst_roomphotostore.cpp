@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The room photo store against the dev server's room-information stub on loopback (the sample
 // campus's "roominfo/"): what is asked, what is remembered, and what is asked again.
+#include "core/processuntil.h"
 #include "navigate/roomphotostore.h"
 #include "navigate/tests/withserver/roomphotosamples.h"
 #include "platform/clock/manualclock.h"
 #include "tools/devserver/devroominfo.h"
 #include "tools/devserver/devserverthread.h"
 
-#include <QDeadlineTimer>
 #include <QNetworkAccessManager>
 #include <QtTest>
 
@@ -21,9 +21,7 @@ std::optional<RoomPhoto> run(QCoro::Task<std::optional<RoomPhoto>> task)
 {
     std::optional<std::optional<RoomPhoto>> result;
     auto watched = task.then([&result](std::optional<RoomPhoto> photo) { result = std::move(photo); });
-    QDeadlineTimer deadline(20'000);
-    while (!result && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    processUntil([&result] { return result.has_value(); });
     return result.value_or(std::nullopt);
 }
 
