@@ -25,12 +25,12 @@ namespace qvn {
 /// option changes, lift shafts, resets — is queued to that thread and runs there one at a time
 /// in the order it was requested, so the engine is never used from two threads and nothing
 /// interrupts a step. Results come back as futures; continue them on the caller's thread with
-/// `.then(context, …)`.
+/// `whenFinished` (whenfinished.h), not `QFuture::then`, which can run a continuation twice
+/// when the runner's thread finishes the future as it is attached.
 ///
 /// An exception thrown by an operation (the engine's, or the probe's) never leaves the runner's
 /// thread: it fails that operation's future, whose `result()` or `waitForFinished()` rethrows
-/// it, and the runner goes on with the next operation. A `.then` continuation that takes the
-/// value is skipped for a failed future; take the QFuture (or add `.onFailed`) to see it.
+/// it, and the runner goes on with the next operation.
 ///
 /// Requests may be made from any thread. Destroying the runner waits for the operation in
 /// progress and drops the ones still queued.

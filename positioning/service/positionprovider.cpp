@@ -5,6 +5,7 @@
 #include "core/types/optionalvariant.h"
 #include "positioning/localizerbundle.h"
 #include "positioning/logging.h"
+#include "positioning/service/whenfinished.h"
 
 #include <QCoroSignal>
 #include <QDateTime>
@@ -220,22 +221,16 @@ void PositionProvider::halt()
 void PositionProvider::watch(QFuture<void> operation)
 {
     // The continuation must not own the runner (it may be released on the runner's thread);
-    // a failure of a runner that has been replaced since concerns nobody.
+    // a failure of a runner that has been replaced since concerns nobody. It runs from an
+    // event of its own: the operation may have been started in the middle of a change that
+    // a failure would cut short.
     const std::weak_ptr<EngineRunner> runner = m_runner;
-    operation.then(this, [this, runner](QFuture<void> done) {
+    whenFinished(operation, this, [this, runner](QFuture<void> done) {
         try {
             done.waitForFinished(); // finished already: only rethrows
         } catch (...) {
-            const QString message = describe(std::current_exception());
-            // From an event of its own: the operation may have been started in the middle of
-            // a change that this would cut short.
-            QMetaObject::invokeMethod(
-                this,
-                [this, runner, message] {
-                    if (m_runner && runner.lock() == m_runner)
-                        failEngine(message);
-                },
-                Qt::QueuedConnection);
+            if (m_runner && runner.lock() == m_runner)
+                failEngine(describe(std::current_exception()));
         }
     });
 }
@@ -458,19 +453,13 @@ void PositionProvider::pump()
     const auto runner = m_loop->runner;
     const double t = now();
     std::vector<FusionSample> samples = m_inbox->drain();
-    runner
-        ->step(t, *window, std::move(samples))
-        // The continuation must not own the runner: it may be released on the runner's thread.
-        // It takes the future, not the value, so that a step that failed reaches it too (a
-        // step dropped with its runner does not).
-        .then(this, [this, loopId, readings = *window](QFuture<EngineRunner::StepResult> done) {
-            // A step can finish before the continuation is attached, which would then run right
-            // here, inside the sensor callback that delivered the window. Publishing always
-            // from an event of its own keeps the order the same however fast the engine is.
-            QMetaObject::invokeMethod(
-                this, [this, loopId, readings, done] { finishStep(loopId, readings, done); },
-                Qt::QueuedConnection);
-        });
+    // The continuation must not own the runner: it may be released on the runner's thread.
+    // A step that failed reaches it too; a step dropped with its runner does not. It runs from
+    // an event of its own even when the step finished first, never inside the sensor callback
+    // that delivered the window, so the order is the same however fast the engine is.
+    whenFinished(runner->step(t, *window, std::move(samples)), this,
+        [this, loopId, readings = *window](
+            QFuture<EngineRunner::StepResult> done) { finishStep(loopId, readings, done); });
 }
 
 void PositionProvider::finishStep(
