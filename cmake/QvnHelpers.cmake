@@ -348,8 +348,8 @@ endfunction()
 
 # GL: the test draws scene-graph geometry, which only a real OpenGL renders (Qt's offscreen
 # platform falls back to the software renderer and draws none): it runs under its own Xvfb
-# display (cmake/run-gl-test) on the xcb platform, and counts for two processors in ctest -j,
-# since llvmpipe renders on two threads.
+# display (cmake/run-gl-test) on the xcb platform, with llvmpipe rasterising on the drawing
+# thread.
 # GROUP: the test is linked into the program <GROUP> (created on first use) with the other tests
 # naming it; linking one program instead of one per test saves most of a clean build's link
 # time and disk. Tests of the group from one folder with the same LIBS compile together, up to
@@ -414,10 +414,10 @@ function(qvn_add_qtest target)
   if(ARG_GL)
     # Strict string checks are off here: the X keyboard library reads a counted, unterminated
     # name with strndup, which the strict mode reports as an overflow although strndup stops
-    # at the count.
-    set_property(TEST ${target} APPEND PROPERTY ENVIRONMENT QT_QPA_PLATFORM=xcb LP_NUM_THREADS=2
+    # at the count. Mesa rasterises on the thread that draws (LP_NUM_THREADS=0): its helper
+    # threads cost more CPU than they save here, where several such tests run at once.
+    set_property(TEST ${target} APPEND PROPERTY ENVIRONMENT QT_QPA_PLATFORM=xcb LP_NUM_THREADS=0
                  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=0)
-    set_tests_properties(${target} PROPERTIES PROCESSORS 2)
   endif()
   if(ARG_ENV)
     set_property(TEST ${target} APPEND PROPERTY ENVIRONMENT ${ARG_ENV})
