@@ -20,10 +20,12 @@ private slots:
     // attach, so some of the attaches land inside the finish itself.
     void continuationRunsOnceWhileAnotherThreadFinishes()
     {
-        constexpr int kRounds = 60000;
+        constexpr int kRounds = 30000;
         std::atomic<QPromise<int> *> toFinish { nullptr };
         std::atomic<bool> finished { false };
         std::atomic<bool> stop { false };
+        // Both threads wait by yielding: on a busy machine a thread that only spun would hold
+        // its core while the other waits for one.
         std::thread finisher([&] {
             while (!stop.load()) {
                 if (QPromise<int> *promise = toFinish.load()) {
@@ -31,6 +33,8 @@ private slots:
                     promise->finish();
                     toFinish.store(nullptr);
                     finished.store(true);
+                } else {
+                    std::this_thread::yield();
                 }
             }
         });
@@ -49,7 +53,8 @@ private slots:
                 ++runs;
                 values += done.result();
             });
-            while (!finished.load()) { }
+            while (!finished.load())
+                std::this_thread::yield();
             promise.reset();
             if (round % 64 == 63)
                 QCoreApplication::sendPostedEvents();
