@@ -15,8 +15,8 @@ namespace qvn::shot {
 
 /// One turn of the event loop as the tool runs it by hand: what is pending is handled, or,
 /// when nothing is, the thread sleeps until something arrives or `wakeMs` have passed (a loop
-/// that only polled would keep a core busy for nothing, a core the software rasteriser's
-/// threads draw with). Qt keeps the deletions that deleteLater() asks for until control
+/// that only polled would keep busy for nothing the core that Mesa's software rasteriser
+/// draws with). Qt keeps the deletions that deleteLater() asks for until control
 /// returns to a loop below the one that asked, which a hand-run loop at the top of main()
 /// never does: they are done here, as the app's own loop would, so that a screen closed
 /// between states is gone and not waited for.
