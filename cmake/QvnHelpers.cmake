@@ -415,9 +415,12 @@ function(qvn_add_qtest target)
     # Strict string checks are off here: the X keyboard library reads a counted, unterminated
     # name with strndup, which the strict mode reports as an overflow although strndup stops
     # at the count. Mesa rasterises on the thread that draws (LP_NUM_THREADS=0): its helper
-    # threads cost more CPU than they save here, where several such tests run at once.
+    # threads cost more CPU than they save here, where several such tests run at once. Two of
+    # ctest's slots all the same (the window draws on a thread of its own, and Xvfb runs
+    # beside): counted as one, so many ran at once that their waits for the screen timed out.
     set_property(TEST ${target} APPEND PROPERTY ENVIRONMENT QT_QPA_PLATFORM=xcb LP_NUM_THREADS=0
                  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=0)
+    set_tests_properties(${target} PROPERTIES PROCESSORS 2)
   endif()
   if(ARG_ENV)
     set_property(TEST ${target} APPEND PROPERTY ENVIRONMENT ${ARG_ENV})
