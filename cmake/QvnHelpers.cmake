@@ -152,6 +152,31 @@ function(qvn_finish_generated_qml_code)
   endforeach()
 endfunction()
 
+# AUTOMOC runs moc through a wrapper that leaves the compiler's own include folders out of moc's
+# include path (cmake/moc-skipping-system-headers.in says why): a clean build ran moc about 1,500
+# times, and each took a third of the time. Called once, at the end of the top-level CMakeLists,
+# once every target is known.
+function(qvn_use_moc_skipping_system_headers)
+  if(NOT TARGET Qt6::moc OR NOT CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES)
+    return()
+  endif()
+  set(dropped ${CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES})
+  list(TRANSFORM dropped PREPEND "-I")
+  list(JOIN dropped "|" QVN_MOC_DROPPED_INCLUDES)
+  get_target_property(QVN_REAL_MOC Qt6::moc LOCATION)
+  set(wrapper ${CMAKE_BINARY_DIR}/moc-skipping-system-headers)
+  configure_file(${QVN_SOURCE_ROOT}/cmake/moc-skipping-system-headers.in ${wrapper} @ONLY
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                  WORLD_READ WORLD_EXECUTE)
+  _qvn_targets_in(${CMAKE_SOURCE_DIR} targets)
+  foreach(target IN LISTS targets)
+    get_target_property(automoc ${target} AUTOMOC)
+    if(automoc)
+      set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE ${wrapper})
+    endif()
+  endforeach()
+endfunction()
+
 # Writes <prefix>0.cpp, <prefix>1.cpp, ...: each <header>, then the #include of up to <size> of
 # <files> in turn, by their path relative to <base>. A file is written only when its text
 # changes, so a new configure recompiles nothing. Sets <out> to the files, in order.
