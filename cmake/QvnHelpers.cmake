@@ -152,6 +152,65 @@ function(qvn_finish_generated_qml_code)
   endforeach()
 endfunction()
 
+# Keeps <targets> at -O1 under the sanitizers (see qvn_unoptimise_outside_engines): for code
+# outside the engines whose own work is long enough to weigh on the tests. What they link is not
+# kept with them (the engines among it are anyway).
+function(qvn_keep_optimised)
+  set_property(GLOBAL APPEND PROPERTY QVN_OPTIMISED_TARGETS ${ARGN})
+endfunction()
+
+# Marks <target> and the targets of this tree it links, directly or not, as kept optimised.
+function(_qvn_mark_optimised target)
+  get_property(marked GLOBAL PROPERTY _QVN_OPTIMISED_${target} SET)
+  if(marked)
+    return()
+  endif()
+  set_property(GLOBAL PROPERTY _QVN_OPTIMISED_${target} ON)
+  _qvn_link_items(${target} items)
+  foreach(item IN LISTS items)
+    if(NOT TARGET ${item})
+      continue()
+    endif()
+    get_target_property(imported ${item} IMPORTED)
+    if(NOT imported)
+      _qvn_mark_optimised(${item})
+    endif()
+  endforeach()
+endfunction()
+
+# Under the sanitizers only the engines, what they link and what qvn_keep_optimised names compile
+# at -O1; the rest compiles unoptimised, as the tests do. The optimiser took a third to a half of
+# the compile of the large libraries (the dev server's 55 s to 26 s), while their time at run is
+# mostly waiting, or Qt's own (layout, the scene graph, the QML engine), which is optimised
+# either way: the tests took no measurable CPU more. The engines keep -O1, which the replays and
+# the positioning and routing tests need, and so do the debug and release builds: there, nothing
+# changes. Called once, at the end of the top-level CMakeLists, once every target is known.
+function(qvn_unoptimise_outside_engines)
+  if(NOT QVN_SANITIZE)
+    return()
+  endif()
+  get_property(engines GLOBAL PROPERTY QVN_ENGINE_TARGETS)
+  get_property(kept GLOBAL PROPERTY QVN_OPTIMISED_TARGETS)
+  foreach(target IN LISTS engines)
+    _qvn_mark_optimised(${target})
+  endforeach()
+  foreach(target IN LISTS kept)
+    set_property(GLOBAL PROPERTY _QVN_OPTIMISED_${target} ON)
+  endforeach()
+  _qvn_targets_in(${CMAKE_SOURCE_DIR} targets)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|EXECUTABLE)$")
+      continue()
+    endif()
+    get_property(optimised GLOBAL PROPERTY _QVN_OPTIMISED_${target} SET)
+    get_target_property(options ${target} COMPILE_OPTIONS)
+    if(NOT optimised AND NOT "-O0" IN_LIST options)
+      target_compile_options(${target} PRIVATE -O0)
+    endif()
+  endforeach()
+endfunction()
+
 # AUTOMOC runs moc through a wrapper that leaves the compiler's own include folders out of moc's
 # include path (cmake/moc-skipping-system-headers.in says why): a clean build ran moc about 1,500
 # times, and each took a third of the time. Called once, at the end of the top-level CMakeLists,
