@@ -11,6 +11,7 @@
 #include <limits>
 #include <optional>
 #include <random>
+#include <vector>
 
 namespace qvn {
 
@@ -26,30 +27,53 @@ Basis basisOf(const std::array<float, 16> &m)
     return { { m[0], m[1], m[2] }, { m[4], m[5], m[6] }, { m[8], m[9], m[10] }, { m[12], m[13], m[14] } };
 }
 
-// A ray origin + t·dir against one wall; t in metres of viewing depth when dir's forward part is 1.
-std::optional<float> hitWall(
-    const SyntheticWall &wall, const QVector3D &o, const QVector3D &dir, float floorY, float top)
-{
-    const float ex = float(wall.b.x() - wall.a.x());
-    const float ez = float(wall.b.y() - wall.a.y());
-    const float denom = dir.x() * ez - dir.z() * ex;
-    if (std::abs(denom) < 1e-9f)
-        return std::nullopt;
-    const float ax = float(wall.a.x()) - o.x();
-    const float az = float(wall.a.y()) - o.z();
-    const float t = (ax * ez - az * ex) / denom;
-    const float s = (ax * dir.z() - az * dir.x()) / denom;
-    if (t <= 0 || s < 0 || s > 1)
-        return std::nullopt;
-    const float y = o.y() + t * dir.y();
-    if (y < floorY || y > top)
-        return std::nullopt;
-    return t;
-}
-
 QVector3D wallNormal(const SyntheticWall &wall)
 {
     return QVector3D(float(-(wall.b.y() - wall.a.y())), 0, float(wall.b.x() - wall.a.x())).normalized();
+}
+
+// One wall seen from one ray origin: the terms of the hit test that do not depend on the ray's
+// direction. A depth map casts tens of thousands of rays from one origin, so they are worked out
+// once per wall and frame, by the same float arithmetic, which gives the very same depths.
+struct WallFromOrigin
+{
+    float ex = 0, ez = 0; // the wall's extent, b − a (x, z)
+    float ax = 0, az = 0; // from the origin to the wall's start a (x, z)
+    float tNumerator = 0;
+    QVector3D normal;
+};
+
+WallFromOrigin wallFromOrigin(const SyntheticWall &wall, const QVector3D &o)
+{
+    WallFromOrigin w;
+    w.ex = float(wall.b.x() - wall.a.x());
+    w.ez = float(wall.b.y() - wall.a.y());
+    w.ax = float(wall.a.x()) - o.x();
+    w.az = float(wall.a.y()) - o.z();
+    w.tNumerator = w.ax * w.ez - w.az * w.ex;
+    w.normal = wallNormal(wall);
+    return w;
+}
+
+// The ray origin + t·dir against one wall: t, in metres of viewing depth when dir's forward part
+// is 1, or infinity when the ray misses. A plain float, by value: a depth map asks this for every
+// pixel and wall, and an optional or references made each call cost more than its arithmetic.
+float hitWall(const WallFromOrigin &w, QVector3D o, QVector3D dir, float floorY, float top)
+{
+    constexpr float kMiss = std::numeric_limits<float>::infinity();
+    const float denom = dir.x() * w.ez - dir.z() * w.ex;
+    if (std::abs(denom) < 1e-9f)
+        return kMiss;
+    const float t = w.tNumerator / denom;
+    if (t <= 0)
+        return kMiss;
+    const float s = (w.ax * dir.z() - w.az * dir.x()) / denom;
+    if (s < 0 || s > 1)
+        return kMiss;
+    const float y = o.y() + t * dir.y();
+    if (y < floorY || y > top)
+        return kMiss;
+    return t;
 }
 
 // Camera space of a world point: x along the image columns, y against the rows, z behind.
@@ -348,6 +372,11 @@ ArSceneDepth castSyntheticDepth(const SyntheticArScene &scene, const std::array<
     std::minstd_rand noise(scene.seed * 7919u + frameKey);
     std::uniform_real_distribution<float> jitter(-scene.depthNoise, scene.depthNoise);
 
+    std::vector<WallFromOrigin> walls;
+    walls.reserve(size_t(scene.walls.size()));
+    for (const SyntheticWall &wall : scene.walls)
+        walls.push_back(wallFromOrigin(wall, b.origin));
+
     ArSceneDepth out;
     out.size = depthSize;
     out.depth.resize(size_t(depthSize.width() * depthSize.height()));
@@ -362,11 +391,11 @@ ArSceneDepth castSyntheticDepth(const SyntheticArScene &scene, const std::array<
             } else if (dir.y() > 0) {
                 best = (top - b.origin.y()) / dir.y();
             }
-            for (const SyntheticWall &wall : scene.walls) {
-                const std::optional<float> t = hitWall(wall, b.origin, dir, scene.floorY, top);
-                if (t && *t < best) {
-                    best = *t;
-                    normal = wallNormal(wall);
+            for (const WallFromOrigin &wall : walls) {
+                const float t = hitWall(wall, b.origin, dir, scene.floorY, top);
+                if (t < best) {
+                    best = t;
+                    normal = wall.normal;
                 }
             }
             const size_t i = size_t(row * depthSize.width() + col);
@@ -390,8 +419,8 @@ std::optional<float> castSyntheticRay(
             best = t;
     }
     for (const SyntheticWall &wall : scene.walls) {
-        const std::optional<float> t = hitWall(wall, origin, dir, scene.floorY, top);
-        if (t && std::isfinite(*t) && (!best || *t < *best))
+        const float t = hitWall(wallFromOrigin(wall, origin), origin, dir, scene.floorY, top);
+        if (std::isfinite(t) && (!best || t < *best))
             best = t;
     }
     return best;
