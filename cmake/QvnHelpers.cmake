@@ -350,9 +350,17 @@ function(_qvn_test_program program)
 endfunction()
 
 # The program that holds a group of tests: cmake/testrunner.cpp, which runs the test its command
-# line names, and the objects of the group's units (_qvn_test_unit).
+# line names, and the objects of the group's units (_qvn_test_unit). The runner is plain C++,
+# the same in every such program, so it is compiled once (qvn_testrunner) for all of them; and
+# the program itself holds nothing for moc (its tests' classes are moc'd in their units).
 function(_qvn_shared_test_program program)
-  add_executable(${program} ${QVN_SOURCE_ROOT}/cmake/testrunner.cpp)
+  if(NOT TARGET qvn_testrunner)
+    add_library(qvn_testrunner OBJECT ${QVN_SOURCE_ROOT}/cmake/testrunner.cpp)
+    target_include_directories(qvn_testrunner PRIVATE ${QVN_SOURCE_ROOT})
+    set_target_properties(qvn_testrunner PROPERTIES AUTOMOC OFF)
+  endif()
+  add_executable(${program} $<TARGET_OBJECTS:qvn_testrunner>)
+  set_target_properties(${program} PROPERTIES AUTOMOC OFF)
   _qvn_test_program(${program})
 endfunction()
 
