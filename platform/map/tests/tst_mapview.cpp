@@ -11,9 +11,11 @@
 #include <QPainter>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <cmath>
+#include <memory>
 
 using namespace qvn;
 using namespace qvn::map;
@@ -290,9 +292,16 @@ private slots:
         const QImage moved = panTo({ -23, 35 });
         QCOMPARE(m_map->pictureCount(), pictures); // the same picture, moved
         // Nothing moves from here on: after the still frames the view draws straight.
+        // The frames are counted on this thread. frameSwapped comes from the render thread, and
+        // a spy made anew for each frame could be gone while that thread still called into it.
+        const auto swapped = std::make_shared<int>(0);
+        const QMetaObject::Connection counting
+            = connect(m_window.get(), &QQuickWindow::frameSwapped, this, [swapped] { ++*swapped; });
+        const auto stopCounting = qScopeGuard([&] { disconnect(counting); });
         for (int frame = 0; frame < 20 && m_map->showsPicture(); ++frame) {
+            const int before = *swapped;
             m_window->update();
-            QVERIFY(QSignalSpy(m_window.get(), &QQuickWindow::frameSwapped).wait(5000));
+            QVERIFY(QTest::qWaitFor([&] { return *swapped > before; }, 5000));
         }
         QVERIFY(!m_map->showsPicture());
         const QImage straight = m_window->grabWindow();
