@@ -40,7 +40,6 @@ struct WallFromOrigin
     float ex = 0, ez = 0; // the wall's extent, b − a (x, z)
     float ax = 0, az = 0; // from the origin to the wall's start a (x, z)
     float tNumerator = 0;
-    QVector3D normal;
 };
 
 WallFromOrigin wallFromOrigin(const SyntheticWall &wall, const QVector3D &o)
@@ -51,7 +50,6 @@ WallFromOrigin wallFromOrigin(const SyntheticWall &wall, const QVector3D &o)
     w.ax = float(wall.a.x()) - o.x();
     w.az = float(wall.a.y()) - o.z();
     w.tNumerator = w.ax * w.ez - w.az * w.ex;
-    w.normal = wallNormal(wall);
     return w;
 }
 
@@ -373,9 +371,13 @@ ArSceneDepth castSyntheticDepth(const SyntheticArScene &scene, const std::array<
     std::uniform_real_distribution<float> jitter(-scene.depthNoise, scene.depthNoise);
 
     std::vector<WallFromOrigin> walls;
+    std::vector<QVector3D> normals;
     walls.reserve(size_t(scene.walls.size()));
-    for (const SyntheticWall &wall : scene.walls)
+    normals.reserve(size_t(scene.walls.size()));
+    for (const SyntheticWall &wall : scene.walls) {
         walls.push_back(wallFromOrigin(wall, b.origin));
+        normals.push_back(wallNormal(wall));
+    }
 
     ArSceneDepth out;
     out.size = depthSize;
@@ -391,11 +393,11 @@ ArSceneDepth castSyntheticDepth(const SyntheticArScene &scene, const std::array<
             } else if (dir.y() > 0) {
                 best = (top - b.origin.y()) / dir.y();
             }
-            for (const WallFromOrigin &wall : walls) {
-                const float t = hitWall(wall, b.origin, dir, scene.floorY, top);
+            for (size_t w = 0; w < walls.size(); ++w) {
+                const float t = hitWall(walls[w], b.origin, dir, scene.floorY, top);
                 if (t < best) {
                     best = t;
-                    normal = wall.normal;
+                    normal = normals[w];
                 }
             }
             const size_t i = size_t(row * depthSize.width() + col);
