@@ -182,9 +182,9 @@ endfunction()
 # at -O1; the rest compiles unoptimised, as the tests do. The optimiser took a third to a half of
 # the compile of the large libraries (the dev server's 55 s to 26 s), while their time at run is
 # mostly waiting, or Qt's own (layout, the scene graph, the QML engine), which is optimised
-# either way: the tests' CPU moved within the runs' noise (about 5 %). The engines keep -O1, which the replays and
-# the positioning and routing tests need, and so do the debug and release builds: there, nothing
-# changes. Called once, at the end of the top-level CMakeLists, once every target is known.
+# either way: the tests' CPU moved within the runs' noise (about 5 %). The engines keep -O1,
+# which the replays and the positioning and routing tests need. The debug and release builds
+# do not change. Called once, at the end of the top-level CMakeLists, once every target is known.
 function(qvn_unoptimise_outside_engines)
   if(NOT QVN_SANITIZE)
     return()
