@@ -1,35 +1,32 @@
 // SPDX-License-Identifier: MIT
-// qvn-image-check FILE [--min-size WxH] [--min-colours N]
-// Reads a picture and prints "FILE: WxH, N colours". Exits 1 when it cannot be read, is
+// qvn-image-check FILE... [--min-size WxH] [--min-colours N]
+// Reads each picture and prints "FILE: WxH, N colours". Exits 1 when one cannot be read, is
 // smaller than the given size or has fewer distinct colours than asked (default 8): a blank or
-// single-colour window then fails, one with text and shapes passes.
+// single-colour window then fails, one with text and shapes passes. Every file is checked, and
+// each failure names its file; one run checks them all (a drawing test writes dozens).
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QImage>
 #include <QSet>
 #include <QTextStream>
 
-int main(int argc, char **argv)
+namespace {
+
+struct Limits
 {
-    QCoreApplication application(argc, argv);
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The picture."));
-    parser.addOption({ QStringLiteral("min-size"), QStringLiteral("Smallest width x height."),
-        QStringLiteral("WxH"), QStringLiteral("1x1") });
-    parser.addOption({ QStringLiteral("min-colours"), QStringLiteral("Fewest distinct colours."),
-        QStringLiteral("N"), QStringLiteral("8") });
-    parser.process(application);
+    int minWidth = 1;
+    int minHeight = 1;
+    int minColours = 8;
+};
+
+/// Checks one picture against `limits`: prints its line on stdout, a failure on stderr.
+bool checkPicture(const QString &file, const Limits &limits)
+{
     QTextStream err(stderr);
-    if (parser.positionalArguments().size() != 1) {
-        err << "qvn-image-check: give one file" << Qt::endl;
-        return 2;
-    }
-    const QString file = parser.positionalArguments().constFirst();
     const QImage image = QImage(file).convertToFormat(QImage::Format_ARGB32);
     if (image.isNull()) {
         err << "qvn-image-check: " << file << " is not a picture" << Qt::endl;
-        return 1;
+        return false;
     }
     QSet<QRgb> colours;
     for (int y = 0; y < image.height(); ++y) {
@@ -37,19 +34,44 @@ int main(int argc, char **argv)
         for (int x = 0; x < image.width(); ++x)
             colours.insert(line[x]);
     }
-    const QStringList size = parser.value(QStringLiteral("min-size")).split(QLatin1Char('x'));
-    const int minWidth = size.value(0).toInt();
-    const int minHeight = size.value(1).toInt();
-    const int minColours = parser.value(QStringLiteral("min-colours")).toInt();
     QTextStream(stdout) << file << ": " << image.width() << 'x' << image.height() << ", " << colours.size()
                         << " colours" << Qt::endl;
-    if (image.width() < minWidth || image.height() < minHeight) {
-        err << "qvn-image-check: smaller than " << minWidth << 'x' << minHeight << Qt::endl;
-        return 1;
+    if (image.width() < limits.minWidth || image.height() < limits.minHeight) {
+        err << "qvn-image-check: " << file << " is smaller than " << limits.minWidth << 'x'
+            << limits.minHeight << Qt::endl;
+        return false;
     }
-    if (colours.size() < minColours) {
-        err << "qvn-image-check: fewer than " << minColours << " colours (blank)" << Qt::endl;
-        return 1;
+    if (colours.size() < limits.minColours) {
+        err << "qvn-image-check: " << file << " has fewer than " << limits.minColours << " colours (blank)"
+            << Qt::endl;
+        return false;
     }
-    return 0;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addPositionalArgument(
+        QStringLiteral("file"), QStringLiteral("The pictures."), QStringLiteral("file..."));
+    parser.addOption({ QStringLiteral("min-size"), QStringLiteral("Smallest width x height."),
+        QStringLiteral("WxH"), QStringLiteral("1x1") });
+    parser.addOption({ QStringLiteral("min-colours"), QStringLiteral("Fewest distinct colours."),
+        QStringLiteral("N"), QStringLiteral("8") });
+    parser.process(application);
+    if (parser.positionalArguments().isEmpty()) {
+        QTextStream(stderr) << "qvn-image-check: give one file or more" << Qt::endl;
+        return 2;
+    }
+    const QStringList size = parser.value(QStringLiteral("min-size")).split(QLatin1Char('x'));
+    const Limits limits { size.value(0).toInt(), size.value(1).toInt(),
+        parser.value(QStringLiteral("min-colours")).toInt() };
+    bool allPass = true;
+    for (const QString &file : parser.positionalArguments())
+        allPass = checkPicture(file, limits) && allPass;
+    return allPass ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 # Draws some navigate states (STATES) in the parchment look, all in one run of the tool (a state
 # must draw as it does alone after the others ran in the same process), and checks that each
 # file is a drawn picture at scale 2 (780×1688 for the 390×844 window).
+include(${CMAKE_CURRENT_LIST_DIR}/checkpictures.cmake)
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 set(wanted)
@@ -13,10 +14,8 @@ execute_process(COMMAND ${TOOL} --screen navigate --all ${OUT} --theme parchment
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "qvn-shot failed (${result}): ${err}")
 endif()
+set(pictures)
 foreach(state ${STATES})
-  execute_process(COMMAND ${CHECK} ${OUT}/navigate-${state}-parchment.png --min-size 780x1688 --min-colours 16
-                  RESULT_VARIABLE checked OUTPUT_VARIABLE says ERROR_VARIABLE why)
-  if(NOT checked EQUAL 0)
-    message(FATAL_ERROR "navigate-${state}-parchment.png: ${says}${why}")
-  endif()
+  list(APPEND pictures ${OUT}/navigate-${state}-parchment.png)
 endforeach()
+qvn_check_pictures(FILES ${pictures} MIN_SIZE 780x1688 MIN_COLOURS 16)

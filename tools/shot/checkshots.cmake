@@ -4,6 +4,7 @@
 # that end as SUFFIX (e.g. "-light"); THEME draws them in that look (its files end in "-THEME").
 # MIN_SIZE (WxH) and MIN_COLOURS, when given, are what each picture must at least have. All the
 # states draw in one run of the tool.
+include(${CMAKE_CURRENT_LIST_DIR}/checkpictures.cmake)
 if(NOT SCREEN)
   set(SCREEN shell)
 endif()
@@ -24,17 +25,8 @@ execute_process(COMMAND ${TOOL} --screen ${SCREEN} ${args} --out ${OUT}
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "qvn-shot failed (${result}): ${err}")
 endif()
-set(check_args)
-if(MIN_SIZE)
-  list(APPEND check_args --min-size ${MIN_SIZE})
-endif()
-if(MIN_COLOURS)
-  list(APPEND check_args --min-colours ${MIN_COLOURS})
-endif()
+set(pictures)
 foreach(state IN LISTS STATES)
-  execute_process(COMMAND ${CHECK} ${OUT}/${SCREEN}-${state}${SUFFIX}.png ${check_args} RESULT_VARIABLE checked
-                  OUTPUT_VARIABLE says ERROR_VARIABLE why)
-  if(NOT checked EQUAL 0)
-    message(FATAL_ERROR "${SCREEN}-${state}${SUFFIX}.png: ${says}${why}")
-  endif()
+  list(APPEND pictures ${OUT}/${SCREEN}-${state}${SUFFIX}.png)
 endforeach()
+qvn_check_pictures(FILES ${pictures} MIN_SIZE ${MIN_SIZE} MIN_COLOURS ${MIN_COLOURS})

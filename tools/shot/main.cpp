@@ -58,6 +58,7 @@
 #include "tools/screentest/screentestenv.h"
 #include "tools/screentest/signinharness.h"
 #include "tools/shot/contributeshots.h"
+#include "tools/shot/framethrottle.h"
 #include "tools/shot/huntshots.h"
 #include "tools/shot/lunchshots.h"
 #include "tools/shot/mapshots.h"
@@ -305,6 +306,9 @@ int main(int argc, char **argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QGuiApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qvn-shot"));
+    // Only the grabbed frames are kept; the ones drawn while the tool waits are thrown away.
+    shot::FrameThrottle throttle(250);
+    application.installEventFilter(&throttle);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     QCommandLineParser parser;
     parser.addHelpOption();

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: MIT
+#include "tools/shot/framethrottle.h"
+
+#include <QEvent>
+#include <QQuickWindow>
+#include <QTimer>
+#include <QtQuickTest/quicktest.h>
+
+namespace qvn::shot {
+
+FrameThrottle::FrameThrottle(int intervalMs, QObject *parent)
+    : QObject(parent)
+    , m_intervalMs(intervalMs)
+{
+}
+
+bool FrameThrottle::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::UpdateRequest)
+        return false;
+    auto *window = qobject_cast<QQuickWindow *>(watched);
+    if (!window)
+        return false;
+    auto known = m_windows.find(window);
+    if (known == m_windows.end()) {
+        // Forgotten with the window, so that a new window at the same address starts afresh.
+        connect(window, &QObject::destroyed, this, [this, window] { m_windows.remove(window); });
+        known = m_windows.insert(window, {});
+        known->sinceLastFrame.start();
+        return false;
+    }
+    // Items wait for the frame to lay themselves out (layouts, positioners) and a view makes its
+    // rows then: a step that looks for an item finds it only after that frame.
+    if (known->sinceLastFrame.hasExpired(m_intervalMs) || QQuickTest::qIsPolishScheduled(window)) {
+        known->sinceLastFrame.start();
+        return false;
+    }
+    askAgainLater(window, *known);
+    return true;
+}
+
+void FrameThrottle::askAgainLater(QQuickWindow *window, WindowFrames &frames)
+{
+    if (frames.askAgainPending)
+        return;
+    frames.askAgainPending = true;
+    const qint64 wait = std::max<qint64>(0, m_intervalMs - frames.sinceLastFrame.elapsed());
+    QTimer::singleShot(wait, window, [this, window] {
+        if (auto known = m_windows.find(window); known != m_windows.end())
+            known->askAgainPending = false;
+        window->requestUpdate();
+    });
+}
+
+} // namespace qvn::shot
