@@ -33,7 +33,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    struct WindowFrames {
+    struct WindowFrames
+    {
         QElapsedTimer sinceLastFrame;
         bool askAgainPending = false;
     };
