@@ -306,9 +306,6 @@ int main(int argc, char **argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QGuiApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qvn-shot"));
-    // Only the grabbed frames are kept; the ones drawn while the tool waits are thrown away.
-    shot::FrameThrottle throttle(250);
-    application.installEventFilter(&throttle);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     QCommandLineParser parser;
     parser.addHelpOption();
@@ -329,6 +326,12 @@ int main(int argc, char **argv)
         { "backend", "map: the map back end (system, vector).", "name" },
         { "scene", "map: a scene snapshot to draw instead of a state.", "file" } });
     parser.process(application);
+    // Only the grabbed frames are kept; the ones drawn while the tool waits are thrown away. The
+    // navigate screen draws every frame: its guidance states walk a route fix by fix, each once
+    // the follow camera has come to rest, and the camera smooths the own position frame by frame.
+    shot::FrameThrottle throttle(250);
+    if (parser.value("screen") != u"navigate")
+        application.installEventFilter(&throttle);
     if (parser.value("screen") == u"map")
         return runMapShots(parser);
     if (parser.value("screen") == u"navigate")
