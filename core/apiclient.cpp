@@ -768,3 +768,5 @@ bool isConflictError(const std::exception_ptr &error)
 }
 
 } // namespace qvn
+
+#include "moc_apiclient.cpp"

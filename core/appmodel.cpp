@@ -561,3 +561,5 @@ void AppModel::signOut(bool full)
 }
 
 } // namespace qvn
+
+#include "moc_appmodel.cpp"

@@ -237,3 +237,5 @@ void AppSettings::sync()
 }
 
 } // namespace qvn
+
+#include "moc_appsettings.cpp"

@@ -26,3 +26,5 @@ std::optional<AppTab> appTabFromText(const QString &text)
 }
 
 } // namespace qvn
+
+#include "moc_apptab.cpp"

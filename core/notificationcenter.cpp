@@ -15,3 +15,5 @@ void NotificationCenter::post(const QString &name)
 }
 
 } // namespace qvn
+
+#include "moc_notificationcenter.cpp"

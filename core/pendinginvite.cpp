@@ -165,3 +165,5 @@ QCoro::Task<void> PendingInvite::lookUp(QString code, LatestOnly::Ticket ticket)
 }
 
 } // namespace qvn
+
+#include "moc_pendinginvite.cpp"

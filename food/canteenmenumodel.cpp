@@ -218,3 +218,5 @@ QVariantMap CanteenMenuModel::rowOf(const DishDTO &dish) const
 }
 
 } // namespace qvn
+
+#include "moc_canteenmenumodel.cpp"

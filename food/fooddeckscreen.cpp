@@ -366,3 +366,5 @@ void FoodDeckScreen::retryStart()
 }
 
 } // namespace qvn
+
+#include "moc_fooddeckscreen.cpp"

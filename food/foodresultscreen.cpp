@@ -284,3 +284,5 @@ void FoodResultScreen::guide(int index)
 }
 
 } // namespace qvn
+
+#include "moc_foodresultscreen.cpp"

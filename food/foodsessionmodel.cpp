@@ -507,3 +507,5 @@ void FoodSessionModel::reset()
 }
 
 } // namespace qvn
+
+#include "moc_foodsessionmodel.cpp"

@@ -135,3 +135,5 @@ std::optional<QString> GroupLunchHistory::dayLabel(const FoodLunchDTO &lunch) co
 }
 
 } // namespace qvn
+
+#include "moc_grouplunchhistory.cpp"

@@ -68,3 +68,5 @@ void InkSpecks::paint(QPainter *painter)
 }
 
 } // namespace qvn
+
+#include "moc_inkspecks.cpp"

@@ -72,3 +72,5 @@ void LunchGroupChoices::refreshLeading()
 }
 
 } // namespace qvn
+
+#include "moc_lunchgroupchoices.cpp"

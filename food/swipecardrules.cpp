@@ -37,3 +37,5 @@ double SwipeCardRules::stampAngle(bool like, double slamTilt, bool reduceMotion)
 }
 
 } // namespace qvn
+
+#include "moc_swipecardrules.cpp"

@@ -234,3 +234,5 @@ QList<BeaconDoorTarget> BeaconDoorFinder::nearbyDoors(double lon, double lat, do
 }
 
 } // namespace qvn
+
+#include "moc_beacondoorfinder.cpp"

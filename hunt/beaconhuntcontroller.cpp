@@ -514,3 +514,5 @@ QVariant BeaconHuntController::positionValue() const
 }
 
 } // namespace qvn
+
+#include "moc_beaconhuntcontroller.cpp"

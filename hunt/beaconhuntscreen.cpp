@@ -298,3 +298,5 @@ void BeaconHuntScreen::awardsChanged()
 }
 
 } // namespace qvn
+
+#include "moc_beaconhuntscreen.cpp"

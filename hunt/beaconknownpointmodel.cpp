@@ -67,3 +67,5 @@ void BeaconKnownPointModel::pick(int index)
 }
 
 } // namespace qvn
+
+#include "moc_beaconknownpointmodel.cpp"

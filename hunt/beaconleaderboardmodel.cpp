@@ -185,3 +185,5 @@ void BeaconLeaderboardModel::rebuild()
 }
 
 } // namespace qvn
+
+#include "moc_beaconleaderboardmodel.cpp"

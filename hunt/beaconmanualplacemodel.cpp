@@ -245,3 +245,5 @@ QCoro::Task<> BeaconManualPlaceModel::send()
 }
 
 } // namespace qvn
+
+#include "moc_beaconmanualplacemodel.cpp"

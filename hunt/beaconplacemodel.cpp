@@ -446,3 +446,5 @@ QVariant BeaconPlaceModel::hitValue() const
 }
 
 } // namespace qvn
+
+#include "moc_beaconplacemodel.cpp"

@@ -386,3 +386,5 @@ BeaconKnownPointModel *BeaconPlaceScreen::makeDoorSheet(QObject *owner)
 }
 
 } // namespace qvn
+
+#include "moc_beaconplacescreen.cpp"

@@ -115,3 +115,5 @@ void HuntCameraView::paint(QPainter *painter)
 }
 
 } // namespace qvn
+
+#include "moc_huntcameraview.cpp"

@@ -21,3 +21,5 @@ void HuntHeadingSource::received(const HeadingReading &reading)
 }
 
 } // namespace qvn
+
+#include "moc_huntheadingsource.cpp"

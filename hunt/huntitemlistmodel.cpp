@@ -100,3 +100,5 @@ void HuntItemListModel::refresh()
 }
 
 } // namespace qvn
+
+#include "moc_huntitemlistmodel.cpp"

@@ -416,3 +416,5 @@ map::MapAnnotation HuntMapView::disc(
 }
 
 } // namespace qvn
+
+#include "moc_huntmapview.cpp"

@@ -492,3 +492,5 @@ void MapKitCoordinator::reportRegion()
 }
 
 } // namespace qvn
+
+#include "moc_mapkitcoordinator.cpp"

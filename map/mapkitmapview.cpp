@@ -142,3 +142,5 @@ void MapKitMapView::drawBaseMap()
 }
 
 } // namespace qvn
+
+#include "moc_mapkitmapview.cpp"

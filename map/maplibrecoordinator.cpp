@@ -497,3 +497,5 @@ void MapLibreCoordinator::regionDidChange(bool)
 }
 
 } // namespace qvn
+
+#include "moc_maplibrecoordinator.cpp"

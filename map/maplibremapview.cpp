@@ -101,3 +101,5 @@ QCoro::Task<> MapLibreMapView::loadBaseMap(QUrl descriptorURL, QString cacheDir)
 }
 
 } // namespace qvn
+
+#include "moc_maplibremapview.cpp"

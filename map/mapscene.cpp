@@ -295,3 +295,5 @@ void MapScene::setVisibleRegion(NavLonLat center, double zoom)
 }
 
 } // namespace qvn
+
+#include "moc_mapscene.cpp"

@@ -74,3 +74,5 @@ NavFriendInfo MapUpdateQueue::friendInfo(const QString &userId) const
 }
 
 } // namespace qvn
+
+#include "moc_mapupdatequeue.cpp"

@@ -143,3 +143,5 @@ void MeBrandDotView::paint(QPainter *painter)
 }
 
 } // namespace qvn
+
+#include "moc_mebranddotview.cpp"

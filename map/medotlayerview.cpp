@@ -31,3 +31,5 @@ void MeDotLayerView::paint(QPainter *painter)
 }
 
 } // namespace qvn
+
+#include "moc_medotlayerview.cpp"

@@ -227,3 +227,5 @@ void NavFloorPillsView::pillTapped(const QString &levelId)
 }
 
 } // namespace qvn
+
+#include "moc_navfloorpillsview.cpp"

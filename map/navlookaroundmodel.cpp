@@ -73,3 +73,5 @@ QCoro::Task<> NavLookAroundModel::load()
 }
 
 } // namespace qvn
+
+#include "moc_navlookaroundmodel.cpp"

@@ -59,3 +59,5 @@ void NavLookAroundPreview::paint(QPainter *painter)
 }
 
 } // namespace qvn
+
+#include "moc_navlookaroundpreview.cpp"

@@ -67,3 +67,5 @@ double NavMeMKView::rotorRotation() const
 }
 
 } // namespace qvn
+
+#include "moc_navmemkview.cpp"

@@ -135,3 +135,5 @@ bool WalkMeView::dotVisible() const
 }
 
 } // namespace qvn
+
+#include "moc_walkmeview.cpp"

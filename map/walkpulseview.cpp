@@ -100,3 +100,5 @@ void WalkPulseView::paint(QPainter *painter)
 }
 
 } // namespace qvn
+
+#include "moc_walkpulseview.cpp"

@@ -342,3 +342,5 @@ QVariant MotionCaptureRecorder::fusedModeValue() const
 }
 
 } // namespace qvn
+
+#include "moc_motioncapturerecorder.cpp"

@@ -484,3 +484,5 @@ QString MotionCaptureScreen::fileSizeText(const QString &path)
 }
 
 } // namespace qvn
+
+#include "moc_motioncapturescreen.cpp"

@@ -199,3 +199,5 @@ QVariantMap MotionUploader::statusTexts() const
 }
 
 } // namespace qvn
+
+#include "moc_motionuploader.cpp"

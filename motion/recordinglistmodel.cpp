@@ -80,3 +80,5 @@ QHash<int, QByteArray> RecordingListModel::roleNames() const
 }
 
 } // namespace qvn
+
+#include "moc_recordinglistmodel.cpp"

@@ -300,3 +300,5 @@ void NavBrowseController::inviteFriend()
 }
 
 } // namespace qvn
+
+#include "moc_navbrowsecontroller.cpp"

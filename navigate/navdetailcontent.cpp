@@ -411,3 +411,5 @@ QVariantMap NavDetailContent::friendContent(const NavSelection &selection) const
 }
 
 } // namespace qvn
+
+#include "moc_navdetailcontent.cpp"

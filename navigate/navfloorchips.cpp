@@ -24,3 +24,5 @@ QString NavFloorChips::chipState(bool selected, bool highlighted)
 }
 
 } // namespace qvn
+
+#include "moc_navfloorchips.cpp"

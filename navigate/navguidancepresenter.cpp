@@ -181,3 +181,5 @@ void NavGuidancePresenter::reportHere()
 }
 
 } // namespace qvn
+
+#include "moc_navguidancepresenter.cpp"

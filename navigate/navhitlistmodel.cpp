@@ -77,3 +77,5 @@ QHash<int, QByteArray> NavHitListModel::roleNames() const
 }
 
 } // namespace qvn
+
+#include "moc_navhitlistmodel.cpp"

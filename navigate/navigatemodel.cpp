@@ -1065,3 +1065,5 @@ bool NavigateModel::reportPickTap(NavLonLat point)
 }
 
 } // namespace qvn
+
+#include "moc_navigatemodel.cpp"

@@ -765,3 +765,5 @@ void NavigateScreen::inviteSheetShown()
 }
 
 } // namespace qvn
+
+#include "moc_navigatescreen.cpp"

@@ -183,3 +183,5 @@ void NavMapCanvas::dropBackEnd()
 }
 
 } // namespace qvn
+
+#include "moc_navmapcanvas.cpp"

@@ -137,3 +137,5 @@ void NavMapControls::refreshFloorStack()
 }
 
 } // namespace qvn
+
+#include "moc_navmapcontrols.cpp"

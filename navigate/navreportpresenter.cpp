@@ -161,3 +161,5 @@ QCoro::Task<> NavReportPresenter::sendTask()
 }
 
 } // namespace qvn
+
+#include "moc_navreportpresenter.cpp"

@@ -240,3 +240,5 @@ void NavRouteLayerModel::showRouteWithStairs()
 }
 
 } // namespace qvn
+
+#include "moc_navroutelayermodel.cpp"

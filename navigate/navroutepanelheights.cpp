@@ -43,3 +43,5 @@ void NavRoutePanelHeights::update()
 }
 
 } // namespace qvn
+
+#include "moc_navroutepanelheights.cpp"

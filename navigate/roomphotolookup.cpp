@@ -71,3 +71,5 @@ RoomPhotoStore *RoomPhotoLookup::storeToAsk() const
 }
 
 } // namespace qvn
+
+#include "moc_roomphotolookup.cpp"

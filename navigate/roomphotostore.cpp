@@ -104,3 +104,5 @@ QCoro::Task<RoomPhotoStore::Fetched> RoomPhotoStore::fetch(QString key, QPointer
 }
 
 } // namespace qvn
+
+#include "moc_roomphotostore.cpp"

@@ -102,3 +102,5 @@ nlohmann::json FusedEstimate::toJson() const
 }
 
 } // namespace qvn
+
+#include "moc_fusedestimate.cpp"

@@ -42,3 +42,5 @@ std::optional<PositionEstimate> PositionEstimate::fromJson(const nlohmann::json 
 }
 
 } // namespace qvn
+
+#include "moc_positionestimate.cpp"

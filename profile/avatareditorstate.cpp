@@ -330,3 +330,5 @@ std::optional<QByteArray> AvatarEditorState::croppedJPEG(const QImage &image, do
 }
 
 } // namespace qvn
+
+#include "moc_avatareditorstate.cpp"

@@ -220,3 +220,5 @@ void AvatarItem::paint(QPainter *painter)
 }
 
 } // namespace qvn
+
+#include "moc_avataritem.cpp"

@@ -48,3 +48,5 @@ void AvatarPhotoItem::paint(QPainter *painter)
 }
 
 } // namespace qvn
+
+#include "moc_avatarphotoitem.cpp"

@@ -112,3 +112,5 @@ QCoro::Task<void> ContributionsModel::load(quint64 generation)
 }
 
 } // namespace qvn
+
+#include "moc_contributionsmodel.cpp"

@@ -178,3 +178,5 @@ void EditProfileModel::setError(const QString &error)
 }
 
 } // namespace qvn
+
+#include "moc_editprofilemodel.cpp"

@@ -277,3 +277,5 @@ void FoodPrefsModel::setSaveError(const QString &text)
 }
 
 } // namespace qvn
+
+#include "moc_foodprefsmodel.cpp"

@@ -124,3 +124,5 @@ ProfilePhotoStore *ProfilePhotoStore::of(const QObject *qmlObject)
 }
 
 } // namespace qvn
+
+#include "moc_profilephotostore.cpp"

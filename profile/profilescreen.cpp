@@ -214,3 +214,5 @@ QVariant ProfileScreen::positionSnapshot() const
 }
 
 } // namespace qvn
+
+#include "moc_profilescreen.cpp"

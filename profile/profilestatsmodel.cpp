@@ -124,3 +124,5 @@ int ProfileStatsModel::selectionAfterTap(double dx, double dy, int selected) con
 }
 
 } // namespace qvn
+
+#include "moc_profilestatsmodel.cpp"

@@ -144,3 +144,5 @@ void RingLapItem::paintRing(QPainter &painter, QPointF topLeft, double diameter,
 }
 
 } // namespace qvn
+
+#include "moc_ringlapitem.cpp"

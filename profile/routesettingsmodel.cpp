@@ -142,3 +142,5 @@ QVariantList RouteSettingsModel::mapStyleOptions() const
 }
 
 } // namespace qvn
+
+#include "moc_routesettingsmodel.cpp"

@@ -167,3 +167,5 @@ std::optional<FriendLocation> DemoFriendLocations::locationOf(const QString &use
 }
 
 } // namespace qvn
+
+#include "moc_demofriendlocations.cpp"

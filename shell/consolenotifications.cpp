@@ -25,3 +25,5 @@ QCoro::Task<bool> ConsoleNotifications::requestPermission()
 }
 
 } // namespace qvn
+
+#include "moc_consolenotifications.cpp"

@@ -117,3 +117,5 @@ void DemoWalk::stop(const QString &why)
 }
 
 } // namespace qvn
+
+#include "moc_demowalk.cpp"

@@ -438,3 +438,5 @@ void AddFriendModel::setError(const QString &error)
 }
 
 } // namespace qvn
+
+#include "moc_addfriendmodel.cpp"

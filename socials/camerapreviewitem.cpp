@@ -57,3 +57,5 @@ void CameraPreviewItem::paint(QPainter *painter)
 }
 
 } // namespace qvn
+
+#include "moc_camerapreviewitem.cpp"

@@ -60,3 +60,5 @@ void DashedOutlineItem::paint(QPainter *painter)
 }
 
 } // namespace qvn
+
+#include "moc_dashedoutlineitem.cpp"

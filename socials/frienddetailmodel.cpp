@@ -197,3 +197,5 @@ void FriendDetailModel::setRemoveError(const QString &error)
 }
 
 } // namespace qvn
+
+#include "moc_frienddetailmodel.cpp"

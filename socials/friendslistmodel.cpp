@@ -145,3 +145,5 @@ void FriendsListModel::setRemoveError(const QString &error)
 }
 
 } // namespace qvn
+
+#include "moc_friendslistmodel.cpp"

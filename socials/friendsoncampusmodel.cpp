@@ -72,3 +72,5 @@ void FriendsOnCampusModel::update()
 }
 
 } // namespace qvn
+
+#include "moc_friendsoncampusmodel.cpp"

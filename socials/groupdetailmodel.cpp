@@ -414,3 +414,5 @@ void GroupDetailModel::setRefreshing(bool refreshing)
 }
 
 } // namespace qvn
+
+#include "moc_groupdetailmodel.cpp"

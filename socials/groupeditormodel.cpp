@@ -320,3 +320,5 @@ void GroupEditorModel::setError(const QString &error)
 }
 
 } // namespace qvn
+
+#include "moc_groupeditormodel.cpp"

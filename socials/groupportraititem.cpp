@@ -106,3 +106,5 @@ void GroupPortraitItem::paint(QPainter *painter)
 }
 
 } // namespace qvn
+
+#include "moc_groupportraititem.cpp"

@@ -133,3 +133,5 @@ QVariantList GroupStatsModel::leaderboard() const
 }
 
 } // namespace qvn
+
+#include "moc_groupstatsmodel.cpp"

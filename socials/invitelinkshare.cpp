@@ -25,3 +25,5 @@ void InviteLinkShare::shareLink(const QString &link)
 }
 
 } // namespace qvn
+
+#include "moc_invitelinkshare.cpp"

@@ -33,3 +33,5 @@ void InviteScanner::handleText(const QString &text)
 }
 
 } // namespace qvn
+
+#include "moc_invitescanner.cpp"

@@ -53,3 +53,5 @@ void QrCodeItem::paint(QPainter *painter)
 }
 
 } // namespace qvn
+
+#include "moc_qrcodeitem.cpp"

@@ -117,3 +117,5 @@ void QrScanController::openSettings()
 }
 
 } // namespace qvn
+
+#include "moc_qrscancontroller.cpp"

@@ -77,3 +77,5 @@ void SocialSharing::setShareWithGroup(const QString &groupId, bool on)
 }
 
 } // namespace qvn
+
+#include "moc_socialsharing.cpp"

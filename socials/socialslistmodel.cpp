@@ -193,3 +193,5 @@ void SocialsListModel::prefetch()
 }
 
 } // namespace qvn
+
+#include "moc_socialslistmodel.cpp"

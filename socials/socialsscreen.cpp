@@ -331,3 +331,5 @@ void SocialsScreen::lightTap()
 }
 
 } // namespace qvn
+
+#include "moc_socialsscreen.cpp"

@@ -239,3 +239,5 @@ void CourseSearchModel::appeared()
 }
 
 } // namespace qvn
+
+#include "moc_coursesearchmodel.cpp"

@@ -183,3 +183,5 @@ QHash<int, QByteArray> ScheduleDayRows::roleNames() const
 }
 
 } // namespace qvn
+
+#include "moc_scheduledayrows.cpp"

@@ -227,3 +227,5 @@ void ScheduleImports::setOcrRunning(bool on)
 }
 
 } // namespace qvn
+
+#include "moc_scheduleimports.cpp"

@@ -217,3 +217,5 @@ void ScheduleReviewModel::setAdding(bool adding)
 }
 
 } // namespace qvn::timetable
+
+#include "moc_schedulereviewmodel.cpp"

@@ -480,3 +480,5 @@ void ScheduleScreen::guide(const ScheduleEventDTO &event)
 }
 
 } // namespace qvn
+
+#include "moc_schedulescreen.cpp"

@@ -362,3 +362,5 @@ QCoro::Task<> ScheduleWeekModel::setDemo(bool on)
 }
 
 } // namespace qvn
+
+#include "moc_scheduleweekmodel.cpp"

@@ -52,3 +52,5 @@ void AnimationTicker::updateCurrentTime(int)
 }
 
 } // namespace qvn
+
+#include "moc_animationticker.cpp"

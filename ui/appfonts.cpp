@@ -197,3 +197,5 @@ QFont AppFonts::scaled(const QString &family, double pixelSize, int weight) cons
 }
 
 } // namespace qvn
+
+#include "moc_appfonts.cpp"

@@ -53,3 +53,5 @@ MotionCurve AppMotion::release(bool reduceMotion, double velocity, double distan
 }
 
 } // namespace qvn
+
+#include "moc_appmotion.cpp"

@@ -72,3 +72,5 @@ void AppPalette::refresh()
 }
 
 } // namespace qvn
+
+#include "moc_apppalette.cpp"

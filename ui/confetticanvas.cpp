@@ -128,3 +128,5 @@ void ConfettiCanvas::paint(QPainter *painter)
 }
 
 } // namespace qvn
+
+#include "moc_confetticanvas.cpp"

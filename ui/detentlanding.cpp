@@ -61,3 +61,5 @@ void DetentLanding::setShown(std::optional<PanelDetent> shown)
 }
 
 } // namespace qvn
+
+#include "moc_detentlanding.cpp"

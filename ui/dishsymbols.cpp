@@ -40,3 +40,5 @@ QString DishSymbols::dishSymbol(const QString &name, const QString &iconKey)
 }
 
 } // namespace qvn
+
+#include "moc_dishsymbols.cpp"

@@ -55,3 +55,5 @@ void InkVignette::paint(QPainter *painter)
 }
 
 } // namespace qvn
+
+#include "moc_inkvignette.cpp"

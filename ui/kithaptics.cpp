@@ -17,3 +17,5 @@ void KitHaptics::selection() const
 }
 
 } // namespace qvn
+
+#include "moc_kithaptics.cpp"

@@ -94,3 +94,5 @@ QPointF KitMath::blotOffset(int i)
 }
 
 } // namespace qvn
+
+#include "moc_kitmath.cpp"

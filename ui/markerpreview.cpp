@@ -60,3 +60,5 @@ void MarkerPreview::paint(QPainter *painter)
 }
 
 } // namespace qvn
+
+#include "moc_markerpreview.cpp"

@@ -98,3 +98,5 @@ bool operator==(const MotionCurve &a, const MotionCurve &b)
 }
 
 } // namespace qvn
+
+#include "moc_motioncurve.cpp"

@@ -31,3 +31,5 @@ QString panelDetentName(PanelDetent detent)
 }
 
 } // namespace qvn
+
+#include "moc_paneldetent.cpp"

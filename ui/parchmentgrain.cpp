@@ -88,3 +88,5 @@ void ParchmentGrain::geometryChange(const QRectF &newGeometry, const QRectF &old
 }
 
 } // namespace qvn
+
+#include "moc_parchmentgrain.cpp"

@@ -38,3 +38,5 @@ void PinLightShape::paint(QPainter *painter)
 }
 
 } // namespace qvn
+
+#include "moc_pinlightshape.cpp"

@@ -57,3 +57,5 @@ void PinMark::paintMark(QPainter &painter, const QRectF &rect, qreal shift, qrea
 }
 
 } // namespace qvn
+
+#include "moc_pinmark.cpp"

@@ -49,3 +49,5 @@ void PinShape::paint(QPainter *painter)
 }
 
 } // namespace qvn
+
+#include "moc_pinshape.cpp"

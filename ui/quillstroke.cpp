@@ -83,3 +83,5 @@ void QuillStroke::paint(QPainter *painter)
 }
 
 } // namespace qvn
+
+#include "moc_quillstroke.cpp"

@@ -193,3 +193,5 @@ void RemoteImageView::paint(QPainter *painter)
 }
 
 } // namespace qvn
+
+#include "moc_remoteimageview.cpp"

@@ -351,3 +351,5 @@ void SheetController::advance(double seconds)
 }
 
 } // namespace qvn
+
+#include "moc_sheetcontroller.cpp"

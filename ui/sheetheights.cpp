@@ -16,3 +16,5 @@ double SheetHeights::rubberBand(double x, double lower, double upper) const
 }
 
 } // namespace qvn
+
+#include "moc_sheetheights.cpp"

@@ -156,3 +156,5 @@ void SpringAnimator::advance(double seconds)
 }
 
 } // namespace qvn
+
+#include "moc_springanimator.cpp"

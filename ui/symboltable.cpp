@@ -263,3 +263,5 @@ bool SymbolTable::has(const QString &name) const
 }
 
 } // namespace qvn
+
+#include "moc_symboltable.cpp"

@@ -63,3 +63,5 @@ void SystemPrefs::setTextScale(double scale)
 }
 
 } // namespace qvn
+
+#include "moc_systemprefs.cpp"

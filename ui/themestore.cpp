@@ -173,3 +173,5 @@ void ThemeStore::resetMirrorForTesting()
 }
 
 } // namespace qvn
+
+#include "moc_themestore.cpp"

@@ -116,3 +116,5 @@ void WrapLayout::geometryChange(const QRectF &newGeometry, const QRectF &oldGeom
 }
 
 } // namespace qvn
+
+#include "moc_wraplayout.cpp"

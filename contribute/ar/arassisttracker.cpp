@@ -280,3 +280,5 @@ void ARAssistTracker::setOverlayValue(bool on)
 }
 
 } // namespace qvn
+
+#include "moc_arassisttracker.cpp"

@@ -49,3 +49,5 @@ QSGNode *ARCameraPicture::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 }
 
 } // namespace qvn
+
+#include "moc_arcamerapicture.cpp"

@@ -76,3 +76,5 @@ int ARWalkChevronModel::shownCount() const
 }
 
 } // namespace qvn
+
+#include "moc_arwalkchevronmodel.cpp"

@@ -211,3 +211,5 @@ void ARWalkOverlay::setLabelRotation(QQuaternion rotation)
 }
 
 } // namespace qvn
+
+#include "moc_arwalkoverlay.cpp"

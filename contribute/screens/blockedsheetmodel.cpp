@@ -133,3 +133,5 @@ void BlockedSheetModel::submit()
 }
 
 } // namespace qvn
+
+#include "moc_blockedsheetmodel.cpp"

@@ -40,3 +40,5 @@ ChevronGeometry::ChevronGeometry(QQuick3DObject *parent)
 }
 
 } // namespace qvn
+
+#include "moc_chevrongeometry.cpp"

@@ -469,3 +469,5 @@ void ContributeMapCoordinator::didTap(QPointF point)
 }
 
 } // namespace qvn
+
+#include "moc_contributemapcoordinator.cpp"

@@ -174,3 +174,5 @@ void ContributeMapView::geometryChange(const QRectF &newGeometry, const QRectF &
 }
 
 } // namespace qvn
+
+#include "moc_contributemapview.cpp"

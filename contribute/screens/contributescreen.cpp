@@ -525,3 +525,5 @@ void ContributeScreen::setLeaderboard(std::vector<LeaderboardEntry> entries)
 }
 
 } // namespace qvn
+
+#include "moc_contributescreen.cpp"

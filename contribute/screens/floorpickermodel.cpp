@@ -164,3 +164,5 @@ void FloorPickerModel::setLoading(bool loading)
 }
 
 } // namespace qvn
+
+#include "moc_floorpickermodel.cpp"

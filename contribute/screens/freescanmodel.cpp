@@ -305,3 +305,5 @@ void FreeScanModel::loadUnits(QString level, bool dark, bool parchment)
 }
 
 } // namespace qvn
+
+#include "moc_freescanmodel.cpp"

@@ -60,3 +60,5 @@ LaneDiagram LaneDiagramLayout::diagram() const
 }
 
 } // namespace qvn
+
+#include "moc_lanediagramlayout.cpp"

@@ -679,3 +679,5 @@ void MissionScreenModel::setUnitsLoading(bool loading)
 }
 
 } // namespace qvn
+
+#include "moc_missionscreenmodel.cpp"

@@ -44,3 +44,5 @@ RingGeometry::RingGeometry(QQuick3DObject *parent)
 }
 
 } // namespace qvn
+
+#include "moc_ringgeometry.cpp"

@@ -201,3 +201,5 @@ void TourFeedbackModel::updateCanSend()
 }
 
 } // namespace qvn
+
+#include "moc_tourfeedbackmodel.cpp"

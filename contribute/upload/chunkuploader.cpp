@@ -565,3 +565,5 @@ QCoro::Task<ChunkUploader::Turn> ChunkUploader::uploadSession(QString id, std::s
 }
 
 } // namespace qvn
+
+#include "moc_chunkuploader.cpp"

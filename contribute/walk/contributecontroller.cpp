@@ -629,3 +629,5 @@ void ContributeController::setFreeTaps(std::vector<RoutePoint> taps)
 }
 
 } // namespace qvn
+
+#include "moc_contributecontroller.cpp"

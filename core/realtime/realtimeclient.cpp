@@ -333,3 +333,5 @@ void RealtimeClient::logOnce(const QString &key, const QString &message)
 }
 
 } // namespace qvn
+
+#include "moc_realtimeclient.cpp"

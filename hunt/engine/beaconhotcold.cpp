@@ -257,3 +257,5 @@ QString BeaconHotCold::Advice::symbol() const
 }
 
 } // namespace qvn
+
+#include "moc_beaconhotcold.cpp"

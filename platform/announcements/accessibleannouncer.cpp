@@ -83,3 +83,5 @@ void AccessibleAnnouncer::announce(const QString &text)
 }
 
 } // namespace qvn
+
+#include "moc_accessibleannouncer.cpp"

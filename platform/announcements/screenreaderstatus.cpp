@@ -80,3 +80,5 @@ void ScreenReaderStatus::setFlag(bool flag)
 }
 
 } // namespace qvn
+
+#include "moc_screenreaderstatus.cpp"

@@ -167,3 +167,5 @@ void SingleInstance::readFrom(QLocalSocket *socket)
 }
 
 } // namespace qvn
+
+#include "moc_singleinstance.cpp"

@@ -19,3 +19,5 @@ void ApplicationState::setBackground(bool background)
 }
 
 } // namespace qvn
+
+#include "moc_applicationstate.cpp"

@@ -26,3 +26,5 @@ QtApplicationState::QtApplicationState(QObject *parent)
 }
 
 } // namespace qvn
+
+#include "moc_qtapplicationstate.cpp"

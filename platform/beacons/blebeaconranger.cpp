@@ -103,3 +103,5 @@ void BleBeaconRanger::emitBatches()
 }
 
 } // namespace qvn
+
+#include "moc_blebeaconranger.cpp"

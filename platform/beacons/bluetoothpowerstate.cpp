@@ -33,3 +33,5 @@ void BluetoothPowerState::watchAdapter()
 }
 
 } // namespace qvn
+
+#include "moc_bluetoothpowerstate.cpp"

@@ -29,3 +29,5 @@ void ScriptedCameraAccess::answer(bool granted)
 }
 
 } // namespace qvn
+
+#include "moc_cameraaccess.cpp"

@@ -116,3 +116,5 @@ void MultimediaCameraFrames::fail()
 }
 
 } // namespace qvn
+
+#include "moc_multimediacameraframes.cpp"

@@ -46,3 +46,5 @@ void ReplayCameraFrames::next()
 }
 
 } // namespace qvn
+
+#include "moc_replaycameraframes.cpp"

@@ -46,3 +46,5 @@ void SystemClock::cancel(Token token)
 }
 
 } // namespace qvn
+
+#include "moc_systemclock.cpp"

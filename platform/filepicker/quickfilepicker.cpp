@@ -102,3 +102,5 @@ QCoro::Task<FilePick> QuickFilePicker::pick(FileKind kind)
 }
 
 } // namespace qvn
+
+#include "moc_quickfilepicker.cpp"

@@ -6,3 +6,5 @@ namespace qvn {
 FrameTicker::~FrameTicker() = default;
 
 } // namespace qvn
+
+#include "moc_frameticker.cpp"

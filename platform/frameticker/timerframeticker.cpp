@@ -38,3 +38,5 @@ void TimerFrameTicker::onTimeout()
 }
 
 } // namespace qvn
+
+#include "moc_timerframeticker.cpp"

@@ -6,3 +6,5 @@ namespace qvn {
 LocationManager::~LocationManager() = default;
 
 } // namespace qvn
+
+#include "moc_locationmanager.cpp"

@@ -158,3 +158,5 @@ void QtLocationManager::compassReading()
 }
 
 } // namespace qvn
+
+#include "moc_qtlocationmanager.cpp"

@@ -15,3 +15,5 @@ QCoro::Task<std::optional<LookAroundScene>> NoLookAround::sceneAt(double, double
 }
 
 } // namespace qvn
+
+#include "moc_lookaroundservice.cpp"

@@ -75,3 +75,5 @@ QCoro::Task<std::optional<LookAroundScene>> StillLookAround::sceneAt(double lati
 }
 
 } // namespace qvn
+
+#include "moc_stilllookaround.cpp"

@@ -200,3 +200,5 @@ QCoro::Task<BaseMapLoader::Answer> BaseMapLoader::fetch(QUrl url)
 }
 
 } // namespace qvn::map
+
+#include "moc_basemaploader.cpp"

@@ -361,3 +361,5 @@ bool MapGestureTracker::key(int key, Qt::KeyboardModifiers modifiers, const MapC
 }
 
 } // namespace qvn::map
+
+#include "moc_mapgesturetracker.cpp"

@@ -677,3 +677,5 @@ void MapView::keyPressEvent(QKeyEvent *event)
 }
 
 } // namespace qvn::map
+
+#include "moc_mapview.cpp"

@@ -6,3 +6,5 @@ namespace qvn {
 MotionSensors::~MotionSensors() = default;
 
 } // namespace qvn
+
+#include "moc_motionsensors.cpp"

@@ -127,3 +127,5 @@ void QtMotionSensors::pressureReading()
 }
 
 } // namespace qvn
+
+#include "moc_qtmotionsensors.cpp"

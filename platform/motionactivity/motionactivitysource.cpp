@@ -6,3 +6,5 @@ namespace qvn {
 MotionActivitySource::~MotionActivitySource() = default;
 
 } // namespace qvn
+
+#include "moc_motionactivitysource.cpp"

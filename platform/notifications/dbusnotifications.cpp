@@ -100,3 +100,5 @@ QCoro::Task<> DBusNotifications::send(QString title, QString body)
 }
 
 } // namespace qvn
+
+#include "moc_dbusnotifications.cpp"

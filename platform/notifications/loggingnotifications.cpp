@@ -16,3 +16,5 @@ QCoro::Task<bool> LoggingNotifications::requestPermission()
 }
 
 } // namespace qvn
+
+#include "moc_loggingnotifications.cpp"

@@ -23,3 +23,5 @@ QStringList RecordingNotifications::log() const
 }
 
 } // namespace qvn
+
+#include "moc_recordingnotifications.cpp"

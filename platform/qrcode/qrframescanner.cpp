@@ -72,3 +72,5 @@ void QrFrameScanner::readingDone()
 }
 
 } // namespace qvn
+
+#include "moc_qrframescanner.cpp"

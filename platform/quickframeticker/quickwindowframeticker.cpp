@@ -55,3 +55,5 @@ void QuickWindowFrameTicker::onFrame()
 }
 
 } // namespace qvn
+
+#include "moc_quickwindowframeticker.cpp"

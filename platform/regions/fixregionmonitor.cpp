@@ -53,3 +53,5 @@ void FixRegionMonitor::addFix(double lat, double lon, double accuracy)
 }
 
 } // namespace qvn
+
+#include "moc_fixregionmonitor.cpp"

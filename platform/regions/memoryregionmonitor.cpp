@@ -43,3 +43,5 @@ void MemoryRegionMonitor::setInside(const QString &identifier, bool inside)
 }
 
 } // namespace qvn
+
+#include "moc_memoryregionmonitor.cpp"

@@ -39,3 +39,5 @@ void RegionMonitor::reportState(const QString &identifier, bool inside)
 }
 
 } // namespace qvn
+
+#include "moc_regionmonitor.cpp"

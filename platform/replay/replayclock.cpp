@@ -52,3 +52,5 @@ void ReplayClock::runRealtime(double speed, int tickMs)
 }
 
 } // namespace qvn
+
+#include "moc_replayclock.cpp"

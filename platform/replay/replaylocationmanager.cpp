@@ -82,3 +82,5 @@ void ReplayLocationManager::requestTemporaryFullAccuracy(const QString &purposeK
 }
 
 } // namespace qvn
+
+#include "moc_replaylocationmanager.cpp"

@@ -57,3 +57,5 @@ double ReplayMotionSensors::uptime() const
 }
 
 } // namespace qvn
+
+#include "moc_replaymotionsensors.cpp"

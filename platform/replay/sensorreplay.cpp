@@ -163,3 +163,5 @@ void SensorReplay::deliver(const SensorTrace::Record &r)
 }
 
 } // namespace qvn
+
+#include "moc_sensorreplay.cpp"

@@ -45,3 +45,5 @@ void DesktopFileSharing::shareFile(const QString &path)
 }
 
 } // namespace qvn
+
+#include "moc_desktopfilesharing.cpp"

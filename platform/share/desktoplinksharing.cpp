@@ -86,3 +86,5 @@ void DesktopLinkSharing::setStatus(const QString &status)
 }
 
 } // namespace qvn
+
+#include "moc_desktoplinksharing.cpp"

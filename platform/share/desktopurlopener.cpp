@@ -40,3 +40,5 @@ void DesktopUrlOpener::open(const QUrl &url, std::function<void(bool opened)> an
 }
 
 } // namespace qvn
+
+#include "moc_desktopurlopener.cpp"

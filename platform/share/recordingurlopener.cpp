@@ -17,3 +17,5 @@ void RecordingUrlOpener::open(const QUrl &url, std::function<void(bool opened)> 
 }
 
 } // namespace qvn
+
+#include "moc_recordingurlopener.cpp"

@@ -214,3 +214,5 @@ QSGGeometryNode *VectorExtrusionItem::updateGeometryNode(QSGGeometryNode *node)
 }
 
 } // namespace qvn::vectormap
+
+#include "moc_vectorextrusionitem.cpp"

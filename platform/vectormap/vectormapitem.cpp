@@ -1081,3 +1081,5 @@ void VectorMapItem::itemChange(ItemChange change, const ItemChangeData &value)
 }
 
 } // namespace qvn::vectormap
+
+#include "moc_vectormapitem.cpp"

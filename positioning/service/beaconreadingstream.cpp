@@ -49,3 +49,5 @@ void BeaconReadingStream::cancel()
 }
 
 } // namespace qvn
+
+#include "moc_beaconreadingstream.cpp"

@@ -179,3 +179,5 @@ void BeaconScanner::authorizationDidChange(AuthorizationStatus status)
 }
 
 } // namespace qvn
+
+#include "moc_beaconscanner.cpp"

@@ -132,3 +132,5 @@ void MotionHints::ingestSteps(int64_t count, std::optional<double> distanceM)
 }
 
 } // namespace qvn
+
+#include "moc_motionhints.cpp"

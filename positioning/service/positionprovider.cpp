@@ -541,3 +541,5 @@ void PositionProvider::publishWindow(const QList<BeaconReading> &readings,
 }
 
 } // namespace qvn
+
+#include "moc_positionprovider.cpp"

@@ -294,3 +294,5 @@ void SensorRecorder::pedometer(const PedometerSample &s)
 }
 
 } // namespace qvn
+
+#include "moc_sensorrecorder.cpp"

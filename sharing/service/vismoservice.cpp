@@ -887,3 +887,5 @@ QCoro::Task<> VismoService::glideLoop(CancelToken token)
 }
 
 } // namespace qvn
+
+#include "moc_vismoservice.cpp"

@@ -59,3 +59,5 @@ void AppDelegate::postLocalNotification(const QString &title, const QString &bod
 }
 
 } // namespace qvn
+
+#include "moc_appdelegate.cpp"

@@ -38,3 +38,5 @@ void FirstFrameWatch::onFrameSwapped()
 }
 
 } // namespace qvn
+
+#include "moc_firstframewatch.cpp"

@@ -21,3 +21,5 @@ bool LaunchArguments::skipSplash(const QStringList &arguments)
 }
 
 } // namespace qvn
+
+#include "moc_launcharguments.cpp"

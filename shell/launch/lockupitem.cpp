@@ -69,3 +69,5 @@ void LockupItem::paint(QPainter *painter)
 }
 
 } // namespace qvn
+
+#include "moc_lockupitem.cpp"

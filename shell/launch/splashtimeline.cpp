@@ -268,3 +268,5 @@ SplashFrameValues SplashTimeline::frameValues(
 }
 
 } // namespace qvn
+
+#include "moc_splashtimeline.cpp"

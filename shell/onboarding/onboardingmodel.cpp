@@ -557,3 +557,5 @@ void OnboardingModel::refreshDerived()
 }
 
 } // namespace qvn
+
+#include "moc_onboardingmodel.cpp"

@@ -74,3 +74,5 @@ SSOPassphraseModel *OnboardingScreens::unlock(const QVariantMap &session, QObjec
 }
 
 } // namespace qvn
+
+#include "moc_onboardingscreens.cpp"

@@ -192,3 +192,5 @@ void SSOPassphraseModel::refreshCanSubmit()
 }
 
 } // namespace qvn
+
+#include "moc_ssopassphrasemodel.cpp"

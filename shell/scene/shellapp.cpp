@@ -167,3 +167,5 @@ QString ShellApp::takeNotice()
 }
 
 } // namespace qvn
+
+#include "moc_shellapp.cpp"

@@ -49,3 +49,5 @@ bool WindowScreenshots::writeNow()
 }
 
 } // namespace qvn
+
+#include "moc_windowscreenshots.cpp"

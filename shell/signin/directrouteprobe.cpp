@@ -106,3 +106,5 @@ QCoro::Task<SSODirectRoute::Reachability> DirectRouteProbe::probe(QUrl directBas
 }
 
 } // namespace qvn
+
+#include "moc_directrouteprobe.cpp"

@@ -21,3 +21,5 @@ void PortalCookieJar::removeForHost(const QString &host)
 }
 
 } // namespace qvn
+
+#include "moc_portalcookiejar.cpp"

@@ -97,3 +97,5 @@ void PortalNavigation::setRefusal(const QString &text)
 }
 
 } // namespace qvn
+
+#include "moc_portalnavigation.cpp"

@@ -55,3 +55,5 @@ SSOReauthModel *PortalScreens::reauth(QObject *owner)
 }
 
 } // namespace qvn
+
+#include "moc_portalscreens.cpp"

@@ -164,3 +164,5 @@ void PortalSession::clearCookies(const QString &host, bool includingWebData)
 }
 
 } // namespace qvn
+
+#include "moc_portalsession.cpp"

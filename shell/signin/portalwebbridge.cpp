@@ -93,3 +93,5 @@ void PortalWebBridge::markBrowserLoaded()
 }
 
 } // namespace qvn
+
+#include "moc_portalwebbridge.cpp"

@@ -48,3 +48,5 @@ std::optional<SSOSessionDTO> SSOLoginCoordinator::takeSession()
 }
 
 } // namespace qvn
+
+#include "moc_ssologincoordinator.cpp"

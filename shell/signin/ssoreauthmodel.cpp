@@ -71,3 +71,5 @@ void SSOReauthModel::setBusy(bool busy)
 }
 
 } // namespace qvn
+
+#include "moc_ssoreauthmodel.cpp"

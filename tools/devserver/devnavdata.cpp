@@ -106,3 +106,5 @@ QHash<QString, DevNavData::Level> DevNavData::levels()
 }
 
 } // namespace qvn::dev
+
+#include "moc_devnavdata.cpp"

@@ -486,3 +486,5 @@ void DevPortal::addRoutes(DevRouter &router, bool admin)
 }
 
 } // namespace qvn::dev
+
+#include "moc_devportal.cpp"

@@ -73,3 +73,5 @@ bool DevRoomInfo::takeHold()
 }
 
 } // namespace qvn::dev
+
+#include "moc_devroominfo.cpp"

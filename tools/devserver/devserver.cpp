@@ -443,3 +443,5 @@ void DevServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *so
 }
 
 } // namespace qvn::dev
+
+#include "moc_devserver.cpp"

@@ -402,3 +402,5 @@ std::optional<int> DevTimetable::holdFor(const QString &path, const QString &fro
 }
 
 } // namespace qvn::dev
+
+#include "moc_devtimetable.cpp"

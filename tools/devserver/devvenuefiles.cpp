@@ -136,3 +136,5 @@ void DevVenueFiles::resetCounts()
 }
 
 } // namespace qvn::dev
+
+#include "moc_devvenuefiles.cpp"

@@ -143,3 +143,5 @@ void RelayHub::send(QWebSocket *socket, const QByteArray &bytes)
 }
 
 } // namespace qvn
+
+#include "moc_relayhub.cpp"

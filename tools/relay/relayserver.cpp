@@ -28,3 +28,5 @@ void RelayServer::close()
 }
 
 } // namespace qvn
+
+#include "moc_relayserver.cpp"

@@ -44,3 +44,5 @@ void ManualFriendFixes::clear()
 }
 
 } // namespace qvn::testing
+
+#include "moc_manualfriendfixes.cpp"

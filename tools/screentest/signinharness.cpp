@@ -208,3 +208,5 @@ void SignInHarness::queuePhoto()
 }
 
 } // namespace qvn::testing
+
+#include "moc_signinharness.cpp"

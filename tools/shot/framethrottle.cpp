@@ -53,3 +53,5 @@ void FrameThrottle::askAgainLater(QQuickWindow *window, WindowFrames &frames)
 }
 
 } // namespace qvn::shot
+
+#include "moc_framethrottle.cpp"

@@ -64,3 +64,5 @@ void TraceWalk::step()
 }
 
 } // namespace qvn
+
+#include "moc_tracewalk.cpp"

@@ -678,3 +678,5 @@ void LocationService::setBackgroundOnCampus(bool on)
 }
 
 } // namespace qvn
+
+#include "moc_locationservice.cpp"

@@ -36,3 +36,5 @@ void LocationServiceOwnPosition::setCampusSharing(bool enabled)
 }
 
 } // namespace qvn
+
+#include "moc_locationserviceownposition.cpp"

@@ -6,3 +6,5 @@ namespace qvn {
 PositionSource::~PositionSource() = default;
 
 } // namespace qvn
+
+#include "moc_positionsource.cpp"

@@ -106,3 +106,5 @@ QCoro::Task<> ProviderPositionSource::applyPendingBundle(bool force)
 }
 
 } // namespace qvn
+
+#include "moc_providerpositionsource.cpp"

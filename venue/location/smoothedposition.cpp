@@ -123,3 +123,5 @@ void SmoothedPosition::onForeground()
 }
 
 } // namespace qvn
+
+#include "moc_smoothedposition.cpp"

@@ -184,3 +184,5 @@ void VoiceSearch::setErrorMessage(const QString &text)
 }
 
 } // namespace qvn
+
+#include "moc_voicesearch.cpp"

@@ -583,3 +583,5 @@ QString VenueStore::floorPlanPath(const QString &base, const QString &levelId, c
 }
 
 } // namespace qvn
+
+#include "moc_venuestore.cpp"

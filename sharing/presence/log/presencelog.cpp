@@ -231,3 +231,5 @@ void PresenceLog::scheduleMidnight()
 }
 
 } // namespace qvn
+
+#include "moc_presencelog.cpp"

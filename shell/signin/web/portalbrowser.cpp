@@ -89,3 +89,5 @@ void PortalBrowser::removed(const QNetworkCookie &cookie)
 }
 
 } // namespace qvn
+
+#include "moc_portalbrowser.cpp"

@@ -26,3 +26,5 @@ void ScriptedOwnPosition::endBurst()
 }
 
 } // namespace qvn::testing
+
+#include "moc_scriptedownposition.cpp"
