@@ -188,8 +188,11 @@ void ARAssistTracker::readPlate(const ArFrame &frame, double t)
 {
     if (!frame.image)
         return;
-    QImage image = frame.image();
-    if (image.isNull())
+    // A picture is drawn (or decoded) only for a recogniser that reads it: a camera frame's
+    // picture is a full sensor image.
+    const bool readsImage = !m_recognizer || m_recognizer->readsImage();
+    QImage image = readsImage ? frame.image() : QImage();
+    if (readsImage && image.isNull())
         return; // the next attempt comes a second later at the earliest
     m_ocrBusy = true;
     // Codes and hint were written before reading was switched on under the lock, which orders

@@ -18,6 +18,8 @@ public:
 
     [[nodiscard]] QList<RecognizedLine> recognize(
         const QImage &image, const TextRecognitionRequest &request) const override;
+    /// No: the lines are the same for any image.
+    [[nodiscard]] bool readsImage() const override { return false; }
 
 private:
     QList<RecognizedLine> m_lines;

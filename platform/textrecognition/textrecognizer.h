@@ -48,6 +48,10 @@ public:
     /// Any failure (no image, no language model) gives no lines.
     [[nodiscard]] virtual QList<RecognizedLine> recognize(
         const QImage &image, const TextRecognitionRequest &request) const = 0;
+
+    /// Whether `recognize` looks at the image at all. A caller that would make the image only
+    /// for the recogniser (draw it, turn it upright) may pass a null one when it does not.
+    [[nodiscard]] virtual bool readsImage() const { return true; }
 };
 
 } // namespace qvn

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
+#include <atomic>
 
 using namespace qvn;
 
@@ -83,6 +84,18 @@ public:
         entered.release();
         release.acquire();
         return { { QStringLiteral("HG E 04"), 0.9, QRectF(0.4, 0.4, 0.2, 0.1) } };
+    }
+};
+
+// Reads the image it is given: fixed lines, and the size of each image it saw.
+class ImageReadingRecognizer : public TextRecognizer
+{
+public:
+    mutable QList<QSize> seen;
+    QList<RecognizedLine> recognize(const QImage &image, const TextRecognitionRequest &) const override
+    {
+        seen.append(image.size());
+        return { { QStringLiteral("HG E 04"), 0.9, QRectF(0.45, 0.5, 0.1, 0.05) } };
     }
 };
 
@@ -430,6 +443,44 @@ private slots:
         QVERIFY2(tracker.distanceSinceMark() >= walkedMin && tracker.distanceSinceMark() <= walkedMax,
             qPrintable(QString::number(tracker.distanceSinceMark())));
         QCOMPARE(read, rooms);
+    }
+
+    void pictureDrawnOnlyForARecognizerThatReadsIt_data()
+    {
+        QTest::addColumn<bool>("fixture");
+        QTest::addColumn<int>("drawn");
+        QTest::newRow("reads the image") << false << 1;
+        QTest::newRow("fixed lines") << true << 0;
+    }
+    void pictureDrawnOnlyForARecognizerThatReadsIt()
+    {
+        QFETCH(bool, fixture);
+        QFETCH(int, drawn);
+        DrivenSession session;
+        auto reading = std::make_shared<ImageReadingRecognizer>();
+        ChunkBuffer buffer;
+        ARAssistTracker tracker(session, m_clock,
+            fixture ? fixedLines({ "HG E 04" }) : std::shared_ptr<const TextRecognizer>(reading));
+        QStringList read;
+        tracker.onPlate
+            = [&](const PlateOCR::Reading &plate, double) { read.append(plate.room.value_or("")); };
+        tracker.ocrCodes = { "HG" };
+        tracker.start(buffer, false, false);
+        tracker.setOcrEnabled(true);
+        std::atomic<int> pictures = 0;
+        ArFrame frame = frameAt(0);
+        frame.image = [&pictures] {
+            ++pictures;
+            return QImage(48, 64, QImage::Format_RGB32);
+        };
+        session.push(frame);
+        settle(tracker);
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(read, QStringList { "HG E 04" });
+        QCOMPARE(pictures.load(), drawn);
+        QCOMPARE(reading->seen, fixture ? QList<QSize> {} : QList<QSize> { QSize(64, 48) }); // upright
+        tracker.stop();
     }
 
     void destroyedWhileReading()
