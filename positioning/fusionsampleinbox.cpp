@@ -32,23 +32,19 @@ bool FusionSampleInbox::append(const FusionSample &sample)
 
 std::vector<FusionSample> FusionSampleInbox::drain()
 {
-    // The replacement ring is allocated before taking the lock, so producers only ever wait
-    // for a swap of three words.
-    std::vector<FusionSample> taken(static_cast<size_t>(m_capacity));
-    size_t head = 0;
-    size_t size = 0;
+    // Room for what is queued now is made before taking the lock; under it the queued samples
+    // are only copied out (tens between two scans, not the whole ring), so producers wait for
+    // no allocation unless more arrived in between.
+    std::vector<FusionSample> out;
+    out.reserve(size_t(count()) + kDrainSlack);
     {
         std::lock_guard guard(m_lock);
-        taken.swap(m_ring);
-        head = m_head;
-        size = m_size;
+        const size_t capacity = m_ring.size();
+        for (size_t k = 0; k < m_size; ++k)
+            out.push_back(m_ring[(m_head + k) % capacity]);
         m_head = 0;
         m_size = 0;
     }
-    std::vector<FusionSample> out;
-    out.reserve(size);
-    for (size_t k = 0; k < size; ++k)
-        out.push_back(taken[(head + k) % taken.size()]);
     std::stable_sort(
         out.begin(), out.end(), [](const FusionSample &x, const FusionSample &y) { return x.t < y.t; });
     return out;

@@ -15,7 +15,7 @@ namespace qvn {
 ///
 /// Threads: `append`, `drain`, `count` and `dropped` may be called from any thread at any
 /// time. A producer holds the lock for one append only (a ring buffer: no allocation, no
-/// shifting); `drain` swaps the ring out under the lock and sorts outside it.
+/// shifting); `drain` copies the queued samples out under the lock and sorts outside it.
 /// When full, an append drops the oldest queued sample. Samples whose time or payload is not
 /// a finite number are refused at the door and counted, so they never reach the filter.
 class FusionSampleInbox
@@ -38,6 +38,8 @@ public:
     [[nodiscard]] uint64_t overflowed() const;
 
 private:
+    // Room `drain` makes beyond the samples it counted, for those that arrive meanwhile.
+    static constexpr size_t kDrainSlack = 64;
     const int m_capacity;
     mutable std::mutex m_lock;
     std::vector<FusionSample> m_ring; // guarded by m_lock; always m_capacity entries
