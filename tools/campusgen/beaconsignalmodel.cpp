@@ -4,20 +4,67 @@
 #include "tools/campusgen/campusrandom.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace qvn::campus {
 
 namespace {
 
-// FNV-1a over UTF-8: a hash that is the same in every process (qHash is seeded per run).
-quint64 stableHash(const QString &text, quint64 h = 0xcbf29ce484222325ULL)
+// FNV-1a over UTF-8: a hash that is the same in every process (qHash is seeded per run). The
+// signal model hashes a beacon and a level for every sample of every walk, so neither hashes
+// through a temporary string.
+constexpr quint64 kFnvOffset = 0xcbf29ce484222325ULL;
+
+quint64 fnvByte(quint64 h, quint8 byte)
 {
-    for (const char c : text.toUtf8()) {
-        h ^= quint8(c);
-        h *= 0x100000001b3ULL;
+    return (h ^ byte) * 0x100000001b3ULL;
+}
+
+quint64 stableHash(QStringView text, quint64 h = kFnvOffset)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
+        else if (QChar::isSurrogate(c))
+            c = u'?'; // as QString::toUtf8 writes a lone surrogate
+        if (c < 0x80) {
+            h = fnvByte(h, quint8(c));
+        } else if (c < 0x800) {
+            h = fnvByte(h, quint8(0xC0 | (c >> 6)));
+            h = fnvByte(h, quint8(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            h = fnvByte(h, quint8(0xE0 | (c >> 12)));
+            h = fnvByte(h, quint8(0x80 | ((c >> 6) & 0x3F)));
+            h = fnvByte(h, quint8(0x80 | (c & 0x3F)));
+        } else {
+            h = fnvByte(h, quint8(0xF0 | (c >> 18)));
+            h = fnvByte(h, quint8(0x80 | ((c >> 12) & 0x3F)));
+            h = fnvByte(h, quint8(0x80 | ((c >> 6) & 0x3F)));
+            h = fnvByte(h, quint8(0x80 | (c & 0x3F)));
+        }
     }
     return h;
+}
+
+quint64 stableHash(std::string_view ascii, quint64 h)
+{
+    for (const char c : ascii)
+        h = fnvByte(h, quint8(c));
+    return h;
+}
+
+// The hash of CampusBeacon::key(), "major:minor", written into a buffer on the stack.
+quint64 beaconKeyHash(const CampusBeacon &beacon, quint64 h)
+{
+    std::array<char, 32> text {};
+    char *end = std::to_chars(text.data(), text.data() + text.size(), beacon.major).ptr;
+    *end++ = ':';
+    end = std::to_chars(end, text.data() + text.size(), beacon.minor).ptr;
+    return stableHash(std::string_view(text.data(), std::size_t(end - text.data())), h);
 }
 
 } // namespace
@@ -49,8 +96,11 @@ QString BeaconSignalModel::roomAt(const QString &levelId, CampusXY p) const
 {
     // Rooms are axis-aligned rectangles; a point on a shared wall belongs to the first
     // non-corridor area, so doorways count as the room they lead into.
+    const auto boxes = m_boxes.constFind(levelId);
+    if (boxes == m_boxes.constEnd())
+        return {};
     QString corridor;
-    for (const Box &box : m_boxes.value(levelId)) {
+    for (const Box &box : *boxes) {
         if (p.x >= box.x0 && p.x <= box.x1 && p.y >= box.y0 && p.y <= box.y1) {
             if (!box.corridor)
                 return box.roomId;
@@ -71,7 +121,7 @@ double BeaconSignalModel::shadow(
 {
     const auto cx = qint64(std::floor(p.x / m_params.shadowCellM));
     const auto cy = qint64(std::floor(p.y / m_params.shadowCellM));
-    quint64 h = stableHash(beacon.key(), 0xcbf29ce484222325ULL ^ salt);
+    quint64 h = beaconKeyHash(beacon, kFnvOffset ^ salt);
     h = stableHash(levelId, h);
     h ^= quint64(cx) * 0x9E3779B97F4A7C15ULL;
     h ^= quint64(cy) * 0xC2B2AE3D27D4EB4FULL;

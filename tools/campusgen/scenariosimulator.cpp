@@ -934,6 +934,10 @@ std::optional<ScenarioTrace> ScenarioSimulator::simulate(
         double slow = 0;
     };
     QHash<QString, BeaconStreams> streams;
+    // Each beacon's key once: the loop below asks for it twice a beacon a second.
+    QStringList beaconKeys;
+    for (const CampusBeacon &beacon : m_model.beacons())
+        beaconKeys.append(beacon.key());
     const double rho = std::exp(-1 / kShadowTauS);
     double facing = 90; // where the walker's body faces, kept while standing
     for (int second = 1; second <= int(std::floor(total)); ++second) {
@@ -951,16 +955,18 @@ std::optional<ScenarioTrace> ScenarioSimulator::simulate(
         w.truth.levelId = outdoor ? QStringLiteral("OUT") : pose.truthLevelId;
         w.truth.room = outdoor ? QString() : signal.roomAt(pose.levelId, pose.p);
         const bool cabin = pose.activity == Activity::LiftStand || pose.activity == Activity::LiftRide;
-        for (CampusBeacon beacon : m_model.beacons()) {
-            if (beacon.key() == movedKey)
+        for (qsizetype index = 0; index < m_model.beacons().size(); ++index) {
+            const QString &key = beaconKeys[index];
+            CampusBeacon beacon = m_model.beacons()[index];
+            if (key == movedKey)
                 beacon.pos = m_model.frame().toLonLat(movedTo);
             const CampusXY b = m_model.frame().toXY(beacon.pos);
             if (beacon.building != building && std::hypot(b.x - pose.p.x, b.y - pose.p.y) > kHearingRangeM)
                 continue;
-            auto own = streams.find(beacon.key());
+            auto own = streams.find(key);
             if (own == streams.end()) {
                 const quint64 salt = beaconSalt(beacon);
-                own = streams.insert(beacon.key(), { beaconRng.fork(salt), shadowRng.fork(salt) });
+                own = streams.insert(key, { beaconRng.fork(salt), shadowRng.fork(salt) });
             }
             BeaconStreams &stream = own.value();
             const BeaconSignalModel &heard = pose.activity == Activity::Search ? searching : signal;
@@ -984,7 +990,7 @@ std::optional<ScenarioTrace> ScenarioSimulator::simulate(
             const double rssi
                 = std::min(-30.0, std::round(mean + signal.params().noiseSigmaDb * gaussian(stream.noise)));
             if (rssi >= kReceiverFloorDbm) // a phone reports nothing weaker
-                w.readings.append({ beacon.key(), rssi });
+                w.readings.append({ key, rssi });
         }
         std::sort(w.readings.begin(), w.readings.end(),
             [](const auto &x, const auto &y) { return x.rssi != y.rssi ? x.rssi > y.rssi : x.key < y.key; });
