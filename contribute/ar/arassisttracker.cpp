@@ -189,8 +189,8 @@ void ARAssistTracker::readPlate(const ArFrame &frame, double t)
     if (!frame.image)
         return;
     // A picture is drawn (or decoded) only for a recogniser that reads it: a camera frame's
-    // picture is a full sensor image.
-    const bool readsImage = !m_recognizer || m_recognizer->readsImage();
+    // picture is a full sensor image. Without a recogniser the reading comes back empty.
+    const bool readsImage = m_recognizer && m_recognizer->readsImage();
     QImage image = readsImage ? frame.image() : QImage();
     if (readsImage && image.isNull())
         return; // the next attempt comes a second later at the earliest

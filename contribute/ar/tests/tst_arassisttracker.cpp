@@ -447,20 +447,27 @@ private slots:
 
     void pictureDrawnOnlyForARecognizerThatReadsIt_data()
     {
-        QTest::addColumn<bool>("fixture");
+        QTest::addColumn<QString>("recognizer");
+        QTest::addColumn<QStringList>("rooms");
         QTest::addColumn<int>("drawn");
-        QTest::newRow("reads the image") << false << 1;
-        QTest::newRow("fixed lines") << true << 0;
+        QTest::newRow("reads the image") << "image" << QStringList { "HG E 04" } << 1;
+        QTest::newRow("fixed lines") << "fixture" << QStringList { "HG E 04" } << 0;
+        QTest::newRow("none") << "none" << QStringList {} << 0;
     }
     void pictureDrawnOnlyForARecognizerThatReadsIt()
     {
-        QFETCH(bool, fixture);
+        QFETCH(QString, recognizer);
+        QFETCH(QStringList, rooms);
         QFETCH(int, drawn);
         DrivenSession session;
         auto reading = std::make_shared<ImageReadingRecognizer>();
         ChunkBuffer buffer;
-        ARAssistTracker tracker(session, m_clock,
-            fixture ? fixedLines({ "HG E 04" }) : std::shared_ptr<const TextRecognizer>(reading));
+        std::shared_ptr<const TextRecognizer> chosen;
+        if (recognizer == "image")
+            chosen = reading;
+        else if (recognizer == "fixture")
+            chosen = fixedLines({ "HG E 04" });
+        ARAssistTracker tracker(session, m_clock, chosen);
         QStringList read;
         tracker.onPlate
             = [&](const PlateOCR::Reading &plate, double) { read.append(plate.room.value_or("")); };
@@ -477,9 +484,9 @@ private slots:
         settle(tracker);
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::sendPostedEvents();
-        QCOMPARE(read, QStringList { "HG E 04" });
+        QCOMPARE(read, rooms);
         QCOMPARE(pictures.load(), drawn);
-        QCOMPARE(reading->seen, fixture ? QList<QSize> {} : QList<QSize> { QSize(64, 48) }); // upright
+        QCOMPARE(reading->seen, drawn ? QList<QSize> { QSize(64, 48) } : QList<QSize> {}); // upright
         tracker.stop();
     }
 
