@@ -144,6 +144,8 @@ public slots:
     }
     void cleanupTestCase()
     {
+        // The dev server's thread ends while the application still runs.
+        m_photos.reset();
         if (g_warnings.loadRelaxed() > 0)
             qFatal("%d warning(s) while the QML tests ran", g_warnings.loadRelaxed());
     }
