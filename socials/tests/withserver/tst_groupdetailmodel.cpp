@@ -230,7 +230,9 @@ private slots:
         QVERIFY(!f.page->hasDestination());
         QCOMPARE(f.page->today()->dto.id, second);
         QSignalSpy loads(f.page.get(), &GroupDetailModel::todayLoaded);
-        QCOMPARE(f.publish(second), 1);
+        // The day the clock skipped had the relay silent, so the client reconnects: the second
+        // lunch's channel counts its listener again once it has subscribed anew.
+        QVERIFY(processUntil([&] { return f.publish(second) == 1; }));
         QVERIFY(processUntil([&] { return !loads.isEmpty(); }));
         QVERIFY(!f.page->hasDestination());
         QCOMPARE(f.page->today()->dto.id, second);
