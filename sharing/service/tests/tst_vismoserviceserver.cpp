@@ -502,9 +502,12 @@ private slots:
         QCOMPARE(ada.service->lastSentAt().toSecsSinceEpoch(), qint64(ada.clock.now()));
 
         // New keys of a recipient: fetched again and sent to at once, with no new position.
-        QVERIFY(processUntil([&] { return ada.realtime.isConnected(); }));
+        // Connected is not yet subscribed: the message goes out once the relay has a listener.
         const int fetched = ada.requests("/api/keys/users/u-grace");
-        server.server().publish("vismo:#u-ada", R"({"type":"keys_changed","user_id":"u-grace"})");
+        QVERIFY(processUntil([&] {
+            return server.server().publish("vismo:#u-ada", R"({"type":"keys_changed","user_id":"u-grace"})")
+                == 1;
+        }));
         QVERIFY(processUntil([&] { return ada.requests("/api/keys/users/u-grace") == fetched + 1; }));
     }
 
