@@ -23,38 +23,23 @@ quint64 fnvByte(quint64 h, quint8 byte)
     return (h ^ byte) * 0x100000001b3ULL;
 }
 
-quint64 stableHash(QStringView text, quint64 h = kFnvOffset)
+quint64 stableHash(std::string_view bytes, quint64 h = kFnvOffset)
 {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t c = text[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            c = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
-        else if (QChar::isSurrogate(c))
-            c = u'?'; // as QString::toUtf8 writes a lone surrogate
-        if (c < 0x80) {
-            h = fnvByte(h, quint8(c));
-        } else if (c < 0x800) {
-            h = fnvByte(h, quint8(0xC0 | (c >> 6)));
-            h = fnvByte(h, quint8(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            h = fnvByte(h, quint8(0xE0 | (c >> 12)));
-            h = fnvByte(h, quint8(0x80 | ((c >> 6) & 0x3F)));
-            h = fnvByte(h, quint8(0x80 | (c & 0x3F)));
-        } else {
-            h = fnvByte(h, quint8(0xF0 | (c >> 18)));
-            h = fnvByte(h, quint8(0x80 | ((c >> 12) & 0x3F)));
-            h = fnvByte(h, quint8(0x80 | ((c >> 6) & 0x3F)));
-            h = fnvByte(h, quint8(0x80 | (c & 0x3F)));
-        }
-    }
+    for (const char c : bytes)
+        h = fnvByte(h, quint8(c));
     return h;
 }
 
-quint64 stableHash(std::string_view ascii, quint64 h)
+quint64 stableHash(QStringView text, quint64 h = kFnvOffset)
 {
-    for (const char c : ascii)
-        h = fnvByte(h, quint8(c));
-    return h;
+    // Ids are ASCII, whose UTF-8 bytes are their UTF-16 units: hashed as they stand.
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+        for (const QChar c : text)
+            h = fnvByte(h, quint8(c.unicode()));
+        return h;
+    }
+    const QByteArray utf8 = text.toUtf8();
+    return stableHash(std::string_view(utf8.constData(), size_t(utf8.size())), h);
 }
 
 // The hash of CampusBeacon::key(), "major:minor", written into a buffer on the stack.
