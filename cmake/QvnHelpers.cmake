@@ -14,6 +14,9 @@
 #   qvn_finish_tests()                                  at the end of configure: the shared test
 #                                                       programs' batches, and <QtTest> compiled
 #                                                       once per flavour for every test (QVN_PCH)
+#   qvn_precompile_library_headers()                    at the end of configure: the common Qt and
+#                                                       standard headers compiled once per flavour
+#                                                       for every library and program (QVN_PCH)
 
 set(QVN_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 
@@ -714,6 +717,46 @@ function(_qvn_finish_tests_deferred)
   _qvn_precompile_test_headers()
 endfunction()
 
+# Creates <donor>, an object library whose only job is to precompile <headers> (the header
+# names as target_precompile_headers takes them), and <donor>_sum, the checksum ccache reads
+# for it: ccache hashes a precompiled header at every compile that uses it, 0.2 GB, seconds even
+# for a hit; it reads this checksum instead (pch_external_checksum), one of what the header is
+# made from, the same in every clone (cmake/pchsum.cmake). The caller gives the donor the
+# libraries and options of the compiles that are to reuse its header.
+function(_qvn_pch_donor donor)
+  add_library(${donor} OBJECT ${QVN_SOURCE_ROOT}/cmake/testpch.cpp)
+  set_target_properties(${donor} PROPERTIES AUTOMOC OFF UNITY_BUILD OFF)
+  target_precompile_headers(${donor} PRIVATE ${ARGN})
+  set(dir ${CMAKE_BINARY_DIR}/CMakeFiles/${donor}.dir)
+  set(gch ${dir}/cmake_pch.hxx.gch)
+  string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
+  set(defines "$<TARGET_PROPERTY:${donor},COMPILE_DEFINITIONS>")
+  set(includes "$<TARGET_PROPERTY:${donor},INCLUDE_DIRECTORIES>")
+  set(options "$<TARGET_PROPERTY:${donor},COMPILE_OPTIONS>")
+  add_custom_command(
+    OUTPUT ${gch}.sum
+    COMMAND ${CMAKE_COMMAND} -DCOMPILER=${CMAKE_CXX_COMPILER} -DSTD=${CMAKE_CXX_STANDARD}
+            "-DFLAGS=${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${config}}" "-DDEFINES=$<JOIN:${defines},|>"
+            "-DINCLUDES=$<JOIN:${includes},|>" "-DOPTIONS=$<JOIN:${options},|>"
+            -DHEADER=${dir}/cmake_pch.hxx -DROOT=${CMAKE_SOURCE_DIR} -DOUT=${gch}.sum
+            -P ${QVN_SOURCE_ROOT}/cmake/pchsum.cmake
+    DEPENDS ${gch} ${QVN_SOURCE_ROOT}/cmake/pchsum.cmake VERBATIM)
+  add_custom_target(${donor}_sum DEPENDS ${gch}.sum)
+  add_dependencies(${donor}_sum ${donor})
+endfunction()
+
+# Puts the header of <donor> in front of <sources> of <target>, as REUSE_FROM would, which
+# CMake before 3.26 cannot across folders: found as its .gch beside it, each compile waiting for
+# (and redone after) the header. A mismatch falls back to parsing the headers (-Winvalid-pch
+# says "not using"), it does not fail the build.
+function(_qvn_use_pch target donor)
+  set(header ${CMAKE_BINARY_DIR}/CMakeFiles/${donor}.dir/cmake_pch.hxx)
+  add_dependencies(${target} ${donor}_sum)
+  set_property(SOURCE ${ARGN} TARGET_DIRECTORY ${target} APPEND PROPERTY OBJECT_DEPENDS ${header}.gch.sum)
+  set_property(SOURCE ${ARGN} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS
+               -Winvalid-pch -Wno-error=invalid-pch -include ${header})
+endfunction()
+
 function(_qvn_precompile_test_headers)
   if(NOT QVN_PCH)
     return()
@@ -730,36 +773,12 @@ function(_qvn_precompile_test_headers)
       foreach(module IN LISTS modules)
         list(APPEND libs Qt6::${module})
       endforeach()
-      add_library(${donor} OBJECT ${QVN_SOURCE_ROOT}/cmake/testpch.cpp)
+      _qvn_pch_donor(${donor} <QtTest>)
       _qvn_test_program(${donor} ${libs})
-      set_target_properties(${donor} PROPERTIES AUTOMOC OFF)
-      target_precompile_headers(${donor} PRIVATE <QtTest>)
-      # ccache hashes a precompiled header at every compile that uses it, 0.2 GB, seconds
-      # even for a hit; it reads this checksum of it instead (pch_external_checksum), one of
-      # what the header is made from, the same in every clone (cmake/pchsum.cmake).
-      set(dir ${CMAKE_BINARY_DIR}/CMakeFiles/${donor}.dir)
-      set(gch ${dir}/cmake_pch.hxx.gch)
-      string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
-      set(defines "$<TARGET_PROPERTY:${donor},COMPILE_DEFINITIONS>")
-      set(includes "$<TARGET_PROPERTY:${donor},INCLUDE_DIRECTORIES>")
-      set(options "$<TARGET_PROPERTY:${donor},COMPILE_OPTIONS>")
-      add_custom_command(
-        OUTPUT ${gch}.sum
-        COMMAND ${CMAKE_COMMAND} -DCOMPILER=${CMAKE_CXX_COMPILER} -DSTD=${CMAKE_CXX_STANDARD}
-                "-DFLAGS=${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${config}}" "-DDEFINES=$<JOIN:${defines},|>"
-                "-DINCLUDES=$<JOIN:${includes},|>" "-DOPTIONS=$<JOIN:${options},|>"
-                -DHEADER=${dir}/cmake_pch.hxx -DROOT=${CMAKE_SOURCE_DIR} -DOUT=${gch}.sum
-                -P ${QVN_SOURCE_ROOT}/cmake/pchsum.cmake
-        DEPENDS ${gch} ${QVN_SOURCE_ROOT}/cmake/pchsum.cmake VERBATIM)
-      add_custom_target(${donor}_sum DEPENDS ${gch}.sum)
-      add_dependencies(${donor}_sum ${donor})
     endif()
-    # What REUSE_FROM would do, which CMake before 3.26 cannot across folders: the donor's
-    # header, found as its .gch beside it, in front of each of the test's sources that include
-    # <QtTest> or <QTest>, each compile waiting for (and redone after) the .gch. Not in front of
-    # the others (the moc file CMake adds is mostly empty, the GL driver small), where loading
-    # the 230 MB header would cost seconds for nothing.
-    set(header ${CMAKE_BINARY_DIR}/CMakeFiles/${donor}.dir/cmake_pch.hxx)
+    # The donor's header goes in front of each of the test's sources that include <QtTest> or
+    # <QTest>. Not in front of the others (the moc file CMake adds is mostly empty, the GL
+    # driver small), where loading the 230 MB header would cost seconds for nothing.
     get_target_property(sources ${test} SOURCES)
     get_target_property(dir ${test} SOURCE_DIR)
     list(FILTER sources INCLUDE REGEX "\\.cpp$")
@@ -782,10 +801,145 @@ function(_qvn_precompile_test_headers)
     if(NOT users)
       continue()
     endif()
-    add_dependencies(${test} ${donor}_sum)
-    set_property(SOURCE ${users} TARGET_DIRECTORY ${test} APPEND PROPERTY OBJECT_DEPENDS ${header}.gch.sum)
-    # A mismatch falls back to parsing the headers (see above), it does not fail the build.
-    set_property(SOURCE ${users} TARGET_DIRECTORY ${test} APPEND PROPERTY COMPILE_OPTIONS
-                 -Winvalid-pch -Wno-error=invalid-pch -include ${header})
+    _qvn_use_pch(${test} ${donor} ${users})
   endforeach()
+endfunction()
+
+# ---- precompiled Qt and standard headers for the libraries and programs ----
+# A batch of a library parses the standard and QtCore headers its files include before any of
+# its own code: in the map library's first batch 6.5 s of 31.5. With QVN_PCH the headers most
+# files include (cmake/librarypch.h) are compiled once per flavour of compile options, and every
+# batch of a library or program, and its QML type registrations, reuse them. Those
+# headers read no macro that differs between our compiles but the options' own (__OPTIMIZE__,
+# the sanitizers, -fPIC), so a flavour is a set of options. Left out: the tests' own sources
+# (they have <QtTest>'s), the code qmlcachegen and rcc write (built with other options), and the
+# targets that do not see QtCore. Called once, at the end of the top-level CMakeLists, once every
+# target and its options are known (after qvn_unoptimise_outside_engines and qvn_finish_tests,
+# whose deferred work this waits for).
+function(qvn_precompile_library_headers)
+  if(QVN_PCH)
+    cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _qvn_precompile_library_headers_deferred)
+  endif()
+endfunction()
+
+function(_qvn_precompile_library_headers_deferred)
+  get_property(tests GLOBAL PROPERTY QVN_PCH_TESTS)
+  _qvn_targets_in(${CMAKE_SOURCE_DIR} targets)
+  set(flavours "")
+  foreach(target IN LISTS targets)
+    if(target MATCHES "^qvn_(test_)?pch" OR target STREQUAL "qvn_testrunner")
+      continue()
+    endif()
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|EXECUTABLE)$")
+      continue()
+    endif()
+    _qvn_library_pch_sources(${target} "${tests}" sources)
+    if(NOT sources)
+      continue()
+    endif()
+    _qvn_sees_qtcore(${target} sees)
+    if(NOT sees)
+      continue()
+    endif()
+    _qvn_pch_options(${target} options key)
+    list(FIND flavours "${key}" index)
+    if(index EQUAL -1)
+      list(LENGTH flavours index)
+      list(APPEND flavours "${key}")
+      set(donor qvn_pch${index})
+      _qvn_pch_donor(${donor} ${QVN_SOURCE_ROOT}/cmake/librarypch.h)
+      find_package(Qt6 REQUIRED COMPONENTS Core)
+      target_link_libraries(${donor} PRIVATE Qt6::Core)
+      set_target_properties(${donor} PROPERTIES COMPILE_OPTIONS "${options}")
+    endif()
+    _qvn_use_pch(${target} qvn_pch${index} ${sources})
+  endforeach()
+endfunction()
+
+# Sets <options> to <target>'s own compile options, and <key> to those of them that decide
+# whether a precompiled header serves its compiles: not the warnings, nor the path map, nor the
+# options a Qt plugin takes over from its backing library (ours, with options of the same kind).
+# -fPIC is not among them: everything that sees QtCore compiles with it.
+function(_qvn_pch_options target options key)
+  get_target_property(own ${target} COMPILE_OPTIONS)
+  if(NOT own)
+    set(own "")
+  endif()
+  list(FILTER own EXCLUDE REGEX "^\\$<TARGET_PROPERTY:[^,]*,COMPILE_OPTIONS>$")
+  set(deciding ${own})
+  list(FILTER deciding EXCLUDE REGEX "^-W|^-ffile-prefix-map=")
+  set(${options} "${own}" PARENT_SCOPE)
+  string(MD5 digest "${deciding}")
+  set(${key} ${digest} PARENT_SCOPE)
+endfunction()
+
+# Sets <out> to whether <target>'s compiles see QtCore: it links Qt6::Core, directly or
+# through the libraries whose usage requirements reach it.
+function(_qvn_sees_qtcore target out)
+  set(seen "")
+  set(queue ${target})
+  set(all ON)
+  while(queue)
+    list(POP_FRONT queue current)
+    _qvn_usage_items(${current} ${all} items)
+    set(all OFF)
+    foreach(item IN LISTS items)
+      if(item STREQUAL "Qt6::Core")
+        set(${out} ON PARENT_SCOPE)
+        return()
+      endif()
+      if(NOT item IN_LIST seen)
+        list(APPEND seen ${item})
+        list(APPEND queue ${item})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} OFF PARENT_SCOPE)
+endfunction()
+
+# Sets <out> to the sources of <target> that get the libraries' header: the batches CMake's
+# unity build will write (named ahead: a name no batch takes is never compiled) and its other
+# C++ sources compiled on their own; none of a test (in <tests>). Not the moc file: a tenth of
+# a second to compile, where loading the header takes half a second.
+function(_qvn_library_pch_sources target tests out)
+  get_target_property(dir ${target} BINARY_DIR)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  get_target_property(unity ${target} UNITY_BUILD)
+  set(result "")
+  if(target IN_LIST tests OR NOT sources)
+    set(${out} "" PARENT_SCOPE)
+    return()
+  endif()
+  set(batched 0)
+  foreach(source IN LISTS sources)
+    if(NOT source MATCHES "\\.(cpp|cxx|cc)$" OR source MATCHES "^\\$<"
+       OR source MATCHES "/\\.rcc/|/\\.qt/|plugin_init\\.cpp$|Plugin\\.cpp$")
+      continue()
+    endif()
+    if(NOT IS_ABSOLUTE ${source})
+      set(source ${source_dir}/${source})
+    endif()
+    get_source_file_property(header_only ${source} TARGET_DIRECTORY ${target} HEADER_FILE_ONLY)
+    get_source_file_property(alone ${source} TARGET_DIRECTORY ${target} SKIP_UNITY_BUILD_INCLUSION)
+    if(header_only)
+      continue()
+    elseif(unity AND NOT alone)
+      math(EXPR batched "${batched} + 1")
+    else()
+      list(APPEND result ${source})
+    endif()
+  endforeach()
+  if(batched GREATER 0)
+    get_target_property(size ${target} UNITY_BUILD_BATCH_SIZE)
+    if(NOT size OR size EQUAL 0)
+      set(size ${batched})
+    endif()
+    math(EXPR last "(${batched} - 1) / ${size}")
+    foreach(index RANGE ${last})
+      list(APPEND result ${dir}/CMakeFiles/${target}.dir/Unity/unity_${index}_cxx.cxx)
+    endforeach()
+  endif()
+  set(${out} ${result} PARENT_SCOPE)
 endfunction()

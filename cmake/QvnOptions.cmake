@@ -8,7 +8,7 @@ option(QVN_WERROR "Treat warnings as errors" OFF)
 set(QVN_MODULES "" CACHE STRING
     "Semicolon list of top-level folders to build (empty: all). Handy while working on one module.")
 
-option(QVN_PCH "Compile <QtTest> once per flavour and let every test reuse it" ON)
+option(QVN_PCH "Compile <QtTest> and the common Qt headers once per flavour and let every compile reuse them" ON)
 
 find_program(QVN_CCACHE ccache)
 if(QVN_CCACHE)
