@@ -316,6 +316,16 @@ macro(qvn_require_targets)
   endif()
 endmacro()
 
+# AddressSanitizer's options for every test (a test adds its own after them): leaks reported,
+# and a report ends the test with its status rather than an abort. Besides: the allocator keeps
+# what a test frees for reuse instead of handing it back to the kernel every five seconds, and it
+# clears the shadow of a large block by writing zeros rather than remapping it. Both only spare
+# page faults and the TLB flushes they cost every CPU the test's threads ran on, expensive in a
+# virtual machine running a dozen tests at once: about a tenth of the tests' CPU. What ASan
+# checks stays the same; a test's peak memory grows by about a tenth.
+set(QVN_TEST_ASAN_OPTIONS
+    detect_leaks=1:abort_on_error=0:allocator_release_to_os_interval_ms=-1:clear_shadow_mmap_threshold=1073741824)
+
 # Environment every test runs in: no display, pinned locale and zone, a private home so
 # QSettings and QStandardPaths never touch the user's files. LeakSanitizer is on: a leak fails
 # the test, except those of the third-party libraries named in cmake/lsan.supp.
@@ -327,7 +337,7 @@ function(_qvn_test_environment test home)
       XDG_CACHE_HOME=${home}/cache XDG_RUNTIME_DIR=${home}/runtime
       QVN_BUILD_DIR=${CMAKE_BINARY_DIR}
       QVN_SOURCE_DIR=${QVN_SOURCE_ROOT}
-      ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
+      ASAN_OPTIONS=${QVN_TEST_ASAN_OPTIONS}:strict_string_checks=1
       LSAN_OPTIONS=suppressions=${QVN_SOURCE_ROOT}/cmake/lsan.supp:print_suppressions=0
       UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1)
   set_tests_properties(${test} PROPERTIES ENVIRONMENT "${env}")
@@ -514,7 +524,7 @@ function(qvn_add_qtest target)
     # ctest's slots all the same (the window draws on a thread of its own, and Xvfb runs
     # beside): counted as one, so many ran at once that their waits for the screen timed out.
     set_property(TEST ${target} APPEND PROPERTY ENVIRONMENT QT_QPA_PLATFORM=xcb LP_NUM_THREADS=0
-                 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=0)
+                 ASAN_OPTIONS=${QVN_TEST_ASAN_OPTIONS}:strict_string_checks=0)
     set_tests_properties(${target} PROPERTIES PROCESSORS 2)
   endif()
   if(ARG_ENV)
