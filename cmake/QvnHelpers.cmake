@@ -670,9 +670,9 @@ function(_qvn_usage_items target all out)
   set(${out} ${clean} PARENT_SCOPE)
 endfunction()
 
-# Sets <out> to the flavour of a test: "" or any of _Gui, _Network, _Widgets, in that order,
-# for the Qt modules whose definitions reach its compile.
-function(_qvn_test_flavour target out)
+# Sets <out> to the items whose usage requirements reach <target>'s compiles: what it links,
+# and what those items pass on to their users, directly or not.
+function(_qvn_usage_closure target out)
   set(seen "")
   set(queue ${target})
   set(all ON)
@@ -687,6 +687,13 @@ function(_qvn_test_flavour target out)
       endif()
     endforeach()
   endwhile()
+  set(${out} "${seen}" PARENT_SCOPE)
+endfunction()
+
+# Sets <out> to the flavour of a test: "" or any of _Gui, _Network, _Widgets, in that order,
+# for the Qt modules whose definitions reach its compile.
+function(_qvn_test_flavour target out)
+  _qvn_usage_closure(${target} seen)
   set(flavour "")
   foreach(module IN ITEMS Gui Network Widgets)
     if(Qt6::${module} IN_LIST seen)
@@ -848,8 +855,8 @@ function(_qvn_precompile_library_headers_deferred)
     if(NOT sources)
       continue()
     endif()
-    _qvn_sees_qtcore(${target} sees)
-    if(NOT sees)
+    _qvn_usage_closure(${target} seen)
+    if(NOT Qt6::Core IN_LIST seen)
       continue()
     endif()
     _qvn_pch_options(${target} options key)
@@ -882,30 +889,6 @@ function(_qvn_pch_options target options key)
   set(${options} "${own}" PARENT_SCOPE)
   string(MD5 digest "${deciding}")
   set(${key} ${digest} PARENT_SCOPE)
-endfunction()
-
-# Sets <out> to whether <target>'s compiles see QtCore: it links Qt6::Core, directly or
-# through the libraries whose usage requirements reach it.
-function(_qvn_sees_qtcore target out)
-  set(seen "")
-  set(queue ${target})
-  set(all ON)
-  while(queue)
-    list(POP_FRONT queue current)
-    _qvn_usage_items(${current} ${all} items)
-    set(all OFF)
-    foreach(item IN LISTS items)
-      if(item STREQUAL "Qt6::Core")
-        set(${out} ON PARENT_SCOPE)
-        return()
-      endif()
-      if(NOT item IN_LIST seen)
-        list(APPEND seen ${item})
-        list(APPEND queue ${item})
-      endif()
-    endforeach()
-  endwhile()
-  set(${out} OFF PARENT_SCOPE)
 endfunction()
 
 # Sets <out> to the sources of <target> that get the libraries' header: the batches CMake's
