@@ -7,8 +7,10 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QImage>
-#include <QSet>
 #include <QTextStream>
+#include <algorithm>
+#include <bit>
+#include <vector>
 
 namespace {
 
@@ -20,6 +22,32 @@ struct Limits
 };
 
 /// Checks one picture against `limits`: prints its line on stdout, a failure on stderr.
+/// The number of distinct ARGB values in `image` (Format_ARGB32). A drawn window at scale 2 has
+/// over a million pixels, and every test that draws checks dozens: the opaque ones, nearly all of
+/// them, are marked in a bitmap of the 2^24 colours; the few translucent ones are sorted.
+qsizetype distinctColours(const QImage &image)
+{
+    std::vector<quint64> opaqueSeen(std::size_t(1) << 18);
+    std::vector<QRgb> translucent;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = line[x];
+            if (qAlpha(pixel) != 255) {
+                translucent.push_back(pixel);
+                continue;
+            }
+            const quint32 rgb = pixel & 0xffffffu;
+            opaqueSeen[rgb >> 6] |= quint64(1) << (rgb & 63u);
+        }
+    }
+    qsizetype colours = 0;
+    for (const quint64 word : opaqueSeen)
+        colours += std::popcount(word);
+    std::sort(translucent.begin(), translucent.end());
+    return colours + (std::unique(translucent.begin(), translucent.end()) - translucent.begin());
+}
+
 bool checkPicture(const QString &file, const Limits &limits)
 {
     QTextStream err(stderr);
@@ -28,20 +56,15 @@ bool checkPicture(const QString &file, const Limits &limits)
         err << "qvn-image-check: " << file << " is not a picture" << Qt::endl;
         return false;
     }
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            colours.insert(line[x]);
-    }
-    QTextStream(stdout) << file << ": " << image.width() << 'x' << image.height() << ", " << colours.size()
+    const qsizetype colours = distinctColours(image);
+    QTextStream(stdout) << file << ": " << image.width() << 'x' << image.height() << ", " << colours
                         << " colours" << Qt::endl;
     if (image.width() < limits.minWidth || image.height() < limits.minHeight) {
         err << "qvn-image-check: " << file << " is smaller than " << limits.minWidth << 'x'
             << limits.minHeight << Qt::endl;
         return false;
     }
-    if (colours.size() < limits.minColours) {
+    if (colours < limits.minColours) {
         err << "qvn-image-check: " << file << " has fewer than " << limits.minColours << " colours (blank)"
             << Qt::endl;
         return false;
