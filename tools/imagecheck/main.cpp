@@ -21,7 +21,6 @@ struct Limits
     int minColours = 8;
 };
 
-/// Checks one picture against `limits`: prints its line on stdout, a failure on stderr.
 /// The number of distinct ARGB values in `image` (Format_ARGB32). A drawn window at scale 2 has
 /// over a million pixels, and every test that draws checks dozens: the opaque ones, nearly all of
 /// them, are marked in a bitmap of the 2^24 colours; the few translucent ones are sorted.
@@ -48,6 +47,7 @@ qsizetype distinctColours(const QImage &image)
     return colours + (std::unique(translucent.begin(), translucent.end()) - translucent.begin());
 }
 
+/// Checks one picture against `limits`: prints its line on stdout, a failure on stderr.
 bool checkPicture(const QString &file, const Limits &limits)
 {
     QTextStream err(stderr);
