@@ -63,6 +63,15 @@ struct Sample
     GuideFix fix;
 };
 
+// A fix at (x, y) with Gaussian noise of sigma metres per axis. The y noise is drawn first, in
+// statements of their own: as two arguments of one call their order would be the compiler's.
+GuideFix noisyFix(double x, double y, double sigma, Gaussian &noise, double t)
+{
+    const double dy = sigma * noise.next();
+    const double dx = sigma * noise.next();
+    return fixAt(x + dx, y + dy, L1, 5, t);
+}
+
 // 1 Hz fixes of a walk along `walk` at 1.2 m/s following the along-route distances `legs`
 // (walked in turn, so a smaller value walks back), with Gaussian noise of sigma metres per
 // axis, then `dwell` seconds standing at the last point.
@@ -77,13 +86,13 @@ std::vector<Sample> replay(
         while (std::abs(target - s) > 1e-9) {
             s += std::clamp(target - s, -1.2, 1.2);
             const auto [x, y] = walk.at(s);
-            out.push_back({ s, fixAt(x + sigma * noise.next(), y + sigma * noise.next(), L1, 5, t) });
+            out.push_back({ s, noisyFix(x, y, sigma, noise, t) });
             t += 1;
         }
     }
     for (int i = 0; i < dwell; ++i) {
         const auto [x, y] = walk.at(s);
-        out.push_back({ s, fixAt(x + sigma * noise.next(), y + sigma * noise.next(), L1, 5, t) });
+        out.push_back({ s, noisyFix(x, y, sigma, noise, t) });
         t += 1;
     }
     return out;

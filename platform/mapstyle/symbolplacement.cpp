@@ -76,6 +76,8 @@ std::vector<std::uint32_t> placementOrder(const std::vector<double> &keys)
             return 0;
         if (key == std::numeric_limits<double>::infinity())
             return inner + 1;
+        if (scale == 0)
+            return 1; // all finite keys equal, or their span overflows: key - low may too
         return 1 + std::min(std::size_t((key - low) * scale), inner - 1);
     };
     std::vector<std::uint32_t> starts(inner + 3, 0);

@@ -122,7 +122,7 @@ private:
 QByteArray syntheticChunkJson(const QString &session, int seq)
 {
     return QJsonDocument(QJsonObject { { "session_id", session }, { "seq", seq },
-                             { "taps", QJsonArray { QJsonArray { 1.7e9 + seq, seq } } } })
+                             { "taps", QJsonArray { QJsonValue(QJsonArray { 1.7e9 + seq, seq }) } } })
         .toJson(QJsonDocument::Compact);
 }
 

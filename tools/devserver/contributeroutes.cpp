@@ -291,7 +291,9 @@ std::optional<QJsonObject> detourAround(const QJsonObject &walk, const QJsonObje
     if (lead < 0)
         return std::nullopt;
     QJsonArray kept;
-    QJsonArray route { QJsonArray { x.toDouble(), y.toDouble() } };
+    // Appended, not braced: `QJsonArray { QJsonArray {...} }` is a copy to some compilers.
+    QJsonArray route;
+    route.append(QJsonArray { x.toDouble(), y.toDouble() });
     for (auto stop = std::next(blocked); stop != stops.end() && legOf(*stop) == leg; ++stop) {
         if (++place >= points.size())
             break;

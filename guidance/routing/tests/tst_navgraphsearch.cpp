@@ -259,8 +259,8 @@ double replay(
     double total = 0;
     int v = start, q = 0;
     for (std::size_t i = 0; ok && i < r.edges.size(); ++i) {
-        double c;
-        int next;
+        double c = 0; // left unset by an edge that is not incident
+        int next = q;
         const int e = r.edges[i];
         const bool incident = g.edgeA[std::size_t(e)] == v || g.edgeB[std::size_t(e)] == v;
         ok = incident && transition(g, o, start, goal, v, q, e, c, next) && next == r.states[i];

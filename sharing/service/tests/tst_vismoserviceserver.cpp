@@ -396,7 +396,7 @@ private slots:
         dev::DevServerThread server;
         setKeychainStore(std::make_shared<MemoryKeychainStore>());
         QTemporaryDir dir;
-        ManualClock clock(double(QDateTime::currentSecsSinceEpoch()));
+        ManualClock clock { double(QDateTime::currentSecsSinceEpoch()) };
         MemoryKeychainStore store;
         const VismoKeys keys = VismoKeys::load(store).value();
         APIClient api(Phone::configFor(server));

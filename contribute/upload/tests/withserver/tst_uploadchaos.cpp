@@ -126,6 +126,9 @@ private slots:
                     *out = co_await std::move(task);
                 }(uploader->finish(it.key(), R"({"status":"done"})", it->size(), 60), &result);
                 for (int round = 0; !result && round < 400; ++round) {
+                    // Queued work runs first: a finish that waited on the manifests resumes from
+                    // the event loop, when the uploader already looks idle.
+                    QCoreApplication::processEvents();
                     (void)QTest::qWaitFor([&] { return result.has_value() || !uploader->busy(); }, 30000);
                     if (!result)
                         m_clock.advance(0.5);

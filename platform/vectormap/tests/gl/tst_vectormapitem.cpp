@@ -39,10 +39,14 @@ QJsonArray ring(double south, double west, double north, double east)
     return { p(south, west), p(south, east), p(north, east), p(north, west), p(south, west) };
 }
 
-QJsonObject polygon(QJsonArray rings, QJsonObject properties)
+// The rings as a list: `QJsonArray { ring }` of one ring would be a copy of it to some compilers.
+QJsonObject polygon(const QList<QJsonArray> &rings, QJsonObject properties)
 {
+    QJsonArray coordinates;
+    for (const QJsonArray &ring : rings)
+        coordinates.append(ring);
     return { { "type", "Feature" }, { "properties", properties },
-        { "geometry", QJsonObject { { "type", "Polygon" }, { "coordinates", rings } } } };
+        { "geometry", QJsonObject { { "type", "Polygon" }, { "coordinates", coordinates } } } };
 }
 
 QByteArray collection(QJsonArray features)
