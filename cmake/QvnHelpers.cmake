@@ -744,8 +744,13 @@ function(_qvn_pch_donor donor)
   add_library(${donor} OBJECT ${QVN_SOURCE_ROOT}/cmake/testpch.cpp)
   set_target_properties(${donor} PROPERTIES AUTOMOC OFF UNITY_BUILD OFF)
   target_precompile_headers(${donor} PRIVATE ${ARGN})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # clang stamps the modification times of the headers it read into the .pch and refuses it
+    # once one differs, which ccache's copy of it would in any other clone.
+    target_compile_options(${donor} PRIVATE -Xclang -fno-pch-timestamp)
+  endif()
   set(dir ${CMAKE_BINARY_DIR}/CMakeFiles/${donor}.dir)
-  set(gch ${dir}/cmake_pch.hxx.gch)
+  set(gch ${dir}/cmake_pch.hxx.${QVN_PCH_SUFFIX})
   string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
   set(defines "$<TARGET_PROPERTY:${donor},COMPILE_DEFINITIONS>")
   set(includes "$<TARGET_PROPERTY:${donor},INCLUDE_DIRECTORIES>")
@@ -763,13 +768,14 @@ function(_qvn_pch_donor donor)
 endfunction()
 
 # Puts the header of <donor> in front of <sources> of <target>, as REUSE_FROM would, which
-# CMake before 3.26 cannot across folders: found as its .gch beside it, each compile waiting for
-# (and redone after) the header. A mismatch falls back to parsing the headers (-Winvalid-pch
-# says "not using"), it does not fail the build.
+# CMake before 3.26 cannot across folders: found beside it (GCC's .gch, clang's .pch), each
+# compile waiting for (and redone after) the header. With GCC a mismatch falls back to parsing
+# the headers (-Winvalid-pch says "not using"); clang stops with an error, so a donor's options
+# must be its users' (the flavours below).
 function(_qvn_use_pch target donor)
   set(header ${CMAKE_BINARY_DIR}/CMakeFiles/${donor}.dir/cmake_pch.hxx)
   add_dependencies(${target} ${donor}_sum)
-  set_property(SOURCE ${ARGN} TARGET_DIRECTORY ${target} APPEND PROPERTY OBJECT_DEPENDS ${header}.gch.sum)
+  set_property(SOURCE ${ARGN} TARGET_DIRECTORY ${target} APPEND PROPERTY OBJECT_DEPENDS ${header}.${QVN_PCH_SUFFIX}.sum)
   set_property(SOURCE ${ARGN} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS
                -Winvalid-pch -Wno-error=invalid-pch -include ${header})
 endfunction()

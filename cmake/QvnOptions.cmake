@@ -9,6 +9,12 @@ set(QVN_MODULES "" CACHE STRING
     "Semicolon list of top-level folders to build (empty: all). Handy while working on one module.")
 
 option(QVN_PCH "Compile <QtTest> and the common Qt headers once per flavour and let every compile reuse them" ON)
+# What the compiler names a precompiled header beside its header (and looks for there).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(QVN_PCH_SUFFIX pch)
+else()
+  set(QVN_PCH_SUFFIX gch)
+endif()
 
 find_program(QVN_CCACHE ccache)
 if(QVN_CCACHE)
@@ -135,6 +141,13 @@ if(QVN_SANITIZE)
   # with its stack; x86 does not fault on misalignment.
   set(_qvn_san -fsanitize=address,undefined -fno-sanitize=vptr,alignment,null,pointer-overflow
       -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  # The test tree (the asan preset) compiles with clang: unoptimised and instrumented, it
+  # compiled the same sources in about 40 % less CPU than GCC 12 and half the memory. Its
+  # undefined-behaviour set also checks float-to-integer casts that overflow, which GCC's leaves
+  # out. Its function check misfires across Qt like vptr.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    list(APPEND _qvn_san -fno-sanitize=function)
+  endif()
   add_compile_options(${_qvn_san})
   add_link_options(${_qvn_san})
 endif()

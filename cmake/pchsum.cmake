@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 # Writes OUT, the checksum ccache takes for a precompiled header (pch_external_checksum), from
 # what the header holds: the compiler, its flags, and the header's text run through the
-# preprocessor, with the source root named ".". The .gch's own bytes differ from one build to
+# preprocessor, with the source root named ".". A .gch's own bytes differ from one build to
 # the next even from the same sources (GCC writes out its memory), so a checksum of them made
 # every compile that uses the header a miss in any other clone, and in this one after the
 # header was rebuilt. OUT is written only when its text changes, so nothing waits on a rebuilt
