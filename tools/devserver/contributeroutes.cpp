@@ -291,9 +291,8 @@ std::optional<QJsonObject> detourAround(const QJsonObject &walk, const QJsonObje
     if (lead < 0)
         return std::nullopt;
     QJsonArray kept;
-    // Appended, not braced: `QJsonArray { QJsonArray {...} }` is a copy to some compilers.
-    QJsonArray route;
-    route.append(QJsonArray { x.toDouble(), y.toDouble() });
+    // The inner array as a value: `QJsonArray { QJsonArray {...} }` is a copy to some compilers.
+    QJsonArray route { QJsonValue(QJsonArray { x.toDouble(), y.toDouble() }) };
     for (auto stop = std::next(blocked); stop != stops.end() && legOf(*stop) == leg; ++stop) {
         if (++place >= points.size())
             break;
