@@ -410,11 +410,16 @@ Item {
             // It opens under the chip and keeps the panel's margin.
             var menuLeft = menu.background.mapToItem(root, 0, 0).x
             verify(menuLeft + menu.background.width <= root.width - 15.5, "menu reaches " + (menuLeft + menu.background.width))
+            // Planning again: the chip cannot be opened meanwhile. The planner runs on another
+            // thread and may be done when the click returns, so the spies tell what happened.
+            var loadingSpy = createTemporaryQmlObject("import QtTest; SignalSpy { signalName: \"routeLoadingChanged\" }", test)
+            loadingSpy.target = model
+            var chipSpy = createTemporaryQmlObject("import QtTest; SignalSpy { signalName: \"enabledChanged\" }", test)
+            chipSpy.target = chip
             mouseClick(menu.itemAt(2))
-            // Planning again: the chip cannot be opened meanwhile.
-            compare(model.routeLoading, true)
-            verify(!chip.enabled)
+            tryVerify(function () { return loadingSpy.count >= 2 }, 10000) // loading, then done
             waitForRoute()
+            compare(chipSpy.count, 2) // off while planning, then on again
             verify(chip.enabled)
             compare(chip.Accessible.name, "Stairs or lift: Prefer lift")
             compare(routeServer.routeVertical(), "any")
