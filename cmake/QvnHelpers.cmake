@@ -328,8 +328,16 @@ set(QVN_TEST_ASAN_OPTIONS
 
 # Environment every test runs in: no display, pinned locale and zone, a private home so
 # QSettings and QStandardPaths never touch the user's files. LeakSanitizer is on: a leak fails
-# the test, except those of the third-party libraries named in cmake/lsan.supp.
+# the test, except those of the third-party libraries named in cmake/lsan.supp. The home's
+# runtime folder is made here, private as Qt insists, so every test that runs in a home has one.
+# Mesa keeps the shaders it compiled for the tests that draw with OpenGL in one cache of the
+# build tree's, outside the homes that are emptied before each test: with none, llvmpipe
+# compiles every shader anew for each window, and a drawing test takes about 40 % more CPU; a
+# cache shared by all of them is warm after the first few, and from one run of the tests to
+# the next. The cache holds only compiled code; what is drawn stays the same.
 function(_qvn_test_environment test home)
+  file(MAKE_DIRECTORY ${home}/runtime)
+  file(CHMOD ${home}/runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
   set(env
       QT_QPA_PLATFORM=offscreen
       LC_ALL=C.UTF-8 LANG=C.UTF-8 TZ=UTC
@@ -337,6 +345,7 @@ function(_qvn_test_environment test home)
       XDG_CACHE_HOME=${home}/cache XDG_RUNTIME_DIR=${home}/runtime
       QVN_BUILD_DIR=${CMAKE_BINARY_DIR}
       QVN_SOURCE_DIR=${QVN_SOURCE_ROOT}
+      MESA_SHADER_CACHE_DIR=${CMAKE_BINARY_DIR}/mesa-shader-cache
       ASAN_OPTIONS=${QVN_TEST_ASAN_OPTIONS}:strict_string_checks=1
       LSAN_OPTIONS=suppressions=${QVN_SOURCE_ROOT}/cmake/lsan.supp:print_suppressions=0
       UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1)
@@ -511,11 +520,7 @@ function(qvn_add_qtest target)
   else()
     add_test(NAME ${target} COMMAND ${QVN_SOURCE_ROOT}/cmake/run-in-fresh-home ${run})
   endif()
-  set(home ${CMAKE_BINARY_DIR}/testhome/${target})
-  file(MAKE_DIRECTORY ${home}/runtime)
-  # Qt insists on a private runtime folder.
-  file(CHMOD ${home}/runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
-  _qvn_test_environment(${target} ${home})
+  _qvn_test_environment(${target} ${CMAKE_BINARY_DIR}/testhome/${target})
   if(ARG_GL)
     # Strict string checks are off here: the X keyboard library reads a counted, unterminated
     # name with strndup, which the strict mode reports as an overflow although strndup stops
