@@ -3,11 +3,7 @@
 # scale 2 (780×1688 for the 390×844 window).
 include(${CMAKE_CURRENT_LIST_DIR}/checkpictures.cmake)
 file(REMOVE_RECURSE ${OUT})
-execute_process(COMMAND ${TOOL} --screen map --all ${OUT} RESULT_VARIABLE result OUTPUT_VARIABLE out
-                ERROR_VARIABLE err)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "qvn-shot failed (${result}): ${err}")
-endif()
+qvn_run_shot(COMMAND ${TOOL} --screen map --all ${OUT})
 set(pictures)
 foreach(state floor route markers heading-up-follow no-base-map)
   foreach(theme light dark parchment parchmentNight)
