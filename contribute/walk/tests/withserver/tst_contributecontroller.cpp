@@ -183,13 +183,16 @@ struct Rig
     }
 
     /// Lets uploads run until `done` (by default: the finish's upload has ended), moving the
-    /// clock on by half a second whenever nothing else happens.
+    /// clock on by half a second whenever nothing else happens: once what is due has run and
+    /// the uploader rests, all that is left waits on the clock (its retries, the finish's
+    /// passes and deadline), so the round ends without waiting in wall time.
     bool settle(std::function<bool()> done = {})
     {
         if (!done)
             done = [this] { return controller->phase() != Phase::finishing && !uploader.busy(); };
         for (int round = 0; round < 100; ++round) {
-            processUntil(done, 1000);
+            QCoreApplication::processEvents();
+            processUntil([&] { return done() || !uploader.busy(); }, 1000);
             if (done())
                 return true;
             clock.advance(0.5);
