@@ -17,6 +17,19 @@ namespace qvn {
 
 namespace {
 
+/// Noise in [-amplitude, amplitude), drawn exactly as std::uniform_real_distribution<float>
+/// draws it from a minstd_rand (so the depth maps stay what they were), without the two
+/// long-double logarithms its generate_canonical takes on every draw: a tenth of a depth map's
+/// time.
+float jitter(std::minstd_rand &noise, float amplitude)
+{
+    constexpr float kRange = float(std::minstd_rand::max() - std::minstd_rand::min() + 1.0L);
+    float unit = float(noise() - std::minstd_rand::min()) / kRange;
+    if (unit >= 1.0f)
+        unit = std::nextafter(1.0f, 0.0f);
+    return unit * (amplitude - -amplitude) + -amplitude;
+}
+
 struct Basis
 {
     QVector3D c0, c1, c2, origin;
@@ -368,7 +381,6 @@ ArSceneDepth castSyntheticDepth(const SyntheticArScene &scene, const std::array<
     const float fx = k.fx * sx, fy = k.fy * sy, cx = k.cx * sx, cy = k.cy * sy;
     const float top = scene.floorY + scene.wallHeight;
     std::minstd_rand noise(scene.seed * 7919u + frameKey);
-    std::uniform_real_distribution<float> jitter(-scene.depthNoise, scene.depthNoise);
 
     std::vector<WallFromOrigin> walls;
     std::vector<QVector3D> normals;
@@ -402,7 +414,7 @@ ArSceneDepth castSyntheticDepth(const SyntheticArScene &scene, const std::array<
             }
             const size_t i = size_t(row * depthSize.width() + col);
             const float incidence = std::abs(QVector3D::dotProduct(normal, dir.normalized()));
-            out.depth[i] = std::isfinite(best) ? best + jitter(noise) : 0.0f;
+            out.depth[i] = std::isfinite(best) ? best + jitter(noise, scene.depthNoise) : 0.0f;
             out.confidence[i] = incidence < 0.15f ? 0 : (incidence < 0.4f ? 1 : 2);
         }
     }
