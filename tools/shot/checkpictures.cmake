@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: MIT
-# qvn_run_shot(COMMAND tool args...): runs qvn-shot; a fatal error with its status and what it
-# said on stderr when it fails. Once, and only for that, a run is repeated: when LeakSanitizer's
-# own stop-the-world tracer crashes at exit ("Tracer caught signal 11 ... LeakSanitizer has
-# encountered a fatal error"), a known, rare fault of the sanitizer runtime and not a leak: the
-# pictures were drawn, but no leak check ran. A leak report, or a second crash, still fails.
+# qvn_run_shot(COMMAND tool args...): runs qvn-shot; when it fails, a fatal error with its
+# arguments, its status and what it said on stderr. Once, and only for that, a run is
+# repeated: when LeakSanitizer's own stop-the-world tracer crashes at exit ("Tracer caught
+# signal 11 ... LeakSanitizer has encountered a fatal error"), a known, rare fault of the
+# sanitizer runtime and not a leak: the pictures were drawn, but no leak check ran. A leak
+# report, or a second crash, still fails.
 function(qvn_run_shot)
   cmake_parse_arguments(ARG "" "" "COMMAND" ${ARGN})
   foreach(attempt 1 2)
@@ -16,7 +17,9 @@ function(qvn_run_shot)
     endif()
     message(STATUS "qvn-shot: LeakSanitizer's tracer crashed at exit; drawing again to check for leaks")
   endforeach()
-  message(FATAL_ERROR "qvn-shot failed (${result}): ${err}")
+  list(SUBLIST ARG_COMMAND 1 -1 arguments)
+  list(JOIN arguments " " arguments)
+  message(FATAL_ERROR "qvn-shot ${arguments} failed (${result}): ${err}")
 endfunction()
 
 # qvn_check_pictures(FILES file... [MIN_SIZE WxH] [MIN_COLOURS N]): checks with one run of
