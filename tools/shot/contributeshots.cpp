@@ -31,6 +31,7 @@
 #include "tools/devserver/devserver.h"
 #include "tools/devserver/devstate.h"
 #include "tools/screentest/screentestenv.h"
+#include "tools/shot/framethrottle.h"
 #include "tools/shot/shotcontributeapi.h"
 #include "tools/shot/shotitems.h"
 #include "tools/shot/shotjobs.h"
@@ -222,7 +223,11 @@ ContributeAPI::Answer amendPlan(ContributeAPI::Answer answer, const QJsonObject 
 class ContributeShots
 {
 public:
-    ContributeShots() { KitFeedback::install(&m_env.feedback()); }
+    explicit ContributeShots(shot::FrameThrottle &frames)
+        : m_frames(frames)
+    {
+        KitFeedback::install(&m_env.feedback());
+    }
     ~ContributeShots()
     {
         ContributeScreen::install(nullptr);
@@ -695,13 +700,30 @@ private:
     }
 
     /// Moves the sensors' and the screen's clock on in quarter seconds, the event loop running.
+    /// A long wait without a camera draws only its end: the minutes a free scan waits would
+    /// otherwise draw hundreds of frames that no picture keeps.
     void advance(double seconds)
     {
+        std::optional<shot::FrameThrottle::Hold> held;
+        if (seconds >= kLongWaitSeconds && holdsFrames())
+            held.emplace(m_frames);
         for (double left = seconds; left > 1e-9; left -= 0.25) {
             m_visit->clock.advance(std::min(0.25, left));
-            shot::runFor(30);
+            shot::runFor(held ? 5 : 30);
+        }
+        if (held) {
+            held.reset();
+            shot::runFor(shot::FrameThrottle::kSettleAfterHoldMs);
         }
     }
+
+    /// Shorter waits draw as they go: holding their few frames back and drawing the settling
+    /// ones after it would cost more than it saves.
+    static constexpr double kLongWaitSeconds = 10;
+
+    /// Whether the clock's steps may go undrawn: a camera's view is placed from the frames it
+    /// was drawn in, so with one every step draws.
+    bool holdsFrames() const { return m_visit->camera.isEmpty() && !m_visit->routeCamera; }
 
     bool run(const QJsonObject &step)
     {
@@ -808,6 +830,7 @@ private:
         return false;
     }
 
+    shot::FrameThrottle &m_frames;
     testing::ScreenTestEnv m_env;
     std::unique_ptr<ContributeVisit> m_visit;
     ContributeScreen *m_screen = nullptr;
@@ -833,13 +856,13 @@ QJsonArray contributeStates()
 
 } // namespace
 
-int runContributeShots(const QCommandLineParser &parser)
+int runContributeShots(const QCommandLineParser &parser, shot::FrameThrottle &frames)
 {
     const QString screen = QStringLiteral("contribute");
     const auto planned = shot::planShots(parser, screen, contributeStates());
     if (const int *exitCode = std::get_if<int>(&planned))
         return *exitCode;
-    ContributeShots shots;
+    ContributeShots shots(frames);
     return shot::runShots(std::get<QList<shot::ShotJob>>(planned),
         [&shots](const shot::ShotJob &job) { return shots.shoot(job.state, job.theme, job.path); });
 }

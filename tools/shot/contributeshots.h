@@ -5,6 +5,10 @@ class QCommandLineParser;
 
 namespace qvn {
 
+namespace shot {
+class FrameThrottle;
+}
+
 /// qvn-shot's "Improve accuracy" screen: the real entry view (`ImproveAccuracyEntryView` with
 /// its `ContributeScreen`) in the phone window against the in-process dev server, the sensors
 /// replayed on a clock of their own, one state of tools/shot/contribute*.states.json per
@@ -51,7 +55,8 @@ namespace qvn {
 ///   {"phase": "finished"}           waits for the walk's phase
 ///   {"shows": "objectName"}         a check: that item is visible
 ///   {"scrollTo": "objectName"}      the page scrolls that item to its top
+/// A long advance without a camera draws only its end (`frames`).
 /// Returns the exit code: 0 written, 1 not drawn or not written, 2 usage.
-[[nodiscard]] int runContributeShots(const QCommandLineParser &parser);
+[[nodiscard]] int runContributeShots(const QCommandLineParser &parser, shot::FrameThrottle &frames);
 
 } // namespace qvn

@@ -5,6 +5,7 @@
 #include <QQuickWindow>
 #include <QTimer>
 #include <QtQuickTest/quicktest.h>
+#include <utility>
 
 namespace qvn::shot {
 
@@ -21,6 +22,11 @@ bool FrameThrottle::eventFilter(QObject *watched, QEvent *event)
     auto *window = qobject_cast<QQuickWindow *>(watched);
     if (!window)
         return false;
+    if (m_holds > 0) {
+        if (!m_heldBack.contains(window))
+            m_heldBack.append(window);
+        return true;
+    }
     auto known = m_windows.find(window);
     if (known == m_windows.end()) {
         // Forgotten with the window, so that a new window at the same address starts afresh.
@@ -37,6 +43,27 @@ bool FrameThrottle::eventFilter(QObject *watched, QEvent *event)
     }
     askAgainLater(window, *known);
     return true;
+}
+
+FrameThrottle::Hold::Hold(FrameThrottle &throttle)
+    : m_throttle(throttle)
+{
+    ++m_throttle.m_holds;
+}
+
+FrameThrottle::Hold::~Hold()
+{
+    if (--m_throttle.m_holds == 0)
+        m_throttle.release();
+}
+
+void FrameThrottle::release()
+{
+    const QList<QPointer<QQuickWindow>> windows = std::exchange(m_heldBack, {});
+    for (const QPointer<QQuickWindow> &window : windows) {
+        if (window)
+            window->requestUpdate();
+    }
 }
 
 void FrameThrottle::askAgainLater(QQuickWindow *window, WindowFrames &frames)

@@ -347,7 +347,7 @@ int main(int argc, char **argv)
     if (parser.value("screen") == u"motion")
         return runMotionShots(parser);
     if (parser.value("screen") == u"contribute")
-        return runContributeShots(parser);
+        return runContributeShots(parser, throttle);
     if (parser.value("screen") == u"hunt")
         return runHuntShots(parser);
 
