@@ -6,10 +6,9 @@
 #include "randomgraph.h"
 
 #include <QtTest>
-#include <map>
+#include <limits>
 #include <queue>
 #include <thread>
-#include <tuple>
 
 using namespace qvn;
 using K = NavGraph::Kind;
@@ -92,6 +91,24 @@ bool transition(
     return true;
 }
 
+// Where (node, shaft state) sits in an array with a slot for every pair: a state is 0 (in no
+// shaft), a shaft's slot, or one of the two after them (just left a stairwell, a lift).
+struct StateSlots
+{
+    explicit StateSlots(const NavGraph &g)
+        : perNode(std::size_t(g.shaftSlots()) + 2)
+        , count(std::size_t(g.nodeCount()) * perNode)
+    {
+    }
+    std::size_t operator()(int node, int state) const
+    {
+        return std::size_t(node) * perNode + std::size_t(state);
+    }
+
+    std::size_t perNode;
+    std::size_t count;
+};
+
 // Plain Dijkstra over (node, state); the cheapest cost of reaching the goal in any state.
 std::optional<double> referenceCost(const NavGraph &g, const Options &o, int start, int goal)
 {
@@ -99,13 +116,14 @@ std::optional<double> referenceCost(const NavGraph &g, const Options &o, int sta
         return 0.0;
     using Item = std::pair<double, std::pair<int, int>>;
     std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
-    std::map<std::pair<int, int>, double> dist;
-    dist[{ start, 0 }] = 0;
+    const StateSlots slot(g);
+    std::vector<double> dist(slot.count, std::numeric_limits<double>::infinity());
+    dist[slot(start, 0)] = 0;
     open.push({ 0, { start, 0 } });
     while (!open.empty()) {
         const auto [d, state] = open.top();
         open.pop();
-        if (d > dist[state])
+        if (d > dist[slot(state.first, state.second)])
             continue;
         if (state.first == goal)
             return d;
@@ -117,9 +135,8 @@ std::optional<double> referenceCost(const NavGraph &g, const Options &o, int sta
             if (!transition(g, o, start, goal, state.first, state.second, e, c, next))
                 continue;
             const std::pair<int, int> to { g.otherEnd(e, state.first), next };
-            const auto it = dist.find(to);
-            if (it == dist.end() || d + c < it->second) {
-                dist[to] = d + c;
+            if (double &best = dist[slot(to.first, to.second)]; d + c < best) {
+                best = d + c;
                 open.push({ d + c, to });
             }
         }
@@ -128,7 +145,7 @@ std::optional<double> referenceCost(const NavGraph &g, const Options &o, int sta
 }
 
 // The route search written out plainly from its rules: the same states, transitions, heuristic and
-// open-list order (f, g, node, edge, state), with a std::map for the records and a
+// open-list order (f, g, node, edge, state), with an array of every state's record and a
 // std::priority_queue for the open list. Every item differs from every other in that order (an
 // item is only pushed for a state at a strictly lower g), so any correct priority queue pops the
 // same sequence: the result, including `expanded`, must equal the graph's search exactly.
@@ -151,15 +168,37 @@ std::optional<NavGraph::SearchResult> referenceSearch(
         int parent, edge, state;
     };
     std::vector<Record> records { { 0.0, -1, -1, 0 } };
-    std::map<std::pair<int, int>, int> slotOf { { { start, 0 }, 0 } };
-    using Key = std::tuple<double, double, int, int, int>; // f, g, node, edge, state
-    std::priority_queue<std::pair<Key, int>, std::vector<std::pair<Key, int>>, std::greater<>> open;
-    open.push({ { h(start), 0.0, start, -1, 0 }, 0 });
+    const StateSlots stateSlot(g);
+    std::vector<int> slotOf(stateSlot.count, -1); // index into records
+    slotOf[stateSlot(start, 0)] = 0;
+    // Ordered by f, g, node, edge, state (then the record, which never decides).
+    struct Item
+    {
+        double f, g;
+        int node, edge, state, slot;
+        bool operator>(const Item &o) const
+        {
+            if (f != o.f)
+                return f > o.f;
+            if (g != o.g)
+                return g > o.g;
+            if (node != o.node)
+                return node > o.node;
+            if (edge != o.edge)
+                return edge > o.edge;
+            if (state != o.state)
+                return state > o.state;
+            return slot > o.slot;
+        }
+    };
+    std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
+    open.push({ h(start), 0.0, start, -1, 0, 0 });
     int expanded = 0;
     while (!open.empty()) {
-        const auto [key, slot] = open.top();
+        const Item item = open.top();
         open.pop();
-        const auto [f, gItem, v, edgeIn, q] = key;
+        const int slot = item.slot, v = item.node, q = item.state;
+        const double gItem = item.g;
         if (gItem > records[std::size_t(slot)].g)
             continue;
         if (v == goal) {
@@ -181,18 +220,16 @@ std::optional<NavGraph::SearchResult> referenceSearch(
                 continue;
             const int w = g.otherEnd(e, v);
             const double cost = gItem + c;
-            int to;
-            if (const auto it = slotOf.find({ w, next }); it != slotOf.end()) {
-                to = it->second;
+            int &to = slotOf[stateSlot(w, next)];
+            if (to >= 0) {
                 if (!(records[std::size_t(to)].g > cost))
                     continue;
                 records[std::size_t(to)] = { cost, slot, e, next };
             } else {
                 to = int(records.size());
                 records.push_back({ cost, slot, e, next });
-                slotOf[{ w, next }] = to;
             }
-            open.push({ { cost + h(w), cost, w, e, next }, to });
+            open.push({ cost + h(w), cost, w, e, next, to });
         }
     }
     return std::nullopt;
