@@ -123,18 +123,25 @@ double BeaconSignalModel::meanRssi(
     const CampusLevel *beaconLevel = m_model.level(beacon.levelId);
     if (!phoneLevel || !beaconLevel)
         return -200;
+    return meanRssi(beacon, *beaconLevel, *phoneLevel, p, roomId);
+}
+
+double BeaconSignalModel::meanRssi(const CampusBeacon &beacon, const CampusLevel &beaconLevel,
+    const CampusLevel &phoneLevel, CampusXY p, const QString &roomId) const
+{
+    const QString &levelId = phoneLevel.id;
     const CampusXY b = m_model.frame().toXY(beacon.pos);
     const double dz
-        = (beaconLevel->elevationM + beacon.mountHeightM) - (phoneLevel->elevationM + m_params.phoneHeightM);
+        = (beaconLevel.elevationM + beacon.mountHeightM) - (phoneLevel.elevationM + m_params.phoneHeightM);
     const double d = std::sqrt((b.x - p.x) * (b.x - p.x) + (b.y - p.y) * (b.y - p.y) + dz * dz);
     double rssi = beacon.txPowerDbm - 10 * m_params.pathLossExponent * std::log10(std::max(d, 0.5));
 
-    if (beacon.building != phoneLevel->building) {
+    if (beacon.building != phoneLevel.building) {
         rssi -= m_params.buildingLossDb;
-        rssi -= m_params.floorLossDb * std::round(std::fabs(dz) / std::max(phoneLevel->heightM, 2.5));
+        rssi -= m_params.floorLossDb * std::round(std::fabs(dz) / std::max(phoneLevel.heightM, 2.5));
     } else {
-        rssi -= m_params.floorLossDb * std::abs(beaconLevel->index - phoneLevel->index);
-        if (beacon.levelId == levelId)
+        rssi -= m_params.floorLossDb * std::abs(beaconLevel.index - phoneLevel.index);
+        if (&beaconLevel == &phoneLevel)
             rssi -= m_params.wallLossDb
                 * surveyWalls(beacon, levelId, roomId.isEmpty() ? roomAt(levelId, p) : roomId);
     }

@@ -52,6 +52,10 @@ public:
     /// the area `roomId` (empty: looked up with roomAt).
     [[nodiscard]] double meanRssi(
         const CampusBeacon &beacon, const QString &levelId, CampusXY p, const QString &roomId = {}) const;
+    /// The same for a caller that has looked both levels up: `beaconLevel` is the beacon's,
+    /// `phoneLevel` the phone's (the localizer bundle asks for every grid point and beacon).
+    [[nodiscard]] double meanRssi(const CampusBeacon &beacon, const CampusLevel &beaconLevel,
+        const CampusLevel &phoneLevel, CampusXY p, const QString &roomId = {}) const;
     /// Mean strength a walking phone really sees: meanRssi plus the unmapped shadowing, the
     /// body loss for beacons behind the walker (more than 110° off `headingDeg`, degrees
     /// clockwise from north; NaN when standing: no body loss) and the device offset.

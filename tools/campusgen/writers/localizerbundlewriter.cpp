@@ -53,6 +53,7 @@ struct Point
     CampusXY xy;
     int level = 0; // slot
     QString levelId;
+    const CampusLevel *levelData = nullptr; // the level levelId names, when there is one
     QString roomId;
 };
 
@@ -100,7 +101,7 @@ private:
         const CampusFrame frame = m_model.frame();
         for (const CampusGridPoint &g : m_model.gridPoints(m_code, kSpacingM, kGridMarginM)) {
             const CampusLevel *level = m_model.level(g.levelId);
-            m_points.push_back({ frame.toXY(g.pos), level ? level->index : 0, g.levelId, g.roomId });
+            m_points.push_back({ frame.toXY(g.pos), level ? level->index : 0, g.levelId, level, g.roomId });
         }
     }
 
@@ -118,9 +119,12 @@ private:
         out.mu.resize(n * size_t(beacons.size()));
         for (qsizetype j = 0; j < beacons.size(); ++j) {
             out.beaconKeys.append(beacons[j]->key());
+            const CampusLevel *beaconLevel = m_model.level(beacons[j]->levelId);
             for (size_t i = 0; i < n; ++i) {
                 const Point &p = m_points[i];
-                const double mean = m_signal.meanRssi(*beacons[j], p.levelId, p.xy, p.roomId);
+                const double mean = beaconLevel && p.levelData
+                    ? m_signal.meanRssi(*beacons[j], *beaconLevel, *p.levelData, p.xy, p.roomId)
+                    : m_signal.meanRssi(*beacons[j], p.levelId, p.xy, p.roomId);
                 out.mu[size_t(j) * n + i] = int8_t(std::clamp<long>(std::lround(mean), -(kLutRows - 1), 0));
             }
         }
