@@ -4,12 +4,10 @@
 // error must stay within 20 % of the figures measured when the engine was last changed. A change that loses
 // (or wins) metres shows up here; update the figures together with the accuracy table (qvn-fusion-replay
 // --table) when that is intended.
-#include "tools/campusgen/campusgenerator.h"
-#include "tools/campusgen/campuswriter.h"
+#include "tools/campusgen/campusmodel.h"
 #include "tools/campusgen/scenariosimulator.h"
 #include "tools/fusionreplay/fusionreplay.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace qvn;
@@ -18,20 +16,19 @@ class TestAccuracyGuard : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
     campus::CampusModel m_model;
     LocalizerBundle::Ptr m_bundle;
 
 private slots:
+    // The sample campus the build made, which the determinism test holds to the generator's.
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        m_model = campus::CampusGenerator::generate({ 1, 1 });
-        const auto *writer = campus::CampusWriterRegistry::find(QStringLiteral("localizer"));
-        QVERIFY(writer);
+        const QString campusDir = qEnvironmentVariable("QVN_BUILD_DIR") + QStringLiteral("/campus");
         QString error;
-        QVERIFY2(writer->write(m_model, m_dir.path(), &error), qPrintable(error));
-        m_bundle = LocalizerBundle::load(m_dir.filePath(QStringLiteral("localizer/HG")), true).bundle;
+        const auto model = campus::CampusModel::load(campusDir + QStringLiteral("/campus.json"), &error);
+        QVERIFY2(model, qPrintable(error));
+        m_model = *model;
+        m_bundle = LocalizerBundle::load(campusDir + QStringLiteral("/localizer/HG"), true).bundle;
         QVERIFY(m_bundle);
     }
 

@@ -2,8 +2,7 @@
 // The fusion engine end to end on the sample campus: each scenario trace is replayed through
 // the engine as the app would feed it, and the outputs are held against the ground truth.
 #include "positioning/gzip.h"
-#include "tools/campusgen/campusgenerator.h"
-#include "tools/campusgen/campuswriter.h"
+#include "tools/campusgen/campusmodel.h"
 #include "tools/campusgen/scenariosimulator.h"
 #include "tools/fusionreplay/accuracytable.h"
 #include "tools/fusionreplay/fusionreplay.h"
@@ -53,17 +52,27 @@ class TestFusionReplay : public QObject
     }
 
 private slots:
+    // The sample campus the build made, which the determinism test holds to the generator's: its
+    // localizer bundles and scenario traces are linked into the test's folder, where the tool
+    // runs and the recorded walk is written beside them.
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        m_model = campus::CampusGenerator::generate({ 1, 1 });
-        for (const char *name : { "localizer", "scenariotraces" }) {
-            const auto *writer = campus::CampusWriterRegistry::find(QLatin1String(name));
-            QVERIFY2(writer, name);
-            QString error;
-            QVERIFY2(writer->write(m_model, m_dir.path(), &error), qPrintable(error));
-        }
-        const auto codes = m_model.buildings();
+        const QDir campusDir(qEnvironmentVariable("QVN_BUILD_DIR") + QStringLiteral("/campus"));
+        QString error;
+        const auto model
+            = campus::CampusModel::load(campusDir.filePath(QStringLiteral("campus.json")), &error);
+        QVERIFY2(model, qPrintable(error));
+        m_model = *model;
+        QVERIFY(QFile::link(
+            campusDir.filePath(QStringLiteral("localizer")), m_dir.filePath(QStringLiteral("localizer"))));
+        QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("traces")));
+        const QStringList scenarios = QDir(campusDir.filePath(QStringLiteral("traces")))
+                                          .entryList({ QStringLiteral("scenario-*.ndjson") });
+        QVERIFY(!scenarios.isEmpty());
+        for (const QString &name : scenarios)
+            QVERIFY(QFile::link(campusDir.filePath(QStringLiteral("traces/") + name),
+                m_dir.filePath(QStringLiteral("traces/") + name)));
         const auto loaded = LocalizerBundle::load(m_dir.filePath(QStringLiteral("localizer/HG")), true);
         QVERIFY(loaded.bundle);
         m_bundle = loaded.bundle;
