@@ -2,8 +2,6 @@
 // Guidance over a sensor walk positioned by the positioning engine (--bundle): a walk with
 // ground truth reports how far each fix was from it; the same walk without truth (as the
 // recorder writes walks) replays the same way, without error figures.
-#include "tools/campusgen/campusgenerator.h"
-#include "tools/campusgen/campuswriter.h"
 #include "tools/campusgen/scenariotrace.h"
 #include "tools/guidereplay/replaycommand.h"
 
@@ -44,13 +42,21 @@ class TstPositionedWalk : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
+    /// The sample campus the build made: its graph, localizer bundles and scenario traces.
+    const QDir m_campus { qEnvironmentVariable("QVN_BUILD_DIR") + QStringLiteral("/campus") };
+
+    QString scenario(const char *name) const
+    {
+        return m_campus.filePath(QStringLiteral("traces/scenario-%1.ndjson").arg(QLatin1String(name)));
+    }
+    /// The stair climb without its ground truth, written by initTestCase.
+    QString recordedWalk() const { return m_dir.filePath("recorded.ndjson"); }
 
     QStringList args(const QString &trace, bool bundle = true) const
     {
-        QStringList out { "--graph", m_dir.filePath("graph/tavrin.v2.json"), "--trace",
-            m_dir.filePath(trace) };
+        QStringList out { "--graph", m_campus.filePath("graph/tavrin.v2.json"), "--trace", trace };
         if (bundle)
-            out << "--bundle" << m_dir.filePath("localizer/HG");
+            out << "--bundle" << m_campus.filePath("localizer/HG");
         return out;
     }
 
@@ -58,31 +64,23 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        const campus::CampusModel model = campus::CampusGenerator::generate({ 1, 1 });
-        for (const char *name : { "localizer", "scenariotraces", "graph" }) {
-            const auto *writer = campus::CampusWriterRegistry::find(QLatin1String(name));
-            QVERIFY2(writer, name);
-            QString error;
-            QVERIFY2(writer->write(model, m_dir.path(), &error), qPrintable(error));
-        }
         // The stair climb as the recorder would have it: no ground truth.
         QString error;
-        auto recorded
-            = campus::ScenarioTrace::load(m_dir.filePath("traces/scenario-stair-climb.ndjson"), &error);
+        auto recorded = campus::ScenarioTrace::load(scenario("stair-climb"), &error);
         QVERIFY2(recorded, qPrintable(error));
         for (auto &window : recorded->beacons.windows) {
             window.hasTruth = false;
             window.truth = {};
         }
-        QFile file(m_dir.filePath("traces/recorded.ndjson"));
+        QFile file(recordedWalk());
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(recorded->toNdjson());
     }
 
     void truthGivesErrorFiguresAndIsOtherwiseNotNeeded()
     {
-        const Run truth = replay(args("traces/scenario-stair-climb.ndjson"));
-        const Run recorded = replay(args("traces/recorded.ndjson"));
+        const Run truth = replay(args(scenario("stair-climb")));
+        const Run recorded = replay(args(recordedWalk()));
         QVERIFY2(truth.code == 0, qPrintable(truth.err));
         QVERIFY2(recorded.code == 0, qPrintable(recorded.err));
         QVERIFY(truth.lines.size() > 20);
@@ -111,7 +109,7 @@ private slots:
 
     void noiseIsNotAddedToEnginePositions()
     {
-        QStringList a = args("traces/recorded.ndjson");
+        QStringList a = args(recordedWalk());
         a << "--noise"
           << "3";
         const Run run = replay(a);
@@ -122,7 +120,7 @@ private slots:
     // During a lift ride the phone drops beacon and fused positions: guidance stands still.
     void liftRideHoldsGuidance()
     {
-        QStringList a = args("traces/scenario-lift-ride.ndjson");
+        QStringList a = args(scenario("lift-ride"));
         a << "--vertical"
           << "lift";
         const Run run = replay(a);
@@ -145,7 +143,7 @@ private slots:
 
     void walkWithoutTruthNeedsTheBundle()
     {
-        const Run run = replay(args("traces/recorded.ndjson", false));
+        const Run run = replay(args(recordedWalk(), false));
         QCOMPARE(run.code, 1);
         QVERIFY2(run.err.contains("needs --bundle"), qPrintable(run.err));
         QVERIFY(run.lines.isEmpty());
@@ -153,7 +151,7 @@ private slots:
 
     void unreadableBundle()
     {
-        QStringList a = args("traces/recorded.ndjson", false);
+        QStringList a = args(recordedWalk(), false);
         a << "--bundle" << m_dir.filePath("localizer/nowhere");
         const Run run = replay(a);
         QCOMPARE(run.code, 1);

@@ -3,11 +3,10 @@
 // variants and give identical estimates, the traces read back, and the localizer tracks the
 // simulated walk.
 #include "tools/campusgen/beacontrace.h"
-#include "tools/campusgen/campusgenerator.h"
-#include "tools/campusgen/campuswriter.h"
+#include "tools/campusgen/campusmodel.h"
 #include "tools/localize/traceevaluation.h"
 
-#include <QTemporaryDir>
+#include <QDir>
 #include <QtTest>
 
 using namespace qvn;
@@ -18,14 +17,11 @@ class TestLocalize : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        m_model = campus::CampusGenerator::generate({ 1, 1 });
-        for (const char *name : { "localizer", "beacontraces" }) {
-            const auto *writer = campus::CampusWriterRegistry::find(QLatin1String(name));
-            QVERIFY2(writer, name);
-            QString error;
-            QVERIFY2(writer->write(m_model, m_dir.path(), &error), qPrintable(error));
-        }
+        QString error;
+        const auto model
+            = campus::CampusModel::load(m_campus.filePath(QStringLiteral("campus.json")), &error);
+        QVERIFY2(model, qPrintable(error));
+        m_model = *model;
     }
 
     void bothVariantsAgreeAndTrack_data()
@@ -37,9 +33,10 @@ private slots:
     void bothVariantsAgreeAndTrack()
     {
         QFETCH(QString, building);
-        const auto lut = LocalizerBundle::load(m_dir.filePath(QStringLiteral("localizer/") + building), true);
-        const auto full
-            = LocalizerBundle::load(m_dir.filePath(QStringLiteral("localizer/%1-full").arg(building)), true);
+        const auto lut
+            = LocalizerBundle::load(m_campus.filePath(QStringLiteral("localizer/") + building), true);
+        const auto full = LocalizerBundle::load(
+            m_campus.filePath(QStringLiteral("localizer/%1-full").arg(building)), true);
         QVERIFY2(lut.bundle, qPrintable(lut.error ? lut.error->description() : QString()));
         QVERIFY2(full.bundle, qPrintable(full.error ? full.error->description() : QString()));
         QVERIFY(lut.bundle->usesLUT());
@@ -49,7 +46,7 @@ private slots:
 
         QString error;
         const auto trace = campus::BeaconTrace::load(
-            m_dir.filePath(QStringLiteral("traces/beacons-%1.ndjson").arg(building)), &error);
+            m_campus.filePath(QStringLiteral("traces/beacons-%1.ndjson").arg(building)), &error);
         QVERIFY2(trace, qPrintable(error));
         QVERIFY(trace->windows.size() > 60);
         QCOMPARE(trace->header.building, building);
@@ -68,7 +65,7 @@ private slots:
     void traceRoundTrip()
     {
         const auto trace
-            = campus::BeaconTrace::load(m_dir.filePath(QStringLiteral("traces/beacons-HG.ndjson")));
+            = campus::BeaconTrace::load(m_campus.filePath(QStringLiteral("traces/beacons-HG.ndjson")));
         QVERIFY(trace);
         // A later sensor record is skipped by this reader, not rejected.
         const QByteArray text = trace->toNdjson()
@@ -128,7 +125,8 @@ private slots:
     }
 
 private:
-    QTemporaryDir m_dir;
+    /// The sample campus the build made: its model, localizer bundles and beacon traces.
+    const QDir m_campus { qEnvironmentVariable("QVN_BUILD_DIR") + QStringLiteral("/campus") };
     campus::CampusModel m_model;
 };
 
