@@ -25,6 +25,7 @@ SyntheticArSession::SyntheticArSession(Clock &clock, SyntheticArScene scene)
     , m_origin(clock.now())
     , m_uptime(kBootUptime)
     , m_floorSeen(std::make_shared<std::atomic<bool>>(false))
+    , m_cameraCache(std::make_shared<SyntheticCameraCache>())
 {
 }
 
@@ -118,8 +119,8 @@ void SyntheticArSession::tick()
     if (!m_queue || !m_delegate)
         return;
     m_queue->async([this, scene = m_scene, t, uptime = kBootUptime + t, configuration = m_configuration,
-                       floorSeen = m_floorSeen, delegate = m_delegate] {
-        ArFrame frame = frameAt(scene, t, uptime, configuration);
+                       floorSeen = m_floorSeen, delegate = m_delegate, cache = m_cameraCache] {
+        ArFrame frame = frameAt(scene, t, uptime, configuration, cache);
         if (configuration.horizontalPlanes && frame.depth) {
             // The floor counts as seen once the bottom-centre of the picture shows it.
             const QVector3D position = frame.position();
@@ -139,7 +140,7 @@ void SyntheticArSession::tick()
 }
 
 ArFrame SyntheticArSession::frameAt(const std::shared_ptr<const SyntheticArScene> &scene, double t,
-    double uptime, const ArConfiguration &configuration)
+    double uptime, const ArConfiguration &configuration, const std::shared_ptr<SyntheticCameraCache> &cache)
 {
     ArFrame frame;
     frame.timestamp = uptime;
@@ -156,12 +157,18 @@ ArFrame SyntheticArSession::frameAt(const std::shared_ptr<const SyntheticArScene
         }
     }
     if (configuration.sceneDepth && scene->sceneDepth) {
-        frame.depth = std::make_shared<const ArSceneDepth>(castSyntheticDepth(*scene, frame.transform,
-            frame.intrinsics, frame.imageSize, kDepthSize, unsigned(std::lround(t * 1000))));
+        const unsigned frameKey = unsigned(std::lround(t * 1000));
+        frame.depth = std::make_shared<const ArSceneDepth>(cache
+                ? addSyntheticDepthNoise(*scene,
+                    *cache->depthRays(scene, frame.transform, frame.intrinsics, frame.imageSize, kDepthSize),
+                    frameKey)
+                : castSyntheticDepth(
+                    *scene, frame.transform, frame.intrinsics, frame.imageSize, kDepthSize, frameKey));
     }
     frame.image
-        = [scene, transform = frame.transform, intrinsics = frame.intrinsics, size = frame.imageSize] {
-              return drawSyntheticImage(*scene, transform, intrinsics, size);
+        = [scene, cache, transform = frame.transform, intrinsics = frame.intrinsics, size = frame.imageSize] {
+              return cache ? cache->picture(scene, transform, intrinsics, size)
+                           : drawSyntheticImage(*scene, transform, intrinsics, size);
           };
     return frame;
 }

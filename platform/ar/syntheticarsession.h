@@ -3,6 +3,7 @@
 
 #include "platform/ar/arsession.h"
 #include "platform/ar/syntheticarscene.h"
+#include "platform/ar/syntheticcameracache.h"
 #include "platform/clock/clock.h"
 
 #include <atomic>
@@ -45,9 +46,12 @@ public:
     /// How many times `run` was called with `resetTracking`.
     [[nodiscard]] int resets() const { return m_resets; }
 
-    /// The frame the scene gives at scene time `t` with this configuration (pure).
+    /// The frame the scene gives at scene time `t` with this configuration (pure). With a
+    /// `cache`, the depth rays and the picture of a camera that has not moved since its last
+    /// frame are taken from it, which gives the same frame.
     [[nodiscard]] static ArFrame frameAt(const std::shared_ptr<const SyntheticArScene> &scene, double t,
-        double uptime, const ArConfiguration &configuration);
+        double uptime, const ArConfiguration &configuration,
+        const std::shared_ptr<SyntheticCameraCache> &cache = nullptr);
 
     static constexpr double kFrameInterval = 1.0 / 30.0;
     /// Uptime at scene time 0.
@@ -69,6 +73,8 @@ private:
     ArSessionDelegate *m_delegate = nullptr;
     SerialQueue *m_queue = nullptr;
     std::shared_ptr<std::atomic<bool>> m_floorSeen;
+    /// Shared with the frames' picture makers, which may outlive the session.
+    std::shared_ptr<SyntheticCameraCache> m_cameraCache;
     mutable std::mutex m_frameLock;
     std::optional<ArFrame> m_current;
 };

@@ -372,15 +372,14 @@ ArIntrinsics syntheticIntrinsics(QSize imageSize)
     return { f, f, float(imageSize.width()) / 2, float(imageSize.height()) / 2 };
 }
 
-ArSceneDepth castSyntheticDepth(const SyntheticArScene &scene, const std::array<float, 16> &transform,
-    const ArIntrinsics &k, QSize imageSize, QSize depthSize, unsigned frameKey)
+SyntheticDepthRays castSyntheticDepthRays(const SyntheticArScene &scene,
+    const std::array<float, 16> &transform, const ArIntrinsics &k, QSize imageSize, QSize depthSize)
 {
     const Basis b = basisOf(transform);
     const float sx = float(depthSize.width()) / float(imageSize.width());
     const float sy = float(depthSize.height()) / float(imageSize.height());
     const float fx = k.fx * sx, fy = k.fy * sy, cx = k.cx * sx, cy = k.cy * sy;
     const float top = scene.floorY + scene.wallHeight;
-    std::minstd_rand noise(scene.seed * 7919u + frameKey);
 
     std::vector<WallFromOrigin> walls;
     std::vector<QVector3D> normals;
@@ -391,7 +390,7 @@ ArSceneDepth castSyntheticDepth(const SyntheticArScene &scene, const std::array<
         normals.push_back(wallNormal(wall));
     }
 
-    ArSceneDepth out;
+    SyntheticDepthRays out;
     out.size = depthSize;
     out.depth.resize(size_t(depthSize.width() * depthSize.height()));
     out.confidence.resize(out.depth.size());
@@ -414,11 +413,33 @@ ArSceneDepth castSyntheticDepth(const SyntheticArScene &scene, const std::array<
             }
             const size_t i = size_t(row * depthSize.width() + col);
             const float incidence = std::abs(QVector3D::dotProduct(normal, dir.normalized()));
-            out.depth[i] = std::isfinite(best) ? best + jitter(noise, scene.depthNoise) : 0.0f;
+            out.depth[i] = best;
             out.confidence[i] = incidence < 0.15f ? 0 : (incidence < 0.4f ? 1 : 2);
         }
     }
     return out;
+}
+
+ArSceneDepth addSyntheticDepthNoise(
+    const SyntheticArScene &scene, const SyntheticDepthRays &rays, unsigned frameKey)
+{
+    std::minstd_rand noise(scene.seed * 7919u + frameKey);
+    ArSceneDepth out;
+    out.size = rays.size;
+    out.confidence = rays.confidence;
+    out.depth.resize(rays.depth.size());
+    for (size_t i = 0; i < rays.depth.size(); ++i) {
+        const float best = rays.depth[i];
+        out.depth[i] = std::isfinite(best) ? best + jitter(noise, scene.depthNoise) : 0.0f;
+    }
+    return out;
+}
+
+ArSceneDepth castSyntheticDepth(const SyntheticArScene &scene, const std::array<float, 16> &transform,
+    const ArIntrinsics &k, QSize imageSize, QSize depthSize, unsigned frameKey)
+{
+    return addSyntheticDepthNoise(
+        scene, castSyntheticDepthRays(scene, transform, k, imageSize, depthSize), frameKey);
 }
 
 std::optional<float> castSyntheticRay(

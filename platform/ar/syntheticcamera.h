@@ -9,6 +9,8 @@
 
 #include <QImage>
 #include <array>
+#include <cstdint>
+#include <vector>
 
 namespace qvn {
 
@@ -19,8 +21,27 @@ namespace qvn {
 /// Intrinsics of the synthetic camera for a captured image size (about 64° across the long side).
 [[nodiscard]] ArIntrinsics syntheticIntrinsics(QSize imageSize);
 
+/// What the rays of a depth map meet, before the sensor's noise: for each pixel of a `size` map
+/// (row-major) the depth along the viewing axis to the nearest wall, floor or ceiling (infinity
+/// where the ray meets none) and its confidence, low at grazing angles.
+struct SyntheticDepthRays
+{
+    QSize size;
+    std::vector<float> depth;
+    std::vector<uint8_t> confidence;
+};
+
+/// The rays of a `depthSize` map cast against the scene from the camera.
+[[nodiscard]] SyntheticDepthRays castSyntheticDepthRays(const SyntheticArScene &scene,
+    const std::array<float, 16> &transform, const ArIntrinsics &intrinsics, QSize imageSize, QSize depthSize);
+
+/// The depth map a sensor reports for `rays`: the scene's seeded noise added to every hit (the
+/// pixels in order), 0 where a ray met nothing. `frameKey` varies the noise.
+[[nodiscard]] ArSceneDepth addSyntheticDepthNoise(
+    const SyntheticArScene &scene, const SyntheticDepthRays &rays, unsigned frameKey);
+
 /// Depth along the viewing axis for each pixel of a `depthSize` map, ray-cast against the scene
-/// with the seeded noise; the confidence is low at grazing angles. `frameKey` varies the noise.
+/// with the seeded noise: castSyntheticDepthRays, then addSyntheticDepthNoise.
 [[nodiscard]] ArSceneDepth castSyntheticDepth(const SyntheticArScene &scene,
     const std::array<float, 16> &transform, const ArIntrinsics &intrinsics, QSize imageSize, QSize depthSize,
     unsigned frameKey);
