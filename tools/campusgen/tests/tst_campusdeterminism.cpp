@@ -60,26 +60,35 @@ private slots:
         QCOMPARE(a.buildings().first().code, b.buildings().first().code);
     }
 
+    // Every writer, run in this process, writes the very bytes that the build's campusgen wrote
+    // for the sample ($QVN_BUILD_DIR/campus): the same seed gives the same files in another
+    // process too, where a hash seed or an address in the output would show. So the build's
+    // sample is the current generator's, file for file.
     void everyWriterIsDeterministic()
     {
+        const QString buildDir = qEnvironmentVariable("QVN_BUILD_DIR");
+        if (buildDir.isEmpty())
+            QFAIL("QVN_BUILD_DIR not set");
         const std::vector<CampusWriter> writers = CampusWriterRegistry::all();
         QVERIFY(CampusWriterRegistry::find(QStringLiteral("campus")));
         QVERIFY(CampusWriterRegistry::duplicates().isEmpty());
-        QTemporaryDir one, two;
-        QVERIFY(one.isValid() && two.isValid());
-        for (const QTemporaryDir *dir : { &one, &two }) {
-            const CampusModel model = CampusGenerator::generate({ 3, 1 });
-            for (const CampusWriter &w : writers) {
-                QString error;
-                QVERIFY2(w.write(model, dir->path(), &error), qPrintable(w.name + u' ' + error));
-            }
+        QTemporaryDir here;
+        QVERIFY(here.isValid());
+        const CampusModel model = CampusGenerator::generate({ 1, 1 });
+        for (const CampusWriter &w : writers) {
+            QString error;
+            QVERIFY2(w.write(model, here.path(), &error), qPrintable(w.name + u' ' + error));
         }
-        const auto a = readTree(one.path());
-        const auto b = readTree(two.path());
-        QVERIFY(a.contains(QStringLiteral("campus.json")));
-        QCOMPARE(a.keys(), b.keys());
-        for (auto it = a.cbegin(); it != a.cend(); ++it)
-            QVERIFY2(it.value() == b.value(it.key()), qPrintable(it.key()));
+        // The build puts more beside them (the timetable's sample screenshots), which no writer
+        // makes.
+        const auto written = readTree(here.path());
+        const auto built = readTree(buildDir + QStringLiteral("/campus"));
+        QVERIFY(written.contains(QStringLiteral("campus.json")));
+        for (auto it = written.cbegin(); it != written.cend(); ++it) {
+            QVERIFY2(built.contains(it.key()),
+                qPrintable(it.key() + QStringLiteral(" is not in the build's campus")));
+            QVERIFY2(it.value() == built.value(it.key()), qPrintable(it.key()));
+        }
     }
 
     void jsonRoundTripIsExact()
@@ -90,18 +99,6 @@ private slots:
         QVERIFY2(back, qPrintable(error));
         QVERIFY(back->data() == model.data());
         QCOMPARE(back->toJson(), model.toJson());
-    }
-
-    // The campus generated at build time is the current generator's sample.
-    void buildTreeCampusIsCurrent()
-    {
-        const QString dir = qEnvironmentVariable("QVN_BUILD_DIR");
-        if (dir.isEmpty())
-            QFAIL("QVN_BUILD_DIR not set");
-        QString error;
-        const auto loaded = CampusModel::load(dir + QStringLiteral("/campus/campus.json"), &error);
-        QVERIFY2(loaded, qPrintable(error));
-        QCOMPARE(loaded->toJson(), CampusGenerator::generate({ 1, 1 }).toJson());
     }
 };
 
