@@ -8,8 +8,9 @@ bool SyntheticCameraCache::View::operator==(const View &other) const
     const auto sameIntrinsics = [](const ArIntrinsics &a, const ArIntrinsics &b) {
         return a.fx == b.fx && a.fy == b.fy && a.cx == b.cx && a.cy == b.cy;
     };
-    return scene == other.scene && transform == other.transform && sameIntrinsics(intrinsics, other.intrinsics)
-        && imageSize == other.imageSize && depthSize == other.depthSize;
+    return scene == other.scene && transform == other.transform
+        && sameIntrinsics(intrinsics, other.intrinsics) && imageSize == other.imageSize
+        && depthSize == other.depthSize;
 }
 
 std::shared_ptr<const SyntheticDepthRays> SyntheticCameraCache::depthRays(const Scene &scene,
@@ -30,8 +31,8 @@ std::shared_ptr<const SyntheticDepthRays> SyntheticCameraCache::depthRays(const 
     return rays;
 }
 
-QImage SyntheticCameraCache::picture(
-    const Scene &scene, const std::array<float, 16> &transform, const ArIntrinsics &intrinsics, QSize imageSize)
+QImage SyntheticCameraCache::picture(const Scene &scene, const std::array<float, 16> &transform,
+    const ArIntrinsics &intrinsics, QSize imageSize)
 {
     const View view { scene, transform, intrinsics, imageSize, {} };
     {

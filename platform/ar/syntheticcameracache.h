@@ -26,9 +26,10 @@ public:
     using Scene = std::shared_ptr<const SyntheticArScene>;
 
     [[nodiscard]] std::shared_ptr<const SyntheticDepthRays> depthRays(const Scene &scene,
-        const std::array<float, 16> &transform, const ArIntrinsics &intrinsics, QSize imageSize, QSize depthSize);
-    [[nodiscard]] QImage picture(
-        const Scene &scene, const std::array<float, 16> &transform, const ArIntrinsics &intrinsics, QSize imageSize);
+        const std::array<float, 16> &transform, const ArIntrinsics &intrinsics, QSize imageSize,
+        QSize depthSize);
+    [[nodiscard]] QImage picture(const Scene &scene, const std::array<float, 16> &transform,
+        const ArIntrinsics &intrinsics, QSize imageSize);
 
 private:
     /// Where a camera looks from and what it captures. The scene is held, so that its address is

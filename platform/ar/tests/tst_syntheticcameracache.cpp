@@ -29,7 +29,8 @@ class TestSyntheticCameraCache : public QObject
 
     ArFrame frame(double t, const std::shared_ptr<SyntheticCameraCache> &cache = nullptr) const
     {
-        return SyntheticArSession::frameAt(m_scene, t, SyntheticArSession::kBootUptime + t, configuration(), cache);
+        return SyntheticArSession::frameAt(
+            m_scene, t, SyntheticArSession::kBootUptime + t, configuration(), cache);
     }
 
 private slots:
