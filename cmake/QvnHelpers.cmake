@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 # Small functions that give every module the same shape:
 #   qvn_add_module(name [ENGINE] DEPS ... [PRIVATE_DEPS ...])  library qvn_<name> from <folder>/*.cpp,*.h
+#   qvn_find_components(package component ...)          (macro) find_package for what is not found yet
 #   qvn_mark_engine(target)                             hold a target to the engine rule (below)
 #   qvn_check_engines()                                 fail configure when an engine breaks the rule
 #   qvn_require_targets(TARGETS ...)                    (macro) leave this folder when a module is not built
@@ -19,6 +20,26 @@
 #                                                       for every library and program (QVN_PCH)
 
 set(QVN_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
+
+# qvn_find_components(<package> <component>...): what find_package(<package> REQUIRED
+# COMPONENTS ...) does, for the components whose <package>::<component> targets this folder does
+# not see yet. The top folder finds the Qt and QCoro components of the whole tree once, and every
+# folder below sees their targets; a folder still names what it uses. find_package(Qt6 ...)
+# reads about fifty of Qt's CMake files again even when the targets exist: from some 180
+# folders that was a third of configure's time. A macro, so that what find_package sets lands in
+# the caller's scope, as it would.
+macro(qvn_find_components package)
+  set(_qvn_missing_components "")
+  foreach(_qvn_component IN ITEMS ${ARGN})
+    if(NOT TARGET ${package}::${_qvn_component})
+      list(APPEND _qvn_missing_components ${_qvn_component})
+    endif()
+  endforeach()
+  if(_qvn_missing_components)
+    find_package(${package} REQUIRED COMPONENTS ${_qvn_missing_components})
+  endif()
+  unset(_qvn_missing_components)
+endmacro()
 
 # Library named qvn_<name> built from every .cpp/.h directly in the calling folder.
 # Headers are included from the source root: #include "positioning/localframe.h".
@@ -355,7 +376,7 @@ endfunction()
 # Settings every test program gets, whether it holds one test or a group of them.
 # Kept in this order: it is the order of the compiler's flags, and ccache's key.
 function(_qvn_test_program program)
-  find_package(Qt6 REQUIRED COMPONENTS Test)
+  qvn_find_components(Qt6 Test)
   target_link_libraries(${program} PRIVATE Qt6::Test ${ARGN})
   target_include_directories(${program} PRIVATE ${QVN_SOURCE_ROOT} ${CMAKE_CURRENT_SOURCE_DIR})
   if(QVN_SANITIZE)
@@ -611,14 +632,14 @@ function(qvn_add_bench target)
   # GUI_MAIN: the program's main is the shared one of bench/benchguimain.cpp (an offscreen
   # QGuiApplication, then the benchmarks); BUNDLED_FONTS: it registers the app's fonts first.
   if(ARG_GUI_MAIN)
-    find_package(Qt6 REQUIRED COMPONENTS Gui)
+    qvn_find_components(Qt6 Gui)
     target_sources(${target} PRIVATE ${QVN_SOURCE_ROOT}/bench/benchguimain.cpp)
     target_link_libraries(${target} PRIVATE Qt6::Gui)
     target_compile_definitions(${target} PRIVATE QVN_BENCH_BUNDLED_FONTS=$<BOOL:${ARG_BUNDLED_FONTS}>)
   endif()
   # CORE_MAIN: the shared main of bench/benchcoremain.cpp (a QCoreApplication, then the benchmarks).
   if(ARG_CORE_MAIN)
-    find_package(Qt6 REQUIRED COMPONENTS Core)
+    qvn_find_components(Qt6 Core)
     target_sources(${target} PRIVATE ${QVN_SOURCE_ROOT}/bench/benchcoremain.cpp)
     target_link_libraries(${target} PRIVATE Qt6::Core)
   endif()
@@ -639,7 +660,18 @@ endfunction()
 # Direct items of one target that a compile of its users sees: its INTERFACE_LINK_LIBRARIES
 # without $<LINK_ONLY:...> (private dependencies give their users no definitions); for the
 # target itself (all) its own LINK_LIBRARIES too. Other generator expressions are unwrapped.
+# What a library passes on is worked out once: the closures below meet the same libraries again
+# and again (hundreds of closures over a few hundred targets), and they are asked only at the
+# end of configure, once every target's link libraries are final.
 function(_qvn_usage_items target all out)
+  if(NOT all)
+    get_property(known GLOBAL PROPERTY _QVN_USAGE_ITEMS_${target} SET)
+    if(known)
+      get_property(cached GLOBAL PROPERTY _QVN_USAGE_ITEMS_${target})
+      set(${out} "${cached}" PARENT_SCOPE)
+      return()
+    endif()
+  endif()
   set(items "")
   get_target_property(type ${target} TYPE)
   if(all AND NOT type STREQUAL "INTERFACE_LIBRARY")
@@ -672,6 +704,9 @@ function(_qvn_usage_items target all out)
     list(APPEND clean ${item})
   endforeach()
   list(REMOVE_DUPLICATES clean)
+  if(NOT all)
+    set_property(GLOBAL PROPERTY _QVN_USAGE_ITEMS_${target} "${clean}")
+  endif()
   set(${out} ${clean} PARENT_SCOPE)
 endfunction()
 
@@ -796,7 +831,7 @@ function(_qvn_precompile_test_headers)
     if(NOT TARGET ${donor})
       string(REPLACE "_" ";" modules "${flavour}")
       list(REMOVE_ITEM modules "")
-      find_package(Qt6 REQUIRED COMPONENTS Test ${modules})
+      qvn_find_components(Qt6 Test ${modules})
       set(libs "")
       foreach(module IN LISTS modules)
         list(APPEND libs Qt6::${module})
@@ -877,7 +912,7 @@ function(_qvn_precompile_library_headers_deferred)
       list(APPEND flavours "${key}")
       set(donor qvn_pch${index})
       _qvn_pch_donor(${donor} ${QVN_SOURCE_ROOT}/cmake/librarypch.h)
-      find_package(Qt6 REQUIRED COMPONENTS Core)
+      qvn_find_components(Qt6 Core)
       target_link_libraries(${donor} PRIVATE Qt6::Core)
       set_target_properties(${donor} PROPERTIES COMPILE_OPTIONS "${options}")
     endif()
