@@ -343,9 +343,12 @@ endmacro()
 # clears the shadow of a large block by writing zeros rather than remapping it. Both only spare
 # page faults and the TLB flushes they cost every CPU the test's threads ran on, expensive in a
 # virtual machine running a dozen tests at once: about a tenth of the tests' CPU. What ASan
-# checks stays the same; a test's peak memory grows by about a tenth.
+# checks stays the same; a test's peak memory grows by about a tenth. Every allocation and free
+# keeps the 10 innermost frames of its stack, not 30: storing the stacks of Qt's and QML's many
+# small allocations took about 5 % of the tests' CPU. A report still shows the whole stack of
+# the bad access, and the last 10 calls that made and freed the memory (a leak's, too).
 set(QVN_TEST_ASAN_OPTIONS
-    detect_leaks=1:abort_on_error=0:allocator_release_to_os_interval_ms=-1:clear_shadow_mmap_threshold=1073741824)
+    detect_leaks=1:abort_on_error=0:allocator_release_to_os_interval_ms=-1:clear_shadow_mmap_threshold=1073741824:malloc_context_size=10)
 
 # Environment every test runs in: no display, pinned locale and zone, a private home so
 # QSettings and QStandardPaths never touch the user's files. LeakSanitizer is on: a leak fails
