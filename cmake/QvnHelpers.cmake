@@ -53,8 +53,18 @@ function(qvn_add_module name)
   target_include_directories(qvn_${name} PUBLIC ${QVN_SOURCE_ROOT} ${CMAKE_BINARY_DIR})
   target_link_libraries(qvn_${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   set_target_properties(qvn_${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  qvn_stable_qml_compiler(qvn_${name})
   if(ARG_ENGINE)
     qvn_mark_engine(qvn_${name})
+  endif()
+endfunction()
+
+# Has <target>'s QML compiled by cmake/qmlcachegen-stable (set up in the top CMakeLists.txt),
+# whose output reads the same in every clone. qt_add_qml_module reads the setting, so this comes
+# between the library's creation and that call (qvn_add_module does it for its libraries).
+function(qvn_stable_qml_compiler target)
+  if(QVN_QMLCACHEGEN)
+    set_target_properties(${target} PROPERTIES QT_QMLCACHEGEN_EXECUTABLE ${QVN_QMLCACHEGEN})
   endif()
 endfunction()
 
