@@ -345,6 +345,9 @@ Item {
         function test_cardRoomPhoto() {
             var card = createTemporaryObject(cardComponent, root, { roomPhotoCode: "HG 2 4" })
             tryVerify(function () { return card.shownURL.toString().indexOf("/roominfo") >= 0 }, 10000)
+            // The picture itself is asked of the same stub: let it arrive before counting.
+            var picture = findChild(card, "cardPicture").children[0]
+            tryCompare(picture, "phase", "image", 10000)
             card.roomPhotoCode = ""
             compare(card.shownURL.toString(), "")
             var asked = harness.requests("/roominfo")
