@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QThreadPool>
 #include <algorithm>
 
 namespace qvn::campus {
@@ -54,6 +55,26 @@ const CampusWriter *CampusWriterRegistry::find(const QString &name)
 QStringList CampusWriterRegistry::duplicates()
 {
     return duplicateNames();
+}
+
+QList<CampusWriterFailure> runCampusWriters(
+    const CampusModel &model, const QString &outDir, const std::vector<CampusWriter> &writers)
+{
+    std::vector<QString> errors(writers.size());
+    std::vector<char> written(writers.size(), 0);
+    {
+        QThreadPool pool;
+        for (size_t i = 0; i < writers.size(); ++i) {
+            pool.start([&, i] { written[i] = writers[i].write(model, outDir, &errors[i]); });
+        }
+        pool.waitForDone();
+    }
+    QList<CampusWriterFailure> failures;
+    for (size_t i = 0; i < writers.size(); ++i) {
+        if (!written[i])
+            failures.append({ writers[i].name, errors[i] });
+    }
+    return failures;
 }
 
 bool writeCampusFile(

@@ -20,6 +20,7 @@
 
 #include "tools/campusgen/campusmodel.h"
 
+#include <QList>
 #include <QString>
 #include <cmath>
 #include <vector>
@@ -49,6 +50,20 @@ public:
     /// Names registered twice (a mistake in the sources); empty normally.
     [[nodiscard]] static QStringList duplicates();
 };
+
+/// A writer that did not write, and why.
+struct CampusWriterFailure
+{
+    QString writer;
+    QString error;
+};
+
+/// Runs `writers` on `model` into `outDir` (which exists) all at once, on threads of a pool of
+/// its own, and returns when every one has finished: the failures, in the order of `writers`;
+/// empty when all wrote. Writers may run side by side: they only read the model (immutable) and
+/// each writes files of its own, so the bytes are those of a run one after the other.
+[[nodiscard]] QList<CampusWriterFailure> runCampusWriters(
+    const CampusModel &model, const QString &outDir, const std::vector<CampusWriter> &writers);
 
 /// Writes `bytes` to `outDir`/`relativePath` atomically (temporary file + rename), creating the
 /// sub-directories. Refuses absolute paths and paths that climb out of `outDir` ("..").

@@ -107,13 +107,8 @@ int main(int argc, char **argv)
     out << "campusgen: " << model.info().version << ": " << model.buildings().size() << " buildings, "
         << model.levels().size() << " levels, " << model.rooms().size() << " areas, " << model.nodes().size()
         << " nodes, " << model.beacons().size() << " beacons" << Qt::endl;
-    int failures = 0;
-    for (const CampusWriter &w : chosen) {
-        QString error;
-        if (!w.write(model, outDir, &error)) {
-            err() << "campusgen: writer " << w.name << " failed: " << error << Qt::endl;
-            ++failures;
-        }
-    }
-    return failures == 0 ? 0 : 1;
+    const QList<CampusWriterFailure> failures = runCampusWriters(model, outDir, chosen);
+    for (const CampusWriterFailure &failure : failures)
+        err() << "campusgen: writer " << failure.writer << " failed: " << failure.error << Qt::endl;
+    return failures.isEmpty() ? 0 : 1;
 }

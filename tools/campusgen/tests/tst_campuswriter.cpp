@@ -17,6 +17,11 @@ bool failingWriter(const CampusModel &, const QString &, QString *error)
     return false;
 }
 
+bool indexWriter(const CampusModel &, const QString &outDir, QString *error)
+{
+    return writeCampusFile(outDir, QStringLiteral("index.json"), "{}", error);
+}
+
 QString campusgenPath()
 {
     return qEnvironmentVariable("QVN_BUILD_DIR") + QStringLiteral("/tools/campusgen/campusgen");
@@ -68,6 +73,23 @@ private slots:
         const auto all = CampusWriterRegistry::all();
         QVERIFY(std::is_sorted(
             all.begin(), all.end(), [](const auto &a, const auto &b) { return a.name < b.name; }));
+    }
+
+    // Writers run side by side; what failed comes back in the writers' order, and the others
+    // still wrote.
+    void runWritersReportsFailuresInOrder()
+    {
+        QTemporaryDir out;
+        const CampusModel model = CampusGenerator::generate({ 1, 1 });
+        const std::vector<CampusWriter> writers { { QStringLiteral("first"), failingWriter },
+            { QStringLiteral("index"), indexWriter }, { QStringLiteral("second"), failingWriter } };
+        const QList<CampusWriterFailure> failures = runCampusWriters(model, out.path(), writers);
+        QCOMPARE(failures.size(), 2);
+        QCOMPARE(failures[0].writer, QStringLiteral("first"));
+        QCOMPARE(failures[1].writer, QStringLiteral("second"));
+        QCOMPARE(failures[1].error, QStringLiteral("on purpose"));
+        QVERIFY(QFile::exists(out.filePath(QStringLiteral("index.json"))));
+        QVERIFY(runCampusWriters(model, out.path(), { writers[1] }).isEmpty());
     }
 
     void commandLine_data()

@@ -17,9 +17,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThread>
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <future>
+#include <map>
 #include <tuple>
 #include <vector>
 
@@ -55,6 +58,7 @@ struct Point
     QString levelId;
     const CampusLevel *levelData = nullptr; // the level levelId names, when there is one
     QString roomId;
+    const CampusRoom *room = nullptr; // the area roomId names, when there is one
 };
 
 struct Bundle
@@ -101,7 +105,8 @@ private:
         const CampusFrame frame = m_model.frame();
         for (const CampusGridPoint &g : m_model.gridPoints(m_code, kSpacingM, kGridMarginM)) {
             const CampusLevel *level = m_model.level(g.levelId);
-            m_points.push_back({ frame.toXY(g.pos), level ? level->index : 0, g.levelId, level, g.roomId });
+            m_points.push_back({ frame.toXY(g.pos), level ? level->index : 0, g.levelId, level, g.roomId,
+                m_model.room(g.roomId) });
         }
     }
 
@@ -117,8 +122,11 @@ private:
         const auto beacons = m_model.beaconsOf(m_code);
         const size_t n = m_points.size();
         out.mu.resize(n * size_t(beacons.size()));
-        for (qsizetype j = 0; j < beacons.size(); ++j) {
-            out.beaconKeys.append(beacons[j]->key());
+        for (const CampusBeacon *beacon : beacons)
+            out.beaconKeys.append(beacon->key());
+        // A beacon's row at every point is the bulk of the work: the rows are shared out among
+        // threads, each filling rows of its own.
+        const auto fillRow = [&](qsizetype j) {
             const CampusLevel *beaconLevel = m_model.level(beacons[j]->levelId);
             for (size_t i = 0; i < n; ++i) {
                 const Point &p = m_points[i];
@@ -127,7 +135,17 @@ private:
                     : m_signal.meanRssi(*beacons[j], p.levelId, p.xy, p.roomId);
                 out.mu[size_t(j) * n + i] = int8_t(std::clamp<long>(std::lround(mean), -(kLutRows - 1), 0));
             }
+        };
+        const qsizetype threads = std::max(1, QThread::idealThreadCount());
+        std::vector<std::future<void>> rows;
+        for (qsizetype first = 0; first < threads; ++first) {
+            rows.push_back(std::async(std::launch::async, [&, first] {
+                for (qsizetype j = first; j < beacons.size(); j += threads)
+                    fillRow(j);
+            }));
         }
+        for (std::future<void> &done : rows)
+            done.get();
         out.logdet.resize(out.mu.size());
         out.logmiss.resize(out.mu.size());
         for (size_t p = 0; p < out.mu.size(); ++p) {
@@ -150,8 +168,8 @@ private:
     {
         if (a.roomId == b.roomId)
             return true;
-        const CampusRoom *ra = m_model.room(a.roomId);
-        const CampusRoom *rb = m_model.room(b.roomId);
+        const CampusRoom *ra = a.room;
+        const CampusRoom *rb = b.room;
         if (!ra || !rb)
             return false;
         // Corridor areas of a level meet open, as one corridor turning a corner.
@@ -168,8 +186,8 @@ private:
     /// same shaft; 0 when the two are not linked.
     [[nodiscard]] double verticalShare(const Point &a, const Point &b) const
     {
-        const CampusRoom *ra = m_model.room(a.roomId);
-        const CampusRoom *rb = m_model.room(b.roomId);
+        const CampusRoom *ra = a.room;
+        const CampusRoom *rb = b.room;
         if (!ra || !rb || ra->shaftId.isEmpty() || ra->shaftId != rb->shaftId || a.level == b.level)
             return 0;
         if (std::hypot(a.xy.x - b.xy.x, a.xy.y - b.xy.y) > 1.0)
@@ -182,28 +200,29 @@ private:
     void buildTransitions(Bundle &out) const
     {
         // Buckets of 2 m cells per level find the neighbours of a point quickly.
-        const auto cellOf = [](const CampusXY &p) {
-            return std::pair<qint64, qint64>(
-                qint64(std::floor(p.x / kMoveRadiusM)), qint64(std::floor(p.y / kMoveRadiusM)));
+        using Cell = std::tuple<int, qint64, qint64>; // level slot, column, row
+        const auto cellOf = [](const Point &p, qint64 dx = 0, qint64 dy = 0) {
+            return Cell(p.level, qint64(std::floor(p.xy.x / kMoveRadiusM)) + dx,
+                qint64(std::floor(p.xy.y / kMoveRadiusM)) + dy);
         };
-        QHash<QString, QList<uint32_t>> buckets;
+        std::map<Cell, std::vector<uint32_t>> buckets;
         QHash<QString, QList<uint32_t>> shaftPoints;
         for (uint32_t i = 0; i < m_points.size(); ++i) {
-            const auto [cx, cy] = cellOf(m_points[i].xy);
-            buckets[QStringLiteral("%1/%2/%3").arg(m_points[i].level).arg(cx).arg(cy)].append(i);
-            const CampusRoom *room = m_model.room(m_points[i].roomId);
+            buckets[cellOf(m_points[i])].push_back(i);
+            const CampusRoom *room = m_points[i].room;
             if (room && !room->shaftId.isEmpty())
                 shaftPoints[room->shaftId].append(i);
         }
         std::vector<std::tuple<uint32_t, uint32_t, double>> moves; // (to, from, weight)
         for (uint32_t s = 0; s < m_points.size(); ++s) {
             const Point &a = m_points[s];
-            const auto [cx, cy] = cellOf(a.xy);
             std::vector<std::pair<uint32_t, double>> targets;
             for (qint64 dx = -1; dx <= 1; ++dx) {
                 for (qint64 dy = -1; dy <= 1; ++dy) {
-                    for (const uint32_t t :
-                        buckets.value(QStringLiteral("%1/%2/%3").arg(a.level).arg(cx + dx).arg(cy + dy))) {
+                    const auto bucket = buckets.find(cellOf(a, dx, dy));
+                    if (bucket == buckets.end())
+                        continue;
+                    for (const uint32_t t : bucket->second) {
                         const Point &b = m_points[t];
                         const double d = std::hypot(a.xy.x - b.xy.x, a.xy.y - b.xy.y);
                         if (d <= kMoveRadiusM && walkable(a, b))
@@ -211,7 +230,7 @@ private:
                     }
                 }
             }
-            const CampusRoom *room = m_model.room(a.roomId);
+            const CampusRoom *room = a.room;
             if (room && !room->shaftId.isEmpty()) {
                 for (const uint32_t t : shaftPoints.value(room->shaftId)) {
                     if (const double share = verticalShare(a, m_points[t]); share > 0)
@@ -291,9 +310,16 @@ bool writeBundle(const CampusModel &model, const QString &outDir, const QString 
 
 bool writeLocalizerBundles(const CampusModel &model, const QString &outDir, QString *error)
 {
-    for (const QString &code : BeaconSignalModel::positioningBuildings(model)) {
-        BundleBuilder builder(model, code);
-        const Bundle bundle = builder.build();
+    // Each building's bundle is long work of its own (every beacon at every point): built side
+    // by side, written in the buildings' order.
+    const QStringList codes = BeaconSignalModel::positioningBuildings(model);
+    std::vector<std::future<Bundle>> building;
+    for (const QString &code : codes)
+        building.push_back(
+            std::async(std::launch::async, [&model, code] { return BundleBuilder(model, code).build(); }));
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        const QString &code = codes[i];
+        const Bundle bundle = building[size_t(i)].get();
         if (bundle.level.empty())
             continue;
         if (!writeBundle(model, outDir, QStringLiteral("localizer/") + code, code, bundle, true, error)
