@@ -24,6 +24,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextStream>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -93,15 +94,37 @@ QHash<QString, QString> owningPackages(const QStringList &paths)
     return result;
 }
 
-Row packageRow(const QString &package)
+/// The installed versions of the packages, asked in one call (a process per package costs more
+/// than the whole query): package to version. A package dpkg does not know is left out.
+QHash<QString, QString> packageVersions(const QStringList &packages)
+{
+    QHash<QString, QString> versions;
+    if (packages.isEmpty())
+        return versions;
+    QProcess process;
+    process.start(QStringLiteral("dpkg-query"),
+        QStringList { QStringLiteral("-W"), QStringLiteral("-f=${Package}\t${Version}\n") } + packages);
+    process.waitForFinished(600'000); // an unknown package makes the status 1: read anyway
+    for (const QString &line : QString::fromUtf8(process.readAllStandardOutput()).split(u'\n')) {
+        const QStringList fields = line.split(u'\t');
+        // A package installed for two architectures is listed twice: the first line holds.
+        if (fields.size() == 2 && !versions.contains(fields[0]))
+            versions.insert(fields[0], fields[1]);
+    }
+    return versions;
+}
+
+Row packageRow(const QString &package, const QString &version)
 {
     Row row;
-    row.version = run(
-        QStringLiteral("dpkg-query"), { QStringLiteral("-W"), QStringLiteral("-f=${Version}"), package })
-                      .value_or(QString());
+    row.version = version;
     QFile copyright(QStringLiteral("/usr/share/doc/%1/copyright").arg(package));
-    const QByteArray text
-        = copyright.open(QIODevice::ReadOnly) ? copyright.read(8 * 1024 * 1024) : QByteArray();
+    // At most 8 MiB, asked as the file's own size: a read of the full cap would set aside 8 MiB
+    // for every file.
+    constexpr qint64 cap = 8 * 1024 * 1024;
+    const QByteArray text = copyright.open(QIODevice::ReadOnly)
+        ? copyright.read(std::min(copyright.size(), cap))
+        : QByteArray();
     row.text = qvn::CopyrightFile::parse(text).rowText();
     return row;
 }
@@ -140,13 +163,17 @@ int main(int argc, char **argv)
         files.insert(QFileInfo(path).fileName(), path);
 
     const QHash<QString, QString> owners = owningPackages(files.values());
+    QStringList packages = owners.values();
+    packages.removeDuplicates();
+    const QHash<QString, QString> versions = packageVersions(packages);
     QMap<QString, Row> rows; // by name
     for (auto it = files.cbegin(); it != files.cend(); ++it) {
         const QString package = owners.value(*it);
         const QString name = package.isEmpty() ? it.key() : package;
         if (!rows.contains(name))
             rows.insert(name,
-                package.isEmpty() ? Row { {}, QStringLiteral("Unknown licence."), {} } : packageRow(package));
+                package.isEmpty() ? Row { {}, QStringLiteral("Unknown licence."), {} }
+                                  : packageRow(package, versions.value(package)));
         rows[name].files.append(it.key());
     }
 
