@@ -9,7 +9,7 @@ import Quorvane.Navigate
 // recenter pill while the map was moved away, and the bottom bar, the report spot card or, at
 // the end, the arrival card. `screen` is the navigate screen.
 Item {
-    id: layer
+    id: guidanceLayer
     objectName: "guidanceLayer"
 
     required property NavigateScreen screen
@@ -18,25 +18,25 @@ Item {
 
     NavGuidancePresenter {
         id: presenter
-        model: layer.screen.model
+        model: guidanceLayer.screen.model
     }
 
     // The banner and cards across the top, the controls at the right, the bar at the bottom:
     // the route ahead is framed between them.
     NavMapCover {
-        screen: layer.screen
+        screen: guidanceLayer.screen
         part: "guidance-top"
-        area: Qt.rect(0, 0, layer.width, top.y + Math.max(0, controls.y - top.spacing))
+        area: Qt.rect(0, 0, guidanceLayer.width, top.y + Math.max(0, controls.y - top.spacing))
     }
     NavMapCover {
-        screen: layer.screen
+        screen: guidanceLayer.screen
         part: "guidance-controls"
         area: Qt.rect(top.x + controls.x, top.y + controls.y, controls.width, Math.min(controls.height, controls.limit))
     }
     NavMapCover {
-        screen: layer.screen
+        screen: guidanceLayer.screen
         part: "guidance-bottom"
-        area: Qt.rect(0, bottom.y, layer.width, bottom.height)
+        area: Qt.rect(0, bottom.y, guidanceLayer.width, bottom.height)
     }
 
     Column {
@@ -49,20 +49,20 @@ Item {
 
         NavGuideBanner {
             width: parent.width
-            visible: !layer.arrived && presenter.bannerShown
+            visible: !guidanceLayer.arrived && presenter.bannerShown
             guidance: presenter
         }
         ErrorPill {
             objectName: "guidanceVenueError"
             width: parent.width
-            visible: !layer.arrived && layer.screen.venueError !== ""
-            message: layer.screen.venueError
-            retry: function () { layer.screen.venueRetry() }
+            visible: !guidanceLayer.arrived && guidanceLayer.screen.venueError !== ""
+            message: guidanceLayer.screen.venueError
+            retry: function () { guidanceLayer.screen.venueRetry() }
         }
         NavGuideNoticeCard {
             objectName: "guideNotice"
             width: parent.width
-            visible: !layer.arrived && presenter.noticeShown
+            visible: !guidanceLayer.arrived && presenter.noticeShown
             systemImage: presenter.noticeSymbol
             title: presenter.noticeTitle
             message: presenter.noticeMessage
@@ -83,7 +83,7 @@ Item {
             // several floors shown one by one.
             NavMapControls {
                 id: floors
-                screen: layer.screen
+                screen: guidanceLayer.screen
             }
             NavFloorSwitcher {
                 objectName: "guideFloorSwitcher"
@@ -94,14 +94,14 @@ Item {
                 enabled: clear
                 Accessible.ignored: !clear
                 levels: floors.levels
-                selected: layer.screen.model.levelId
-                highlighted: layer.screen.model.routeLevelIds
-                onSelect: (levelId) => layer.screen.model.pickFloor(levelId)
+                selected: guidanceLayer.screen.model.levelId
+                highlighted: guidanceLayer.screen.model.routeLevelIds
+                onSelect: (levelId) => guidanceLayer.screen.model.pickFloor(levelId)
             }
             RoundIconButton {
                 objectName: "headingToggle"
                 readonly property bool clear: y + height <= controls.limit
-                visible: !layer.arrived
+                visible: !guidanceLayer.arrived
                 opacity: clear ? 1 : 0
                 enabled: clear
                 Accessible.ignored: !clear
@@ -116,7 +116,7 @@ Item {
             RoundIconButton {
                 objectName: "notPossibleHere"
                 readonly property bool clear: y + height <= controls.limit
-                visible: !layer.arrived
+                visible: !guidanceLayer.arrived
                 opacity: clear ? 1 : 0
                 enabled: clear
                 Accessible.ignored: !clear
@@ -155,23 +155,23 @@ Item {
         }
         NavArrivalCard {
             width: parent.width
-            visible: layer.arrived
+            visible: guidanceLayer.arrived
             guidance: presenter
         }
         Item {
             width: parent.width
             height: pick.height + 12
-            visible: !layer.arrived && presenter.reportPicking
+            visible: !guidanceLayer.arrived && presenter.reportPicking
             NavReportPickCard {
                 id: pick
                 x: 16
                 width: parent.width - 32
-                model: layer.screen.model
+                model: guidanceLayer.screen.model
             }
         }
         NavGuideBottomBar {
             width: parent.width
-            visible: !layer.arrived && !presenter.reportPicking
+            visible: !guidanceLayer.arrived && !presenter.reportPicking
             guidance: presenter
         }
     }

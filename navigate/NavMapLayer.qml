@@ -8,7 +8,7 @@ import Quorvane.Navigate
 // accent at 0.55 in the dark scheme, 0.75 otherwise) and the paper grain. Tint and grain take
 // no touches: the map under them gets every tap and gesture.
 Item {
-    id: layer
+    id: mapLayer
 
     property var screen: null
     readonly property alias controls: controls
@@ -18,7 +18,7 @@ Item {
 
     NavMapControls {
         id: controls
-        screen: layer.screen
+        screen: mapLayer.screen
     }
 
     // The map on the screen's ground (where no base map draws, the ground shows), so the tint
@@ -34,14 +34,14 @@ Item {
             id: canvas
             objectName: "mapCanvas"
             anchors.fill: parent
-            screen: layer.screen
+            screen: mapLayer.screen
         }
     }
 
     ShaderEffectSource {
         id: mapTexture
-        sourceItem: layer.shaded ? mapStack : null
-        hideSource: layer.shaded
+        sourceItem: mapLayer.shaded ? mapStack : null
+        hideSource: mapLayer.shaded
         live: true
         visible: false
     }
@@ -49,7 +49,7 @@ Item {
     ShaderEffect {
         objectName: "parchmentTint"
         anchors.fill: parent
-        visible: layer.shaded
+        visible: mapLayer.shaded
         property variant source: mapTexture
         property color tint: AppPalette.accentSoft
         property real strength: AppPalette.dark ? 0.55 : 0.75
@@ -60,7 +60,7 @@ Item {
     ParchmentGrain {
         objectName: "parchmentGrain"
         anchors.fill: parent
-        visible: layer.tinted
+        visible: mapLayer.tinted
         dark: AppPalette.dark
         Accessible.ignored: true
     }

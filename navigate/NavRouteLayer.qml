@@ -11,7 +11,7 @@ import Quorvane.Navigate
 // the screen's owner), the route panel while a route is shown, nothing while searching, else
 // the route status card.
 Item {
-    id: layer
+    id: routeLayer
     objectName: "routeLayer"
 
     required property var screen
@@ -25,27 +25,27 @@ Item {
     // The top bar, the controls at the right and the route panel: the route is framed in what
     // they leave free.
     NavMapCover {
-        screen: layer.screen
+        screen: routeLayer.screen
         part: "route-top"
-        area: Qt.rect(0, 0, layer.width, routeTopColumn.y + Math.max(0, routeControlsRow.y - routeTopColumn.spacing))
+        area: Qt.rect(0, 0, routeLayer.width, routeTopColumn.y + Math.max(0, routeControlsRow.y - routeTopColumn.spacing))
     }
     NavMapCover {
-        screen: layer.screen
+        screen: routeLayer.screen
         part: "route-controls"
         active: routeControlsRow.visible
         area: Qt.rect(routeTopColumn.x + routeControlsRow.x + controlColumn.x, routeTopColumn.y + routeControlsRow.y,
                       controlColumn.width, Math.max(0, Math.min(controlColumn.height, controlColumn.limit)))
     }
     NavMapCover {
-        screen: layer.screen
+        screen: routeLayer.screen
         part: "route-panel"
         active: panelLoader.active
-        area: Qt.rect(0, layer.panelTop, layer.width, layer.height - layer.panelTop)
+        area: Qt.rect(0, routeLayer.panelTop, routeLayer.width, routeLayer.height - routeLayer.panelTop)
     }
 
     NavRouteLayerModel {
         id: layerModel
-        model: layer.navModel
+        model: routeLayer.navModel
         textScale: SystemPrefs.textScale
     }
 
@@ -58,24 +58,23 @@ Item {
         anchors.leftMargin: 16
         anchors.rightMargin: 16
         anchors.bottomMargin: 12
-        active: layer.navModel.reportPicking && layer.reportPickCard !== null
-        sourceComponent: layer.reportPickCard
+        active: routeLayer.navModel.reportPicking && routeLayer.reportPickCard !== null
+        sourceComponent: routeLayer.reportPickCard
     }
     Loader {
         id: panelLoader
         anchors.fill: parent
-        active: layerModel.hasRoute && !layer.navModel.reportPicking
+        active: layerModel.hasRoute && !routeLayer.navModel.reportPicking
         sourceComponent: FoldOut {
             objectName: "routeFold"
             NavRoutePanel {
                 id: routePanel
                 anchors.fill: parent
-                navModel: layer.navModel
+                navModel: routeLayer.navModel
                 routeModel: layerModel
-                availableHeight: layer.height
-                // (`layer` here would name this item's own layer group; the loader names the root.)
+                availableHeight: routeLayer.height
                 Binding {
-                    target: panelLoader.parent
+                    target: routeLayer
                     property: "routePanelHeight"
                     value: routePanel.panel.height
                 }
@@ -89,9 +88,9 @@ Item {
         anchors.leftMargin: 16
         anchors.rightMargin: 16
         anchors.bottomMargin: 12
-        visible: !layer.navModel.reportPicking && !layerModel.hasRoute && !layer.screen.searchEngaged
+        visible: !routeLayer.navModel.reportPicking && !layerModel.hasRoute && !routeLayer.screen.searchEngaged
                  && layerModel.statusState !== "none"
-        navModel: layer.navModel
+        navModel: routeLayer.navModel
         routeModel: layerModel
     }
 
@@ -107,7 +106,7 @@ Item {
         NavRouteTopBar {
             width: parent.width
             visible: layerModel.hasRoute
-            navModel: layer.navModel
+            navModel: routeLayer.navModel
             routeModel: layerModel
             destinationTitle: layerModel.destinationTitle
             startLabel: layerModel.startLabel
@@ -115,8 +114,8 @@ Item {
         ErrorPill {
             objectName: "routeVenueErrorPill"
             width: parent.width
-            visible: layerModel.hasRoute && layer.screen.venueError !== ""
-            message: layer.screen.venueError
+            visible: layerModel.hasRoute && routeLayer.screen.venueError !== ""
+            message: routeLayer.screen.venueError
             retry: function () { layerModel.retryVenue() }
         }
 
@@ -124,7 +123,7 @@ Item {
             objectName: "startSearch"
             width: parent.width
             height: startBar.height
-            visible: !layerModel.hasRoute && layer.navModel.pickingStart
+            visible: !layerModel.hasRoute && routeLayer.navModel.pickingStart
             radius: 16
             color: AppPalette.surface
             border.width: 0.5
@@ -134,18 +133,18 @@ Item {
                 id: startBar
                 objectName: "startSearchBar"
                 width: parent.width
-                text: layer.navModel.query
-                focused: layer.screen.searchFocused
+                text: routeLayer.navModel.query
+                focused: routeLayer.screen.searchFocused
                 placeholder: qsTr("Search a start point…")
-                listening: layer.screen.voice.isListening
-                micAvailable: layer.screen.micAvailable
-                onEdited: (text) => layer.navModel.query = text
-                onFocusChange: (focused) => layer.screen.searchFocused = focused
-                onMic: layer.screen.micAction()
-                onCancel: layer.screen.cancelAction()
-                onSubmit: layer.screen.submitAction()
-                onHeightChanged: if (visible) layer.screen.reportSearchBarHeight(height)
-                onVisibleChanged: if (visible) layer.screen.reportSearchBarHeight(height)
+                listening: routeLayer.screen.voice.isListening
+                micAvailable: routeLayer.screen.micAvailable
+                onEdited: (text) => routeLayer.navModel.query = text
+                onFocusChange: (focused) => routeLayer.screen.searchFocused = focused
+                onMic: routeLayer.screen.micAction()
+                onCancel: routeLayer.screen.cancelAction()
+                onSubmit: routeLayer.screen.submitAction()
+                onHeightChanged: if (visible) routeLayer.screen.reportSearchBarHeight(height)
+                onVisibleChanged: if (visible) routeLayer.screen.reportSearchBarHeight(height)
             }
         }
 
@@ -153,7 +152,7 @@ Item {
             id: routeControlsRow
             objectName: "routeControlsRow"
             width: parent.width
-            visible: !layer.screen.searchEngaged
+            visible: !routeLayer.screen.searchEngaged
             layoutDirection: Qt.RightToLeft
             Column {
                 id: controlColumn
@@ -163,7 +162,7 @@ Item {
                 spacing: 10
                 NavMapControls {
                     id: mapControls
-                    screen: layer.screen
+                    screen: routeLayer.screen
                 }
                 // The focused building's floors at any zoom: a route often spans several.
                 NavFloorSwitcher {
@@ -171,14 +170,14 @@ Item {
                     readonly property bool clear: y + height <= controlColumn.limit
                     anchors.horizontalCenter: parent.horizontalCenter
                     // The floor stack's pills choose the floor while it is up.
-                    visible: mapControls.levels.length > 0 && !layer.navModel.floorStackOn
+                    visible: mapControls.levels.length > 0 && !routeLayer.navModel.floorStackOn
                     opacity: clear ? 1 : 0
                     enabled: clear
                     Accessible.ignored: !clear
                     levels: mapControls.levels
-                    selected: layer.navModel.levelId
-                    highlighted: layer.navModel.routeLevelIds
-                    onSelect: (levelId) => layer.navModel.pickFloor(levelId)
+                    selected: routeLayer.navModel.levelId
+                    highlighted: routeLayer.navModel.routeLevelIds
+                    onSelect: (levelId) => routeLayer.navModel.pickFloor(levelId)
                 }
                 RoundIconButton {
                     objectName: "routeLocateButton"
@@ -193,7 +192,7 @@ Item {
                     Accessible.role: Accessible.Button
                     Accessible.name: qsTr("Show my position")
                     Accessible.description: qsTr("Moves the map to where you are")
-                    tapAction: function () { layer.navModel.locateMe() }
+                    tapAction: function () { routeLayer.navModel.locateMe() }
                 }
             }
         }
